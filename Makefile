@@ -1,0 +1,36 @@
+# The two commands of the README. Each one installs what it needs first.
+JOBS ?= $(shell nproc)
+
+.PHONY: setup test run bench fuzz
+
+setup:
+	@scripts/setup
+
+test: setup
+	cmake --preset dev
+	cmake --build --preset dev -j $(JOBS)
+	ctest --preset dev -j $(JOBS)
+
+run: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	@if [ -x build/release/studio/tandra-studio ]; then \
+		exec build/release/studio/tandra-studio; \
+	else \
+		echo "The core is built (build/release/core/libtandra_core.so)."; \
+		echo "The desktop program is not built yet, so there is nothing to start."; \
+	fi
+
+# Benchmarks run on the optimised build; they are not part of the test run.
+bench: setup
+	cmake --preset release
+	cmake --build --preset release -j $(JOBS)
+	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
+
+# Coverage-guided fuzzing with clang's libFuzzer, on request only.
+fuzz: setup
+	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+		-DCMAKE_CXX_COMPILER=clang++-14 -DTANDRA_FUZZ=ON -DTANDRA_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS)
+	@echo "Fuzzers are in build/fuzz/fuzz/; run one with its corpus folder, e.g."
+	@echo "  build/fuzz/fuzz/json_text_fuzz fuzz/corpus/json_text"
