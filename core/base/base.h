@@ -3,3 +3,10 @@
 // persistent containers. Other components include only this header.
 
 #include "base/error.h"
+#include "base/channel.h"
+#include "base/unicode.h"
+#include "base/clock.h"
+#include "base/thread.h"
+#include "base/swap_cell.h"
+#include "base/persistent_map.h"
+#include "base/persistent_vector.h"

@@ -1,0 +1,82 @@
+#include "base/base.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+
+#include <array>
+#include <atomic>
+#include <string>
+#include <string_view>
+
+namespace tandra {
+namespace {
+
+std::string current_os_thread_name() {
+    std::array<char, 64> buffer{};
+    EXPECT_EQ(pthread_getname_np(pthread_self(), buffer.data(), buffer.size()), 0);
+    return buffer.data();
+}
+
+TEST(OsThreadName, CutsToFifteenBytesOnACharacterBoundary) {
+    const struct {
+        std::string_view name;
+        std::string_view expected;
+    } cases[] = {
+        {"", ""},
+        {"tandra-model", "tandra-model"},
+        {"tandra-saver-15", "tandra-saver-15"},
+        {"tandra-automation", "tandra-automati"},
+        {"abcdefghijklm\u00E9", "abcdefghijklm\u00E9"},  // é ends exactly at byte 15
+        {"abcdefghijklmn\u00E9", "abcdefghijklmn"},      // é would straddle the limit
+        {"abcdefghijkl\u20AC!", "abcdefghijkl\u20AC"},   // € fills bytes 13 to 15
+        {"abcdefghijklm\u20AC", "abcdefghijklm"},
+        {"abcdefghijk\U0001F600x", "abcdefghijk\U0001F600"},
+        {"abcdefghijkl\U0001F600", "abcdefghijkl"},
+        {"\u6F14\u64AD\u5BA4\u30B9\u30BF\u30B8\u30AA", "\u6F14\u64AD\u5BA4\u30B9\u30BF"},
+        {std::string_view("ab\0cd", 5), "ab"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(os_thread_name(c.name), c.expected) << c.name;
+    }
+}
+
+TEST(NamedThread, RunsUnderItsOsNameAndKeepsTheFullName) {
+    const std::string full = "tandra-\u00FCbertr\u00E4ger-main";
+    std::string seen;
+    NamedThread thread(full, [&seen] { seen = current_os_thread_name(); });
+    EXPECT_EQ(thread.name(), full);
+    thread.join();
+    EXPECT_EQ(seen, "tandra-\u00FCbertr");  // byte 15 is the first half of ä
+}
+
+TEST(NamedThread, PassesArgumentsAndTheStopTokenAndStopsWhenDestroyed) {
+    std::atomic<int> sum = 0;
+    std::atomic<bool> stopped = false;
+    {
+        NamedThread worker(
+            "tandra-worker",
+            [&](std::stop_token stop, int a, std::string b) {
+                sum = a + static_cast<int>(b.size());
+                while (!stop.stop_requested())
+                    std::this_thread::yield();
+                stopped = true;
+            },
+            40, std::string("ab"));
+        EXPECT_TRUE(worker.joinable());
+    }  // the destructor requests the stop and joins
+    EXPECT_EQ(sum, 42);
+    EXPECT_TRUE(stopped);
+}
+
+TEST(NamedThread, MoveCarriesTheNameAndTheThread) {
+    std::atomic<bool> ran = false;
+    NamedThread first("tandra-mover", [&ran] { ran = true; });
+    NamedThread second = std::move(first);
+    EXPECT_EQ(second.name(), "tandra-mover");
+    EXPECT_FALSE(first.joinable());
+    second.join();
+    EXPECT_TRUE(ran);
+}
+
+}  // namespace
+}  // namespace tandra
