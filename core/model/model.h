@@ -1,3 +1,6 @@
 #pragma once
 // The project model: names, records and state of a collection. Other components include only
 // this header.
+
+#include "model/name.h"
+#include "model/text_keys.h"

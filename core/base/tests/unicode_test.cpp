@@ -253,17 +253,17 @@ TEST(CharacterClasses, AlphabeticAndNumberFollowTheCharacterDatabase) {
         bool number;
     };
     const Case cases[] = {
-        {U'a', true, false},      {U'Z', true, false},       {U'\u00E9', true, false},
-        {U'\u4E2D', true, false},  // a Han ideograph
-        {U'\u0345', true, false},  // combining ypogegrammeni is Other_Alphabetic
+        {U'a', true, false},        {U'Z', true, false},      {U'\u00E9', true, false},
+        {U'\u4E2D', true, false},   // a Han ideograph
+        {U'\u0345', true, false},   // combining ypogegrammeni is Other_Alphabetic
         {U'\u0301', false, false},  // the combining acute accent is not
-        {U'5', false, true},      {U'\u0663', false, true},  // Arabic-Indic digit three (Nd)
-        {U'\u00BD', false, true},                            // one half (No)
-        {U'\u00B2', false, true},                            // superscript two (No)
-        {U'\u216B', true, true},   // Roman numeral twelve (Nl) is also alphabetic
-        {U'\u3007', true, true},   // ideographic number zero (Nl)
-        {U'!', false, false},     {U' ', false, false},      {U'\U0001F600', false, false},
-        {U'_', false, false},     {0xD800, false, false},    {0x110000, false, false},
+        {U'5', false, true},        {U'\u0663', false, true},  // Arabic-Indic digit three (Nd)
+        {U'\u00BD', false, true},                              // one half (No)
+        {U'\u00B2', false, true},                              // superscript two (No)
+        {U'\u216B', true, true},  // Roman numeral twelve (Nl) is also alphabetic
+        {U'\u3007', true, true},  // ideographic number zero (Nl)
+        {U'!', false, false},       {U' ', false, false},     {U'\U0001F600', false, false},
+        {U'_', false, false},       {0xD800, false, false},   {0x110000, false, false},
         {0xFFFFFFFF, false, false},
     };
     for (const Case& c : cases) {
@@ -287,12 +287,12 @@ TEST(CharacterLowerCase, MapsEachCharacterAloneWithoutTheFinalSigmaRule) {
         {U'\u03C2', "\u03C2"},  // the final form itself stays
         {U'\u0130', "i\u0307"},
         {U'I', "i"},
-        {U'\u212A', "k"},          // Kelvin sign
-        {U'\u1E9E', "\u00DF"},     // capital sharp s lowers to ß, not ss
+        {U'\u212A', "k"},       // Kelvin sign
+        {U'\u1E9E', "\u00DF"},  // capital sharp s lowers to ß, not ss
         {U'\u00DF', "\u00DF"},
-        {U'\uFF23', "\uFF43"},     // full-width C to full-width c
-        {U'\u216B', "\u217B"},     // Roman numerals have small forms
-        {U'\u1F88', "\u1F80"},     // a title-case letter with iota subscript
+        {U'\uFF23', "\uFF43"},  // full-width C to full-width c
+        {U'\u216B', "\u217B"},  // Roman numerals have small forms
+        {U'\u1F88', "\u1F80"},  // a title-case letter with iota subscript
         {U'\U00010400', "\U00010428"},
         {U'5', "5"},
         {0xD800, "\uFFFD"},
