@@ -10,3 +10,4 @@
 #include "base/swap_cell.h"
 #include "base/persistent_map.h"
 #include "base/persistent_vector.h"
+#include "base/uuid.h"

@@ -4,3 +4,5 @@
 
 #include "model/name.h"
 #include "model/text_keys.h"
+#include "model/new_id.h"
+#include "model/data_folder.h"
