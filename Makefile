@@ -27,10 +27,10 @@ bench: setup
 	cmake --build --preset release -j $(JOBS)
 	@for b in build/release/bench/*_bench; do echo "== $$b"; $$b; done
 
-# Coverage-guided fuzzing with clang's libFuzzer, on request only.
+# Coverage-guided fuzzing with libFuzzer, on request only.
 fuzz: setup
 	cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-		-DCMAKE_CXX_COMPILER=clang++-14 -DTANDRA_FUZZ=ON -DTANDRA_BENCH=OFF
-	cmake --build build/fuzz -j $(JOBS)
+		-DTANDRA_FUZZ=ON -DTANDRA_BENCH=OFF
+	cmake --build build/fuzz -j $(JOBS) --target fuzzers
 	@echo "Fuzzers are in build/fuzz/fuzz/; run one with its corpus folder, e.g."
-	@echo "  build/fuzz/fuzz/json_text_fuzz fuzz/corpus/json_text"
+	@echo "  build/fuzz/fuzz/json_text_fuzz -max_total_time=60 /tmp/corpus-copy fuzz/corpus/json_text"

@@ -1,0 +1,537 @@
+#pragma once
+// The codecs of the built-in field types. A codec C of a type T has
+//
+//     template <typename In> static Read<void> read(In& in, T& out);   // In: one of the cursors
+//     static Result<void> write_compact(CompactWriter& w, const T& v);
+//     static Result<Value> write_document(DocWriter& w, const T& v);
+//     static constexpr bool accepts_absent = ...;                        // optional, default false
+//
+// and may be given to one field with Field::with_codec<C>(). The cursors (record_text_cursor.h,
+// record_value_cursor.h, record_buffered_cursor.h) share one interface: shape(), wrong_kind(),
+// fail(), the scalar reads, begin_array()/begin_object() and the few reads whose messages differ
+// per source.
+
+#include <array>
+#include <cfloat>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <utility>
+#include <vector>
+
+#include "base/base.h"
+#include "json/read_error.h"
+#include "json/record_buffered_cursor.h"
+#include "json/record_context.h"
+#include "json/record_describe.h"
+#include "json/record_errors.h"
+#include "json/record_writer.h"
+#include "json/value.h"
+#include "json/write.h"
+
+namespace tandra::json {
+
+template <typename C>
+inline constexpr bool accepts_absent = [] {
+    if constexpr (requires { C::accepts_absent; }) {
+        return C::accepts_absent;
+    } else {
+        return false;
+    }
+}();
+
+// ---- Scalars ----
+
+template <>
+struct Codec<bool> {
+    template <typename In>
+    static Read<void> read(In& in, bool& out) {
+        if (in.shape() != Shape::boolean) {
+            return std::unexpected(in.wrong_kind("a boolean"));
+        }
+        out = TRY(in.read_bool());
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const bool& v) {
+        w.out() += v ? "true" : "false";
+        return {};
+    }
+    static Result<Value> write_document(DocWriter&, const bool& v) { return Value(v); }
+};
+
+template <typename I>
+inline constexpr std::string_view integer_name = [] {
+    constexpr bool s = std::is_signed_v<I>;
+    switch (sizeof(I)) {
+        case 1:
+            return s ? "i8" : "u8";
+        case 2:
+            return s ? "i16" : "u16";
+        case 4:
+            return s ? "i32" : "u32";
+        default:
+            return s ? "i64" : "u64";
+    }
+}();
+
+template <typename I>
+struct IntegerCodec {
+    template <typename In>
+    static Read<void> read(In& in, I& out) {
+        constexpr std::string_view name = integer_name<I>;
+        if (in.shape() != Shape::number) {
+            return std::unexpected(in.wrong_kind(name));
+        }
+        Number n = TRY(in.read_number());
+        switch (n.kind) {
+            case Number::Kind::unsigned_int:
+                if (n.unsigned_int <= static_cast<uint64_t>(std::numeric_limits<I>::max())) {
+                    out = static_cast<I>(n.unsigned_int);
+                    return {};
+                }
+                return std::unexpected(
+                    in.fail(bad_value_error(found_unsigned(n.unsigned_int), name)));
+            case Number::Kind::signed_int:
+                if constexpr (std::is_signed_v<I>) {
+                    if (n.signed_int >= static_cast<int64_t>(std::numeric_limits<I>::min())) {
+                        out = static_cast<I>(n.signed_int);
+                        return {};
+                    }
+                }
+                return std::unexpected(in.fail(bad_value_error(found_signed(n.signed_int), name)));
+            case Number::Kind::floating:
+                break;
+        }
+        return std::unexpected(in.fail(wrong_kind_error(found_float(n.floating), name)));
+    }
+    static Result<void> write_compact(CompactWriter& w, const I& v) {
+        if constexpr (std::is_signed_v<I>) {
+            append_i64(w.out(), v);
+        } else {
+            append_u64(w.out(), v);
+        }
+        return {};
+    }
+    static Result<Value> write_document(DocWriter&, const I& v) { return Value(v); }
+};
+
+template <>
+struct Codec<uint8_t> : IntegerCodec<uint8_t> {};
+template <>
+struct Codec<uint16_t> : IntegerCodec<uint16_t> {};
+template <>
+struct Codec<uint32_t> : IntegerCodec<uint32_t> {};
+template <>
+struct Codec<uint64_t> : IntegerCodec<uint64_t> {};
+template <>
+struct Codec<int8_t> : IntegerCodec<int8_t> {};
+template <>
+struct Codec<int16_t> : IntegerCodec<int16_t> {};
+template <>
+struct Codec<int32_t> : IntegerCodec<int32_t> {};
+template <>
+struct Codec<int64_t> : IntegerCodec<int64_t> {};
+
+// The nearest 32-bit float, an infinity beyond the 32-bit range (a cast would be undefined there).
+inline float nearest_f32(double d) {
+    if (std::isfinite(d) && std::fabs(d) > FLT_MAX) {
+        // Half a unit in the last place above the largest float rounds to infinity.
+        const bool to_infinity = std::fabs(d) >= 0x1.ffffffp127;
+        const float magnitude = to_infinity ? std::numeric_limits<float>::infinity() : FLT_MAX;
+        return d < 0 ? -magnitude : magnitude;
+    }
+    return static_cast<float>(d);
+}
+
+template <typename F>
+struct FloatCodec {
+    static constexpr std::string_view name = sizeof(F) == 4 ? "f32" : "f64";
+
+    template <typename In>
+    static Read<void> read(In& in, F& out) {
+        if (in.shape() != Shape::number) {
+            return std::unexpected(in.wrong_kind(name));
+        }
+        Number n = TRY(in.read_number());
+        switch (n.kind) {
+            // Straight from the integer: going through double could round twice.
+            case Number::Kind::unsigned_int:
+                out = static_cast<F>(n.unsigned_int);
+                return {};
+            case Number::Kind::signed_int:
+                out = static_cast<F>(n.signed_int);
+                return {};
+            case Number::Kind::floating:
+                break;
+        }
+        if constexpr (sizeof(F) == 4) {
+            out = nearest_f32(n.floating);
+        } else {
+            out = n.floating;
+        }
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const F& v) {
+        if (!std::isfinite(v)) {
+            w.out() += "null";
+        } else if constexpr (sizeof(F) == 4) {
+            append_f32(w.out(), v);
+        } else {
+            append_f64(w.out(), v);
+        }
+        return {};
+    }
+    // A document holds 64-bit floats: a 32-bit value is widened, so it prints as widened.
+    static Result<Value> write_document(DocWriter&, const F& v) {
+        if (!std::isfinite(v)) {
+            return Value();
+        }
+        return Value(static_cast<double>(v));
+    }
+};
+
+template <>
+struct Codec<float> : FloatCodec<float> {};
+template <>
+struct Codec<double> : FloatCodec<double> {};
+
+template <>
+struct Codec<std::string> {
+    template <typename In>
+    static Read<void> read(In& in, std::string& out) {
+        if (in.shape() != Shape::string) {
+            return std::unexpected(in.wrong_kind("a string"));
+        }
+        out = TRY(in.read_string());
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const std::string& v) {
+        append_string(w.out(), v);
+        return {};
+    }
+    static Result<Value> write_document(DocWriter&, const std::string& v) { return Value(v); }
+};
+
+// Any JSON value, kept as it is ("any valid JSON value"); never refused.
+template <>
+struct Codec<Value> {
+    template <typename In>
+    static Read<void> read(In& in, Value& out) {
+        out = TRY(in.read_raw());
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const Value& v) {
+        return write_raw_compact(w, v);
+    }
+    static Result<Value> write_document(DocWriter& w, const Value& v) {
+        return write_raw_document(w, v);
+    }
+};
+
+// ---- A string read, then normalised and checked ----
+
+// Check: Result<T>(T) gives the value kept or an Error whose message is the read's error, e.g.
+//     using NameCodec = Checked<std::string, normalise_name>;
+template <typename T, auto Check, typename C = Codec<T>>
+struct Checked {
+    template <typename In>
+    static Read<void> read(In& in, T& out) {
+        T raw{};
+        TRY(C::read(in, raw));
+        auto checked = Check(std::move(raw));
+        if (!checked) {
+            return std::unexpected(in.fail(ReadError{std::move(checked).error().message}));
+        }
+        out = std::move(*checked);
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const T& v) {
+        return C::write_compact(w, v);
+    }
+    static Result<Value> write_document(DocWriter& w, const T& v) {
+        return C::write_document(w, v);
+    }
+};
+
+// ---- Containers ----
+
+template <typename T, typename C = Codec<T>>
+struct OptionalCodec {
+    static constexpr bool accepts_absent = true;
+
+    template <typename In>
+    static Read<void> read(In& in, std::optional<T>& out) {
+        if (in.shape() == Shape::null) {
+            TRY(in.read_null());
+            out.reset();
+            return {};
+        }
+        out.emplace();
+        return C::read(in, *out);
+    }
+    static Result<void> write_compact(CompactWriter& w, const std::optional<T>& v) {
+        if (!v) {
+            w.out() += "null";
+            return {};
+        }
+        return C::write_compact(w, *v);
+    }
+    static Result<Value> write_document(DocWriter& w, const std::optional<T>& v) {
+        if (!v) {
+            return Value();
+        }
+        return C::write_document(w, *v);
+    }
+};
+
+template <typename T>
+struct Codec<std::optional<T>> : OptionalCodec<T> {};
+
+template <typename T, typename C = Codec<T>>
+struct ListCodec {
+    template <typename In>
+    static Read<void> read(In& in, std::vector<T>& out) {
+        if (in.shape() != Shape::array) {
+            return std::unexpected(in.wrong_kind("a sequence"));
+        }
+        auto elements = TRY(in.begin_array());
+        out.clear();
+        while (TRY(elements.next())) {
+            auto element = elements.element();
+            // Through a local: a std::vector<bool> has no element to bind to.
+            T value{};
+            TRY(C::read(element, value));
+            out.push_back(std::move(value));
+        }
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const std::vector<T>& v) {
+        TRY(w.enter());
+        w.out() += '[';
+        for (size_t i = 0; i < v.size(); ++i) {
+            if (i > 0) {
+                w.out() += ',';
+            }
+            TRY(C::write_compact(w, v[i]));
+        }
+        w.out() += ']';
+        w.leave();
+        return {};
+    }
+    static Result<Value> write_document(DocWriter& w, const std::vector<T>& v) {
+        TRY(w.enter());
+        Array out;
+        out.reserve(v.size());
+        for (const T& e : v) {
+            out.push_back(TRY(C::write_document(w, e)));
+        }
+        w.leave();
+        return Value(std::move(out));
+    }
+};
+
+template <typename T, typename A>
+struct Codec<std::vector<T, A>> : ListCodec<T> {};
+
+// Fixed-length arrays ("an array of length N") and pairs ("an array of length 2").
+template <typename T, size_t N>
+struct Codec<std::array<T, N>> {
+    static inline const std::string expected = "an array of length " + std::to_string(N);
+
+    template <typename In>
+    static Read<void> read(In& in, std::array<T, N>& out) {
+        if (in.shape() != Shape::array) {
+            return std::unexpected(in.wrong_kind(expected));
+        }
+        auto elements = TRY(in.begin_array());
+        for (size_t i = 0; i < N; ++i) {
+            if (!TRY(elements.next())) {
+                return std::unexpected(in.fail(short_array_error(i, expected)));
+            }
+            auto element = elements.element();
+            TRY(Codec<T>::read(element, out[i]));
+        }
+        if (TRY(elements.next())) {
+            return std::unexpected(in.fail(elements.too_long(N)));
+        }
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const std::array<T, N>& v) {
+        TRY(w.enter());
+        w.out() += '[';
+        for (size_t i = 0; i < N; ++i) {
+            if (i > 0) {
+                w.out() += ',';
+            }
+            TRY(Codec<T>::write_compact(w, v[i]));
+        }
+        w.out() += ']';
+        w.leave();
+        return {};
+    }
+    static Result<Value> write_document(DocWriter& w, const std::array<T, N>& v) {
+        TRY(w.enter());
+        Array out;
+        for (const T& e : v) {
+            out.push_back(TRY(Codec<T>::write_document(w, e)));
+        }
+        w.leave();
+        return Value(std::move(out));
+    }
+};
+
+template <typename A, typename B>
+struct Codec<std::pair<A, B>> {
+    template <typename In>
+    static Read<void> read(In& in, std::pair<A, B>& out) {
+        static constexpr std::string_view expected = "an array of length 2";
+        if (in.shape() != Shape::array) {
+            return std::unexpected(in.wrong_kind(expected));
+        }
+        auto elements = TRY(in.begin_array());
+        if (!TRY(elements.next())) {
+            return std::unexpected(in.fail(short_array_error(0, expected)));
+        }
+        auto first = elements.element();
+        TRY(Codec<A>::read(first, out.first));
+        if (!TRY(elements.next())) {
+            return std::unexpected(in.fail(short_array_error(1, expected)));
+        }
+        auto second = elements.element();
+        TRY(Codec<B>::read(second, out.second));
+        if (TRY(elements.next())) {
+            return std::unexpected(in.fail(elements.too_long(2)));
+        }
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const std::pair<A, B>& v) {
+        TRY(w.enter());
+        w.out() += '[';
+        TRY(Codec<A>::write_compact(w, v.first));
+        w.out() += ',';
+        TRY(Codec<B>::write_compact(w, v.second));
+        w.out() += ']';
+        w.leave();
+        return {};
+    }
+    static Result<Value> write_document(DocWriter& w, const std::pair<A, B>& v) {
+        TRY(w.enter());
+        Array out;
+        out.push_back(TRY(Codec<A>::write_document(w, v.first)));
+        out.push_back(TRY(Codec<B>::write_document(w, v.second)));
+        w.leave();
+        return Value(std::move(out));
+    }
+};
+
+// Map keys: how a member name becomes a key and back. Specialize for other key types.
+template <typename K>
+struct KeyCodec;
+
+template <>
+struct KeyCodec<std::string> {
+    template <typename In>
+    static Read<std::string> read(In&, std::string_view name) {
+        return std::string(name);
+    }
+    static std::string text(const std::string& key) { return key; }
+};
+
+// A map ("a map"): members in the order the source gives them; a key given twice keeps the value
+// met last.
+template <typename K, typename T, typename Cmp, typename A>
+struct Codec<std::map<K, T, Cmp, A>> {
+    using Map = std::map<K, T, Cmp, A>;
+
+    template <typename In>
+    static Read<void> read(In& in, Map& out) {
+        if (in.shape() != Shape::object) {
+            return std::unexpected(in.wrong_kind("a map"));
+        }
+        auto members = TRY(in.begin_object());
+        out.clear();
+        while (TRY(members.next())) {
+            K key = TRY(KeyCodec<K>::read(in, members.key()));
+            auto value_in = members.value();
+            T value{};
+            TRY(Codec<T>::read(value_in, value));
+            out.insert_or_assign(std::move(key), std::move(value));
+        }
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const Map& v) {
+        TRY(w.enter());
+        w.out() += '{';
+        bool first = true;
+        for (const auto& [key, value] : v) {
+            if (!first) {
+                w.out() += ',';
+            }
+            first = false;
+            append_string(w.out(), KeyCodec<K>::text(key));
+            w.out() += ':';
+            TRY(Codec<T>::write_compact(w, value));
+        }
+        w.out() += '}';
+        w.leave();
+        return {};
+    }
+    static Result<Value> write_document(DocWriter& w, const Map& v) {
+        TRY(w.enter());
+        Object out;
+        for (const auto& [key, value] : v) {
+            Value v = TRY(Codec<T>::write_document(w, value));
+            out.insert_or_assign(KeyCodec<K>::text(key), std::move(v));
+        }
+        w.leave();
+        return Value(std::move(out));
+    }
+};
+
+// ---- Ids ----
+
+// One of the four UUID spellings ("a formatted UUID string"); written hyphenated, lower case.
+template <>
+struct Codec<Uuid> {
+    template <typename In>
+    static Read<void> read(In& in, Uuid& out) {
+        if (in.shape() != Shape::string) {
+            return std::unexpected(in.wrong_kind("a formatted UUID string"));
+        }
+        std::string_view text = TRY(in.read_string());
+        auto id = parse_uuid(text);
+        if (!id) {
+            return std::unexpected(in.fail(ReadError{std::move(id).error().message}));
+        }
+        out = *id;
+        return {};
+    }
+    static Result<void> write_compact(CompactWriter& w, const Uuid& v) {
+        w.out() += '"';
+        append_uuid(w.out(), v);
+        w.out() += '"';
+        return {};
+    }
+    static Result<Value> write_document(DocWriter&, const Uuid& v) { return Value(uuid_text(v)); }
+};
+
+// Member names read as ids; two spellings of one id keep the value read later.
+template <>
+struct KeyCodec<Uuid> {
+    template <typename In>
+    static Read<Uuid> read(In& in, std::string_view name) {
+        auto id = parse_uuid(name);
+        if (!id) {
+            return std::unexpected(in.fail(ReadError{std::move(id).error().message}));
+        }
+        return *id;
+    }
+    static std::string text(const Uuid& key) { return uuid_text(key); }
+};
+
+}  // namespace tandra::json
