@@ -11,3 +11,4 @@
 #include "base/persistent_map.h"
 #include "base/persistent_vector.h"
 #include "base/uuid.h"
+#include "base/saturate.h"
