@@ -13,6 +13,12 @@ bool is_control(char32_t c) {
 
 }  // namespace
 
+// One shared empty text, so that building records with placeholder names allocates nothing.
+Name::Name() {
+    static const std::shared_ptr<const std::string> empty = std::make_shared<const std::string>();
+    text_ = empty;
+}
+
 std::string_view name_error_text(NameError error) {
     static const std::string too_long =
         fmt::format("a name can be at most {} characters", max_name_length);

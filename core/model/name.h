@@ -26,6 +26,12 @@ std::string_view name_error_text(NameError error);
 // cheap and copies of a record share their names.
 class Name {
   public:
+    // The empty placeholder, which parse_name never gives. The record reader builds a record
+    // before it fills it, so a record holding a Name needs one; it is held only by a record
+    // being read (replaced by the name read, or the read fails) or by a field not filled yet.
+    // parse_name stays the only way to make a checked name.
+    Name();
+
     // Copy only: a moved-from Name would hold no text, and every Name must hold a valid one.
     Name(const Name&) = default;
     Name& operator=(const Name&) = default;

@@ -1,0 +1,89 @@
+#pragma once
+// A layer's border: one colour or a gradient, flat or drawn as a neon tube, standing still,
+// pulsing or travelling around the layer, optionally taking on an Ambient background's colour and
+// swelling with a sound. Only "width" and "colors" are required; the writer leaves out the
+// members that hold their defaults, except the six that describe every border.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/border_audio.h"
+#include "model/finite_number.h"
+#include "model/rgba.h"
+
+namespace tandra {
+
+enum class BorderStyle : uint8_t { flat, tube };
+constexpr auto describe(json::As<BorderStyle>) {
+    return json::unit_enum<BorderStyle>("BorderStyle", "flat", "tube");
+}
+
+enum class BorderMotion : uint8_t { still, pulse, move };
+constexpr auto describe(json::As<BorderMotion>) {
+    return json::unit_enum<BorderMotion>("BorderMotion", "still", "pulse", "move");
+}
+
+// How often a steady tube dims or sputters for a moment, each tube on its own.
+enum class IdleFlicker : uint8_t { off, rare, occasional, lively };
+constexpr auto describe(json::As<IdleFlicker>) {
+    return json::unit_enum<IdleFlicker>("IdleFlicker", "off", "rare", "occasional", "lively");
+}
+
+// Where the border stands against the picture's edge: outside keeps the whole picture showing.
+enum class BorderAlign : uint8_t { outside, center, inside };
+constexpr auto describe(json::As<BorderAlign>) {
+    return json::unit_enum<BorderAlign>("BorderAlign", "outside", "center", "inside");
+}
+
+struct Border {
+    double width = 0;          // for the tube, how far its light reaches
+    std::vector<Rgba> colors;  // two or more make a gradient around the layer
+    double angle = 0.0;        // of the gradient
+    double glow = 0.0;
+    BorderMotion motion = BorderMotion::still;
+    uint32_t period_ms = 2000;  // one pulse, or one trip around the layer
+    BorderAlign align = BorderAlign::outside;
+    std::optional<BorderAudio> audio;
+    double ambient = 0.0;  // how much of an Ambient background's colour; brightness stays
+    std::optional<Uuid> ambient_from;  // the layer with the Ambient match effect
+    BorderStyle style = BorderStyle::flat;
+    double core = 0.7;        // how white-hot the middle of the tube is
+    double thickness = 3.0;   // of the glass tubing
+    bool twin = false;        // two thin tubes with a dark gap, in the same width
+    bool flicker_on = false;  // strikes like neon when the layer comes on air
+    IdleFlicker idle_flicker = IdleFlicker::off;
+
+    friend bool operator==(const Border&, const Border&) = default;
+};
+
+constexpr auto describe(json::As<Border>) {
+    using B = Border;
+    using F = FiniteFloatCodec<double>;
+    // Exact comparisons: a NaN compares unequal, so it is written (as null).
+    constexpr auto when_zero = [](double v) { return v == 0.0; };
+    constexpr auto when_default_core = [](double v) { return v == 0.7; };
+    constexpr auto when_default_thickness = [](double v) { return v == 3.0; };
+    constexpr auto when_first = [](auto v) { return static_cast<uint8_t>(v) == 0; };
+    return json::record(
+        "Border", json::required("width", &B::width).with_codec<F>(),
+        json::required("colors", &B::colors), json::defaulted("angle", &B::angle).with_codec<F>(),
+        json::defaulted("glow", &B::glow).with_codec<F>(), json::defaulted("motion", &B::motion),
+        json::defaulted("period_ms", &B::period_ms),
+        json::defaulted("align", &B::align).omit_when(when_first),
+        json::optional_defaulted("audio", &B::audio).omit_when(json::when_none),
+        json::defaulted("ambient", &B::ambient).with_codec<F>().omit_when(when_zero),
+        json::optional_defaulted("ambient_from", &B::ambient_from).omit_when(json::when_none),
+        json::defaulted("style", &B::style).omit_when(when_first),
+        json::defaulted("core", &B::core).with_codec<F>().omit_when(when_default_core),
+        json::defaulted("thickness", &B::thickness)
+            .with_codec<F>()
+            .omit_when(when_default_thickness),
+        json::defaulted("twin", &B::twin).omit_when(json::when_false),
+        json::defaulted("flicker_on", &B::flicker_on).omit_when(json::when_false),
+        json::defaulted("idle_flicker", &B::idle_flicker).omit_when(when_first));
+}
+
+}  // namespace tandra

@@ -1,0 +1,258 @@
+#pragma once
+// What one committed edit changed in the collection: the `ChangeEvent` family, tagged by "event".
+// The edit command bus raises them in the order it makes the changes and ends every committed
+// transaction with `committed`. The core only writes them: as compact text in declaration order
+// (the core event message) and as a document value, whose members stand in key order (the
+// answer of a committed transaction).
+//
+// Every member is always written; an absent optional scene is written as null.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/base.h"
+#include "json/json.h"
+
+namespace tandra {
+
+struct NodeCreatedEvent {
+    Uuid id;
+    friend bool operator==(const NodeCreatedEvent&, const NodeCreatedEvent&) = default;
+};
+struct NodeDeletedEvent {
+    Uuid id;
+    friend bool operator==(const NodeDeletedEvent&, const NodeDeletedEvent&) = default;
+};
+// The names are kept as the display texts the node had and has.
+struct NodeRenamedEvent {
+    Uuid id;
+    std::string old_name;  // "old"
+    std::string new_name;  // "new"
+    friend bool operator==(const NodeRenamedEvent&, const NodeRenamedEvent&) = default;
+};
+// A kept alias was dropped because another node now bears that name.
+struct AliasRetiredEvent {
+    std::string name;
+    Uuid old_target;
+    Uuid taken_by;
+    friend bool operator==(const AliasRetiredEvent&, const AliasRetiredEvent&) = default;
+};
+struct PropertiesChangedEvent {
+    Uuid node;
+    std::vector<std::string> keys;  // the names of the changed properties; may be empty
+    friend bool operator==(const PropertiesChangedEvent&, const PropertiesChangedEvent&) = default;
+};
+struct ItemAddedEvent {
+    Uuid scene;
+    Uuid item;
+    friend bool operator==(const ItemAddedEvent&, const ItemAddedEvent&) = default;
+};
+struct ItemRemovedEvent {
+    Uuid scene;
+    Uuid item;
+    friend bool operator==(const ItemRemovedEvent&, const ItemRemovedEvent&) = default;
+};
+struct ItemReorderedEvent {
+    Uuid scene;
+    Uuid item;
+    friend bool operator==(const ItemReorderedEvent&, const ItemReorderedEvent&) = default;
+};
+struct ItemTransformChangedEvent {
+    Uuid item;
+    friend bool operator==(const ItemTransformChangedEvent&,
+                           const ItemTransformChangedEvent&) = default;
+};
+struct ItemVisibilityChangedEvent {
+    Uuid item;
+    bool visible = false;
+    bool animate = false;  // the animate flag of the command that changed the visibility
+    friend bool operator==(const ItemVisibilityChangedEvent&,
+                           const ItemVisibilityChangedEvent&) = default;
+};
+struct ItemChangedEvent {
+    Uuid item;
+    friend bool operator==(const ItemChangedEvent&, const ItemChangedEvent&) = default;
+};
+struct AudioChangedEvent {
+    Uuid source;
+    friend bool operator==(const AudioChangedEvent&, const AudioChangedEvent&) = default;
+};
+struct CanvasChangedEvent {
+    Uuid canvas;
+    friend bool operator==(const CanvasChangedEvent&, const CanvasChangedEvent&) = default;
+};
+struct ProgramChangedEvent {
+    Uuid canvas;
+    Uuid scene;
+    friend bool operator==(const ProgramChangedEvent&, const ProgramChangedEvent&) = default;
+};
+struct PreviewChangedEvent {
+    std::optional<Uuid> scene;  // none: there is no preview scene
+    friend bool operator==(const PreviewChangedEvent&, const PreviewChangedEvent&) = default;
+};
+struct TransitionChangedEvent {
+    std::optional<Uuid> scene;  // none: the change concerns no single scene
+    friend bool operator==(const TransitionChangedEvent&, const TransitionChangedEvent&) = default;
+};
+struct ScenesReorderedEvent {
+    friend bool operator==(const ScenesReorderedEvent&, const ScenesReorderedEvent&) = default;
+};
+struct DividerChangedEvent {
+    Uuid id;
+    friend bool operator==(const DividerChangedEvent&, const DividerChangedEvent&) = default;
+};
+struct FilterChainChangedEvent {
+    Uuid source;
+    friend bool operator==(const FilterChainChangedEvent&,
+                           const FilterChainChangedEvent&) = default;
+};
+struct RuleChangedEvent {
+    Uuid id;
+    friend bool operator==(const RuleChangedEvent&, const RuleChangedEvent&) = default;
+};
+struct DetectorChangedEvent {
+    Uuid id;
+    friend bool operator==(const DetectorChangedEvent&, const DetectorChangedEvent&) = default;
+};
+struct NeonPalettesChangedEvent {
+    friend bool operator==(const NeonPalettesChangedEvent&,
+                           const NeonPalettesChangedEvent&) = default;
+};
+// Always the last event of a committed transaction.
+struct CommittedEvent {
+    uint64_t rev = 0;   // the collection's revision after the commit
+    std::string label;  // a copy of the transaction's label
+    friend bool operator==(const CommittedEvent&, const CommittedEvent&) = default;
+};
+
+using ChangeEvent =
+    std::variant<NodeCreatedEvent, NodeDeletedEvent, NodeRenamedEvent, AliasRetiredEvent,
+                 PropertiesChangedEvent, ItemAddedEvent, ItemRemovedEvent, ItemReorderedEvent,
+                 ItemTransformChangedEvent, ItemVisibilityChangedEvent, ItemChangedEvent,
+                 AudioChangedEvent, CanvasChangedEvent, ProgramChangedEvent, PreviewChangedEvent,
+                 TransitionChangedEvent, ScenesReorderedEvent, DividerChangedEvent,
+                 FilterChainChangedEvent, RuleChangedEvent, DetectorChangedEvent,
+                 NeonPalettesChangedEvent, CommittedEvent>;
+
+constexpr auto describe(json::As<NodeCreatedEvent>) {
+    return json::fields(json::required("id", &NodeCreatedEvent::id));
+}
+constexpr auto describe(json::As<NodeDeletedEvent>) {
+    return json::fields(json::required("id", &NodeDeletedEvent::id));
+}
+constexpr auto describe(json::As<NodeRenamedEvent>) {
+    using E = NodeRenamedEvent;
+    return json::fields(json::required("id", &E::id), json::required("old", &E::old_name),
+                        json::required("new", &E::new_name));
+}
+constexpr auto describe(json::As<AliasRetiredEvent>) {
+    using E = AliasRetiredEvent;
+    return json::fields(json::required("name", &E::name),
+                        json::required("old_target", &E::old_target),
+                        json::required("taken_by", &E::taken_by));
+}
+constexpr auto describe(json::As<PropertiesChangedEvent>) {
+    using E = PropertiesChangedEvent;
+    return json::fields(json::required("node", &E::node), json::required("keys", &E::keys));
+}
+constexpr auto describe(json::As<ItemAddedEvent>) {
+    using E = ItemAddedEvent;
+    return json::fields(json::required("scene", &E::scene), json::required("item", &E::item));
+}
+constexpr auto describe(json::As<ItemRemovedEvent>) {
+    using E = ItemRemovedEvent;
+    return json::fields(json::required("scene", &E::scene), json::required("item", &E::item));
+}
+constexpr auto describe(json::As<ItemReorderedEvent>) {
+    using E = ItemReorderedEvent;
+    return json::fields(json::required("scene", &E::scene), json::required("item", &E::item));
+}
+constexpr auto describe(json::As<ItemTransformChangedEvent>) {
+    return json::fields(json::required("item", &ItemTransformChangedEvent::item));
+}
+constexpr auto describe(json::As<ItemVisibilityChangedEvent>) {
+    using E = ItemVisibilityChangedEvent;
+    return json::fields(json::required("item", &E::item), json::required("visible", &E::visible),
+                        json::required("animate", &E::animate));
+}
+constexpr auto describe(json::As<ItemChangedEvent>) {
+    return json::fields(json::required("item", &ItemChangedEvent::item));
+}
+constexpr auto describe(json::As<AudioChangedEvent>) {
+    return json::fields(json::required("source", &AudioChangedEvent::source));
+}
+constexpr auto describe(json::As<CanvasChangedEvent>) {
+    return json::fields(json::required("canvas", &CanvasChangedEvent::canvas));
+}
+constexpr auto describe(json::As<ProgramChangedEvent>) {
+    using E = ProgramChangedEvent;
+    return json::fields(json::required("canvas", &E::canvas), json::required("scene", &E::scene));
+}
+// Written as null when absent, never left out.
+constexpr auto describe(json::As<PreviewChangedEvent>) {
+    return json::fields(json::optional("scene", &PreviewChangedEvent::scene));
+}
+constexpr auto describe(json::As<TransitionChangedEvent>) {
+    return json::fields(json::optional("scene", &TransitionChangedEvent::scene));
+}
+constexpr auto describe(json::As<DividerChangedEvent>) {
+    return json::fields(json::required("id", &DividerChangedEvent::id));
+}
+constexpr auto describe(json::As<FilterChainChangedEvent>) {
+    return json::fields(json::required("source", &FilterChainChangedEvent::source));
+}
+constexpr auto describe(json::As<RuleChangedEvent>) {
+    return json::fields(json::required("id", &RuleChangedEvent::id));
+}
+constexpr auto describe(json::As<DetectorChangedEvent>) {
+    return json::fields(json::required("id", &DetectorChangedEvent::id));
+}
+constexpr auto describe(json::As<CommittedEvent>) {
+    using E = CommittedEvent;
+    return json::fields(json::required("rev", &E::rev), json::required("label", &E::label));
+}
+
+constexpr auto describe(json::As<ChangeEvent>) {
+    namespace j = json;
+    return j::internally_tagged<ChangeEvent>(
+        "ChangeEvent", "event", j::struct_variant<NodeCreatedEvent>("node_created", "NodeCreated"),
+        j::struct_variant<NodeDeletedEvent>("node_deleted", "NodeDeleted"),
+        j::struct_variant<NodeRenamedEvent>("node_renamed", "NodeRenamed"),
+        j::struct_variant<AliasRetiredEvent>("alias_retired", "AliasRetired"),
+        j::struct_variant<PropertiesChangedEvent>("properties_changed", "PropertiesChanged"),
+        j::struct_variant<ItemAddedEvent>("item_added", "ItemAdded"),
+        j::struct_variant<ItemRemovedEvent>("item_removed", "ItemRemoved"),
+        j::struct_variant<ItemReorderedEvent>("item_reordered", "ItemReordered"),
+        j::struct_variant<ItemTransformChangedEvent>("item_transform_changed",
+                                                     "ItemTransformChanged"),
+        j::struct_variant<ItemVisibilityChangedEvent>("item_visibility_changed",
+                                                      "ItemVisibilityChanged"),
+        j::struct_variant<ItemChangedEvent>("item_changed", "ItemChanged"),
+        j::struct_variant<AudioChangedEvent>("audio_changed", "AudioChanged"),
+        j::struct_variant<CanvasChangedEvent>("canvas_changed", "CanvasChanged"),
+        j::struct_variant<ProgramChangedEvent>("program_changed", "ProgramChanged"),
+        j::struct_variant<PreviewChangedEvent>("preview_changed", "PreviewChanged"),
+        j::struct_variant<TransitionChangedEvent>("transition_changed", "TransitionChanged"),
+        j::unit_variant<ScenesReorderedEvent>("scenes_reordered", "ScenesReordered"),
+        j::struct_variant<DividerChangedEvent>("divider_changed", "DividerChanged"),
+        j::struct_variant<FilterChainChangedEvent>("filter_chain_changed", "FilterChainChanged"),
+        j::struct_variant<RuleChangedEvent>("rule_changed", "RuleChanged"),
+        j::struct_variant<DetectorChangedEvent>("detector_changed", "DetectorChanged"),
+        j::unit_variant<NeonPalettesChangedEvent>("neon_palettes_changed", "NeonPalettesChanged"),
+        j::struct_variant<CommittedEvent>("committed", "Committed"));
+}
+
+// The event as a document value: an object whose members stand in key order. Fails only when
+// the JSON writer does.
+Result<json::Value> change_event_to_json_value(const ChangeEvent& event);
+
+// One element per event, in list order.
+Result<json::Value> change_events_to_json_array(const std::vector<ChangeEvent>& events);
+
+// Appends the event as compact text: "event" first, then the members in declaration order.
+Result<void> write_change_event_json(std::string& out, const ChangeEvent& event);
+
+}  // namespace tandra

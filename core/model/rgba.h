@@ -1,0 +1,30 @@
+#pragma once
+// A colour with opacity: the colour of a border and of the "color" property value. Components
+// are meant to lie from 0 to 1 but are kept as given; only numbers without a finite 32-bit value
+// are refused.
+
+#include <vector>
+
+#include "json/json.h"
+#include "model/finite_number.h"
+
+namespace tandra {
+
+struct Rgba {
+    float r = 0;
+    float g = 0;
+    float b = 0;
+    float a = 0;
+
+    friend bool operator==(const Rgba&, const Rgba&) = default;
+};
+
+constexpr auto describe(json::As<Rgba>) {
+    using C = FiniteFloatCodec<float>;
+    return json::record("Rgba", json::required("r", &Rgba::r).with_codec<C>(),
+                        json::required("g", &Rgba::g).with_codec<C>(),
+                        json::required("b", &Rgba::b).with_codec<C>(),
+                        json::required("a", &Rgba::a).with_codec<C>());
+}
+
+}  // namespace tandra
