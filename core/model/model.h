@@ -28,3 +28,7 @@
 #include "model/border.h"
 #include "model/look.h"
 #include "model/neon_records.h"
+#include "model/shader_header.h"
+#include "model/shader_values.h"
+#include "model/shader_template.h"
+#include "model/builtin_effects.h"
