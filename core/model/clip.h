@@ -1,0 +1,32 @@
+#pragma once
+// Clipping of a layer to the layer below it: while `to_below` is on, the layer shows only where
+// the layer under it has a picture, kept `keep_inside` pixels inside that layer's edge.
+
+#include "json/json.h"
+
+namespace tandra {
+
+struct Clip {
+    bool to_below = false;
+    double keep_inside = 0;  // pixels
+
+    friend bool operator==(const Clip&, const Clip&) = default;
+};
+
+// Equal to 0.0 exactly: a not-a-number inset counts as set and is written (as null).
+constexpr bool keeps_no_inset(double keep_inside) {
+    return keep_inside == 0.0;
+}
+
+constexpr auto describe(json::As<Clip>) {
+    return json::record(
+        "Clip", json::defaulted("to_below", &Clip::to_below).omit_when(json::when_false),
+        json::defaulted("keep_inside", &Clip::keep_inside).omit_when(keeps_no_inset));
+}
+
+// An item leaves out a clip that clips nothing.
+constexpr bool clips_nothing(const Clip& clip) {
+    return !clip.to_below && keeps_no_inset(clip.keep_inside);
+}
+
+}  // namespace tandra
