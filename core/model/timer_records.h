@@ -1,0 +1,92 @@
+#pragma once
+// The records of a timer source: `TimerState`, its run state kept as an opaque JSON value in the
+// "timer_state" property, and `TimerOp`, an operation on a timer. An operation never travels
+// alone: its "op" tag and "ms" stand in the object of the step or command that carries it.
+
+#include <cstdint>
+#include <variant>
+
+#include "json/json.h"
+
+namespace tandra {
+
+// Running: `anchor_ms` is the moment a countdown reaches zero, or the moment a stopwatch stood
+// at zero, and `value_ms` is 0. Paused: `value_ms` is the value shown and `anchor_ms` is 0.
+// A timer that was never started has no state at all.
+struct TimerState {
+    bool running = false;
+    int64_t anchor_ms = 0;  // a Unix moment, ms
+    int64_t value_ms = 0;
+    friend bool operator==(const TimerState&, const TimerState&) = default;
+};
+constexpr auto describe(json::As<TimerState>) {
+    using S = TimerState;
+    return json::record("State", json::required("running", &S::running),
+                        json::defaulted("anchor_ms", &S::anchor_ms),
+                        json::defaulted("value_ms", &S::value_ms));
+}
+
+struct TimerStart {
+    friend bool operator==(const TimerStart&, const TimerStart&) = default;
+};
+struct TimerPause {
+    friend bool operator==(const TimerPause&, const TimerPause&) = default;
+};
+struct TimerToggle {
+    friend bool operator==(const TimerToggle&, const TimerToggle&) = default;
+};
+struct TimerReset {
+    friend bool operator==(const TimerReset&, const TimerReset&) = default;
+};
+// The amounts are read as given, negative ones included; applying an operation treats a
+// negative amount as 0.
+struct TimerAdd {
+    int64_t ms = 0;
+    friend bool operator==(const TimerAdd&, const TimerAdd&) = default;
+};
+constexpr auto describe(json::As<TimerAdd>) {
+    return json::fields(json::required("ms", &TimerAdd::ms));
+}
+struct TimerRemove {
+    int64_t ms = 0;
+    friend bool operator==(const TimerRemove&, const TimerRemove&) = default;
+};
+constexpr auto describe(json::As<TimerRemove>) {
+    return json::fields(json::required("ms", &TimerRemove::ms));
+}
+struct TimerSet {
+    int64_t ms = 0;
+    friend bool operator==(const TimerSet&, const TimerSet&) = default;
+};
+constexpr auto describe(json::As<TimerSet>) {
+    return json::fields(json::required("ms", &TimerSet::ms));
+}
+
+// Messages name it "Op", as they do the clip wall's and the neon sign's operations.
+using TimerOp =
+    std::variant<TimerStart, TimerPause, TimerToggle, TimerReset, TimerAdd, TimerRemove, TimerSet>;
+constexpr auto describe(json::As<TimerOp>) {
+    return json::internally_tagged<TimerOp>("Op", "op",
+                                            json::unit_variant<TimerStart>("start", "Start"),
+                                            json::unit_variant<TimerPause>("pause", "Pause"),
+                                            json::unit_variant<TimerToggle>("toggle", "Toggle"),
+                                            json::unit_variant<TimerReset>("reset", "Reset"),
+                                            json::struct_variant<TimerAdd>("add", "Add"),
+                                            json::struct_variant<TimerRemove>("remove", "Remove"),
+                                            json::struct_variant<TimerSet>("set", "Set"));
+}
+
+// The amount an add, remove or set carries; 0 for the others.
+constexpr int64_t timer_op_ms(const TimerOp& op) {
+    return std::visit(
+        [](const auto& o) -> int64_t {
+            if constexpr (requires { o.ms; }) {
+                return o.ms;
+            } else {
+                return 0;
+            }
+        },
+        op);
+}
+
+}  // namespace tandra
