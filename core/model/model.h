@@ -65,3 +65,7 @@
 #include "model/timer.h"
 #include "model/timer_duration.h"
 #include "model/timer_records.h"
+#include "model/layer_transition.h"
+#include "model/layer_transition_check.h"
+#include "model/reveal_timing.h"
+#include "model/toss_motion.h"
