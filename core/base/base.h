@@ -12,3 +12,4 @@
 #include "base/persistent_vector.h"
 #include "base/uuid.h"
 #include "base/saturate.h"
+#include "base/hex.h"

@@ -1,23 +1,12 @@
 #include "base/uuid.h"
 
+#include "base/hex.h"
+
 #include <algorithm>
 
 namespace tandra {
 
 namespace {
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool has_urn_prefix(std::string_view text) {
     static constexpr std::string_view prefix = "urn:uuid:";
@@ -49,7 +38,7 @@ std::optional<Uuid> read_digits(std::string_view text, std::span<const size_t> h
             ++next_hyphen;
             continue;
         }
-        const int v = hex_value(text[i]);
+        const int v = hex_digit_value(text[i]);
         if (v < 0 || nibble >= 32) {
             return std::nullopt;
         }
@@ -132,7 +121,7 @@ std::string failure_reason(std::string_view text) {
     for (size_t i = 0; i < body.size();) {
         const size_t length = utf8_sequence_length(body, i);
         const char c = body[i];
-        if (length > 1 || (c != '-' && hex_value(c) < 0)) {
+        if (length > 1 || (c != '-' && hex_digit_value(c) < 0)) {
             return "invalid character: found `" + std::string(body.substr(i, length)) + "` at " +
                    std::to_string(i + offset + 1);
         }

@@ -22,19 +22,6 @@ bool is_digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
-
 // The length of the well-formed UTF-8 sequence that starts at text[i] (a byte of 0x80 or more),
 // or 0 when none starts there (stray continuation, overlong form, surrogate, beyond U+10FFFF).
 size_t utf8_length(std::string_view text, size_t i) {
@@ -472,7 +459,7 @@ std::expected<uint16_t, ReadError> TextReader::scan_hex4() {
     }
     uint16_t v = 0;
     for (int i = 0; i < 4; ++i) {
-        const int digit = hex_value(text_[pos_++]);
+        const int digit = hex_digit_value(text_[pos_++]);
         if (digit < 0) {
             return fail(fault("invalid escape"));
         }

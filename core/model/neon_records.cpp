@@ -4,24 +4,13 @@
 #include <cstddef>
 #include <utility>
 
+#include "base/base.h"
+
 namespace tandra {
 
 namespace {
 
 constexpr char hex_digits[] = "0123456789abcdef";
-
-int hex_value(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // 0 to 255; the clamp comes first, so the conversion is always defined.
 int channel_byte(float v) {
@@ -51,8 +40,8 @@ std::optional<ColorTriple> parse_hex_color(std::string_view text) {
     }
     ColorTriple color{};
     for (size_t i = 0; i < 3; ++i) {
-        const int high = hex_value(digits[2 * i]);
-        const int low = hex_value(digits[2 * i + 1]);
+        const int high = hex_digit_value(digits[2 * i]);
+        const int low = hex_digit_value(digits[2 * i + 1]);
         if (high < 0 || low < 0) {
             return std::nullopt;
         }
