@@ -6,27 +6,27 @@
 #include <string>
 #include <string_view>
 
+#include "json/testing/record_test_support.h"
 #include "model/audio_group.h"
-#include "tests/model_record_outcome.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_round_trips;
-using testing::value_outcome;
+using json::testing::expect_round_trips;
+using json::testing::value_outcome;
 
 constexpr std::string_view group_id = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
 
 // A group object with one member's JSON replaced (an empty value leaves the member out).
 std::string group_with(std::string_view key = {}, std::string_view value = {}) {
-    const testing::Member members[] = {
+    const json::testing::Member members[] = {
         {"id", "\"" + std::string(group_id) + "\""},
         {"name", R"("Music")"},
         {"kind", R"("folder")"},
         {"send_visibility", R"("public")"},
         {"sort_order", "2"},
     };
-    return testing::object_text(members, key, value);
+    return json::testing::object_text(members, key, value);
 }
 
 std::string ok_group(std::string_view name = R"("Music")", std::string_view kind = R"("folder")",

@@ -9,8 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "json/testing/record_test_support.h"
 #include "model/audio_input_pairing.h"
-#include "model_record_outcome.h"
 
 namespace tandra {
 namespace {
@@ -246,12 +246,12 @@ TEST(DescribeAudioInput, ListsTheContainerAndTheKnownTraits) {
 }
 
 TEST(EndpointTraits, ReadsAndWritesInTheReportsMemberOrder) {
-    EXPECT_EQ(testing::value_outcome<EndpointTraits>(
+    EXPECT_EQ(json::testing::value_outcome<EndpointTraits>(
                   R"({"default":true,"form":"webcam","jack":"x","order":3,"form_factor":4})"),
               R"(ok {"form_factor":4,"jack":"x","order":3,"form":"webcam","default":true})");
-    EXPECT_EQ(testing::text_outcome<EndpointTraits>("{}"),
+    EXPECT_EQ(json::testing::text_outcome<EndpointTraits>("{}"),
               R"(ok {"form_factor":null,"jack":null,"order":null,"form":null,"default":false})");
-    EXPECT_EQ(testing::value_outcome<EndpointTraits>(R"({"order":-1})"),
+    EXPECT_EQ(json::testing::value_outcome<EndpointTraits>(R"({"order":-1})"),
               "invalid value: integer `-1`, expected u32");
 
     const EndpointTraits traits{"j", "tv", 9, 1, true};

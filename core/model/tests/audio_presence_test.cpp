@@ -7,14 +7,13 @@
 #include <string_view>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/audio_presence.h"
-#include "tests/property_outcomes.h"
-#include "tests/read_everywhere.h"
 
 namespace tandra {
 namespace {
 
-using read_everywhere::Case;
+using Case = json::testing::ValueCase;
 
 constexpr std::string_view four_kinds =
     "expected one of `unknown`, `present`, `marked_silent`, `detected_silent`";
@@ -41,7 +40,8 @@ TEST(AudioPresence, KindChoosesTheVariantWhereverItStands) {
         {R"(["present"])", R"(ok {"kind":"present"})"},
         {R"(["detected_silent", "quiet"])", R"(ok {"kind":"detected_silent","detail":"quiet"})"},
     };
-    read_everywhere::expect_cases<AudioPresence>(cases);
+    json::testing::expect_value_cases<AudioPresence>(cases,
+                                                     json::testing::TextCheck::without_position);
 }
 
 TEST(AudioPresence, RefusesAMissingOrUnknownTagAndAMissingOrWrongDetail) {
@@ -72,15 +72,16 @@ TEST(AudioPresence, RefusesAMissingOrUnknownTagAndAMissingOrWrongDetail) {
         {R"(["detected_silent", "x", "y"])", "invalid length 2, expected 1 element in sequence"},
         {R"(["detected_silent", 7])", "invalid type: integer `7`, expected a string"},
     };
-    read_everywhere::expect_cases<AudioPresence>(cases);
+    json::testing::expect_value_cases<AudioPresence>(cases,
+                                                     json::testing::TextCheck::without_position);
 }
 
 TEST(AudioPresence, FromTextTheTagAndTheDetailComeOnce) {
-    using property_outcomes::from_text;
-    EXPECT_EQ(from_text<AudioPresence>(R"({"kind": "present", "kind": "present"})"),
+    using json::testing::text_outcome;
+    EXPECT_EQ(text_outcome<AudioPresence>(R"({"kind": "present", "kind": "present"})"),
               "duplicate field `kind` at line 1 column 27");
     EXPECT_EQ(
-        from_text<AudioPresence>(R"({"kind": "detected_silent", "detail": "a", "detail": "b"})"),
+        text_outcome<AudioPresence>(R"({"kind": "detected_silent", "detail": "a", "detail": "b"})"),
         "duplicate field `detail` at line 1 column 57");
 }
 
@@ -90,11 +91,11 @@ TEST(AudioPresence, WritesTheTagFirstInBothForms) {
     EXPECT_EQ(json::to_compact(AudioPresence{}).value(), R"({"kind":"unknown"})");
     EXPECT_EQ(json::to_compact(silent).value(),
               R"({"kind":"detected_silent","detail":"no signal for 10 s"})");
-    EXPECT_EQ(property_outcomes::document_text(silent),
+    EXPECT_EQ(json::testing::document_text(silent),
               R"({"detail":"no signal for 10 s","kind":"detected_silent"})");
     for (const AudioPresence& p : {AudioPresence{}, AudioPresence{audio_presences::Present{}},
                                    AudioPresence{audio_presences::MarkedSilent{}}, silent}) {
-        property_outcomes::expect_round_trip(p);
+        json::testing::expect_round_trips(p);
     }
 }
 

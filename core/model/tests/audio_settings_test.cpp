@@ -12,15 +12,15 @@
 #include <utility>
 #include <vector>
 
+#include "json/testing/record_test_support.h"
 #include "model/audio_settings.h"
-#include "tests/model_record_outcome.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_round_trips;
-using testing::text_outcome;
-using testing::value_outcome;
+using json::testing::expect_round_trips;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 // The six members an object must hold, with one member replaced, added or left out.
 std::string settings_object(std::vector<std::pair<std::string, std::string>> changes,

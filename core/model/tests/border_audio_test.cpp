@@ -10,15 +10,14 @@
 #include <vector>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/border_audio.h"
-#include "model_record_outcome.h"
-#include "property_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using testing::text_outcome;
-using testing::value_outcome;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 constexpr std::string_view id_a = "0190f3a1-7c2e-7d4b-8a6f-1b2c3d4e5f60";
 constexpr std::string_view id_b = "0190f3a1-7c2e-7d4b-8a6f-1b2c3d4e5f61";
@@ -38,10 +37,7 @@ struct Case {
     std::string from_value;  // empty: the text's outcome without its position
 };
 
-std::string without_position(const std::string& text) {
-    const size_t at = text.rfind(" at line ");
-    return at == std::string::npos ? text : text.substr(0, at);
-}
+using json::testing::without_position;
 
 void expect_cases(const std::vector<Case>& cases) {
     for (const Case& c : cases) {
@@ -158,14 +154,14 @@ TEST(BorderAudio, FollowObjectNeedsExactlyOneMember) {
 }
 
 TEST(BorderAudio, InsideACommandBodyProgramAlsoTakesAnEmptyObject) {
-    using property_outcomes::from_buffered;
-    EXPECT_EQ(from_buffered<BorderAudio>(follow_input(R"({"program": {}})")),
+    using json::testing::carried_outcome;
+    EXPECT_EQ(carried_outcome<BorderAudio>(follow_input(R"({"program": {}})")),
               with_follow(R"("program")"));
-    EXPECT_EQ(from_buffered<BorderAudio>(follow_input(R"({"program": {"x": 1}})")),
+    EXPECT_EQ(carried_outcome<BorderAudio>(follow_input(R"({"program": {"x": 1}})")),
               "invalid type: map, expected unit");
-    EXPECT_EQ(from_buffered<BorderAudio>(follow_input(R"({"program": null, "source": null})")),
+    EXPECT_EQ(carried_outcome<BorderAudio>(follow_input(R"({"program": null, "source": null})")),
               "invalid value: map, expected map with a single key");
-    EXPECT_EQ(from_buffered<BorderAudio>(follow_input(R"("sources")")),
+    EXPECT_EQ(carried_outcome<BorderAudio>(follow_input(R"("sources")")),
               "invalid type: unit variant, expected newtype variant");
 }
 
@@ -196,11 +192,11 @@ TEST(BorderAudio, DocumentOfTwoSourcesListsThemInOrder) {
 
 TEST(BorderAudio, EveryFollowRoundTrips) {
     BorderAudio audio{FollowProgram{}, 0.5, 400.0, 1, 10000, 0.25, -12.0};
-    testing::expect_round_trips(audio);
+    json::testing::expect_round_trips(audio);
     audio.follow = FollowSource{*parse_uuid(id_a)};
-    testing::expect_round_trips(audio);
+    json::testing::expect_round_trips(audio);
     audio.follow = FollowSources{{*parse_uuid(id_a), *parse_uuid(id_b)}};
-    testing::expect_round_trips(audio);
+    json::testing::expect_round_trips(audio);
 }
 
 }  // namespace

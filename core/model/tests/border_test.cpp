@@ -10,16 +10,16 @@
 #include <vector>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/border.h"
 #include "model/look.h"
 #include "model/rgba.h"
-#include "model_record_outcome.h"
 
 namespace tandra {
 namespace {
 
-using testing::text_outcome;
-using testing::value_outcome;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 struct Case {
     std::string input;
@@ -27,10 +27,7 @@ struct Case {
     std::string from_value;  // empty: the text's outcome without its position
 };
 
-std::string without_position(const std::string& text) {
-    const size_t at = text.rfind(" at line ");
-    return at == std::string::npos ? text : text.substr(0, at);
-}
+using json::testing::without_position;
 
 template <typename T>
 void expect_cases(const std::vector<Case>& cases) {
@@ -226,8 +223,8 @@ TEST(Border, EveryMemberSetIsWrittenInDeclarationOrderAndRoundTrips) {
               R"("ambient":0.25,"ambient_from":"0190f3a1-7c2e-7d4b-8a6f-1b2c3d4e5f60",)"
               R"("style":"tube","core":0.9,"thickness":2.0,"twin":true,"flicker_on":true,)"
               R"("idle_flicker":"rare"})");
-    testing::expect_round_trips(border);
-    testing::expect_round_trips(Border{});
+    json::testing::expect_round_trips(border);
+    json::testing::expect_round_trips(Border{});
 }
 
 TEST(Border, ThirtyTwoBitComponentIsWidenedOnlyInTheDocument) {
@@ -299,8 +296,8 @@ TEST(Look, RoundTripsWithRadiiAndBorder) {
     look.radii = CornerRadii{1, 2, 3, 4.5};
     look.border = Border{};
     look.border->style = BorderStyle::tube;
-    testing::expect_round_trips(look);
-    testing::expect_round_trips(Look{});
+    json::testing::expect_round_trips(look);
+    json::testing::expect_round_trips(Look{});
 }
 
 }  // namespace

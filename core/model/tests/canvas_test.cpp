@@ -10,15 +10,15 @@
 #include <variant>
 #include <vector>
 
+#include "json/testing/record_test_support.h"
 #include "model/canvas.h"
-#include "tests/model_record_outcome.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_round_trips;
-using testing::text_outcome;
-using testing::value_outcome;
+using json::testing::expect_round_trips;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 constexpr std::string_view canvas_id = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
 constexpr std::string_view scene_id = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a6c";
@@ -32,7 +32,7 @@ std::string quoted(std::string_view text) {
 }
 
 // The canvas every case starts from, as typed and as written back.
-const testing::Member typed_canvas[] = {
+const json::testing::Member typed_canvas[] = {
     {"id", quoted(canvas_id)},
     {"name", R"("Main")"},
     {"role", R"("main")"},
@@ -42,7 +42,7 @@ const testing::Member typed_canvas[] = {
     {"presence", R"("active")"},
     {"program", ""},
 };
-const testing::Member written_canvas[] = {
+const json::testing::Member written_canvas[] = {
     {"id", quoted(canvas_id)},
     {"name", R"("Main")"},
     {"role", R"("main")"},
@@ -55,12 +55,12 @@ const testing::Member written_canvas[] = {
 
 // That canvas with one member's JSON replaced (an empty value leaves the member out).
 std::string canvas_with(std::string_view key = {}, std::string_view value = {}) {
-    return testing::object_text(typed_canvas, key, value);
+    return json::testing::object_text(typed_canvas, key, value);
 }
 
 // "ok " and how it is written back, with one member's written JSON replaced.
 std::string ok_canvas(std::string_view key = {}, std::string_view value = {}) {
-    return "ok " + testing::object_text(written_canvas, key, value, ",");
+    return "ok " + json::testing::object_text(written_canvas, key, value, ",");
 }
 
 struct Case {

@@ -4,13 +4,13 @@
 
 #include <string_view>
 
+#include "json/testing/record_test_support.h"
 #include "model/crop.h"
-#include "tests/item_parts_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using item_parts::Case;
+using Case = json::testing::ValueCase;
 
 TEST(CropPx, ReadsFourEdgesByNameOrPosition) {
     const std::string read = R"(ok {"left":1,"top":2,"right":3,"bottom":4})";
@@ -25,7 +25,7 @@ TEST(CropPx, ReadsFourEdgesByNameOrPosition) {
         {R"("crop")", R"(invalid type: string "crop", expected struct CropPx)"},
         {"null", "invalid type: null, expected struct CropPx"},
     };
-    item_parts::expect_cases<CropPx>(cases);
+    json::testing::expect_value_cases<CropPx>(cases, json::testing::TextCheck::none);
 }
 
 TEST(CropPx, EdgesAreWholeUnsigned32BitCounts) {
@@ -38,14 +38,14 @@ TEST(CropPx, EdgesAreWholeUnsigned32BitCounts) {
         {R"([0, "1", 0, 0])", R"(invalid type: string "1", expected u32)"},
         {"[0, 0, null, 0]", "invalid type: null, expected u32"},
     };
-    item_parts::expect_cases<CropPx>(cases);
+    json::testing::expect_value_cases<CropPx>(cases, json::testing::TextCheck::none);
 }
 
 TEST(CropPx, IsAlwaysWrittenWhole) {
     EXPECT_EQ(json::to_compact(CropPx{}).value(), R"({"left":0,"top":0,"right":0,"bottom":0})");
-    EXPECT_EQ(item_parts::document_text(CropPx{1, 2, 3, 4}),
+    EXPECT_EQ(json::testing::document_text(CropPx{1, 2, 3, 4}),
               R"({"bottom":4,"left":1,"right":3,"top":2})");
-    testing::expect_round_trips(CropPx{7, 0, 4294967295u, 12});
+    json::testing::expect_round_trips(CropPx{7, 0, 4294967295u, 12});
 }
 
 }  // namespace

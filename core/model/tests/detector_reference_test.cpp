@@ -6,15 +6,16 @@
 #include <string>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/detector_reference.h"
 #include "tests/automation_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using automation_outcomes::Case;
-using automation_outcomes::expect_cases;
-using automation_outcomes::expect_round_trip;
+using automation_outcomes::expect_step_cases;
+using json::testing::Case;
+using json::testing::expect_round_trips;
 
 TEST(Reference, ReadsPicturesAndWordsWithTheirDefaults) {
     static const Case cases[] = {
@@ -38,7 +39,7 @@ TEST(Reference, ReadsPicturesAndWordsWithTheirDefaults) {
         {R"({"kind": 0, "file": "a.png", "source_height": 0, "region": [0.4, 0.4, 0.2, 0.2]})",
          R"(ok {"kind":"image","file":"a.png","source_height":0,"region":[0.4,0.4,0.2,0.2]})"},
     };
-    expect_cases<Reference>(cases);
+    expect_step_cases<Reference>(cases);
 }
 
 TEST(Reference, RefusesWrongNumbersArraysAndMissingMembers) {
@@ -73,7 +74,7 @@ TEST(Reference, RefusesWrongNumbersArraysAndMissingMembers) {
         {R"({"kind": "picture"})",
          "unknown variant `picture`, expected `image` or `words` at line 1 column 18"},
     };
-    expect_cases<Reference>(cases);
+    expect_step_cases<Reference>(cases);
 }
 
 TEST(Reference, RoundTripsBothKinds) {
@@ -83,7 +84,7 @@ TEST(Reference, RoundTripsBothKinds) {
           Reference{ReferenceWords{}},
           Reference{ReferenceWords{"Round 1", WordsMode::exact, std::array<uint8_t, 3>{1, 2, 3},
                                    0.75f, ReferenceRegion{0, 0, 1, 1}}}}) {
-        expect_round_trip(r);
+        expect_round_trips(r);
     }
 }
 

@@ -7,14 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "json/testing/record_test_support.h"
 #include "model/device_identity.h"
-#include "model_record_outcome.h"
 
 namespace tandra {
 namespace {
 
-using testing::text_outcome;
-using testing::value_outcome;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 constexpr std::string_view blank_identity =
     R"({"class":"","backend":"","id":"","name":"","stable_id":null,"serial":null,)"
@@ -78,8 +78,8 @@ TEST(DeviceIdentity, FullIdentityRoundTrips) {
                               .model = "Cam Link",
                               .instance = "/sys/devices/pci0000:00/usb1/1-2",
                               .container = "container-7"};
-    testing::expect_round_trips(full);
-    testing::expect_round_trips(DeviceIdentity{});
+    json::testing::expect_round_trips(full);
+    json::testing::expect_round_trips(DeviceIdentity{});
 }
 
 DeviceIdentity identity(std::string id, std::optional<std::string> location,

@@ -8,13 +8,13 @@
 #include <string>
 #include <string_view>
 
+#include "json/testing/record_test_support.h"
 #include "model/easing.h"
-#include "tests/item_parts_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using item_parts::Case;
+using Case = json::testing::ValueCase;
 
 constexpr std::string_view curve_names =
     "expected one of `linear`, `quadratic`, `cubic`, `quartic`, `quintic`, `sine`, `circular`, "
@@ -39,7 +39,7 @@ TEST(Easing, ReadsCurveAndModeByNameOrPosition) {
         {"7", "invalid type: integer `7`, expected struct Easing"},
         {R"({"curve": 3, "mode": "in"})", "invalid type: integer `3`, expected string or map"},
     };
-    item_parts::expect_cases<Easing>(cases);
+    json::testing::expect_value_cases<Easing>(cases, json::testing::TextCheck::none);
 }
 
 TEST(Easing, ModeWordFormsDifferOnlyInTheEmptyUnitOfBufferedBodies) {
@@ -55,12 +55,13 @@ TEST(Easing, ModeWordFormsDifferOnlyInTheEmptyUnitOfBufferedBodies) {
         {R"({"curve": "cubic", "mode": 2})", "invalid type: integer `2`, expected string or map"},
         {R"({"curve": "cubic", "mode": {"in": 1}})", "invalid type: integer `1`, expected unit"},
     };
-    item_parts::expect_cases<Easing>(cases);
+    json::testing::expect_value_cases<Easing>(cases, json::testing::TextCheck::none);
 }
 
 TEST(Easing, NameGivenTwiceInTextIsRefused) {
-    EXPECT_EQ(testing::text_outcome<Easing>(R"({"curve": "cubic", "curve": "sine", "mode": "in"})"),
-              "duplicate field `curve` at line 1 column 27");
+    EXPECT_EQ(
+        json::testing::text_outcome<Easing>(R"({"curve": "cubic", "curve": "sine", "mode": "in"})"),
+        "duplicate field `curve` at line 1 column 27");
 }
 
 TEST(Easing, EnumerationsWriteTheirBareWordsInDeclarationOrder) {
@@ -73,9 +74,9 @@ TEST(Easing, EnumerationsWriteTheirBareWordsInDeclarationOrder) {
         EXPECT_EQ(json::read_text<Curve>("\"" + std::string(curves[i]) + "\"").value(), curve);
     }
     EXPECT_EQ(json::to_compact(EaseMode::in_out).value(), R"("in_out")");
-    EXPECT_EQ(item_parts::document_text(Easing{Curve::bounce, EaseMode::out}),
+    EXPECT_EQ(json::testing::document_text(Easing{Curve::bounce, EaseMode::out}),
               R"({"curve":"bounce","mode":"out"})");
-    testing::expect_round_trips(Easing{Curve::elastic, EaseMode::in_out});
+    json::testing::expect_round_trips(Easing{Curve::elastic, EaseMode::in_out});
 }
 
 // The curves at a quarter, a half and three quarters of the way, to six decimals.

@@ -8,18 +8,19 @@
 #include <utility>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/expression.h"
 #include "tests/automation_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using automation_outcomes::Case;
-using automation_outcomes::expect_cases;
 using automation_outcomes::expect_everywhere;
-using automation_outcomes::expect_round_trip;
-using automation_outcomes::from_text;
-using automation_outcomes::from_value;
+using automation_outcomes::expect_step_cases;
+using json::testing::Case;
+using json::testing::expect_round_trips;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 TEST(Expression, ReadsEachKindInObjectAndArrayForm) {
     static const Case cases[] = {
@@ -51,7 +52,7 @@ TEST(Expression, ReadsEachKindInObjectAndArrayForm) {
          R"(ok {"kind":"arithmetic","operator":"multiply","left":{"kind":"reference","name":"a"},)"
          R"("right":{"kind":"template","text":"b"}})"},
     };
-    expect_cases<Expression>(cases);
+    expect_step_cases<Expression>(cases);
 }
 
 TEST(Expression, RefusesTheFaultsOfEachKind) {
@@ -101,7 +102,7 @@ TEST(Expression, RefusesTheFaultsOfEachKind) {
          "invalid type: unit value, expected internally tagged enum Expression at line 1 "
          "column 4"},
     };
-    expect_cases<Expression>(cases);
+    expect_step_cases<Expression>(cases);
 }
 
 // The operator is read inside the expression's body, by the rules of buffered content.
@@ -138,10 +139,10 @@ TEST(Expression, BareNumberWhereAnExpressionBelongsIsRefused) {
 TEST(Expression, FirstFaultFollowsTheOrderTheMembersArriveIn) {
     constexpr std::string_view input =
         R"({"kind": "arithmetic", "right": 3, "operator": "modulo", "left": [1, "a"]})";
-    EXPECT_EQ(from_text<Expression>(input),
+    EXPECT_EQ(text_outcome<Expression>(input),
               "invalid type: integer `3`, expected internally tagged enum Expression at line 1 "
               "column 74");
-    EXPECT_EQ(from_value<Expression>(input),
+    EXPECT_EQ(value_outcome<Expression>(input),
               "unknown variant `modulo`, expected one of `add`, `subtract`, `multiply`, `divide`");
 }
 
@@ -185,7 +186,7 @@ TEST(Expression, DeepTreeReadsWholeAndCopiesApart) {
 // Nesting deeper than the readers allow fails cleanly instead of exhausting the stack.
 TEST(Expression, NestingBeyondTheLimitIsRefused) {
     const std::string text = left_nested_text(200);
-    EXPECT_EQ(automation_outcomes::without_position(from_text<Expression>(text)),
+    EXPECT_EQ(json::testing::without_position(text_outcome<Expression>(text)),
               "recursion limit exceeded");
 }
 
@@ -202,7 +203,7 @@ TEST(Expression, RoundTripsEveryKind) {
         left_nested(20),
     };
     for (const Expression& e : cases) {
-        expect_round_trip(e);
+        expect_round_trips(e);
     }
 }
 

@@ -7,15 +7,13 @@
 #include <string_view>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/filter.h"
-#include "tests/model_record_outcome.h"
-#include "tests/property_outcomes.h"
-#include "tests/read_everywhere.h"
 
 namespace tandra {
 namespace {
 
-using read_everywhere::Case;
+using Case = json::testing::ValueCase;
 
 constexpr std::string_view filter_id = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
 const std::string quoted_id = "\"" + std::string(filter_id) + "\"";
@@ -30,7 +28,7 @@ constexpr std::string_view written_fade =
     R"("easing":{"curve":"sine","mode":"in_out"}})";
 
 std::string filter_with(std::string_view key = {}, std::string_view value = {}) {
-    const testing::Member members[] = {
+    const json::testing::Member members[] = {
         {"id", quoted_id},
         {"name", R"("Blur")"},
         {"type_id", R"("tandra.filter.blur")"},
@@ -38,11 +36,11 @@ std::string filter_with(std::string_view key = {}, std::string_view value = {}) 
         {"props", std::string(typed_props)},
         {"fades", ""},
     };
-    return testing::object_text(members, key, value);
+    return json::testing::object_text(members, key, value);
 }
 
 std::string ok_filter(std::string_view key = {}, std::string_view value = {}) {
-    const testing::Member members[] = {
+    const json::testing::Member members[] = {
         {"id", quoted_id},
         {"name", R"("Blur")"},
         {"type_id", R"("tandra.filter.blur")"},
@@ -50,7 +48,7 @@ std::string ok_filter(std::string_view key = {}, std::string_view value = {}) {
         {"props", std::string(written_props)},
         {"fades", ""},
     };
-    return "ok " + testing::object_text(members, key, value, ",");
+    return "ok " + json::testing::object_text(members, key, value, ",");
 }
 
 // The filter as an array of `count` elements: the five required ones, then an empty fades map
@@ -83,7 +81,7 @@ TEST(Filter, NameIsTakenAsItStandsAndFadesAreOptional) {
         {filter_with("Fades", R"({"radius": 1})"), ok_filter()},
         {filter_with("comment", R"({"a": [1, 2]})"), ok_filter()},
     };
-    read_everywhere::expect_cases<Filter>(cases);
+    json::testing::expect_value_cases<Filter>(cases, json::testing::TextCheck::without_position);
 }
 
 TEST(Filter, FadesAreWrittenInKeyOrder) {
@@ -94,7 +92,7 @@ TEST(Filter, FadesAreWrittenInKeyOrder) {
                                 std::string(written_fade) + R"(,"b":)" + std::string(written_fade) +
                                 "}";
     const Case cases[] = {{filter_with("fades", fades), ok_filter("fades", written)}};
-    read_everywhere::expect_cases<Filter>(cases);
+    json::testing::expect_value_cases<Filter>(cases, json::testing::TextCheck::without_position);
 }
 
 TEST(Filter, RefusesWrongMembersAndReportsTheFirstMissingOne) {
@@ -122,7 +120,7 @@ TEST(Filter, RefusesWrongMembersAndReportsTheFirstMissingOne) {
         {"null", "invalid type: null, expected struct Filter"},
         {R"("Blur")", R"(invalid type: string "Blur", expected struct Filter)"},
     };
-    read_everywhere::expect_cases<Filter>(cases);
+    json::testing::expect_value_cases<Filter>(cases, json::testing::TextCheck::without_position);
 }
 
 TEST(Filter, ArrayFormMayLeaveOffTheFades) {
@@ -134,7 +132,7 @@ TEST(Filter, ArrayFormMayLeaveOffTheFades) {
         {filter_array(7), "invalid length 7, expected fewer elements in array",
          "invalid length 7, expected 6 elements in sequence", "trailing characters"},
     };
-    read_everywhere::expect_cases<Filter>(cases);
+    json::testing::expect_value_cases<Filter>(cases, json::testing::TextCheck::without_position);
 }
 
 TEST(Filter, WritesFadesOnlyWhenOneRuns) {
@@ -144,11 +142,11 @@ TEST(Filter, WritesFadesOnlyWhenOneRuns) {
     filter.type_id = "tandra.filter.blur";
     filter.enabled = false;
     filter.props.values.emplace("radius", Value{4.0});
-    EXPECT_EQ(property_outcomes::document_text(filter),
+    EXPECT_EQ(json::testing::document_text(filter),
               R"({"enabled":false,"id":)" + quoted_id +
                   R"(,"name":"Blur","props":{"values":{"radius":{"t":"float","v":4.0}}},)"
                   R"("type_id":"tandra.filter.blur"})");
-    testing::expect_round_trips(filter);
+    json::testing::expect_round_trips(filter);
 
     filter.fades.emplace("radius",
                          Fade{0.5, 1700000000000, 500, Easing{Curve::sine, EaseMode::in_out}});
@@ -157,14 +155,14 @@ TEST(Filter, WritesFadesOnlyWhenOneRuns) {
                   R"(,"name":"Blur","type_id":"tandra.filter.blur","enabled":false,)"
                   R"("props":{"values":{"radius":{"t":"float","v":4.0}}},"fades":{"radius":)" +
                   std::string(written_fade) + "}}");
-    EXPECT_EQ(property_outcomes::document_text(filter),
+    EXPECT_EQ(json::testing::document_text(filter),
               R"({"enabled":false,"fades":{"radius":{"duration_ms":500,)"
               R"("easing":{"curve":"sine","mode":"in_out"},"from":0.5,)"
               R"("started_ms":1700000000000}},"id":)" +
                   quoted_id +
                   R"(,"name":"Blur","props":{"values":{"radius":{"t":"float","v":4.0}}},)"
                   R"("type_id":"tandra.filter.blur"})");
-    testing::expect_round_trips(filter);
+    json::testing::expect_round_trips(filter);
 }
 
 }  // namespace

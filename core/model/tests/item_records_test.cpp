@@ -11,16 +11,16 @@
 #include <vector>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/clip.h"
 #include "model/fade.h"
 #include "model/framing.h"
 #include "model/item_motion.h"
-#include "tests/item_parts_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using item_parts::Case;
+using Case = json::testing::ValueCase;
 
 const std::string framing_id = "0190f3a2-7c1e-7abc-8def-0123456789ab";
 const std::string full = R"({"kind": "full_canvas"})";
@@ -62,7 +62,7 @@ TEST(Framing, OpacityIsTheOneMemberThatMayBeMissing) {
         {R"({"name": "Wide"})", "missing field `id`"},
         {"0", "invalid type: integer `0`, expected struct Framing"},
     };
-    item_parts::expect_cases<Framing>(cases);
+    json::testing::expect_value_cases<Framing>(cases, json::testing::TextCheck::none);
 }
 
 TEST(Framing, ListReadsEachFramingInTurnAndStopsAtTheFirstFault) {
@@ -73,9 +73,9 @@ TEST(Framing, ListReadsEachFramingInTurnAndStopsAtTheFirstFault) {
         json::parse_json_value("[" + one + ", " + one + "]").value());
     ASSERT_TRUE(two) << two.error().text();
     EXPECT_EQ(two->size(), 2u);
-    EXPECT_EQ(testing::value_outcome<std::vector<Framing>>("[" + one + R"(, {"id": 1}])"),
+    EXPECT_EQ(json::testing::value_outcome<std::vector<Framing>>("[" + one + R"(, {"id": 1}])"),
               "invalid type: integer `1`, expected a formatted UUID string");
-    EXPECT_EQ(testing::value_outcome<std::vector<Framing>>(one),
+    EXPECT_EQ(json::testing::value_outcome<std::vector<Framing>>(one),
               "invalid type: map, expected a sequence");
 }
 
@@ -104,7 +104,7 @@ TEST(Motion, FormerOpacityIsTheOneMemberThatMayBeMissing) {
         {head + R"(, "started_ms": 0, "easing": )" + easing + "}", "missing field `duration_ms`"},
         {"true", "invalid type: boolean `true`, expected struct Motion"},
     };
-    item_parts::expect_cases<Motion>(cases);
+    json::testing::expect_value_cases<Motion>(cases, json::testing::TextCheck::none);
 }
 
 TEST(Fade, AllFourMembersAreRequiredAndWritten) {
@@ -127,7 +127,7 @@ TEST(Fade, AllFourMembersAreRequiredAndWritten) {
          "invalid value: integer `9223372036854775808`, expected i64"},
         {"[]", "invalid length 0, expected struct Fade with 4 elements"},
     };
-    item_parts::expect_cases<Fade>(cases);
+    json::testing::expect_value_cases<Fade>(cases, json::testing::TextCheck::none);
 }
 
 TEST(Clip, WritesOnlyWhatDiffersFromClippingNothing) {
@@ -144,7 +144,7 @@ TEST(Clip, WritesOnlyWhatDiffersFromClippingNothing) {
         {R"({"to_below": 1})", "invalid type: integer `1`, expected a boolean"},
         {R"("clip")", R"(invalid type: string "clip", expected struct Clip)"},
     };
-    item_parts::expect_cases<Clip>(cases);
+    json::testing::expect_value_cases<Clip>(cases, json::testing::TextCheck::none);
 
     EXPECT_TRUE(clips_nothing(Clip{}));
     EXPECT_TRUE(clips_nothing(Clip{false, -0.0}));
@@ -167,15 +167,17 @@ TEST(ItemRecords, ReadBackEqualFromTheirCompactAndDocumentForms) {
                           0.75,
                           400,
                           Easing{Curve::back, EaseMode::in_out}};
-    testing::expect_round_trips(framing);
-    testing::expect_round_trips(Framing{*parse_uuid(framing_id), "", FullCanvas{}, {}, {}, 0, {}});
-    testing::expect_round_trips(
+    json::testing::expect_round_trips(framing);
+    json::testing::expect_round_trips(
+        Framing{*parse_uuid(framing_id), "", FullCanvas{}, {}, {}, 0, {}});
+    json::testing::expect_round_trips(
         Motion{Free{t}, {1, 1, 1, 1}, std::nullopt, -5, 100, {Curve::bounce, EaseMode::out}});
-    testing::expect_round_trips(Motion{FullCanvas{}, {}, 0.0, 0, 0, {}});
-    testing::expect_round_trips(Fade{-1.5, 1700000000000, 2000, {Curve::circular, EaseMode::in}});
-    testing::expect_round_trips(Clip{true, 4});
-    EXPECT_EQ(item_parts::document_text(framing.easing), R"({"curve":"back","mode":"in_out"})");
-    EXPECT_EQ(item_parts::document_text(Fade{}),
+    json::testing::expect_round_trips(Motion{FullCanvas{}, {}, 0.0, 0, 0, {}});
+    json::testing::expect_round_trips(
+        Fade{-1.5, 1700000000000, 2000, {Curve::circular, EaseMode::in}});
+    json::testing::expect_round_trips(Clip{true, 4});
+    EXPECT_EQ(json::testing::document_text(framing.easing), R"({"curve":"back","mode":"in_out"})");
+    EXPECT_EQ(json::testing::document_text(Fade{}),
               R"({"duration_ms":0,"easing":{"curve":"linear","mode":"in"},"from":0.0,)"
               R"("started_ms":0})");
 }

@@ -3,16 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include "json/testing/record_test_support.h"
 #include "model/layer_transition.h"
-#include "property_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using property_outcomes::Case;
-using property_outcomes::document_text;
-using property_outcomes::expect_cases;
-using property_outcomes::expect_round_trip;
+using json::testing::carried_outcome;
+using json::testing::Case;
+using json::testing::document_text;
+using json::testing::expect_cases;
+using json::testing::expect_round_trips;
 
 TEST(LayerTransition, EffectAndDurationAreRequiredAndDefaultsAreWrittenOnlyWhereTheyMust) {
     static const Case cases[] = {
@@ -69,7 +70,7 @@ TEST(LayerTransition, EffectAndDurationAreRequiredAndDefaultsAreWrittenOnlyWhere
         {R"({"effect": "pack", "duration_ms": 800, "pack": {"params": {}}})",
          "missing field `id` at line 1 column 61"},
     };
-    expect_cases<LayerTransition>(cases);
+    expect_cases<LayerTransition>(cases, carried_outcome<LayerTransition>);
 }
 
 TEST(LayerParams, EveryMemberIsOptionalAndOnlyWhatIsSetIsWritten) {
@@ -95,7 +96,7 @@ TEST(LayerParams, EveryMemberIsOptionalAndOnlyWhatIsSetIsWritten) {
          "invalid length 10, expected 9 elements in sequence"},
         {"5", "invalid type: integer `5`, expected struct LayerParams at line 1 column 1"},
     };
-    expect_cases<LayerParams>(cases);
+    expect_cases<LayerParams>(cases, carried_outcome<LayerParams>);
 
     EXPECT_TRUE(LayerParams{}.empty());
     LayerParams flag_only;
@@ -126,7 +127,7 @@ TEST(LayerTransitions, EachDirectionIsOptionalAndNeitherIsWrittenAsAnEmptyObject
         {"true",
          "invalid type: boolean `true`, expected struct LayerTransitions at line 1 column 4"},
     };
-    expect_cases<LayerTransitions>(cases);
+    expect_cases<LayerTransitions>(cases, carried_outcome<LayerTransitions>);
 }
 
 TEST(Reveal, AllThreeMembersAreRequiredAndAlwaysWritten) {
@@ -157,7 +158,7 @@ TEST(Reveal, AllThreeMembersAreRequiredAndAlwaysWritten) {
          "invalid length 4, expected 3 elements in sequence"},
         {"null", "invalid type: null, expected struct Reveal at line 1 column 4"},
     };
-    expect_cases<Reveal>(cases);
+    expect_cases<Reveal>(cases, carried_outcome<Reveal>);
 }
 
 LayerTransition plain(LayerEffect effect, uint32_t duration_ms) {
@@ -194,8 +195,8 @@ TEST(LayerTransition, CompactTextKeepsDeclarationOrderAndTheDocumentSortsItsKeys
               R"("params":{"random_side":true,"spin":720.0},"reverse":true})");
     EXPECT_EQ(document_text(plain(LayerEffect::fade, 300)),
               R"({"duration_ms":300,"ease":"ease_in_out","edge":"left","effect":"fade"})");
-    expect_round_trip(t);
-    expect_round_trip(plain(LayerEffect::toss, 0));
+    expect_round_trips(t);
+    expect_round_trips(plain(LayerEffect::toss, 0));
 }
 
 TEST(LayerTransitions, DocumentsCarryOnlyTheSetDirections) {
@@ -203,8 +204,8 @@ TEST(LayerTransitions, DocumentsCarryOnlyTheSetDirections) {
     EXPECT_EQ(document_text(LayerTransitions{}), "{}");
     EXPECT_EQ(document_text(LayerTransitions{std::nullopt, plain(LayerEffect::fade, 300)}),
               R"({"hide":{"duration_ms":300,"ease":"ease_in_out","edge":"left","effect":"fade"}})");
-    expect_round_trip(both);
-    expect_round_trip(LayerTransitions{});
+    expect_round_trips(both);
+    expect_round_trips(LayerTransitions{});
 }
 
 TEST(Reveal, AnItemBeingHiddenWritesShowingFalse) {
@@ -214,8 +215,8 @@ TEST(Reveal, AnItemBeingHiddenWritesShowingFalse) {
               R"({"duration_ms":300,"ease":"ease_in_out","edge":"left","effect":"fade"}})");
     // An item without a reveal writes null, which its writer leaves out.
     EXPECT_EQ(document_text(std::optional<Reveal>{}), "null");
-    expect_round_trip(hiding);
-    expect_round_trip(Reveal{true, 0, full_transition()});
+    expect_round_trips(hiding);
+    expect_round_trips(Reveal{true, 0, full_transition()});
 }
 
 }  // namespace

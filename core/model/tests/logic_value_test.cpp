@@ -7,17 +7,18 @@
 #include <string>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/logic_value.h"
 #include "tests/automation_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using automation_outcomes::Case;
-using automation_outcomes::document_text;
-using automation_outcomes::expect_cases;
-using automation_outcomes::expect_round_trip;
-using automation_outcomes::from_text;
+using automation_outcomes::expect_step_cases;
+using json::testing::Case;
+using json::testing::document_text;
+using json::testing::expect_round_trips;
+using json::testing::text_outcome;
 
 TEST(LogicValue, ReadsEachKindFromAnObjectOrAPair) {
     static const Case cases[] = {
@@ -31,7 +32,7 @@ TEST(LogicValue, ReadsEachKindFromAnObjectOrAPair) {
         {R"(["text", "hi"])", R"(ok {"type":"text","value":"hi"})"},
         {R"({"type": 3, "value": 5})", R"(ok {"type":"duration","value":5})"},
     };
-    expect_cases<LogicValue>(cases);
+    expect_step_cases<LogicValue>(cases);
 }
 
 TEST(LogicValue, RefusesMissingMembersWrongKindsAndUnknownTypes) {
@@ -66,15 +67,14 @@ TEST(LogicValue, RefusesMissingMembersWrongKindsAndUnknownTypes) {
          "invalid type: unit value, expected adjacently tagged enum LogicValue at line 1 "
          "column 4"},
     };
-    expect_cases<LogicValue>(cases);
+    expect_step_cases<LogicValue>(cases);
 }
 
 // A parsed document keeps a repeated key once, with its last value.
 TEST(LogicValue, RepeatedMemberIsRefusedOnlyInText) {
     constexpr std::string_view input = R"({"type": "text", "value": "a", "value": "b"})";
-    EXPECT_EQ(from_text<LogicValue>(input), "duplicate field `value` at line 1 column 39");
-    EXPECT_EQ(automation_outcomes::from_value<LogicValue>(input),
-              R"(ok {"type":"text","value":"b"})");
+    EXPECT_EQ(text_outcome<LogicValue>(input), "duplicate field `value` at line 1 column 39");
+    EXPECT_EQ(json::testing::value_outcome<LogicValue>(input), R"(ok {"type":"text","value":"b"})");
 }
 
 TEST(LogicValue, NumberThatIsNotFiniteIsWrittenAsNullAndDoesNotReadBack) {
@@ -82,7 +82,7 @@ TEST(LogicValue, NumberThatIsNotFiniteIsWrittenAsNullAndDoesNotReadBack) {
     auto written = json::to_compact(infinite);
     ASSERT_TRUE(written);
     EXPECT_EQ(*written, R"({"type":"number","value":null})");
-    EXPECT_EQ(from_text<LogicValue>(*written),
+    EXPECT_EQ(text_outcome<LogicValue>(*written),
               "invalid type: unit value, expected f64 at line 1 column 29");
 }
 
@@ -90,7 +90,7 @@ TEST(LogicValue, RoundTripsEveryKind) {
     for (const LogicValue& v : {LogicValue{0.1}, LogicValue{std::string("Ünïcode \"q\"")},
                                 LogicValue{false}, LogicValue{LogicDuration{1500}},
                                 LogicValue{LogicDuration{std::numeric_limits<uint64_t>::max()}}}) {
-        expect_round_trip(v);
+        expect_round_trips(v);
     }
     EXPECT_EQ(document_text(LogicValue{LogicDuration{7}}), R"({"type":"duration","value":7})");
 }

@@ -12,9 +12,8 @@
 #include <string_view>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/media_point.h"
-#include "model_record_outcome.h"
-#include "property_outcomes.h"
 
 namespace tandra {
 namespace {
@@ -42,9 +41,9 @@ struct PointCase {
 void expect_body_cases(std::span<const PointCase> cases) {
     for (const PointCase& c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(testing::text_outcome<Body>(c.input), c.from_text);
-        EXPECT_EQ(testing::value_outcome<Body>(c.input),
-                  c.from_value.empty() ? property_outcomes::without_position(c.from_text)
+        EXPECT_EQ(json::testing::text_outcome<Body>(c.input), c.from_text);
+        EXPECT_EQ(json::testing::value_outcome<Body>(c.input),
+                  c.from_value.empty() ? json::testing::without_position(c.from_text)
                                        : std::string(c.from_value));
     }
 }
@@ -88,7 +87,7 @@ TEST(MediaPoint, ReadsFromTheMembersItsOwnerLeaves) {
 TEST(MediaPoint, EveryVariantRoundTrips) {
     for (const MediaPoint& p : {MediaPoint{MediaPercent{40}}, MediaPoint{MediaSecondsLeft{0.25}},
                                 MediaPoint{MediaFinished{}}}) {
-        property_outcomes::expect_round_trip(Body{"v", p});
+        json::testing::expect_round_trips(Body{"v", p});
     }
     auto doc = json::to_document(Body{"v", MediaSecondsLeft{5}});
     ASSERT_TRUE(doc);

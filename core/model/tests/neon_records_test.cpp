@@ -10,14 +10,14 @@
 #include <vector>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/neon_records.h"
-#include "model_record_outcome.h"
 
 namespace tandra {
 namespace {
 
-using testing::text_outcome;
-using testing::value_outcome;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 // Inside a test body `Run` names the fixture's own member function.
 using NeonRun = Run;
@@ -30,10 +30,7 @@ struct Case {
     std::string from_value;  // empty: the text's outcome without its position
 };
 
-std::string without_position(const std::string& text) {
-    const size_t at = text.rfind(" at line ");
-    return at == std::string::npos ? text : text.substr(0, at);
-}
+using json::testing::without_position;
 
 template <typename T>
 void expect_cases(const std::vector<Case>& cases) {
@@ -123,7 +120,7 @@ TEST(NeonPalette, EveryMemberIsRequired) {
 
 TEST(NeonPalette, RoundTripsWithItsColoursQuantised) {
     NeonPalette p{*parse_uuid(palette_id), " Sunset ", {{1.0f, 165.0f / 255.0f, 0.0f}}};
-    testing::expect_round_trips(p);
+    json::testing::expect_round_trips(p);
     // A colour between two steps is written as the nearest step.
     p.colors = {{0.5f, 0.0f, 1.0f}};
     auto back = json::read_text<NeonPalette>(json::to_compact(p).value());
@@ -197,10 +194,10 @@ TEST(NeonLists, RoundTrip) {
     const std::vector<NeonRun> runs = {
         {NeonOp::ignite, std::numeric_limits<int64_t>::min(), 800, true},
         {NeonOp::power_down, 1718000000000, 0, false}};
-    testing::expect_round_trips(runs);
+    json::testing::expect_round_trips(runs);
     const std::vector<Burst> bursts = {{1718000000000, 600, 3, std::nullopt},
                                        {0, 10000, 1, ColorTriple{0.1f, 1.0f, 0.25f}}};
-    testing::expect_round_trips(bursts);
+    json::testing::expect_round_trips(bursts);
 }
 
 }  // namespace

@@ -8,13 +8,13 @@
 #include <variant>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/placement.h"
-#include "tests/item_parts_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using item_parts::Case;
+using Case = json::testing::ValueCase;
 
 const std::string free_written =
     R"(ok {"kind":"free","transform":{"pos":[0.0,0.0],"anchor":[0.0,0.0],"scale":[1.0,1.0],)"
@@ -33,7 +33,7 @@ TEST(Placement, KindChoosesFreeOrFullCanvasWhereverItStands) {
         {R"(["full_canvas"])", full_written},
         {R"(["free", )" + transform + "]", free_written},
     };
-    item_parts::expect_cases<Placement>(cases);
+    json::testing::expect_value_cases<Placement>(cases, json::testing::TextCheck::none);
 }
 
 TEST(Placement, RefusesAMissingOrUnknownTagAndAMissingTransform) {
@@ -59,19 +59,19 @@ TEST(Placement, RefusesAMissingOrUnknownTagAndAMissingTransform) {
         {R"(["free", )" + transform + ", 1]", "invalid length 2, expected 1 element in sequence"},
         {R"({"kind": "free", "transform": null})", "invalid type: null, expected struct Transform"},
     };
-    item_parts::expect_cases<Placement>(cases);
+    json::testing::expect_value_cases<Placement>(cases, json::testing::TextCheck::none);
 }
 
 TEST(Placement, FromTextATagIsAWordAndAMemberOfTheBodyComesOnce) {
-    EXPECT_EQ(testing::text_outcome<Placement>(R"({"kind": 3, "transform": {}})"),
+    EXPECT_EQ(json::testing::text_outcome<Placement>(R"({"kind": 3, "transform": {}})"),
               "invalid type: integer `3`, expected variant identifier at line 1 column 10");
-    EXPECT_EQ(testing::text_outcome<Placement>(
+    EXPECT_EQ(json::testing::text_outcome<Placement>(
                   R"({"kind": "free", "transform": {"pos": [0, 0], "pos": [0, 0], )"
                   R"("anchor": [0, 0], "scale": [1, 1], "rotation": 0}})"),
               "duplicate field `pos` at line 1 column 111");
-    EXPECT_EQ(
-        testing::text_outcome<Placement>(R"({"transform": )" + transform + R"(, "kind": "free"})"),
-        free_written);
+    EXPECT_EQ(json::testing::text_outcome<Placement>(R"({"transform": )" + transform +
+                                                     R"(, "kind": "free"})"),
+              free_written);
 }
 
 TEST(Placement, WritesTheTagFirstInBothForms) {
@@ -83,11 +83,11 @@ TEST(Placement, WritesTheTagFirstInBothForms) {
     EXPECT_EQ(json::to_compact(free).value(),
               R"({"kind":"free","transform":{"pos":[10.0,-20.0],"anchor":[0.0,0.0],)"
               R"("scale":[1.0,1.0],"rotation":45.0,"bounds":null}})");
-    EXPECT_EQ(item_parts::document_text(free),
+    EXPECT_EQ(json::testing::document_text(free),
               R"({"kind":"free","transform":{"anchor":[0.0,0.0],"bounds":null,)"
               R"("pos":[10.0,-20.0],"rotation":45.0,"scale":[1.0,1.0]}})");
-    testing::expect_round_trips(free);
-    testing::expect_round_trips(Placement{FullCanvas{}});
+    json::testing::expect_round_trips(free);
+    json::testing::expect_round_trips(Placement{FullCanvas{}});
 }
 
 }  // namespace

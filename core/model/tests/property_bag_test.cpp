@@ -6,16 +6,17 @@
 #include <limits>
 #include <string>
 
+#include "json/testing/record_test_support.h"
 #include "model/property_bag.h"
-#include "property_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using property_outcomes::Case;
-using property_outcomes::document_text;
-using property_outcomes::expect_cases;
-using property_outcomes::expect_round_trip;
+using json::testing::carried_outcome;
+using json::testing::Case;
+using json::testing::document_text;
+using json::testing::expect_cases;
+using json::testing::expect_round_trips;
 
 TEST(PropertyBag, ValuesAreRequiredAndUnknownMembersAreKeptAsTheyCame) {
     static const Case cases[] = {
@@ -42,7 +43,7 @@ TEST(PropertyBag, ValuesAreRequiredAndUnknownMembersAreKeptAsTheyCame) {
          "invalid length 3, expected 2 elements in sequence"},
         {R"("x")", "invalid type: string \"x\", expected struct PropertyBag at line 1 column 3"},
     };
-    expect_cases<PropertyBag>(cases);
+    expect_cases<PropertyBag>(cases, carried_outcome<PropertyBag>);
 }
 
 TEST(PropertyBag, DocumentListsMembersByNameWhileCompactTextKeepsDeclarationOrder) {
@@ -60,7 +61,7 @@ TEST(PropertyBag, DocumentListsMembersByNameWhileCompactTextKeepsDeclarationOrde
     EXPECT_EQ(document_text(bag),
               R"({"unknown":{"legacy":{"x":[],"y":1}},"values":{"led":{"t":"bool","v":true},)"
               R"("led_color":{"t":"color","v":{"a":1.0,"b":0.0,"g":0.0,"r":1.0}}}})");
-    expect_round_trip(bag);
+    expect_round_trips(bag);
 }
 
 TEST(PropertyBag, LookUpsMatchNamesExactlyAndCountOnlyTheirKinds) {
@@ -110,12 +111,12 @@ TEST(PackChoice, IdIsRequiredAndEmptyParametersAreLeftOut) {
         {R"({"id":5})", "invalid type: integer `5`, expected a string at line 1 column 7"},
         {R"({"id":"fade","params":{"p":{"t":"int"}}})", "missing field `v` at line 1 column 38"},
     };
-    expect_cases<PackChoice>(cases);
+    expect_cases<PackChoice>(cases, carried_outcome<PackChoice>);
 
     PackChoice choice{"angular", {{"starting_angle", Value{45.0}}}};
     EXPECT_EQ(document_text(choice),
               R"({"id":"angular","params":{"starting_angle":{"t":"float","v":45.0}}})");
-    expect_round_trip(choice);
+    expect_round_trips(choice);
 }
 
 }  // namespace

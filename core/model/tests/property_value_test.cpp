@@ -8,16 +8,17 @@
 #include <string>
 #include <string_view>
 
+#include "json/testing/record_test_support.h"
 #include "model/property_value.h"
-#include "property_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using property_outcomes::Case;
-using property_outcomes::document_text;
-using property_outcomes::expect_cases;
-using property_outcomes::expect_round_trip;
+using json::testing::carried_outcome;
+using json::testing::Case;
+using json::testing::document_text;
+using json::testing::expect_cases;
+using json::testing::expect_round_trips;
 
 constexpr std::string_view kinds =
     "`bool`, `int`, `float`, `vec2`, `rect`, `color`, `enum`, `text`, `path`, `url`, `node_ref`, "
@@ -45,7 +46,7 @@ TEST(PropertyValue, ObjectFormTakesKindAndPayloadInEitherOrder) {
         {R"({"t":"opaque","v":null})", R"(ok {"t":"opaque","v":null})"},
         {R"({"t":{"float":null},"v":0.5})", R"(ok {"t":"float","v":0.5})"},
     };
-    expect_cases<Value>(cases);
+    expect_cases<Value>(cases, carried_outcome<Value>);
 }
 
 TEST(PropertyValue, NodeRefAloneMayGoWithoutPayload) {
@@ -63,7 +64,7 @@ TEST(PropertyValue, NodeRefAloneMayGoWithoutPayload) {
         {R"({"t":"opaque"})", "missing field `v` at line 1 column 14"},
         {R"({"v":3})", "missing field `t` at line 1 column 7"},
     };
-    expect_cases<Value>(cases);
+    expect_cases<Value>(cases, carried_outcome<Value>);
 }
 
 TEST(PropertyValue, PayloadOfTheWrongShapeFailsWithItsReadersMessage) {
@@ -89,7 +90,7 @@ TEST(PropertyValue, PayloadOfTheWrongShapeFailsWithItsReadersMessage) {
         {R"({"t":"node_ref","v":"67e55044"})",
          "UUID parsing failed: invalid length: found 8 at line 1 column 30"},
     };
-    expect_cases<Value>(cases);
+    expect_cases<Value>(cases, carried_outcome<Value>);
 }
 
 TEST(PropertyValue, KindIsOneOfTheTwelveWordsAndAnIndexOnlyInBufferedBodies) {
@@ -111,7 +112,7 @@ TEST(PropertyValue, KindIsOneOfTheTwelveWordsAndAnIndexOnlyInBufferedBodies) {
         {R"({"t":"int","v":3,"t":"int"})", "duplicate field `t` at line 1 column 21",
          R"(ok {"t":"int","v":3})"},
     };
-    expect_cases<Value>(cases);
+    expect_cases<Value>(cases, carried_outcome<Value>);
 }
 
 TEST(PropertyValue, ArrayFormIsExactlyKindAndPayload) {
@@ -128,7 +129,7 @@ TEST(PropertyValue, ArrayFormIsExactlyKindAndPayload) {
         {R"("int")",
          "invalid type: string \"int\", expected adjacently tagged enum Value at line 1 column 5"},
     };
-    expect_cases<Value>(cases);
+    expect_cases<Value>(cases, carried_outcome<Value>);
 }
 
 TEST(PropertyValue, WritersPutKindFirstAndNonFiniteNumbersAsNull) {
@@ -178,7 +179,7 @@ TEST(PropertyValue, EveryKindReadsBackEqual) {
         Value{PropertyOpaque{json::Value(json::Array{1, "x", nullptr, json::Object{}})}},
     };
     for (const Value& v : values) {
-        expect_round_trip(v);
+        expect_round_trips(v);
     }
 }
 

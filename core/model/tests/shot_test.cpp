@@ -7,19 +7,20 @@
 #include <string>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/shot.h"
 #include "tests/automation_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using automation_outcomes::Case;
-using automation_outcomes::document_text;
-using automation_outcomes::expect_cases;
 using automation_outcomes::expect_everywhere;
-using automation_outcomes::expect_round_trip;
-using automation_outcomes::from_text;
-using automation_outcomes::from_value;
+using automation_outcomes::expect_step_cases;
+using json::testing::Case;
+using json::testing::document_text;
+using json::testing::expect_round_trips;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 constexpr std::string_view scene_id = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
 
@@ -41,7 +42,7 @@ TEST(Shot, ReadsEachSubjectWithItsId) {
         {R"(["captures", "0190a1b2c3d47e5f8a9b0c1d2e3f4a5b"])",
          R"(ok {"kind":"captures","scene":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"})"},
     };
-    expect_cases<Shot>(cases);
+    expect_step_cases<Shot>(cases);
 }
 
 TEST(Shot, RefusesMissingIdsLengthsAndUnknownKinds) {
@@ -72,7 +73,7 @@ TEST(Shot, RefusesMissingIdsLengthsAndUnknownKinds) {
          "9"},
         {"[]", "missing field `kind` at line 1 column 2"},
     };
-    expect_cases<Shot>(cases);
+    expect_step_cases<Shot>(cases);
 }
 
 TEST(ShotName, ReadsDateRandomAndPatternsKeptExactly) {
@@ -89,7 +90,7 @@ TEST(ShotName, ReadsDateRandomAndPatternsKeptExactly) {
         {R"({"kind": "Date"})",
          "unknown variant `Date`, expected one of `date`, `random`, `pattern` at line 1 column 15"},
     };
-    expect_cases<ShotName>(cases);
+    expect_step_cases<ShotName>(cases);
 }
 
 TEST(ShotSize, ReadsFitBoxesAndRefusesOutOfRangeSides) {
@@ -127,13 +128,13 @@ TEST(ShotSize, ReadsFitBoxesAndRefusesOutOfRangeSides) {
         {R"({"kind": null})",
          "invalid type: unit value, expected variant identifier at line 1 column 13"},
     };
-    expect_cases<ShotSize>(cases);
+    expect_step_cases<ShotSize>(cases);
 }
 
 TEST(ShotSize, RepeatedKindIsRefusedOnlyInText) {
     constexpr std::string_view input = R"({"kind": "fit", "kind": "original"})";
-    EXPECT_EQ(from_text<ShotSize>(input), "duplicate field `kind` at line 1 column 23");
-    EXPECT_EQ(from_value<ShotSize>(input), R"(ok {"kind":"original"})");
+    EXPECT_EQ(text_outcome<ShotSize>(input), "duplicate field `kind` at line 1 column 23");
+    EXPECT_EQ(value_outcome<ShotSize>(input), R"(ok {"kind":"original"})");
 }
 
 TEST(ShotFormat, JpegQualityIsAnyByte) {
@@ -150,7 +151,7 @@ TEST(ShotFormat, JpegQualityIsAnyByte) {
         {R"({"kind": "gif"})",
          "unknown variant `gif`, expected `png` or `jpeg` at line 1 column 14"},
     };
-    expect_cases<ShotFormat>(cases);
+    expect_step_cases<ShotFormat>(cases);
 }
 
 TEST(ShotSave, MembersHoldingTheirDefaultsAreLeftOut) {
@@ -170,15 +171,15 @@ TEST(ShotSave, MembersHoldingTheirDefaultsAreLeftOut) {
         {R"({"size": null})",
          "invalid type: unit value, expected internally tagged enum ShotSize at line 1 column 13"},
     };
-    expect_cases<ShotSave>(cases);
+    expect_step_cases<ShotSave>(cases);
     // Its members stand in the step's object, so it is never an array.
     expect_everywhere<ShotSave>("[]", "invalid type: sequence, expected struct ShotSave");
 }
 
 TEST(ShotSave, RepeatedMemberIsRefusedOnlyInText) {
     constexpr std::string_view input = R"({"name": {"kind": "date"}, "name": {"kind": "random"}})";
-    EXPECT_EQ(from_text<ShotSave>(input), "duplicate field `name` at line 1 column 34");
-    EXPECT_EQ(from_value<ShotSave>(input), R"(ok {"name":{"kind":"random"}})");
+    EXPECT_EQ(text_outcome<ShotSave>(input), "duplicate field `name` at line 1 column 34");
+    EXPECT_EQ(value_outcome<ShotSave>(input), R"(ok {"name":{"kind":"random"}})");
 }
 
 // The screenshot step keeps the save settings among its own members.
@@ -210,12 +211,12 @@ TEST(ShotRecords, RoundTripThroughBothWriters) {
     const Uuid id = *parse_uuid(scene_id);
     for (const Shot& s : {Shot{ShotProgram{}}, Shot{ShotScene{id}}, Shot{ShotSource{id}},
                           Shot{ShotCaptures{}}, Shot{ShotCaptures{id}}}) {
-        expect_round_trip(s);
+        expect_round_trips(s);
     }
-    expect_round_trip(ShotSave{});
-    expect_round_trip(ShotSave{ShotNamePattern{"{date} {what}"}, ShotFormatJpeg{255},
-                               ShotSizeFit{1, 4294967295}});
-    expect_round_trip(ShotSave{ShotNameRandom{}, ShotFormatPng{}, ShotSizeOriginal{}});
+    expect_round_trips(ShotSave{});
+    expect_round_trips(ShotSave{ShotNamePattern{"{date} {what}"}, ShotFormatJpeg{255},
+                                ShotSizeFit{1, 4294967295}});
+    expect_round_trips(ShotSave{ShotNameRandom{}, ShotFormatPng{}, ShotSizeOriginal{}});
     EXPECT_EQ(document_text(ShotSave{}), "{}");
     EXPECT_EQ(document_text(Shot{ShotCaptures{}}), R"({"kind":"captures"})");
     EXPECT_EQ(

@@ -8,15 +8,13 @@
 #include <string_view>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/source.h"
-#include "tests/model_record_outcome.h"
-#include "tests/property_outcomes.h"
-#include "tests/read_everywhere.h"
 
 namespace tandra {
 namespace {
 
-using read_everywhere::Case;
+using Case = json::testing::ValueCase;
 
 std::string as_json_string(std::string_view text) {
     return "\"" + std::string(text) + "\"";
@@ -41,7 +39,7 @@ const std::string written_filter = R"({"id":)" + as_json_string(filter_id) +
                                    R"("enabled":true,"props":{"values":{}}})";
 
 // A source that gives only its required members, as typed and as written back.
-const testing::Member typed_source[] = {
+const json::testing::Member typed_source[] = {
     {"id", as_json_string(source_id)},
     {"name", R"("Camera")"},
     {"type_id", R"("tandra.camera")"},
@@ -52,7 +50,7 @@ const testing::Member typed_source[] = {
     {"filters", ""},
     {"owner", ""},
 };
-const testing::Member written_source[] = {
+const json::testing::Member written_source[] = {
     {"id", as_json_string(source_id)},
     {"name", R"("Camera")"},
     {"type_id", R"("tandra.camera")"},
@@ -65,11 +63,11 @@ const testing::Member written_source[] = {
 };
 
 std::string source_with(std::string_view key = {}, std::string_view value = {}) {
-    return testing::object_text(typed_source, key, value);
+    return json::testing::object_text(typed_source, key, value);
 }
 
 std::string ok_source(std::string_view key = {}, std::string_view value = {}) {
-    return "ok " + testing::object_text(written_source, key, value, ",");
+    return "ok " + json::testing::object_text(written_source, key, value, ",");
 }
 
 // The source as an array of its first `count` elements.
@@ -113,7 +111,7 @@ TEST(Source, MembersBeyondTheSettingsTakeTheirDefaults) {
         {source_with("Owner", owner), ok_source()},
         {source_with("comment", R"({"filters": null})"), ok_source()},
     };
-    read_everywhere::expect_cases<Source>(cases);
+    json::testing::expect_value_cases<Source>(cases, json::testing::TextCheck::without_position);
 }
 
 TEST(Source, NameGoesThroughTheDisplayNameRules) {
@@ -134,7 +132,7 @@ TEST(Source, NameGoesThroughTheDisplayNameRules) {
          ok_source("name", as_json_string(longest))},
         {source_with("name", "7"), "invalid type: integer `7`, expected a string"},
     };
-    read_everywhere::expect_cases<Source>(cases);
+    json::testing::expect_value_cases<Source>(cases, json::testing::TextCheck::without_position);
 }
 
 TEST(Source, RefusesWrongMembers) {
@@ -167,7 +165,7 @@ TEST(Source, RefusesWrongMembers) {
         {source_with("owner", "7"), "invalid type: integer `7`, expected a formatted UUID string"},
         {"null", "invalid type: null, expected struct Source"},
     };
-    read_everywhere::expect_cases<Source>(cases);
+    json::testing::expect_value_cases<Source>(cases, json::testing::TextCheck::without_position);
 }
 
 TEST(Source, ReportsTheFirstMissingRequiredMemberAfterTheValues) {
@@ -184,11 +182,11 @@ TEST(Source, ReportsTheFirstMissingRequiredMemberAfterTheValues) {
         // A faulty value is reported before any missing member.
         {R"({"filters": null})", "invalid type: null, expected a sequence"},
     };
-    read_everywhere::expect_cases<Source>(cases);
+    json::testing::expect_value_cases<Source>(cases, json::testing::TextCheck::without_position);
 }
 
 TEST(Source, ArrayFormNeedsTheAudioElementAndMayLeaveOffTheRest) {
-    const testing::Member full[] = {
+    const json::testing::Member full[] = {
         {"id", as_json_string(source_id)},
         {"name", R"("Camera")"},
         {"type_id", R"("tandra.camera")"},
@@ -205,12 +203,12 @@ TEST(Source, ArrayFormNeedsTheAudioElementAndMayLeaveOffTheRest) {
         {source_array(5), "invalid length 5, expected struct Source with 9 elements"},
         {source_array(6), ok_source()},
         {source_array(7), ok_source("audio_presence", R"({"kind":"present"})")},
-        {source_array(8), "ok " + testing::object_text(full, "owner", "", ",")},
-        {source_array(9), "ok " + testing::object_text(full, {}, {}, ",")},
+        {source_array(8), "ok " + json::testing::object_text(full, "owner", "", ",")},
+        {source_array(9), "ok " + json::testing::object_text(full, {}, {}, ",")},
         {source_array(10), "invalid length 10, expected fewer elements in array",
          "invalid length 10, expected 9 elements in sequence", "trailing characters"},
     };
-    read_everywhere::expect_cases<Source>(cases);
+    json::testing::expect_value_cases<Source>(cases, json::testing::TextCheck::without_position);
 }
 
 Source camera() {
@@ -228,12 +226,12 @@ TEST(Source, WritesFiltersOnlyWhenTheChainHoldsOneAndTheOwnerOnlyWhenSet) {
                              R"(,"name":"Camera","type_id":"tandra.camera","type_version":2,)"
                              R"("props":{"values":{}},"audio":null,"audio_presence":)";
     EXPECT_EQ(json::to_compact(s).value(), head + R"({"kind":"unknown"}})");
-    EXPECT_EQ(property_outcomes::document_text(s),
+    EXPECT_EQ(json::testing::document_text(s),
               R"({"audio":null,"audio_presence":{"kind":"unknown"},"id":)" +
                   as_json_string(source_id) +
                   R"(,"name":"Camera","props":{"values":{}},"type_id":"tandra.camera",)"
                   R"("type_version":2})");
-    testing::expect_round_trips(s);
+    json::testing::expect_round_trips(s);
 
     Filter blur;
     blur.id = *parse_uuid(filter_id);
@@ -245,7 +243,7 @@ TEST(Source, WritesFiltersOnlyWhenTheChainHoldsOneAndTheOwnerOnlyWhenSet) {
     EXPECT_EQ(json::to_compact(s).value(),
               head + R"({"kind":"detected_silent","detail":"no signal"},"filters":[)" +
                   written_filter + R"(],"owner":)" + as_json_string(owner_id) + "}");
-    EXPECT_EQ(property_outcomes::document_text(s),
+    EXPECT_EQ(json::testing::document_text(s),
               R"({"audio":null,"audio_presence":{"detail":"no signal","kind":"detected_silent"},)"
               R"("filters":[{"enabled":true,"id":)" +
                   as_json_string(filter_id) +
@@ -254,7 +252,7 @@ TEST(Source, WritesFiltersOnlyWhenTheChainHoldsOneAndTheOwnerOnlyWhenSet) {
                   as_json_string(source_id) + R"(,"name":"Camera","owner":)" +
                   as_json_string(owner_id) +
                   R"(,"props":{"values":{}},"type_id":"tandra.camera","type_version":2})");
-    testing::expect_round_trips(s);
+    json::testing::expect_round_trips(s);
 }
 
 TEST(Source, ARecordWithEveryMemberSetReadsBackEqual) {
@@ -275,7 +273,7 @@ TEST(Source, ARecordWithEveryMemberSetReadsBackEqual) {
     s.filters = {blur, blur};
     s.filters[1].name = "second";
     s.owner = *parse_uuid(owner_id);
-    testing::expect_round_trips(s);
+    json::testing::expect_round_trips(s);
 }
 
 }  // namespace

@@ -5,18 +5,19 @@
 #include <string>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/still_into.h"
 #include "tests/automation_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using automation_outcomes::Case;
-using automation_outcomes::document_text;
-using automation_outcomes::expect_cases;
-using automation_outcomes::expect_round_trip;
-using automation_outcomes::from_text;
-using automation_outcomes::from_value;
+using automation_outcomes::expect_step_cases;
+using json::testing::Case;
+using json::testing::document_text;
+using json::testing::expect_round_trips;
+using json::testing::text_outcome;
+using json::testing::value_outcome;
 
 constexpr std::string_view id_text = "0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b";
 
@@ -43,7 +44,7 @@ TEST(StillInto, ReadsNewLayersWithTheirDefaultsAndSources) {
          R"(ok {"kind":"source","source":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b"})"},
         {R"([0])", R"(ok {"kind":"new_layer"})"},
     };
-    expect_cases<StillInto>(cases);
+    expect_step_cases<StillInto>(cases);
 }
 
 TEST(StillInto, RefusesBadKindsMembersAndLengths) {
@@ -73,19 +74,19 @@ TEST(StillInto, RefusesBadKindsMembersAndLengths) {
          "invalid type: string \"source\", expected internally tagged enum StillInto at line 1 "
          "column 8"},
     };
-    expect_cases<StillInto>(cases);
+    expect_step_cases<StillInto>(cases);
 }
 
 TEST(StillInto, RepeatedMembersAreRefusedOnlyInText) {
     const std::string scene = "\"" + std::string(id_text) + "\"";
     const std::string twice_scene =
         R"({"kind": "new_layer", "scene": )" + scene + R"(, "scene": )" + scene + "}";
-    EXPECT_EQ(from_text<StillInto>(twice_scene), "duplicate field `scene` at line 1 column 119");
-    EXPECT_EQ(from_value<StillInto>(twice_scene),
+    EXPECT_EQ(text_outcome<StillInto>(twice_scene), "duplicate field `scene` at line 1 column 119");
+    EXPECT_EQ(value_outcome<StillInto>(twice_scene),
               R"(ok {"kind":"new_layer","scene":")" + std::string(id_text) + R"("})");
 
     constexpr std::string_view twice_kind = R"({"kind": "new_layer", "kind": "source"})";
-    EXPECT_EQ(from_text<StillInto>(twice_kind), "duplicate field `kind` at line 1 column 29");
+    EXPECT_EQ(text_outcome<StillInto>(twice_kind), "duplicate field `kind` at line 1 column 29");
 }
 
 TEST(StillInto, WritesOnlyWhatIsGivenInBothWriters) {
@@ -102,7 +103,7 @@ TEST(StillInto, WritesOnlyWhatIsGivenInBothWriters) {
     for (const StillInto& s :
          {StillInto{StillIntoNewLayer{}}, StillInto{StillIntoNewLayer{std::nullopt, "", false}},
           StillInto{StillIntoNewLayer{id, std::nullopt, true}}, StillInto{StillIntoSource{id}}}) {
-        expect_round_trip(s);
+        expect_round_trips(s);
     }
 }
 

@@ -11,16 +11,16 @@
 #include <string_view>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/timer_records.h"
-#include "model_record_outcome.h"
-#include "property_outcomes.h"
 
 namespace tandra {
 namespace {
 
-using property_outcomes::Case;
-using property_outcomes::expect_cases;
-using property_outcomes::expect_round_trip;
+using json::testing::carried_outcome;
+using json::testing::Case;
+using json::testing::expect_cases;
+using json::testing::expect_round_trips;
 
 TEST(TimerState, ReadsAnObjectByNameOrAnArrayByPosition) {
     static const Case cases[] = {
@@ -47,7 +47,7 @@ TEST(TimerState, ReadsAnObjectByNameOrAnArrayByPosition) {
         {R"("running")",
          "invalid type: string \"running\", expected struct State at line 1 column 9"},
     };
-    expect_cases<TimerState>(cases);
+    expect_cases<TimerState>(cases, carried_outcome<TimerState>);
 }
 
 TEST(TimerState, RoundTripsAtTheExtremes) {
@@ -55,7 +55,7 @@ TEST(TimerState, RoundTripsAtTheExtremes) {
     constexpr int64_t hi = std::numeric_limits<int64_t>::max();
     for (const TimerState& s :
          {TimerState{}, TimerState{true, hi, lo}, TimerState{false, lo, hi}}) {
-        expect_round_trip(s);
+        expect_round_trips(s);
     }
 }
 
@@ -82,9 +82,9 @@ template <typename T>
 void expect_op_cases(std::span<const OpCase> cases) {
     for (const OpCase& c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(testing::text_outcome<T>(c.input), c.from_text);
-        EXPECT_EQ(testing::value_outcome<T>(c.input),
-                  c.from_value.empty() ? property_outcomes::without_position(c.from_text)
+        EXPECT_EQ(json::testing::text_outcome<T>(c.input), c.from_text);
+        EXPECT_EQ(json::testing::value_outcome<T>(c.input),
+                  c.from_value.empty() ? json::testing::without_position(c.from_text)
                                        : std::string(c.from_value));
     }
 }
@@ -134,8 +134,8 @@ TEST(TimerOp, EveryVariantRoundTripsAndNamesItsAmount) {
     const int64_t amounts[] = {0, 0, 0, 0, hi, -1000, 36'000'000'000};
     for (size_t i = 0; i < std::size(ops); ++i) {
         SCOPED_TRACE(i);
-        expect_round_trip(ops[i]);
-        expect_round_trip(Carrier{"t", ops[i], true});
+        expect_round_trips(ops[i]);
+        expect_round_trips(Carrier{"t", ops[i], true});
         EXPECT_EQ(timer_op_ms(ops[i]), amounts[i]);
     }
 }

@@ -12,10 +12,10 @@
 #include <variant>
 
 #include "json/json.h"
+#include "json/testing/record_test_support.h"
 #include "model/placement.h"
 #include "model/transform.h"
 #include "model/turn3d.h"
-#include "tests/item_parts_outcomes.h"
 
 namespace tandra {
 namespace {
@@ -67,7 +67,7 @@ void expect_cases(std::span<const Case> cases, std::string (*in_placement)(std::
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
         EXPECT_EQ(in_placement(c.input), c.from_placement);
-        EXPECT_EQ(testing::value_outcome<T>(c.input),
+        EXPECT_EQ(json::testing::value_outcome<T>(c.input),
                   c.from_value.empty() ? c.from_placement : c.from_value);
     }
 }
@@ -98,19 +98,19 @@ TEST(Turn3d, RefusesWhatIsNotANumberAndMoreThanFiveElements) {
         {"45", "invalid type: integer `45`, expected struct Turn3d"},
     };
     expect_cases<Turn3d>(cases, turn_outcome);
-    EXPECT_EQ(testing::text_outcome<Turn3d>(R"({"fov": 50, "fov": 60})"),
+    EXPECT_EQ(json::testing::text_outcome<Turn3d>(R"({"fov": 50, "fov": 60})"),
               "duplicate field `fov` at line 1 column 18");
 }
 
 TEST(Turn3d, WritesOnlyTheMembersThatDifferFromTheDefault) {
     EXPECT_EQ(json::to_compact(Turn3d{}).value(), "{}");
     EXPECT_EQ(json::to_compact(Turn3d{.fov = 60}).value(), R"({"fov":60.0})");
-    EXPECT_EQ(item_parts::document_text(Turn3d{.yaw = 1, .depth = 2}),
+    EXPECT_EQ(json::testing::document_text(Turn3d{.yaw = 1, .depth = 2}),
               R"({"depth":2.0,"yaw":1.0})");
     // Not a number never equals a default: written, as null.
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(json::to_compact(Turn3d{.fov = nan}).value(), R"({"fov":null})");
-    testing::expect_round_trips(Turn3d{-30, 12.5, 0, 90, 0.25});
+    json::testing::expect_round_trips(Turn3d{-30, 12.5, 0, 90, 0.25});
 }
 
 TEST(Transform, RequiresPositionAnchorScaleAndRotation) {
@@ -227,13 +227,13 @@ TEST(Transform, WritesSkewTurnAndStretchOnlyWhenTheyDifferFromTheirDefaults) {
               R"({"pos":[0.0,0.0],"anchor":[0.0,0.0],"scale":[1.0,1.0],"rotation":0.0,)"
               R"("skew":2.5,"bounds":{"kind":"scale_to_height","size":[100.0,50.0],)"
               R"("align":[0.0,1.0],"crop_to_bounds":true},"three_d":{"fov":60.0}})");
-    EXPECT_EQ(item_parts::document_text(t),
+    EXPECT_EQ(json::testing::document_text(t),
               R"({"anchor":[0.0,0.0],"bounds":{"align":[0.0,1.0],"crop_to_bounds":true,)"
               R"("kind":"scale_to_height","size":[100.0,50.0]},"pos":[0.0,0.0],)"
               R"("rotation":0.0,"scale":[1.0,1.0],"skew":2.5,"three_d":{"fov":60.0}})");
-    testing::expect_round_trips(t);
+    json::testing::expect_round_trips(t);
     t.bounds->stretch = {1, 2};
-    testing::expect_round_trips(Placement{Free{t}});
+    json::testing::expect_round_trips(Placement{Free{t}});
 }
 
 TEST(Transform, NumbersThatAreNotNumbersAreWrittenAsNull) {

@@ -5,14 +5,14 @@
 #include <string>
 #include <string_view>
 
+#include "json/testing/record_test_support.h"
 #include "model/watch.h"
-#include "tests/model_record_outcome.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_round_trips;
-using testing::value_outcome;
+using json::testing::expect_round_trips;
+using json::testing::value_outcome;
 
 TEST(Watch, RoleIsOptionalInBothForms) {
     const std::string source = R"("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b")";

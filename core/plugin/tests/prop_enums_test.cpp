@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
+#include "json/testing/record_test_support.h"
 #include "tests/schema_outcome.h"
 
 namespace tandra::plugin {
 namespace {
 
-using testing::Case;
-using testing::expect_cases;
+using json::testing::Case;
+using json::testing::expect_cases;
 using testing::prop_text;
 using testing::prop_written;
 

@@ -5,13 +5,14 @@
 
 #include <string>
 
+#include "json/testing/record_test_support.h"
 #include "tests/schema_outcome.h"
 
 namespace tandra::plugin {
 namespace {
 
-using testing::Case;
-using testing::expect_cases;
+using json::testing::Case;
+using json::testing::expect_cases;
 using testing::prop_text;
 using testing::prop_written;
 

@@ -6,14 +6,15 @@
 #include <string>
 #include <utility>
 
+#include "json/testing/record_test_support.h"
 #include "tests/schema_outcome.h"
 
 namespace tandra::plugin {
 namespace {
 
-using testing::Case;
-using testing::expect_cases;
-using testing::expect_round_trips;
+using json::testing::Case;
+using json::testing::expect_cases;
+using json::testing::expect_round_trips;
 using testing::prop_text;
 using testing::prop_written;
 
