@@ -1,0 +1,37 @@
+#pragma once
+// The frame a scene layout is composed in: the canvas itself, or a custom width and height.
+// Tagged by "kind".
+
+#include <variant>
+
+#include "json/json.h"
+
+namespace tandra {
+
+// A namespace of their own: `Canvas` is also the canvas record.
+namespace frame_sizes {
+struct Canvas {
+    friend bool operator==(const Canvas&, const Canvas&) = default;
+};
+struct Custom {
+    double w = 0;
+    double h = 0;
+    friend bool operator==(const Custom&, const Custom&) = default;
+};
+constexpr auto describe(json::As<Custom>) {
+    return json::fields(json::required("w", &Custom::w), json::required("h", &Custom::h));
+}
+}  // namespace frame_sizes
+
+using FrameSize = std::variant<frame_sizes::Canvas, frame_sizes::Custom>;
+
+// Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
+namespace frame_sizes {
+constexpr auto describe(json::As<FrameSize>) {
+    return json::internally_tagged<FrameSize>("FrameSize", "kind",
+                                              json::unit_variant<Canvas>("canvas", "Canvas"),
+                                              json::struct_variant<Custom>("custom", "Custom"));
+}
+}  // namespace frame_sizes
+
+}  // namespace tandra
