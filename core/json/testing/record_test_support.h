@@ -11,6 +11,7 @@
 #include <string_view>
 #include <utility>
 #include <variant>
+#include <vector>
 
 #include "json/json.h"
 
@@ -110,6 +111,12 @@ void expect_cases(std::span<const Case> cases, BufferedRead buffered = nullptr) 
             EXPECT_EQ(buffered(c.input), c.buffered.empty() ? value : c.buffered);
         }
     }
+}
+
+// The same for a table written in place as a braced list.
+template <typename T>
+void expect_cases(const std::vector<Case>& cases, BufferedRead buffered = nullptr) {
+    expect_cases<T>(std::span<const Case>(cases), buffered);
 }
 
 // Whether a table led by the value's outcome also reads each input from text.

@@ -31,21 +31,10 @@ std::string follow_input(std::string_view follow) {
     return R"({"follow":)" + std::string(follow) + "}";
 }
 
-struct Case {
-    std::string input;
-    std::string from_text;
-    std::string from_value;  // empty: the text's outcome without its position
-};
-
-using json::testing::without_position;
+using json::testing::Case;
 
 void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(text_outcome<BorderAudio>(c.input), c.from_text);
-        EXPECT_EQ(value_outcome<BorderAudio>(c.input),
-                  c.from_value.empty() ? without_position(c.from_text) : c.from_value);
-    }
+    json::testing::expect_cases<BorderAudio>(cases);
 }
 
 TEST(BorderAudio, EmptyObjectTakesEveryDefaultAndIsWrittenWithAllSevenMembers) {

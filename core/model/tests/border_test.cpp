@@ -21,23 +21,11 @@ namespace {
 using json::testing::text_outcome;
 using json::testing::value_outcome;
 
-struct Case {
-    std::string input;
-    std::string from_text;
-    std::string from_value;  // empty: the text's outcome without its position
-};
+using json::testing::Case;
 
 using json::testing::without_position;
 
-template <typename T>
-void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(text_outcome<T>(c.input), c.from_text);
-        EXPECT_EQ(value_outcome<T>(c.input),
-                  c.from_value.empty() ? without_position(c.from_text) : c.from_value);
-    }
-}
+using json::testing::expect_cases;
 
 constexpr std::string_view red = R"({"r":1.0,"g":0.0,"b":0.0,"a":1.0})";
 // What a border of width 4 in red writes when every other member holds its default.

@@ -24,23 +24,11 @@ using NeonRun = Run;
 
 constexpr std::string_view palette_id = "0190f3a1-7c2e-7d4b-8a6f-1b2c3d4e5f60";
 
-struct Case {
-    std::string input;
-    std::string from_text;
-    std::string from_value;  // empty: the text's outcome without its position
-};
+using json::testing::Case;
 
 using json::testing::without_position;
 
-template <typename T>
-void expect_cases(const std::vector<Case>& cases) {
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.input);
-        EXPECT_EQ(text_outcome<T>(c.input), c.from_text);
-        EXPECT_EQ(value_outcome<T>(c.input),
-                  c.from_value.empty() ? without_position(c.from_text) : c.from_value);
-    }
-}
+using json::testing::expect_cases;
 
 std::string palette(std::string_view colors) {
     return R"({"id": ")" + std::string(palette_id) + R"(", "name": "Sunset", "colors": )" +
