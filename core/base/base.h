@@ -13,3 +13,4 @@
 #include "base/uuid.h"
 #include "base/saturate.h"
 #include "base/hex.h"
+#include "base/fatal.h"

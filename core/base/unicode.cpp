@@ -9,6 +9,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <limits>
+#include <string>
+
+#include "base/fatal.h"
 
 namespace tandra {
 namespace {
@@ -83,14 +86,13 @@ std::string_view well_formed(std::string_view text, std::string& storage) {
 
 // ICU fails on well-formed input only when memory or its data are missing; the process cannot
 // do without either, and an empty or partial text would silently corrupt names and keys.
-[[noreturn]] void fatal(const char* operation, const char* why) {
-    std::fprintf(stderr, "fatal: ICU %s failed: %s\n", operation, why);
-    std::abort();
+[[noreturn]] void fatal_icu(const char* operation, const char* why) {
+    fatal(std::string("ICU ") + operation + " failed: " + why);
 }
 
 void check_icu(UErrorCode status, const char* operation) {
     if (U_FAILURE(status)) {
-        fatal(operation, u_errorName(status));
+        fatal_icu(operation, u_errorName(status));
     }
 }
 
@@ -99,7 +101,7 @@ std::string map_text(std::string_view text, const char* operation, Map map) {
     std::string storage;
     const std::string_view input = well_formed(text, storage);
     if (input.size() > static_cast<size_t>(std::numeric_limits<int32_t>::max())) {
-        fatal(operation, "text longer than 2 GiB");
+        fatal_icu(operation, "text longer than 2 GiB");
     }
     std::string out;
     out.reserve(input.size());

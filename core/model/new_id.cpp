@@ -8,7 +8,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <utility>
+
+#include "base/fatal.h"
 
 namespace tandra {
 namespace {
@@ -21,9 +24,8 @@ constexpr int64_t timestamp_max = (int64_t{1} << 48) - 1;
 // other six seed the counter when it restarts.
 constexpr size_t random_bytes_per_id = 10;
 
-[[noreturn]] void fatal(const char* what) {
-    std::fprintf(stderr, "fatal: cannot make a new id: %s\n", what);
-    std::abort();
+[[noreturn]] void fatal_id(const char* what) {
+    fatal(std::string("cannot make a new id: ") + what);
 }
 
 uint64_t counter_seed(std::span<const uint8_t, 6> bytes) {
@@ -47,7 +49,7 @@ Uuid IdGenerator::next() {
     std::lock_guard guard(lock_);
     const int64_t now = now_ms_();
     if (now < 0)
-        fatal("the system clock reads a time before 1970");
+        fatal_id("the system clock reads a time before 1970");
     if (now > last_ms_) {
         last_ms_ = now;
         counter_ = counter_seed(seed);
@@ -58,7 +60,7 @@ Uuid IdGenerator::next() {
         ++counter_;
     }
     if (last_ms_ > timestamp_max)
-        fatal("the system clock reads a time after the year 10889");
+        fatal_id("the system clock reads a time after the year 10889");
 
     Uuid id;
     auto& b = id.bytes;
@@ -79,7 +81,7 @@ Uuid IdGenerator::next() {
 int64_t precise_unix_ms() {
     timespec now{};
     if (clock_gettime(CLOCK_REALTIME, &now) != 0)
-        fatal("the system clock cannot be read");
+        fatal_id("the system clock cannot be read");
     // tv_nsec is never negative, so this rounds down before 1970 too.
     return int64_t{now.tv_sec} * 1000 + now.tv_nsec / 1'000'000;
 }
@@ -90,7 +92,7 @@ void os_random_bytes(std::span<uint8_t> out) {
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            fatal("the system's random source failed");
+            fatal_id("the system's random source failed");
         }
         out = out.subspan(static_cast<size_t>(got));
     }

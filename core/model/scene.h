@@ -1,0 +1,45 @@
+#pragma once
+// A scene: its layers on each canvas it is shown on, its own filters, the transition it comes on
+// air with and the per-layer settings of Move transitions.
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <vector>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/filter.h"
+#include "model/move_item.h"
+#include "model/name.h"
+#include "model/name_json.h"
+#include "model/scene_layout.h"
+#include "model/transition.h"
+
+namespace tandra {
+
+struct Scene {
+    Uuid id;
+    Name name;
+    bool no_audio = false;                 // the scene's sound is not heard
+    std::map<Uuid, SceneLayout> layouts;   // by canvas id
+    int64_t next_item_id = 1;              // the per-scene number the next new layer takes
+    std::vector<Filter> filters;           // in chain order
+    std::optional<Transition> transition_in;  // wins over the default when this scene comes on
+    std::map<Uuid, MoveItem> move_items;   // by layer id
+
+    friend bool operator==(const Scene&, const Scene&) = default;
+};
+
+constexpr auto describe(json::As<Scene>) {
+    using S = Scene;
+    return json::record(
+        "Scene", json::required("id", &S::id), json::required("name", &S::name),
+        json::defaulted("no_audio", &S::no_audio), json::required("layouts", &S::layouts),
+        json::required("next_item_id", &S::next_item_id),
+        json::defaulted("filters", &S::filters).omit_when(json::when_empty),
+        json::optional_defaulted("transition_in", &S::transition_in).omit_when(json::when_none),
+        json::defaulted("move_items", &S::move_items).omit_when(json::when_empty));
+}
+
+}  // namespace tandra
