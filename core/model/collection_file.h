@@ -1,0 +1,104 @@
+#pragma once
+// "collection.json": the text form of a whole collection, written by the saver and read when a
+// collection opens (also inside packages and backups).
+
+#include <cstdint>
+#include <expected>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/collection_file_error.h"
+#include "model/model_state.h"
+#include "model/transition_pair.h"
+
+namespace tandra {
+
+inline constexpr std::string_view collection_schema = "tandra.collection";
+inline constexpr uint32_t collection_schema_version = 1;
+inline constexpr std::string_view collection_app_version = "0.1.0";
+
+// The file's top-level object. Members are listed, and written, in byte order of their keys.
+struct CollectionFile {
+    std::vector<AliasEntry> aliases;
+    std::string app_version;  // read and not used
+    std::vector<AudioGroup> audio_groups;
+    std::vector<Canvas> canvases;
+    std::vector<Detector> detectors;
+    std::vector<NeonPalette> neon_palettes;
+    std::optional<std::vector<Uuid>> obs_groups;  // none: derived when the model is built
+    bool obs_replay_allowed = false;
+    bool obs_replay_off = false;  // the older form: true forbids the replay; read, never written
+    std::optional<Uuid> preview;
+    std::map<Uuid, Uuid> program;  // canvas id -> scene id
+    std::map<Uuid, std::vector<std::string>> replaced;
+    std::vector<Rule> rules;
+    std::string saved_at;  // read and not used
+    std::vector<SceneDivider> scene_dividers;
+    std::vector<Uuid> scene_order;
+    std::vector<Scene> scenes;
+    std::string schema;
+    uint32_t schema_version = 0;
+    std::vector<Source> sources;
+    Transition transition;
+    std::optional<AudioVisibility> transition_audio;
+    std::vector<TransitionPair> transition_pairs;
+    std::vector<Transition> transitions;
+    std::optional<Uuid> vcam_scene;
+};
+
+constexpr auto describe(json::As<CollectionFile>) {
+    using F = CollectionFile;
+    constexpr auto never = [](const auto&) { return true; };
+    return json::record(
+        "CollectionFile", json::defaulted("aliases", &F::aliases),
+        json::required("app_version", &F::app_version),
+        json::defaulted("audio_groups", &F::audio_groups),
+        json::required("canvases", &F::canvases),
+        json::defaulted("detectors", &F::detectors).omit_when(json::when_empty),
+        json::defaulted("neon_palettes", &F::neon_palettes).omit_when(json::when_empty),
+        json::optional_defaulted("obs_groups", &F::obs_groups).omit_when(json::when_none),
+        json::defaulted("obs_replay_allowed", &F::obs_replay_allowed).omit_when(json::when_false),
+        json::defaulted("obs_replay_off", &F::obs_replay_off).omit_when(never),
+        json::optional_defaulted("preview", &F::preview),
+        json::required("program", &F::program),
+        json::defaulted("replaced", &F::replaced).omit_when(json::when_empty),
+        json::defaulted("rules", &F::rules).omit_when(json::when_empty),
+        json::required("saved_at", &F::saved_at),
+        json::defaulted("scene_dividers", &F::scene_dividers),
+        json::required("scene_order", &F::scene_order), json::required("scenes", &F::scenes),
+        json::required("schema", &F::schema),
+        json::required("schema_version", &F::schema_version),
+        json::required("sources", &F::sources),
+        json::defaulted("transition", &F::transition)
+            .omit_when([](const Transition& t) { return t == Transition{}; }),
+        json::optional_defaulted("transition_audio", &F::transition_audio)
+            .omit_when(json::when_none),
+        json::defaulted("transition_pairs", &F::transition_pairs).omit_when(json::when_empty),
+        json::defaulted("transitions", &F::transitions).omit_when(json::when_empty),
+        json::optional_defaulted("vcam_scene", &F::vcam_scene).omit_when(json::when_none));
+}
+
+// The file record of a state, stamped `saved_at`.
+CollectionFile collection_file_of(const ModelState& state, std::string saved_at);
+
+// The file's value tree: the members written, every object's members in byte order of keys.
+Result<json::Value> encode_collection_file(const CollectionFile& file);
+
+// The file's text, saved now: pretty JSON, two-space indent, one final line feed. Fails only for
+// a record that cannot be written as JSON; nothing is then to be written.
+Result<std::string> serialize_collection(const ModelState& state);
+Result<std::string> serialize_collection(const ModelState& state, std::string saved_at);
+
+// A collection file's bytes as a checked model state.
+std::expected<ModelState, CollectionFileError> parse_collection(std::string_view bytes);
+
+// The moment given as RFC 3339 UTC text: "2026-12-19T04:05:06.5Z" (fraction without trailing
+// zeros, none when zero); empty when the year is outside 0 to 9999.
+std::string rfc3339_utc(int64_t seconds, uint32_t nanoseconds);
+
+}  // namespace tandra
