@@ -93,3 +93,5 @@
 #include "model/collection_file.h"
 #include "model/collection_build.h"
 #include "model/collection_storage.h"
+#include "model/model_notices.h"
+#include "model/saver.h"
