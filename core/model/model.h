@@ -82,3 +82,6 @@
 #include "model/item_content.h"
 #include "model/scene_divider.h"
 #include "model/scene_layout.h"
+#include "model/match.h"
+#include "model/picture_library.h"
+#include "model/detector.h"
