@@ -95,3 +95,5 @@
 #include "model/collection_storage.h"
 #include "model/model_notices.h"
 #include "model/saver.h"
+#include "model/match.h"
+#include "model/picture_library.h"

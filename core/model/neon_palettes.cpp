@@ -320,7 +320,7 @@ Result<MonthDay> local_month_day(int64_t unix_ms) {
     if (year < -9999 || year > 9999) {
         return fail("the time is outside the calendar");
     }
-    return MonthDay{local.tm_mon + 1, local.tm_mday};
+    return MonthDay{static_cast<uint8_t>(local.tm_mon + 1), static_cast<uint8_t>(local.tm_mday)};
 }
 
 std::optional<Holiday> holiday_by_date(int month, int day) {

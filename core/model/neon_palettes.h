@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/base.h"
+#include "model/month_day.h"
 #include "model/neon_records.h"
 #include "model/neon_settings.h"
 #include "model/persisted_enums.h"
@@ -74,13 +75,6 @@ Result<std::vector<PropertyChange>> neon_color_changes(ColorMode mode,
                                                        std::optional<Holiday> holiday,
                                                        std::optional<bool> holiday_by_date,
                                                        std::span<const NeonPalette> palettes);
-
-struct MonthDay {
-    int month = 1;  // 1 to 12
-    int day = 1;    // 1 to 31
-
-    friend bool operator==(const MonthDay&, const MonthDay&) = default;
-};
 
 // The local calendar date of a Unix time in milliseconds, in the system's time zone. Fails for
 // years beyond -9999..9999.

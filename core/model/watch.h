@@ -1,5 +1,5 @@
 #pragma once
-// One source a picture detector watches, with an optional role label.
+// One source a picture detector watches, with an optional role label (left out when none).
 
 #include <optional>
 #include <string>
@@ -18,7 +18,7 @@ struct Watch {
 
 constexpr auto describe(json::As<Watch>) {
     return json::record("Watch", json::required("source", &Watch::source),
-                        json::optional_defaulted("role", &Watch::role));
+                        json::optional_defaulted("role", &Watch::role).omit_when(json::when_none));
 }
 
 }  // namespace tandra

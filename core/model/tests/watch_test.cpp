@@ -16,7 +16,7 @@ using json::testing::value_outcome;
 
 TEST(Watch, RoleIsOptionalInBothForms) {
     const std::string source = R"("0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b")";
-    const std::string ok_without_role = R"(ok {"source":)" + source + R"(,"role":null})";
+    const std::string ok_without_role = R"(ok {"source":)" + source + "}";
     const std::string ok_face = R"(ok {"source":)" + source + R"(,"role":"face"})";
     struct Case {
         std::string input;
