@@ -1,0 +1,25 @@
+#pragma once
+// The transition that plays when the scene `to` comes on air while `from` is on air; `from` may
+// also be a scene divider.
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/transition.h"
+
+namespace tandra {
+
+struct TransitionPair {
+    Uuid from;
+    Uuid to;
+    Transition transition;
+
+    friend bool operator==(const TransitionPair&, const TransitionPair&) = default;
+};
+
+constexpr auto describe(json::As<TransitionPair>) {
+    using P = TransitionPair;
+    return json::record("TransitionPair", json::required("from", &P::from),
+                        json::required("to", &P::to), json::required("transition", &P::transition));
+}
+
+}  // namespace tandra
