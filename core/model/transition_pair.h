@@ -1,6 +1,6 @@
 #pragma once
-// The transition played between one ordered pair of scenes: from a scene or a scene divider (any
-// scene listed below it) to a scene.
+// The transition that plays when the scene `to` comes on air while `from` is on air; `from` may
+// also be a scene divider.
 
 #include "base/base.h"
 #include "json/json.h"
@@ -19,8 +19,7 @@ struct TransitionPair {
 constexpr auto describe(json::As<TransitionPair>) {
     using P = TransitionPair;
     return json::record("TransitionPair", json::required("from", &P::from),
-                        json::required("to", &P::to),
-                        json::required("transition", &P::transition));
+                        json::required("to", &P::to), json::required("transition", &P::transition));
 }
 
 }  // namespace tandra

@@ -32,6 +32,9 @@ TEST(Scene, ReadsWithDefaultsAndWritesBackOnlyWhatIsSet) {
         {R"({"id": ")" + id + R"(", "name": "Intro", "layouts": {}, "next_item_id": 1.0})",
          "invalid type: floating point `1.0`, expected i64"},
         {R"({"id": ")" + id +
+             R"(", "name": "Intro", "layouts": {}, "next_item_id": 1, "transition_in": []})",
+         "invalid type: sequence, expected struct Transition"},
+        {R"({"id": ")" + id +
              R"(", "name": "Intro", "layouts": {}, "next_item_id": 1, "move_items": null})",
          "invalid type: null, expected a map"},
         {R"([")" + id + R"(", "Intro"])",
