@@ -82,3 +82,6 @@
 #include "model/item_content.h"
 #include "model/scene_divider.h"
 #include "model/scene_layout.h"
+#include "model/condition.h"
+#include "model/trigger.h"
+#include "model/condition_facts.h"
