@@ -123,3 +123,6 @@
 #include "model/plugin_settings_options.h"
 #include "model/shader_slots.h"
 #include "model/neon_quantise.h"
+#include "model/condition.h"
+#include "model/trigger.h"
+#include "model/condition_facts.h"

@@ -1,0 +1,54 @@
+#pragma once
+// The tests that combine conditions ("all", "any", "not") and the comparison of two expressions.
+
+#include <vector>
+
+#include "json/json.h"
+#include "model/box.h"
+#include "model/condition_fwd.h"
+#include "model/expression.h"
+#include "model/persisted_enums.h"
+
+namespace tandra {
+
+// Holds when every condition holds; an empty list holds.
+struct TestAll {
+    std::vector<Condition> conditions;
+    friend bool operator==(const TestAll&, const TestAll&) = default;
+};
+constexpr auto describe(json::As<TestAll>) {
+    return json::fields(json::required("conditions", &TestAll::conditions));
+}
+
+// Holds when at least one condition holds; an empty list does not.
+struct TestAny {
+    std::vector<Condition> conditions;
+    friend bool operator==(const TestAny&, const TestAny&) = default;
+};
+constexpr auto describe(json::As<TestAny>) {
+    return json::fields(json::required("conditions", &TestAny::conditions));
+}
+
+// Its condition carries a negation flag of its own; the two negations are independent.
+struct TestNot {
+    Box<Condition> condition;
+    friend bool operator==(const TestNot&, const TestNot&) = default;
+};
+constexpr auto describe(json::As<TestNot>) {
+    return json::fields(json::required("condition", &TestNot::condition));
+}
+
+// Both sides must evaluate to values of one type; the engine refuses a mismatch.
+struct TestCompare {
+    Expression left;
+    Compare op = Compare::equals;
+    Expression right;
+    friend bool operator==(const TestCompare&, const TestCompare&) = default;
+};
+constexpr auto describe(json::As<TestCompare>) {
+    using C = TestCompare;
+    return json::fields(json::required("left", &C::left), json::required("operator", &C::op),
+                        json::required("right", &C::right));
+}
+
+}  // namespace tandra

@@ -1,0 +1,125 @@
+#include "model/trigger.h"
+
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace tandra {
+namespace {
+
+const TriggerVariant& as_trigger_variant(const Trigger& trigger) {
+    return trigger;
+}
+
+Trigger from_known(KnownTrigger&& known) {
+    Trigger out;
+    json::for_each_index<known_trigger_kinds>([&]<size_t I>(std::integral_constant<size_t, I>) {
+        if (known.index() != I) {
+            return true;
+        }
+        auto& saved = std::get<I>(static_cast<KnownTriggerVariant&>(known));
+        using Held = std::variant_alternative_t<I, TriggerVariant>;
+        if constexpr (std::is_base_of_v<AppWatch, Held>) {
+            out.emplace<I>(Held{app_watch_from_saved(std::move(saved))});
+        } else {
+            out.emplace<I>(std::move(saved));
+        }
+        return false;
+    });
+    return out;
+}
+
+// Calls write(members) with the members the trigger's kind saves: its record, or for the app
+// kinds their saved keys. A kind without members calls nothing.
+template <typename Write>
+Result<void> with_saved_members(const Trigger& trigger, Write&& write) {
+    Result<void> result;
+    json::for_each_index<known_trigger_kinds>([&]<size_t I>(std::integral_constant<size_t, I>) {
+        if (trigger.index() != I) {
+            return true;
+        }
+        const auto& held = std::get<I>(as_trigger_variant(trigger));
+        using Held = std::remove_cvref_t<decltype(held)>;
+        if constexpr (std::is_base_of_v<AppWatch, Held>) {
+            result = write(saved_in_front(held));
+        } else if constexpr (json::Described<Held>) {
+            result = write(held);
+        }
+        return false;
+    });
+    return result;
+}
+
+}  // namespace
+
+std::string_view trigger_tag(const Trigger& trigger) {
+    return trigger.index() < known_trigger_kinds ? trigger_tags[trigger.index()]
+                                                 : std::string_view();
+}
+
+json::Read<size_t> read_trigger_tag(const json::Value& tag) {
+    const std::string* text = tag.if_string();
+    if (text == nullptr) {
+        return std::unexpected(json::wrong_kind_error(json::Found::of(tag), "variant identifier"));
+    }
+    std::optional<size_t> index = json::find_word(trigger_tags, *text);
+    if (!index) {
+        return std::unexpected(json::unknown_name_error(*text, trigger_tags));
+    }
+    return *index;
+}
+
+json::Read<Trigger> read_trigger(const json::Value& value) {
+    KnownTrigger known = TRY(json::read_value<KnownTrigger>(value));
+    return from_known(std::move(known));
+}
+
+json::Read<Trigger> deserialize_trigger(const json::Value& value) {
+    if (!TRY(entry_kind_known<KnownTrigger>(value))) {
+        return Trigger(TriggerUnknown{value});
+    }
+    return read_trigger(value);
+}
+
+Result<std::string> write_trigger(const Trigger& trigger) {
+    return json::to_compact(trigger);
+}
+
+Result<json::Value> write_trigger_value(const Trigger& trigger) {
+    return json::to_document(trigger);
+}
+
+}  // namespace tandra
+
+namespace tandra::json {
+
+Result<void> Codec<tandra::Trigger>::write_compact(CompactWriter& w, const tandra::Trigger& v) {
+    if (const auto* unknown = std::get_if<tandra::TriggerUnknown>(&tandra::as_trigger_variant(v))) {
+        return write_raw_compact(w, unknown->object);
+    }
+    TRY(w.enter());
+    w.out() += '{';
+    bool first = true;
+    write_key(w, "kind", first);
+    append_string(w.out(), tandra::trigger_tag(v));
+    TRY(tandra::with_saved_members(
+        v, [&](const auto& members) { return write_members_compact(w, members, first); }));
+    w.out() += '}';
+    w.leave();
+    return {};
+}
+
+Result<Value> Codec<tandra::Trigger>::write_document(DocWriter& w, const tandra::Trigger& v) {
+    if (const auto* unknown = std::get_if<tandra::TriggerUnknown>(&tandra::as_trigger_variant(v))) {
+        return write_raw_document(w, unknown->object);
+    }
+    TRY(w.enter());
+    Object out;
+    out.insert_or_assign("kind", Value(tandra::trigger_tag(v)));
+    TRY(tandra::with_saved_members(
+        v, [&](const auto& members) { return write_members_document(w, members, out); }));
+    w.leave();
+    return Value(std::move(out));
+}
+
+}  // namespace tandra::json
