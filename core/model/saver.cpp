@@ -7,8 +7,6 @@
 namespace tandra {
 namespace {
 
-using SteadyClock = std::chrono::steady_clock;
-
 // The save when the model ends, unless the file already holds the published state.
 void final_save(const SaverLinks& links, uint64_t last_saved_rev) {
     const auto snapshot = links.snapshots->load();
@@ -31,15 +29,16 @@ bool save_collection(const std::filesystem::path& folder, ModelSubscribers& subs
 }
 
 void saver_loop(SaverLinks links) {
-    std::optional<SteadyClock::time_point> pending;
+    const Clock& clock = *links.clock;
+    std::optional<std::chrono::nanoseconds> pending;  // when the last change came
     uint64_t last_saved_rev = links.last_saved_rev;
-    SteadyClock::time_point last_autosave = SteadyClock::now();
+    std::chrono::nanoseconds last_autosave = clock.monotonic_ns();
 
     for (;;) {
         auto wait = links.timing.idle;
         if (pending) {
             const auto passed = std::chrono::duration_cast<std::chrono::milliseconds>(
-                SteadyClock::now() - *pending);
+                clock.monotonic_ns() - *pending);
             wait = std::max(std::chrono::milliseconds{0}, links.timing.quiet - passed);
         }
         auto ready = select_recv(wait, links.changed, links.stop, links.save_now);
@@ -47,7 +46,7 @@ void saver_loop(SaverLinks links) {
             switch (ready->index()) {
                 case 0:
                     if (std::get<0>(*ready)) {
-                        pending = SteadyClock::now();  // every change restarts the quiet time
+                        pending = clock.monotonic_ns();  // every change restarts the quiet time
                         continue;
                     }
                     final_save(links, last_saved_rev);  // the model thread is gone
@@ -88,9 +87,9 @@ void saver_loop(SaverLinks links) {
         if (save_collection(links.folder, *links.subscribers, *snapshot)) {
             last_saved_rev = snapshot->rev;
         }
-        if (SteadyClock::now() - last_autosave >= links.timing.autosave_spacing) {
+        if (clock.monotonic_ns() - last_autosave >= links.timing.autosave_spacing) {
             (void)write_autosave(links.folder, *snapshot);  // a failed autosave is silent
-            last_autosave = SteadyClock::now();
+            last_autosave = clock.monotonic_ns();
         }
     }
 }

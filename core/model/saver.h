@@ -37,6 +37,7 @@ struct SaverLinks {
     std::shared_ptr<ModelSubscribers> subscribers;
     uint64_t last_saved_rev = 0;  // the state the model started with is taken as on disk
     SaverTiming timing;
+    const Clock* clock = &system_clock();  // its monotonic time measures quiet time and spacing
 };
 
 // The saver thread's body; returns after its final save.

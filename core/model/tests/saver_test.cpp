@@ -42,7 +42,7 @@ class Saver : public ::testing::Test {
         notices = add_subscriber(*subscribers);
         SaverLinks links{std::move(changed.receiver), std::move(stopped.receiver),
                          std::move(save_now.receiver), folder, cell, subscribers,
-                         state.rev, timing};
+                         state.rev, timing, clock};
         thread = std::thread(saver_loop, std::move(links));
     }
     void stop() {
@@ -71,8 +71,18 @@ class Saver : public ::testing::Test {
         return state ? std::string(state->scenes.begin()->second->name.text()) : "nothing";
     }
 
+    // Waits up to five seconds for `done`, however loaded the machine is.
+    template <typename Done>
+    static bool eventually(Done done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            std::this_thread::sleep_for(10ms);
+        }
+        return done();
+    }
+
     fs::path folder;
     ModelState state;
+    const Clock* clock = &system_clock();
     std::shared_ptr<SnapshotCell> cell = std::make_shared<SnapshotCell>(
         std::make_shared<const ModelState>(new_collection(1920, 1080, 60, "Start")));
     std::shared_ptr<ModelSubscribers> subscribers = std::make_shared<ModelSubscribers>();
@@ -84,13 +94,12 @@ class Saver : public ::testing::Test {
 };
 
 TEST_F(Saver, ABurstOfEditsIsWrittenOnceAfterTheQuietTime) {
-    start({300ms, 3'600'000ms, 600'000ms});
+    start({1000ms, 3'600'000ms, 600'000ms});
     commit("One");
     std::this_thread::sleep_for(30ms);
     commit("Two");
     EXPECT_FALSE(fs::exists(folder / "collection.json"));
-    std::this_thread::sleep_for(900ms);
-    EXPECT_EQ(saved_scene(), "Two");
+    EXPECT_TRUE(eventually([&] { return saved_scene() == "Two"; }));
     EXPECT_FALSE(fs::exists(folder / "collection.json.bak"));  // one write only
 }
 
@@ -133,17 +142,21 @@ TEST_F(Saver, AFailedWriteIsReportedAndTriedAgain) {
 }
 
 TEST_F(Saver, AutosavesOnlyFromQuietTimeSavesAfterTheSpacing) {
-    start({20ms, 3'600'000ms, 500ms});
+    ManualClock spacing_clock;  // stands still: only the test moves it on
+    clock = &spacing_clock;
+    start({20ms, 3'600'000ms, 600'000ms});
+    auto autosaves = [&] { return list_autosaves(folder / "autosave").size(); };
+
     commit("Early");
-    std::this_thread::sleep_for(150ms);
-    EXPECT_TRUE(list_autosaves(folder / "autosave").empty());
-    std::this_thread::sleep_for(450ms);
-    commit("Late");
+    ASSERT_TRUE(eventually([&] { return saved_scene() == "Early"; }));
+    EXPECT_EQ(autosaves(), 0u);
+
+    spacing_clock.set_monotonic_ns(600'000ms);
+    commit("Now");
     EXPECT_TRUE(save_now());  // a save-now never autosaves...
-    EXPECT_TRUE(list_autosaves(folder / "autosave").empty());
+    EXPECT_EQ(autosaves(), 0u);
     commit("Later");
-    std::this_thread::sleep_for(200ms);  // ...the quiet-time save does
-    EXPECT_EQ(list_autosaves(folder / "autosave").size(), 1u);
+    EXPECT_TRUE(eventually([&] { return autosaves() == 1u; }));  // ...the quiet-time save does
 }
 
 }  // namespace
