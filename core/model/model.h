@@ -82,3 +82,5 @@
 #include "model/item_content.h"
 #include "model/scene_divider.h"
 #include "model/scene_layout.h"
+#include "model/step.h"
+#include "model/step_operations.h"
