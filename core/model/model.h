@@ -133,3 +133,5 @@
 #include "model/clip_wall_ops.h"
 #include "model/clip_wall_schedule.h"
 #include "model/clip_wall_picking.h"
+#include "model/step.h"
+#include "model/step_operations.h"

@@ -1,0 +1,111 @@
+#pragma once
+// The step bodies that act on scenes, layers and text sources: putting a scene on air, moving a
+// layer to one of its framings, showing, hiding, toggling or restarting a layer, showing a source
+// in a mirror and changing a text. Reading checks the form only: whether the scene, layer,
+// framing or source exists is decided when the step runs.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/step_fwd.h"
+
+namespace tandra {
+
+// The scene transition a switch_scene step carries, held as the JSON object it was given until
+// the transition record can be read here; it is written back unchanged. Anything but an object
+// is refused as the transition reader refuses it.
+struct StepTransitionCodec {
+    template <typename In>
+    static json::Read<void> read(In& in, json::Value& out) {
+        if (in.shape() != json::Shape::object) {
+            return std::unexpected(in.wrong_kind("struct Transition"));
+        }
+        out = TRY(in.read_raw());
+        return {};
+    }
+    static Result<void> write_compact(json::CompactWriter& w, const json::Value& v) {
+        return json::write_raw_compact(w, v);
+    }
+    static Result<json::Value> write_document(json::DocWriter& w, const json::Value& v) {
+        return json::write_raw_document(w, v);
+    }
+};
+
+struct StepSwitchScene {
+    Uuid scene;
+    std::optional<json::Value> transition;  // none: the scene's own or the default transition
+    friend bool operator==(const StepSwitchScene&, const StepSwitchScene&) = default;
+};
+constexpr auto describe(json::As<StepSwitchScene>) {
+    using S = StepSwitchScene;
+    return json::fields(json::required("scene", &S::scene),
+                        json::optional_defaulted("transition", &S::transition)
+                            .with_codec<json::OptionalCodec<json::Value, StepTransitionCodec>>()
+                            .omit_when(json::when_none));
+}
+
+// `framing` is the id of one entry of the layer's "framings" list.
+struct StepMoveToFraming {
+    Uuid item;
+    Uuid framing;
+    friend bool operator==(const StepMoveToFraming&, const StepMoveToFraming&) = default;
+};
+constexpr auto describe(json::As<StepMoveToFraming>) {
+    return json::fields(json::required("item", &StepMoveToFraming::item),
+                        json::required("framing", &StepMoveToFraming::framing));
+}
+
+struct StepSetItemVisible {
+    Uuid item;
+    bool visible = false;
+    friend bool operator==(const StepSetItemVisible&, const StepSetItemVisible&) = default;
+};
+constexpr auto describe(json::As<StepSetItemVisible>) {
+    return json::fields(json::required("item", &StepSetItemVisible::item),
+                        json::required("visible", &StepSetItemVisible::visible));
+}
+
+struct StepToggleItem {
+    Uuid item;
+    friend bool operator==(const StepToggleItem&, const StepToggleItem&) = default;
+};
+constexpr auto describe(json::As<StepToggleItem>) {
+    return json::fields(json::required("item", &StepToggleItem::item));
+}
+
+struct StepRestartItem {
+    Uuid item;
+    friend bool operator==(const StepRestartItem&, const StepRestartItem&) = default;
+};
+constexpr auto describe(json::As<StepRestartItem>) {
+    return json::fields(json::required("item", &StepRestartItem::item));
+}
+
+// Without a source the mirror shows the screen that saw it; the writer puts null then.
+struct StepShowInMirror {
+    Uuid mirror;
+    std::optional<Uuid> source;
+    friend bool operator==(const StepShowInMirror&, const StepShowInMirror&) = default;
+};
+constexpr auto describe(json::As<StepShowInMirror>) {
+    return json::fields(json::required("mirror", &StepShowInMirror::mirror),
+                        json::optional_defaulted("source", &StepShowInMirror::source));
+}
+
+// `typing_ms` 0 changes the text at once; more types it out over that time.
+struct StepSetText {
+    Uuid source;
+    std::string text;
+    uint32_t typing_ms = 0;
+    friend bool operator==(const StepSetText&, const StepSetText&) = default;
+};
+constexpr auto describe(json::As<StepSetText>) {
+    return json::fields(json::required("source", &StepSetText::source),
+                        json::required("text", &StepSetText::text),
+                        json::defaulted("typing_ms", &StepSetText::typing_ms).omit_when(when_zero));
+}
+
+}  // namespace tandra
