@@ -92,6 +92,7 @@
 #include "model/detector.h"
 #include "model/model_state.h"
 #include "model/model_queries.h"
+#include "model/model_search.h"
 #include "model/collection_file.h"
 #include "model/collection_build.h"
 #include "model/collection_storage.h"
