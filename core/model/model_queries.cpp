@@ -31,12 +31,12 @@ std::optional<Uuid> main_program_scene(const ModelState& state) {
 
 // ---- Layers ----
 
-std::optional<ItemLocation> scene_item_lookup(const ModelState& state, const Uuid& item_id) {
+std::optional<LocatedItem> scene_item_lookup(const ModelState& state, const Uuid& item_id) {
     for (const auto& [scene_id, scene] : state.scenes) {
         for (const auto& [canvas_id, layout] : scene->layouts) {
             for (size_t i = 0; i < layout.items.size(); ++i) {
                 if (layout.items[i].id == item_id) {
-                    return ItemLocation{scene_id, canvas_id, i, layout.items[i]};
+                    return LocatedItem{{scene_id, canvas_id, i}, layout.items[i]};
                 }
             }
         }
@@ -44,8 +44,8 @@ std::optional<ItemLocation> scene_item_lookup(const ModelState& state, const Uui
     return std::nullopt;
 }
 
-std::vector<ItemLocation> source_placements(const ModelState& state, const Uuid& source_id) {
-    std::vector<ItemLocation> placements;
+std::vector<LocatedItem> source_placements(const ModelState& state, const Uuid& source_id) {
+    std::vector<LocatedItem> placements;
     if (source_of(state, source_id) == nullptr) {
         return placements;
     }
@@ -54,7 +54,7 @@ std::vector<ItemLocation> source_placements(const ModelState& state, const Uuid&
             for (size_t i = 0; i < layout.items.size(); ++i) {
                 const auto* shown = std::get_if<item_contents::Source>(&layout.items[i].content);
                 if (shown != nullptr && shown->source == source_id) {
-                    placements.push_back(ItemLocation{scene_id, canvas_id, i, layout.items[i]});
+                    placements.push_back(LocatedItem{{scene_id, canvas_id, i}, layout.items[i]});
                 }
             }
         }
@@ -63,10 +63,11 @@ std::vector<ItemLocation> source_placements(const ModelState& state, const Uuid&
 }
 
 std::optional<double> layout_pixel_height(const ModelState& state, const Uuid& item_id) {
-    const std::optional<ItemLocation> location = scene_item_lookup(state, item_id);
-    if (!location) {
+    const std::optional<LocatedItem> found = scene_item_lookup(state, item_id);
+    if (!found) {
         return std::nullopt;
     }
+    const ItemLocation* location = &found->location;
     const Shared<Canvas>* canvas = state.canvases.find(location->canvas);
     if (canvas == nullptr) {
         return std::nullopt;

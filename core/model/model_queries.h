@@ -14,26 +14,38 @@
 #include <vector>
 
 #include "base/base.h"
+#include "json/json.h"
 #include "model/model_state.h"
 
 namespace tandra {
 
 // ---- Layers ----
 
-// Where a layer lives, with a copy of it.
+// Where a layer lives.
 struct ItemLocation {
     Uuid scene;
     Uuid canvas;       // of the layout
     size_t index = 0;  // in the layout's items, 0 = bottom
+    friend bool operator==(const ItemLocation&, const ItemLocation&) = default;
+};
+constexpr auto describe(json::As<ItemLocation>) {
+    return json::record("ItemLocation", json::required("scene", &ItemLocation::scene),
+                        json::required("canvas", &ItemLocation::canvas),
+                        json::required("index", &ItemLocation::index));
+}
+
+// A layer found, with a copy of it.
+struct LocatedItem {
+    ItemLocation location;
     Item item;
 };
 
 // Scenes in id order, their layouts in canvas-id order, items bottom first; the first match.
-std::optional<ItemLocation> scene_item_lookup(const ModelState& state, const Uuid& item_id);
+std::optional<LocatedItem> scene_item_lookup(const ModelState& state, const Uuid& item_id);
 
 // Every layer that shows the source, in the order of scene_item_lookup; empty when the id names
 // no source.
-std::vector<ItemLocation> source_placements(const ModelState& state, const Uuid& source_id);
+std::vector<LocatedItem> source_placements(const ModelState& state, const Uuid& source_id);
 
 // The pixel height of one unit of the layer's layout: the canvas height, times the custom
 // frame's `h`. Nothing when a record on the way is missing or the product is not finite and

@@ -87,15 +87,15 @@ TEST(ModelQueries, SourcePlacementsListEveryLayerOfTheSourceInOrder) {
     const Uuid b = add_layer(state, first, item_contents::Source{camera});
     const Uuid c = add_layer(state, second, item_contents::Source{camera});
 
-    const std::vector<ItemLocation> placements = source_placements(state, camera);
+    const std::vector<LocatedItem> placements = source_placements(state, camera);
     ASSERT_EQ(placements.size(), 3u);
     EXPECT_EQ(placements[0].item.id, a);
-    EXPECT_EQ(placements[0].index, 0u);
+    EXPECT_EQ(placements[0].location.index, 0u);
     EXPECT_EQ(placements[1].item.id, b);
-    EXPECT_EQ(placements[1].index, 3u);
+    EXPECT_EQ(placements[1].location.index, 3u);
     EXPECT_EQ(placements[2].item.id, c);
-    EXPECT_EQ(placements[2].scene, second);
-    EXPECT_EQ(placements[2].canvas, main_canvas_id(state));
+    EXPECT_EQ(placements[2].location.scene, second);
+    EXPECT_EQ(placements[2].location.canvas, main_canvas_id(state));
     EXPECT_TRUE(source_placements(state, new_id()).empty());
 }
 
