@@ -89,3 +89,8 @@
 #include "model/rule.h"
 #include "model/detector.h"
 #include "model/model_state.h"
+#include "model/origin.h"
+#include "model/command.h"
+#include "model/edit_lookup.h"
+#include "model/command_apply.h"
+#include "model/edit_transaction.h"
