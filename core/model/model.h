@@ -136,3 +136,8 @@
 #include "model/clip_wall_picking.h"
 #include "model/step.h"
 #include "model/step_operations.h"
+#include "model/origin.h"
+#include "model/command.h"
+#include "model/command_apply.h"
+#include "model/edit_transaction.h"
+#include "model/model_handle.h"

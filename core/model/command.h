@@ -1,0 +1,395 @@
+#pragma once
+// `Command`: one edit of the collection, tagged by "cmd". Each alternative is a plain record of
+// the command's fields; the edit command bus applies them (command_apply.h).
+
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/alias_entry.h"
+#include "model/audio_settings.h"
+#include "model/command_deleted_node.h"
+#include "model/model_queries.h"
+#include "model/item.h"
+#include "model/name.h"
+#include "model/name_json.h"
+#include "model/property_bag.h"
+#include "model/property_value.h"
+#include "model/source.h"
+
+namespace tandra {
+
+namespace commands {
+
+// ---- Sources, names and aliases ----
+
+// A new source; the id is chosen by the sender.
+struct CreateSource {
+    Uuid id;
+    std::string type_id;
+    std::string name;  // checked by the command, so a plain text here
+    PropertyBag props;
+    std::optional<AudioSettings> audio;
+    friend bool operator==(const CreateSource&, const CreateSource&) = default;
+};
+constexpr auto describe(json::As<CreateSource>) {
+    using C = CreateSource;
+    return json::fields(json::required("id", &C::id), json::required("type_id", &C::type_id),
+                        json::required("name", &C::name),
+                        json::defaulted("props", &C::props),
+                        json::optional_defaulted("audio", &C::audio).omit_when(json::when_none));
+}
+
+// Renames a source, scene or canvas.
+struct Rename {
+    Uuid id;
+    std::string name;
+    friend bool operator==(const Rename&, const Rename&) = default;
+};
+constexpr auto describe(json::As<Rename>) {
+    return json::fields(json::required("id", &Rename::id), json::required("name", &Rename::name));
+}
+
+// Forgets the earlier names `name` stands for in one name space.
+struct ClearAlias {
+    Namespace name_space;  // "namespace"
+    std::string name;
+    friend bool operator==(const ClearAlias&, const ClearAlias&) = default;
+};
+constexpr auto describe(json::As<ClearAlias>) {
+    return json::fields(json::required("namespace", &ClearAlias::name_space),
+                        json::required("name", &ClearAlias::name));
+}
+
+// Internal: sets a node's name as it is, without the name rules or aliases.
+struct SetNameRaw {
+    Uuid id;
+    Name name;
+    friend bool operator==(const SetNameRaw&, const SetNameRaw&) = default;
+};
+constexpr auto describe(json::As<SetNameRaw>) {
+    return json::fields(json::required("id", &SetNameRaw::id),
+                        json::required("name", &SetNameRaw::name));
+}
+
+// Internal: removes the entries under the keys of `remove`, then stores those of `add`.
+struct ReplaceAliases {
+    std::vector<AliasEntry> remove;
+    std::vector<AliasEntry> add;
+    friend bool operator==(const ReplaceAliases&, const ReplaceAliases&) = default;
+};
+constexpr auto describe(json::As<ReplaceAliases>) {
+    return json::fields(json::required("remove", &ReplaceAliases::remove),
+                        json::required("add", &ReplaceAliases::add));
+}
+
+// Internal: the names a layer's content had before it was replaced; empty removes the entry.
+struct SetReplacedNames {
+    Uuid item;
+    std::vector<std::string> names;
+    friend bool operator==(const SetReplacedNames&, const SetReplacedNames&) = default;
+};
+constexpr auto describe(json::As<SetReplacedNames>) {
+    return json::fields(json::required("item", &SetReplacedNames::item),
+                        json::required("names", &SetReplacedNames::names));
+}
+
+
+// ---- Source settings ----
+
+// Sets one property of a source; an absent value removes it.
+struct SetProperty {
+    Uuid node;
+    std::string key;
+    std::optional<Value> value;
+    friend bool operator==(const SetProperty&, const SetProperty&) = default;
+};
+constexpr auto describe(json::As<SetProperty>) {
+    return json::fields(json::required("node", &SetProperty::node),
+                        json::required("key", &SetProperty::key),
+                        json::optional_defaulted("value", &SetProperty::value)
+                            .omit_when(json::when_none));
+}
+
+// Sets a text layer's text and lets it type itself in from character `shown` on.
+struct TypeText {
+    Uuid source;
+    std::string text;
+    uint32_t shown = 0;
+    uint32_t duration_ms = 0;
+    std::optional<uint64_t> started_ms;  // none: now
+    friend bool operator==(const TypeText&, const TypeText&) = default;
+};
+constexpr auto describe(json::As<TypeText>) {
+    using C = TypeText;
+    return json::fields(json::required("source", &C::source), json::required("text", &C::text),
+                        json::defaulted("shown", &C::shown),
+                        json::required("duration_ms", &C::duration_ms),
+                        json::optional_defaulted("started_ms", &C::started_ms)
+                            .omit_when(json::when_none));
+}
+
+// Ends a typing run; one that names an earlier run's start is ignored.
+struct FinishTyping {
+    Uuid source;
+    std::optional<uint64_t> started_ms;
+    friend bool operator==(const FinishTyping&, const FinishTyping&) = default;
+};
+constexpr auto describe(json::As<FinishTyping>) {
+    return json::fields(json::required("source", &FinishTyping::source),
+                        json::optional_defaulted("started_ms", &FinishTyping::started_ms)
+                            .omit_when(json::when_none));
+}
+
+// ---- Deletion ----
+
+// Deletes a source, scene or scene divider with everything that exists only because of it.
+struct DeleteNode {
+    Uuid id;
+    friend bool operator==(const DeleteNode&, const DeleteNode&) = default;
+};
+constexpr auto describe(json::As<DeleteNode>) {
+    return json::fields(json::required("id", &DeleteNode::id));
+}
+
+// Internal: puts back what a delete_node removed.
+struct RestoreDeleted {
+    DeletedNode node;
+    friend bool operator==(const RestoreDeleted&, const RestoreDeleted&) = default;
+};
+constexpr auto describe(json::As<RestoreDeleted>) {
+    return json::fields(json::required("node", &RestoreDeleted::node));
+}
+
+// Internal: puts back a whole source record.
+struct SetSourceRaw {
+    Source source;
+    friend bool operator==(const SetSourceRaw&, const SetSourceRaw&) = default;
+};
+constexpr auto describe(json::As<SetSourceRaw>) {
+    return json::fields(json::required("source", &SetSourceRaw::source));
+}
+
+
+// ---- Scenes and the scene list ----
+
+// A new empty scene with a layout for the main canvas; `index` is its place in the scene list.
+struct CreateScene {
+    Uuid id;
+    std::string name;
+    std::optional<uint64_t> index;  // none, or past the end: at the end
+    friend bool operator==(const CreateScene&, const CreateScene&) = default;
+};
+constexpr auto describe(json::As<CreateScene>) {
+    return json::fields(json::required("id", &CreateScene::id),
+                        json::required("name", &CreateScene::name),
+                        json::optional_defaulted("index", &CreateScene::index)
+                            .omit_when(json::when_none));
+}
+
+// A new scene as a copy of `scene`; none as `index` places it right after the original.
+struct DuplicateScene {
+    Uuid scene;
+    Uuid id;
+    std::string name;
+    std::optional<uint64_t> index;
+    friend bool operator==(const DuplicateScene&, const DuplicateScene&) = default;
+};
+constexpr auto describe(json::As<DuplicateScene>) {
+    using C = DuplicateScene;
+    return json::fields(json::required("scene", &C::scene), json::required("id", &C::id),
+                        json::required("name", &C::name),
+                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+}
+
+// An extra row of the source `parent` (in the mixer, say), shown by no scene.
+struct CreateSplitRow {
+    Uuid id;
+    Uuid parent;
+    std::string name;
+    PropertyBag props;
+    AudioSettings audio;
+    friend bool operator==(const CreateSplitRow&, const CreateSplitRow&) = default;
+};
+constexpr auto describe(json::As<CreateSplitRow>) {
+    using C = CreateSplitRow;
+    return json::fields(json::required("id", &C::id), json::required("parent", &C::parent),
+                        json::required("name", &C::name), json::required("props", &C::props),
+                        json::required("audio", &C::audio));
+}
+
+// Moves a scene or divider to another place in the scene list.
+struct MoveScene {
+    Uuid scene;
+    uint64_t to_index = 0;
+    friend bool operator==(const MoveScene&, const MoveScene&) = default;
+};
+constexpr auto describe(json::As<MoveScene>) {
+    return json::fields(json::required("scene", &MoveScene::scene),
+                        json::required("to_index", &MoveScene::to_index));
+}
+
+// A divider in the scene list; its name is trimmed but not a node name.
+struct CreateSceneDivider {
+    Uuid id;
+    std::optional<std::string> name;
+    std::optional<uint64_t> index;
+    friend bool operator==(const CreateSceneDivider&, const CreateSceneDivider&) = default;
+};
+constexpr auto describe(json::As<CreateSceneDivider>) {
+    using C = CreateSceneDivider;
+    return json::fields(json::required("id", &C::id),
+                        json::optional_defaulted("name", &C::name).omit_when(json::when_none),
+                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+}
+
+struct SetDividerName {
+    Uuid id;
+    std::optional<std::string> name;  // none, or only white space: no name
+    friend bool operator==(const SetDividerName&, const SetDividerName&) = default;
+};
+constexpr auto describe(json::As<SetDividerName>) {
+    return json::fields(json::required("id", &SetDividerName::id),
+                        json::optional_defaulted("name", &SetDividerName::name)
+                            .omit_when(json::when_none));
+}
+
+
+// ---- Layers of a scene ----
+
+// Puts a layer into the scene's list for the canvas; `index` none or past the end: the front,
+// within the rule that pinned layers stay in one run at the end of the list.
+struct AddItem {
+    Uuid scene;
+    Uuid canvas;
+    Item item;
+    std::optional<uint64_t> index;
+    friend bool operator==(const AddItem&, const AddItem&) = default;
+};
+constexpr auto describe(json::As<AddItem>) {
+    using C = AddItem;
+    return json::fields(json::required("scene", &C::scene), json::required("canvas", &C::canvas),
+                        json::required("item", &C::item),
+                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+}
+
+struct RemoveItem {
+    Uuid item;
+    friend bool operator==(const RemoveItem&, const RemoveItem&) = default;
+};
+constexpr auto describe(json::As<RemoveItem>) {
+    return json::fields(json::required("item", &RemoveItem::item));
+}
+
+struct ReorderItem {
+    Uuid item;
+    uint64_t to_index = 0;
+    friend bool operator==(const ReorderItem&, const ReorderItem&) = default;
+};
+constexpr auto describe(json::As<ReorderItem>) {
+    return json::fields(json::required("item", &ReorderItem::item),
+                        json::required("to_index", &ReorderItem::to_index));
+}
+
+// Plays the layer's show transition again and restarts what it shows.
+struct RestartItem {
+    Uuid item;
+    friend bool operator==(const RestartItem&, const RestartItem&) = default;
+};
+constexpr auto describe(json::As<RestartItem>) {
+    return json::fields(json::required("item", &RestartItem::item));
+}
+
+// Internal: puts a removed layer back exactly where it stood.
+struct RestoreItem {
+    Item item;
+    ItemLocation location;
+    std::optional<int64_t> next_item_id;
+    friend bool operator==(const RestoreItem&, const RestoreItem&) = default;
+};
+constexpr auto describe(json::As<RestoreItem>) {
+    using C = RestoreItem;
+    return json::fields(json::required("item", &C::item), json::required("location", &C::location),
+                        json::optional_defaulted("next_item_id", &C::next_item_id)
+                            .omit_when(json::when_none));
+}
+
+// Internal: puts back a whole layer record, in place.
+struct SetItemRaw {
+    Item item;
+    friend bool operator==(const SetItemRaw&, const SetItemRaw&) = default;
+};
+constexpr auto describe(json::As<SetItemRaw>) {
+    return json::fields(json::required("item", &SetItemRaw::item));
+}
+
+// Internal: sets the number the scene's next new layer gets.
+struct SetNextItemId {
+    Uuid scene;
+    int64_t value = 1;
+    friend bool operator==(const SetNextItemId&, const SetNextItemId&) = default;
+};
+constexpr auto describe(json::As<SetNextItemId>) {
+    return json::fields(json::required("scene", &SetNextItemId::scene),
+                        json::required("value", &SetNextItemId::value));
+}
+
+}  // namespace commands
+
+// The alternatives follow the catalogue's order; the commands not built yet are left out, so the
+// index of an alternative is not its catalogue number.
+struct Command
+    : std::variant<commands::CreateSource, commands::CreateScene, commands::DuplicateScene,
+                   commands::DeleteNode, commands::Rename, commands::CreateSplitRow,
+                   commands::ClearAlias, commands::SetProperty, commands::TypeText,
+                   commands::FinishTyping, commands::AddItem, commands::RemoveItem,
+                   commands::ReorderItem, commands::RestartItem, commands::MoveScene, commands::CreateSceneDivider,
+                   commands::SetDividerName, commands::RestoreDeleted, commands::SetNameRaw,
+                   commands::ReplaceAliases, commands::RestoreItem, commands::SetItemRaw,
+                   commands::SetSourceRaw, commands::SetNextItemId, commands::SetReplacedNames> {
+    using variant::variant;
+};
+
+constexpr auto describe(json::As<Command>) {
+    using namespace commands;
+    return json::internally_tagged<Command>(
+        "Command", "cmd", json::struct_variant<CreateSource>("create_source", "CreateSource"),
+        json::struct_variant<CreateScene>("create_scene", "CreateScene"),
+        json::struct_variant<DuplicateScene>("duplicate_scene", "DuplicateScene"),
+        json::struct_variant<DeleteNode>("delete_node", "DeleteNode"),
+        json::struct_variant<Rename>("rename", "Rename"),
+        json::struct_variant<CreateSplitRow>("create_split_row", "CreateSplitRow"),
+        json::struct_variant<ClearAlias>("clear_alias", "ClearAlias"),
+        json::struct_variant<SetProperty>("set_property", "SetProperty"),
+        json::struct_variant<TypeText>("type_text", "TypeText"),
+        json::struct_variant<FinishTyping>("finish_typing", "FinishTyping"),
+        json::struct_variant<AddItem>("add_item", "AddItem"),
+        json::struct_variant<RemoveItem>("remove_item", "RemoveItem"),
+        json::struct_variant<ReorderItem>("reorder_item", "ReorderItem"),
+        json::struct_variant<RestartItem>("restart_item", "RestartItem"),
+        json::struct_variant<MoveScene>("move_scene", "MoveScene"),
+        json::struct_variant<CreateSceneDivider>("create_scene_divider", "CreateSceneDivider"),
+        json::struct_variant<SetDividerName>("set_divider_name", "SetDividerName"),
+        json::struct_variant<RestoreDeleted>("restore_deleted", "RestoreDeleted"),
+        json::struct_variant<SetNameRaw>("set_name_raw", "SetNameRaw"),
+        json::struct_variant<ReplaceAliases>("replace_aliases", "ReplaceAliases"),
+        json::struct_variant<RestoreItem>("restore_item", "RestoreItem"),
+        json::struct_variant<SetItemRaw>("set_item_raw", "SetItemRaw"),
+        json::struct_variant<SetSourceRaw>("set_source_raw", "SetSourceRaw"),
+        json::struct_variant<SetNextItemId>("set_next_item_id", "SetNextItemId"),
+        json::struct_variant<SetReplacedNames>("set_replaced_names", "SetReplacedNames"));
+}
+
+// The "cmd" word of the command, e.g. "set_name_raw".
+std::string_view command_name(const Command& command);
+
+// Only undo and redo may run these: they carry whole records as they were and skip the checks.
+bool is_internal_command(const Command& command);
+
+// Drive playback rather than edit the collection: a transaction of only these leaves no undo step.
+bool is_live_command(const Command& command);
+
+}  // namespace tandra
