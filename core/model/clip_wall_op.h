@@ -1,7 +1,12 @@
 #pragma once
-// `WallOp`, one operation on a clip wall (called "Op" in messages, like the timer's and the neon
-// sign's operations). It never travels alone: its "op" tag and members stand in the object of
-// the automation step or edit command that carries it. Tiles are numbered from 1.
+// `ClipWallOp`, one operation on a clip wall (called "Op" in messages, like the timer's and the
+// neon sign's operations). It never travels alone: its "op" tag and members stand in the object
+// of the automation step or edit command that carries it. Tiles are numbered from 1, left to
+// right and top to bottom as the wall starts; any number is read, whether the wall has such a
+// tile is decided when the operation is applied.
+//
+// A tile or node that may be none reads as none when absent or null, also off the end of a body
+// in array form, and is always written, null for none.
 
 #include <cstdint>
 #include <optional>
@@ -14,6 +19,7 @@
 namespace tandra {
 
 namespace wall_ops {
+// The wall shows the videos of another folder; the text is kept as given.
 struct SetFolder {
     std::string folder;
     friend bool operator==(const SetFolder&, const SetFolder&) = default;
@@ -21,6 +27,7 @@ struct SetFolder {
 constexpr auto describe(json::As<SetFolder>) {
     return json::fields(json::required("folder", &SetFolder::folder));
 }
+// The drift eases to a stop; the clips keep playing.
 struct Pause {
     friend bool operator==(const Pause&, const Pause&) = default;
 };
@@ -36,8 +43,9 @@ struct Highlight {
     friend bool operator==(const Highlight&, const Highlight&) = default;
 };
 constexpr auto describe(json::As<Highlight>) {
-    return json::fields(json::optional("tile", &Highlight::tile));
+    return json::fields(json::optional_defaulted("tile", &Highlight::tile));
 }
+// Dims every tile but the highlighted or zoomed one, or brings them back.
 struct DimOthers {
     bool on = false;
     friend bool operator==(const DimOthers&, const DimOthers&) = default;
@@ -45,61 +53,66 @@ struct DimOthers {
 constexpr auto describe(json::As<DimOthers>) {
     return json::fields(json::required("on", &DimOthers::on));
 }
-// No node: put the tile back to its clip.
+// The tile shows a scene (live, with its layers) or a source instead of its clip; no node puts
+// its own clip back.
 struct Swap {
     uint32_t tile = 0;
     std::optional<Uuid> show;
     friend bool operator==(const Swap&, const Swap&) = default;
 };
 constexpr auto describe(json::As<Swap>) {
-    return json::fields(json::required("tile", &Swap::tile), json::optional("show", &Swap::show));
+    return json::fields(json::required("tile", &Swap::tile),
+                        json::optional_defaulted("show", &Swap::show));
 }
-// No tile: move back out to the whole wall. `finish` ends the move with a switch to the scene
-// the tile shows.
+// The view moves onto the tile until it fills the wall; with `finish` on until it is the whole
+// frame, and the program then switches to the scene the tile shows. No tile: move back out to
+// the whole wall.
 struct Focus {
     std::optional<uint32_t> tile;
     bool finish = false;
     friend bool operator==(const Focus&, const Focus&) = default;
 };
 constexpr auto describe(json::As<Focus>) {
-    return json::fields(json::optional("tile", &Focus::tile),
+    return json::fields(json::optional_defaulted("tile", &Focus::tile),
                         json::defaulted("finish", &Focus::finish).omit_when(json::when_false));
 }
-// No tile: the tile in focus.
+// Starts on the tile as the whole frame and pulls back to the wall. No tile: the tile in focus.
 struct PullBack {
     std::optional<uint32_t> tile;
     friend bool operator==(const PullBack&, const PullBack&) = default;
 };
 constexpr auto describe(json::As<PullBack>) {
-    return json::fields(json::optional("tile", &PullBack::tile));
+    return json::fields(json::optional_defaulted("tile", &PullBack::tile));
 }
 struct Reshuffle {
     friend bool operator==(const Reshuffle&, const Reshuffle&) = default;
 };
+// No highlight, nothing dimmed, every tile its own clip, the whole wall in view.
 struct Reset {
     friend bool operator==(const Reset&, const Reset&) = default;
 };
-// No tile: the tile in focus, else the one the view last came from.
+// Every tile but this one goes dark, then the wall comes back ring by ring around it after
+// `delay_ms` (always written). No tile: the tile in focus, else the one the view last came from.
 struct BuildOut {
     std::optional<uint32_t> tile;
     uint32_t delay_ms = 0;
     friend bool operator==(const BuildOut&, const BuildOut&) = default;
 };
 constexpr auto describe(json::As<BuildOut>) {
-    return json::fields(json::optional("tile", &BuildOut::tile),
+    return json::fields(json::optional_defaulted("tile", &BuildOut::tile),
                         json::defaulted("delay_ms", &BuildOut::delay_ms));
 }
 }  // namespace wall_ops
 
-using WallOp =
+using ClipWallOp =
     std::variant<wall_ops::SetFolder, wall_ops::Pause, wall_ops::Resume, wall_ops::ToggleDrift,
                  wall_ops::Highlight, wall_ops::DimOthers, wall_ops::Swap, wall_ops::Focus,
                  wall_ops::PullBack, wall_ops::Reshuffle, wall_ops::Reset, wall_ops::BuildOut>;
 
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
 namespace wall_ops {
-constexpr auto describe(json::As<WallOp>) {
-    return json::internally_tagged<WallOp>(
+constexpr auto describe(json::As<ClipWallOp>) {
+    return json::internally_tagged<ClipWallOp>(
         "Op", "op", json::struct_variant<SetFolder>("set_folder", "SetFolder"),
         json::unit_variant<Pause>("pause", "Pause"), json::unit_variant<Resume>("resume", "Resume"),
         json::unit_variant<ToggleDrift>("toggle_drift", "ToggleDrift"),

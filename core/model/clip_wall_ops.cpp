@@ -195,7 +195,7 @@ class Apply {
 
 }  // namespace
 
-WallState apply_wall_op(const ClipWallSettings& settings, const WallOp& op, double width,
+WallState apply_wall_op(const ClipWallSettings& settings, const ClipWallOp& op, double width,
                         double height, double pixels_per_unit, int64_t now_ms) {
     Apply apply(settings, width, height, pixels_per_unit, now_ms);
     std::visit(apply, op);

@@ -21,7 +21,7 @@ namespace tandra {
 // does, so that a tile's copy is the one the viewer sees nearest the middle. Never fails: an
 // operation that does not apply leaves the state as it was. SetFolder changes no state; its
 // caller sets "folder" itself.
-WallState apply_wall_op(const ClipWallSettings& settings, const WallOp& op, double width,
+WallState apply_wall_op(const ClipWallSettings& settings, const ClipWallOp& op, double width,
                         double height, double pixels_per_unit, int64_t now_ms);
 
 // The frame a wall is laid out in: its "size" setting when set, else the canvas's aspect by 1,

@@ -134,7 +134,7 @@ std::vector<Uuid> step_node_ids(const Step& step) {
                    [&](const StepIf& s) { ids = condition_node_ids(s.when); },
                    [&](const StepClipWall& s) {
                        ids = {s.source};
-                       if (const auto* swap = std::get_if<ClipWallSwap>(&s.op)) {
+                       if (const auto* swap = std::get_if<wall_ops::Swap>(&s.op)) {
                            add_if(swap->show, ids);
                        }
                    },

@@ -11,40 +11,20 @@
 #include "base/base.h"
 #include "json/json.h"
 #include "model/step_fwd.h"
+#include "model/transition.h"
 
 namespace tandra {
 
-// The scene transition a switch_scene step carries, held as the JSON object it was given until
-// the transition record can be read here; it is written back unchanged. Anything but an object
-// is refused as the transition reader refuses it.
-struct StepTransitionCodec {
-    template <typename In>
-    static json::Read<void> read(In& in, json::Value& out) {
-        if (in.shape() != json::Shape::object) {
-            return std::unexpected(in.wrong_kind("struct Transition"));
-        }
-        out = TRY(in.read_raw());
-        return {};
-    }
-    static Result<void> write_compact(json::CompactWriter& w, const json::Value& v) {
-        return json::write_raw_compact(w, v);
-    }
-    static Result<json::Value> write_document(json::DocWriter& w, const json::Value& v) {
-        return json::write_raw_document(w, v);
-    }
-};
-
 struct StepSwitchScene {
     Uuid scene;
-    std::optional<json::Value> transition;  // none: the scene's own or the default transition
+    std::optional<Transition> transition;  // none: the scene's own or the default transition
     friend bool operator==(const StepSwitchScene&, const StepSwitchScene&) = default;
 };
 constexpr auto describe(json::As<StepSwitchScene>) {
     using S = StepSwitchScene;
-    return json::fields(json::required("scene", &S::scene),
-                        json::optional_defaulted("transition", &S::transition)
-                            .with_codec<json::OptionalCodec<json::Value, StepTransitionCodec>>()
-                            .omit_when(json::when_none));
+    return json::fields(
+        json::required("scene", &S::scene),
+        json::optional_defaulted("transition", &S::transition).omit_when(json::when_none));
 }
 
 // `framing` is the id of one entry of the layer's "framings" list.

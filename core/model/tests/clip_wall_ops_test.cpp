@@ -20,7 +20,7 @@ constexpr int64_t t0 = 1'700'000'000'000;
 const Uuid scene_id = *parse_uuid_opt("0192f3a0-7a5e-7000-8000-0000000000aa");
 
 std::string op_outcome(std::string_view text) {
-    return json::testing::without_position(json::testing::text_outcome<WallOp>(text));
+    return json::testing::without_position(json::testing::text_outcome<ClipWallOp>(text));
 }
 
 TEST(ClipWallOp, ReadsAndWritesEveryVariant) {
@@ -43,8 +43,8 @@ TEST(ClipWallOp, ReadsAndWritesEveryVariant) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.input);
-        EXPECT_EQ(json::testing::text_outcome<WallOp>(c.input), c.text);
-        EXPECT_EQ(json::testing::value_outcome<WallOp>(c.input), c.text);
+        EXPECT_EQ(json::testing::text_outcome<ClipWallOp>(c.input), c.text);
+        EXPECT_EQ(json::testing::value_outcome<ClipWallOp>(c.input), c.text);
     }
     EXPECT_EQ(op_outcome(R"({"op": "set_folder"})"), "missing field `folder`");
     EXPECT_EQ(op_outcome(R"({"op": "dim_others"})"), "missing field `on`");
@@ -52,12 +52,19 @@ TEST(ClipWallOp, ReadsAndWritesEveryVariant) {
     EXPECT_EQ(op_outcome(R"({"op": "dim_others", "on": true, "on": false})"),
               "duplicate field `on`");
     // The dim_others body in its array form holds exactly its one member.
-    EXPECT_EQ(json::testing::value_outcome<WallOp>(R"(["dim_others", false])"),
+    EXPECT_EQ(json::testing::value_outcome<ClipWallOp>(R"(["dim_others", false])"),
               R"(ok {"op":"dim_others","on":false})");
-    EXPECT_EQ(json::testing::value_outcome<WallOp>(R"(["dim_others"])"),
+    EXPECT_EQ(json::testing::value_outcome<ClipWallOp>(R"(["dim_others"])"),
               "invalid length 0, expected struct variant Op::DimOthers with 1 element");
-    EXPECT_EQ(json::testing::value_outcome<WallOp>(R"(["dim_others", true, true])"),
+    EXPECT_EQ(json::testing::value_outcome<ClipWallOp>(R"(["dim_others", true, true])"),
               "invalid length 2, expected 1 element in sequence");
+    // A tile or node that may be none has none for its default, so a body may stop before it.
+    EXPECT_EQ(json::testing::value_outcome<ClipWallOp>(R"(["highlight"])"),
+              R"(ok {"op":"highlight","tile":null})");
+    EXPECT_EQ(json::testing::value_outcome<ClipWallOp>(R"(["swap", 2])"),
+              R"(ok {"op":"swap","tile":2,"show":null})");
+    EXPECT_EQ(json::testing::value_outcome<ClipWallOp>(R"(["build_out", null, 40])"),
+              R"(ok {"op":"build_out","tile":null,"delay_ms":40})");
     EXPECT_EQ(op_outcome(R"({"op": "dim_others", "on": 1})"),
               "invalid type: integer `1`, expected a boolean");
     EXPECT_EQ(
@@ -73,7 +80,7 @@ class ClipWallOps : public ::testing::Test {
         settings.tiling = WallTiling::grid;
         settings.drift_speed = 0;
     }
-    WallState apply(const WallOp& op, int64_t now) {
+    WallState apply(const ClipWallOp& op, int64_t now) {
         settings.state = apply_wall_op(settings, op, wide, 1.0, 1080, now);
         return settings.state;
     }

@@ -140,8 +140,8 @@ TEST(StepNeon, ReadsSignsBurstsAndColors) {
 }
 
 TEST(StepClipWall, WrittenStepsReadBack) {
-    expect_round_trips(Step(StepClipWall{Uuid{}, ClipWallFocus{7, true}, "steps.a.tile"}));
-    expect_round_trips(Step(StepClipWall{Uuid{}, ClipWallBuildOut{std::nullopt, 40}, {}}));
+    expect_round_trips(Step(StepClipWall{Uuid{}, wall_ops::Focus{7, true}, "steps.a.tile"}));
+    expect_round_trips(Step(StepClipWall{Uuid{}, wall_ops::BuildOut{std::nullopt, 40}, {}}));
     expect_round_trips(Step(StepClipWallPick{Uuid{}, 0.2, 9, Uuid{}, true, false}));
     expect_round_trips(Step(StepFreeze{{}, Uuid{}, 2, {}, Switch::off}));
     expect_round_trips(

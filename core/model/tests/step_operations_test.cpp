@@ -66,8 +66,9 @@ TEST(StepOperations, NodeIdsAreTheStepsOwnInMemberOrder) {
     EXPECT_EQ(
         step_node_ids(StepFreezeStill{ShotProgram{}, StillIntoNewLayer{id(5), {}, false}, {}}),
         (Ids{id(5)}));
-    EXPECT_EQ(step_node_ids(StepClipWall{id(1), ClipWallSwap{2, id(6)}, {}}), (Ids{id(1), id(6)}));
-    EXPECT_EQ(step_node_ids(StepClipWall{id(1), ClipWallFocus{}, {}}), (Ids{id(1)}));
+    EXPECT_EQ(step_node_ids(StepClipWall{id(1), wall_ops::Swap{2, id(6)}, {}}),
+              (Ids{id(1), id(6)}));
+    EXPECT_EQ(step_node_ids(StepClipWall{id(1), wall_ops::Focus{}, {}}), (Ids{id(1)}));
     EXPECT_EQ(step_node_ids(StepClipWallPick{id(1), 0.05, {}, id(7), false, false}),
               (Ids{id(1), id(7)}));
     EXPECT_EQ(step_node_ids(StepFreeze{id(8), id(9), 1, {}, Switch::on}), (Ids{id(8), id(9)}));

@@ -37,7 +37,7 @@ TEST(StepScene, ReadsLayersScenesAndTextsWithTheirDefaults) {
         {R"({"kind": "switch_scene", "scene": ")" ID R"(",)"
          R"( "transition": {"type": "fade", "duration_ms": 300}})",
          R"(ok {"kind":"switch_scene","scene":")" ID
-         R"(","transition":{"duration_ms":300,"type":"fade"}})"},
+         R"(","transition":{"type":"fade","duration_ms":300}})"},
         {R"({"kind": "show_in_mirror", "mirror": ")" ID R"("})",
          R"(ok {"kind":"show_in_mirror","mirror":")" ID R"(","source":null})"},
         {R"({"kind": "show_in_mirror", "mirror": ")" ID R"(", "source": ")" ID2 R"("})",

@@ -1,0 +1,16 @@
+#pragma once
+// Finding the ids a record mentions in its JSON text, wherever they stand (in nested records,
+// even inside a text member), so that deleting or replacing what they name can find every use.
+
+#include <set>
+#include <string_view>
+
+#include "base/base.h"
+
+namespace tandra {
+
+// Every 36-character hyphenated UUID (either case, dashes after the 8th, 12th, 16th and 20th
+// digit) that is not preceded by a hexadecimal digit, in id order, each once.
+std::set<Uuid> uuids_in_text(std::string_view text);
+
+}  // namespace tandra
