@@ -135,3 +135,8 @@
 #include "model/clip_wall_picking.h"
 #include "model/step.h"
 #include "model/step_operations.h"
+#include "model/switcher_settings.h"
+#include "model/switcher_schedule.h"
+#include "model/switcher_switching.h"
+#include "model/switcher_drawing.h"
+#include "model/switcher_media_end.h"

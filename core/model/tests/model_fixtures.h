@@ -52,4 +52,12 @@ inline Uuid add_layer(ModelState& state, const Uuid& scene_id, ItemContent conte
     return id;
 }
 
+// Sets one property of a source.
+inline void set_source_property(ModelState& state, const Uuid& source_id, std::string_view key,
+                                Value value) {
+    Source source = **state.sources.find(source_id);
+    source.props.values.insert_or_assign(std::string(key), std::move(value));
+    state.sources = std::move(state.sources).set(source_id, share(std::move(source)));
+}
+
 }  // namespace tandra::testing
