@@ -144,3 +144,8 @@
 #include "model/command_apply.h"
 #include "model/edit_transaction.h"
 #include "model/model_handle.h"
+#include "model/switcher_settings.h"
+#include "model/switcher_schedule.h"
+#include "model/switcher_switching.h"
+#include "model/switcher_drawing.h"
+#include "model/switcher_media_end.h"
