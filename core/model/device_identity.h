@@ -7,8 +7,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "base/base.h"
 #include "json/json.h"
 
 namespace tandra {
@@ -44,6 +46,15 @@ constexpr auto describe(json::As<DeviceIdentity>) {
                         json::optional_defaulted("instance", &D::instance),
                         json::optional_defaulted("container", &D::container));
 }
+
+// A fresh identity of a listed device: the four texts copied, and the id kept as `stable_id`
+// unless it is empty, a "/dev/" node or a plain unsigned 64-bit decimal number ("+7" included):
+// such ids are handed out anew at every start and say nothing lasting about the device.
+DeviceIdentity new_identity(std::string_view device_class, std::string_view backend,
+                            std::string_view id, std::string_view name);
+
+// The word by which status texts name the device: the model when it is known, else the name.
+std::string_view identity_label(const DeviceIdentity& identity);
 
 // Whether two identities denote one device. Texts compare byte for byte. Without a location on
 // either side only the ids decide; with both, the locations must match, and then the instances

@@ -115,6 +115,10 @@ bool normalize_id_text(std::optional<std::string_view> a, std::optional<std::str
     return id_comparison_text(*a) == id_comparison_text(*b);
 }
 
+bool id_texts_equal(std::string_view a, std::string_view b) {
+    return id_comparison_text(a) == id_comparison_text(b);
+}
+
 std::string normalize_device_name(std::string_view name) {
     std::string_view text = trim_white_space(name);
     text.remove_prefix(numbering_length(text));

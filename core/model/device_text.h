@@ -18,6 +18,10 @@ std::string normalized_id(std::string_view text);
 // or the first is blank, so an unknown container never matches another unknown one.
 bool normalize_id_text(std::optional<std::string_view> a, std::optional<std::string_view> b);
 
+// Whether two id texts agree once each is trimmed, stripped of its leading '{' and trailing '}'
+// and ASCII-lowered. Unlike normalize_id_text, two blank texts agree.
+bool id_texts_equal(std::string_view a, std::string_view b);
+
 // The name without the numbering the system adds to tell equal devices apart: trimmed, a leading
 // "<digits>- " dropped, then the same right after the first "(":
 // "Microphone (2- USB Camera)" gives "Microphone (USB Camera)"; "2-Mic" stays as it is.
