@@ -52,4 +52,24 @@ inline Uuid add_layer(ModelState& state, const Uuid& scene_id, ItemContent conte
     return id;
 }
 
+// Changes one layer of the scene's layout on the main canvas in place.
+template <typename Change>
+void change_layer(ModelState& state, const Uuid& scene_id, const Uuid& item_id, Change change) {
+    Scene scene = **state.scenes.find(scene_id);
+    for (Item& item : scene.layouts.begin()->second.items) {
+        if (item.id == item_id) {
+            change(item);
+        }
+    }
+    state.scenes = std::move(state.scenes).set(scene_id, share(std::move(scene)));
+}
+
+// Sets one property of a source.
+inline void set_source_property(ModelState& state, const Uuid& source_id, std::string_view key,
+                                Value value) {
+    Source source = **state.sources.find(source_id);
+    source.props.values.insert_or_assign(std::string(key), std::move(value));
+    state.sources = std::move(state.sources).set(source_id, share(std::move(source)));
+}
+
 }  // namespace tandra::testing
