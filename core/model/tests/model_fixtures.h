@@ -126,4 +126,10 @@ inline Uuid add_divider(ModelState& state) {
 inline void set_source_property(ModelState& state, const Uuid& source_id, std::string_view key,
                                 Value value) {
     source.props.values.insert_or_assign(std::string(key), std::move(value));
+// Changes one layer of the scene's layout on the main canvas in place.
+template <typename Change>
+void change_layer(ModelState& state, const Uuid& scene_id, const Uuid& item_id, Change change) {
+    for (Item& item : scene.layouts.begin()->second.items) {
+        if (item.id == item_id) {
+            change(item);
 }  // namespace tandra::testing
