@@ -3,6 +3,7 @@
 #include <set>
 #include <utility>
 
+#include "model/dynamic_members.h"
 #include "model/model_queries.h"
 #include "model/neon_palettes.h"
 #include "model/new_id.h"
@@ -192,6 +193,8 @@ std::expected<ModelState, std::string> build_model(CollectionFile file) {
             state.replaced = std::move(state.replaced).set(item_id, std::move(names));
         }
     }
+
+    adopt_library_items(state);  // its report of what it mended is not kept
 
     if (auto reason = refusal(state)) {
         return std::unexpected(std::move(*reason));

@@ -1,5 +1,7 @@
 #include "model/dynamic_members.h"
 
+#include "model/model_queries.h"
+
 #include <algorithm>
 #include <optional>
 
@@ -158,16 +160,6 @@ Uuid copy_into_library(ModelState& state, const Source& dynamic, const Source& o
 }
 
 }  // namespace
-
-std::vector<Uuid> members_of_library(const ModelState& state, const Uuid& dynamic_id) {
-    std::vector<Uuid> members;
-    for (const auto& [id, source] : state.sources) {
-        if (source->owner == dynamic_id) {
-            members.push_back(id);
-        }
-    }
-    return members;
-}
 
 std::string library_item_name(const ModelState& state, std::string_view dynamic_name,
                               std::string_view label) {

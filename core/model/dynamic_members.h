@@ -12,8 +12,6 @@
 
 namespace tandra {
 
-// The sources owned by `dynamic_id`, in id order.
-std::vector<Uuid> members_of_library(const ModelState& state, const Uuid& dynamic_id);
 
 // A name no canvas, source or scene holds yet: the dynamic source's name, ": " and the trimmed
 // label (or "item" for a blank one), with " 2", " 3", ... appended while it is taken. A label

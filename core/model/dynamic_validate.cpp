@@ -6,6 +6,7 @@
 
 #include "base/unicode.h"
 #include "model/dynamic_members.h"
+#include "model/model_queries.h"
 
 namespace tandra {
 namespace {

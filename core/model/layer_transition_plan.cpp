@@ -5,7 +5,7 @@
 #include <limits>
 
 #include "model/model_queries.h"
-#include "model/source_link.h"
+#include "model/model_queries.h"
 #include "model/transition_layer_by_layer.h"
 
 namespace tandra {
@@ -62,7 +62,7 @@ std::pair<bool, Uuid> match_key(const ModelState& state, const Item& item) {
         return {true, scene->scene};
     }
     const Uuid source = std::get<item_contents::Source>(item.content).source;
-    return {false, source_link_target(state, source).value_or(source)};
+    return {false, resolve_link_target(state, source).value_or(source)};
 }
 
 // Starts s * k from the end that goes first.
@@ -91,8 +91,8 @@ uint32_t entry_start_after(uint32_t exit_span, double overlap) {
 // Whether some shared layer sits or is cropped differently in the two scenes.
 bool some_glide_moves(const ModelState& state, const std::vector<std::pair<Uuid, Uuid>>& glides) {
     return std::any_of(glides.begin(), glides.end(), [&state](const auto& pair) {
-        const std::optional<ItemLocation> from = scene_item_lookup(state, pair.first);
-        const std::optional<ItemLocation> to = scene_item_lookup(state, pair.second);
+        const std::optional<LocatedItem> from = scene_item_lookup(state, pair.first);
+        const std::optional<LocatedItem> to = scene_item_lookup(state, pair.second);
         return from && to &&
                (!(from->item.placement == to->item.placement) ||
                 !(from->item.crop == to->item.crop));

@@ -169,6 +169,5 @@
 #include "model/text_tokens_format.h"
 #include "model/text_tokens.h"
 #include "model/text_tokens_clock.h"
-#include "model/source_link.h"
 #include "model/layer_transition_plan.h"
 #include "model/settling.h"

@@ -6,7 +6,7 @@
 #include "base/saturate.h"
 #include "model/model_queries.h"
 #include "model/reveal_timing.h"
-#include "model/source_link.h"
+#include "model/model_queries.h"
 
 namespace tandra {
 
@@ -125,16 +125,6 @@ bool source_node_settled(const ModelState& state, const Uuid& node_id, int64_t n
            filters_settled(state, node_id, now_ms, sample);
 }
 
-const std::vector<Filter>* filters_of(const ModelState& state, const Uuid& node_id) {
-    if (const Source* source = find_source(state, node_id)) {
-        return &source->filters;
-    }
-    if (const Scene* scene = find_scene(state, node_id)) {
-        return &scene->filters;
-    }
-    return nullptr;
-}
-
 // Seconds from a property, clamped, in whole milliseconds.
 int64_t seconds_property_ms(const PropertyBag& props, std::string_view key, double fallback,
                             double lowest, double highest) {
@@ -149,15 +139,15 @@ int64_t seconds_property_ms(const PropertyBag& props, std::string_view key, doub
 
 SettleOutcome layer_settled(const ModelState& state, const Uuid& item_id, int64_t now_ms,
                             const SettleSample& sample) {
-    const std::optional<ItemLocation> location = scene_item_lookup(state, item_id);
-    if (!location) {
+    const std::optional<LocatedItem> found = scene_item_lookup(state, item_id);
+    if (!found) {
         return SettleOutcome::missing;
     }
-    if (!location->item.visible || revision_behind(state, sample)) {
+    if (!found->item.visible || revision_behind(state, sample)) {
         return SettleOutcome::busy;
     }
     std::vector<Uuid> path;
-    return item_settled(state, location->canvas, location->item, now_ms, sample, 0, path)
+    return item_settled(state, found->location.canvas, found->item, now_ms, sample, 0, path)
                ? SettleOutcome::settled
                : SettleOutcome::busy;
 }
@@ -238,7 +228,7 @@ bool item_settled(const ModelState& state, const Uuid& canvas, const Item& item,
     if (!source_node_settled(state, source->source, now_ms, sample)) {
         return false;
     }
-    const std::optional<Uuid> target = source_link_target(state, source->source);
+    const std::optional<Uuid> target = resolve_link_target(state, source->source);
     return !target || source_node_settled(state, *target, now_ms, sample);
 }
 

@@ -8,6 +8,7 @@
 
 #include "model/dynamic_library_json.h"
 #include "model/dynamic_members.h"
+#include "model/model_queries.h"
 #include "model/dynamic_validate.h"
 #include "model/picture_library.h"
 #include "tests/model_fixtures.h"

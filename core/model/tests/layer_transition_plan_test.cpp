@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model/layer_transition_plan.h"
-#include "model/source_link.h"
+#include "model/model_queries.h"
 #include "model_fixtures.h"
 
 namespace tandra {
@@ -235,8 +235,8 @@ TEST_F(LayerPlanTest, NoPlanWithoutBothScenesAndTheirLayouts) {
 TEST(SourceLinkTest, FollowsForwardingSourcesUpToSevenLinks) {
     ModelState s = new_collection(1920, 1080, 30, "Start");
     const Uuid camera = add_source(s, "Camera", "tandra.camera");
-    EXPECT_EQ(source_link_target(s, camera), std::nullopt);  // does not forward
-    EXPECT_EQ(source_link_target(s, new_id()), std::nullopt);
+    EXPECT_EQ(resolve_link_target(s, camera), std::nullopt);  // does not forward
+    EXPECT_EQ(resolve_link_target(s, new_id()), std::nullopt);
 
     std::vector<Uuid> chain;  // chain[k] forwards to chain[k - 1], chain[0] to the camera
     const char* kinds[] = {"tandra.mirror", "tandra.dynamic", "tandra.switcher"};
@@ -246,19 +246,19 @@ TEST(SourceLinkTest, FollowsForwardingSourcesUpToSevenLinks) {
         set_source_property(s, chain.back(), "source", Value(PropertyNodeRef{target}));
         target = chain.back();
     }
-    EXPECT_EQ(source_link_target(s, chain[0]), camera);
-    EXPECT_EQ(source_link_target(s, chain[6]), camera);        // seven links
-    EXPECT_EQ(source_link_target(s, chain[7]), std::nullopt);  // eight
+    EXPECT_EQ(resolve_link_target(s, chain[0]), camera);
+    EXPECT_EQ(resolve_link_target(s, chain[6]), camera);        // seven links
+    EXPECT_EQ(resolve_link_target(s, chain[7]), std::nullopt);  // eight
 
     set_source_property(s, chain[0], "source", Value(PropertyNodeRef{}));
-    EXPECT_EQ(source_link_target(s, chain[1]), std::nullopt);
+    EXPECT_EQ(resolve_link_target(s, chain[1]), std::nullopt);
     set_source_property(s, chain[0], "source", Value(PropertyText{"camera"}));
-    EXPECT_EQ(source_link_target(s, chain[0]), std::nullopt);
+    EXPECT_EQ(resolve_link_target(s, chain[0]), std::nullopt);
     set_source_property(s, chain[0], "source", Value(PropertyNodeRef{new_id()}));
-    EXPECT_EQ(source_link_target(s, chain[0]), std::nullopt);
+    EXPECT_EQ(resolve_link_target(s, chain[0]), std::nullopt);
     // A loop ends as a chain that is too long.
     set_source_property(s, chain[0], "source", Value(PropertyNodeRef{chain[1]}));
-    EXPECT_EQ(source_link_target(s, chain[0]), std::nullopt);
+    EXPECT_EQ(resolve_link_target(s, chain[0]), std::nullopt);
 }
 
 }  // namespace

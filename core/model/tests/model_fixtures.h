@@ -62,11 +62,15 @@ void edit_source(ModelState& state, const Uuid& source_id, Edit&& edit) {
     state.sources = std::move(state.sources).set(source_id, share(std::move(source)));
 }
 
+template <typename Edit>
 void edit_scene(ModelState& state, const Uuid& scene_id, Edit&& edit) {
     Scene scene = **state.scenes.find(scene_id);
     edit(scene);
     state.scenes = std::move(state.scenes).set(scene_id, share(std::move(scene)));
+}
+
 // Changes the layer with that id wherever it lives.
+template <typename Edit>
 void edit_layer(ModelState& state, const Uuid& item_id, Edit&& edit) {
     // Found first: the edit replaces the scene record the search walks.
     std::optional<std::pair<Uuid, Uuid>> where;  // scene, canvas
@@ -81,15 +85,22 @@ void edit_layer(ModelState& state, const Uuid& item_id, Edit&& edit) {
     }
     if (!where) {
         return;
+    }
     edit_scene(state, where->first, [&](Scene& s) {
         for (Item& item : s.layouts.at(where->second).items) {
             if (item.id == item_id) {
                 edit(item);
+            }
+        }
     });
+}
+
 inline void set_node_ref(ModelState& state, const Uuid& source_id, const std::string& key,
                          std::optional<Uuid> node) {
     edit_source(state, source_id,
                 [&](Source& s) { s.props.values[key] = Value{PropertyNodeRef{node}}; });
+}
+
 inline Uuid add_canvas(ModelState& state, std::string_view name, CanvasRole role,
                        CanvasPresence presence = CanvasPresence::active) {
     Canvas canvas;
@@ -100,6 +111,8 @@ inline Uuid add_canvas(ModelState& state, std::string_view name, CanvasRole role
     const Uuid id = canvas.id;
     state.canvases = std::move(state.canvases).set(id, share(std::move(canvas)));
     return id;
+}
+
 // Appends a filter to a source's or a scene's chain.
 inline Uuid add_filter(ModelState& state, const Uuid& owner, std::string name) {
     Filter filter;
@@ -111,25 +124,44 @@ inline Uuid add_filter(ModelState& state, const Uuid& owner, std::string name) {
         edit_source(state, owner, [&](Source& s) { s.filters.push_back(filter); });
     } else {
         edit_scene(state, owner, [&](Scene& s) { s.filters.push_back(filter); });
+    }
+    return id;
+}
+
 inline void add_alias(ModelState& state, Namespace name_space, std::string_view name,
                       const Uuid& target, bool obs = false) {
     AliasEntry entry{std::move(name_space), test_name(name), target, AliasReason::rename, 0, obs};
     const AliasKey key = alias_key(entry);
     state.aliases = std::move(state.aliases).set(key, std::move(entry));
+}
+
 // A divider at the end of the scene list.
 inline Uuid add_divider(ModelState& state) {
     const Uuid id = new_id();
     state.scene_dividers =
         std::move(state.scene_dividers).set(id, share(SceneDivider{id, std::nullopt}));
     state.scene_order = std::move(state.scene_order).push_back(id);
-// Sets one property of a source.
-inline void set_source_property(ModelState& state, const Uuid& source_id, std::string_view key,
-                                Value value) {
-    source.props.values.insert_or_assign(std::string(key), std::move(value));
+    return id;
+}
+
 // Changes one layer of the scene's layout on the main canvas in place.
 template <typename Change>
 void change_layer(ModelState& state, const Uuid& scene_id, const Uuid& item_id, Change change) {
+    Scene scene = **state.scenes.find(scene_id);
     for (Item& item : scene.layouts.begin()->second.items) {
         if (item.id == item_id) {
             change(item);
+        }
+    }
+    state.scenes = std::move(state.scenes).set(scene_id, share(std::move(scene)));
+}
+
+// Sets one property of a source.
+inline void set_source_property(ModelState& state, const Uuid& source_id, std::string_view key,
+                                Value value) {
+    Source source = **state.sources.find(source_id);
+    source.props.values.insert_or_assign(std::string(key), std::move(value));
+    state.sources = std::move(state.sources).set(source_id, share(std::move(source)));
+}
+
 }  // namespace tandra::testing
