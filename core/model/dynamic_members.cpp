@@ -1,13 +1,12 @@
 #include "model/dynamic_members.h"
 
-#include "model/model_queries.h"
-
 #include <algorithm>
 #include <optional>
 
 #include "base/unicode.h"
 #include "model/dynamic_library_json.h"
 #include "model/dynamic_match.h"
+#include "model/model_queries.h"
 #include "model/name_availability.h"
 #include "model/new_id.h"
 #include "model/picture_library.h"
@@ -74,20 +73,6 @@ std::string fitted_name(std::string_view head, std::string_view tail, std::strin
     }
 }
 
-bool shown_by_a_layer(const ModelState& state, const Uuid& source_id) {
-    for (const auto& [scene_id, scene] : state.scenes) {
-        for (const auto& [canvas, layout] : scene->layouts) {
-            for (const Item& item : layout.items) {
-                const auto* shown = std::get_if<item_contents::Source>(&item.content);
-                if (shown != nullptr && shown->source == source_id) {
-                    return true;
-                }
-            }
-        }
-    }
-    return false;
-}
-
 bool shows_through_link(const Source& source, const Uuid& source_id) {
     if (source.type_id != "tandra.switcher" && source.type_id != dynamic_type &&
         source.type_id != "tandra.mirror") {
@@ -110,7 +95,7 @@ bool library_names(const Source& source, const Uuid& source_id) {
 
 // Whether anything but the dynamic source `dynamic_id` uses the source.
 bool used_elsewhere(const ModelState& state, const Uuid& source_id, const Uuid& dynamic_id) {
-    if (shown_by_a_layer(state, source_id)) {
+    if (!source_placements(state, source_id).empty()) {
         return true;
     }
     for (const auto& [id, source] : state.sources) {
