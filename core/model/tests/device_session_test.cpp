@@ -123,7 +123,7 @@ TEST(DeviceSession, ChosenFlagIsTakenOnce) {
     EXPECT_FALSE(take_device_chosen(source));
 }
 
-TEST(DeviceSession, RememberedDeviceTest) {
+TEST(DeviceSession, ARememberedDeviceIsKnownBySerialModelAndPlaceButNotAtALookalikesPlace) {
     DeviceMemory memory{cam("a", "P1"), {cam("b", "P2")}};
     memory.device.serial = "S";
     memory.device.model = "M";
