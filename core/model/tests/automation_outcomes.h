@@ -51,4 +51,17 @@ void expect_everywhere(std::string_view input, std::string_view outcome) {
     json::testing::expect_everywhere<T>(input, outcome, from_buffered<T>);
 }
 
+// A table row: the input and what it reads as everywhere.
+struct Row {
+    std::string input;
+    std::string outcome;
+};
+
+template <typename T>
+void expect_rows(std::span<const Row> rows) {
+    for (const Row& r : rows) {
+        expect_everywhere<T>(r.input, r.outcome);
+    }
+}
+
 }  // namespace tandra::automation_outcomes

@@ -19,15 +19,10 @@ namespace {
 const std::string id = "0190f3a2-7c1e-7abc-8def-0123456789ab";
 const std::string source = R"("source":")" + id + R"(")";
 
-struct Row {
-    std::string input;
-    std::string outcome;
-};
+using automation_outcomes::Row;
 
 void expect_rows(std::span<const Row> rows) {
-    for (const Row& r : rows) {
-        automation_outcomes::expect_everywhere<Condition>(r.input, r.outcome);
-    }
+    automation_outcomes::expect_rows<Condition>(rows);
 }
 
 TEST(ConditionKinds, ReadsTheStudioStateKinds) {
