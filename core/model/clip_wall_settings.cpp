@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "base/ascii.h"
+
 namespace tandra {
 
 namespace {
@@ -135,10 +137,6 @@ ClipOrder read_order(const PropertyBag& bag) {
 
 double clamp_edge(double v) {
     return std::isfinite(v) ? std::clamp(v, 0.0, 0.45) : 0.0;
-}
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 }  // namespace

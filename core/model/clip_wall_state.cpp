@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/ascii.h"
+
 namespace tandra {
 
 namespace {
@@ -10,24 +12,20 @@ namespace {
 constexpr std::string_view not_a_number_key =
     "invalid value: expected key to be a number in quotes";
 
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
-
 }  // namespace
 
 std::expected<uint32_t, json::ReadError> parse_tile_key(std::string_view name) {
     const json::ReadError not_number{std::string(not_a_number_key)};
     const bool negative = !name.empty() && name.front() == '-';
     const std::string_view digits = negative ? name.substr(1) : name;
-    if (digits.empty() || !is_digit(digits.front())) {
+    if (digits.empty() || !is_ascii_digit(digits.front())) {
         return std::unexpected(not_number);
     }
     // A leading zero ends the number, so "07" has something after it.
     const size_t longest = digits.front() == '0' ? 1 : digits.size();
     uint64_t value = 0;
     size_t end = 0;
-    while (end < longest && is_digit(digits[end])) {
+    while (end < longest && is_ascii_digit(digits[end])) {
         const uint64_t digit = static_cast<uint64_t>(digits[end] - '0');
         if (value > (std::numeric_limits<uint64_t>::max() - digit) / 10) {
             return std::unexpected(not_number);

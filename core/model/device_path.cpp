@@ -3,32 +3,13 @@
 #include <cstddef>
 #include <vector>
 
+#include "base/ascii.h"
 #include "base/base.h"
 #include "base/hex.h"
 #include "model/device_text.h"
 
 namespace tandra {
 namespace {
-
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
-std::string ascii_uppered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-    }
-    return out;
-}
 
 std::vector<std::string_view> split(std::string_view text, char separator) {
     std::vector<std::string_view> parts;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+#include "base/ascii.h"
 #include "model/shader_number.h"
 
 namespace tandra {
@@ -19,14 +20,6 @@ namespace {
 
 std::string_view trim(std::string_view text) {
     return trim_white_space(text);
-}
-
-bool is_ascii_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
-
-bool is_ascii_digit(char c) {
-    return c >= '0' && c <= '9';
 }
 
 bool is_identifier(std::string_view text) {

@@ -6,21 +6,12 @@
 #include <utility>
 #include <variant>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 
 namespace tandra {
 
 namespace {
-
-std::string ascii_lowered(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
 
 bool holds_token_characters(std::string_view text) {
     return text.find_first_of("${}") != std::string_view::npos;

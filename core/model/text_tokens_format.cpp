@@ -5,23 +5,12 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 
 namespace tandra {
 
 namespace {
-
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-char ascii_upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool is_ascii_letter(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-}
 
 struct LanguageNames {
     std::string_view language;

@@ -6,15 +6,12 @@
 #include <string>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/base.h"
 #include "model/timer.h"
 
 namespace tandra {
 namespace {
-
-bool is_digit(char c) {
-    return c >= '0' && c <= '9';
-}
 
 // Parts are folded as total * 60 + part, so a part may exceed 59 (1:75 is 135 s).
 std::optional<int64_t> parse_clock(std::string_view text) {
@@ -28,7 +25,7 @@ std::optional<int64_t> parse_clock(std::string_view text) {
         }
         int64_t number = 0;
         for (char c : part) {
-            if (!is_digit(c) || __builtin_mul_overflow(number, 10, &number) ||
+            if (!is_ascii_digit(c) || __builtin_mul_overflow(number, 10, &number) ||
                 __builtin_add_overflow(number, c - '0', &number)) {
                 return std::nullopt;
             }
@@ -99,7 +96,7 @@ std::optional<int64_t> parse_units(std::string_view text) {
         }
         append_utf8(squeezed, *c >= U'A' && *c <= U'Z' ? *c - U'A' + U'a' : *c);
     }
-    const auto is_number_char = [](char c) { return is_digit(c) || c == '.'; };
+    const auto is_number_char = [](char c) { return is_ascii_digit(c) || c == '.'; };
     double sum = 0;
     bool read_any = false;
     for (size_t at = 0; at < squeezed.size();) {
