@@ -21,23 +21,10 @@ json::DocWriter doc_writer_like(const json::NestingBudget& w) {
 }
 
 Result<json::Value> test_document(json::DocWriter& w, const Test& test) {
-    if (const auto* unknown = std::get_if<TestUnknown>(&as_test_variant(test))) {
-        return json::write_raw_document(w, unknown->object);
-    }
-    TRY(w.enter());
-    json::Object out;
-    out.insert_or_assign("kind", json::Value(test_tag(test)));
-    Result<void> result;
-    json::for_each_index<known_test_kinds>([&]<size_t I>(std::integral_constant<size_t, I>) {
-        if (test.index() != I) {
-            return true;
-        }
-        result = json::write_members_document(w, std::get<I>(as_test_variant(test)), out);
-        return false;
-    });
-    TRY(std::move(result));
-    w.leave();
-    return json::Value(std::move(out));
+    return write_kind_entry_document<TestUnknown>(
+        w, as_test_variant(test), test_tag(test), [&](auto&& write) {
+            return with_kind_record<known_test_kinds>(as_test_variant(test), write);
+        });
 }
 
 Result<json::Value> condition_document(json::DocWriter& w, const Condition& condition) {
@@ -65,19 +52,11 @@ Result<json::Value> condition_document(json::DocWriter& w, const Condition& cond
 }  // namespace
 
 std::string_view test_tag(const Test& test) {
-    return test.index() < known_test_kinds ? test_tags[test.index()] : std::string_view();
+    return kind_tag(test, test_tags);
 }
 
 json::Read<size_t> read_test_tag(const json::Value& tag) {
-    const std::string* text = tag.if_string();
-    if (text == nullptr) {
-        return std::unexpected(json::wrong_kind_error(json::Found::of(tag), "variant identifier"));
-    }
-    std::optional<size_t> index = json::find_word(test_tags, *text);
-    if (!index) {
-        return std::unexpected(json::unknown_name_error(*text, test_tags));
-    }
-    return *index;
+    return read_kind_tag(tag, test_tags);
 }
 
 json::Read<Test> read_test(const json::Value& value) {

@@ -4,6 +4,8 @@
 // which is kept as the whole object so a later version's entry survives a load and a save.
 
 #include <cstddef>
+#include <iterator>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -32,6 +34,82 @@ json::Read<bool> entry_kind_known(const json::Value& entry) {
     probe.emplace("kind", *kind);
     auto probed = json::read_value<Known>(json::Value(std::move(probe)));
     return probed || !probed.error().message.starts_with("unknown variant");
+}
+
+// The position of a kind's tag among `tags`, for the family readers: a tag that is not a text is
+// "invalid type", an unknown one is "unknown variant" listing every known tag.
+template <typename Tags>
+json::Read<size_t> read_kind_tag(const json::Value& tag, const Tags& tags) {
+    const std::string* text = tag.if_string();
+    if (text == nullptr) {
+        return std::unexpected(json::wrong_kind_error(json::Found::of(tag), "variant identifier"));
+    }
+    std::optional<size_t> index = json::find_word(tags, *text);
+    if (!index) {
+        return std::unexpected(json::unknown_name_error(*text, tags));
+    }
+    return *index;
+}
+
+// The tag of a known kind, empty for the unknown one (the last alternative).
+template <typename Tags, typename Entry>
+std::string_view kind_tag(const Entry& entry, const Tags& tags) {
+    return entry.index() < std::size(tags) ? tags[entry.index()] : std::string_view();
+}
+
+// Calls write(record) with the record of the entry's known kind, when that kind is a record;
+// the unknown kind and kinds without members call nothing.
+template <size_t Known, typename Variant, typename Write>
+Result<void> with_kind_record(const Variant& entry, Write&& write) {
+    Result<void> result;
+    json::for_each_index<Known>([&]<size_t I>(std::integral_constant<size_t, I>) {
+        if (entry.index() != I) {
+            return true;
+        }
+        using Held = std::variant_alternative_t<I, Variant>;
+        if constexpr (json::Described<Held>) {
+            result = write(std::get<I>(entry));
+        }
+        return false;
+    });
+    return result;
+}
+
+// An entry written as {"kind": tag, members...}, or an entry of unknown kind as the object it
+// was read from. `with_members(write)` calls write once with the members the kind saves.
+template <typename Unknown, typename Variant, typename WithMembers>
+Result<void> write_kind_entry_compact(json::CompactWriter& w, const Variant& entry,
+                                      std::string_view tag, WithMembers&& with_members) {
+    if (const auto* unknown = std::get_if<Unknown>(&entry)) {
+        return json::write_raw_compact(w, unknown->object);
+    }
+    TRY(w.enter());
+    w.out() += '{';
+    bool first = true;
+    json::write_key(w, "kind", first);
+    json::append_string(w.out(), tag);
+    TRY(with_members([&](const auto& members) {
+        return json::write_members_compact(w, members, first);
+    }));
+    w.out() += '}';
+    w.leave();
+    return {};
+}
+
+template <typename Unknown, typename Variant, typename WithMembers>
+Result<json::Value> write_kind_entry_document(json::DocWriter& w, const Variant& entry,
+                                              std::string_view tag, WithMembers&& with_members) {
+    if (const auto* unknown = std::get_if<Unknown>(&entry)) {
+        return json::write_raw_document(w, unknown->object);
+    }
+    TRY(w.enter());
+    json::Object out;
+    out.insert_or_assign("kind", json::Value(tag));
+    TRY(with_members([&](const auto& members) {
+        return json::write_members_document(w, members, out);
+    }));
+    w.leave();
+    return json::Value(std::move(out));
 }
 
 // The same alternative of the wider variant `Out`, whose first alternatives are those of

@@ -1,7 +1,6 @@
 #include "model/step.h"
 
 #include <string>
-#include <type_traits>
 #include <utility>
 
 namespace tandra {
@@ -14,19 +13,11 @@ const StepVariant& as_step_variant(const Step& step) {
 }  // namespace
 
 std::string_view step_tag(const Step& step) {
-    return step.index() < known_step_kinds ? step_tags[step.index()] : std::string_view();
+    return kind_tag(step, step_tags);
 }
 
 json::Read<size_t> read_step_tag(const json::Value& tag) {
-    const std::string* text = tag.if_string();
-    if (text == nullptr) {
-        return std::unexpected(json::wrong_kind_error(json::Found::of(tag), "variant identifier"));
-    }
-    std::optional<size_t> index = json::find_word(step_tags, *text);
-    if (!index) {
-        return std::unexpected(json::unknown_name_error(*text, step_tags));
-    }
-    return *index;
+    return read_kind_tag(tag, step_tags);
 }
 
 json::Read<Step> read_step(const json::Value& value) {
@@ -56,48 +47,26 @@ Result<json::Value> step_value(const Step& step) {
 }  // namespace tandra
 
 namespace tandra::json {
+namespace {
+
+template <typename Write>
+Result<void> with_step_members(const tandra::Step& v, Write&& write) {
+    return tandra::with_kind_record<tandra::known_step_kinds>(tandra::as_step_variant(v),
+                                                              std::forward<Write>(write));
+}
+
+}  // namespace
 
 Result<void> Codec<tandra::Step>::write_compact(CompactWriter& w, const tandra::Step& v) {
-    if (const auto* unknown = std::get_if<tandra::StepUnknown>(&tandra::as_step_variant(v))) {
-        return write_raw_compact(w, unknown->object);
-    }
-    TRY(w.enter());
-    w.out() += '{';
-    bool first = true;
-    write_key(w, "kind", first);
-    append_string(w.out(), tandra::step_tag(v));
-    Result<void> result;
-    for_each_index<tandra::known_step_kinds>([&]<size_t I>(std::integral_constant<size_t, I>) {
-        if (v.index() != I) {
-            return true;
-        }
-        result = write_members_compact(w, std::get<I>(tandra::as_step_variant(v)), first);
-        return false;
-    });
-    TRY(std::move(result));
-    w.out() += '}';
-    w.leave();
-    return {};
+    return tandra::write_kind_entry_compact<tandra::StepUnknown>(
+        w, tandra::as_step_variant(v), tandra::step_tag(v),
+        [&](auto&& write) { return with_step_members(v, write); });
 }
 
 Result<Value> Codec<tandra::Step>::write_document(DocWriter& w, const tandra::Step& v) {
-    if (const auto* unknown = std::get_if<tandra::StepUnknown>(&tandra::as_step_variant(v))) {
-        return write_raw_document(w, unknown->object);
-    }
-    TRY(w.enter());
-    Object out;
-    out.insert_or_assign("kind", Value(tandra::step_tag(v)));
-    Result<void> result;
-    for_each_index<tandra::known_step_kinds>([&]<size_t I>(std::integral_constant<size_t, I>) {
-        if (v.index() != I) {
-            return true;
-        }
-        result = write_members_document(w, std::get<I>(tandra::as_step_variant(v)), out);
-        return false;
-    });
-    TRY(std::move(result));
-    w.leave();
-    return Value(std::move(out));
+    return tandra::write_kind_entry_document<tandra::StepUnknown>(
+        w, tandra::as_step_variant(v), tandra::step_tag(v),
+        [&](auto&& write) { return with_step_members(v, write); });
 }
 
 }  // namespace tandra::json

@@ -53,20 +53,11 @@ Result<void> with_saved_members(const Trigger& trigger, Write&& write) {
 }  // namespace
 
 std::string_view trigger_tag(const Trigger& trigger) {
-    return trigger.index() < known_trigger_kinds ? trigger_tags[trigger.index()]
-                                                 : std::string_view();
+    return kind_tag(trigger, trigger_tags);
 }
 
 json::Read<size_t> read_trigger_tag(const json::Value& tag) {
-    const std::string* text = tag.if_string();
-    if (text == nullptr) {
-        return std::unexpected(json::wrong_kind_error(json::Found::of(tag), "variant identifier"));
-    }
-    std::optional<size_t> index = json::find_word(trigger_tags, *text);
-    if (!index) {
-        return std::unexpected(json::unknown_name_error(*text, trigger_tags));
-    }
-    return *index;
+    return read_kind_tag(tag, trigger_tags);
 }
 
 json::Read<Trigger> read_trigger(const json::Value& value) {
@@ -94,32 +85,15 @@ Result<json::Value> write_trigger_value(const Trigger& trigger) {
 namespace tandra::json {
 
 Result<void> Codec<tandra::Trigger>::write_compact(CompactWriter& w, const tandra::Trigger& v) {
-    if (const auto* unknown = std::get_if<tandra::TriggerUnknown>(&tandra::as_trigger_variant(v))) {
-        return write_raw_compact(w, unknown->object);
-    }
-    TRY(w.enter());
-    w.out() += '{';
-    bool first = true;
-    write_key(w, "kind", first);
-    append_string(w.out(), tandra::trigger_tag(v));
-    TRY(tandra::with_saved_members(
-        v, [&](const auto& members) { return write_members_compact(w, members, first); }));
-    w.out() += '}';
-    w.leave();
-    return {};
+    return tandra::write_kind_entry_compact<tandra::TriggerUnknown>(
+        w, tandra::as_trigger_variant(v), tandra::trigger_tag(v),
+        [&](auto&& write) { return tandra::with_saved_members(v, write); });
 }
 
 Result<Value> Codec<tandra::Trigger>::write_document(DocWriter& w, const tandra::Trigger& v) {
-    if (const auto* unknown = std::get_if<tandra::TriggerUnknown>(&tandra::as_trigger_variant(v))) {
-        return write_raw_document(w, unknown->object);
-    }
-    TRY(w.enter());
-    Object out;
-    out.insert_or_assign("kind", Value(tandra::trigger_tag(v)));
-    TRY(tandra::with_saved_members(
-        v, [&](const auto& members) { return write_members_document(w, members, out); }));
-    w.leave();
-    return Value(std::move(out));
+    return tandra::write_kind_entry_document<tandra::TriggerUnknown>(
+        w, tandra::as_trigger_variant(v), tandra::trigger_tag(v),
+        [&](auto&& write) { return tandra::with_saved_members(v, write); });
 }
 
 }  // namespace tandra::json
