@@ -9,6 +9,7 @@
 
 #include "base/base.h"
 #include "json/json.h"
+#include "json/record_out_of_line.h"
 #include "model/alias_entry.h"
 #include "model/audio_settings.h"
 #include "model/command_deleted_node.h"
@@ -393,3 +394,6 @@ bool is_internal_command(const Command& command);
 bool is_live_command(const Command& command);
 
 }  // namespace tandra
+
+// Its codec is compiled once, in command_codec.cpp.
+TANDRA_JSON_CODEC_OUT_OF_LINE(tandra::Command)
