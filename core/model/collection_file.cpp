@@ -5,20 +5,11 @@
 #include <fmt/format.h>
 
 #include "model/collection_build.h"
+#include "model/collection_lists.h"
 #include "model/model_queries.h"
 
 namespace tandra {
 namespace {
-
-template <typename T>
-std::vector<T> records_of(const IdMap<T>& map) {
-    std::vector<T> records;
-    records.reserve(map.size());
-    for (const auto& [id, record] : map) {
-        records.push_back(*record);
-    }
-    return records;
-}
 
 std::string saved_now() {
     timespec now{};
@@ -52,23 +43,13 @@ std::string rfc3339_utc(int64_t seconds, uint32_t nanoseconds) {
 
 CollectionFile collection_file_of(const ModelState& state, std::string saved_at) {
     CollectionFile file;
-    for (const auto& [key, entry] : state.aliases) {
-        file.aliases.push_back(entry);
-    }
+    file.aliases = alias_records(state.aliases);
     file.app_version = std::string(collection_app_version);
-    file.audio_groups = records_of(state.audio_groups);
-    file.canvases = records_of(state.canvases);
-    file.detectors = records_of(state.detectors);
+    file.audio_groups = audio_group_records(state.audio_groups);
+    file.canvases = canvas_records(state.canvases);
+    file.detectors = detector_records(state.detectors);
     file.neon_palettes = state.neon_palettes;
-    std::vector<Uuid> obs_groups;
-    for (const auto& [id, unit] : state.obs_groups) {
-        if (state.scenes.contains(id)) {
-            obs_groups.push_back(id);
-        }
-    }
-    if (!obs_groups.empty()) {
-        file.obs_groups = std::move(obs_groups);
-    }
+    file.obs_groups = obs_group_ids(state.obs_groups, state.scenes);
     file.obs_replay_allowed = state.obs_replay_allowed;
     file.preview = state.preview;
     for (const auto& [canvas, scene] : state.program) {
@@ -79,20 +60,20 @@ CollectionFile collection_file_of(const ModelState& state, std::string saved_at)
             file.replaced.emplace(item_id, names);
         }
     }
-    file.rules = records_of(state.rules);
+    file.rules = rule_records(state.rules);
     file.saved_at = std::move(saved_at);
-    file.scene_dividers = records_of(state.scene_dividers);
+    file.scene_dividers = scene_divider_records(state.scene_dividers);
     file.scene_order.assign(state.scene_order.begin(), state.scene_order.end());
-    file.scenes = records_of(state.scenes);
+    file.scenes = scene_records(state.scenes);
     file.schema = std::string(collection_schema);
     file.schema_version = collection_schema_version;
-    file.sources = records_of(state.sources);
+    file.sources = source_records(state.sources);
     file.transition = state.transition;
     file.transition_audio = state.transition_audio;
     for (const auto& [ends, transition] : state.transition_pairs) {
         file.transition_pairs.push_back({ends.first, ends.second, transition});
     }
-    file.transitions.assign(state.transitions.begin(), state.transitions.end());
+    file.transitions = transition_records(state.transitions);
     if (state.vcam_scene && state.scenes.contains(*state.vcam_scene)) {
         file.vcam_scene = state.vcam_scene;
     }

@@ -171,3 +171,6 @@
 #include "model/text_tokens_clock.h"
 #include "model/layer_transition_plan.h"
 #include "model/settling.h"
+#include "model/collection_lists.h"
+#include "model/selection_lists.h"
+#include "model/reference_upkeep.h"

@@ -1,7 +1,22 @@
 #include "model/model_handle.h"
 
+#include <new>
+
 namespace tandra {
 namespace {
+
+// A thread body that ends by an uncaught failure ends its thread as a return would: its links are
+// released on the way out, so the saver sees the model gone and makes its final save, and
+// releasing the handle still returns. Running out of memory still stops the process.
+template <typename Links>
+void run_to_end(void (*body)(Links), Links links) {
+    try {
+        body(std::move(links));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+    }
+}
 
 struct ModelLoopLinks {
     ModelState state;
@@ -115,15 +130,20 @@ std::unique_ptr<ModelHandle> spawn_model(ModelState state,
                          handle->subscribers_,
                          links.state.rev,
                          timing};
-        handle->saver_thread_.emplace("tandra-saver", saver_loop, std::move(saver));
+        handle->saver_thread_.emplace("tandra-saver", run_to_end<SaverLinks>, saver_loop,
+                                      std::move(saver));
         handle->save_now_ = std::move(save_now_queue.sender);
         links.changed = std::move(changed.sender);
         links.stop = std::move(stop.sender);
     }
-    handle->model_thread_ = NamedThread("tandra-model", model_loop, std::move(links));
+    handle->model_thread_ =
+        NamedThread("tandra-model", run_to_end<ModelLoopLinks>, model_loop, std::move(links));
     return handle;
 }
 
+// Asks the model thread to stop before waiting for anything, and waits for the saver only after
+// the model thread, which the saver ends after by itself. A model thread already gone cannot take
+// the request; that is fine.
 ModelHandle::~ModelHandle() {
     (void)requests_.send(model_requests::Shutdown{});
     if (model_thread_.joinable()) {

@@ -137,5 +137,19 @@ TEST_F(ModelThread, WithAFolderEditsReachTheFileBySaveNowAndAtClose) {
     EXPECT_TRUE(save_now(*unsaved, 0ms));
 }
 
+TEST_F(ModelThread, ClosingRightAfterOpeningEndsBothThreads) {
+    const fs::path folder = fs::temp_directory_path() /
+                            ("tandra-model-close-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    for (int round = 0; round < 3; ++round) {
+        auto model = spawn_model(initial, folder, SaverTiming{60'000ms, 3'600'000ms, 600'000ms});
+        ModelClient client = model_client(*model);
+        model.reset();  // returns only once both threads have ended
+        EXPECT_TRUE(std::holds_alternative<transaction_results::Nothing>(
+            submit_transaction(client, rename(scene, "Late"))));
+    }
+    fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace tandra

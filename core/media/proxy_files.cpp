@@ -1,0 +1,46 @@
+#include "media/proxy_files.h"
+
+#include <string>
+#include <system_error>
+
+#include "base/base.h"
+
+namespace tandra {
+namespace {
+
+bool is_mkv_name(const std::string& name) {
+    if (name == ".." || !is_valid_utf8(name)) {
+        return false;
+    }
+    const size_t dot = name.rfind('.');
+    return dot != std::string::npos && dot != 0 && name.compare(dot + 1, std::string::npos, "mkv") == 0;
+}
+
+}  // namespace
+
+std::vector<ProxyFile> list_mkv_files(std::filesystem::directory_iterator listing) {
+    std::vector<ProxyFile> files;
+    std::error_code error;
+    for (; listing != std::filesystem::directory_iterator(); listing.increment(error)) {
+        if (error) {
+            break;  // the listing cannot go past an entry it failed to read
+        }
+        const std::filesystem::directory_entry& entry = *listing;
+        if (!is_mkv_name(entry.path().filename().string())) {
+            continue;
+        }
+        std::error_code metadata;
+        const auto modified = entry.last_write_time(metadata);
+        if (metadata) {
+            continue;
+        }
+        const uintmax_t size = entry.file_size(metadata);
+        if (metadata) {
+            continue;
+        }
+        files.push_back(ProxyFile{modified, static_cast<uint64_t>(size), entry.path()});
+    }
+    return files;
+}
+
+}  // namespace tandra

@@ -1,0 +1,51 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "media/media.h"
+
+namespace tandra {
+namespace {
+
+const std::string aformat = "aformat=sample_fmts=flt:sample_rates=48000:channel_layouts=stereo";
+
+TEST(PlaybackSpeed, SpeedsBecomeAtempoChainsWithinTheFiltersRange) {
+    struct Case {
+        double speed;
+        std::string chain;
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const Case cases[] = {
+        {3, "atempo=1.732051,atempo=1.732051," + aformat},
+        {1.5, "atempo=1.500000," + aformat},
+        {1, aformat},
+        {1 + 1e-10, aformat},
+        {0.5, "atempo=0.500000," + aformat},
+        {10, "atempo=2.000000,atempo=2.000000," + aformat},  // limited to 4
+        {0.1, "atempo=0.500000,atempo=0.500000," + aformat},  // limited to 0.25
+        {0.3, "atempo=0.547723,atempo=0.547723," + aformat},
+        {0, aformat},
+        {-2, aformat},
+        {inf, aformat},
+        {std::nan(""), aformat},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(speed_filter_chain(c.speed), c.chain) << "speed " << c.speed;
+        for (double factor : split_speed(c.speed)) {
+            EXPECT_GE(factor, 0.5);
+            EXPECT_LE(factor, 2.0);
+        }
+    }
+}
+
+TEST(PlaybackSpeed, AtempoTextsHaveSixDecimals) {
+    EXPECT_EQ(atempo_filters({}), std::vector<std::string>{});
+    EXPECT_EQ(atempo_filters({{2.0, 0.5, std::sqrt(3.0)}}),
+              (std::vector<std::string>{"atempo=2.000000", "atempo=0.500000", "atempo=1.732051"}));
+}
+
+}  // namespace
+}  // namespace tandra
