@@ -171,3 +171,6 @@
 #include "model/text_tokens_clock.h"
 #include "model/layer_transition_plan.h"
 #include "model/settling.h"
+#include "model/usage_source.h"
+#include "model/usage_scene.h"
+#include "model/source_removal_plan.h"
