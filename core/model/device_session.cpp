@@ -1,25 +1,16 @@
 #include "model/device_session.h"
 
 #include <algorithm>
-#include <cstring>
 #include <mutex>
 #include <unordered_map>
 #include <unordered_set>
 
 #include "model/device_match_rules.h"
 #include "model/device_status.h"
+#include "model/uuid_hash_set.h"
 
 namespace tandra {
 namespace {
-
-struct UuidHash {
-    size_t operator()(const Uuid& id) const {
-        // Version-7 ids put the time first; the last eight bytes are random.
-        uint64_t tail = 0;
-        std::memcpy(&tail, id.bytes.data() + 8, sizeof tail);
-        return std::hash<uint64_t>{}(tail);
-    }
-};
 
 struct DeviceSession {
     std::mutex lock;  // "device session"

@@ -174,3 +174,6 @@
 #include "model/collection_lists.h"
 #include "model/selection_lists.h"
 #include "model/reference_upkeep.h"
+#include "model/usage_source.h"
+#include "model/usage_scene.h"
+#include "model/source_removal_plan.h"
