@@ -226,6 +226,14 @@ bool take_device_chosen(const Uuid& source) {
     return s.chosen.erase(source) > 0;
 }
 
+void forget_device_session(const Uuid& source) {
+    DeviceSession& s = session();
+    const std::lock_guard held(s.lock);
+    s.pins.erase(source);
+    s.memory.erase(source);
+    s.chosen.erase(source);
+}
+
 std::optional<DeviceMemory> remembered_device(const Uuid& source) {
     DeviceSession& s = session();
     const std::lock_guard held(s.lock);

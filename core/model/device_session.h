@@ -51,4 +51,7 @@ bool take_device_chosen(const Uuid& source);
 
 std::optional<DeviceMemory> remembered_device(const Uuid& source);
 
+// Forgets the pin, the memory and the mark of the source: its collection has closed.
+void forget_device_session(const Uuid& source);
+
 }  // namespace tandra

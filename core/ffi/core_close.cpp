@@ -1,0 +1,45 @@
+#include <optional>
+#include <utility>
+
+#include "ffi/core_handle.h"
+#include "model/model.h"
+
+namespace tandra {
+
+void close_core(std::unique_ptr<TandraCore> core) {
+    if (core->model) {
+        for (const auto& [id, source] : model_snapshot(*core->model)->sources) {
+            forget_device_session(id);
+        }
+    }
+    // Both leave a core opened later, which has taken the services over, alone.
+    detach_core_from_control(core.get());
+    avatars_release_core(core->audio_bridge.state);
+
+    // From here on no notice of the shutdown reaches the front end.
+    store_callback(*core->callback_slot, nullptr, nullptr);
+
+    std::optional<NamedThread> pump = std::move(core->notice_pump);
+    std::optional<NamedThread> probe = std::move(core->media_probe);
+    std::vector<NamedThread> services = std::move(core->service_threads);
+    core->automation.reset();
+
+    // Releasing the model asks its thread to end and joins it, then the saver after its final
+    // save; the subscriptions of every thread above end with it. The audio bridge's wake channel
+    // closes with its link.
+    core.reset();
+
+    if (pump) {
+        pump->join();
+    }
+    if (probe) {
+        probe->join();
+    }
+    // The chat triggers wait for a stop; the others have seen their subscription end.
+    for (NamedThread& thread : services) {
+        thread.request_stop();
+        thread.join();
+    }
+}
+
+}  // namespace tandra

@@ -1,0 +1,39 @@
+#pragma once
+// The record behind a `TandraCore` handle. Its members stand in the order core_close releases
+// them.
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/base.h"
+#include "ffi/core_services.h"
+#include "ffi/notice_pump.h"
+#include "ffi/tandra_core.h"
+#include "model/model.h"
+
+struct TandraCore {
+    std::unique_ptr<tandra::ModelHandle> model;
+    std::string load_report;  // "new", or the load report's JSON
+    std::shared_ptr<tandra::CallbackSlot> callback_slot;
+    std::optional<tandra::NamedThread> notice_pump;  // none: it could not be started
+    std::optional<tandra::NamedThread> media_probe;
+    std::shared_ptr<tandra::AutomationEngine> automation;
+    tandra::AudioBridgeLink audio_bridge;
+    tandra::HotkeyLink hotkeys;
+    std::string folder;  // as text; empty without a folder
+    // The other threads the services started; each ends once the model has ended (or, for the
+    // chat triggers, once stopped), and core_close joins them last.
+    std::vector<tandra::NamedThread> service_threads;
+};
+
+namespace tandra {
+
+// Opens the collection, or answers the text of the load failure.
+Result<std::unique_ptr<TandraCore>> open_core(const char* folder);
+
+// Ends the core in its fixed order and joins every thread it started.
+void close_core(std::unique_ptr<TandraCore> core);
+
+}  // namespace tandra

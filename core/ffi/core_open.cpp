@@ -1,0 +1,129 @@
+#include <cstdlib>
+#include <filesystem>
+#include <string_view>
+#include <system_error>
+#include <utility>
+
+#include "ffi/core_handle.h"
+#include "ffi/diagnostic_line.h"
+#include "ffi/load_repairs.h"
+#include "ffi/load_report.h"
+#include "model/model.h"
+
+namespace tandra {
+namespace {
+
+struct InitialState {
+    ModelState state;
+    std::string report;
+    bool from_file = false;
+};
+
+ModelState fresh_collection() {
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    state.transition = Transition{transition_kinds::Fade{}, 300, std::nullopt, std::nullopt, false};
+    return state;
+}
+
+Result<InitialState> initial_state(const std::optional<std::filesystem::path>& folder) {
+    if (!folder) {
+        return InitialState{fresh_collection(), std::string(new_collection_report), false};
+    }
+    auto loaded = load_collection(*folder);
+    if (!loaded) {
+        if (std::holds_alternative<collection_file_errors::NotFound>(loaded.error())) {
+            return InitialState{fresh_collection(), std::string(new_collection_report), false};
+        }
+        return fail(collection_file_error_text(loaded.error()));
+    }
+    if (std::optional<std::string> line = recovery_line(*loaded)) {
+        write_diagnostic_line(*line);
+    }
+    std::string report = load_report_json(*loaded);
+    return InitialState{std::move(loaded->state), std::move(report), true};
+}
+
+void apply_repairs(ModelHandle& model) {
+    if (std::optional<LoadRepair> repair = capture_size_repair(*model_snapshot(model))) {
+        for (const std::string& line : repair->lines) {
+            write_diagnostic_line(line);
+        }
+        // A refused repair leaves the collection as it was; nothing to report.
+        (void)apply_and_wait(model, std::move(repair->transaction));
+    }
+}
+
+// The folder's last component, also when the text ends with a separator.
+std::optional<std::string> collection_name(const std::filesystem::path& folder) {
+    std::filesystem::path name = folder.filename();
+    if (name.empty()) {
+        name = folder.parent_path().filename();
+    }
+    if (name.empty()) {
+        return std::nullopt;
+    }
+    return path_text(name);
+}
+
+// A thread that cannot be started leaves its place empty; the core opens all the same.
+template <typename Start>
+std::optional<NamedThread> try_start(Start start) {
+    try {
+        return start();
+    } catch (const std::system_error& e) {
+        write_diagnostic_line(std::string("[tandra] couldn't start a thread: ") + e.what());
+        return std::nullopt;
+    }
+}
+
+}  // namespace
+
+Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
+    // A folder is a path of bytes: one whose name is not UTF-8 is still that folder, never a
+    // collection in memory whose edits would be lost on closing.
+    std::optional<std::filesystem::path> folder;
+    if (folder_text != nullptr) {
+        folder.emplace(std::string(folder_text));
+    }
+    InitialState initial = TRY(initial_state(folder));
+
+    auto core = std::make_unique<TandraCore>();
+    core->model = spawn_model(std::move(initial.state), folder);
+    if (initial.from_file) {
+        apply_repairs(*core->model);
+    }
+    ModelClient client = model_client(*core->model);
+
+    core->callback_slot = std::make_shared<CallbackSlot>();
+    core->notice_pump = try_start([&] {
+        return start_notice_pump(subscribe_events(*core->model), core->callback_slot);
+    });
+    core->media_probe = try_start(
+        [&] { return start_media_probe(subscribe_events(*core->model), client.snapshots); });
+
+    set_stream_info_collection(initial.from_file && folder ? collection_name(*folder)
+                                                           : std::nullopt);
+
+    AutomationStart automation =
+        start_automation_engine(client.snapshots, subscribe_events(*core->model));
+    core->automation = std::move(automation.engine);
+    core->service_threads.push_back(std::move(automation.thread));
+    set_fire_log_folder(*core->automation, data_dir() / "automation-log");
+
+    AudioBridgeStart bridge = start_audio_bridge(subscribe_events(*core->model));
+    core->audio_bridge = std::move(bridge.link);
+    plugin_audio_sink_set(core->audio_bridge.state);
+    core->service_threads.push_back(std::move(bridge.thread));
+
+    automation_host_link(*core->automation, core->audio_bridge.state, client.snapshots);
+    core->service_threads.push_back(start_chat_triggers(core->automation));
+
+    avatars_bind_core(core->audio_bridge.state);
+    core->hotkeys = start_hotkeys(subscribe_events(*core->model), core->automation);
+
+    core->load_report = std::move(initial.report);
+    core->folder = folder ? path_text(*folder) : std::string();
+    return core;
+}
+
+}  // namespace tandra

@@ -1,0 +1,109 @@
+#pragma once
+// The services an open collection starts beside its model, as far as they exist so far: each is
+// a state the entry points reach and, where it has one, a thread that drains what it is sent and
+// ends when the collection closes. Their real work comes with their own subsystems.
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "base/base.h"
+#include "model/model.h"
+
+namespace tandra {
+
+// ---- Audio bridge ----
+
+struct AudioBridgeState {
+    std::mutex lock;  // "audio bridge"
+    uint64_t passes = 0;  // wakes and notices taken since it started
+};
+struct AudioBridgeSettings {
+    std::mutex lock;  // "audio settings"
+};
+struct AudioWake {};
+
+// What the core handle keeps of its audio bridge. Dropping it closes the wake channel.
+struct AudioBridgeLink {
+    Sender<AudioWake> wake;
+    std::shared_ptr<AudioBridgeState> state;
+    std::shared_ptr<AudioBridgeSettings> settings;
+    std::shared_ptr<std::atomic<bool>> desktop_hears_headphones;
+    std::shared_ptr<std::atomic<bool>> monitoring;
+};
+
+struct AudioBridgeStart {
+    AudioBridgeLink link;
+    NamedThread thread;  // "tandra-audio-bridge"
+};
+// Ends when the model ends (its subscription disconnects).
+AudioBridgeStart start_audio_bridge(EventSubscription subscription);
+
+// Sends one wake without waiting; a full or closed channel drops it.
+void wake_audio_bridge(const AudioBridgeLink& link);
+
+// ---- Automation engine ----
+
+struct AutomationEngine {
+    std::atomic<bool> fire_log{true};
+    mutable std::mutex fire_log_lock;  // "fire log"
+    std::optional<std::filesystem::path> fire_log_folder;
+    // The host link: weak, so the engine never keeps the bridge or the model alive.
+    std::mutex link_lock;  // "host link"
+    std::weak_ptr<AudioBridgeState> audio_bridge;
+    std::weak_ptr<const SnapshotCell> snapshots;
+};
+
+struct AutomationStart {
+    std::shared_ptr<AutomationEngine> engine;
+    NamedThread thread;  // "tandra-automation": drains the engine's subscription
+};
+AutomationStart start_automation_engine(std::shared_ptr<const SnapshotCell> snapshots,
+                                        EventSubscription subscription);
+
+void set_fire_log_folder(AutomationEngine& engine, std::filesystem::path folder);
+std::optional<std::filesystem::path> fire_log_folder(const AutomationEngine& engine);
+
+void automation_host_link(AutomationEngine& engine, const std::shared_ptr<AudioBridgeState>& bridge,
+                          const std::shared_ptr<const SnapshotCell>& snapshots);
+
+// "tandra-chat-triggers": feeds chat events to the engine; ends when stopped.
+NamedThread start_chat_triggers(std::shared_ptr<AutomationEngine> engine);
+
+// ---- Media probe ----
+
+// "tandra-media-probe": watches the published snapshot; ends when the model ends.
+NamedThread start_media_probe(EventSubscription subscription,
+                              std::shared_ptr<const SnapshotCell> snapshots);
+
+// ---- Global hotkeys ----
+
+// The failure met while starting the listener, or the running bridge thread.
+using HotkeyLink = std::variant<std::string, NamedThread>;
+HotkeyLink start_hotkeys(EventSubscription subscription, std::shared_ptr<AutomationEngine> engine);
+
+// ---- Process-wide slots that an open core takes and gives back ----
+
+// The collection name the stream-information store files its records under.
+void set_stream_info_collection(std::optional<std::string> name);
+std::optional<std::string> stream_info_collection();
+
+// The plug-in manager's sink for plug-in sound.
+void plugin_audio_sink_set(std::weak_ptr<AudioBridgeState> sink);
+
+// The avatar engine follows the audio bridge of the core opened last; releasing leaves a newer
+// core's binding alone.
+void avatars_bind_core(const std::shared_ptr<AudioBridgeState>& bridge);
+void avatars_release_core(const std::shared_ptr<AudioBridgeState>& bridge);
+bool avatars_bound_to(const std::shared_ptr<AudioBridgeState>& bridge);
+
+// The remote-control server's attachment to one core, cleared only by that core.
+void attach_core_to_control(const void* core);
+void detach_core_from_control(const void* core);
+bool control_attached_to(const void* core);
+
+}  // namespace tandra

@@ -1,0 +1,195 @@
+// The entry points of the C interface. Each checks its arguments, reaches the service that owns
+// the work and writes the answer; nothing unwinds out of one: an internal failure ends the
+// process (the caller could not recover a half-changed core anyway).
+
+#include <exception>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "base/base.h"
+#include "ffi/core_handle.h"
+#include "ffi/diagnostic_line.h"
+#include "ffi/outcome_json.h"
+#include "ffi/reply_text.h"
+#include "ffi/tandra_core.h"
+#include "ffi/transaction_reader.h"
+#include "json/json.h"
+#include "model/model.h"
+
+namespace tandra {
+namespace {
+
+template <typename F>
+auto guarded(std::string_view entry, F&& body) noexcept -> decltype(body()) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        fatal(std::string(entry) + ": " + e.what());
+    } catch (...) {
+        fatal(std::string(entry) + ": an unknown failure");
+    }
+}
+
+inline constexpr std::string_view null_core = "null core";
+
+// A call made from inside the core's own event callback that would wait for that callback.
+bool refused_inside_callback(const TandraCore& core, std::string_view entry) {
+    if (!delivering_from(*core.callback_slot)) {
+        return false;
+    }
+    write_diagnostic_line("[tandra] " + std::string(entry) +
+                          " was called from inside the event callback and was refused: it would "
+                          "wait for that callback to return");
+    return true;
+}
+
+char* outcome_reply(const TransactionResult& outcome) {
+    return reply_to_c_string(transaction_outcome_json(outcome));
+}
+
+json::Value text_or_null(const std::optional<std::string>& text) {
+    return text ? json::Value(*text) : json::Value(nullptr);
+}
+
+}  // namespace
+}  // namespace tandra
+
+using namespace tandra;
+
+extern "C" {
+
+int32_t core_abi_version(void) { return 1; }
+
+void core_free_string(char* text) { free_reply(text); }
+
+void core_set_event_callback(TandraCore* core, TandraEventCallback callback, void* user) {
+    guarded("core_set_event_callback", [&] {
+        if (core == nullptr || refused_inside_callback(*core, "core_set_event_callback")) {
+            return;
+        }
+        store_callback(*core->callback_slot, callback, user);
+    });
+}
+
+void core_close(TandraCore* core) {
+    guarded("core_close", [&] {
+        if (core == nullptr || refused_inside_callback(*core, "core_close")) {
+            return;
+        }
+        close_core(std::unique_ptr<TandraCore>(core));
+    });
+}
+
+TandraCore* core_open(const char* folder, char** error_out) {
+    return guarded("core_open", [&]() -> TandraCore* {
+        Result<std::unique_ptr<TandraCore>> opened = open_core(folder);
+        if (!opened) {
+            if (error_out != nullptr) {
+                *error_out = error_reply(opened.error().message);
+            }
+            return nullptr;
+        }
+        return opened->release();
+    });
+}
+
+uint8_t core_save_now(TandraCore* core, uint32_t timeout_ms) {
+    return guarded("core_save_now", [&]() -> uint8_t {
+        if (core == nullptr) {
+            return 0;
+        }
+        return save_now(*core->model, std::chrono::milliseconds(timeout_ms)) ? 1 : 0;
+    });
+}
+
+void core_automation_set_fire_log(TandraCore* core, int32_t on) {
+    guarded("core_automation_set_fire_log", [&] {
+        if (core == nullptr || !core->automation) {
+            return;
+        }
+        core->automation->fire_log.store(on != 0);
+    });
+}
+
+char* core_apply_transaction(TandraCore* core, const char* tx_json) {
+    return guarded("core_apply_transaction", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply(null_core);
+        }
+        if (tx_json == nullptr || !is_valid_utf8(tx_json)) {
+            return error_reply("tx_json is not UTF-8");
+        }
+        auto transaction = read_transaction(tx_json);
+        if (!transaction) {
+            return error_reply("bad transaction: " + transaction.error().text());
+        }
+        TransactionResult outcome = submit_transaction(*core->model, std::move(*transaction));
+        if (std::holds_alternative<transaction_results::Committed>(outcome)) {
+            wake_audio_bridge(core->audio_bridge);
+        }
+        return outcome_reply(outcome);
+    });
+}
+
+char* core_undo(TandraCore* core) {
+    return guarded("core_undo", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply(null_core);
+        }
+        return outcome_reply(undo_and_wait(*core->model));
+    });
+}
+
+char* core_redo(TandraCore* core) {
+    return guarded("core_redo", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply(null_core);
+        }
+        return outcome_reply(redo_and_wait(*core->model));
+    });
+}
+
+char* core_state(TandraCore* core) {
+    return guarded("core_state", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply(null_core);
+        }
+        std::shared_ptr<const ModelState> snapshot = model_snapshot(*core->model);
+        json::Value collection;
+        if (Result<std::string> text = serialize_collection(*snapshot)) {
+            if (auto value = json::parse_json_value(*text)) {
+                collection = std::move(*value);
+            }
+        }
+        json::Value loaded_from = core->load_report;
+        if (auto value = json::parse_json_value(core->load_report)) {
+            loaded_from = std::move(*value);
+        }
+        json::Object answer;
+        answer.emplace("collection", std::move(collection));
+        answer.emplace("loaded_from", std::move(loaded_from));
+        answer.emplace("rev", snapshot->rev);
+        return value_to_c_string(json::Value(std::move(answer)));
+    });
+}
+
+char* core_undo_labels(TandraCore* core) {
+    return guarded("core_undo_labels", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply(null_core);
+        }
+        HistoryLabels labels = undo_redo_labels(*core->model);
+        json::Object answer;
+        answer.emplace("redo", text_or_null(labels.redo));
+        answer.emplace("undo", text_or_null(labels.undo));
+        return value_to_c_string(json::Value(std::move(answer)));
+    });
+}
+
+char* core_new_id(void) {
+    return guarded("core_new_id", [] { return reply_to_c_string(uuid_text(new_id())); });
+}
+
+}  // extern "C"

@@ -1,0 +1,21 @@
+#pragma once
+// The edits made to a collection read from a file before anyone sees it: settings that an
+// earlier import of another program's files got wrong. Each is one system transaction.
+
+#include <string>
+#include <vector>
+
+#include "model/model.h"
+
+namespace tandra {
+
+struct LoadRepair {
+    Transaction transaction;      // never empty
+    std::vector<std::string> lines;  // for the standard error stream, one per command
+};
+
+// The camera settings taken from misread video-device values, labelled "Capture sizes
+// repaired"; none when there is nothing to repair.
+std::optional<LoadRepair> capture_size_repair(const ModelState& state);
+
+}  // namespace tandra

@@ -1,0 +1,30 @@
+#pragma once
+// The event callback and the thread "tandra-notice-pump" that feeds it: every model notice
+// becomes one core event message, handed to the stored callback with the "callback slot" lock
+// held for the whole call, so storing a new callback waits for a running one to return.
+
+#include <memory>
+#include <mutex>
+
+#include "base/base.h"
+#include "ffi/tandra_core.h"
+#include "model/model.h"
+
+namespace tandra {
+
+struct CallbackSlot {
+    std::mutex lock;  // "callback slot"
+    TandraEventCallback callback = nullptr;
+    void* user = nullptr;
+};
+
+// Ends when the model has ended and its subscription is gone.
+NamedThread start_notice_pump(EventSubscription subscription, std::shared_ptr<CallbackSlot> slot);
+
+// Whether the calling thread is inside a callback made from this slot: storing a callback or
+// closing the core there would wait for that very call to return.
+bool delivering_from(const CallbackSlot& slot);
+
+void store_callback(CallbackSlot& slot, TandraEventCallback callback, void* user);
+
+}  // namespace tandra

@@ -1,0 +1,125 @@
+#pragma once
+// Driving the core through its C interface in tests: owned answers, handles that close
+// themselves, scratch folders and a recorder for the event callback.
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "ffi/tandra_core.h"
+
+namespace tandra::ffi_testing {
+
+// The answer as text; the block goes back to the core.
+inline std::string take(char* answer) {
+    if (answer == nullptr) {
+        return "(null)";
+    }
+    std::string text = answer;
+    core_free_string(answer);
+    return text;
+}
+
+struct CloseCore {
+    void operator()(TandraCore* core) const { core_close(core); }
+};
+using CoreHandle = std::unique_ptr<TandraCore, CloseCore>;
+
+inline CoreHandle open_in_memory() {
+    CoreHandle core(core_open(nullptr, nullptr));
+    EXPECT_NE(core, nullptr);
+    return core;
+}
+
+// A fresh empty folder, removed with everything in it.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::string pattern =
+            (std::filesystem::temp_directory_path() / "tandra-ffi-XXXXXX").string();
+        path_ = mkdtemp(pattern.data());
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    const std::filesystem::path& path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+};
+
+inline std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+inline void write_file(const std::filesystem::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary) << text;
+}
+
+// What reached the event callback, and on which thread.
+struct EventRecorder {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<std::string> messages;
+    std::vector<std::string> threads;
+
+    static void callback(void* user, const char* message) {
+        auto* self = static_cast<EventRecorder*>(user);
+        char name[32] = {};
+        pthread_getname_np(pthread_self(), name, sizeof name);
+        std::lock_guard guard(self->lock);
+        self->messages.emplace_back(message);
+        self->threads.emplace_back(name);
+        self->arrived.notify_all();
+    }
+
+    // Waits up to five seconds for at least `count` messages.
+    bool wait_for(size_t count) {
+        std::unique_lock guard(lock);
+        return arrived.wait_for(guard, std::chrono::seconds(5),
+                                [&] { return messages.size() >= count; });
+    }
+};
+
+// The names of this process's threads that the core started.
+inline std::vector<std::string> core_threads() {
+    std::vector<std::string> names;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name = read_file(task.path() / "comm");
+        if (!name.empty() && name.back() == '\n') {
+            name.pop_back();
+        }
+        if (name.starts_with("tandra-")) {
+            names.push_back(name);
+        }
+    }
+    return names;
+}
+
+// A transaction of the front end with the given commands (a JSON array's inside).
+inline std::string ui_transaction(const std::string& label, const std::string& commands,
+                                  const std::string& extra = "") {
+    return R"({"label":")" + label + R"(","origin":{"kind":"ui"},"commands":[)" + commands + "]" +
+           extra + "}";
+}
+
+inline std::string create_scene(const std::string& id, const std::string& name) {
+    return R"({"cmd":"create_scene","id":")" + id + R"(","name":")" + name + R"("})";
+}
+
+}  // namespace tandra::ffi_testing

@@ -1,0 +1,157 @@
+// Opening a collection folder: new, saved, recovered from its backup, refused when newer, and a
+// folder whose name is not UTF-8 kept as that folder.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+
+constexpr const char* scene_a = "0192f3a0-7a5e-7000-8000-00000000000a";
+
+std::string add_scene(TandraCore* core, const std::string& name) {
+    return take(core_apply_transaction(
+        core, ui_transaction("Add", create_scene(scene_a, name)).c_str()));
+}
+
+TEST(CoreOpen, InMemoryCollectionIsNewAndNeedsNoSaving) {
+    CoreHandle core = open_in_memory();
+    std::string state = take(core_state(core.get()));
+    EXPECT_NE(state.find(R"("fps":{"den":1,"num":60},)"), std::string::npos);
+    EXPECT_NE(state.find(R"("name":"Main",)"), std::string::npos);
+    EXPECT_NE(state.find(R"("resolution":[1920,1080])"), std::string::npos);
+    EXPECT_NE(state.find(R"("name":"Scene")"), std::string::npos);
+    EXPECT_NE(state.find(R"("transition":{"duration_ms":300,"type":"fade"})"), std::string::npos)
+        << state;
+    EXPECT_TRUE(state.ends_with(R"("loaded_from":"new","rev":0})"));
+    EXPECT_EQ(core_save_now(core.get(), 0), 1);
+    core_automation_set_fire_log(core.get(), 0);
+}
+
+TEST(CoreOpen, AnEmptyFolderGetsANewCollectionSavedThereAndOnClose) {
+    ScratchFolder folder;
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        ASSERT_NE(core, nullptr);
+        EXPECT_TRUE(take(core_state(core.get())).ends_with(R"("loaded_from":"new","rev":0})"));
+        EXPECT_NE(add_scene(core.get(), "Saved now").find("committed"), std::string::npos);
+        EXPECT_EQ(core_save_now(core.get(), 5000), 1);
+        EXPECT_NE(read_file(folder.path() / "collection.json").find("Saved now"),
+                  std::string::npos);
+        take(core_apply_transaction(
+            core.get(),
+            ui_transaction("Rename", std::string(R"({"cmd":"rename","id":")") + scene_a +
+                                         R"(","name":"Saved on close"})")
+                .c_str()));
+    }
+    EXPECT_NE(read_file(folder.path() / "collection.json").find("Saved on close"),
+              std::string::npos);
+
+    CoreHandle again(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(again, nullptr);
+    std::string state = take(core_state(again.get()));
+    EXPECT_NE(state.find("Saved on close"), std::string::npos);
+    EXPECT_TRUE(state.ends_with(R"("loaded_from":{"from":"primary"},"rev":0})")) << state;
+}
+
+TEST(CoreOpen, ADamagedFileOpensFromItsBackupAndSaysSo) {
+    ScratchFolder folder;
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        add_scene(core.get(), "In the backup");
+        ASSERT_EQ(core_save_now(core.get(), 5000), 1);
+    }
+    std::filesystem::copy_file(folder.path() / "collection.json",
+                               folder.path() / "collection.json.bak",
+                               std::filesystem::copy_options::overwrite_existing);
+    write_file(folder.path() / "collection.json", "{ damaged");
+
+    testing::internal::CaptureStderr();
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    std::string line = testing::internal::GetCapturedStderr();
+    ASSERT_NE(core, nullptr);
+    EXPECT_TRUE(line.starts_with("[tandra] collection.json couldn't be read (not a valid "
+                                 "collection: "))
+        << line;
+    EXPECT_NE(line.find("); opened from Backup; the unreadable file is at Some(\""),
+              std::string::npos)
+        << line;
+    std::string state = take(core_state(core.get()));
+    EXPECT_NE(state.find("In the backup"), std::string::npos);
+    size_t at = state.find(R"("loaded_from":{"from":"backup","recovered":{"corrupt_copy":")");
+    ASSERT_NE(at, std::string::npos) << state;
+    EXPECT_NE(state.find(R"(collection.json.corrupt-)", at), std::string::npos);
+    EXPECT_NE(state.find(R"(","error":"not a valid collection: )", at), std::string::npos);
+}
+
+TEST(CoreOpen, MisreadCameraSizesAreRepairedBeforeAnyoneSeesThem) {
+    ScratchFolder folder;
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        // A width shifted left by 16 bits, as an earlier import stored it.
+        std::string answer = take(core_apply_transaction(
+            core.get(),
+            ui_transaction("Camera",
+                           R"({"cmd":"create_source","id":"0192f3a0-7a5e-7000-8000-0000000000c1",)"
+                           R"("type_id":"tandra.camera","name":"Cam","props":{"values":)"
+                           R"({"layout_size":{"t":"text","v":"125829120x1080"}}}})")
+                .c_str()));
+        ASSERT_NE(answer.find("committed"), std::string::npos) << answer;
+    }
+    testing::internal::CaptureStderr();
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "capture: \"Cam\" layout_size 125829120x1080 was a misread OBS V4L2 value; now "
+              "1920x1080\n");
+    std::string state = take(core_state(core.get()));
+    EXPECT_NE(state.find(R"("layout_size":{"t":"text","v":"1920x1080"})"), std::string::npos);
+    EXPECT_TRUE(state.ends_with(R"("loaded_from":{"from":"primary"},"rev":1})")) << state;
+    // A repair of the core's own leaves nothing to undo.
+    EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":null})");
+}
+
+TEST(CoreOpen, ANewerSchemaIsRefusedWithoutTryingTheBackup) {
+    ScratchFolder folder;
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        add_scene(core.get(), "Newer");
+        ASSERT_EQ(core_save_now(core.get(), 5000), 1);
+    }
+    std::filesystem::copy_file(folder.path() / "collection.json",
+                               folder.path() / "collection.json.bak",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::string text = read_file(folder.path() / "collection.json");
+    size_t at = text.find(R"("schema_version": 1)");
+    ASSERT_NE(at, std::string::npos) << text;
+    text.replace(at, 19, R"("schema_version": 7)");
+    write_file(folder.path() / "collection.json", text);
+
+    char* error = nullptr;
+    EXPECT_EQ(core_open(folder.path().c_str(), &error), nullptr);
+    // Nothing is open, so the refusal does not say "open read-only".
+    EXPECT_EQ(take(error), "{\"error\":\"this collection was saved by a newer version (schema 7); "
+                           "it can't be opened by this version\"}");
+    EXPECT_EQ(core_open(folder.path().c_str(), nullptr), nullptr);
+    EXPECT_EQ(read_file(folder.path() / "collection.json"), text);
+}
+
+TEST(CoreOpen, AFolderNamedInOtherBytesThanUtf8IsStillThatFolder) {
+    ScratchFolder parent;
+    std::filesystem::path folder = parent.path() / std::string("Show \xe9t\xe9");
+    std::filesystem::create_directory(folder);
+    {
+        CoreHandle core(core_open(folder.c_str(), nullptr));
+        ASSERT_NE(core, nullptr);
+        add_scene(core.get(), "Kept");
+    }
+    EXPECT_NE(read_file(folder / "collection.json").find("Kept"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,160 @@
+// Transactions, undo and redo through the C interface: the exact answers, member order included.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "ffi/command_tags.h"
+#include "json/json.h"
+#include "model/model.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+
+constexpr const char* scene_a = "0192f3a0-7a5e-7000-8000-00000000000a";
+constexpr const char* scene_b = "0192f3a0-7a5e-7000-8000-00000000000b";
+constexpr const char* nobody = "0192f3a0-7a5e-7000-8000-0000000000ff";
+
+std::string transact(const CoreHandle& core, const std::string& tx) {
+    return take(core_apply_transaction(core.get(), tx.c_str()));
+}
+
+std::string delete_command(const std::string& id) {
+    return R"({"cmd":"delete_node","id":")" + id + R"("})";
+}
+
+std::string rename_command(const std::string& id, const std::string& name) {
+    return R"({"cmd":"rename","id":")" + id + R"(","name":")" + name + R"("})";
+}
+
+TEST(CoreTransactions, RefusedRequestsAnswerTheirErrorAndChangeNothing) {
+    CoreHandle core = open_in_memory();
+    struct Case {
+        const char* tx;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {nullptr, R"({"error":"tx_json is not UTF-8"})"},
+        {"{\"label\":\"\xff\"}", R"({"error":"tx_json is not UTF-8"})"},
+        {"{", R"({"error":"bad transaction: EOF while parsing an object at line 1 column 1"})"},
+        {R"({"label":"x","origin":{"kind":"ui"},"commands":[]} x)",
+         R"({"error":"bad transaction: trailing characters at line 1 column 52"})"},
+        {R"({"origin":{"kind":"ui"},"commands":[]})",
+         R"({"error":"bad transaction: missing field `label` at line 1 column 38"})"},
+        {R"({"label":"x","origin":{"kind":"robot"},"commands":[]})",
+         "{\"error\":\"bad transaction: unknown variant `robot`, expected one of `ui`, `api`, "
+         "`automation`, `plugin`, `import`, `system`, `ui_import` at line 1 column 37\"}"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tx == nullptr ? "null" : c.tx);
+        EXPECT_EQ(take(core_apply_transaction(core.get(), c.tx)), c.answer);
+    }
+    EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":null})");
+}
+
+// The model reads a growing set of commands; every one it reads must be reachable by its word,
+// and a word of the protocol it cannot read yet is refused as such, not taken for a typo.
+TEST(CoreTransactions, CommandWordsTheModelCannotReadYetAreRefusedByName) {
+    for (std::string_view word : json::variant_words<Command>) {
+        EXPECT_TRUE(command_tag_index(word).has_value()) << word;
+    }
+    std::optional<std::string_view> unbuilt;
+    for (std::string_view word : command_tags()) {
+        if (!json::find_word(json::variant_words<Command>, word)) {
+            unbuilt = word;
+            break;
+        }
+    }
+    if (!unbuilt) {
+        GTEST_SKIP() << "every command is readable";
+    }
+    CoreHandle core = open_in_memory();
+    const std::string prefix = R"({"label":"x","origin":{"kind":"ui"},"commands":[)";
+    const std::string command = R"({"cmd":")" + std::string(*unbuilt) + R"(","id":1})";
+    EXPECT_EQ(transact(core, prefix + command + "]}"),
+              "{\"error\":\"bad transaction: the command `" + std::string(*unbuilt) +
+                  "` is not yet readable at line 1 column " +
+                  std::to_string(prefix.size() + command.size()) + "\"}");
+}
+
+TEST(CoreTransactions, AnUnknownCommandWordListsEveryCommandOfTheProtocol) {
+    CoreHandle core = open_in_memory();
+    std::string answer = transact(core, ui_transaction("x", R"({"cmd":"create_sauce"})"));
+    std::string expected = "{\"error\":\"bad transaction: unknown variant `create_sauce`, "
+                           "expected one of ";
+    for (size_t i = 0; i < command_tags().size(); ++i) {
+        expected += (i == 0 ? "`" : ", `") + std::string(command_tags()[i]) + "`";
+    }
+    expected += " at line 1 column 69\"}";
+    EXPECT_EQ(answer, expected);
+}
+
+TEST(CoreTransactions, AnswersCommittedRejectedAndNothingInKeyOrder) {
+    CoreHandle core = open_in_memory();
+    EXPECT_EQ(transact(core, ui_transaction("Empty", "")), R"({"result":"nothing"})");
+    EXPECT_EQ(transact(core, R"(["Empty",{"kind":"ui"},[],null])"), R"({"result":"nothing"})");
+
+    std::string rejected =
+        transact(core, ui_transaction("Three", create_scene(scene_a, "A") + "," +
+                                                create_scene(scene_b, "B") + "," +
+                                                delete_command(nobody)));
+    EXPECT_EQ(rejected, std::string(R"({"error":{"detail":")") + nobody +
+                            R"(","error":"unknown_node"},"index":2,"message":"no node )" +
+                            nobody + R"(","result":"rejected"})");
+    EXPECT_NE(take(core_state(core.get())).find(R"("rev":0})"), std::string::npos);
+
+    EXPECT_EQ(transact(core, ui_transaction("Add A", create_scene(scene_a, "A"))),
+              std::string(R"({"events":[{"event":"node_created","id":")") + scene_a +
+                  R"("},{"event":"committed","label":"Add A","rev":1}],"result":"committed","rev":1})");
+    std::string state = take(core_state(core.get()));
+    EXPECT_NE(state.find(R"("name":"A")"), std::string::npos);
+    EXPECT_TRUE(state.ends_with(R"("loaded_from":"new","rev":1})")) << state;
+}
+
+TEST(CoreTransactions, UndoAndRedoMoveTheLabelsAndCoalescedEditsUndoAsOne) {
+    CoreHandle core = open_in_memory();
+    EXPECT_EQ(take(core_undo(core.get())), R"({"result":"nothing"})");
+    ASSERT_NE(transact(core, ui_transaction("Add A", create_scene(scene_a, "A"))).find("committed"),
+              std::string::npos);
+    const std::string drag = R"(,"coalesce":"name-drag")";
+    ASSERT_NE(transact(core, ui_transaction("Rename", rename_command(scene_a, "B"), drag))
+                  .find("committed"),
+              std::string::npos);
+    ASSERT_NE(transact(core, ui_transaction("Rename", rename_command(scene_a, "C"), drag))
+                  .find("committed"),
+              std::string::npos);
+    EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":"Rename"})");
+
+    // Both renames are one step: undoing it gives the name from before the first.
+    EXPECT_NE(take(core_undo(core.get())).find(R"("new":"A")"), std::string::npos);
+    EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":"Rename","undo":"Add A"})");
+    EXPECT_NE(take(core_redo(core.get())).find(R"("new":"C")"), std::string::npos);
+    EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":"Rename"})");
+}
+
+TEST(CoreTransactions, NewIdsAreDistinctTimeOrderedText) {
+    auto now_ms = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::system_clock::now().time_since_epoch())
+            .count();
+    };
+    int64_t before = now_ms();
+    std::string first = take(core_new_id());
+    std::string second = take(core_new_id());
+    int64_t after = now_ms();
+    EXPECT_NE(first, second);
+    for (const std::string& id : {first, second}) {
+        ASSERT_EQ(id.size(), 36u) << id;
+        EXPECT_EQ(id[14], '7') << id;
+        std::string hex = id.substr(0, 8) + id.substr(9, 4);
+        int64_t ms = std::stoll(hex, nullptr, 16);
+        EXPECT_GE(ms, before);
+        EXPECT_LE(ms, after);
+    }
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,19 @@
+#pragma once
+// Reading a transaction sent through the C interface. Its commands are read against the whole
+// table of command words: a word the protocol does not have is "unknown variant" with every word
+// listed, a word whose record cannot be read here yet is refused as not yet readable, and every
+// other command is read by the model's own description.
+
+#include <expected>
+#include <string_view>
+
+#include "json/json.h"
+#include "model/model.h"
+
+namespace tandra {
+
+// One JSON object {"label","origin","commands","coalesce"} (or the array of those four), with only
+// white space after it; the error names line and column.
+std::expected<Transaction, json::ReadError> read_transaction(std::string_view text);
+
+}  // namespace tandra
