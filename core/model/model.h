@@ -171,3 +171,7 @@
 #include "model/text_tokens_clock.h"
 #include "model/layer_transition_plan.h"
 #include "model/settling.h"
+#include "model/filter_property_default.h"
+#include "model/filter_copies.h"
+#include "model/layer_edit_plans.h"
+#include "model/freeze_still.h"
