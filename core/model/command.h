@@ -13,6 +13,8 @@
 #include "model/alias_entry.h"
 #include "model/audio_settings.h"
 #include "model/command_deleted_node.h"
+#include "model/commands_filters.h"
+#include "model/commands_item_source.h"
 #include "model/model_queries.h"
 #include "model/item.h"
 #include "model/name.h"
@@ -350,7 +352,11 @@ struct Command
                    commands::ReorderItem, commands::RestartItem, commands::MoveScene, commands::CreateSceneDivider,
                    commands::SetDividerName, commands::RestoreDeleted, commands::SetNameRaw,
                    commands::ReplaceAliases, commands::RestoreItem, commands::SetItemRaw,
-                   commands::SetSourceRaw, commands::SetNextItemId, commands::SetReplacedNames> {
+                   commands::SetSourceRaw, commands::SetNextItemId, commands::SetReplacedNames,
+                   commands::AddFilter, commands::RemoveFilter, commands::MoveFilter,
+                   commands::SetFilterEnabled, commands::RenameFilter,
+                   commands::FadeFilterProperty, commands::SetFilterProperty,
+                   commands::SetFiltersRaw, commands::ReplaceItemSource> {
     using variant::variant;
 };
 
@@ -381,7 +387,16 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<SetItemRaw>("set_item_raw", "SetItemRaw"),
         json::struct_variant<SetSourceRaw>("set_source_raw", "SetSourceRaw"),
         json::struct_variant<SetNextItemId>("set_next_item_id", "SetNextItemId"),
-        json::struct_variant<SetReplacedNames>("set_replaced_names", "SetReplacedNames"));
+        json::struct_variant<SetReplacedNames>("set_replaced_names", "SetReplacedNames"),
+        json::struct_variant<AddFilter>("add_filter", "AddFilter"),
+        json::struct_variant<RemoveFilter>("remove_filter", "RemoveFilter"),
+        json::struct_variant<MoveFilter>("move_filter", "MoveFilter"),
+        json::struct_variant<SetFilterEnabled>("set_filter_enabled", "SetFilterEnabled"),
+        json::struct_variant<RenameFilter>("rename_filter", "RenameFilter"),
+        json::struct_variant<FadeFilterProperty>("fade_filter_property", "FadeFilterProperty"),
+        json::struct_variant<SetFilterProperty>("set_filter_property", "SetFilterProperty"),
+        json::struct_variant<SetFiltersRaw>("set_filters_raw", "SetFiltersRaw"),
+        json::struct_variant<ReplaceItemSource>("replace_item_source", "ReplaceItemSource"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

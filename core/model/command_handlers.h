@@ -44,4 +44,17 @@ CommandOutcome apply(ModelState& state, commands::SetNextItemId command, const C
 CommandOutcome apply(ModelState& state, commands::DeleteNode command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::RestoreDeleted command, const Clock& clock);
 
+// Filter chains.
+CommandOutcome apply(ModelState& state, commands::AddFilter command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RemoveFilter command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::MoveFilter command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetFilterEnabled command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RenameFilter command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::FadeFilterProperty command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetFilterProperty command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetFiltersRaw command, const Clock& clock);
+
+// The source a layer shows.
+CommandOutcome apply(ModelState& state, commands::ReplaceItemSource command, const Clock& clock);
+
 }  // namespace tandra::command_handlers
