@@ -1,6 +1,7 @@
 #include "model/capture_settings_size.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstdlib>
 #include <limits>
@@ -51,6 +52,15 @@ bool crop_fits(const CropPx& crop, uint64_t width, uint64_t height) {
 bool all_fit(std::span<const CropPx> crops, uint64_t width, uint64_t height) {
     return std::all_of(crops.begin(), crops.end(),
                        [&](const CropPx& crop) { return crop_fits(crop, width, height); });
+}
+
+// The fewest n for which from * 2^n reaches `need`; `from` is at least 1.
+int doublings_to_reach(uint64_t from, uint64_t need) {
+    if (need <= from) {
+        return 0;
+    }
+    const uint64_t factor = (need + from - 1) / from;
+    return static_cast<int>(std::bit_width(factor - 1));
 }
 
 uint32_t saturate_u32(uint64_t v) {
@@ -139,12 +149,19 @@ CaptureSize fit_crop_size(uint32_t width, uint32_t height, std::span<const CropP
             return standard;
         }
     }
-    uint64_t fw = w;
-    uint64_t fh = h;
-    while (!all_fit(crops, fw, fh) && fw <= 32767) {
-        fw *= 2;
-        fh *= 2;
+    // The doubling in closed form: the fewest doublings that leave a pixel of every crop, but no
+    // more than the first that takes the width past 32767.
+    uint64_t need_w = 0;
+    uint64_t need_h = 0;
+    for (const CropPx& crop : crops) {
+        need_w = std::max(need_w, uint64_t{crop.left} + crop.right + 1);
+        need_h = std::max(need_h, uint64_t{crop.top} + crop.bottom + 1);
     }
+    const int doublings =
+        std::min(std::max(doublings_to_reach(w, need_w), doublings_to_reach(h, need_h)),
+                 doublings_to_reach(w, 32768));
+    const uint64_t fw = w << doublings;
+    const uint64_t fh = h << doublings;
     return CaptureSize{saturate_u32(fw), saturate_u32(fh)};
 }
 

@@ -10,6 +10,7 @@
 #include "model/clip_wall_schedule.h"
 #include "model/clip_wall_settings.h"
 #include "model/item_motion.h"
+#include "model/model_queries.h"
 #include "model/turn3d_projection.h"
 
 namespace tandra {
@@ -19,9 +20,23 @@ namespace {
 constexpr double degrees = std::numbers::pi / 180.0;
 constexpr int deepest = 16;
 
-std::pair<double, double> scene_frame(const WallPickModel& model, const Uuid& scene,
+const SceneLayout* scene_layout(const ModelState& state, const Uuid& scene, const Uuid& canvas) {
+    const Shared<Scene>* found = state.scenes.find(scene);
+    if (found == nullptr) {
+        return nullptr;
+    }
+    const auto layout = (*found)->layouts.find(canvas);
+    return layout != (*found)->layouts.end() ? &layout->second : nullptr;
+}
+
+const Source* source_of(const ModelState& state, const Uuid& id) {
+    const Shared<Source>* found = state.sources.find(id);
+    return found != nullptr ? found->get() : nullptr;
+}
+
+std::pair<double, double> scene_frame(const ModelState& state, const Uuid& scene,
                                       const Uuid& canvas, double aspect) {
-    const SceneLayout* layout = model.layout ? model.layout(scene, canvas) : nullptr;
+    const SceneLayout* layout = scene_layout(state, scene, canvas);
     if (layout != nullptr) {
         if (const auto* custom = std::get_if<frame_sizes::Custom>(&layout->frame)) {
             return {custom->w, custom->h};
@@ -34,8 +49,8 @@ std::pair<double, double> wall_size(const Source& wall, double aspect) {
     return clip_wall_settings(wall.props).size.value_or(std::pair{std::max(aspect, 0.000001), 1.0});
 }
 
-bool is_wall(const WallPickModel& model, const Uuid& id) {
-    const Source* source = model.source ? model.source(id) : nullptr;
+bool is_wall(const ModelState& state, const Uuid& id) {
+    const Source* source = source_of(state, id);
     return source != nullptr && source->type_id == clip_wall_type_id;
 }
 
@@ -104,28 +119,28 @@ std::optional<ItemPlacement> item_placement(const Item& item, double source_w, d
     return out;
 }
 
-std::optional<PlacementChain> wall_placement_chain(const WallPickModel& model, const Uuid& scene,
+std::optional<PlacementChain> wall_placement_chain(const ModelState& state, const Uuid& scene,
                                                    const Uuid& wall, const Uuid& canvas,
                                                    double aspect, int64_t now_ms, int depth) {
     if (depth > deepest) {
         return std::nullopt;
     }
-    const SceneLayout* layout = model.layout ? model.layout(scene, canvas) : nullptr;
+    const SceneLayout* layout = scene_layout(state, scene, canvas);
     if (layout == nullptr) {
         return std::nullopt;
     }
-    const auto [fw, fh] = scene_frame(model, scene, canvas, aspect);
+    const auto [fw, fh] = scene_frame(state, scene, canvas, aspect);
     for (const Item& item : layout->items) {
         if (!item.visible) {
             continue;
         }
         if (const auto* nested = std::get_if<item_contents::Scene>(&item.content)) {
             std::optional<PlacementChain> chain =
-                wall_placement_chain(model, nested->scene, wall, canvas, aspect, now_ms, depth + 1);
+                wall_placement_chain(state, nested->scene, wall, canvas, aspect, now_ms, depth + 1);
             if (!chain) {
                 continue;
             }
-            const auto [nw, nh] = scene_frame(model, nested->scene, canvas, aspect);
+            const auto [nw, nh] = scene_frame(state, nested->scene, canvas, aspect);
             const std::optional<ItemPlacement> placed =
                 item_placement(item, nw, nh, fw, fh, now_ms);
             if (!placed) {
@@ -138,7 +153,7 @@ std::optional<PlacementChain> wall_placement_chain(const WallPickModel& model, c
             if (shown->source != wall) {
                 continue;
             }
-            const Source* source = model.source ? model.source(wall) : nullptr;
+            const Source* source = source_of(state, wall);
             if (source == nullptr) {
                 return std::nullopt;
             }
@@ -154,26 +169,26 @@ std::optional<PlacementChain> wall_placement_chain(const WallPickModel& model, c
     return std::nullopt;
 }
 
-std::vector<VisibleTile> visible_wall_tiles(const WallPickModel& model, std::optional<Uuid> scene,
+std::vector<VisibleTile> visible_wall_tiles(const ModelState& state, std::optional<Uuid> scene,
                                             const Uuid& wall, int64_t now_ms, double margin,
                                             bool partly) {
-    const Canvas* canvas = model.main_canvas;
+    const Canvas* canvas = main_canvas(state);
     // A canvas without height has no aspect to measure the picture in.
     if (canvas == nullptr || canvas->resolution.height == 0) {
         return {};
     }
     const double aspect = static_cast<double>(canvas->resolution.width) /
                           static_cast<double>(canvas->resolution.height);
-    const std::optional<Uuid> top = scene ? scene : model.program_scene;
-    if (!top || !is_wall(model, wall)) {
+    const std::optional<Uuid> top = scene ? scene : canvas_program_scene(state, canvas->id);
+    if (!top || !is_wall(state, wall)) {
         return {};
     }
     const std::optional<PlacementChain> chain =
-        wall_placement_chain(model, *top, wall, canvas->id, aspect, now_ms, 0);
+        wall_placement_chain(state, *top, wall, canvas->id, aspect, now_ms, 0);
     if (!chain || chain->empty()) {
         return {};
     }
-    const ClipWallSettings settings = clip_wall_settings(model.source(wall)->props);
+    const ClipWallSettings settings = clip_wall_settings(source_of(state, wall)->props);
     // Laid out exactly as the renderer and the edit command bus lay it out.
     const WallLayoutFrame laid = wall_layout_frame(settings, canvas);
     const double ww = laid.width;
@@ -221,12 +236,12 @@ std::vector<VisibleTile> visible_wall_tiles(const WallPickModel& model, std::opt
     return out;
 }
 
-std::optional<uint32_t> centre_wall_tile(const WallPickModel& model, std::optional<Uuid> scene,
+std::optional<uint32_t> centre_wall_tile(const ModelState& state, std::optional<Uuid> scene,
                                          const Uuid& wall, int64_t now_ms, double margin,
                                          bool partly) {
     const std::vector<VisibleTile> tiles =
-        visible_wall_tiles(model, scene, wall, now_ms, margin, partly);
-    const Canvas* canvas = model.main_canvas;
+        visible_wall_tiles(state, scene, wall, now_ms, margin, partly);
+    const Canvas* canvas = main_canvas(state);
     if (tiles.empty() || canvas == nullptr) {
         return std::nullopt;
     }
@@ -250,11 +265,11 @@ std::optional<uint32_t> centre_wall_tile(const WallPickModel& model, std::option
     return best;
 }
 
-std::optional<uint32_t> random_wall_tile(const WallPickModel& model, std::optional<Uuid> scene,
+std::optional<uint32_t> random_wall_tile(const ModelState& state, std::optional<Uuid> scene,
                                          const Uuid& wall, int64_t now_ms, double margin,
                                          bool partly, std::optional<uint64_t> seed) {
     std::vector<uint32_t> numbers;
-    for (const VisibleTile& t : visible_wall_tiles(model, scene, wall, now_ms, margin, partly)) {
+    for (const VisibleTile& t : visible_wall_tiles(state, scene, wall, now_ms, margin, partly)) {
         numbers.push_back(t.tile);
     }
     std::sort(numbers.begin(), numbers.end());

@@ -2,33 +2,22 @@
 // Picking one tile of a clip wall without naming it, for automation steps and remote control:
 // the tile nearest the middle of the picture, or a random one, counting only tiles the audience
 // can see. The wall's item is found on the main canvas through nested scenes, every tile of its
-// frame is mapped onto the canvas, and the tiles inside a margin are kept. Canvas coordinates
+// frame is mapped onto the canvas, and the tiles inside a margin are kept. With no scene given,
+// the main canvas's program scene is searched. Canvas coordinates
 // are in units of the canvas height: x from 0 to the aspect A, y from 0 (top) to 1.
 
 #include <array>
 #include <cstdint>
-#include <functional>
 #include <optional>
 #include <utility>
 #include <vector>
 
 #include "base/base.h"
-#include "model/canvas.h"
 #include "model/item.h"
-#include "model/scene_layout.h"
-#include "model/source.h"
+#include "model/model_state.h"
 #include "model/turn3d.h"
 
 namespace tandra {
-
-// What tile picking reads of a model snapshot.
-struct WallPickModel {
-    const Canvas* main_canvas = nullptr;
-    std::optional<Uuid> program_scene;  // of the main canvas
-    // A scene's layout for a canvas; nullptr when the scene is missing or has none.
-    std::function<const SceneLayout*(const Uuid& scene, const Uuid& canvas)> layout;
-    std::function<const Source*(const Uuid& source)> source;
-};
 
 using CanvasPoint = std::pair<double, double>;
 
@@ -54,21 +43,21 @@ struct ItemPlacement {
 // From the wall's own item (first) up to the item in the top scene (last).
 using PlacementChain = std::vector<ItemPlacement>;
 
-std::vector<VisibleTile> visible_wall_tiles(const WallPickModel& model, std::optional<Uuid> scene,
+std::vector<VisibleTile> visible_wall_tiles(const ModelState& state, std::optional<Uuid> scene,
                                             const Uuid& wall, int64_t now_ms, double margin,
                                             bool partly);
 
-std::optional<uint32_t> centre_wall_tile(const WallPickModel& model, std::optional<Uuid> scene,
+std::optional<uint32_t> centre_wall_tile(const ModelState& state, std::optional<Uuid> scene,
                                          const Uuid& wall, int64_t now_ms, double margin,
                                          bool partly);
 
 // With a seed the same visible tiles always give the same tile; without, a fresh random one.
-std::optional<uint32_t> random_wall_tile(const WallPickModel& model, std::optional<Uuid> scene,
+std::optional<uint32_t> random_wall_tile(const ModelState& state, std::optional<Uuid> scene,
                                          const Uuid& wall, int64_t now_ms, double margin,
                                          bool partly, std::optional<uint64_t> seed);
 
 // Depth-first through the scene's visible items, at most 16 nested levels below `scene`.
-std::optional<PlacementChain> wall_placement_chain(const WallPickModel& model, const Uuid& scene,
+std::optional<PlacementChain> wall_placement_chain(const ModelState& state, const Uuid& scene,
                                                    const Uuid& wall, const Uuid& canvas,
                                                    double aspect, int64_t now_ms, int depth);
 

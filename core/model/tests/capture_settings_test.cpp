@@ -184,6 +184,8 @@ TEST(CaptureSettings, FitCropSizeLeavesAPixelOfEveryCrop) {
         {1920, 1080, {CropPx{1000, 0, 1000, 0}}, {2560, 1440}},
         {1920, 1080, {CropPx{1920, 0, 0, 0}}, {2560, 1440}},
         {1920, 1080, {CropPx{30000, 0, 0, 0}}, {30720, 17280}},
+        // A tall crop doubles the size too, as far as the height needs.
+        {1920, 1080, {CropPx{0, 5000, 0, 0}, CropPx{3000, 0, 0, 0}}, {15360, 8640}},
         // Doubling stops once the width passes 32767, fitting or not.
         {1920, 1080, {CropPx{70000, 0, 0, 0}}, {61440, 34560}},
         {0, 0, {}, {1, 1}},

@@ -3,75 +3,57 @@
 
 #include <gtest/gtest.h>
 
-#include <map>
 #include <optional>
+#include <string>
 #include <utility>
 #include <vector>
 
 #include "model/clip_wall_picking.h"
+#include "model_fixtures.h"
 
 namespace tandra {
 namespace {
 
 constexpr int64_t t0 = 1'700'000'000'000;
 
-Uuid id(uint8_t n) {
-    Uuid u{};
-    u.bytes[15] = n;
-    return u;
-}
-
-Item showing(ItemContent content, Placement placement = FullCanvas{}, bool visible = true) {
-    Item item;
-    item.content = std::move(content);
-    item.placement = std::move(placement);
-    item.visible = visible;
-    return item;
-}
+using namespace testing;
 
 class ClipWallPicking : public ::testing::Test {
   protected:
-    Canvas canvas;
-    std::map<Uuid, SceneLayout> layouts;  // by scene, all on the main canvas
-    std::map<Uuid, Source> sources;
-    const Uuid wall = id(200);
-    const Uuid top = id(1);
+    ModelState state = new_collection(1920, 1080, 30, "Top");
+    const Uuid canvas = main_canvas_id(state);
+    const Uuid top = *state.program.find(canvas);
+    Uuid wall;
 
     void SetUp() override {
-        canvas.id = id(100);
-        canvas.resolution = {1920, 1080};
-        Source s;
-        s.id = wall;
-        s.type_id = "tandra.clip_wall";
-        s.props.values.insert_or_assign("tiling", Value(PropertyEnum{"grid"}));
-        s.props.values.insert_or_assign("drift_speed", Value(0.0));
-        s.props.values.insert_or_assign("push_in", Value(0.0));
-        sources[wall] = s;
+        wall = add_source(state, "Wall", "tandra.clip_wall");
+        set_source_property(state, wall, "tiling", PropertyEnum{"grid"});
+        set_source_property(state, wall, "drift_speed", 0.0);
+        set_source_property(state, wall, "push_in", 0.0);
     }
 
-    void put(const Uuid& scene, std::vector<Item> items) {
-        layouts[scene] = SceneLayout{canvas.id, frame_sizes::Canvas{}, std::move(items)};
+    void put(const Uuid& scene, ItemContent content, Placement placement = FullCanvas{},
+             bool visible = true) {
+        const Uuid item = add_layer(state, scene, std::move(content));
+        change_layer(state, scene, item, [&](Item& layer) {
+            layer.placement = placement;
+            layer.visible = visible;
+        });
     }
 
-    WallPickModel model(std::optional<Uuid> program) {
-        WallPickModel m;
-        m.main_canvas = &canvas;
-        m.program_scene = program;
-        m.layout = [this](const Uuid& scene, const Uuid& on) -> const SceneLayout* {
-            const auto it = layouts.find(scene);
-            return it != layouts.end() && on == canvas.id ? &it->second : nullptr;
-        };
-        m.source = [this](const Uuid& source) -> const Source* {
-            const auto it = sources.find(source);
-            return it != sources.end() ? &it->second : nullptr;
-        };
-        return m;
+    void clear(const Uuid& scene) {
+        edit_scene(state, scene, [](Scene& s) { s.layouts.begin()->second.items.clear(); });
+    }
+
+    void put_on_program(std::optional<Uuid> scene) {
+        state.program = scene ? std::move(state.program).set(canvas, *scene)
+                              : std::move(state.program).erase(canvas);
     }
 };
 
 TEST_F(ClipWallPicking, AFullCanvasWallShowsEveryTile) {
-    put(top, {showing(item_contents::Source{wall})});
-    const WallPickModel m = model(top);
+    put(top, item_contents::Source{wall});
+    const ModelState& m = state;
     const auto tiles = visible_wall_tiles(m, std::nullopt, wall, t0, 0.0, false);
     ASSERT_EQ(tiles.size(), 30u);
     EXPECT_EQ(tiles.front().tile, 1u);
@@ -97,38 +79,48 @@ TEST_F(ClipWallPicking, AFullCanvasWallShowsEveryTile) {
 }
 
 TEST_F(ClipWallPicking, TheWallMustBeOnTheSceneAndVisible) {
-    put(top, {showing(item_contents::Source{wall})});
-    EXPECT_TRUE(visible_wall_tiles(model(std::nullopt), std::nullopt, wall, t0, 0, false).empty());
-    EXPECT_FALSE(centre_wall_tile(model(id(9)), std::nullopt, wall, t0, 0, false));
-    EXPECT_EQ(visible_wall_tiles(model(std::nullopt), top, wall, t0, 0, false).size(), 30u);
+    const Uuid elsewhere = add_scene(state, "Elsewhere");
+    put(top, item_contents::Source{wall});
+    put_on_program(elsewhere);
+    EXPECT_TRUE(visible_wall_tiles(state, std::nullopt, wall, t0, 0, false).empty());
+    EXPECT_FALSE(centre_wall_tile(state, std::nullopt, wall, t0, 0, false));
+    EXPECT_EQ(visible_wall_tiles(state, top, wall, t0, 0, false).size(), 30u);
+    put_on_program(std::nullopt);
+    EXPECT_TRUE(visible_wall_tiles(state, std::nullopt, wall, t0, 0, false).empty());
+    put_on_program(top);
 
     // A hidden copy is passed over for a visible one later in the item order.
     Transform half;
     half.scale = {0.5, 0.5};
-    put(top, {showing(item_contents::Source{wall}, FullCanvas{}, false),
-              showing(item_contents::Source{wall}, Free{half})});
-    const auto tiles = visible_wall_tiles(model(top), std::nullopt, wall, t0, 0, false);
+    clear(top);
+    put(top, item_contents::Source{wall}, FullCanvas{}, false);
+    put(top, item_contents::Source{wall}, Free{half});
+    const auto tiles = visible_wall_tiles(state, std::nullopt, wall, t0, 0, false);
     ASSERT_EQ(tiles.size(), 30u);
     EXPECT_NEAR(tiles.back().corners[2].first, 16.0 / 9.0 / 2.0, 0.01);
     EXPECT_NEAR(tiles.back().corners[2].second, 0.5, 0.01);
 
-    sources[wall].type_id = "tandra.media";
-    EXPECT_TRUE(visible_wall_tiles(model(top), std::nullopt, wall, t0, 0, false).empty());
+    edit_source(state, wall, [](Source& s) { s.type_id = "tandra.media"; });
+    EXPECT_TRUE(visible_wall_tiles(state, std::nullopt, wall, t0, 0, false).empty());
 }
 
 TEST_F(ClipWallPicking, NestedScenesAreSearchedSixteenLevelsDeep) {
-    // Scene n holds scene n + 1 full canvas; the last one holds the wall.
-    const auto nest = [&](uint8_t levels) {
-        layouts.clear();
-        for (uint8_t n = 1; n <= levels; ++n) {
-            put(id(n), {showing(item_contents::Scene{id(static_cast<uint8_t>(n + 1))})});
+    // Each scene holds the next one full canvas; the last one holds the wall.
+    const auto nest = [&](int levels) {
+        clear(top);
+        Uuid holder = top;
+        for (int n = 0; n < levels; ++n) {
+            const Uuid nested =
+                add_scene(state, "Level " + std::to_string(levels) + "." + std::to_string(n));
+            put(holder, item_contents::Scene{nested});
+            holder = nested;
         }
-        put(id(static_cast<uint8_t>(levels + 1)), {showing(item_contents::Source{wall})});
+        put(holder, item_contents::Source{wall});
     };
     nest(16);
-    EXPECT_EQ(visible_wall_tiles(model(top), std::nullopt, wall, t0, 0, false).size(), 30u);
+    EXPECT_EQ(visible_wall_tiles(state, std::nullopt, wall, t0, 0, false).size(), 30u);
     nest(17);
-    EXPECT_TRUE(visible_wall_tiles(model(top), std::nullopt, wall, t0, 0, false).empty());
+    EXPECT_TRUE(visible_wall_tiles(state, std::nullopt, wall, t0, 0, false).empty());
 }
 
 TEST(ClipWallItemPlacement, FreePlacementsRotateMirrorAndAnchor) {
