@@ -171,3 +171,7 @@
 #include "model/text_tokens_clock.h"
 #include "model/layer_transition_plan.h"
 #include "model/settling.h"
+#include "model/vertical_file_path.h"
+#include "model/sized_by_settings.h"
+#include "model/source_settings_copy.h"
+#include "model/imported_app_audio.h"
