@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "model/dynamic_members.h"
+#include "model/imported_app_audio.h"
 #include "model/model_queries.h"
 #include "model/neon_palettes.h"
 #include "model/new_id.h"
@@ -195,6 +196,7 @@ std::expected<ModelState, std::string> build_model(CollectionFile file) {
     }
 
     adopt_library_items(state);  // its report of what it mended is not kept
+    app_audio_from_imported_settings(state);  // nor the ids of the sources it gave an identity
 
     if (auto reason = refusal(state)) {
         return std::unexpected(std::move(*reason));

@@ -186,3 +186,7 @@
 #include "model/filter_copies.h"
 #include "model/layer_edit_plans.h"
 #include "model/freeze_still.h"
+#include "model/vertical_file_path.h"
+#include "model/sized_by_settings.h"
+#include "model/source_settings_copy.h"
+#include "model/imported_app_audio.h"

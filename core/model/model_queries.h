@@ -207,6 +207,12 @@ Transition transition_for(const ModelState& state, const std::optional<Uuid>& fr
 Transition next_transition(const ModelState& state, const Uuid& key,
                            const std::optional<Uuid>& from, const Uuid& to);
 
+// How long next_transition of (key, from, to) plays: 0 for a cut, nothing for a stinger (its
+// length is the video's), a layer-by-layer switch's planned length on the key's canvas (nothing
+// without a plan), else the transition's own duration.
+std::optional<uint32_t> transition_duration_ms(const ModelState& state, const Uuid& key,
+                                               const Uuid& from, const Uuid& to);
+
 // The default, the list, each scene's transition_in, each pair's: every transition record.
 std::vector<const Transition*> all_transitions(const ModelState& state);
 
