@@ -10,11 +10,13 @@ namespace tandra {
 namespace {
 
 // Kept as words so the lists read like the catalogue and hold while commands are being added.
-constexpr std::array<std::string_view, 13> internal_commands = {
+constexpr std::array<std::string_view, 14> internal_commands = {
     "restore_audio_group", "restore_deleted", "set_name_raw",      "replace_aliases",
     "restore_canvas",      "restore_item",    "set_item_raw",      "set_source_raw",
     "set_next_item_id",    "set_replaced_names", "set_layout_raw", "remove_canvas",
-    "restore_canvas_node"};
+    "restore_canvas_node", "clear_program"};
+
+constexpr std::array<std::string_view, 1> ui_only_commands = {"set_obs_replay_off"};
 
 constexpr std::array<std::string_view, 7> live_commands = {
     "switch_source", "replay_filter", "rewind_filter", "timer",
@@ -37,6 +39,10 @@ std::string_view command_name(const Command& command) {
 
 bool is_internal_command(const Command& command) {
     return listed(internal_commands, command_name(command));
+}
+
+bool is_ui_only_command(const Command& command) {
+    return listed(ui_only_commands, command_name(command));
 }
 
 bool is_live_command(const Command& command) {

@@ -15,6 +15,9 @@
 #include "model/command_deleted_node.h"
 #include "model/commands_filters.h"
 #include "model/commands_item_source.h"
+#include "model/commands_canvas.h"
+#include "model/commands_layout.h"
+#include "model/commands_program.h"
 #include "model/model_queries.h"
 #include "model/item.h"
 #include "model/name.h"
@@ -356,7 +359,18 @@ struct Command
                    commands::AddFilter, commands::RemoveFilter, commands::MoveFilter,
                    commands::SetFilterEnabled, commands::RenameFilter,
                    commands::FadeFilterProperty, commands::SetFilterProperty,
-                   commands::SetFiltersRaw, commands::ReplaceItemSource> {
+                   commands::SetFiltersRaw, commands::ReplaceItemSource,
+                   // Canvases, program and transitions, layouts.
+                   commands::SetCanvasResolution, commands::SetCanvasFps, commands::SetProgram,
+                   commands::SetProgramWith, commands::SetPreview, commands::SetTransition,
+                   commands::SetSceneTransition, commands::SetPairTransition,
+                   commands::SetMoveItem, commands::SetSavedTransitions,
+                   commands::SetTransitionAudio, commands::SetObsReplayOff,
+                   commands::SetVcamScene, commands::AddCanvas, commands::SetCanvasPresence,
+                   commands::SetCanvasProgram, commands::CreateLayout, commands::RemoveLayout,
+                   commands::UnlinkItem, commands::SetLayoutFrame, commands::RestoreCanvas,
+                   commands::SetLayoutRaw, commands::RemoveCanvas, commands::RestoreCanvasNode,
+                   commands::ClearProgram> {
     using variant::variant;
 };
 
@@ -396,7 +410,32 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<FadeFilterProperty>("fade_filter_property", "FadeFilterProperty"),
         json::struct_variant<SetFilterProperty>("set_filter_property", "SetFilterProperty"),
         json::struct_variant<SetFiltersRaw>("set_filters_raw", "SetFiltersRaw"),
-        json::struct_variant<ReplaceItemSource>("replace_item_source", "ReplaceItemSource"));
+        json::struct_variant<ReplaceItemSource>("replace_item_source", "ReplaceItemSource"),
+        json::struct_variant<SetCanvasResolution>("set_canvas_resolution", "SetCanvasResolution"),
+        json::struct_variant<SetCanvasFps>("set_canvas_fps", "SetCanvasFps"),
+        json::struct_variant<SetProgram>("set_program", "SetProgram"),
+        json::struct_variant<SetProgramWith>("set_program_with", "SetProgramWith"),
+        json::struct_variant<SetPreview>("set_preview", "SetPreview"),
+        json::struct_variant<SetTransition>("set_transition", "SetTransition"),
+        json::struct_variant<SetSceneTransition>("set_scene_transition", "SetSceneTransition"),
+        json::struct_variant<SetPairTransition>("set_pair_transition", "SetPairTransition"),
+        json::struct_variant<SetMoveItem>("set_move_item", "SetMoveItem"),
+        json::struct_variant<SetSavedTransitions>("set_saved_transitions", "SetSavedTransitions"),
+        json::struct_variant<SetTransitionAudio>("set_transition_audio", "SetTransitionAudio"),
+        json::struct_variant<SetObsReplayOff>("set_obs_replay_off", "SetObsReplayOff"),
+        json::struct_variant<SetVcamScene>("set_vcam_scene", "SetVcamScene"),
+        json::struct_variant<AddCanvas>("add_canvas", "AddCanvas"),
+        json::struct_variant<SetCanvasPresence>("set_canvas_presence", "SetCanvasPresence"),
+        json::struct_variant<SetCanvasProgram>("set_canvas_program", "SetCanvasProgram"),
+        json::struct_variant<CreateLayout>("create_layout", "CreateLayout"),
+        json::struct_variant<RemoveLayout>("remove_layout", "RemoveLayout"),
+        json::struct_variant<UnlinkItem>("unlink_item", "UnlinkItem"),
+        json::struct_variant<SetLayoutFrame>("set_layout_frame", "SetLayoutFrame"),
+        json::struct_variant<RestoreCanvas>("restore_canvas", "RestoreCanvas"),
+        json::struct_variant<SetLayoutRaw>("set_layout_raw", "SetLayoutRaw"),
+        json::struct_variant<RemoveCanvas>("remove_canvas", "RemoveCanvas"),
+        json::struct_variant<RestoreCanvasNode>("restore_canvas_node", "RestoreCanvasNode"),
+        json::struct_variant<ClearProgram>("clear_program", "ClearProgram"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".
@@ -404,6 +443,9 @@ std::string_view command_name(const Command& command);
 
 // Only undo and redo may run these: they carry whole records as they were and skip the checks.
 bool is_internal_command(const Command& command);
+
+// Only the front end's own edits may send these: a remote app may not grant itself a permission.
+bool is_ui_only_command(const Command& command);
 
 // Drive playback rather than edit the collection: a transaction of only these leaves no undo step.
 bool is_live_command(const Command& command);

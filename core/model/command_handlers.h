@@ -57,4 +57,35 @@ CommandOutcome apply(ModelState& state, commands::SetFiltersRaw command, const C
 // The source a layer shows.
 CommandOutcome apply(ModelState& state, commands::ReplaceItemSource command, const Clock& clock);
 
+// Canvases.
+CommandOutcome apply(ModelState& state, commands::SetCanvasResolution command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetCanvasFps command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::AddCanvas command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetCanvasPresence command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetCanvasProgram command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RestoreCanvas command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RemoveCanvas command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RestoreCanvasNode command, const Clock& clock);
+
+// Program, preview and transitions.
+CommandOutcome apply(ModelState& state, commands::SetProgram command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetProgramWith command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::ClearProgram command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetPreview command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetTransition command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetSceneTransition command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetPairTransition command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetMoveItem command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetSavedTransitions command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetTransitionAudio command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetObsReplayOff command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetVcamScene command, const Clock& clock);
+
+// Layouts.
+CommandOutcome apply(ModelState& state, commands::CreateLayout command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RemoveLayout command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UnlinkItem command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetLayoutFrame command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetLayoutRaw command, const Clock& clock);
+
 }  // namespace tandra::command_handlers

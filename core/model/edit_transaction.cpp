@@ -73,18 +73,25 @@ TransactionResult replay_entry(ModelState& state, std::vector<UndoEntry>& from,
     return Committed{.rev = state.rev, .events = std::move(applied->events)};
 }
 
-}  // namespace
+// Whether the sender may send the command: undo and redo (`trusted`) send anything; no client
+// sends an internal command, and only the front end the choices kept for the user's own hand.
+bool sender_may_send(const Command& command, bool trusted, bool from_ui) {
+    if (trusted) {
+        return true;
+    }
+    return !is_internal_command(command) && (from_ui || !is_ui_only_command(command));
+}
 
-std::expected<CommandListApplied, CommandListRefused> apply_command_list(
+std::expected<CommandListApplied, CommandListRefused> apply_list(
     ModelState& state, std::string_view label, std::vector<Command> commands, bool trusted,
-    const Clock& clock) {
+    bool from_ui, const Clock& clock) {
     // The maps are persistent, so this copy shares everything until a command writes.
     ModelState working = state;
     std::vector<std::vector<Command>> inverses;
     inverses.reserve(commands.size());
     std::vector<ChangeEvent> events;
     for (size_t i = 0; i < commands.size(); ++i) {
-        if (!trusted && is_internal_command(commands[i])) {
+        if (!sender_may_send(commands[i], trusted, from_ui)) {
             return std::unexpected(
                 CommandListRefused{.index = i, .error = command_errors::Internal{}});
         }
@@ -103,6 +110,14 @@ std::expected<CommandListApplied, CommandListRefused> apply_command_list(
                               .events = std::move(events)};
 }
 
+}  // namespace
+
+std::expected<CommandListApplied, CommandListRefused> apply_command_list(
+    ModelState& state, std::string_view label, std::vector<Command> commands, bool trusted,
+    const Clock& clock) {
+    return apply_list(state, label, std::move(commands), trusted, false, clock);
+}
+
 std::expected<CommandListApplied, CommandListRefused> apply_command_list(
     ModelState& state, std::string_view label, std::vector<Command> commands, bool trusted) {
     return apply_command_list(state, label, std::move(commands), trusted, system_clock());
@@ -114,8 +129,9 @@ TransactionResult apply_transaction(ModelState& state, EditHistory& history,
         return Nothing{};
     }
     const bool only_live = std::ranges::all_of(transaction.commands, is_live_command);
-    auto applied =
-        apply_command_list(state, transaction.label, std::move(transaction.commands), false, clock);
+    const bool from_ui = std::holds_alternative<origins::Ui>(transaction.origin);
+    auto applied = apply_list(state, transaction.label, std::move(transaction.commands), false,
+                              from_ui, clock);
     if (!applied) {
         return Rejected{.index = applied.error().index, .error = std::move(applied.error().error)};
     }

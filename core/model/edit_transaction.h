@@ -88,7 +88,8 @@ struct CommandListRefused {
 
 // Applies every command to a working copy and installs it only when all were applied; then the
 // revision is one higher and the events end with `committed` carrying `label`. Untrusted lists
-// may not hold internal commands. On a refusal the state is exactly as before.
+// may not hold internal commands, nor those only the front end may send (apply_transaction lets
+// its own through). On a refusal the state is exactly as before.
 std::expected<CommandListApplied, CommandListRefused> apply_command_list(
     ModelState& state, std::string_view label, std::vector<Command> commands, bool trusted,
     const Clock& clock);
