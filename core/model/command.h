@@ -12,6 +12,9 @@
 #include "model/alias_entry.h"
 #include "model/audio_settings.h"
 #include "model/command_deleted_node.h"
+#include "model/commands_add_to_scenes.h"
+#include "model/commands_item_look.h"
+#include "model/commands_item_transform.h"
 #include "model/model_queries.h"
 #include "model/item.h"
 #include "model/name.h"
@@ -349,7 +352,15 @@ struct Command
                    commands::ReorderItem, commands::RestartItem, commands::MoveScene, commands::CreateSceneDivider,
                    commands::SetDividerName, commands::RestoreDeleted, commands::SetNameRaw,
                    commands::ReplaceAliases, commands::RestoreItem, commands::SetItemRaw,
-                   commands::SetSourceRaw, commands::SetNextItemId, commands::SetReplacedNames> {
+                   commands::SetSourceRaw, commands::SetNextItemId, commands::SetReplacedNames,
+                   // Layers: several scenes at once, placement, look and flags.
+                   commands::AddToScenes, commands::SetTransform, commands::SetCrop,
+                   commands::NudgeItem, commands::LockFullCanvas, commands::UnlockPlacement,
+                   commands::SetItemLook, commands::SetItemVisible, commands::SetItemLocked,
+                   commands::SetItemBlend, commands::SetItemOpacity, commands::SetItemLabel,
+                   commands::SetItemKeepAspect, commands::SetItemFreezeOnAir,
+                   commands::SetItemClip, commands::SetItemTransition,
+                   commands::MoveToPlacement> {
     using variant::variant;
 };
 
@@ -380,7 +391,25 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<SetItemRaw>("set_item_raw", "SetItemRaw"),
         json::struct_variant<SetSourceRaw>("set_source_raw", "SetSourceRaw"),
         json::struct_variant<SetNextItemId>("set_next_item_id", "SetNextItemId"),
-        json::struct_variant<SetReplacedNames>("set_replaced_names", "SetReplacedNames"));
+        json::struct_variant<SetReplacedNames>("set_replaced_names", "SetReplacedNames"),
+        // Layers: several scenes at once, placement, look and flags.
+        json::struct_variant<AddToScenes>("add_to_scenes", "AddToScenes"),
+        json::struct_variant<SetTransform>("set_transform", "SetTransform"),
+        json::struct_variant<SetCrop>("set_crop", "SetCrop"),
+        json::struct_variant<NudgeItem>("nudge_item", "NudgeItem"),
+        json::struct_variant<LockFullCanvas>("lock_full_canvas", "LockFullCanvas"),
+        json::struct_variant<UnlockPlacement>("unlock_placement", "UnlockPlacement"),
+        json::struct_variant<SetItemLook>("set_item_look", "SetItemLook"),
+        json::struct_variant<SetItemVisible>("set_item_visible", "SetItemVisible"),
+        json::struct_variant<SetItemLocked>("set_item_locked", "SetItemLocked"),
+        json::struct_variant<SetItemBlend>("set_item_blend", "SetItemBlend"),
+        json::struct_variant<SetItemOpacity>("set_item_opacity", "SetItemOpacity"),
+        json::struct_variant<SetItemLabel>("set_item_label", "SetItemLabel"),
+        json::struct_variant<SetItemKeepAspect>("set_item_keep_aspect", "SetItemKeepAspect"),
+        json::struct_variant<SetItemFreezeOnAir>("set_item_freeze_on_air", "SetItemFreezeOnAir"),
+        json::struct_variant<SetItemClip>("set_item_clip", "SetItemClip"),
+        json::struct_variant<SetItemTransition>("set_item_transition", "SetItemTransition"),
+        json::struct_variant<MoveToPlacement>("move_to_placement", "MoveToPlacement"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

@@ -171,3 +171,5 @@
 #include "model/text_tokens_clock.h"
 #include "model/layer_transition_plan.h"
 #include "model/settling.h"
+#include "model/layer_style.h"
+#include "model/layer_transform_plans.h"
