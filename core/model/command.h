@@ -13,13 +13,16 @@
 #include "model/alias_entry.h"
 #include "model/audio_settings.h"
 #include "model/command_deleted_node.h"
-#include "model/commands_filters.h"
-#include "model/commands_item_source.h"
+#include "model/commands_add_to_scenes.h"
 #include "model/commands_canvas.h"
+#include "model/commands_filters.h"
+#include "model/commands_item_look.h"
+#include "model/commands_item_source.h"
+#include "model/commands_item_transform.h"
 #include "model/commands_layout.h"
 #include "model/commands_program.h"
-#include "model/model_queries.h"
 #include "model/item.h"
+#include "model/model_queries.h"
 #include "model/name.h"
 #include "model/name_json.h"
 #include "model/property_bag.h"
@@ -370,7 +373,15 @@ struct Command
                    commands::SetCanvasProgram, commands::CreateLayout, commands::RemoveLayout,
                    commands::UnlinkItem, commands::SetLayoutFrame, commands::RestoreCanvas,
                    commands::SetLayoutRaw, commands::RemoveCanvas, commands::RestoreCanvasNode,
-                   commands::ClearProgram> {
+                   commands::ClearProgram,
+                   // Layers: several scenes at once, placement, look and flags.
+                   commands::AddToScenes, commands::SetTransform, commands::SetCrop,
+                   commands::NudgeItem, commands::LockFullCanvas, commands::UnlockPlacement,
+                   commands::SetItemLook, commands::SetItemVisible, commands::SetItemLocked,
+                   commands::SetItemBlend, commands::SetItemOpacity, commands::SetItemLabel,
+                   commands::SetItemKeepAspect, commands::SetItemFreezeOnAir,
+                   commands::SetItemClip, commands::SetItemTransition,
+                   commands::MoveToPlacement> {
     using variant::variant;
 };
 
@@ -435,7 +446,25 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<SetLayoutRaw>("set_layout_raw", "SetLayoutRaw"),
         json::struct_variant<RemoveCanvas>("remove_canvas", "RemoveCanvas"),
         json::struct_variant<RestoreCanvasNode>("restore_canvas_node", "RestoreCanvasNode"),
-        json::struct_variant<ClearProgram>("clear_program", "ClearProgram"));
+        json::struct_variant<ClearProgram>("clear_program", "ClearProgram"),
+        // Layers: several scenes at once, placement, look and flags.
+        json::struct_variant<AddToScenes>("add_to_scenes", "AddToScenes"),
+        json::struct_variant<SetTransform>("set_transform", "SetTransform"),
+        json::struct_variant<SetCrop>("set_crop", "SetCrop"),
+        json::struct_variant<NudgeItem>("nudge_item", "NudgeItem"),
+        json::struct_variant<LockFullCanvas>("lock_full_canvas", "LockFullCanvas"),
+        json::struct_variant<UnlockPlacement>("unlock_placement", "UnlockPlacement"),
+        json::struct_variant<SetItemLook>("set_item_look", "SetItemLook"),
+        json::struct_variant<SetItemVisible>("set_item_visible", "SetItemVisible"),
+        json::struct_variant<SetItemLocked>("set_item_locked", "SetItemLocked"),
+        json::struct_variant<SetItemBlend>("set_item_blend", "SetItemBlend"),
+        json::struct_variant<SetItemOpacity>("set_item_opacity", "SetItemOpacity"),
+        json::struct_variant<SetItemLabel>("set_item_label", "SetItemLabel"),
+        json::struct_variant<SetItemKeepAspect>("set_item_keep_aspect", "SetItemKeepAspect"),
+        json::struct_variant<SetItemFreezeOnAir>("set_item_freeze_on_air", "SetItemFreezeOnAir"),
+        json::struct_variant<SetItemClip>("set_item_clip", "SetItemClip"),
+        json::struct_variant<SetItemTransition>("set_item_transition", "SetItemTransition"),
+        json::struct_variant<MoveToPlacement>("move_to_placement", "MoveToPlacement"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

@@ -87,5 +87,33 @@ CommandOutcome apply(ModelState& state, commands::RemoveLayout command, const Cl
 CommandOutcome apply(ModelState& state, commands::UnlinkItem command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetLayoutFrame command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetLayoutRaw command, const Clock& clock);
+// Layers: several scenes at once, placement, look and flags.
+CommandOutcome apply(ModelState& state, commands::AddToScenes command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetTransform command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetCrop command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::NudgeItem command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::LockFullCanvas command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UnlockPlacement command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemLook command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemVisible command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemLocked command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemBlend command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemOpacity command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemLabel command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemKeepAspect command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemFreezeOnAir command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemClip command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetItemTransition command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::MoveToPlacement command, const Clock& clock);
+
+// Where a layer goes in `items` (the list without it) when `requested` is asked for: pinned
+// layers stay in one run at the end of the list, the others in front of it.
+size_t pinned_position(const std::vector<Item>& items, uint64_t requested, bool pinned);
+
+// The add_item commands (behind any layout copies they need) that put a copy of `item` into
+// each scene; reads only.
+std::expected<std::vector<Command>, CommandError> plan_add_to_scenes(
+    const ModelState& state, const Uuid& canvas, const std::vector<Uuid>& scenes,
+    const Item& item, ScenePlacing place);
 
 }  // namespace tandra::command_handlers

@@ -4,15 +4,14 @@
 #include <algorithm>
 
 #include "model/command_handlers.h"
+#include "model/command_layout_mapping.h"
 #include "model/command_names.h"
 #include "model/command_rules.h"
+#include "model/command_support.h"
+#include "model/new_id.h"
 
 namespace tandra::command_handlers {
 
-namespace {
-
-// Where a layer goes in `items` (the list without it) when `requested` is asked for: pinned
-// layers stay in one run at the end of the list, the others in front of it.
 size_t pinned_position(const std::vector<Item>& items, uint64_t requested, bool pinned) {
     const auto first_pinned = std::ranges::find_if(items, [](const Item& i) { return i.pin_top; });
     const size_t p = static_cast<size_t>(first_pinned - items.begin());
@@ -21,6 +20,8 @@ size_t pinned_position(const std::vector<Item>& items, uint64_t requested, bool 
     }
     return static_cast<size_t>(std::min<uint64_t>(requested, p));
 }
+
+namespace {
 
 std::expected<void, CommandError> check_shown_source(const ModelState& state, const Uuid& id) {
     const Shared<Source>* source = state.sources.find(id);
@@ -66,7 +67,117 @@ void restart_reveal(Item& item, int64_t now) {
     }
 }
 
+// The frame positions in `frame` are measured in, as width over height.
+double frame_aspect(const FrameSize& frame, const Canvas& canvas) {
+    if (const auto* custom = std::get_if<frame_sizes::Custom>(&frame); custom && custom->h > 0) {
+        return custom->w / custom->h;
+    }
+    return static_cast<double>(canvas.resolution.width) /
+           static_cast<double>(canvas.resolution.height);
+}
+
+// A scene shown on `canvas` for the first time gets its layout there as a copy of its main
+// layout; the frame is the one that copy will get.
+FrameSize plan_layout_copy(const Scene& scene, const Canvas& main, const Canvas& canvas,
+                           std::vector<Command>& planned) {
+    planned.emplace_back(commands::CreateLayout{
+        .scene = scene.id, .canvas = canvas.id, .from = layout_froms::CopyFrom{main.id}});
+    return layout_frame_mapping(scene.layouts.at(main.id).frame, main, canvas).frame;
+}
+
+// Centred in the frame of aspect `a`, and for `fit` boxed to the whole frame.
+void place_in_frame(Item& copy, ScenePlacing place, double a) {
+    Free* free = std::get_if<Free>(&copy.placement);
+    if (free == nullptr || place == ScenePlacing::as_given) {
+        return;
+    }
+    Transform& t = free->transform;
+    t.pos = {a * 0.5, 0.5};
+    if (place == ScenePlacing::fit) {
+        if (!t.bounds) {
+            t.bounds = Bounds{.kind = BoundsKind::fit,
+                              .size = {},
+                              .align = {0.5, 0.5},
+                              .crop_to_bounds = false,
+                              .stretch = {1, 1}};
+        }
+        t.bounds->size = {a, 1};
+    }
+}
+
 }  // namespace
+
+std::expected<std::vector<Command>, CommandError> plan_add_to_scenes(
+    const ModelState& state, const Uuid& canvas_id, const std::vector<Uuid>& scenes,
+    const Item& item, ScenePlacing place) {
+    if (std::holds_alternative<item_contents::Divider>(item.content)) {
+        return std::unexpected(
+            command_errors::ValueOutOfRange{"a divider belongs to one scene; add it there"});
+    }
+    if (scenes.empty()) {
+        return std::unexpected(command_errors::ValueOutOfRange{"choose at least one scene"});
+    }
+    const Shared<Canvas>* canvas = state.canvases.find(canvas_id);
+    if (canvas == nullptr) {
+        return std::unexpected(command_errors::UnknownNode{canvas_id});
+    }
+    const Canvas* main = main_canvas(state);
+    if (main == nullptr) {
+        return std::unexpected(command_errors::NoLayout{});
+    }
+    const auto* nested = std::get_if<item_contents::Scene>(&item.content);
+    std::vector<Command> planned;
+    std::vector<Uuid> seen;
+    bool skipped = false;
+    bool first_copy = true;
+    for (const Uuid& target : scenes) {
+        if (std::ranges::find(seen, target) != seen.end()) {
+            continue;
+        }
+        seen.push_back(target);
+        const Shared<Scene>* scene = state.scenes.find(target);
+        if (scene == nullptr) {
+            return std::unexpected(command_errors::UnknownNode{target});
+        }
+        if (nested != nullptr && scene_reaches(state, nested->scene, target)) {
+            skipped = true;
+            continue;
+        }
+        FrameSize frame;
+        if (const auto layout = (*scene)->layouts.find(canvas_id);
+            layout != (*scene)->layouts.end()) {
+            frame = layout->second.frame;
+        } else if (!(*scene)->layouts.contains(main->id)) {
+            return std::unexpected(command_errors::NoLayout{});
+        } else {
+            frame = plan_layout_copy(**scene, *main, **canvas, planned);
+        }
+        Item copy = item;
+        if (!first_copy) {
+            copy.id = new_id();
+        }
+        first_copy = false;
+        copy.linked_item.reset();
+        place_in_frame(copy, place, frame_aspect(frame, **canvas));
+        planned.emplace_back(commands::AddItem{
+            .scene = target, .canvas = canvas_id, .item = std::move(copy), .index = {}});
+    }
+    if (planned.empty()) {
+        if (skipped) {
+            return std::unexpected(command_errors::Cycle{});
+        }
+        return std::unexpected(command_errors::ValueOutOfRange{"choose at least one scene"});
+    }
+    return planned;
+}
+
+CommandOutcome apply(ModelState& state, commands::AddToScenes command, const Clock& clock) {
+    std::vector<Command> planned = TRY(plan_add_to_scenes(state, command.canvas, command.scenes,
+                                                          command.item, command.place));
+    CommandApplied applied;
+    applied.inverse = TRY(apply_nested_commands(state, std::move(planned), applied.events, clock));
+    return applied;
+}
 
 CommandOutcome apply(ModelState& state, commands::AddItem command, const Clock&) {
     Item& item = command.item;

@@ -190,3 +190,5 @@
 #include "model/sized_by_settings.h"
 #include "model/source_settings_copy.h"
 #include "model/imported_app_audio.h"
+#include "model/layer_style.h"
+#include "model/layer_transform_plans.h"

@@ -1,0 +1,110 @@
+#pragma once
+// Commands that move, size and crop one layer, lock it over the whole frame and free it again;
+// and the checks they share with the other commands that place layers.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/command_error.h"
+#include "model/crop.h"
+#include "model/easing.h"
+#include "model/model_queries.h"
+#include "model/model_state.h"
+#include "model/placement.h"
+#include "model/transform.h"
+
+namespace tandra {
+
+namespace commands {
+
+// Replaces the layer's free placement; a running move stops at once.
+struct SetTransform {
+    Uuid item;
+    Transform transform;
+    friend bool operator==(const SetTransform&, const SetTransform&) = default;
+};
+constexpr auto describe(json::As<SetTransform>) {
+    return json::fields(json::required("item", &SetTransform::item),
+                        json::required("transform", &SetTransform::transform));
+}
+
+struct SetCrop {
+    Uuid item;
+    CropPx crop;
+    friend bool operator==(const SetCrop&, const SetCrop&) = default;
+};
+constexpr auto describe(json::As<SetCrop>) {
+    return json::fields(json::required("item", &SetCrop::item),
+                        json::required("crop", &SetCrop::crop));
+}
+
+// Moves the layer by (dx, dy) frame heights, at once or gliding over `duration_ms`.
+struct NudgeItem {
+    Uuid item;
+    double dx = 0;
+    double dy = 0;
+    uint32_t duration_ms = 0;
+    Easing easing{.curve = Curve::cubic, .mode = EaseMode::in_out};
+    std::optional<uint64_t> started_ms{};  // ms since 1970; none: now
+    friend bool operator==(const NudgeItem&, const NudgeItem&) = default;
+};
+constexpr auto describe(json::As<NudgeItem>) {
+    using C = NudgeItem;
+    return json::fields(
+        json::required("item", &C::item), json::required("dx", &C::dx),
+        json::defaulted("dy", &C::dy), json::defaulted("duration_ms", &C::duration_ms),
+        json::defaulted("easing", &C::easing),
+        json::optional_defaulted("started_ms", &C::started_ms).omit_when(json::when_none));
+}
+
+// Makes the layer fill its frame, pinned at the front, where nothing may move it.
+struct LockFullCanvas {
+    Uuid item;
+    friend bool operator==(const LockFullCanvas&, const LockFullCanvas&) = default;
+};
+constexpr auto describe(json::As<LockFullCanvas>) {
+    return json::fields(json::required("item", &LockFullCanvas::item));
+}
+
+// A locked layer becomes freely placed, still covering the frame exactly.
+struct UnlockPlacement {
+    Uuid item;
+    friend bool operator==(const UnlockPlacement&, const UnlockPlacement&) = default;
+};
+constexpr auto describe(json::As<UnlockPlacement>) {
+    return json::fields(json::required("item", &UnlockPlacement::item));
+}
+
+// Moves the layer to a placement, crop and opacity, at once or gliding from where it is seen.
+struct MoveToPlacement {
+    Uuid item;
+    Placement placement;
+    CropPx crop;
+    uint32_t duration_ms = 0;  // longer than a minute is cut to one
+    Easing easing{.curve = Curve::cubic, .mode = EaseMode::in_out};
+    std::optional<double> opacity{};  // none: the opacity stays
+    friend bool operator==(const MoveToPlacement&, const MoveToPlacement&) = default;
+};
+constexpr auto describe(json::As<MoveToPlacement>) {
+    using C = MoveToPlacement;
+    return json::fields(
+        json::required("item", &C::item), json::required("placement", &C::placement),
+        json::required("crop", &C::crop), json::required("duration_ms", &C::duration_ms),
+        json::defaulted("easing", &C::easing),
+        json::optional_defaulted("opacity", &C::opacity).omit_when(json::when_none));
+}
+
+}  // namespace commands
+
+// ValueOutOfRange with the first fault: numbers that are not finite, a stretch or scale too
+// close to zero, a field of view, depth or skew beyond its limits.
+std::expected<void, CommandError> check_transform(const Transform& transform);
+
+// The width over the height of the frame of the layout at `location`.
+std::expected<double, CommandError> layout_aspect(const ModelState& state,
+                                                  const ItemLocation& location);
+
+}  // namespace tandra
