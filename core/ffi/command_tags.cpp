@@ -31,6 +31,9 @@ constexpr std::array<std::string_view, command_tag_count> tags = {
     "set_name_raw", "replace_aliases", "restore_canvas", "restore_item", "set_item_raw",
     "set_source_raw", "set_filters_raw", "set_next_item_id", "set_replaced_names",
     "set_layout_raw", "remove_canvas", "restore_canvas_node",
+    // Internal, after the protocol's own: the undo of a first program switch on a canvas, which
+    // takes the canvas's program entry away again. Only undo and redo apply it.
+    "clear_program",
 };
 
 }  // namespace

@@ -10,7 +10,7 @@
 
 namespace tandra {
 
-inline constexpr size_t command_tag_count = 110;
+inline constexpr size_t command_tag_count = 111;
 
 std::span<const std::string_view> command_tags();
 
