@@ -20,6 +20,7 @@
 #include "model/property_bag.h"
 #include "model/property_value.h"
 #include "model/source.h"
+#include "model/commands_rules.h"
 
 namespace tandra {
 
@@ -350,7 +351,10 @@ struct Command
                    commands::ReorderItem, commands::RestartItem, commands::MoveScene, commands::CreateSceneDivider,
                    commands::SetDividerName, commands::RestoreDeleted, commands::SetNameRaw,
                    commands::ReplaceAliases, commands::RestoreItem, commands::SetItemRaw,
-                   commands::SetSourceRaw, commands::SetNextItemId, commands::SetReplacedNames> {
+                   commands::SetSourceRaw, commands::SetNextItemId, commands::SetReplacedNames,
+                   commands::CreateRule, commands::UpdateRule, commands::DeleteRule,
+                   commands::SetRuleEnabled, commands::CreateDetector, commands::UpdateDetector,
+                   commands::DeleteDetector> {
     using variant::variant;
 };
 
@@ -381,7 +385,14 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<SetItemRaw>("set_item_raw", "SetItemRaw"),
         json::struct_variant<SetSourceRaw>("set_source_raw", "SetSourceRaw"),
         json::struct_variant<SetNextItemId>("set_next_item_id", "SetNextItemId"),
-        json::struct_variant<SetReplacedNames>("set_replaced_names", "SetReplacedNames"));
+        json::struct_variant<SetReplacedNames>("set_replaced_names", "SetReplacedNames"),
+        json::struct_variant<CreateRule>("create_rule", "CreateRule"),
+        json::struct_variant<UpdateRule>("update_rule", "UpdateRule"),
+        json::struct_variant<DeleteRule>("delete_rule", "DeleteRule"),
+        json::struct_variant<SetRuleEnabled>("set_rule_enabled", "SetRuleEnabled"),
+        json::struct_variant<CreateDetector>("create_detector", "CreateDetector"),
+        json::struct_variant<UpdateDetector>("update_detector", "UpdateDetector"),
+        json::struct_variant<DeleteDetector>("delete_detector", "DeleteDetector"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

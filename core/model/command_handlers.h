@@ -44,4 +44,13 @@ CommandOutcome apply(ModelState& state, commands::SetNextItemId command, const C
 CommandOutcome apply(ModelState& state, commands::DeleteNode command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::RestoreDeleted command, const Clock& clock);
 
+// Automation rules and picture detectors.
+CommandOutcome apply(ModelState& state, commands::CreateRule command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UpdateRule command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DeleteRule command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetRuleEnabled command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::CreateDetector command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UpdateDetector command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DeleteDetector command, const Clock& clock);
+
 }  // namespace tandra::command_handlers
