@@ -21,6 +21,7 @@
 #include "model/commands_item_transform.h"
 #include "model/commands_layout.h"
 #include "model/commands_program.h"
+#include "model/commands_rules.h"
 #include "model/item.h"
 #include "model/model_queries.h"
 #include "model/name.h"
@@ -381,7 +382,10 @@ struct Command
                    commands::SetItemBlend, commands::SetItemOpacity, commands::SetItemLabel,
                    commands::SetItemKeepAspect, commands::SetItemFreezeOnAir,
                    commands::SetItemClip, commands::SetItemTransition,
-                   commands::MoveToPlacement> {
+                   commands::MoveToPlacement,
+                   commands::CreateRule, commands::UpdateRule, commands::DeleteRule,
+                   commands::SetRuleEnabled, commands::CreateDetector, commands::UpdateDetector,
+                   commands::DeleteDetector> {
     using variant::variant;
 };
 
@@ -464,7 +468,14 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<SetItemFreezeOnAir>("set_item_freeze_on_air", "SetItemFreezeOnAir"),
         json::struct_variant<SetItemClip>("set_item_clip", "SetItemClip"),
         json::struct_variant<SetItemTransition>("set_item_transition", "SetItemTransition"),
-        json::struct_variant<MoveToPlacement>("move_to_placement", "MoveToPlacement"));
+        json::struct_variant<MoveToPlacement>("move_to_placement", "MoveToPlacement"),
+        json::struct_variant<CreateRule>("create_rule", "CreateRule"),
+        json::struct_variant<UpdateRule>("update_rule", "UpdateRule"),
+        json::struct_variant<DeleteRule>("delete_rule", "DeleteRule"),
+        json::struct_variant<SetRuleEnabled>("set_rule_enabled", "SetRuleEnabled"),
+        json::struct_variant<CreateDetector>("create_detector", "CreateDetector"),
+        json::struct_variant<UpdateDetector>("update_detector", "UpdateDetector"),
+        json::struct_variant<DeleteDetector>("delete_detector", "DeleteDetector"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

@@ -115,5 +115,13 @@ size_t pinned_position(const std::vector<Item>& items, uint64_t requested, bool 
 std::expected<std::vector<Command>, CommandError> plan_add_to_scenes(
     const ModelState& state, const Uuid& canvas, const std::vector<Uuid>& scenes,
     const Item& item, ScenePlacing place);
+// Automation rules and picture detectors.
+CommandOutcome apply(ModelState& state, commands::CreateRule command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UpdateRule command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DeleteRule command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetRuleEnabled command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::CreateDetector command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UpdateDetector command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DeleteDetector command, const Clock& clock);
 
 }  // namespace tandra::command_handlers

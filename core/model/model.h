@@ -164,6 +164,8 @@
 #include "model/origin.h"
 #include "model/command.h"
 #include "model/command_apply.h"
+#include "model/rule_check.h"
+#include "model/detector_check.h"
 #include "model/edit_transaction.h"
 #include "model/model_handle.h"
 #include "model/switcher_settings.h"
