@@ -13,6 +13,7 @@
 #include "model/alias_entry.h"
 #include "model/audio_settings.h"
 #include "model/command_deleted_node.h"
+#include "model/commands_audio.h"
 #include "model/commands_filters.h"
 #include "model/commands_item_source.h"
 #include "model/model_queries.h"
@@ -356,7 +357,12 @@ struct Command
                    commands::AddFilter, commands::RemoveFilter, commands::MoveFilter,
                    commands::SetFilterEnabled, commands::RenameFilter,
                    commands::FadeFilterProperty, commands::SetFilterProperty,
-                   commands::SetFiltersRaw, commands::ReplaceItemSource> {
+                   commands::SetFiltersRaw, commands::ReplaceItemSource,
+                   commands::SetAudio, commands::SetSourceNoAudio, commands::AddAudio,
+                   commands::SetCaptureSound, commands::SetAudioPresence,
+                   commands::SetSceneNoAudio, commands::CreateAudioGroup,
+                   commands::UpdateAudioGroup, commands::DeleteAudioGroup,
+                   commands::RestoreAudioGroup> {
     using variant::variant;
 };
 
@@ -396,7 +402,17 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<FadeFilterProperty>("fade_filter_property", "FadeFilterProperty"),
         json::struct_variant<SetFilterProperty>("set_filter_property", "SetFilterProperty"),
         json::struct_variant<SetFiltersRaw>("set_filters_raw", "SetFiltersRaw"),
-        json::struct_variant<ReplaceItemSource>("replace_item_source", "ReplaceItemSource"));
+        json::struct_variant<ReplaceItemSource>("replace_item_source", "ReplaceItemSource"),
+        json::struct_variant<SetAudio>("set_audio", "SetAudio"),
+        json::struct_variant<SetSourceNoAudio>("set_source_no_audio", "SetSourceNoAudio"),
+        json::struct_variant<AddAudio>("add_audio", "AddAudio"),
+        json::struct_variant<SetCaptureSound>("set_capture_sound", "SetCaptureSound"),
+        json::struct_variant<SetAudioPresence>("set_audio_presence", "SetAudioPresence"),
+        json::struct_variant<SetSceneNoAudio>("set_scene_no_audio", "SetSceneNoAudio"),
+        json::struct_variant<CreateAudioGroup>("create_audio_group", "CreateAudioGroup"),
+        json::struct_variant<UpdateAudioGroup>("update_audio_group", "UpdateAudioGroup"),
+        json::struct_variant<DeleteAudioGroup>("delete_audio_group", "DeleteAudioGroup"),
+        json::struct_variant<RestoreAudioGroup>("restore_audio_group", "RestoreAudioGroup"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".
