@@ -14,6 +14,7 @@
 #include "model/audio_settings.h"
 #include "model/command_deleted_node.h"
 #include "model/commands_add_to_scenes.h"
+#include "model/commands_audio.h"
 #include "model/commands_canvas.h"
 #include "model/commands_filters.h"
 #include "model/commands_item_look.h"
@@ -385,7 +386,12 @@ struct Command
                    commands::MoveToPlacement,
                    commands::CreateRule, commands::UpdateRule, commands::DeleteRule,
                    commands::SetRuleEnabled, commands::CreateDetector, commands::UpdateDetector,
-                   commands::DeleteDetector> {
+                   commands::DeleteDetector,
+                   commands::SetAudio, commands::SetSourceNoAudio, commands::AddAudio,
+                   commands::SetCaptureSound, commands::SetAudioPresence,
+                   commands::SetSceneNoAudio, commands::CreateAudioGroup,
+                   commands::UpdateAudioGroup, commands::DeleteAudioGroup,
+                   commands::RestoreAudioGroup> {
     using variant::variant;
 };
 
@@ -475,7 +481,17 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<SetRuleEnabled>("set_rule_enabled", "SetRuleEnabled"),
         json::struct_variant<CreateDetector>("create_detector", "CreateDetector"),
         json::struct_variant<UpdateDetector>("update_detector", "UpdateDetector"),
-        json::struct_variant<DeleteDetector>("delete_detector", "DeleteDetector"));
+        json::struct_variant<DeleteDetector>("delete_detector", "DeleteDetector"),
+        json::struct_variant<SetAudio>("set_audio", "SetAudio"),
+        json::struct_variant<SetSourceNoAudio>("set_source_no_audio", "SetSourceNoAudio"),
+        json::struct_variant<AddAudio>("add_audio", "AddAudio"),
+        json::struct_variant<SetCaptureSound>("set_capture_sound", "SetCaptureSound"),
+        json::struct_variant<SetAudioPresence>("set_audio_presence", "SetAudioPresence"),
+        json::struct_variant<SetSceneNoAudio>("set_scene_no_audio", "SetSceneNoAudio"),
+        json::struct_variant<CreateAudioGroup>("create_audio_group", "CreateAudioGroup"),
+        json::struct_variant<UpdateAudioGroup>("update_audio_group", "UpdateAudioGroup"),
+        json::struct_variant<DeleteAudioGroup>("delete_audio_group", "DeleteAudioGroup"),
+        json::struct_variant<RestoreAudioGroup>("restore_audio_group", "RestoreAudioGroup"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

@@ -123,5 +123,16 @@ CommandOutcome apply(ModelState& state, commands::SetRuleEnabled command, const 
 CommandOutcome apply(ModelState& state, commands::CreateDetector command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::UpdateDetector command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::DeleteDetector command, const Clock& clock);
+// Sound of sources and scenes, and the mixer's audio groups.
+CommandOutcome apply(ModelState& state, commands::SetAudio command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetSourceNoAudio command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::AddAudio command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetCaptureSound command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetAudioPresence command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetSceneNoAudio command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::CreateAudioGroup command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UpdateAudioGroup command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DeleteAudioGroup command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RestoreAudioGroup command, const Clock& clock);
 
 }  // namespace tandra::command_handlers
