@@ -15,6 +15,7 @@
 #include "model/command_deleted_node.h"
 #include "model/commands_filters.h"
 #include "model/commands_item_source.h"
+#include "model/commands_live.h"
 #include "model/model_queries.h"
 #include "model/item.h"
 #include "model/name.h"
@@ -356,7 +357,10 @@ struct Command
                    commands::AddFilter, commands::RemoveFilter, commands::MoveFilter,
                    commands::SetFilterEnabled, commands::RenameFilter,
                    commands::FadeFilterProperty, commands::SetFilterProperty,
-                   commands::SetFiltersRaw, commands::ReplaceItemSource> {
+                   commands::SetFiltersRaw, commands::ReplaceItemSource,
+                   commands::SwitchSource, commands::ReplayFilter, commands::RewindFilter,
+                   commands::Timer, commands::ClipWall, commands::NeonSign,
+                   commands::NeonBurst> {
     using variant::variant;
 };
 
@@ -396,7 +400,14 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<FadeFilterProperty>("fade_filter_property", "FadeFilterProperty"),
         json::struct_variant<SetFilterProperty>("set_filter_property", "SetFilterProperty"),
         json::struct_variant<SetFiltersRaw>("set_filters_raw", "SetFiltersRaw"),
-        json::struct_variant<ReplaceItemSource>("replace_item_source", "ReplaceItemSource"));
+        json::struct_variant<ReplaceItemSource>("replace_item_source", "ReplaceItemSource"),
+        json::struct_variant<SwitchSource>("switch_source", "SwitchSource"),
+        json::struct_variant<ReplayFilter>("replay_filter", "ReplayFilter"),
+        json::struct_variant<RewindFilter>("rewind_filter", "RewindFilter"),
+        json::struct_variant<Timer>("timer", "Timer"),
+        json::struct_variant<ClipWall>("clip_wall", "ClipWall"),
+        json::struct_variant<NeonSign>("neon_sign", "NeonSign"),
+        json::struct_variant<NeonBurst>("neon_burst", "NeonBurst"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".
