@@ -21,9 +21,11 @@
 #include "model/commands_item_source.h"
 #include "model/commands_item_transform.h"
 #include "model/commands_layout.h"
+#include "model/commands_live.h"
 #include "model/commands_program.h"
 #include "model/commands_rules.h"
 #include "model/item.h"
+#include "model/model_queries.h"
 #include "model/model_queries.h"
 #include "model/name.h"
 #include "model/name_json.h"
@@ -391,7 +393,10 @@ struct Command
                    commands::SetCaptureSound, commands::SetAudioPresence,
                    commands::SetSceneNoAudio, commands::CreateAudioGroup,
                    commands::UpdateAudioGroup, commands::DeleteAudioGroup,
-                   commands::RestoreAudioGroup> {
+                   commands::RestoreAudioGroup,
+                   commands::SwitchSource, commands::ReplayFilter, commands::RewindFilter,
+                   commands::Timer, commands::ClipWall, commands::NeonSign,
+                   commands::NeonBurst> {
     using variant::variant;
 };
 
@@ -491,7 +496,14 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<CreateAudioGroup>("create_audio_group", "CreateAudioGroup"),
         json::struct_variant<UpdateAudioGroup>("update_audio_group", "UpdateAudioGroup"),
         json::struct_variant<DeleteAudioGroup>("delete_audio_group", "DeleteAudioGroup"),
-        json::struct_variant<RestoreAudioGroup>("restore_audio_group", "RestoreAudioGroup"));
+        json::struct_variant<RestoreAudioGroup>("restore_audio_group", "RestoreAudioGroup"),
+        json::struct_variant<SwitchSource>("switch_source", "SwitchSource"),
+        json::struct_variant<ReplayFilter>("replay_filter", "ReplayFilter"),
+        json::struct_variant<RewindFilter>("rewind_filter", "RewindFilter"),
+        json::struct_variant<Timer>("timer", "Timer"),
+        json::struct_variant<ClipWall>("clip_wall", "ClipWall"),
+        json::struct_variant<NeonSign>("neon_sign", "NeonSign"),
+        json::struct_variant<NeonBurst>("neon_burst", "NeonBurst"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

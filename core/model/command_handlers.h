@@ -135,4 +135,27 @@ CommandOutcome apply(ModelState& state, commands::UpdateAudioGroup command, cons
 CommandOutcome apply(ModelState& state, commands::DeleteAudioGroup command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::RestoreAudioGroup command, const Clock& clock);
 
+// Live actions on sources and filters.
+CommandOutcome apply(ModelState& state, commands::SwitchSource command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::ReplayFilter command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RewindFilter command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::Timer command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::ClipWall command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::NeonSign command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::NeonBurst command, const Clock& clock);
+
 }  // namespace tandra::command_handlers
+
+namespace tandra {
+
+// Whether the scene shows the target: through its layers, nested scenes and the tiles of the
+// clip walls it shows. Each scene (and wall) is searched once, so scenes that show each other
+// end the search; `visited` collects them.
+bool scene_shows_node(const ModelState& state, const Uuid& scene, const Uuid& target,
+                      IdSet& visited);
+
+// The checks of a clip-wall operation on the wall `wall`, the first refusal winning.
+std::expected<void, CommandError> check_wall_op(const ModelState& state, const Uuid& wall,
+                                                const ClipWallOp& op);
+
+}  // namespace tandra

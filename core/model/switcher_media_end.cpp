@@ -1,5 +1,7 @@
 #include "model/switcher_media_end.h"
 
+#include <algorithm>
+
 #include "model/property_bag.h"
 #include "model/switcher_schedule.h"
 
@@ -35,11 +37,10 @@ SwitchTo step_of(SwitcherOrder order) {
 
 }  // namespace
 
-std::vector<SwitchSourceCommand> media_end_switch_commands(const ModelState& snapshot,
-                                                           int64_t now_ms,
-                                                           const MediaPlaybackRegistry& registry,
-                                                           const IdSet& on_air) {
-    std::vector<SwitchSourceCommand> commands;
+std::vector<commands::SwitchSource> media_end_switch_commands(
+    const ModelState& snapshot, int64_t now_ms, const MediaPlaybackRegistry& registry,
+    const IdSet& on_air) {
+    std::vector<commands::SwitchSource> moves;
     for (const auto& [id, node] : snapshot.sources) {
         if (node->type_id != switcher_type_id || !on_air.contains(id)) {
             continue;
@@ -52,10 +53,27 @@ std::vector<SwitchSourceCommand> media_end_switch_commands(const ModelState& sna
         const auto status = registry.playback_status(media_of(snapshot, settings.sources[pos.to]));
         if (status && status->ended &&
             status->taken_ms >= saturating_add(pos.since_ms, media_end_settle_ms)) {
-            commands.push_back({id, SwitchStep{step_of(settings.order), 0}, now_ms});
+            moves.push_back({.source = id,
+                             .step = switch_step_choice({step_of(settings.order), 0}),
+                             .at_ms = static_cast<uint64_t>(std::max<int64_t>(now_ms, 0))});
         }
     }
-    return commands;
+    return moves;
+}
+
+void send_switcher_moves(const ModelClient& client, std::vector<commands::SwitchSource> moves) {
+    if (moves.empty()) {
+        return;
+    }
+    Transaction transaction{.label = std::string(switcher_moves_label),
+                            .origin = origins::System{},
+                            .commands = {},
+                            .coalesce = std::nullopt};
+    transaction.commands.reserve(moves.size());
+    for (auto& move : moves) {
+        transaction.commands.emplace_back(std::move(move));
+    }
+    (void)apply_and_wait(client, std::move(transaction));
 }
 
 }  // namespace tandra

@@ -1,13 +1,15 @@
 #pragma once
 // The media watcher of switchers in "media_end" mode: on every pass of the program clock it asks
 // the media players whether the media a switcher shows has played to its end, and answers the
-// `switch_source` commands that move those switchers on. Sending them is the caller's job.
+// `switch_source` commands that move those switchers on, and sends them.
 
 #include <cstdint>
 #include <optional>
 #include <vector>
 
 #include "base/base.h"
+#include "model/command.h"
+#include "model/model_handle.h"
 #include "model/model_state.h"
 #include "model/switcher_switching.h"
 
@@ -28,14 +30,6 @@ class MediaPlaybackRegistry {
     virtual std::optional<MediaPlaybackStatus> playback_status(const Uuid& source) const = 0;
 };
 
-// The `switch_source` command: switch `source` by `step` at `at_ms` (none: when applied).
-struct SwitchSourceCommand {
-    Uuid source;
-    SwitchStep step;
-    std::optional<int64_t> at_ms;
-    friend bool operator==(const SwitchSourceCommand&, const SwitchSourceCommand&) = default;
-};
-
 // How long a member must have been on show before its media's end counts, so that a status
 // read before the switch (still saying "ended" for the member before) moves nothing.
 inline constexpr int64_t media_end_settle_ms = 150;
@@ -47,9 +41,14 @@ inline constexpr std::string_view switcher_moves_label = "Switcher moved on";
 // order, in "media_end" mode with at least two members whose member on show (followed through a
 // mirror-like "source" link) has ended no sooner than 150 ms after it came on: a switch in the
 // direction of its order at `now_ms`.
-std::vector<SwitchSourceCommand> media_end_switch_commands(const ModelState& snapshot,
+std::vector<commands::SwitchSource> media_end_switch_commands(const ModelState& snapshot,
                                                            int64_t now_ms,
                                                            const MediaPlaybackRegistry& registry,
                                                            const IdSet& on_air);
+
+// Sends the moves as one transaction labelled `switcher_moves_label`, from the core itself, and
+// waits for it so moves are not queued behind each other; a refusal (a switcher deleted in the
+// meantime) changes nothing and is not reported. No moves: nothing is sent.
+void send_switcher_moves(const ModelClient& client, std::vector<commands::SwitchSource> moves);
 
 }  // namespace tandra

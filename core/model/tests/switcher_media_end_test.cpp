@@ -44,7 +44,7 @@ struct Studio {
     void first_member_ended(int64_t taken_ms = now) {
         players.statuses[members[0]] = {true, taken_ms};
     }
-    std::vector<SwitchSourceCommand> commands() const {
+    std::vector<commands::SwitchSource> commands() const {
         return media_end_switch_commands(state, now, players, on_air);
     }
 };
@@ -56,11 +56,12 @@ TEST(SwitcherMediaEnd, EndedMediaMovesOnAirSwitchersTheWayOfTheirOrder) {
     const Uuid random = studio.switcher("Random", "random");
     const Uuid shuffle = studio.switcher("Shuffle", "shuffle");
     studio.first_member_ended();
+    const uint64_t at = now;
     EXPECT_EQ(studio.commands(),
-              (std::vector<SwitchSourceCommand>{{next, {SwitchTo::next, 0}, now},
-                                                {previous, {SwitchTo::previous, 0}, now},
-                                                {random, {SwitchTo::random, 0}, now},
-                                                {shuffle, {SwitchTo::random, 0}, now}}));
+              (std::vector<commands::SwitchSource>{{next, switch_steps::Next{}, at},
+                                                   {previous, switch_steps::Previous{}, at},
+                                                   {random, switch_steps::Random{}, at},
+                                                   {shuffle, switch_steps::Random{}, at}}));
 }
 
 TEST(SwitcherMediaEnd, OnlyOnAirMediaEndSwitchersWithTwoMembersWhoseMediaHasEnded) {
