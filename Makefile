@@ -1,5 +1,8 @@
 # The two commands of the README. Each one installs what it needs first.
-JOBS ?= $(shell nproc)
+# One job per core, but no more than one per 3 GB of free memory: a sanitized build of a file
+# that holds every edit command takes over 2 GB.
+JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 3145728)}' /proc/meminfo); \
+	[ "$$m" -ge 1 ] 2>/dev/null || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 
 .PHONY: setup test run bench fuzz
 
