@@ -398,6 +398,14 @@ struct Command
                    commands::Timer, commands::ClipWall, commands::NeonSign,
                    commands::NeonBurst> {
     using variant::variant;
+    // Out of line: copying or moving a variant this wide instantiates one constructor per
+    // alternative and nesting level, which made every file that copies a command huge.
+    Command();
+    Command(const Command& other);
+    Command(Command&& other) noexcept;
+    Command& operator=(const Command& other);
+    Command& operator=(Command&& other) noexcept;
+    ~Command();
 };
 
 constexpr auto describe(json::As<Command>) {
