@@ -17,4 +17,7 @@ struct AudioRoleGuess {
 
 AudioRoleGuess suggest_audio_role(std::string_view type_id, std::string_view name);
 
+// Whether the lower-cased name mentions music or a music service or player.
+bool name_suggests_music(std::string_view name);
+
 }  // namespace tandra

@@ -23,10 +23,10 @@ uint8_t mixer_group_of_type(std::string_view type_id) {
     return 1;
 }
 
-MixerChannelKey mixer_channel_key(const MixerChannelOrder& order) {
+MixerChannelKey mixer_channel_key(const MixerChannelOrder& order, int64_t rank) {
     const int32_t position =
         order.sort_order > 0 ? order.sort_order : std::numeric_limits<int32_t>::max();
-    return {position, order.mixer_group, std::string(order.name)};
+    return {position, order.mixer_group, rank, std::string(order.name)};
 }
 
 bool mixer_channel_before(const MixerChannelOrder& a, const MixerChannelOrder& b) {

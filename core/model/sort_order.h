@@ -47,8 +47,9 @@ struct MixerChannelOrder {
 
 // Placed channels first by position; the rest (positions 0 and below count as the largest
 // position) by mixer group, then name in byte order.
-using MixerChannelKey = std::tuple<int32_t, uint8_t, std::string>;
-MixerChannelKey mixer_channel_key(const MixerChannelOrder& order);
+// A caller's rank, when given, comes between the mixer group and the name.
+using MixerChannelKey = std::tuple<int32_t, uint8_t, int64_t, std::string>;
+MixerChannelKey mixer_channel_key(const MixerChannelOrder& order, int64_t rank = 0);
 bool mixer_channel_before(const MixerChannelOrder& a, const MixerChannelOrder& b);
 
 // Sorts `entries` stably by a key computed once per entry (`key_of(entry)`, compared with <).
@@ -75,6 +76,14 @@ template <typename T, typename OrderOf>
 void sort_mixer_channels(std::vector<T>& channels, OrderOf order_of) {
     stable_sort_by_key(channels,
                        [&](const T& channel) { return mixer_channel_key(order_of(channel)); });
+}
+
+// The same, with a caller's rank (`rank_of(channel)`, smaller first) before the name.
+template <typename T, typename OrderOf, typename RankOf>
+void sort_ranked_mixer_channels(std::vector<T>& channels, OrderOf order_of, RankOf rank_of) {
+    stable_sort_by_key(channels, [&](const T& channel) {
+        return mixer_channel_key(order_of(channel), rank_of(channel));
+    });
 }
 
 // The default-audio command batch: every group creation before every other command,
