@@ -24,6 +24,7 @@
 #include "model/commands_live.h"
 #include "model/commands_program.h"
 #include "model/commands_rules.h"
+#include "model/commands_sources_release.h"
 #include "model/item.h"
 #include "model/model_queries.h"
 #include "model/model_queries.h"
@@ -396,7 +397,10 @@ struct Command
                    commands::RestoreAudioGroup,
                    commands::SwitchSource, commands::ReplayFilter, commands::RewindFilter,
                    commands::Timer, commands::ClipWall, commands::NeonSign,
-                   commands::NeonBurst> {
+                   commands::NeonBurst,
+                   // Sources across the whole collection.
+                   commands::RemoveSourceEverywhere, commands::MergeSources,
+                   commands::ReleaseSources> {
     using variant::variant;
     // Out of line: copying or moving a variant this wide instantiates one constructor per
     // alternative and nesting level, which made every file that copies a command huge.
@@ -511,7 +515,12 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<Timer>("timer", "Timer"),
         json::struct_variant<ClipWall>("clip_wall", "ClipWall"),
         json::struct_variant<NeonSign>("neon_sign", "NeonSign"),
-        json::struct_variant<NeonBurst>("neon_burst", "NeonBurst"));
+        json::struct_variant<NeonBurst>("neon_burst", "NeonBurst"),
+        // Sources across the whole collection.
+        json::struct_variant<RemoveSourceEverywhere>("remove_source_everywhere",
+                                                     "RemoveSourceEverywhere"),
+        json::struct_variant<MergeSources>("merge_sources", "MergeSources"),
+        json::struct_variant<ReleaseSources>("release_sources", "ReleaseSources"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

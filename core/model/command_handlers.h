@@ -144,6 +144,12 @@ CommandOutcome apply(ModelState& state, commands::ClipWall command, const Clock&
 CommandOutcome apply(ModelState& state, commands::NeonSign command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::NeonBurst command, const Clock& clock);
 
+// Sources across the whole collection: removal, merging and release.
+CommandOutcome apply(ModelState& state, commands::RemoveSourceEverywhere command,
+                     const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::MergeSources command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::ReleaseSources command, const Clock& clock);
+
 }  // namespace tandra::command_handlers
 
 namespace tandra {

@@ -191,6 +191,7 @@
 #include "model/usage_source.h"
 #include "model/usage_scene.h"
 #include "model/source_removal_plan.h"
+#include "model/source_command_plans.h"
 #include "model/filter_property_default.h"
 #include "model/filter_copies.h"
 #include "model/layer_edit_plans.h"
