@@ -17,6 +17,7 @@
 #include "model/commands_audio.h"
 #include "model/commands_canvas.h"
 #include "model/commands_filters.h"
+#include "model/commands_framing.h"
 #include "model/commands_item_look.h"
 #include "model/commands_item_source.h"
 #include "model/commands_item_transform.h"
@@ -396,7 +397,10 @@ struct Command
                    commands::RestoreAudioGroup,
                    commands::SwitchSource, commands::ReplayFilter, commands::RewindFilter,
                    commands::Timer, commands::ClipWall, commands::NeonSign,
-                   commands::NeonBurst> {
+                   commands::NeonBurst,
+                   // A layer's saved framings.
+                   commands::SaveFraming, commands::UpdateFraming, commands::DeleteFraming,
+                   commands::MoveToFraming> {
     using variant::variant;
     // Out of line: copying or moving a variant this wide instantiates one constructor per
     // alternative and nesting level, which made every file that copies a command huge.
@@ -511,7 +515,12 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<Timer>("timer", "Timer"),
         json::struct_variant<ClipWall>("clip_wall", "ClipWall"),
         json::struct_variant<NeonSign>("neon_sign", "NeonSign"),
-        json::struct_variant<NeonBurst>("neon_burst", "NeonBurst"));
+        json::struct_variant<NeonBurst>("neon_burst", "NeonBurst"),
+        // A layer's saved framings.
+        json::struct_variant<SaveFraming>("save_framing", "SaveFraming"),
+        json::struct_variant<UpdateFraming>("update_framing", "UpdateFraming"),
+        json::struct_variant<DeleteFraming>("delete_framing", "DeleteFraming"),
+        json::struct_variant<MoveToFraming>("move_to_framing", "MoveToFraming"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

@@ -144,6 +144,12 @@ CommandOutcome apply(ModelState& state, commands::ClipWall command, const Clock&
 CommandOutcome apply(ModelState& state, commands::NeonSign command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::NeonBurst command, const Clock& clock);
 
+// A layer's saved framings.
+CommandOutcome apply(ModelState& state, commands::SaveFraming command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UpdateFraming command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DeleteFraming command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::MoveToFraming command, const Clock& clock);
+
 }  // namespace tandra::command_handlers
 
 namespace tandra {
