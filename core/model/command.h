@@ -17,6 +17,7 @@
 #include "model/commands_audio.h"
 #include "model/commands_canvas.h"
 #include "model/commands_filters.h"
+#include "model/commands_framing.h"
 #include "model/commands_item_look.h"
 #include "model/commands_item_source.h"
 #include "model/commands_item_transform.h"
@@ -400,7 +401,10 @@ struct Command
                    commands::NeonBurst,
                    // Sources across the whole collection.
                    commands::RemoveSourceEverywhere, commands::MergeSources,
-                   commands::ReleaseSources> {
+                   commands::ReleaseSources,
+                   // A layer's saved framings.
+                   commands::SaveFraming, commands::UpdateFraming, commands::DeleteFraming,
+                   commands::MoveToFraming> {
     using variant::variant;
     // Out of line: copying or moving a variant this wide instantiates one constructor per
     // alternative and nesting level, which made every file that copies a command huge.
@@ -520,7 +524,12 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<RemoveSourceEverywhere>("remove_source_everywhere",
                                                      "RemoveSourceEverywhere"),
         json::struct_variant<MergeSources>("merge_sources", "MergeSources"),
-        json::struct_variant<ReleaseSources>("release_sources", "ReleaseSources"));
+        json::struct_variant<ReleaseSources>("release_sources", "ReleaseSources"),
+        // A layer's saved framings.
+        json::struct_variant<SaveFraming>("save_framing", "SaveFraming"),
+        json::struct_variant<UpdateFraming>("update_framing", "UpdateFraming"),
+        json::struct_variant<DeleteFraming>("delete_framing", "DeleteFraming"),
+        json::struct_variant<MoveToFraming>("move_to_framing", "MoveToFraming"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

@@ -150,6 +150,12 @@ CommandOutcome apply(ModelState& state, commands::RemoveSourceEverywhere command
 CommandOutcome apply(ModelState& state, commands::MergeSources command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::ReleaseSources command, const Clock& clock);
 
+// A layer's saved framings.
+CommandOutcome apply(ModelState& state, commands::SaveFraming command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::UpdateFraming command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DeleteFraming command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::MoveToFraming command, const Clock& clock);
+
 }  // namespace tandra::command_handlers
 
 namespace tandra {

@@ -56,6 +56,36 @@ std::expected<void, CommandError> check_transform(const Transform& t) {
     return {};
 }
 
+ShownPosition shown_position_at(const Item& item, int64_t t) {
+    if (!item.motion) {
+        return {ItemGeometry{item.placement, item.crop}, item.opacity};
+    }
+    return {transition_state_at(*item.motion, item.placement, item.crop, t),
+            item_opacity_at(*item.motion, item.opacity, t)};
+}
+
+std::optional<Motion> motion_towards(const Item& item, ShownPosition from, int64_t t,
+                                     uint32_t duration_ms, Easing easing) {
+    if (duration_ms == 0) {
+        return std::nullopt;
+    }
+    return Motion{
+        .from_placement = std::move(from.geometry.placement),
+        .from_crop = from.geometry.crop,
+        .from_opacity = from.opacity != item.opacity ? std::optional(from.opacity) : std::nullopt,
+        .started_ms = t,
+        .duration_ms = std::min(duration_ms, max_motion_ms),
+        .easing = easing,
+    };
+}
+
+int64_t start_time_ms(std::optional<uint64_t> started_ms, const Clock& clock) {
+    if (!started_ms) {
+        return unix_millis_now(clock);
+    }
+    return static_cast<int64_t>(std::min<uint64_t>(*started_ms, INT64_MAX));
+}
+
 std::expected<double, CommandError> layout_aspect(const ModelState& state,
                                                   const ItemLocation& location) {
     const Shared<Scene>* scene = state.scenes.find(location.scene);
@@ -159,15 +189,8 @@ CommandOutcome apply(ModelState& state, commands::NudgeItem command, const Clock
     const PlacedItem placed = TRY(open_placed_item(state, command.item));
     Item& item = *placed.item;
     Item before = item;
-    const int64_t t = command.started_ms ? static_cast<int64_t>(std::min<uint64_t>(
-                                               *command.started_ms, INT64_MAX))
-                                         : unix_millis_now(clock);
-    ItemGeometry shown{item.placement, item.crop};
-    double shown_opacity = item.opacity;
-    if (item.motion) {
-        shown = transition_state_at(*item.motion, item.placement, item.crop, t);
-        shown_opacity = item_opacity_at(*item.motion, item.opacity, t);
-    }
+    const int64_t t = start_time_ms(command.started_ms, clock);
+    ShownPosition shown = shown_position_at(item, t);
     Free* free = std::get_if<Free>(&item.placement);
     if (free == nullptr) {
         return std::unexpected(command_errors::PlacementLocked{});
@@ -184,15 +207,8 @@ CommandOutcome apply(ModelState& state, commands::NudgeItem command, const Clock
             item.motion.reset();
         }
     } else {
-        item.motion = Motion{
-            .from_placement = std::move(shown.placement),
-            .from_crop = shown.crop,
-            .from_opacity = shown_opacity != item.opacity ? std::optional(shown_opacity)
-                                                          : std::nullopt,
-            .started_ms = t,
-            .duration_ms = command.duration_ms,
-            .easing = command.easing,
-        };
+        item.motion =
+            motion_towards(item, std::move(shown), t, command.duration_ms, command.easing);
     }
     return changed(command.item, std::move(before));
 }
@@ -259,30 +275,13 @@ CommandOutcome apply(ModelState& state, commands::MoveToPlacement command, const
     }
     Item before = item;
     const int64_t now = unix_millis_now(clock);
-    ItemGeometry shown{item.placement, item.crop};
-    double shown_opacity = item.opacity;
-    if (item.motion) {
-        shown = transition_state_at(*item.motion, item.placement, item.crop, now);
-        shown_opacity = item_opacity_at(*item.motion, item.opacity, now);
-    }
+    ShownPosition shown = shown_position_at(item, now);
     item.placement = std::move(command.placement);
     item.crop = command.crop;
     if (command.opacity) {
         item.opacity = *command.opacity;
     }
-    if (command.duration_ms == 0) {
-        item.motion.reset();
-    } else {
-        item.motion = Motion{
-            .from_placement = std::move(shown.placement),
-            .from_crop = shown.crop,
-            .from_opacity = shown_opacity != item.opacity ? std::optional(shown_opacity)
-                                                          : std::nullopt,
-            .started_ms = now,
-            .duration_ms = std::min<uint32_t>(command.duration_ms, 60000),
-            .easing = command.easing,
-        };
-    }
+    item.motion = motion_towards(item, std::move(shown), now, command.duration_ms, command.easing);
     return changed(command.item, std::move(before));
 }
 

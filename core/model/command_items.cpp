@@ -297,6 +297,7 @@ CommandOutcome apply(ModelState& state, commands::SetItemRaw command, const Cloc
     const Uuid id = command.item.id;
     const ItemLocation location = TRY(locate(state, id));
     Item* item = TRY(item_at(state, location));
+    TRY(check_restored_framings(state, *item, command.item));
     Item old = std::exchange(*item, std::move(command.item));
 
     CommandApplied applied;

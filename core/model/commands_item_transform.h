@@ -1,16 +1,19 @@
 #pragma once
 // Commands that move, size and crop one layer, lock it over the whole frame and free it again;
-// and the checks they share with the other commands that place layers.
+// and the checks and the building of a move they share with the other commands that place layers.
 
 #include <cstdint>
 #include <expected>
 #include <optional>
 
 #include "base/base.h"
+#include "base/clock.h"
 #include "json/json.h"
 #include "model/command_error.h"
 #include "model/crop.h"
 #include "model/easing.h"
+#include "model/item.h"
+#include "model/item_motion.h"
 #include "model/model_queries.h"
 #include "model/model_state.h"
 #include "model/placement.h"
@@ -102,6 +105,24 @@ constexpr auto describe(json::As<MoveToPlacement>) {
 // ValueOutOfRange with the first fault: numbers that are not finite, a stretch or scale too
 // close to zero, a field of view, depth or skew beyond its limits.
 std::expected<void, CommandError> check_transform(const Transform& transform);
+
+// The longest move: longer durations are cut to this.
+inline constexpr uint32_t max_motion_ms = 60000;
+
+// Where a layer is seen at a moment: its own targets, or a running move's in-between ones.
+struct ShownPosition {
+    ItemGeometry geometry;
+    double opacity = 1;
+};
+ShownPosition shown_position_at(const Item& item, int64_t t);
+
+// The move from `from` towards the targets `item` now holds, from `t` on, cut to a minute; none
+// for no duration (a jump). The opacity moves only when `from` differs from the target.
+std::optional<Motion> motion_towards(const Item& item, ShownPosition from, int64_t t,
+                                     uint32_t duration_ms, Easing easing);
+
+// A sender's start time in ms since 1970 (kept within signed 64 bits), or now.
+int64_t start_time_ms(std::optional<uint64_t> started_ms, const Clock& clock);
 
 // The width over the height of the frame of the layout at `location`.
 std::expected<double, CommandError> layout_aspect(const ModelState& state,

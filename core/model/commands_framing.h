@@ -1,0 +1,102 @@
+#pragma once
+// Commands that keep a layer's saved framings (save, update, delete) and move the layer to one;
+// and the checks of a framing's name and of framings an undo brings back.
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/command_error.h"
+#include "model/easing.h"
+#include "model/framing.h"
+#include "model/item.h"
+#include "model/model_state.h"
+
+namespace tandra {
+
+namespace commands {
+
+// Saves where the layer now stands (its targets, not a move in progress) under a new name.
+struct SaveFraming {
+    Uuid item;
+    Uuid id;
+    std::string name;
+    std::optional<Easing> easing{};         // none: cubic in_out
+    std::optional<uint32_t> duration_ms{};  // none: 600 ms; longer than a minute is cut to one
+    friend bool operator==(const SaveFraming&, const SaveFraming&) = default;
+};
+constexpr auto describe(json::As<SaveFraming>) {
+    using C = SaveFraming;
+    return json::fields(
+        json::required("item", &C::item), json::required("id", &C::id),
+        json::required("name", &C::name),
+        json::optional_defaulted("easing", &C::easing).omit_when(json::when_none),
+        json::optional_defaulted("duration_ms", &C::duration_ms).omit_when(json::when_none));
+}
+
+// Renames a framing, changes its move, or (`recapture`) saves the layer's present placement in it.
+struct UpdateFraming {
+    Uuid item;
+    Uuid framing;
+    std::optional<std::string> name{};
+    bool recapture = false;
+    std::optional<Easing> easing{};
+    std::optional<uint32_t> duration_ms{};  // at most a minute
+    friend bool operator==(const UpdateFraming&, const UpdateFraming&) = default;
+};
+constexpr auto describe(json::As<UpdateFraming>) {
+    using C = UpdateFraming;
+    return json::fields(
+        json::required("item", &C::item), json::required("framing", &C::framing),
+        json::optional_defaulted("name", &C::name).omit_when(json::when_none),
+        json::defaulted("recapture", &C::recapture).omit_when(json::when_false),
+        json::optional_defaulted("easing", &C::easing).omit_when(json::when_none),
+        json::optional_defaulted("duration_ms", &C::duration_ms).omit_when(json::when_none));
+}
+
+struct DeleteFraming {
+    Uuid item;
+    Uuid framing;
+    friend bool operator==(const DeleteFraming&, const DeleteFraming&) = default;
+};
+constexpr auto describe(json::As<DeleteFraming>) {
+    return json::fields(json::required("item", &DeleteFraming::item),
+                        json::required("framing", &DeleteFraming::framing));
+}
+
+// Glides the layer to the framing from where it is seen at `started_ms`.
+struct MoveToFraming {
+    Uuid item;
+    Uuid framing;
+    std::optional<uint64_t> started_ms{};  // ms since 1970; none: now
+    friend bool operator==(const MoveToFraming&, const MoveToFraming&) = default;
+};
+constexpr auto describe(json::As<MoveToFraming>) {
+    using C = MoveToFraming;
+    return json::fields(
+        json::required("item", &C::item), json::required("framing", &C::framing),
+        json::optional_defaulted("started_ms", &C::started_ms).omit_when(json::when_none));
+}
+
+}  // namespace commands
+
+// How long a framing saved without a duration takes to move to.
+inline constexpr uint32_t default_framing_ms = 600;
+
+// The name trimmed, when it is not empty and no framing but `skip` holds it in any letter case.
+std::expected<std::string, CommandError> check_framing_name(const std::vector<Framing>& framings,
+                                                            std::string_view name,
+                                                            std::optional<Uuid> skip);
+
+// DuplicateId for the first framing of `restored` that `current` lacks and whose id a node took
+// meanwhile: an undo that brings a framing back checks it as saving it did.
+std::expected<void, CommandError> check_restored_framings(const ModelState& state,
+                                                          const Item& current,
+                                                          const Item& restored);
+
+}  // namespace tandra
