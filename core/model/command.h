@@ -21,7 +21,9 @@
 #include "model/commands_item_source.h"
 #include "model/commands_item_transform.h"
 #include "model/commands_layout.h"
+#include "model/commands_library.h"
 #include "model/commands_live.h"
+#include "model/commands_neon.h"
 #include "model/commands_program.h"
 #include "model/commands_rules.h"
 #include "model/item.h"
@@ -396,7 +398,10 @@ struct Command
                    commands::RestoreAudioGroup,
                    commands::SwitchSource, commands::ReplayFilter, commands::RewindFilter,
                    commands::Timer, commands::ClipWall, commands::NeonSign,
-                   commands::NeonBurst> {
+                   commands::NeonBurst,
+                   // Library items and dynamic duplicates, neon palettes.
+                   commands::AddLibraryItem, commands::RemoveLibraryItem,
+                   commands::DuplicateDynamic, commands::SetNeonPalettes> {
     using variant::variant;
     // Out of line: copying or moving a variant this wide instantiates one constructor per
     // alternative and nesting level, which made every file that copies a command huge.
@@ -511,7 +516,12 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<Timer>("timer", "Timer"),
         json::struct_variant<ClipWall>("clip_wall", "ClipWall"),
         json::struct_variant<NeonSign>("neon_sign", "NeonSign"),
-        json::struct_variant<NeonBurst>("neon_burst", "NeonBurst"));
+        json::struct_variant<NeonBurst>("neon_burst", "NeonBurst"),
+        // Library items and dynamic duplicates, neon palettes.
+        json::struct_variant<AddLibraryItem>("add_library_item", "AddLibraryItem"),
+        json::struct_variant<RemoveLibraryItem>("remove_library_item", "RemoveLibraryItem"),
+        json::struct_variant<DuplicateDynamic>("duplicate_dynamic", "DuplicateDynamic"),
+        json::struct_variant<SetNeonPalettes>("set_neon_palettes", "SetNeonPalettes"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

@@ -144,6 +144,12 @@ CommandOutcome apply(ModelState& state, commands::ClipWall command, const Clock&
 CommandOutcome apply(ModelState& state, commands::NeonSign command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::NeonBurst command, const Clock& clock);
 
+// Library items and dynamic duplicates, neon palettes.
+CommandOutcome apply(ModelState& state, commands::AddLibraryItem command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RemoveLibraryItem command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DuplicateDynamic command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetNeonPalettes command, const Clock& clock);
+
 }  // namespace tandra::command_handlers
 
 namespace tandra {
