@@ -22,7 +22,9 @@
 #include "model/commands_item_source.h"
 #include "model/commands_item_transform.h"
 #include "model/commands_layout.h"
+#include "model/commands_library.h"
 #include "model/commands_live.h"
+#include "model/commands_neon.h"
 #include "model/commands_program.h"
 #include "model/commands_rules.h"
 #include "model/commands_sources_release.h"
@@ -404,7 +406,10 @@ struct Command
                    commands::ReleaseSources,
                    // A layer's saved framings.
                    commands::SaveFraming, commands::UpdateFraming, commands::DeleteFraming,
-                   commands::MoveToFraming> {
+                   commands::MoveToFraming,
+                   // Library items and dynamic duplicates, neon palettes.
+                   commands::AddLibraryItem, commands::RemoveLibraryItem,
+                   commands::DuplicateDynamic, commands::SetNeonPalettes> {
     using variant::variant;
     // Out of line: copying or moving a variant this wide instantiates one constructor per
     // alternative and nesting level, which made every file that copies a command huge.
@@ -529,7 +534,12 @@ constexpr auto describe(json::As<Command>) {
         json::struct_variant<SaveFraming>("save_framing", "SaveFraming"),
         json::struct_variant<UpdateFraming>("update_framing", "UpdateFraming"),
         json::struct_variant<DeleteFraming>("delete_framing", "DeleteFraming"),
-        json::struct_variant<MoveToFraming>("move_to_framing", "MoveToFraming"));
+        json::struct_variant<MoveToFraming>("move_to_framing", "MoveToFraming"),
+        // Library items and dynamic duplicates, neon palettes.
+        json::struct_variant<AddLibraryItem>("add_library_item", "AddLibraryItem"),
+        json::struct_variant<RemoveLibraryItem>("remove_library_item", "RemoveLibraryItem"),
+        json::struct_variant<DuplicateDynamic>("duplicate_dynamic", "DuplicateDynamic"),
+        json::struct_variant<SetNeonPalettes>("set_neon_palettes", "SetNeonPalettes"));
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

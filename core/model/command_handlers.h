@@ -156,6 +156,12 @@ CommandOutcome apply(ModelState& state, commands::UpdateFraming command, const C
 CommandOutcome apply(ModelState& state, commands::DeleteFraming command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::MoveToFraming command, const Clock& clock);
 
+// Library items and dynamic duplicates, neon palettes.
+CommandOutcome apply(ModelState& state, commands::AddLibraryItem command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::RemoveLibraryItem command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::DuplicateDynamic command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetNeonPalettes command, const Clock& clock);
+
 }  // namespace tandra::command_handlers
 
 namespace tandra {

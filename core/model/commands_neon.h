@@ -1,0 +1,21 @@
+#pragma once
+// The edit command that replaces the collection's neon palettes as one list; deleting a palette
+// is sending the list without it.
+
+#include <vector>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/neon_records.h"
+
+namespace tandra::commands {
+
+struct SetNeonPalettes {
+    std::vector<NeonPalette> palettes;  // the complete new list
+    friend bool operator==(const SetNeonPalettes&, const SetNeonPalettes&) = default;
+};
+constexpr auto describe(json::As<SetNeonPalettes>) {
+    return json::fields(json::required("palettes", &SetNeonPalettes::palettes));
+}
+
+}  // namespace tandra::commands
