@@ -115,6 +115,10 @@ TEST(CollectionFile, RefusesTextSchemaAndVersionsBeforeReadingMembers) {
         {R"({"schema": "tandra.collection "})", schema_tag},
         {R"({"schema": 1})", schema_tag},
         {R"({"schema": "tandra.collection", "schema_version": 2})", newer},
+        // The text becomes a tree first, where a key given twice keeps its last value.
+        {R"({"schema": "tandra.collection", "schema_version": 2, "schema_version": 1})",
+         "not a valid collection: missing field `app_version`"},
+        {R"({"schema": "tandra.collection", "schema_version": 1, "schema_version": 2})", newer},
         {with_member("schema_version", "2"), newer},
         {with_member("schema_version", "0"), "ok"},
         {with_member("schema_version", ""),
