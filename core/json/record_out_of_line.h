@@ -2,7 +2,9 @@
 // A described type whose codec is large (a tagged union of many records) would have that codec
 // compiled again in every file that reads or writes it, at a cost of seconds and gigabytes each.
 // TANDRA_JSON_CODEC_OUT_OF_LINE(T), after T's description in its header, declares the codec;
-// TANDRA_JSON_CODEC_DEFINITION(T), in one source file, compiles it once for every cursor.
+// TANDRA_JSON_CODEC_READER_DEFINITION(T, Cursor) and TANDRA_JSON_CODEC_WRITER_DEFINITION(T)
+// compile it once: each in one source file of its own (the reader once for each of the three
+// cursors), so that no single file needs the memory of the whole codec.
 // Reading and writing behave exactly as the description's own codec does.
 
 #include "json/record_buffered_cursor.h"
@@ -42,15 +44,17 @@ struct DescribedCodecOf<T> {
     extern template Read<void> Codec<T>::read<BufferedCursor>(BufferedCursor&, T&);          \
     }
 
-#define TANDRA_JSON_CODEC_DEFINITION(T)                                                      \
+#define TANDRA_JSON_CODEC_READER_DEFINITION(T, Cursor)                                       \
     namespace tandra::json {                                                                 \
     template <typename In>                                                                   \
     Read<void> Codec<T>::read(In& in, T& out) {                                              \
         return DescribedCodecOf<T>::type::read(in, out);                                     \
     }                                                                                        \
-    template Read<void> Codec<T>::read<TextCursor>(TextCursor&, T&);                         \
-    template Read<void> Codec<T>::read<ValueCursor>(ValueCursor&, T&);                       \
-    template Read<void> Codec<T>::read<BufferedCursor>(BufferedCursor&, T&);                 \
+    template Read<void> Codec<T>::read<Cursor>(Cursor&, T&);                                 \
+    }
+
+#define TANDRA_JSON_CODEC_WRITER_DEFINITION(T)                                               \
+    namespace tandra::json {                                                                 \
     Result<void> Codec<T>::write_compact(CompactWriter& w, const T& v) {                     \
         return DescribedCodecOf<T>::type::write_compact(w, v);                               \
     }                                                                                        \

@@ -1,10 +1,8 @@
-// The one place the command codec and the command's copies and moves are compiled (they cover
-// every command record).
+// The one place a command is copied and moved: each of these covers every command record, and a
+// file of its own keeps the codec's file from needing twice the memory to compile.
 #include "model/command.h"
 
 #include <utility>
-
-TANDRA_JSON_CODEC_DEFINITION(tandra::Command)
 
 namespace tandra {
 
