@@ -33,9 +33,7 @@ bool ends_with_exe(std::string_view name) {
 }
 
 bool needs_identity(const Source& source) {
-    const auto* obs_id = property_if<ValueKind::text>(source.props, "obs_id");
-    if (source.type_id != "tandra.audio_output" || obs_id == nullptr ||
-        obs_id->text != obs_app_capture_id) {
+    if (source.type_id != "tandra.audio_output" || !is_obs_app_capture(source)) {
         return false;
     }
     // Any "application", even one that could not be read, is the user's and stays.
@@ -60,6 +58,43 @@ std::optional<std::string> obs_window_executable(std::string_view window) {
         return std::nullopt;
     }
     return std::string(trimmed);
+}
+
+bool is_obs_app_capture(const Source& source) {
+    const auto* obs_id = property_if<ValueKind::text>(source.props, "obs_id");
+    return obs_id != nullptr && obs_id->text == obs_app_capture_id;
+}
+
+bool ignore_app_volume(const Source& source) {
+    const auto* ignore = property_if<ValueKind::bool_>(source.props, "ignore_app_volume");
+    return ignore != nullptr && *ignore;
+}
+
+std::optional<std::string> application_executable(const Source& source) {
+    if (source.type_id != "tandra.audio_output") {
+        return std::nullopt;
+    }
+    // An opaque "application" decides, even when it names nothing usable: the user's choice
+    // is never second-guessed from the imported settings.
+    if (const auto* application = property_if<ValueKind::opaque>(source.props, "application")) {
+        const json::Value* executable =
+            application->value.is_object() ? application->value.find("executable") : nullptr;
+        const std::string* text = executable != nullptr ? executable->if_string() : nullptr;
+        const std::string_view trimmed = text != nullptr ? trim_white_space(*text) : "";
+        if (trimmed.empty()) {
+            return std::nullopt;
+        }
+        return std::string(trimmed);
+    }
+    if (!is_obs_app_capture(source)) {
+        return std::nullopt;
+    }
+    const auto* settings = property_if<ValueKind::opaque>(source.props, "obs_settings");
+    const json::Value* window =
+        settings != nullptr && settings->value.is_object() ? settings->value.find("window")
+                                                           : nullptr;
+    const std::string* text = window != nullptr ? window->if_string() : nullptr;
+    return text != nullptr ? obs_window_executable(*text) : std::nullopt;
 }
 
 json::Value identity_from_executable(std::string_view path) {

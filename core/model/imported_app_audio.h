@@ -32,6 +32,17 @@ constexpr auto describe(json::As<ApplicationIdentity>) {
 // OBS's source kind of its application audio capture.
 inline constexpr std::string_view obs_app_capture_id = "wasapi_process_output_capture";
 
+// The program an audio-output source captures: the trimmed "executable" of its "application"
+// object, else (only when "application" is missing or not opaque) the executable of an imported
+// OBS capture's window description. None for any other source.
+std::optional<std::string> application_executable(const Source& source);
+
+// The source's "obs_id" is OBS's application audio capture.
+bool is_obs_app_capture(const Source& source);
+
+// The captured sound ignores the application's own volume slider; false unless the bool is set.
+bool ignore_app_volume(const Source& source);
+
 // The executable of OBS's window description "title:class:executable", in which "#3A" stands
 // for a colon and "#22" for a number sign; nothing with fewer than three parts or an empty one.
 std::optional<std::string> obs_window_executable(std::string_view window);

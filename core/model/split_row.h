@@ -1,7 +1,7 @@
 #pragma once
-// A split-row source plays one output of a filter of the source it belongs to (its owner), for
-// example one speaker picked out of a mixed recording; a bool setting of that filter may switch
-// the row on and off.
+// A split row ("tandra.split_row"): a mixer row playing one output of a splitting audio filter
+// on its owner source. Its settings say which filter and output, and which of the filter's
+// switches turns the row on.
 
 #include <optional>
 #include <string>
@@ -13,18 +13,18 @@
 namespace tandra {
 
 struct SplitRowSettings {
-    std::string output;  // which output of the filter the row plays; empty when missing
+    std::string output;  // which output of the filter; empty when unset
     std::string when;    // the filter's bool setting that switches the row on; empty: always on
-    Uuid owner;          // the source that carries the splitting filter
+    Uuid owner;          // the source carrying the filter
     Uuid filter;
     friend bool operator==(const SplitRowSettings&, const SplitRowSettings&) = default;
 };
 
-// None unless the source is a "tandra.split_row" with an owner and a "filter" text that is an id.
+// None for another type, a row without an owner, or a "filter" that is not an id.
 std::optional<SplitRowSettings> split_row_settings(const Source& source);
 
-// The owner's filter exists and is enabled, and "when" is empty or names a bool setting of the
-// filter that is true.
+// The row plays: its filter is still on the owner and enabled, and "when" is empty or names a
+// bool setting of the filter that is true.
 bool split_row_live(const SplitRowSettings& settings, const ModelState& state);
 
 }  // namespace tandra
