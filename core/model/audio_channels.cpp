@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "model/audio_placement_guess.h"
 #include "model/camera_audio.h"
 #include "model/model_queries.h"
 #include "model/sort_order.h"
@@ -12,30 +13,6 @@ namespace tandra {
 
 namespace {
 
-// A chat overlay makes sound only through an alert sound it was given.
-bool chat_has_alert_sound(const Source& source) {
-    constexpr std::string_view key = "alert_sound";
-    const PropertyMap& props = source.props.values;
-    for (auto it = props.lower_bound(key); it != props.end() && it->first.starts_with(key); ++it) {
-        if (it->first.size() != key.size() && it->first[key.size()] != '.') {
-            continue;
-        }
-        std::optional<std::string_view> text;
-        if (const auto* t = value_if<ValueKind::text>(it->second)) {
-            text = t->text;
-        } else if (const auto* p = value_if<ValueKind::path>(it->second)) {
-            text = p->text;
-        }
-        if (text) {
-            const std::string_view trimmed = trim_white_space(*text);
-            if (!trimmed.empty() && trimmed != "none") {
-                return true;
-            }
-        }
-    }
-    return false;
-}
-
 bool may_sound(const Source& source) {
     if (!source.audio) {
         return false;
@@ -45,6 +22,7 @@ bool may_sound(const Source& source) {
         return false;
     }
     if (source.type_id == "tandra.chat") {
+        // A chat overlay makes sound only through an alert sound it was given.
         return chat_has_alert_sound(source);
     }
     if (source.type_id == "tandra.camera") {

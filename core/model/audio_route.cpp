@@ -1,6 +1,6 @@
 #include "model/audio_route.h"
 
-#include "model/audio_role.h"
+#include "model/audio_placement_guess.h"
 #include "model/edit_transaction.h"
 
 namespace tandra {
@@ -91,9 +91,10 @@ std::optional<AudioRoute> source_audio_route(const ModelState& state, const Uuid
     route.type_id = source->type_id;
     route.current = route_choice_of(audio.visibility, audio.stem);
     route.suggested = route.current;
-    route.music = name_suggests_music(source->name.text());
+    route.music = name_sounds_like_music(source->name.text());
     if (!audio.group && audio.visibility == AudioVisibility::public_) {
-        const AudioRoleGuess guess = suggest_audio_role(source->type_id, source->name.text());
+        const AudioPlacementGuess guess =
+            guess_audio_placement(source->type_id, source->name.text());
         route.suggested = route_choice_of(guess.visibility, audio.stem);
     }
     if (std::optional<AudioGroup> group = source_audio_group(state, source_id)) {

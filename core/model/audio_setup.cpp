@@ -5,7 +5,7 @@
 #include <string_view>
 
 #include "base/ascii.h"
-#include "model/audio_role.h"
+#include "model/audio_placement_guess.h"
 #include "model/new_id.h"
 #include "model/sort_order.h"
 
@@ -32,7 +32,7 @@ class SetupPlanner {
 
     void suggest(const Source& source) {
         const AudioSettings& audio = *source.audio;
-        const AudioRoleGuess guess = suggest_audio_role(source.type_id, source.name.text());
+        const AudioPlacementGuess guess = guess_audio_placement(source.type_id, source.name.text());
         if (guess.visibility != audio.visibility) {
             set(source.id, audio_fields::Visibility{guess.visibility});
         }
@@ -43,8 +43,8 @@ class SetupPlanner {
         if (current != nullptr && current->kind == AudioGroupKind::send) {
             return;  // a send group is the user's routing, not a folder to tidy
         }
-        if (guess.role) {
-            const Uuid target = folder_named(*guess.role);
+        if (guess.folder) {
+            const Uuid target = folder_named(*guess.folder);
             if (current == nullptr || current->id != target) {
                 set(source.id, audio_fields::Group{target});
             }

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/unicode.h"
-#include "model/audio_role.h"
+#include "model/audio_placement_guess.h"
 #include "model/command_handlers.h"
 #include "model/command_rules.h"
 #include "model/media_point.h"
@@ -202,7 +202,7 @@ CommandOutcome apply(ModelState& state, commands::SetCaptureSound command, const
         changed = true;
     } else if (command.on && !source.audio) {
         source.audio =
-            default_audio(suggest_audio_role(source.type_id, source.name.text()).visibility);
+            default_audio(guess_audio_placement(source.type_id, source.name.text()).visibility);
         changed = true;
     }
     return source_changed(std::move(edit.before), changed);
