@@ -14,7 +14,10 @@
 #include <fmt/format.h>
 
 #include "base/unicode.h"
+#include "model/command_handlers.h"
 #include "model/model_queries.h"
+#include "model/neon_palettes.h"
+#include "model/neon_settings.h"
 #include "model/neon_timing.h"
 #include "model/pack_transition_choice.h"
 #include "model/rule_hotkey.h"
@@ -108,10 +111,6 @@ Checked source_of_type(const ModelState& state, const Uuid& id, std::string_view
 bool watchable_for_stopped_pictures(std::string_view type) {
     return type == "tandra.ndi" || type == "tandra.spout" || type == "tandra.camera" ||
            type == "tandra.game_capture";
-}
-
-bool neon_capable_type(std::string_view type) {
-    return type == "tandra.text" || type == "tandra.image" || type == "tandra.timer";
 }
 
 bool compiles_as_regex(const std::string& pattern) {
@@ -307,7 +306,7 @@ Checked check_freeze(const ModelState& state, const StepFreeze& s) {
 
 Checked neon_source(const ModelState& state, const Uuid& id) {
     const Source* source = TRY(existing_source(state, id));
-    if (!neon_capable_type(source->type_id)) {
+    if (!is_neon_kind(source->type_id)) {
         return out_of_range("only a text or picture layer has a neon sign");
     }
     return {};
@@ -402,7 +401,10 @@ Checked check_step(const ModelState& state, const Step& step) {
                 }
                 return {};
             },
-            [&](const StepClipWall& s) { return clip_wall_source(state, s.source); },
+            [&](const StepClipWall& s) -> Checked {
+                TRY(clip_wall_source(state, s.source));
+                return check_wall_op(state, s.source, s.op);
+            },
             [&](const StepClipWallPick& s) -> Checked {
                 if (s.scene) {
                     TRY(existing_scene(state, *s.scene));
@@ -426,7 +428,19 @@ Checked check_step(const ModelState& state, const Step& step) {
                 }
                 return {};
             },
-            [&](const StepNeonColors& s) { return neon_source(state, s.source); },
+            [&](const StepNeonColors& s) -> Checked {
+                TRY(neon_source(state, s.source));
+                std::optional<std::string_view> palette;
+                if (s.palette) {
+                    palette = *s.palette;
+                }
+                if (auto changes = neon_color_changes(s.mode, palette, s.holiday, s.by_date,
+                                                      state.neon_palettes);
+                    !changes) {
+                    return out_of_range(std::move(changes.error().message));
+                }
+                return {};
+            },
             [](const auto&) -> Checked { return {}; },
         },
         kind);
