@@ -1,7 +1,7 @@
 # The two commands of the README. Each one installs what it needs first.
-# One job per core, but no more than one per 3 GB of free memory: a sanitized build of a file
-# that holds every edit command takes over 2 GB.
-JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 3145728)}' /proc/meminfo); \
+# One job per core, but no more than one per 3.5 GB of free memory: a sanitized build of a file
+# of edit commands takes up to 3.2 GB.
+JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 3670016)}' /proc/meminfo); \
 	[ "$$m" -ge 1 ] 2>/dev/null || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 
 .PHONY: setup test run bench fuzz

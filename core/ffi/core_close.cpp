@@ -17,7 +17,7 @@ void close_core(std::unique_ptr<TandraCore> core) {
     avatars_release_core(core->audio_bridge.state);
 
     // From here on no notice of the shutdown reaches the front end.
-    store_callback(*core->callback_slot, nullptr, nullptr);
+    store_callback(*core->callback_slot, nullptr, nullptr, 0);
 
     std::optional<NamedThread> pump = std::move(core->notice_pump);
     std::optional<NamedThread> probe = std::move(core->media_probe);

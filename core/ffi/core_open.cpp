@@ -44,12 +44,14 @@ Result<InitialState> initial_state(const std::optional<std::filesystem::path>& f
 }
 
 void apply_repairs(ModelHandle& model) {
-    if (std::optional<LoadRepair> repair = capture_size_repair(*model_snapshot(model))) {
-        for (const std::string& line : repair->lines) {
-            write_diagnostic_line(line);
+    for (auto* repair_of : {&capture_size_repair, &web_page_sound_repair}) {
+        if (std::optional<LoadRepair> repair = repair_of(*model_snapshot(model))) {
+            for (const std::string& line : repair->lines) {
+                write_diagnostic_line(line);
+            }
+            // A refused repair leaves the collection as it was; nothing to report.
+            (void)apply_and_wait(model, std::move(repair->transaction));
         }
-        // A refused repair leaves the collection as it was; nothing to report.
-        (void)apply_and_wait(model, std::move(repair->transaction));
     }
 }
 

@@ -69,7 +69,7 @@ void core_set_event_callback(TandraCore* core, TandraEventCallback callback, voi
         if (core == nullptr || refused_inside_callback(*core, "core_set_event_callback")) {
             return;
         }
-        store_callback(*core->callback_slot, callback, user);
+        store_callback(*core->callback_slot, callback, user, model_snapshot(*core->model)->rev);
     });
 }
 

@@ -6,6 +6,15 @@
 
 namespace tandra {
 
+namespace {
+std::optional<LoadRepair> finished(LoadRepair repair) {
+    if (repair.transaction.commands.empty()) {
+        return std::nullopt;
+    }
+    return repair;
+}
+}  // namespace
+
 std::optional<LoadRepair> capture_size_repair(const ModelState& state) {
     LoadRepair repair{Transaction{"Capture sizes repaired", origins::System{}, {}, std::nullopt},
                       {}};
@@ -18,10 +27,30 @@ std::optional<LoadRepair> capture_size_repair(const ModelState& state) {
                 r.id, std::move(r.key), Value(PropertyText{std::move(r.new_text)})});
         }
     }
-    if (repair.transaction.commands.empty()) {
-        return std::nullopt;
+    return finished(std::move(repair));
+}
+
+std::optional<LoadRepair> web_page_sound_repair(const ModelState& state) {
+    LoadRepair repair{Transaction{"Web page sound", origins::System{}, {}, std::nullopt}, {}};
+    for (const MonitoredWebPage& page : monitored_web_pages(state.sources)) {
+        const std::string name(page.name.text());
+        std::vector<Command>& commands = repair.transaction.commands;
+        commands.push_back(commands::AddAudio{page.id});
+        // Monitoring off as well: the page is never heard on the speakers by itself, and the
+        // next open does not find it again.
+        commands.push_back(commands::SetAudio{page.id, audio_fields::MonitorMode{Monitor::off}});
+        if (page.alert_like) {
+            repair.lines.push_back("web page \"" + name +
+                                   "\": played to the speakers in OBS; now on the mixer (not "
+                                   "monitored), never the speakers by itself");
+        } else {
+            commands.push_back(commands::SetSourceNoAudio{page.id, true});
+            repair.lines.push_back("web page \"" + name +
+                                   "\": played to the speakers in OBS; looks silent, so picture "
+                                   "only (marked No audio)");
+        }
     }
-    return repair;
+    return finished(std::move(repair));
 }
 
 }  // namespace tandra

@@ -18,4 +18,8 @@ struct LoadRepair {
 // repaired"; none when there is nothing to repair.
 std::optional<LoadRepair> capture_size_repair(const ModelState& state);
 
+// Web pages that another program played to the speakers, labelled "Web page sound": each goes on
+// the mixer without monitoring, and one that looks silent is marked "No audio".
+std::optional<LoadRepair> web_page_sound_repair(const ModelState& state);
+
 }  // namespace tandra

@@ -1,5 +1,6 @@
 #include "ffi/notice_pump.h"
 
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -12,9 +13,20 @@ inline constexpr size_t first_message_capacity = 128;
 
 thread_local const CallbackSlot* delivering = nullptr;
 
-void deliver(CallbackSlot& slot, const std::string& message) {
+// The revision a message is about; none for a failed save, which is never out of date.
+std::optional<uint64_t> revision_of(const ModelNotice& notice) {
+    if (const auto* events = std::get_if<CoreEvents>(&notice)) {
+        return events->rev;
+    }
+    if (const auto* resync = std::get_if<CoreResync>(&notice)) {
+        return resync->rev;
+    }
+    return std::nullopt;
+}
+
+void deliver(CallbackSlot& slot, const std::string& message, std::optional<uint64_t> rev) {
     std::lock_guard guard(slot.lock);
-    if (slot.callback == nullptr) {
+    if (slot.callback == nullptr || (rev && *rev <= slot.from_rev)) {
         return;
     }
     delivering = &slot;
@@ -32,7 +44,7 @@ void pump(EventSubscription subscription, std::shared_ptr<CallbackSlot> slot) {
             message.find('\0') != std::string::npos) {
             continue;
         }
-        deliver(*slot, message);
+        deliver(*slot, message, revision_of(*notice));
     }
 }
 
@@ -44,10 +56,12 @@ NamedThread start_notice_pump(EventSubscription subscription, std::shared_ptr<Ca
 
 bool delivering_from(const CallbackSlot& slot) { return delivering == &slot; }
 
-void store_callback(CallbackSlot& slot, TandraEventCallback callback, void* user) {
+void store_callback(CallbackSlot& slot, TandraEventCallback callback, void* user,
+                    uint64_t from_rev) {
     std::lock_guard guard(slot.lock);
     slot.callback = callback;
     slot.user = user;
+    slot.from_rev = from_rev;
 }
 
 }  // namespace tandra

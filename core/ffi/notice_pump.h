@@ -16,6 +16,9 @@ struct CallbackSlot {
     std::mutex lock;  // "callback slot"
     TandraEventCallback callback = nullptr;
     void* user = nullptr;
+    // The revision published when the callback was stored: the messages of it and of earlier
+    // ones were made before the callback, though the pump may not have read them yet.
+    uint64_t from_rev = 0;
 };
 
 // Ends when the model has ended and its subscription is gone.
@@ -25,6 +28,7 @@ NamedThread start_notice_pump(EventSubscription subscription, std::shared_ptr<Ca
 // closing the core there would wait for that very call to return.
 bool delivering_from(const CallbackSlot& slot);
 
-void store_callback(CallbackSlot& slot, TandraEventCallback callback, void* user);
+void store_callback(CallbackSlot& slot, TandraEventCallback callback, void* user,
+                    uint64_t from_rev);
 
 }  // namespace tandra

@@ -116,6 +116,49 @@ TEST(CoreOpen, MisreadCameraSizesAreRepairedBeforeAnyoneSeesThem) {
     EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":null})");
 }
 
+// A web page imported with its sound on the speakers: an alert page stays on the mixer, any
+// other page is marked silent; both stop being monitored, so the next open repairs nothing.
+TEST(CoreOpen, WebPagesPlayedToTheSpeakersAreRepairedOnce) {
+    ScratchFolder folder;
+    auto page = [](const char* id, const char* name, const char* url) {
+        return std::string(R"({"cmd":"create_source","id":")") + id +
+               R"(","type_id":"tandra.browser","name":")" + name +
+               R"(","props":{"values":{"obs_id":{"t":"text","v":"browser_source"},)"
+               R"("url":{"t":"text","v":")" + url + R"("}}}},{"cmd":"add_audio","source":")" +
+               id + R"("},{"cmd":"set_audio","source":")" + id +
+               R"(","field":"monitor","value":"monitor_and_output"})";
+    };
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        std::string answer = take(core_apply_transaction(
+            core.get(),
+            ui_transaction("Pages",
+                           page("0192f3a0-7a5e-7000-8000-0000000000d1", "Alerts",
+                                "https://example.com/alert-box/v3") +
+                               "," +
+                               page("0192f3a0-7a5e-7000-8000-0000000000d2", "Clock",
+                                    "https://example.com/clock"))
+                .c_str()));
+        ASSERT_NE(answer.find("committed"), std::string::npos) << answer;
+    }
+    testing::internal::CaptureStderr();
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+                  "web page \"Alerts\": played to the speakers in OBS; now on the mixer (not "
+                  "monitored), never the speakers by itself\n"
+                  "web page \"Clock\": played to the speakers in OBS; looks silent, so picture "
+                  "only (marked No audio)\n");
+        std::string state = take(core_state(core.get()));
+        EXPECT_EQ(state.find("monitor_and_output"), std::string::npos) << state;
+        EXPECT_TRUE(state.ends_with(R"("rev":1})")) << state;
+        EXPECT_EQ(core_save_now(core.get(), 5000), 1);
+    }
+    testing::internal::CaptureStderr();
+    CoreHandle again(core_open(folder.path().c_str(), nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+}
+
 TEST(CoreOpen, ANewerSchemaIsRefusedWithoutTryingTheBackup) {
     ScratchFolder folder;
     {

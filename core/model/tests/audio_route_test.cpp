@@ -134,20 +134,23 @@ TEST_F(AudioRoutes, ToggleInVodSwitchesTheSendGroupElseTheSource) {
         {"unknown id", [](AudioRoutes&) { return std::pair{new_id(), std::vector<Command>{}}; }},
         {"send group",
          [](AudioRoutes& t) {
-             const Uuid bus = t.group(AudioGroupKind::send, V::hidden_keep_vod);
+             const Uuid bus = t.group(AudioGroupKind::send, V::public_);
              const Uuid id = t.sounding("Mic", V::public_, true, bus);
              AudioGroup changed = t.group_record(bus);
-             changed.send_visibility = V::hidden_drop_vod;
+             changed.send_visibility = V::public_drop_vod;
              return std::pair{id, std::vector<Command>{commands::UpdateAudioGroup{changed}}};
          }},
-        {"send group not sent",
+        {"send group kept out of the recording",
          [](AudioRoutes& t) {
-             const Uuid bus = t.group(AudioGroupKind::send, V::not_sent);
-             return std::pair{t.sounding("Mic", V::public_, true, bus), std::vector<Command>{}};
+             const Uuid bus = t.group(AudioGroupKind::send, V::public_drop_vod);
+             const Uuid id = t.sounding("Mic", V::hidden_drop_vod, true, bus);
+             AudioGroup changed = t.group_record(bus);
+             changed.send_visibility = V::public_;
+             return std::pair{id, std::vector<Command>{commands::UpdateAudioGroup{changed}}};
          }},
         {"folder group",
          [](AudioRoutes& t) {
-             const Uuid folder = t.group(AudioGroupKind::folder, V::hidden_keep_vod);
+             const Uuid folder = t.group(AudioGroupKind::folder, V::public_);
              const Uuid id = t.sounding("Mic", V::public_, true, folder);
              return std::pair{id, std::vector<Command>{set(id, af::Visibility{V::public_drop_vod})}};
          }},

@@ -144,7 +144,8 @@ TEST_F(Saver, AFailedWriteIsReportedAndTriedAgain) {
 TEST_F(Saver, AutosavesOnlyFromQuietTimeSavesAfterTheSpacing) {
     ManualClock spacing_clock;  // stands still: only the test moves it on
     clock = &spacing_clock;
-    start({20ms, 3'600'000ms, 600'000ms});
+    // A quiet time long enough that the save-now below always comes first, even on a busy machine.
+    start({1000ms, 3'600'000ms, 600'000ms});
     auto autosaves = [&] { return list_autosaves(folder / "autosave").size(); };
 
     commit("Early");

@@ -93,7 +93,8 @@ TEST(SourceCommandPlans, MergingPointsEverythingAtTheKeptSourceThenDeletesAndAli
 
     const Rule rule = std::get<commands::UpdateRule>(plan[1]).rule;
     EXPECT_EQ(rule.name, uuid_text(f.keep));
-    EXPECT_EQ(rule_referenced_ids(rule), std::set<Uuid>{f.keep});
+    // Its text holds its own id and, of the sources, only the kept one.
+    EXPECT_EQ(rule_referenced_ids(rule), (std::set<Uuid>{f.rule, f.keep}));
 
     // Both watches of merged sources become the kept one, which was already watched.
     const Detector detector = std::get<commands::UpdateDetector>(plan[2]).detector;
