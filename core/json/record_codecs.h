@@ -442,8 +442,9 @@ struct KeyCodec<std::string> {
     static std::string text(const std::string& key) { return key; }
 };
 
-// A map ("a map"): members in the order the source gives them; a key given twice keeps the value
-// met last.
+// A map ("a map"): members in the order the source gives them; a member name given twice keeps
+// the value met last. Two different names that read as one key (two spellings of one id) are
+// refused: which one was meant can't be told, and keeping either would lose the other's value.
 template <typename K, typename T, typename Cmp, typename A>
 struct Codec<std::map<K, T, Cmp, A>> {
     using Map = std::map<K, T, Cmp, A>;
@@ -455,8 +456,17 @@ struct Codec<std::map<K, T, Cmp, A>> {
         }
         auto members = TRY(in.begin_object());
         out.clear();
+        [[maybe_unused]] std::map<K, std::string, Cmp> spellings;
         while (TRY(members.next())) {
             K key = TRY(KeyCodec<K>::read(in, members.key()));
+            if constexpr (!std::is_same_v<K, std::string>) {
+                auto [at, fresh] = spellings.try_emplace(key, members.key());
+                if (!fresh && at->second != members.key()) {
+                    return std::unexpected(in.fail(ReadError{
+                        "the members `" + at->second + "` and `" + std::string(members.key()) +
+                        "` name one key `" + KeyCodec<K>::text(key) + "`"}));
+                }
+            }
             auto value_in = members.value();
             T value{};
             TRY(Codec<T>::read(value_in, value));
@@ -520,7 +530,7 @@ struct Codec<Uuid> {
     static Result<Value> write_document(DocWriter&, const Uuid& v) { return Value(uuid_text(v)); }
 };
 
-// Member names read as ids; two spellings of one id keep the value read later.
+// Member names read as ids (any of the four spellings).
 template <>
 struct KeyCodec<Uuid> {
     template <typename In>

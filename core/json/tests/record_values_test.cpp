@@ -108,14 +108,21 @@ TEST(RecordValues, IdsReadInFourSpellingsAndMapKeysAreIds) {
          "invalid type: integer `42`, expected a formatted UUID string at line 1 column 8"},
         {R"({"id":"67e55044-10b1-426f-9247-bb680e5fe0c8","parent":"x"})",
          "UUID parsing failed: invalid character: found `x` at 1 at line 1 column 57"},
-        // Two spellings of one id: the later value wins, in text order or in byte order.
+        // Two spellings of one id are refused; one spelling given twice keeps the later value.
         {R"({"id":"00000000-0000-0000-0000-000000000001","names":{)"
          R"("aaaaaaaa-0000-0000-0000-000000000000":"lower",)"
          R"("AAAAAAAA-0000-0000-0000-000000000000":"upper"}})",
+         "the members `aaaaaaaa-0000-0000-0000-000000000000` and "
+         "`AAAAAAAA-0000-0000-0000-000000000000` name one key "
+         "`aaaaaaaa-0000-0000-0000-000000000000` at line 1 column 140",
+         "the members `AAAAAAAA-0000-0000-0000-000000000000` and "
+         "`aaaaaaaa-0000-0000-0000-000000000000` name one key "
+         "`aaaaaaaa-0000-0000-0000-000000000000`"},
+        {R"({"id":"00000000-0000-0000-0000-000000000001","names":{)"
+         R"("AAAAAAAA-0000-0000-0000-000000000000":"first",)"
+         R"("AAAAAAAA-0000-0000-0000-000000000000":"second"}})",
          R"(ok {"id":"00000000-0000-0000-0000-000000000001","parent":null,)"
-         R"("names":{"aaaaaaaa-0000-0000-0000-000000000000":"upper"}})",
-         R"(ok {"id":"00000000-0000-0000-0000-000000000001","parent":null,)"
-         R"("names":{"aaaaaaaa-0000-0000-0000-000000000000":"lower"}})"},
+         R"("names":{"aaaaaaaa-0000-0000-0000-000000000000":"second"}})"},
         // Keys are written in ascending order of the ids.
         {R"({"id":"00000000-0000-0000-0000-000000000001","names":{)"
          R"("0000000b-0000-0000-0000-000000000000":"b",)"

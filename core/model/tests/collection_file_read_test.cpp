@@ -129,9 +129,9 @@ TEST(CollectionFileRead, ListsAndIdMapsReadTheirElementsInOrder) {
         {"program", "[]", "invalid type: sequence, expected a map"},
         {"program", "{\"{" + std::string(canvas_id) + "}\":" + other + "}",
          "ok {" + id + ":" + other + "}"},
-        // One id spelt twice: the name later in byte order, the lower-case one, is kept.
+        // One id spelt twice is refused: which canvas's program was meant can't be told.
         {"program", "{" + id + ":" + other + "," + upper + ":" + id + "}",
-         "ok {" + id + ":" + other + "}"},
+         "the members `X` name one key"},
         {"program", R"({"abc":)" + other + "}", "UUID parsing failed: invalid length: found 3"},
         {"program", "{" + id + ":5}", "invalid type: integer `5`, expected a formatted UUID string"},
         {"replaced", "", "ok {}"},
