@@ -44,7 +44,7 @@ Result<InitialState> initial_state(const std::optional<std::filesystem::path>& f
 }
 
 void apply_repairs(ModelHandle& model) {
-    for (auto* repair_of : {&capture_size_repair, &web_page_sound_repair}) {
+    for (auto* repair_of : {&frame_rate_repair, &capture_size_repair, &web_page_sound_repair}) {
         if (std::optional<LoadRepair> repair = repair_of(*model_snapshot(model))) {
             for (const std::string& line : repair->lines) {
                 write_diagnostic_line(line);

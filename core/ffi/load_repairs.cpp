@@ -1,6 +1,9 @@
 #include "ffi/load_repairs.h"
 
+#include <algorithm>
 #include <utility>
+
+#include <fmt/format.h>
 
 #include "model/model.h"
 
@@ -14,6 +17,27 @@ std::optional<LoadRepair> finished(LoadRepair repair) {
     return repair;
 }
 }  // namespace
+
+std::optional<LoadRepair> frame_rate_repair(const ModelState& state) {
+    LoadRepair repair{Transaction{"Frame rates repaired", origins::System{}, {}, std::nullopt},
+                      {}};
+    std::vector<Canvas> canvases;
+    for (const auto& [id, canvas] : state.canvases) {
+        canvases.push_back(*canvas);
+    }
+    std::vector<FrameRateRepair> repairs = repair_frame_rates(canvases);
+    // The main canvas first: the others are checked against its rate.
+    std::ranges::stable_partition(repairs, [&](const FrameRateRepair& r) {
+        return std::holds_alternative<canvas_roles::Main>((*state.canvases.find(r.canvas))->role);
+    });
+    for (const FrameRateRepair& r : repairs) {
+        repair.lines.push_back(fmt::format(
+            "canvas \"{}\": frame rate {}/{} has no denominator; now {}/{}", r.name.text(),
+            r.stored.num, r.stored.den, r.repaired.num, r.repaired.den));
+        repair.transaction.commands.push_back(commands::SetCanvasFps{r.canvas, r.repaired});
+    }
+    return finished(std::move(repair));
+}
 
 std::optional<LoadRepair> capture_size_repair(const ModelState& state) {
     LoadRepair repair{Transaction{"Capture sizes repaired", origins::System{}, {}, std::nullopt},

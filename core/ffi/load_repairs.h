@@ -14,6 +14,10 @@ struct LoadRepair {
     std::vector<std::string> lines;  // for the standard error stream, one per command
 };
 
+// Canvases whose stored frame rate has a zero denominator, which no edit could set: the main
+// canvas takes the default rate and the others the main one, labelled "Frame rates repaired".
+std::optional<LoadRepair> frame_rate_repair(const ModelState& state);
+
 // The camera settings taken from misread video-device values, labelled "Capture sizes
 // repaired"; none when there is nothing to repair.
 std::optional<LoadRepair> capture_size_repair(const ModelState& state);

@@ -1,8 +1,8 @@
 #pragma once
 // Reading a transaction sent through the C interface. Its commands are read against the whole
 // table of command words: a word the protocol does not have is "unknown variant" with every word
-// listed, a word whose record cannot be read here yet is refused as not yet readable, and every
-// other command is read by the model's own description.
+// listed, and every other command is read by the model's own description (a word the table has
+// but the model's variant lacks would be refused as not yet readable).
 
 #include <expected>
 #include <string_view>

@@ -116,6 +116,29 @@ TEST(CoreOpen, MisreadCameraSizesAreRepairedBeforeAnyoneSeesThem) {
     EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":null})");
 }
 
+// No edit can store a frame rate without a denominator, but a file can hold one.
+TEST(CoreOpen, AFrameRateWithoutDenominatorIsRepairedToTheDefault) {
+    ScratchFolder folder;
+    {
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        ASSERT_NE(add_scene(core.get(), "Live").find("committed"), std::string::npos);
+    }
+    const std::filesystem::path file = folder.path() / "collection.json";
+    std::string text = read_file(file);
+    const std::string stored = R"("fps":{"num":60,"den":1})";
+    ASSERT_NE(text.find(stored), std::string::npos) << text;
+    text.replace(text.find(stored), stored.size(), R"("fps":{"num":30,"den":0})");
+    write_file(file, text);
+
+    testing::internal::CaptureStderr();
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "canvas \"Main\": frame rate 30/0 has no denominator; now 60/1\n");
+    const std::string state = take(core_state(core.get()));
+    EXPECT_EQ(state.find(R"("den":0)"), std::string::npos) << state;
+    EXPECT_NE(state.find(stored), std::string::npos) << state;
+}
+
 // A web page imported with its sound on the speakers: an alert page stays on the mixer, any
 // other page is marked silent; both stop being monitored, so the next open repairs nothing.
 TEST(CoreOpen, WebPagesPlayedToTheSpeakersAreRepairedOnce) {

@@ -57,27 +57,15 @@ TEST(CoreTransactions, RefusedRequestsAnswerTheirErrorAndChangeNothing) {
 
 // The model reads a growing set of commands; every one it reads must be reachable by its word,
 // and a word of the protocol it cannot read yet is refused as such, not taken for a typo.
-TEST(CoreTransactions, CommandWordsTheModelCannotReadYetAreRefusedByName) {
+// The word table and the model's command variant name the same commands, so no word of the
+// protocol meets the "not yet readable" refusal.
+TEST(CoreTransactions, TheWordTableAndTheCommandVariantNameTheSameCommands) {
     for (std::string_view word : json::variant_words<Command>) {
         EXPECT_TRUE(command_tag_index(word).has_value()) << word;
     }
-    std::optional<std::string_view> unbuilt;
     for (std::string_view word : command_tags()) {
-        if (!json::find_word(json::variant_words<Command>, word)) {
-            unbuilt = word;
-            break;
-        }
+        EXPECT_TRUE(json::find_word(json::variant_words<Command>, word).has_value()) << word;
     }
-    if (!unbuilt) {
-        GTEST_SKIP() << "every command is readable";
-    }
-    CoreHandle core = open_in_memory();
-    const std::string prefix = R"({"label":"x","origin":{"kind":"ui"},"commands":[)";
-    const std::string command = R"({"cmd":")" + std::string(*unbuilt) + R"(","id":1})";
-    EXPECT_EQ(transact(core, prefix + command + "]}"),
-              "{\"error\":\"bad transaction: the command `" + std::string(*unbuilt) +
-                  "` is not yet readable at line 1 column " +
-                  std::to_string(prefix.size() + command.size()) + "\"}");
 }
 
 TEST(CoreTransactions, AnUnknownCommandWordListsEveryCommandOfTheProtocol) {
