@@ -1,5 +1,6 @@
 #include "model/collection_build.h"
 
+#include <map>
 #include <set>
 #include <utility>
 
@@ -31,9 +32,9 @@ PersistentVector<Uuid> repaired_scene_order(const std::vector<Uuid>& listed,
     PersistentVector<Uuid> order;
     std::set<Uuid> seen;
     for (const Uuid& id : listed) {
-        if (state.scenes.contains(id) || state.scene_dividers.contains(id)) {
-            order = std::move(order).push_back(id);  // listed twice stays listed twice
-            seen.insert(id);
+        if ((state.scenes.contains(id) || state.scene_dividers.contains(id)) &&
+            seen.insert(id).second) {
+            order = std::move(order).push_back(id);  // listed twice: the first place counts
         }
     }
     for (const auto& [id, scene] : state.scenes) {
@@ -63,8 +64,33 @@ bool shown_by_some_layer(const ModelState& state, const Uuid& scene_id) {
     return false;
 }
 
+// An id that names two records of different kinds: every look-up by id would find only one.
+std::optional<std::string> shared_id(const ModelState& state) {
+    std::map<Uuid, const char*> kinds;
+    std::optional<std::string> found;
+    auto take = [&](const auto& map, const char* kind) {
+        for (const auto& [id, record] : map) {
+            auto [at, fresh] = kinds.try_emplace(id, kind);
+            if (!fresh && !found) {
+                found = "the id " + uuid_text(id) + " is used by a " + at->second + " and a " + kind;
+            }
+        }
+    };
+    take(state.canvases, "canvas");
+    take(state.sources, "source");
+    take(state.scenes, "scene");
+    take(state.scene_dividers, "scene divider");
+    take(state.audio_groups, "audio group");
+    take(state.rules, "rule");
+    take(state.detectors, "detector");
+    return found;
+}
+
 // The first check that fails, or nothing.
 std::optional<std::string> refusal(const ModelState& state) {
+    if (auto shared = shared_id(state)) {
+        return shared;
+    }
     if (main_canvas(state) == nullptr) {
         return "no Main canvas";
     }
@@ -154,7 +180,9 @@ std::expected<ModelState, std::string> build_model(CollectionFile file) {
     for (const auto& [canvas, scene] : file.program) {
         state.program = std::move(state.program).set(canvas, scene);
     }
-    state.preview = file.preview;
+    if (file.preview && state.scenes.contains(*file.preview)) {
+        state.preview = file.preview;  // a preview of a scene that is gone is no preview
+    }
     state.audio_groups = by_id(file.audio_groups);
     state.rules = by_id(file.rules);
     state.detectors = by_id(file.detectors);

@@ -1,9 +1,13 @@
 #include "model/dynamic_folder.h"
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <optional>
 #include <system_error>
+#include <vector>
+
+#include "model/new_id.h"
 
 namespace tandra {
 namespace fs = std::filesystem;
@@ -18,29 +22,49 @@ Error file_error(std::string_view what, const fs::path& path, std::string_view r
     return Error{std::string(what) + " " + path_text(path) + ": " + std::string(reason)};
 }
 
-std::optional<std::string> read_whole_file(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
-}
-
-Result<void> write_whole_file(const fs::path& path, const std::string& bytes) {
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+// Copies `from` into the new file `to` in pieces, so a long clip never sits in memory whole.
+Result<void> copy_streaming(std::ifstream& in, const fs::path& from, const fs::path& to) {
+    std::ofstream out(to, std::ios::binary | std::ios::trunc);
     if (!out) {
-        return std::unexpected(file_error("couldn't write", path, "it can't be opened"));
+        return std::unexpected(file_error("couldn't write", to, "it can't be opened"));
     }
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    std::vector<char> buffer(1 << 16);
+    while (in) {
+        in.read(buffer.data(), static_cast<std::streamsize>(buffer.size()));
+        out.write(buffer.data(), in.gcount());
+    }
+    if (in.bad()) {
+        return std::unexpected(file_error("couldn't read", from, "it can't be opened or read"));
+    }
     out.flush();
     if (!out) {
-        return std::unexpected(file_error("couldn't write", path, "the write failed"));
+        return std::unexpected(file_error("couldn't write", to, "the write failed"));
     }
     return {};
+}
+
+// Whether two files hold the same bytes; a file that can't be read matches nothing.
+bool same_bytes(const fs::path& a, const fs::path& b) {
+    std::error_code ec_a;
+    std::error_code ec_b;
+    if (fs::file_size(a, ec_a) != fs::file_size(b, ec_b) || ec_a || ec_b) {
+        return false;
+    }
+    std::ifstream x(a, std::ios::binary);
+    std::ifstream y(b, std::ios::binary);
+    if (!x || !y) {
+        return false;
+    }
+    std::vector<char> p(1 << 16);
+    std::vector<char> q(1 << 16);
+    while (x && y) {
+        x.read(p.data(), static_cast<std::streamsize>(p.size()));
+        y.read(q.data(), static_cast<std::streamsize>(q.size()));
+        if (x.gcount() != y.gcount() || !std::equal(p.begin(), p.begin() + x.gcount(), q.begin())) {
+            return false;
+        }
+    }
+    return !x.bad() && !y.bad() && x.eof() && y.eof();
 }
 
 Result<void> create_folder(const fs::path& folder) {
@@ -81,22 +105,41 @@ Result<fs::path> import_into_library(const fs::path& collection_folder, const Uu
     if (!file.has_filename()) {
         return fail("not a file");
     }
-    const std::optional<std::string> bytes = read_whole_file(file);
-    if (!bytes) {
+    std::error_code kind_ec;
+    std::ifstream in(file, std::ios::binary);
+    if (!in || fs::is_directory(file, kind_ec)) {
         return std::unexpected(file_error("couldn't read", file, "it can't be opened or read"));
     }
     TRY(create_folder(folder));
+    // The copy lands beside its final place under a name no member uses, and only then takes a
+    // free name: a failed copy leaves nothing half-written under a member's name.
+    const fs::path incoming = folder / (".import-" + uuid_text(new_id()) + ".part");
+    if (auto copied = copy_streaming(in, file, incoming); !copied) {
+        std::error_code ignored;
+        fs::remove(incoming, ignored);
+        return std::unexpected(std::move(copied).error());
+    }
     const std::string name = path_text(file.filename());
     const auto [stem, extension] = stem_and_extension(name);
     for (uint64_t n = 1;; ++n) {
         const fs::path candidate =
             folder / (n == 1 ? name : stem + " (" + std::to_string(n) + ")" + extension);
-        const std::optional<std::string> existing = read_whole_file(candidate);
-        if (!existing) {
-            TRY(write_whole_file(candidate, *bytes));
+        std::error_code status_ec;
+        const fs::file_status status = fs::symlink_status(candidate, status_ec);
+        if (status.type() == fs::file_type::not_found) {
+            std::error_code rename_ec;
+            fs::rename(incoming, candidate, rename_ec);
+            if (rename_ec) {
+                std::error_code ignored;
+                fs::remove(incoming, ignored);
+                return std::unexpected(file_error("couldn't write", candidate, rename_ec.message()));
+            }
             return candidate;
         }
-        if (*existing == *bytes) {
+        // A name that is taken is never written over, even by a file that can't be read.
+        if (!status_ec && fs::is_regular_file(status) && same_bytes(candidate, incoming)) {
+            std::error_code ignored;
+            fs::remove(incoming, ignored);
             return candidate;
         }
     }

@@ -1,6 +1,7 @@
 #include "model/saver.h"
 
 #include <optional>
+#include <vector>
 
 #include "model/collection_storage.h"
 
@@ -33,6 +34,7 @@ void saver_loop(SaverLinks links) {
     std::optional<std::chrono::nanoseconds> pending;  // when the last change came
     uint64_t last_saved_rev = links.last_saved_rev;
     std::chrono::nanoseconds last_autosave = clock.monotonic_ns();
+    std::vector<std::filesystem::path> own_autosaves;
 
     for (;;) {
         auto wait = links.timing.idle;
@@ -88,7 +90,7 @@ void saver_loop(SaverLinks links) {
             last_saved_rev = snapshot->rev;
         }
         if (clock.monotonic_ns() - last_autosave >= links.timing.autosave_spacing) {
-            (void)write_autosave(links.folder, *snapshot);  // a failed autosave is silent
+            (void)write_autosave(links.folder, *snapshot, own_autosaves);  // a failed autosave is silent
             last_autosave = clock.monotonic_ns();
         }
     }

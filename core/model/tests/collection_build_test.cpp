@@ -29,7 +29,7 @@ class CollectionBuild : public ::testing::Test {
     Uuid first_scene;
 };
 
-TEST_F(CollectionBuild, MendsTheSceneOrderKeepingRepeatsAndAppendingWhatIsMissing) {
+TEST_F(CollectionBuild, MendsTheSceneOrderDroppingRepeatsAndAppendingWhatIsMissing) {
     const Uuid second = add_scene(state, "Second");
     const Uuid divider = new_id();
     state.scene_dividers =
@@ -38,7 +38,7 @@ TEST_F(CollectionBuild, MendsTheSceneOrderKeepingRepeatsAndAppendingWhatIsMissin
     f.scene_order = {second, new_id(), second};
     const ModelState built = *build_model(std::move(f));
     EXPECT_EQ(std::vector<Uuid>(built.scene_order.begin(), built.scene_order.end()),
-              (std::vector<Uuid>{second, second, first_scene, divider}));
+              (std::vector<Uuid>{second, first_scene, divider}));
 }
 
 TEST_F(CollectionBuild, KeepsTheLaterOfTwoRecordsWithOneId) {
@@ -66,13 +66,15 @@ TEST_F(CollectionBuild, KeepsOnlyTransitionPairsFromASceneOrDividerToAnotherScen
     EXPECT_TRUE(built.transition_pairs.contains({divider, second}));
 }
 
-TEST_F(CollectionBuild, DropsAMissingVirtualCameraSceneButKeepsAMissingPreview) {
+TEST_F(CollectionBuild, DropsAMissingVirtualCameraSceneAndAMissingPreview) {
     CollectionFile f = file();
     f.vcam_scene = new_id();
     f.preview = new_id();
     const ModelState built = *build_model(f);
     EXPECT_FALSE(built.vcam_scene);
-    EXPECT_EQ(built.preview, f.preview);
+    EXPECT_FALSE(built.preview);
+    f.preview = first_scene;
+    EXPECT_EQ(build_model(f)->preview, first_scene);
 }
 
 TEST_F(CollectionBuild, AllowsTheReplayOnlyWhenTheOlderFlagDoesNotForbidIt) {
@@ -158,6 +160,16 @@ TEST_F(CollectionBuild, RefusesWhatCannotBeMended) {
     CollectionFile program = file();
     program.program.emplace(new_id(), first_scene);
     EXPECT_EQ(refusal(program), "program points at a missing canvas or scene");
+
+    // One id for a source and a scene: a look-up by id could only ever find one of them.
+    CollectionFile twins = file();
+    Source twin;
+    twin.id = first_scene;
+    twin.name = test_name("Twin");
+    twin.type_id = "tandra.color";
+    twins.sources.push_back(twin);
+    EXPECT_EQ(refusal(twins),
+              "the id " + uuid_text(first_scene) + " is used by a source and a scene");
 }
 
 }  // namespace

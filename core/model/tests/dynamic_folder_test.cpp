@@ -63,6 +63,26 @@ TEST_F(DynamicFolder, ImportsUnderFreeNamesAndNeverTwice) {
     EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 5);
 }
 
+// A taken name that can't be read as a file is skipped, never written over, and the copy on its
+// way in leaves nothing behind.
+TEST_F(DynamicFolder, ImportNeverWritesOverANameItCannotRead) {
+    const fs::path folder = library_folder(collection, dynamic_id);
+    fs::create_directories(folder / "photo.png" / "kept");
+    fs::create_symlink(folder / "nowhere", folder / "clip.mp4");
+    write_file(outside / "photo.png", "picture");
+    write_file(outside / "clip.mp4", "clip");
+
+    EXPECT_EQ(import_into_library(collection, dynamic_id, outside / "photo.png"),
+              folder / "photo (2).png");
+    EXPECT_EQ(import_into_library(collection, dynamic_id, outside / "clip.mp4"),
+              folder / "clip (2).mp4");
+    EXPECT_TRUE(fs::exists(folder / "photo.png" / "kept"));
+    EXPECT_TRUE(fs::is_symlink(folder / "clip.mp4"));
+    EXPECT_FALSE(fs::exists(folder / "nowhere"));
+    EXPECT_EQ(read_file(folder / "photo (2).png"), "picture");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder), fs::directory_iterator()), 4);
+}
+
 TEST_F(DynamicFolder, ImportRefusesWhatItCannotRead) {
     const auto missing = import_into_library(collection, dynamic_id, outside / "nothing.png");
     ASSERT_FALSE(missing);
