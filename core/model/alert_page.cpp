@@ -48,6 +48,12 @@ std::optional<std::string> imported_member(const Source& source, std::string_vie
     return text != nullptr ? trimmed_text(*text) : std::nullopt;
 }
 
+bool imported_browser_source(const Source& source) {
+    const auto* obs_id = property_if<ValueKind::text>(source.props, "obs_id");
+    return source.type_id == "tandra.browser" && obs_id != nullptr &&
+           obs_id->text == "browser_source";
+}
+
 }  // namespace
 
 std::optional<std::string> web_page_address(const Source& source) {
@@ -89,17 +95,21 @@ bool looks_like_alert_page(std::string_view address) {
     return false;
 }
 
+WebPageEntry web_page_entry(const Source& source) {
+    const std::optional<std::string> address = web_page_address(source);
+    return WebPageEntry{source.name, source.id, address && looks_like_alert_page(*address)};
+}
+
+bool obs_browser_without_audio(const Source& source) {
+    return imported_browser_source(source) && !source.audio;
+}
+
 std::optional<MonitoredWebPage> monitored_web_page(const Source& source) {
-    if (source.type_id != "tandra.browser") {
-        return std::nullopt;
-    }
-    const auto* obs_id = property_if<ValueKind::text>(source.props, "obs_id");
-    if (obs_id == nullptr || obs_id->text != "browser_source" || !source.audio ||
+    if (!imported_browser_source(source) || !source.audio ||
         source.audio->monitor != Monitor::monitor_and_output) {
         return std::nullopt;
     }
-    const std::optional<std::string> address = web_page_address(source);
-    return MonitoredWebPage{source.name, source.id, looks_like_alert_page(address.value_or(""))};
+    return web_page_entry(source);
 }
 
 void sort_monitored_web_pages(std::vector<MonitoredWebPage>& pages) {

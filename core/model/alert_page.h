@@ -2,7 +2,8 @@
 // Whether a web page imported from another streaming program is an alert page. Such a page came
 // with its sound played to the speakers; when a collection opens, an alert-like page keeps its
 // sound on the mixer and every other one is taken to be silent. The importer applies the same
-// word test to the address it reads from the imported settings.
+// word test to the address it reads from the imported settings, and pages imported without
+// audio settings are listed with the same test when a collection opens.
 
 #include <optional>
 #include <ranges>
@@ -25,15 +26,24 @@ std::optional<std::string> web_page_address(const Source& source);
 // request or sound tool, or holds a word such as "tts" or "mp3".
 bool looks_like_alert_page(std::string_view address);
 
-struct MonitoredWebPage {
+// An imported web page as the collection's opening lists it.
+struct WebPageEntry {
     Name name;
     Uuid id;
-    bool alert_like = false;
-    friend bool operator==(const MonitoredWebPage&, const MonitoredWebPage&) = default;
+    bool alert_like = false;  // looks_like_alert_page of its address; false without one
+    friend bool operator==(const WebPageEntry&, const WebPageEntry&) = default;
 };
+using MonitoredWebPage = WebPageEntry;
 
-// The entry of a "tandra.browser" source imported as a browser source ("obs_id" the text
-// "browser_source") that plays to the speakers and the output; none for any other source.
+// Its name, id and whether its address looks like an alert page.
+WebPageEntry web_page_entry(const Source& source);
+
+// A "tandra.browser" source imported as a browser source ("obs_id" the text "browser_source")
+// that came without audio settings: its sound is not handled by the studio.
+bool obs_browser_without_audio(const Source& source);
+
+// The entry of an imported browser source that plays to the speakers and the output; none for
+// any other source.
 std::optional<MonitoredWebPage> monitored_web_page(const Source& source);
 
 // Names in byte order, the shorter first on a common part; equal names keep their order.

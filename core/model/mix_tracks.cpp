@@ -102,7 +102,54 @@ std::string bucket_name(const Mixing& mixing, const MixTrack& track) {
     return text;
 }
 
+MixEntryKind mix_entry_kind(ChannelPlacementKind kind) {
+    switch (kind) {
+        case ChannelPlacementKind::own_stem: return MixEntryKind::own_track;
+        case ChannelPlacementKind::in_send_group: return MixEntryKind::send;
+        case ChannelPlacementKind::hidden: return MixEntryKind::hidden_bucket;
+        case ChannelPlacementKind::no_stem_left: return MixEntryKind::other_bucket;
+        case ChannelPlacementKind::not_sent: return MixEntryKind::excluded;
+    }
+    return MixEntryKind::excluded;
+}
+
 }  // namespace
+
+std::vector<MixEntry> live_mix_entries(const ModelState& state, bool stems,
+                                       const ChannelRanks& rank) {
+    const AudioTrackPlan plan = audio_channels(state, stems, rank);
+    std::vector<MixEntry> entries;
+    entries.reserve(plan.placements.size());
+    for (const ChannelPlacement& placement : plan.placements) {
+        MixEntry entry;
+        entry.keep = placement.to_vod;
+        entry.stem = placement.stem_unmet;
+        entry.kind = mix_entry_kind(placement.kind);
+        if (placement.kind == ChannelPlacementKind::in_send_group) {
+            entry.send = placement.group;
+        }
+        entry.source = placement.id;
+        entries.push_back(entry);
+    }
+    return entries;
+}
+
+std::vector<MixTrack> mix_track_info(const ModelState& state, bool stems,
+                                     std::span<const std::string> names, int64_t now_ms) {
+    std::vector<MixTrack> tracks = build_mix_tracks(state, live_mix_entries(state, stems),
+                                                    transition_has_audio(state), now_ms);
+    std::unordered_map<std::string_view, size_t> by_name;
+    for (size_t at = 0; at < tracks.size(); ++at) {
+        by_name.emplace(tracks[at].track_name, at);
+    }
+    std::vector<MixTrack> asked;
+    for (const std::string& name : names) {
+        if (const auto found = by_name.find(name); found != by_name.end()) {
+            asked.push_back(tracks[found->second]);
+        }
+    }
+    return asked;
+}
 
 std::vector<MixTrack> build_mix_tracks(const ModelState& state, std::span<const MixEntry> entries,
                                        bool transition_sound, int64_t now_ms) {

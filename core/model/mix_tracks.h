@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/base.h"
+#include "model/audio_channels.h"
 #include "model/mix_track.h"
 #include "model/model_state.h"
 
@@ -35,6 +36,16 @@ struct MixEntry {
 // on air.
 std::vector<MixTrack> build_mix_tracks(const ModelState& state, std::span<const MixEntry> entries,
                                        bool transition_sound, int64_t now_ms);
+
+// The live planner's mix: the mixer channels in their order, each with where its sound goes. A
+// channel asks for a stem of its own only when `stems` is set and it gets no own track.
+std::vector<MixEntry> live_mix_entries(const ModelState& state, bool stems,
+                                       const ChannelRanks& rank = {});
+
+// The requested tracks of the catalog as it would be published at `now_ms`, in the order asked;
+// names the catalog does not hold are skipped.
+std::vector<MixTrack> mix_track_info(const ModelState& state, bool stems,
+                                     std::span<const std::string> names, int64_t now_ms);
 
 // The track named `name`, appended from `make()` when the list has none; `source` joins its
 // members when it keeps a members list.

@@ -89,6 +89,16 @@ uint32_t nearest_tile_to_centre(double aspect, std::span<const TileCorners> tile
     return best;
 }
 
+std::vector<WebPageEntry> obs_browser_source_entries(const ModelState& state) {
+    std::vector<WebPageEntry> entries;
+    for (const auto& [id, source] : state.sources) {
+        if (obs_browser_without_audio(*source)) {
+            entries.push_back(web_page_entry(*source));
+        }
+    }
+    return entries;
+}
+
 std::vector<std::pair<Uuid, std::vector<std::string>>> existing_item_entries(
     const ModelState& state, std::map<Uuid, std::vector<std::string>> entries) {
     std::vector<std::pair<Uuid, std::vector<std::string>>> kept;

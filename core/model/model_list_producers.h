@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/base.h"
+#include "model/alert_page.h"
 #include "model/model_state.h"
 
 namespace tandra {
@@ -23,6 +24,9 @@ std::vector<std::string> multi_string_entries(std::span<const char16_t> units);
 
 // The paths whose file name has the extension "json" exactly (a.b.json, not a.JSON or .json).
 std::vector<std::filesystem::path> json_files_in(std::span<const std::filesystem::path> listing);
+
+// The imported browser sources that came without audio settings, in id order; the caller sorts.
+std::vector<WebPageEntry> obs_browser_source_entries(const ModelState& state);
 
 struct TileCorners {
     uint32_t tile = 0;

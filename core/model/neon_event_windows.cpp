@@ -4,8 +4,13 @@
 #include <limits>
 
 #include "base/saturate.h"
+#include "model/neon_random.h"
 
 namespace tandra {
+
+int64_t neon_slot_of(int64_t ms) {
+    return neon::floor_div(ms, neon_slot_ms);
+}
 
 int64_t neon_event_length(const NeonEvent& event) {
     const double sum = event.phases[0] + event.phases[1] + event.phases[2];

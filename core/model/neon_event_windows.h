@@ -8,7 +8,14 @@
 #include <optional>
 #include <utility>
 
+#include "base/saturate.h"
+
 namespace tandra {
+
+inline constexpr int64_t neon_slot_ms = 900;
+
+// The slot a moment falls in: slots are numbered floor(ms / 900) since 1970.
+int64_t neon_slot_of(int64_t ms);
 
 struct NeonEvent {
     int64_t start = 0;               // ms since 1970
@@ -63,6 +70,27 @@ int64_t latest_counting_end(Generator&& generator, const Sign& sign, uint64_t se
         }
     }
     return latest;
+}
+
+// The latest end among the counting stutters and light-ups of the slots from 3400 ms before
+// `now_ms` to `now_ms`, or none when none counts. The stutters are searched first; once one
+// counts, the remaining stutter slots and then every light-up slot can only push the end later.
+template <typename Stutters, typename LightUps, typename Sign>
+std::optional<int64_t> playing_event_end(Stutters&& stutters, LightUps&& light_ups,
+                                         const Sign& sign, uint64_t seed, int64_t now_ms) {
+    const SlotRange slots{neon_slot_of(saturating_sub(now_ms, 3400)), neon_slot_of(now_ms)};
+    SlotRange stutter_slots = slots;
+    SlotRange light_up_slots = slots;
+    auto first = first_counting_event(stutters, sign, seed, stutter_slots, now_ms);
+    if (!first) {
+        first = first_counting_event(light_ups, sign, seed, light_up_slots, now_ms);
+    }
+    if (!first) {
+        return std::nullopt;
+    }
+    const int64_t end =
+        latest_counting_end(stutters, sign, seed, stutter_slots, now_ms, first->second);
+    return latest_counting_end(light_ups, sign, seed, light_up_slots, now_ms, end);
 }
 
 }  // namespace tandra

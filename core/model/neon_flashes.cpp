@@ -37,10 +37,6 @@ int64_t LightUp::end() const {
     return end_after(start, rise + hold + fade);
 }
 
-int64_t neon_slot_of(int64_t ms) {
-    return neon::floor_div(ms, neon_slot_ms);
-}
-
 std::optional<Stutter> stutter(const NeonSettings& settings, uint64_t seed, int64_t slot) {
     const double c = std::clamp(settings.stutter, 0.0, 1.0) * 0.6;
     if (!(c > 0.0)) {
@@ -88,6 +84,18 @@ std::optional<LightUp> light_up(const NeonSettings& settings, uint64_t seed, int
     l.hold = 420.0 + 260.0 * unit_draw(a, 5);
     l.fade = std::min(380.0 + 220.0 * unit_draw(a, 6), 1500.0 - l.rise - l.hold - 1.0);
     return l;
+}
+
+std::optional<NeonEvent> neon_stutter_event(const NeonSettings& settings, uint64_t seed,
+                                            int64_t slot) {
+    const std::optional<Stutter> s = stutter(settings, seed, slot);
+    return s ? std::optional(NeonEvent{s->start, {s->fall, s->low, s->rise}}) : std::nullopt;
+}
+
+std::optional<NeonEvent> neon_lightup_event(const NeonSettings& settings, uint64_t seed,
+                                            int64_t slot) {
+    const std::optional<LightUp> l = light_up(settings, seed, slot);
+    return l ? std::optional(NeonEvent{l->start, {l->rise, l->hold, l->fade}}) : std::nullopt;
 }
 
 std::vector<size_t> lighting_order(bool shuffled, size_t n, uint64_t key, int64_t time_ms) {

@@ -9,11 +9,10 @@
 #include <optional>
 #include <vector>
 
+#include "model/neon_event_windows.h"
 #include "model/neon_settings.h"
 
 namespace tandra {
-
-inline constexpr int64_t neon_slot_ms = 900;
 
 struct Stutter {
     int64_t start = 0;  // ms since 1970
@@ -40,14 +39,17 @@ struct LightUp {
     friend bool operator==(const LightUp&, const LightUp&) = default;
 };
 
-// The slot a moment falls in.
-int64_t neon_slot_of(int64_t ms);
-
 // The stutter of slot k, if it has one. In colour modes cycle and holiday only even slots stutter.
 std::optional<Stutter> stutter(const NeonSettings& settings, uint64_t seed, int64_t slot);
 
 // The light-up of slot k: even slots only, and never where slot k or k + 1 stutters.
 std::optional<LightUp> light_up(const NeonSettings& settings, uint64_t seed, int64_t slot);
+
+// The same events in the form the event windows search: start and the three phases in order.
+std::optional<NeonEvent> neon_stutter_event(const NeonSettings& settings, uint64_t seed,
+                                            int64_t slot);
+std::optional<NeonEvent> neon_lightup_event(const NeonSettings& settings, uint64_t seed,
+                                            int64_t slot);
 
 // The rank of each of the N parts (0 lights first): part order when not shuffled, else a shuffle
 // fixed by the key and the time, the same on every computer.

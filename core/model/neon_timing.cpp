@@ -217,23 +217,7 @@ std::optional<std::vector<Burst>> add_neon_burst(std::span<const Run> runs,
 }
 
 std::optional<int64_t> flash_end_near(const NeonSettings& settings, uint64_t seed, int64_t now) {
-    std::optional<int64_t> latest;
-    const int64_t since = saturating_sub(now, neon_spacing_ms);
-    const auto count = [&](int64_t start, int64_t end) {
-        if (start <= now && end > since && (!latest || end > *latest)) {
-            latest = end;
-        }
-    };
-    const int64_t last_slot = neon_slot_of(now);
-    for (int64_t slot = neon_slot_of(saturating_sub(now, 3400)); slot <= last_slot; ++slot) {
-        if (std::optional<Stutter> s = stutter(settings, seed, slot)) {
-            count(s->start, s->end());
-        }
-        if (std::optional<LightUp> l = light_up(settings, seed, slot)) {
-            count(l->start, l->end());
-        }
-    }
-    return latest;
+    return playing_event_end(neon_stutter_event, neon_lightup_event, settings, seed, now);
 }
 
 bool neon_is_animating(const NeonSettings& settings, std::span<const Run> runs,

@@ -62,7 +62,7 @@ std::optional<std::vector<Burst>> add_neon_burst(std::span<const Run> runs,
                                                  uint64_t seed);
 
 // The latest end of a stutter or light-up that has started by `now` and ended less than a second
-// before it.
+// before it; an event's length is its phases rounded half away from zero.
 std::optional<int64_t> flash_end_near(const NeonSettings& settings, uint64_t seed, int64_t now);
 
 // Whether the sign can look different from one frame to the next at `t`; when false it may be

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "model/plugin_naming_key.h"
 #include "model/plugin_settings.h"
 #include "model/plugin_settings_options.h"
 
@@ -120,20 +121,6 @@ std::optional<SettingKind> kind_of_element(const json::Value& element, std::stri
     return std::nullopt;
 }
 
-// The longest "<part before an underscore>_name" that is another text setting's key.
-std::optional<std::string> naming_key(std::string_view key,
-                                      std::span<const std::string_view> text_keys) {
-    std::optional<std::string> found;
-    for (size_t at = key.find('_'); at != std::string_view::npos; at = key.find('_', at + 1)) {
-        std::string candidate = std::string(key.substr(0, at)) + "_name";
-        if (candidate != key && std::ranges::find(text_keys, candidate) != text_keys.end() &&
-            (!found || candidate.size() > found->size())) {
-            found = std::move(candidate);
-        }
-    }
-    return found;
-}
-
 struct Flattened {
     const json::Value* element;
     std::optional<std::string> group;
@@ -205,7 +192,7 @@ std::vector<PluginSetting> parse_plugin_settings_schema(const json::Value& schem
         const std::string* description = string_member(element, "description");
         settings.push_back(PluginSetting{*key, label != nullptr ? *label : *key,
                                          description != nullptr ? *description : std::string(),
-                                         entry.group, naming_key(*key, text_keys),
+                                         entry.group, plugin_naming_key(*key, text_keys),
                                          std::move(*kind)});
     }
     return settings;

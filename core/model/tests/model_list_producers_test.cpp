@@ -1,9 +1,10 @@
-// The small lists the model gathers: multi-string entries, JSON files, the centre tile and the
-// entries of layers that still exist.
+// The small lists the model gathers: multi-string entries, JSON files, imported web pages, the
+// centre tile and the entries of layers that still exist.
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "model/model_list_producers.h"
@@ -46,6 +47,41 @@ TEST(NearestTileToCentre, TheClosestCentreWinsAndTheEarliestOnATie) {
               4u);
     const double nan = std::numeric_limits<double>::quiet_NaN();
     EXPECT_EQ(nearest_tile_to_centre(2, std::vector{square(6, nan, 0.4), square(7, 0, 0)}), 7u);
+}
+
+TEST(ObsBrowserSourceEntries, ListsImportedPagesWithoutSoundInIdOrder) {
+    ModelState state = new_collection(1920, 1080, 30, "Scene");
+    // Each page is imported unless its change says otherwise; ids grow in creation order.
+    auto page = [&](std::string_view name, const std::function<void(Source&)>& change) {
+        const Uuid id = testing::add_source(state, name, "tandra.browser");
+        testing::edit_source(state, id, [&](Source& s) {
+            s.props.values.emplace("obs_id", PropertyText{"browser_source"});
+            change(s);
+        });
+        return id;
+    };
+    const Uuid zed = page("Zed alerts", [](Source& s) {
+        s.props.values.emplace("url", PropertyUrl{"https://x.example/alert-box"});
+    });
+    page("With sound", [](Source& s) { s.audio = AudioSettings{}; });
+    page("Other import", [](Source& s) {
+        s.props.values.insert_or_assign("obs_id", PropertyText{"image_source"});
+    });
+    page("Not text", [](Source& s) {
+        s.props.values.insert_or_assign("obs_id", PropertyEnum{"browser_source"});
+    });
+    page("Other type", [](Source& s) { s.type_id = "tandra.image"; });
+    const Uuid chat = page("Chat", [](Source& s) {
+        s.props.values.emplace("url", PropertyUrl{"https://x.example/chat"});
+    });
+    const Uuid blank = page("Blank", [](Source&) {});
+
+    const std::vector<WebPageEntry> expected = {
+        {*parse_name("Zed alerts"), zed, true},
+        {*parse_name("Chat"), chat, false},
+        {*parse_name("Blank"), blank, false},
+    };
+    EXPECT_EQ(obs_browser_source_entries(state), expected);
 }
 
 TEST(ExistingItemEntries, KeepsNonEmptyListsOfLayersSomeSceneHolds) {

@@ -55,5 +55,46 @@ TEST(NeonEventWindows, TheFirstCountingEventResumesAndTheLatestEndWins) {
     EXPECT_TRUE(at_top.empty());
 }
 
+TEST(NeonEventWindows, ThePlayingEventEndIsTheLatestOfBothKinds) {
+    using Slots = std::map<int64_t, NeonEvent>;
+    struct Case {
+        const char* what;
+        int64_t now;
+        Slots stutters;
+        Slots light_ups;
+        std::optional<int64_t> end;
+    };
+    // At 10'000 the slots 7 (from 6'600) to 11 are searched.
+    const Case cases[] = {
+        {"nothing in any slot", 10'000, {}, {}, std::nullopt},
+        {"12.5 ms rounds up", 10'000, {{11, {10'000, {4, 4, 4.5}}}}, {}, 10'013},
+        {"0.4 ms rounds down to an end a second ago", 10'000, {{10, {9'000, {0.2, 0, 0.2}}}}, {},
+         std::nullopt},
+        {"0.5 ms rounds up to an end 999 ms ago", 10'000, {{10, {9'000, {0.5, 0, 0}}}}, {}, 9'001},
+        {"starting 1 ms after now", 10'000, {{11, {10'001, {50, 0, 0}}}}, {}, std::nullopt},
+        {"a light-up alone", 10'000, {}, {{10, {9'500, {100, 0, 0}}}}, 9'600},
+        {"the later light-up wins", 10'000, {{8, {9'500, {100, 0, 0}}}},
+         {{10, {9'600, {600, 0, 0}}}}, 10'200},
+        {"the later stutter wins", 10'000,
+         {{7, {9'500, {100, 0, 0}}}, {9, {9'000, {1'500, 0, 0}}}, {11, {9'900, {100, 0, 0}}}},
+         {{10, {9'600, {300, 0, 0}}}}, 10'500},
+        {"slots outside the window are not asked", 10'000, {{6, {9'900, {500, 0, 0}}}},
+         {{12, {9'900, {500, 0, 0}}}}, std::nullopt},
+        // From 1'000 the first slot is floor(-2'400 / 900) = -3, not -2.
+        {"the first slot rounds towards minus infinity", 1'000, {{-3, {-100, {200, 0, 0}}}}, {},
+         100},
+    };
+    for (const Case& c : cases) {
+        const auto from = [](const Slots& slots) {
+            return [&slots](int, uint64_t, int64_t slot) -> std::optional<NeonEvent> {
+                const auto found = slots.find(slot);
+                return found != slots.end() ? std::optional(found->second) : std::nullopt;
+            };
+        };
+        EXPECT_EQ(playing_event_end(from(c.stutters), from(c.light_ups), 0, 0, c.now), c.end)
+            << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tandra

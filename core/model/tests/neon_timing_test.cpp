@@ -107,7 +107,9 @@ TEST(NeonAddRun, WaitsASecondPastAStutterOrLightUpNearby) {
     // The stutter of slot 1888888888 plays from ...369 to ...480.
     EXPECT_EQ(flash_end_near(s, seed7, 1699999999400), 1699999999480);
     EXPECT_EQ(flash_end_near(s, seed7, t0), 1699999999480);
-    EXPECT_EQ(flash_end_near(s, seed7, 1700000001500), 1700000002302);
+    // The light-up of slot 1888888890 starts at ...1070 and lasts 1231.35 ms: to the nearest
+    // whole ms, not up.
+    EXPECT_EQ(flash_end_near(s, seed7, 1700000001500), 1700000002301);
     EXPECT_EQ(flash_end_near(s, seed7, 1700000010000), std::nullopt);
     EXPECT_EQ(flash_end_near(calm(), seed7, t0), std::nullopt);
     EXPECT_EQ(add_neon_run({}, {}, ignite, 1699999999400, s, seed7),
