@@ -10,6 +10,7 @@
 #include "base/base.h"
 #include "ffi/core_services.h"
 #include "ffi/notice_pump.h"
+#include "ffi/present_devices.h"
 #include "ffi/tandra_core.h"
 #include "model/model.h"
 
@@ -23,6 +24,7 @@ struct TandraCore {
     tandra::AudioBridgeLink audio_bridge;
     tandra::HotkeyLink hotkeys;
     std::string folder;  // as text; empty without a folder
+    std::shared_ptr<const tandra::PresentDevices> devices;  // listed when an edit names a device
     // The other threads the services started; each ends once the model has ended (or, for the
     // chat triggers, once stopped), and core_close joins them last.
     std::vector<tandra::NamedThread> service_threads;

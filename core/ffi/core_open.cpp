@@ -43,16 +43,25 @@ Result<InitialState> initial_state(const std::optional<std::filesystem::path>& f
     return InitialState{std::move(loaded->state), std::move(report), true};
 }
 
-void apply_repairs(ModelHandle& model) {
-    for (auto* repair_of : {&frame_rate_repair, &capture_size_repair, &web_page_sound_repair}) {
-        if (std::optional<LoadRepair> repair = repair_of(*model_snapshot(model))) {
-            for (const std::string& line : repair->lines) {
-                write_diagnostic_line(line);
-            }
-            // A refused repair leaves the collection as it was; nothing to report.
-            (void)apply_and_wait(model, std::move(repair->transaction));
-        }
+void apply_repair(ModelHandle& model, std::optional<LoadRepair> repair) {
+    if (!repair) {
+        return;
     }
+    for (const std::string& line : repair->lines) {
+        write_diagnostic_line(line);
+    }
+    // A refused repair leaves the collection as it was; nothing to report.
+    (void)apply_and_wait(model, std::move(repair->transaction));
+}
+
+// Where OBS keeps its scene collections: under the roaming application-data folder, which a
+// system without APPDATA does not have.
+std::optional<std::filesystem::path> obs_scenes_folder() {
+    const char* appdata = std::getenv("APPDATA");
+    if (appdata == nullptr || *appdata == '\0') {
+        return std::nullopt;
+    }
+    return std::filesystem::path(appdata) / "obs-studio" / "basic" / "scenes";
 }
 
 // The folder's last component, also when the text ends with a separator.
@@ -65,6 +74,18 @@ std::optional<std::string> collection_name(const std::filesystem::path& folder) 
         return std::nullopt;
     }
     return path_text(name);
+}
+
+// Each repair sees the collection as the one before left it.
+void apply_repairs(ModelHandle& model, const std::filesystem::path& folder) {
+    apply_repair(model, frame_rate_repair(*model_snapshot(model)));
+    apply_repair(model, capture_size_repair(*model_snapshot(model)));
+    apply_repair(model, web_page_sound_repair(*model_snapshot(model)));
+    std::optional<std::string> name = collection_name(folder);
+    std::optional<std::filesystem::path> obs_scenes = obs_scenes_folder();
+    if (name && obs_scenes) {
+        apply_repair(model, capture_layout_repair(*model_snapshot(model), *name, *obs_scenes));
+    }
 }
 
 // A thread that cannot be started leaves its place empty; the core opens all the same.
@@ -92,7 +113,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     auto core = std::make_unique<TandraCore>();
     core->model = spawn_model(std::move(initial.state), folder);
     if (initial.from_file) {
-        apply_repairs(*core->model);
+        apply_repairs(*core->model, *folder);
     }
     ModelClient client = model_client(*core->model);
 
@@ -125,6 +146,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     core->load_report = std::move(initial.report);
     core->folder = folder ? path_text(*folder) : std::string();
+    core->devices = system_present_devices();
     return core;
 }
 

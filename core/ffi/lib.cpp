@@ -7,9 +7,11 @@
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "base/base.h"
 #include "ffi/core_handle.h"
+#include "ffi/device_identities.h"
 #include "ffi/diagnostic_line.h"
 #include "ffi/outcome_json.h"
 #include "ffi/reply_text.h"
@@ -125,8 +127,13 @@ char* core_apply_transaction(TandraCore* core, const char* tx_json) {
         if (!transaction) {
             return error_reply("bad transaction: " + transaction.error().text());
         }
+        std::vector<DeviceInUse> in_use =
+            attach_device_identities(*transaction, *model_snapshot(*core->model), *core->devices);
         TransactionResult outcome = submit_transaction(*core->model, std::move(*transaction));
         if (std::holds_alternative<transaction_results::Committed>(outcome)) {
+            for (const DeviceInUse& pair : in_use) {
+                device_session_remember(pair.source, pair.device);
+            }
             wake_audio_bridge(core->audio_bridge);
         }
         return outcome_reply(outcome);

@@ -1,15 +1,32 @@
 #include "ffi/load_repairs.h"
 
 #include <algorithm>
+#include <fstream>
+#include <sstream>
 #include <utility>
 
 #include <fmt/format.h>
 
+#include "ffi/load_report.h"
+#include "import-obs/import-obs.h"
 #include "model/model.h"
 
 namespace tandra {
 
 namespace {
+std::optional<std::string> read_text_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return std::nullopt;
+    }
+    std::ostringstream text;
+    text << in.rdbuf();
+    if (in.bad()) {
+        return std::nullopt;
+    }
+    return std::move(text).str();
+}
+
 std::optional<LoadRepair> finished(LoadRepair repair) {
     if (repair.transaction.commands.empty()) {
         return std::nullopt;
@@ -72,6 +89,67 @@ std::optional<LoadRepair> web_page_sound_repair(const ModelState& state) {
             repair.lines.push_back("web page \"" + name +
                                    "\": played to the speakers in OBS; looks silent, so picture "
                                    "only (marked No audio)");
+        }
+    }
+    return finished(std::move(repair));
+}
+
+std::optional<LoadRepair> capture_layout_repair(const ModelState& state,
+                                                std::string_view collection_name,
+                                                const std::filesystem::path& obs_scenes_folder) {
+    std::vector<const Source*> cameras;
+    for (const auto& [id, source] : state.sources) {
+        if (source->type_id == "tandra.camera" &&
+            (find_property(source->props, "layout_size") == nullptr ||
+             find_property(source->props, "capture_resolution") == nullptr)) {
+            cameras.push_back(&*source);
+        }
+    }
+    if (cameras.empty()) {
+        return std::nullopt;  // nothing to look up, so OBS's folder is not read
+    }
+    std::optional<std::filesystem::path> file =
+        find_obs_collection_file(collection_name, obs_scenes_folder);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::optional<std::string> text = read_text_file(*file);
+    if (!text) {
+        return std::nullopt;
+    }
+    const CaptureSizes sizes = capture_sizes_by_name(*text);
+    const CaptureModes modes = capture_modes_by_name(*text);
+    const std::string file_name = path_text(file->filename());
+
+    LoadRepair repair{Transaction{"Capture layout sizes", origins::System{}, {}, std::nullopt},
+                      {}};
+    auto set_text = [&](const Source& camera, const char* key, std::string text_value,
+                        std::string line) {
+        repair.lines.push_back(std::move(line));
+        repair.transaction.commands.push_back(
+            commands::SetProperty{camera.id, key, Value(PropertyText{std::move(text_value)})});
+    };
+    for (const Source* camera : cameras) {
+        const std::string name(camera->name.text());
+        if (find_property(camera->props, "layout_size") == nullptr) {
+            if (auto size = sizes.find(name); size != sizes.end()) {
+                const std::string text_value =
+                    format_size_text(size->second.width, size->second.height);
+                set_text(*camera, "layout_size", text_value,
+                         "capture: \"" + name + "\" lays out at " + text_value + " (from OBS's " +
+                             file_name + ")");
+            }
+        }
+    }
+    for (const Source* camera : cameras) {
+        const std::string name(camera->name.text());
+        if (find_property(camera->props, "capture_resolution") == nullptr) {
+            if (auto mode = modes.find(name); mode != modes.end()) {
+                const std::string& resolution = mode->second.resolution;
+                set_text(*camera, "capture_resolution", resolution,
+                         "capture: \"" + name + "\" asks for " + resolution +
+                             ", as OBS did (from OBS's " + file_name + ")");
+            }
         }
     }
     return finished(std::move(repair));

@@ -2,7 +2,10 @@
 // The edits made to a collection read from a file before anyone sees it: settings that an
 // earlier import of another program's files got wrong. Each is one system transaction.
 
+#include <filesystem>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "model/model.h"
@@ -25,5 +28,13 @@ std::optional<LoadRepair> capture_size_repair(const ModelState& state);
 // Web pages that another program played to the speakers, labelled "Web page sound": each goes on
 // the mixer without monitoring, and one that looks silent is marked "No audio".
 std::optional<LoadRepair> web_page_sound_repair(const ModelState& state);
+
+// Cameras without a "layout_size" or a "capture_resolution" take what the camera of the same
+// name had in the OBS collection named like this one (`collection_name`, the folder's last
+// component) in OBS's scenes folder, labelled "Capture layout sizes". No such file, a file that
+// does not read, or no camera that needs it: none.
+std::optional<LoadRepair> capture_layout_repair(const ModelState& state,
+                                                std::string_view collection_name,
+                                                const std::filesystem::path& obs_scenes_folder);
 
 }  // namespace tandra

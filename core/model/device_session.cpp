@@ -37,12 +37,19 @@ bool non_empty(const std::optional<std::string>& text) {
     return text && !text->empty();
 }
 
-void remember(DeviceSession& s, const Uuid& source, size_t found,
-              std::span<const DeviceIdentity> devices) {
-    const DeviceIdentity& device = devices[found];
+// The entry's device becomes `device`, which stops being one of its lookalikes.
+DeviceMemory& remember_as_device(DeviceSession& s, const Uuid& source,
+                                 const DeviceIdentity& device) {
     DeviceMemory& entry = s.memory.try_emplace(source, DeviceMemory{device, {}}).first->second;
     remove_same_device(entry.lookalikes, device);
     entry.device = device;
+    return entry;
+}
+
+void remember(DeviceSession& s, const Uuid& source, size_t found,
+              std::span<const DeviceIdentity> devices) {
+    const DeviceIdentity& device = devices[found];
+    DeviceMemory& entry = remember_as_device(s, source, device);
     for (size_t i = 0; i < devices.size(); ++i) {
         const DeviceIdentity& other = devices[i];
         if (i != found && class_compatible(device, other) && same_kind(device, other) &&
@@ -195,9 +202,13 @@ void pin_device(const Uuid& source, const DeviceIdentity& identity) {
     DeviceSession& s = session();
     const std::lock_guard held(s.lock);
     s.pins.insert_or_assign(source, identity);
-    DeviceMemory& entry = s.memory.try_emplace(source, DeviceMemory{identity, {}}).first->second;
-    remove_same_device(entry.lookalikes, identity);
-    entry.device = identity;
+    remember_as_device(s, source, identity);
+}
+
+void device_session_remember(const Uuid& source, const DeviceIdentity& device) {
+    DeviceSession& s = session();
+    const std::lock_guard held(s.lock);
+    remember_as_device(s, source, device);
 }
 
 void unpin_device(const Uuid& source) {

@@ -42,6 +42,11 @@ Result<size_t> resolve_source_device(const Uuid& source, const DeviceIdentity& s
 // is no longer counted among the source's lookalikes.
 void pin_device(const Uuid& source, const DeviceIdentity& identity);
 void unpin_device(const Uuid& source);
+
+// The source now uses `device`, one of the present devices, since an edit that pointed it there
+// committed: it becomes the remembered device and is no longer counted among the source's
+// lookalikes. Unlike a pick by hand, no pin is made.
+void device_session_remember(const Uuid& source, const DeviceIdentity& device);
 // Drops the pin only when it is still `identity`, so a late caller cannot undo a newer pick.
 void unpin_device_if(const Uuid& source, const DeviceIdentity& identity);
 

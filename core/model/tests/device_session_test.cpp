@@ -114,6 +114,23 @@ TEST(DeviceSession, PinningDropsThePickedDeviceFromTheLookalikes) {
     EXPECT_TRUE(memory.lookalikes.empty());
 }
 
+// An edit that pointed the source at a device teaches the memory, but is no pick by hand: two
+// identical devices stay ambiguous, where a pin would settle them.
+TEST(DeviceSession, ADeviceRememberedAfterAnEditIsTheMemoryButNoPin) {
+    const Uuid source = new_id();
+    const std::vector<DeviceIdentity> devices = {cam("a", "P1"), cam("b", "P2")};
+    resolve_device_identity(source, cam("old", "P1"), devices, {});
+    device_session_remember(source, devices[1]);
+    const DeviceMemory memory = *remembered_device(source);
+    EXPECT_EQ(memory.device, devices[1]);
+    EXPECT_TRUE(memory.lookalikes.empty());
+
+    const DeviceIdentity x = cam("x");
+    device_session_remember(source, x);
+    EXPECT_EQ(resolve_device_identity(source, x, std::vector{x, x}, {}),
+              (Outcome{DeviceMatch::Ambiguous, none}));
+}
+
 TEST(DeviceSession, ChosenFlagIsTakenOnce) {
     const Uuid source = new_id();
     EXPECT_FALSE(take_device_chosen(source));

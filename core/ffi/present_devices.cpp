@@ -1,0 +1,22 @@
+#include "ffi/present_devices.h"
+
+namespace tandra {
+namespace {
+
+class UnlistedDevices final : public PresentDevices {
+  public:
+    Result<std::vector<DeviceIdentity>> capture_devices() const override {
+        return fail(std::string(not_available_text));
+    }
+    Result<std::vector<DeviceIdentity>> audio_devices() const override {
+        return fail(std::string(not_available_text));
+    }
+};
+
+}  // namespace
+
+std::shared_ptr<const PresentDevices> system_present_devices() {
+    return std::make_shared<const UnlistedDevices>();
+}
+
+}  // namespace tandra

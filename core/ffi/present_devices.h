@@ -1,0 +1,29 @@
+#pragma once
+// The capture and audio devices present now, as the identities by which sources find them again.
+// Each identity's class is the kind word of the sources that can use it: "video" for capture
+// devices, "audio_input" or "audio_output" for audio endpoints. Listing is slow, so a caller
+// lists each kind at most once per request. Tests put a fixed list in the core's place.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/base.h"
+#include "model/model.h"
+
+namespace tandra {
+
+class PresentDevices {
+  public:
+    virtual ~PresentDevices() = default;
+    virtual Result<std::vector<DeviceIdentity>> capture_devices() const = 0;
+    // Inputs and outputs together.
+    virtual Result<std::vector<DeviceIdentity>> audio_devices() const = 0;
+};
+
+// This system's devices. Capture devices are listed through DirectShow and audio endpoints
+// through the audio device layer; where a system has neither (this build on Linux), each listing
+// fails with not_available_text, and sources are then tied to no present device.
+std::shared_ptr<const PresentDevices> system_present_devices();
+
+}  // namespace tandra

@@ -1,0 +1,89 @@
+#include "import-obs/obs_collection_file.h"
+
+#include <system_error>
+#include <vector>
+
+#include "base/base.h"
+
+namespace tandra {
+namespace {
+
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
+
+bool slug_keeps(char c) {
+    return (c >= 'a' && c <= 'z') || is_ascii_digit(c) || c == '_' || c == '-';
+}
+
+// The name and, when it ends in "-" and digits, the name without them ("a-1-2" also tries "a-1").
+std::vector<std::string_view> candidates(std::string_view name) {
+    std::vector<std::string_view> out{name};
+    size_t digits = 0;
+    while (digits < name.size() && is_ascii_digit(name[name.size() - 1 - digits])) {
+        ++digits;
+    }
+    if (digits > 0 && digits < name.size() && name[name.size() - 1 - digits] == '-') {
+        out.push_back(name.substr(0, name.size() - 1 - digits));
+    }
+    return out;
+}
+
+// ".json" after the last ".", and that "." is not the name's first character.
+bool is_json_file_name(std::string_view file_name) {
+    const size_t dot = file_name.rfind('.');
+    return dot != std::string_view::npos && dot > 0 && file_name.substr(dot) == ".json";
+}
+
+}  // namespace
+
+std::string obs_collection_slug(std::string_view file_name) {
+    const size_t dot = file_name.rfind('.');
+    const std::string_view stem =
+        dot == std::string_view::npos || dot == 0 ? file_name : file_name.substr(0, dot);
+    const std::string lowered = to_lower(stem);
+    std::string slug;
+    slug.reserve(lowered.size());
+    bool in_run = false;
+    // Byte by byte: every byte of a character beyond ASCII falls outside the kept set, so such a
+    // character joins the run it stands in.
+    for (char c : lowered) {
+        if (slug_keeps(c)) {
+            slug += c;
+            in_run = false;
+        } else if (!in_run) {
+            slug += '-';
+            in_run = true;
+        }
+    }
+    return slug;
+}
+
+std::optional<std::filesystem::path> find_obs_collection_file(
+    std::string_view name, const std::filesystem::path& folder) {
+    std::vector<std::pair<std::string, std::filesystem::path>> files;  // (slug, path)
+    std::error_code error;
+    std::filesystem::directory_iterator entries(folder, error);
+    if (error) {
+        return std::nullopt;
+    }
+    for (auto it = entries; it != std::filesystem::directory_iterator(); it.increment(error)) {
+        if (error) {
+            return std::nullopt;
+        }
+        const std::string file_name = it->path().filename().string();
+        if (is_json_file_name(file_name)) {
+            files.emplace_back(obs_collection_slug(file_name), it->path());
+        }
+    }
+    for (std::string_view candidate : candidates(name)) {
+        for (const auto& [slug, path] : files) {
+            if (slug == candidate) {
+                return path;
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace tandra
