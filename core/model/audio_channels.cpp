@@ -177,8 +177,10 @@ AudioTrackPlan audio_channels(const ModelState& state, bool report_stems,
             return MixerChannelOrder{channel.sort_order, channel.class_, channel.name};
         },
         [&](const AudioChannel& channel) {
-            const auto ranked = rank.find(channel.id);
-            return ranked != rank.end() ? ranked->second : int64_t{0};
+            // The heavier channel first: the bitwise complement reverses the order of every
+            // int64 without the overflow of negating the smallest.
+            const auto weighed = rank.find(channel.id);
+            return ~(weighed != rank.end() ? weighed->second : int64_t{0});
         });
     TrackPlanner planner(state, report_stems);
     for (const AudioChannel& channel : plan.channels) {

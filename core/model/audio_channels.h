@@ -64,11 +64,13 @@ struct AudioTrackPlan {
     friend bool operator==(const AudioTrackPlan&, const AudioTrackPlan&) = default;
 };
 
-// A caller's preference among channels that tie on position and class; 0 for ids it lacks.
+// A caller's weight for channels that tie on position and class, the heavier first; 0 for ids
+// it lacks.
 using ChannelRanks = std::map<Uuid, int64_t>;
 
 // One channel per audible source, then the transitions' channel when they have sound; sorted by
-// position (unplaced last), class, rank and name in byte order; each placed on the tracks.
+// position (unplaced last), class, weight (heavier first) and name in byte order; each placed
+// on the tracks.
 AudioTrackPlan audio_channels(const ModelState& state, bool report_stems = false,
                               const ChannelRanks& rank = {});
 

@@ -195,6 +195,8 @@
 #include "model/source_removal_plan.h"
 #include "model/source_command_plans.h"
 #include "model/filter_property_default.h"
+#include "model/node_settings.h"
+#include "model/item_at_moment.h"
 #include "model/filter_copies.h"
 #include "model/layer_edit_plans.h"
 #include "model/freeze_still.h"

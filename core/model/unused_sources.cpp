@@ -27,40 +27,58 @@ void push_filter_refs(const std::vector<Filter>& filters, Push push) {
     }
 }
 
-// A record that cannot be written adds no text.
+// False when the record cannot be written: what it mentions is then unknown.
 template <typename T>
-void scan_record(IdTexts& texts, std::string& buffer, const T& record,
+bool scan_record(IdTexts& texts, std::string& buffer, const T& record,
                  std::optional<std::string_view> excluded = std::nullopt) {
     buffer.clear();
-    if (json::append_compact(buffer, record)) {
-        collect_id_texts(texts, buffer, excluded);
+    if (!json::append_compact(buffer, record)) {
+        return false;
     }
+    collect_id_texts(texts, buffer, excluded);
+    return true;
 }
 
-IdTexts mentioned_id_texts(const ModelState& state) {
+// None when a record cannot be written. Its mentions cannot be known, and taking them as none
+// would offer a source it uses for removal.
+std::optional<IdTexts> mentioned_id_texts(const ModelState& state) {
     IdTexts texts;
     std::string buffer;
     buffer.reserve(128);
     for (const auto& [id, rule] : state.rules) {
-        scan_record(texts, buffer, *rule);
+        if (!scan_record(texts, buffer, *rule)) {
+            return std::nullopt;
+        }
     }
     for (const auto& [id, detector] : state.detectors) {
-        scan_record(texts, buffer, *detector);
+        if (!scan_record(texts, buffer, *detector)) {
+            return std::nullopt;
+        }
     }
     for (const auto& [id, group] : state.audio_groups) {
-        scan_record(texts, buffer, *group);
+        if (!scan_record(texts, buffer, *group)) {
+            return std::nullopt;
+        }
     }
-    scan_record(texts, buffer, state.transition);
+    if (!scan_record(texts, buffer, state.transition)) {
+        return std::nullopt;
+    }
     for (const Transition& transition : state.transitions) {
-        scan_record(texts, buffer, transition);
+        if (!scan_record(texts, buffer, transition)) {
+            return std::nullopt;
+        }
     }
     for (const auto& [id, scene] : state.scenes) {
-        scan_record(texts, buffer, *scene);
+        if (!scan_record(texts, buffer, *scene)) {
+            return std::nullopt;
+        }
     }
     // A source's own record always names it, so its own id text is left out.
     for (const auto& [id, source] : state.sources) {
         const std::string own = uuid_text(id);
-        scan_record(texts, buffer, *source, own);
+        if (!scan_record(texts, buffer, *source, own)) {
+            return std::nullopt;
+        }
     }
     return texts;
 }
@@ -109,10 +127,13 @@ std::set<Uuid> used_source_ids(const ModelState& state) {
 
 std::vector<Uuid> unused_sources(const ModelState& state) {
     const std::set<Uuid> used = used_source_ids(state);
-    const IdTexts mentioned = mentioned_id_texts(state);
+    const std::optional<IdTexts> mentioned = mentioned_id_texts(state);
     std::vector<Uuid> unused;
+    if (!mentioned) {
+        return unused;
+    }
     for (const auto& [id, source] : state.sources) {
-        if (!source->owner && !used.contains(id) && !mentioned.contains(uuid_text(id))) {
+        if (!source->owner && !used.contains(id) && !mentioned->contains(uuid_text(id))) {
             unused.push_back(id);
         }
     }

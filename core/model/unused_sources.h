@@ -19,7 +19,8 @@ std::set<Uuid> used_source_ids(const ModelState& state);
 
 // The sources without an owner that are neither used nor mentioned by id text in a rule, a
 // detector, an audio group, the default transition, the transition list, a scene or another
-// source, in id order.
+// source, in id order. None at all when one of those records cannot be written, since what it
+// mentions is then unknown.
 std::vector<Uuid> unused_sources(const ModelState& state);
 
 }  // namespace tandra

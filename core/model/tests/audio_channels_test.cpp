@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -230,9 +231,14 @@ TEST_F(AudioChannels, ChannelsSortByPositionClassRankThenName) {
                                    [](AudioSettings& a) { a.sort_order = -2; });
     EXPECT_EQ(channel_names(audio_channels(state)),
               (std::vector<std::string>{"First", "Third", "Neg", "Zed", "Alpha"}));
-    // A rank orders channels tied on position and class before their names are looked at.
-    const AudioTrackPlan ranked = audio_channels(state, false, {{zed, 5}, {negative, 9}});
-    EXPECT_EQ(channel_names(ranked),
+    // A weight orders channels tied on position and class before their names are looked at,
+    // the heavier first; a channel the table lacks weighs 0.
+    const AudioTrackPlan weighed = audio_channels(state, false, {{zed, 9}, {negative, 5}});
+    EXPECT_EQ(channel_names(weighed),
+              (std::vector<std::string>{"First", "Third", "Zed", "Neg", "Alpha"}));
+    const AudioTrackPlan lightened = audio_channels(
+        state, false, {{zed, -1}, {negative, std::numeric_limits<int64_t>::min()}});
+    EXPECT_EQ(channel_names(lightened),
               (std::vector<std::string>{"First", "Third", "Zed", "Neg", "Alpha"}));
 }
 

@@ -121,6 +121,24 @@ TEST_F(UnusedSources, AnIdTextInACollectionRecordCountsAsUse) {
     }));
 }
 
+// A record too deep to write hides what it mentions: no source may then be offered as unused,
+// or one it names would be removed while still in use.
+TEST_F(UnusedSources, ARecordThatCannotBeWrittenLeavesNoSourceUnused) {
+    const Uuid named = add_source(state, "Named");
+    const Uuid note = add_source(state, "Note", "tandra.text");
+    set_source_property(state, note, "text", PropertyText{uuid_text(named)});
+    const Uuid lonely = add_source(state, "Lonely");
+    EXPECT_EQ(unused_sources(state), (std::vector<Uuid>{note, lonely}));
+
+    json::Value deep = json::Array{};
+    for (int depth = 0; depth < 130; ++depth) {
+        deep = json::Array{std::move(deep)};
+    }
+    set_source_property(state, note, "layout", PropertyOpaque{std::move(deep)});
+    ASSERT_FALSE(json::to_compact(**state.sources.find(note)));
+    EXPECT_TRUE(unused_sources(state).empty());
+}
+
 TEST_F(UnusedSources, AnEmptyCollectionHasNone) {
     EXPECT_TRUE(unused_sources(state).empty());
 }
