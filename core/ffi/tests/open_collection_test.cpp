@@ -125,9 +125,9 @@ TEST(CoreOpen, AFrameRateWithoutDenominatorIsRepairedToTheDefault) {
     }
     const std::filesystem::path file = folder.path() / "collection.json";
     std::string text = read_file(file);
-    const std::string stored = R"("fps":{"num":60,"den":1})";
+    const std::string stored = "\"den\": 1,\n        \"num\": 60";
     ASSERT_NE(text.find(stored), std::string::npos) << text;
-    text.replace(text.find(stored), stored.size(), R"("fps":{"num":30,"den":0})");
+    text.replace(text.find(stored), stored.size(), "\"den\": 0,\n        \"num\": 30");
     write_file(file, text);
 
     testing::internal::CaptureStderr();
@@ -136,7 +136,8 @@ TEST(CoreOpen, AFrameRateWithoutDenominatorIsRepairedToTheDefault) {
               "canvas \"Main\": frame rate 30/0 has no denominator; now 60/1\n");
     const std::string state = take(core_state(core.get()));
     EXPECT_EQ(state.find(R"("den":0)"), std::string::npos) << state;
-    EXPECT_NE(state.find(stored), std::string::npos) << state;
+    EXPECT_NE(state.find(R"("fps":{"den":1,"num":60})"), std::string::npos) << state;
+    EXPECT_TRUE(state.ends_with(R"("rev":1})")) << state;
 }
 
 // A web page imported with its sound on the speakers: an alert page stays on the mixer, any

@@ -131,7 +131,9 @@ TEST(CollectionFileRead, ListsAndIdMapsReadTheirElementsInOrder) {
          "ok {" + id + ":" + other + "}"},
         // One id spelt twice is refused: which canvas's program was meant can't be told.
         {"program", "{" + id + ":" + other + "," + upper + ":" + id + "}",
-         "the members `X` name one key"},
+         "the members `00112233-4455-6677-8899-AABBCCDDEEFF` and "
+         "`00112233-4455-6677-8899-aabbccddeeff` name one key "
+         "`00112233-4455-6677-8899-aabbccddeeff`"},
         {"program", R"({"abc":)" + other + "}", "UUID parsing failed: invalid length: found 3"},
         {"program", "{" + id + ":5}", "invalid type: integer `5`, expected a formatted UUID string"},
         {"replaced", "", "ok {}"},

@@ -73,6 +73,56 @@ TEST(CollectionFile, ReadsBackWhatItWrote) {
     EXPECT_NE(text.find("\"replaced\""), std::string::npos);
 }
 
+// Two canvases, three sources, a scene shown inside another, one rule and one detector: what is
+// read back writes the same compact text and the same document, member for member.
+TEST(CollectionFile, AHandMadeCollectionReadsBackInBothForms) {
+    ModelState state = new_collection(1920, 1080, 60, "Main scene");
+    add_canvas(state, "Vertical", canvas_roles::Vertical{});
+    const Uuid camera = add_source(state, "Camera");
+    add_source(state, "Music");
+    add_source(state, "Overlay");
+    const Uuid inner = add_scene(state, "Inner");
+    add_layer(state, inner, item_contents::Source{camera});
+    const Uuid outer = add_scene(state, "Outer");
+    add_layer(state, outer, item_contents::Scene{inner});
+
+    Rule rule;
+    rule.id = new_id();
+    rule.name = "Intro";
+    rule.trigger = TriggerSceneOnAir{.scene = outer};
+    StepWait wait;
+    wait.ms = 500;
+    rule.steps = {wait};
+    state.rules = std::move(state.rules).set(rule.id, share(rule));
+    Detector detector;
+    detector.id = new_id();
+    detector.name = "Score";
+    detector.watch = {Watch{.source = camera, .role = std::nullopt}};
+    detector.region = {0, 0, 1, 1};
+    ReferenceImage picture;
+    picture.file = "score.png";
+    detector.reference = picture;
+    state.detectors = std::move(state.detectors).set(detector.id, share(detector));
+
+    const CollectionFile written = collection_file_of(state, "saved");
+    auto read = parse_collection(*serialize_collection(state, "saved"));
+    ASSERT_TRUE(read) << collection_file_error_text(read.error());
+    const CollectionFile reread = collection_file_of(*read, "saved");
+
+    EXPECT_EQ(*json::to_compact(reread), *json::to_compact(written));
+    const json::Value document = *encode_collection_file(written);
+    const json::Value document_again = *encode_collection_file(reread);
+    ASSERT_TRUE(document.is_object());
+    ASSERT_EQ(document.if_object()->size(), document_again.if_object()->size());
+    for (const auto& [key, value] : *document.if_object()) {
+        const json::Value* again = document_again.find(key);
+        ASSERT_NE(again, nullptr) << key;
+        EXPECT_EQ(*again, value) << key;
+    }
+    EXPECT_EQ(read->rules.size(), 1u);
+    EXPECT_EQ(read->detectors.size(), 1u);
+}
+
 TEST(CollectionFile, LeavesOutAVirtualCameraSceneAndGroupsThatAreNoLongerScenes) {
     ModelState state = new_collection(1920, 1080, 60, "Scene");
     state.vcam_scene = new_id();

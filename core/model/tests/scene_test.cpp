@@ -52,7 +52,7 @@ TEST(Scene, ReadsWithDefaultsAndWritesBackOnlyWhatIsSet) {
     json::testing::expect_value_cases<Scene>(cases, json::testing::TextCheck::without_position);
 }
 
-TEST(Scene, KeepsOneLayoutPerCanvasWhateverTheSpellingOfItsId) {
+TEST(Scene, RefusesTwoLayoutsForOneCanvasSpeltTwoWays) {
     std::string upper = canvas;
     for (char& c : upper) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -64,10 +64,9 @@ TEST(Scene, KeepsOneLayoutPerCanvasWhateverTheSpellingOfItsId) {
     const std::string text = R"({"id": ")" + id + R"(", "name": "S", "next_item_id": 1, "layouts": {")" +
                              upper + R"(": )" + layout_upper + R"(, ")" + canvas + R"(": )" +
                              layout_lower + "}}";
+    // Which of the two layouts was meant can't be told, so neither is taken silently.
     EXPECT_EQ(json::testing::value_outcome<Scene>(text),
-              R"(ok {"id":")" + id + R"(","name":"S","no_audio":false,"layouts":{")" + canvas +
-                  R"(":{"canvas":")" + canvas +
-                  R"(","frame":{"kind":"canvas"},"items":[]}},"next_item_id":1})");
+              "the members `" + upper + "` and `" + canvas + "` name one key `" + canvas + "`");
 }
 
 }  // namespace
