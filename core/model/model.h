@@ -213,4 +213,7 @@
 #include "model/mix_track.h"
 #include "model/mix_tracks.h"
 #include "model/catalog_tracks.h"
+#include "model/audio_route_lists.h"
+#include "model/still_plan.h"
+#include "model/source_input_keys.h"
 #include "model/model_list_producers.h"

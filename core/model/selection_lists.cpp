@@ -1,5 +1,8 @@
 #include "model/selection_lists.h"
 
+#include "model/duplicate_keys.h"
+#include "model/model_queries.h"
+
 namespace tandra {
 namespace {
 
@@ -7,6 +10,17 @@ template <typename T>
 std::string compact_or_empty(const T& value) {
     auto text = json::to_compact(value);
     return text ? *std::move(text) : std::string();
+}
+
+// Whether the main rate is a whole multiple of the canvas's rate: (main / canvas) is a whole
+// number of at least 1, worked out exactly on 64-bit products.
+bool main_rate_is_multiple_of(Rational main, Rational canvas) {
+    if (canvas.num == 0 || canvas.den == 0 || main.den == 0) {
+        return false;
+    }
+    const uint64_t main_over = uint64_t{canvas.den} * main.num;
+    const uint64_t canvas_over = uint64_t{canvas.num} * main.den;
+    return main_over >= canvas_over && main_over % canvas_over == 0;
 }
 
 }  // namespace
@@ -20,7 +34,8 @@ std::vector<Command> delete_node_commands(std::vector<Uuid> ids) {
     return commands;
 }
 
-std::vector<Uuid> sources_of_type(std::span<const Source* const> sources, std::string_view type_id) {
+std::vector<Uuid> sources_of_type(std::span<const Source* const> sources,
+                                  std::string_view type_id) {
     std::vector<Uuid> ids;
     for (const Source* source : sources) {
         if (source->type_id == type_id) {
@@ -172,6 +187,86 @@ std::vector<RuleText> rules_as_json(const IdMap<Rule>& rules) {
         texts.push_back({id, compact_or_empty(*rule)});
     }
     return texts;
+}
+
+std::vector<uint32_t> record_keys(std::span<const VisibleTile> tiles) {
+    std::vector<uint32_t> keys;
+    keys.reserve(tiles.size());
+    for (const VisibleTile& tile : tiles) {
+        keys.push_back(tile.tile);
+    }
+    return keys;
+}
+
+std::vector<CaptureSource> same_input_entries(std::span<const CaptureSource> entries,
+                                              const CaptureSource& entry) {
+    std::vector<CaptureSource> same;
+    for (const CaptureSource& each : entries) {
+        if (each.identity == entry.identity) {
+            same.push_back(each);
+        }
+    }
+    return same;
+}
+
+std::vector<std::string> differing_properties(std::set<std::string> names,
+                                              std::span<const Source* const> sources) {
+    std::vector<std::string> differing;
+    while (!names.empty()) {
+        auto node = names.extract(names.begin());
+        if (setting_differs(sources, node.value())) {
+            differing.push_back(std::move(node.value()));
+        }
+    }
+    return differing;
+}
+
+std::vector<Canvas> selected_canvases(const IdMap<Canvas>& canvases, const Uuid& except,
+                                      Rational main_fps) {
+    std::vector<Canvas> selected;
+    for (const auto& [id, canvas] : canvases) {
+        if (id != except && !main_rate_is_multiple_of(main_fps, canvas->fps)) {
+            selected.push_back(*canvas);
+        }
+    }
+    return selected;
+}
+
+std::vector<Uuid> selected_node_ids(const IdMap<Source>& sources, const std::set<Uuid>& ids,
+                                    const std::set<std::string, std::less<>>& id_texts) {
+    std::vector<Uuid> selected;
+    for (const auto& [id, source] : sources) {
+        if (!source->owner && !ids.contains(id) && !id_texts.contains(uuid_text(id))) {
+            selected.push_back(id);
+        }
+    }
+    return selected;
+}
+
+std::vector<NodeUsageRow> node_usage_rows(const ModelState& state,
+                                          std::span<const Scene* const> scenes,
+                                          const ItemContent& target) {
+    const auto* target_scene = std::get_if<item_contents::Scene>(&target);
+    const bool counts = !std::holds_alternative<item_contents::Divider>(target);
+    std::vector<NodeUsageRow> rows;
+    rows.reserve(scenes.size());
+    for (const Scene* scene : scenes) {
+        NodeUsageRow row{scene->name, scene->id, 0, UsageRelation::none};
+        for (const auto& [canvas, layout] : scene->layouts) {
+            for (const Item& item : layout.items) {
+                row.layers += (counts && item.content == target) ? 1 : 0;
+            }
+        }
+        if (target_scene != nullptr) {
+            if (target_scene->scene == scene->id) {
+                row.relation = UsageRelation::itself;
+            } else if (scene_reaches(state, target_scene->scene, scene->id)) {
+                row.relation = UsageRelation::inside;
+            }
+        }
+        rows.push_back(std::move(row));
+    }
+    return rows;
 }
 
 }  // namespace tandra

@@ -4,15 +4,22 @@
 // is id order) and never fails. Results of pointers borrow the snapshot's records for as long as
 // the caller holds it.
 
+#include <cstdint>
+#include <iterator>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
 #include "model/alias_entry.h"
+#include "model/capture_sources.h"
+#include "model/clip_wall_picking.h"
 #include "model/command.h"
+#include "model/item_content.h"
 #include "model/model_state.h"
 #include "model/transition_pair.h"
 
@@ -96,5 +103,67 @@ struct RuleText {
     std::string json;  // the rule as compact JSON; empty when it does not write
 };
 std::vector<RuleText> rules_as_json(const IdMap<Rule>& rules);
+
+// The tile number of each visible tile, in order; the caller sorts and de-duplicates.
+std::vector<uint32_t> record_keys(std::span<const VisibleTile> tiles);
+
+// The entries that capture what `entry` captures: the same kind of target with equal texts,
+// `entry` itself included when it is listed.
+std::vector<CaptureSource> same_input_entries(std::span<const CaptureSource> entries,
+                                              const CaptureSource& entry);
+
+// The names whose values, compared as `value_compare_key` texts, are not the same in every
+// source: each source against the first, a value missing on one side only counts as different.
+// In name order; an empty source list has no differences.
+std::vector<std::string> differing_properties(std::set<std::string> names,
+                                              std::span<const Source* const> sources);
+
+// Copies of the canvases other than `except` whose rate the main rate is not a whole multiple
+// of, so they cannot follow the main canvas frame by frame. A rate with a zero part never
+// divides.
+std::vector<Canvas> selected_canvases(const IdMap<Canvas>& canvases, const Uuid& except,
+                                      Rational main_fps);
+
+// The sources that are not owned by another source and whose id is neither in `ids` nor, as
+// lower-case id text, in `id_texts`.
+std::vector<Uuid> selected_node_ids(const IdMap<Source>& sources, const std::set<Uuid>& ids,
+                                    const std::set<std::string, std::less<>>& id_texts);
+
+// What `convert` gives for each element of `input` (a list, or a map's (key, value) pairs), in
+// input order, leaving out the elements it gives nothing for.
+template <typename Input, typename Convert>
+auto converted_rows(const Input& input, Convert&& convert) {
+    using Converted =
+        std::remove_cvref_t<std::invoke_result_t<Convert&, decltype(*std::begin(input))>>;
+    using Row = typename Converted::value_type;  // the conversion gives a std::optional
+    std::vector<Row> rows;
+    for (const auto& element : input) {
+        if (auto row = convert(element)) {
+            rows.push_back(std::move(*row));
+        }
+    }
+    return rows;
+}
+
+// How a scene stands to the node a usage list is about.
+enum class UsageRelation : uint8_t {
+    itself = 0,  // the scene is the target scene
+    inside = 1,  // the scene is nested, at some depth, inside the target scene
+    none = 2,    // neither; always so for a source target
+};
+
+struct NodeUsageRow {
+    Name name;
+    Uuid scene;
+    uint64_t layers = 0;  // layers of all the scene's layouts that show the target
+    UsageRelation relation = UsageRelation::none;
+    friend bool operator==(const NodeUsageRow&, const NodeUsageRow&) = default;
+};
+
+// One row per scene, in the order given. A scene inside the target scene cannot take a layer of
+// it without making a loop.
+std::vector<NodeUsageRow> node_usage_rows(const ModelState& state,
+                                          std::span<const Scene* const> scenes,
+                                          const ItemContent& target);
 
 }  // namespace tandra

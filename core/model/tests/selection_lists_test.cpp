@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -155,6 +158,172 @@ TEST(SelectionLists, PairsCanvasesFiltersAndRules) {
     ASSERT_EQ(rules.size(), 1u);
     EXPECT_EQ(rules[0].id, id(4));
     EXPECT_EQ(rules[0].json, *json::to_compact(rule));
+}
+
+TEST(SelectionLists, TileKeysAndSameCaptureEntries) {
+    const std::vector<VisibleTile> tiles = {{.tile = 7}, {.tile = 2}, {.tile = 7}};
+    EXPECT_EQ(record_keys(tiles), (std::vector<uint32_t>{7, 2, 7}));  // the caller de-duplicates
+    EXPECT_EQ(record_keys({}), std::vector<uint32_t>{});
+
+    namespace ci = capture_identities;
+    const CaptureSource cam_a{id(1), ci::Camera{"usb cam"}};
+    const CaptureSource display{id(2), ci::Display{"usb cam"}};  // same text, other kind
+    const CaptureSource cam_b{id(3), ci::Camera{"usb cam 2"}};
+    const CaptureSource cam_c{id(4), ci::Camera{"usb cam"}};
+    const std::vector<CaptureSource> entries = {cam_a, display, cam_b, cam_c};
+    EXPECT_EQ(same_input_entries(entries, cam_c), (std::vector<CaptureSource>{cam_a, cam_c}));
+    EXPECT_EQ(same_input_entries(entries, CaptureSource{id(9), ci::AnyFullscreen{}}),
+              std::vector<CaptureSource>{});
+}
+
+TEST(SelectionLists, DifferingPropertiesCompareEverySourceWithTheFirst) {
+    const auto with = [](std::map<std::string, Value> values) {
+        Source source = source_of(1, "tandra.media");
+        for (auto& [key, value] : values) {
+            source.props.values.insert_or_assign(key, std::move(value));
+        }
+        return source;
+    };
+    const Source first =
+        with({{"file", PropertyPath{"C:\\Clips\\A.mp4"}}, {"loop", true}, {"speed", int64_t{1}}});
+    const Source second = with({{"file", PropertyPath{"c:/clips/a.MP4"}},  // the same file
+                                {"loop", true},
+                                {"speed", int64_t{1}},
+                                {"volume", 0.5}});
+    const Source third =
+        with({{"file", PropertyPath{"c:/clips/a.mp4"}}, {"loop", false}, {"speed", int64_t{1}}});
+    const std::set<std::string> names = {"volume", "speed", "missing", "loop", "file"};
+    struct Case {
+        std::vector<const Source*> sources;
+        std::vector<std::string> differing;
+    };
+    const std::vector<Case> cases = {
+        {{&first, &second}, {"volume"}},                  // present on one side only
+        {{&second, &first}, {"volume"}},                  // either side
+        {{&first, &second, &third}, {"loop", "volume"}},  // the third differs from the first
+        {{&third}, {}},
+        {{}, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(differing_properties(names, c.sources), c.differing) << c.sources.size();
+    }
+}
+
+TEST(SelectionLists, CanvasesWhoseRateTheMainRateIsNoWholeMultipleOf) {
+    struct Case {
+        Rational main;
+        Rational canvas;
+        bool selected;
+    };
+    const std::vector<Case> cases = {
+        {{60, 1}, {60, 1}, false},
+        {{60, 1}, {30, 1}, false},
+        {{60, 1}, {20, 1}, false},
+        {{60000, 1001}, {30000, 1001}, false},
+        {{60, 1}, {120, 1}, true},
+        {{60, 1}, {24, 1}, true},
+        {{60, 1}, {30000, 1001}, true},
+        {{60, 1}, {0, 1}, true},
+        {{60, 1}, {30, 0}, true},
+        {{60, 0}, {60, 1}, true},
+        {{0, 1}, {30, 1}, true},
+        // Products past 32 bits are still exact.
+        {{4000000000u, 3}, {2000000000u, 3}, false},
+    };
+    for (const Case& c : cases) {
+        ModelState state = new_collection(1920, 1080, 60, "Scene");
+        const Uuid main = main_canvas_id(state);
+        const Uuid side = add_canvas(state, "Side", CanvasRole{canvas_roles::Vertical{}});
+        Canvas canvas = **state.canvases.find(side);
+        canvas.fps = c.canvas;
+        state.canvases = std::move(state.canvases).set(side, share(canvas));
+        const std::vector<Canvas> expected =
+            c.selected ? std::vector<Canvas>{canvas} : std::vector<Canvas>{};
+        EXPECT_EQ(selected_canvases(state.canvases, main, c.main), expected)
+            << c.main.num << "/" << c.main.den << " " << c.canvas.num << "/" << c.canvas.den;
+        // The given canvas is never listed, whatever its rate; the main canvas follows itself.
+        EXPECT_EQ(selected_canvases(state.canvases, side, Rational{60, 1}), std::vector<Canvas>{});
+    }
+}
+
+TEST(SelectionLists, SelectedNodesAreUnownedAndNeitherUsedNorMentioned) {
+    const IdMap<Source> sources = sources_map({
+        source_of(1, "t"), source_of(2, "t", id(1)),  // owned
+        source_of(3, "t"),                            // used
+        source_of(4, "t"),                            // mentioned by its id text
+        source_of(0xab, "t"),  // mentioned in upper case only: not the same text
+    });
+    std::string upper = uuid_text(id(0xab));
+    for (char& ch : upper) {
+        ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    }
+    const std::set<std::string, std::less<>> texts = {uuid_text(id(4)), upper};
+    EXPECT_EQ(selected_node_ids(sources, {id(3)}, texts), (std::vector<Uuid>{id(1), id(0xab)}));
+    EXPECT_EQ(selected_node_ids(sources, {}, {}),
+              (std::vector<Uuid>{id(1), id(3), id(4), id(0xab)}));
+}
+
+TEST(SelectionLists, ConvertedRowsKeepInputOrderAndDropNothing) {
+    const auto even_half = [](int n) { return n % 2 == 0 ? std::optional(n / 2) : std::nullopt; };
+    EXPECT_EQ(converted_rows(std::vector<int>{8, 3, 2, 5, 4}, even_half),
+              (std::vector<int>{4, 1, 2}));
+    EXPECT_EQ(converted_rows(std::vector<int>{}, even_half), std::vector<int>{});
+
+    const IdMap<Source> sources = sources_map(
+        {source_of(3, "tandra.color"), source_of(1, "tandra.text"), source_of(2, "tandra.color")});
+    const auto colour_name = [](const auto& entry) {
+        const Source& source = *entry.second;
+        return source.type_id == "tandra.color" ? std::optional(std::string(source.name.text()))
+                                                : std::nullopt;
+    };
+    EXPECT_EQ(converted_rows(sources, colour_name), (std::vector<std::string>{"s2", "s3"}));
+}
+
+TEST(SelectionLists, NodeUsageRowsCountLayersAndTellNesting) {
+    // outer shows middle, middle shows inner; outer also shows the source twice.
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid outer = add_scene(state, "Outer");
+    const Uuid middle = add_scene(state, "Middle");
+    const Uuid inner = add_scene(state, "Inner");
+    const Uuid other = add_scene(state, "Other");
+    const Uuid source = add_source(state, "Cam");
+    add_layer(state, outer, item_contents::Scene{middle});
+    add_layer(state, outer, item_contents::Source{source});
+    add_layer(state, outer, item_contents::Source{source});
+    add_layer(state, outer, item_contents::Divider{});
+    add_layer(state, middle, item_contents::Scene{inner});
+    add_layer(state, inner, item_contents::Source{source});
+    add_layer(state, other, item_contents::Divider{});
+
+    const auto scene = [&](const Uuid& id) { return state.scenes.find(id)->get(); };
+    // The caller's walk order, not id order.
+    const std::vector<const Scene*> walk = {scene(inner), scene(other), scene(outer),
+                                            scene(middle)};
+    const auto rows = [&](const ItemContent& target) {
+        std::vector<std::pair<uint64_t, UsageRelation>> out;
+        for (const NodeUsageRow& row : node_usage_rows(state, walk, target)) {
+            out.emplace_back(row.layers, row.relation);
+        }
+        return out;
+    };
+    using R = UsageRelation;
+    using Rows = std::vector<std::pair<uint64_t, UsageRelation>>;
+    EXPECT_EQ(rows(item_contents::Scene{middle}),
+              (Rows{{0, R::inside}, {0, R::none}, {1, R::none}, {0, R::itself}}));
+    EXPECT_EQ(rows(item_contents::Scene{outer}),
+              (Rows{{0, R::inside}, {0, R::none}, {0, R::itself}, {0, R::inside}}));
+    // A source is never a nesting relation, even where it is shown through nested scenes.
+    EXPECT_EQ(rows(item_contents::Source{source}),
+              (Rows{{1, R::none}, {0, R::none}, {2, R::none}, {0, R::none}}));
+    EXPECT_EQ(rows(item_contents::Divider{}),
+              (Rows{{0, R::none}, {0, R::none}, {0, R::none}, {0, R::none}}));
+
+    const std::vector<NodeUsageRow> named =
+        node_usage_rows(state, walk, item_contents::Source{source});
+    EXPECT_EQ(named[2].name, scene(outer)->name);
+    EXPECT_EQ(named[2].scene, outer);
+    EXPECT_EQ(node_usage_rows(state, {}, item_contents::Source{source}),
+              std::vector<NodeUsageRow>{});
 }
 
 }  // namespace
