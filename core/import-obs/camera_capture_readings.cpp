@@ -1,12 +1,12 @@
 #include "import-obs/camera_capture_readings.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cstdint>
 
 #include <fmt/format.h>
 
 #include "base/base.h"
+#include "model/size_number.h"
 
 namespace tandra {
 namespace {
@@ -57,22 +57,6 @@ std::optional<PackedPair> packed_pair(const json::Value& settings, std::string_v
     return PackedPair{static_cast<uint32_t>(v >> 16), static_cast<uint32_t>(v & 0xFFFFu)};
 }
 
-std::optional<uint32_t> decimal_u32(std::string_view text) {
-    text = trim_white_space(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
-
 // A DirectShow custom resolution as OBS writes it: split at the first lower-case "x" only, so a
 // capital X is no fixed mode (the layout size still reads it).
 std::optional<std::string> exact_size_text(std::string_view text) {
@@ -80,8 +64,8 @@ std::optional<std::string> exact_size_text(std::string_view text) {
     if (x == std::string_view::npos) {
         return std::nullopt;
     }
-    const std::optional<uint32_t> width = decimal_u32(text.substr(0, x));
-    const std::optional<uint32_t> height = decimal_u32(text.substr(x + 1));
+    const std::optional<uint32_t> width = parse_size_number(text.substr(0, x));
+    const std::optional<uint32_t> height = parse_size_number(text.substr(x + 1));
     if (!width || !height) {
         return std::nullopt;
     }

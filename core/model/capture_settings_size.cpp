@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <bit>
-#include <charconv>
 #include <cstdlib>
 #include <limits>
 
 #include "base/base.h"
+#include "model/size_number.h"
 
 namespace tandra {
 namespace {
@@ -16,23 +16,6 @@ constexpr CaptureSize standard_capture_sizes[] = {
     {640, 480},   {1280, 720},  {1280, 800},  {1600, 900},  {1920, 1080}, {1920, 1200},
     {2560, 1080}, {2560, 1440}, {3440, 1440}, {3840, 2160}, {5120, 2880}, {7680, 4320},
 };
-
-std::optional<uint32_t> size_number(std::string_view text) {
-    text = trim_white_space(text);
-    if (!text.empty() && text.front() == '+') {
-        text.remove_prefix(1);
-    }
-    if (text.empty() ||
-        !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-        return std::nullopt;
-    }
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 bool is_screen_capture(std::string_view type_id) {
     return type_id == "tandra.game_capture" || type_id == "tandra.window_capture" ||
@@ -85,8 +68,8 @@ std::optional<CaptureSize> parse_size_text(std::string_view text) {
     if (mark == 0) {
         return std::nullopt;
     }
-    const std::optional<uint32_t> width = size_number(text.substr(0, at));
-    const std::optional<uint32_t> height = size_number(text.substr(at + mark));
+    const std::optional<uint32_t> width = parse_size_number(text.substr(0, at));
+    const std::optional<uint32_t> height = parse_size_number(text.substr(at + mark));
     if (!width || !height || *width == 0 || *height == 0) {
         return std::nullopt;
     }

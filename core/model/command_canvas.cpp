@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "model/command_handlers.h"
+#include "model/frame_rate_fraction.h"
 #include "model/command_names.h"
 #include "model/command_rules.h"
 
@@ -33,15 +34,12 @@ std::expected<void, CommandError> check_canvas_size(uint32_t w, uint32_t h) {
     return {};
 }
 
-// The proposed rate must be the main rate or a whole fraction of it: (a/b) / (c/d) a whole
-// number of at least 1, worked out exactly on 64-bit products.
+// The proposed rate must be the main rate or a whole fraction of it.
 std::expected<void, CommandError> check_rate_fraction(Rational main, Rational proposed) {
     if (proposed.num == 0 || proposed.den == 0) {
         return std::unexpected(command_errors::ValueOutOfRange{"frame rate"});
     }
-    const uint64_t p = uint64_t{main.num} * proposed.den;
-    const uint64_t q = uint64_t{main.den} * proposed.num;
-    if (main.den != 0 && p >= q && p % q == 0) {
+    if (main_rate_is_multiple_of(main, proposed)) {
         return {};
     }
     return std::unexpected(command_errors::ValueOutOfRange{

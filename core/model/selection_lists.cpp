@@ -1,6 +1,7 @@
 #include "model/selection_lists.h"
 
 #include "model/duplicate_keys.h"
+#include "model/frame_rate_fraction.h"
 #include "model/model_queries.h"
 
 namespace tandra {
@@ -10,17 +11,6 @@ template <typename T>
 std::string compact_or_empty(const T& value) {
     auto text = json::to_compact(value);
     return text ? *std::move(text) : std::string();
-}
-
-// Whether the main rate is a whole multiple of the canvas's rate: (main / canvas) is a whole
-// number of at least 1, worked out exactly on 64-bit products.
-bool main_rate_is_multiple_of(Rational main, Rational canvas) {
-    if (canvas.num == 0 || canvas.den == 0 || main.den == 0) {
-        return false;
-    }
-    const uint64_t main_over = uint64_t{canvas.den} * main.num;
-    const uint64_t canvas_over = uint64_t{canvas.num} * main.den;
-    return main_over >= canvas_over && main_over % canvas_over == 0;
 }
 
 }  // namespace

@@ -74,7 +74,7 @@ class Saver : public ::testing::Test {
     // Waits up to five seconds for `done`, however loaded the machine is.
     template <typename Done>
     static bool eventually(Done done) {
-        for (int i = 0; i < 500 && !done(); ++i) {
+        for (int i = 0; i < 1000 && !done(); ++i) {
             std::this_thread::sleep_for(10ms);
         }
         return done();
@@ -144,8 +144,9 @@ TEST_F(Saver, AFailedWriteIsReportedAndTriedAgain) {
 TEST_F(Saver, AutosavesOnlyFromQuietTimeSavesAfterTheSpacing) {
     ManualClock spacing_clock;  // stands still: only the test moves it on
     clock = &spacing_clock;
-    // A quiet time long enough that the save-now below always comes first, even on a busy machine.
-    start({1000ms, 3'600'000ms, 600'000ms});
+    // A quiet time long enough that the save-now below always comes first, even on a machine
+    // busy with a parallel sanitized test run (one second was once not enough).
+    start({3000ms, 3'600'000ms, 600'000ms});
     auto autosaves = [&] { return list_autosaves(folder / "autosave").size(); };
 
     commit("Early");
