@@ -81,9 +81,10 @@ CommandOutcome apply(ModelState& state, commands::MergeSources command, const Cl
     for (const Uuid& id : merged) {
         const Source* source = TRY(free_standing_source(state, id));
         if (source->type_id != keep->type_id) {
+            // Read after "that node isn't a ": only sources of one kind merge.
             return std::unexpected(command_errors::WrongKind{
-                fmt::format("only sources of the same kind merge (\"{}\" is a different kind)",
-                            source->name.text())});
+                fmt::format("source of the same kind as \"{}\" (\"{}\" is not)",
+                            keep->name.text(), source->name.text())});
         }
     }
 

@@ -165,7 +165,7 @@ TEST_F(CommandSourceRelease, RefusalsComeInTheirOrder) {
          command_errors::UnknownNode{unknown}},
         {commands::MergeSources{.keep = cam, .merge = {cam2, title, unknown}},
          command_errors::WrongKind{
-             "only sources of the same kind merge (\"Title\" is a different kind)"}},
+             "source of the same kind as \"Cam\" (\"Title\" is not)"}},
         {commands::MergeSources{.keep = cam, .merge = {clip, title}}, in_library},
         {commands::MergeSources{.keep = outer, .merge = {inner}},
          command_errors::ValueOutOfRange{"a mirror can't show itself"}},
