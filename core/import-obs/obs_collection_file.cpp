@@ -1,9 +1,11 @@
 #include "import-obs/obs_collection_file.h"
 
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include "base/base.h"
+#include "model/model_list_producers.h"
 
 namespace tandra {
 namespace {
@@ -27,12 +29,6 @@ std::vector<std::string_view> candidates(std::string_view name) {
         out.push_back(name.substr(0, name.size() - 1 - digits));
     }
     return out;
-}
-
-// ".json" after the last ".", and that "." is not the name's first character.
-bool is_json_file_name(std::string_view file_name) {
-    const size_t dot = file_name.rfind('.');
-    return dot != std::string_view::npos && dot > 0 && file_name.substr(dot) == ".json";
 }
 
 }  // namespace
@@ -61,7 +57,7 @@ std::string obs_collection_slug(std::string_view file_name) {
 
 std::optional<std::filesystem::path> find_obs_collection_file(
     std::string_view name, const std::filesystem::path& folder) {
-    std::vector<std::pair<std::string, std::filesystem::path>> files;  // (slug, path)
+    std::vector<std::filesystem::path> listing;
     std::error_code error;
     std::filesystem::directory_iterator entries(folder, error);
     if (error) {
@@ -71,10 +67,11 @@ std::optional<std::filesystem::path> find_obs_collection_file(
         if (error) {
             return std::nullopt;
         }
-        const std::string file_name = it->path().filename().string();
-        if (is_json_file_name(file_name)) {
-            files.emplace_back(obs_collection_slug(file_name), it->path());
-        }
+        listing.push_back(it->path());
+    }
+    std::vector<std::pair<std::string, std::filesystem::path>> files;  // (slug, path)
+    for (std::filesystem::path& path : json_files_in(listing)) {
+        files.emplace_back(obs_collection_slug(path.filename().string()), std::move(path));
     }
     for (std::string_view candidate : candidates(name)) {
         for (const auto& [slug, path] : files) {

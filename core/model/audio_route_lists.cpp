@@ -50,9 +50,7 @@ std::vector<std::string> route_labels(std::span<const MixTrack> tracks) {
         if (!track_in_vod_mix(track)) {
             continue;
         }
-        // A send whose group is gone has an empty display name; its track name still tells it.
-        const bool named = track.display_name && !track.display_name->empty();
-        labels.push_back(named ? *track.display_name : track.track_name);
+        labels.push_back(track_label(track));
     }
     return labels;
 }

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/audio_route_lists.h"
+
 namespace tandra {
 namespace {
 
@@ -10,14 +12,10 @@ bool is_program_or_stem(const MixTrack& track) {
     return track.role == "stem" || track.role == "program";
 }
 
-std::string label_of(const MixTrack& track) {
-    return track.display_name && !track.display_name->empty() ? *track.display_name
-                                                              : track.track_name;
-}
 
 MixerMember mixer_member(const MixTrack& track) {
     return MixerMember{track.track_name,
-                       label_of(track),
+                       track_label(track),
                        track_in_vod_mix(track),
                        track.default_muted == true,
                        track.kind,
@@ -57,6 +55,11 @@ json::Value catalog_track_json(const MixTrack& track) {
     flag("excludeFromVod", track.exclude_from_vod);
     flag("onAir", track.on_air);
     return json::Value(std::move(object));
+}
+
+std::string track_label(const MixTrack& track) {
+    return track.display_name && !track.display_name->empty() ? *track.display_name
+                                                              : track.track_name;
 }
 
 bool track_in_vod_mix(const MixTrack& track) {
@@ -101,11 +104,7 @@ MixerLayout mixer_layout(std::span<const MixTrack> tracks) {
         group->members.push_back(mixer_member(track));
     }
     layout.several = layout.count > 1;
-    for (const MixTrack& track : tracks) {
-        if (track_in_vod_mix(track)) {
-            layout.vod_labels.push_back(label_of(track));
-        }
-    }
+    layout.vod_labels = route_labels(tracks);
     return layout;
 }
 

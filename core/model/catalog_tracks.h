@@ -16,6 +16,10 @@ namespace tandra {
 // Members ordered by name, as every JSON object value is.
 json::Value catalog_track_json(const MixTrack& track);
 
+// The name a track is shown by: its display name, or its track name when that is absent or empty
+// (a send whose group is gone).
+std::string track_label(const MixTrack& track);
+
 bool track_in_vod_mix(const MixTrack& track);
 bool track_offered_to_viewers(const MixTrack& track);
 

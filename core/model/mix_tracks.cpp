@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "model/audio_route_lists.h"
 #include "model/model_queries.h"
 
 namespace tandra {
@@ -154,12 +155,8 @@ std::vector<MixTrack> mix_track_info(const ModelState& state, bool stems,
 std::vector<MixTrack> build_mix_tracks(const ModelState& state, std::span<const MixEntry> entries,
                                        bool transition_sound, int64_t now_ms) {
     const Mixing mixing{state, *parse_uuid_opt(transition_sound_id_text)};
-    std::set<Uuid> excluded;
-    for (const MixEntry& entry : entries) {
-        if (entry.kind == MixEntryKind::excluded) {
-            excluded.insert(entry.source);
-        }
-    }
+    const std::vector<Uuid> left_out = route_ids_of_kind_4(entries);
+    const std::set<Uuid> excluded(left_out.begin(), left_out.end());
 
     MixTrack program;
     program.track_name = "program-mix";
