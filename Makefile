@@ -4,7 +4,11 @@
 JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 3670016)}' /proc/meminfo); \
 	[ "$$m" -ge 1 ] 2>/dev/null || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 
-.PHONY: setup test run bench fuzz
+.PHONY: setup test run bench fuzz jobs
+
+# The job count the builds use (scripts/build-cost asks for it).
+jobs:
+	@echo $(JOBS)
 
 setup:
 	@scripts/setup

@@ -1,10 +1,15 @@
-# One core component: a static library of every .cpp in the folder (tests excluded), its one
-# public header reached as "<component>/<component>.h" from core/, and a test executable of
-# every .cpp under tests/, discovered by CTest.
+# One core component: a static library of every .cpp in the folder (tests excluded), its public
+# headers reached from core/ ("<component>/<header>.h", or "model/<role>/<header>.h" for a
+# component inside a larger folder), and a test program of every .cpp under tests/.
 #
-#   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ...)
+#   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n])
+#
+# The test program runs as a few CTest tests, each one start of the program for a share of its
+# cases (GoogleTest's sharding), never one start per case: a sanitized program takes over a second
+# to start. A failing case is named in the failing test's output. Without SHARDS a program gets one
+# share per 25 test files, at most eight.
 function(tandra_component)
-    cmake_parse_arguments(ARG "" "NAME" "DEPS;TEST_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;SHARDS" "DEPS;TEST_DEPS" ${ARGN})
     set(target tandra_${ARG_NAME})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(sources)
@@ -24,8 +29,31 @@ function(tandra_component)
         target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
                               GTest::gtest GTest::gmock GTest::gtest_main)
         target_include_directories(${target}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
-        gtest_discover_tests(${target}_tests
-            WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/tests"
-            DISCOVERY_TIMEOUT 60)
+        tandra_test_shards(${target}_tests "${ARG_NAME}" "${ARG_SHARDS}" ${tests})
     endif()
+endfunction()
+
+# CTest tests for one GoogleTest program: `shards` starts of it, each running its share of cases.
+function(tandra_test_shards program name shards)
+    if(NOT shards)
+        list(LENGTH ARGN files)
+        math(EXPR shards "(${files} + 24) / 25")
+        if(shards GREATER 8)
+            set(shards 8)
+        endif()
+    endif()
+    math(EXPR last "${shards} - 1")
+    foreach(index RANGE ${last})
+        if(shards EQUAL 1)
+            set(test_name ${name})
+        else()
+            math(EXPR number "${index} + 1")
+            set(test_name "${name}.${number}-of-${shards}")
+        endif()
+        add_test(NAME ${test_name} COMMAND ${program} --gtest_brief=1
+                 WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/tests")
+        set_tests_properties(${test_name} PROPERTIES
+            ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
+            TIMEOUT 900)
+    endforeach()
 endfunction()
