@@ -160,6 +160,13 @@ void Device::push_error_scope(ErrorFilter filter) {
 
 Result<void> Device::pop_error_scope(std::string_view what) {
     ScopeAnswer answer;
+    // A lost device answers every scope with no error: its work was dropped, not done.
+    auto lost_failure = [&]() -> Result<void> {
+        if (auto lost = loss()) {
+            return fail(fmt::format("{}: the graphics device was lost ({})", what, lost->message));
+        }
+        return {};
+    };
     WGPUPopErrorScopeCallbackInfo callback{};
     callback.mode = WGPUCallbackMode_WaitAnyOnly;
     callback.callback = [](uint32_t status, uint32_t type, WGPUStringView message, void* userdata,
@@ -173,13 +180,11 @@ Result<void> Device::pop_error_scope(std::string_view what) {
     callback.userdata1 = &answer;
     TRY(wait(procs().DevicePopErrorScope(device_.get(), callback), what));
     if (answer.status != WGPUPopErrorScopeStatus_Success) {
-        if (auto lost = loss()) {
-            return fail(fmt::format("{}: the graphics device was lost ({})", what, lost->message));
-        }
+        TRY(lost_failure());
         return fail(fmt::format("{}: {}", what, answer.message));
     }
     if (answer.type == WGPUErrorType_NoError) {
-        return {};
+        return lost_failure();
     }
     if (answer.type == WGPUErrorType_OutOfMemory && answer.message.empty()) {
         return fail(fmt::format("{}: out of graphics memory", what));
@@ -208,10 +213,10 @@ Result<void> Device::wait_until_idle() {
     };
     callback.userdata1 = &answer;
     TRY(wait(procs().QueueOnSubmittedWorkDone(queue_.get(), callback), "the queue"));
+    if (auto lost = loss()) {
+        return fail(fmt::format("the queue: the graphics device was lost ({})", lost->message));
+    }
     if (answer.status != WGPUQueueWorkDoneStatus_Success) {
-        if (auto lost = loss()) {
-            return fail(fmt::format("the queue: the graphics device was lost ({})", lost->message));
-        }
         return fail(fmt::format("the queue: {}", answer.message));
     }
     return {};

@@ -25,7 +25,8 @@ Result<Picture> render_picture(Device& device, std::string_view label,
                                std::string_view fragment_wgsl, uint32_t width, uint32_t height,
                                uint32_t format) {
     const Procs& procs = device.procs();
-    std::string code = std::string(cover_vertex_wgsl) + std::string(fragment_wgsl);
+    // The caller's code comes first, so that the compiler's line numbers are its own.
+    std::string code = std::string(fragment_wgsl) + "\n" + std::string(cover_vertex_wgsl);
     ShaderModule shader = TRY(compile_wgsl(device, label, code));
     auto target = TRY(create_texture(device, label, width, height, format,
                                      WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc));
