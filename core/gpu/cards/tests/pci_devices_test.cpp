@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "gpu/cards/pci_devices.h"
+#include "card_printing.h"
 
 namespace tandra::gpu {
 namespace {
