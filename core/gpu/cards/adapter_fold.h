@@ -3,6 +3,7 @@
 // API, and the adapters that only stand in for a card that is listed (paravirtualized copies,
 // indirect displays, remote sessions, LUID-only mirrors), are set aside with the reason.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -19,6 +20,7 @@ struct ListedAdapter {
     bool paravirtualized = false;
     bool indirect_display = false;
     bool remote_session = false;
+    size_t source = 0;  // the caller's own index of the entry, carried through the fold unread
 };
 
 inline constexpr std::string_view reason_other_api = "the same card through another graphics API";
