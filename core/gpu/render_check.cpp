@@ -23,7 +23,8 @@ constexpr std::string_view cover_vertex_wgsl = R"(
 
 Result<Picture> render_picture(Device& device, std::string_view label,
                                std::string_view fragment_wgsl, uint32_t width, uint32_t height,
-                               uint32_t format) {
+                               const RenderOptions& options) {
+    uint32_t format = options.format;
     const Procs& procs = device.procs();
     // The caller's code comes first, so that the compiler's line numbers are its own.
     std::string code = std::string(fragment_wgsl) + "\n" + std::string(cover_vertex_wgsl);
@@ -34,6 +35,7 @@ Result<Picture> render_picture(Device& device, std::string_view label,
     WGPUColorTargetState color{};
     color.format = format;
     color.writeMask = WGPUColorWriteMask_All;
+    color.blend = options.blend ? &*options.blend : nullptr;
     WGPUFragmentState fragment{};
     fragment.module = shader.module.get();
     fragment.entryPoint = view_of("fs_main");
@@ -61,7 +63,7 @@ Result<Picture> render_picture(Device& device, std::string_view label,
         attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
         attachment.loadOp = WGPULoadOp_Clear;
         attachment.storeOp = WGPUStoreOp_Store;
-        attachment.clearValue = {0, 0, 0, 0};
+        attachment.clearValue = options.clear;
         WGPURenderPassDescriptor pass_descriptor{};
         pass_descriptor.colorAttachmentCount = 1;
         pass_descriptor.colorAttachments = &attachment;

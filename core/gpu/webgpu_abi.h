@@ -146,8 +146,19 @@ enum WGPUTextureFormatValue : uint32_t {
     WGPUTextureFormat_RGBA16Float = 0x22,
 };
 
+enum WGPUBlendOperationValue : uint32_t { WGPUBlendOperation_Add = 1 };
+enum WGPUBlendFactorValue : uint32_t {
+    WGPUBlendFactor_Zero = 1,
+    WGPUBlendFactor_One = 2,
+    WGPUBlendFactor_SrcAlpha = 5,
+    WGPUBlendFactor_OneMinusSrcAlpha = 6,
+};
+
 enum WGPUTextureDimensionValue : uint32_t { WGPUTextureDimension_2D = 2 };
-enum WGPUTextureViewDimensionValue : uint32_t { WGPUTextureViewDimension_2D = 2 };
+enum WGPUTextureViewDimensionValue : uint32_t {
+    WGPUTextureViewDimension_2D = 2,
+    WGPUTextureViewDimension_2DArray = 3,
+};
 enum WGPUTextureAspectValue : uint32_t { WGPUTextureAspect_All = 1 };
 enum WGPULoadOpValue : uint32_t { WGPULoadOp_Load = 1, WGPULoadOp_Clear = 2 };
 enum WGPUStoreOpValue : uint32_t { WGPUStoreOp_Store = 1, WGPUStoreOp_Discard = 2 };
@@ -424,6 +435,12 @@ typedef struct WGPUTextureDescriptor {
     size_t viewFormatCount;
     const uint32_t* viewFormats;
 } WGPUTextureDescriptor;
+
+// Chained to a texture description in compatibility mode: how the texture will be bound.
+typedef struct WGPUTextureBindingViewDimensionDescriptor {
+    WGPUChainedStruct chain;
+    uint32_t textureBindingViewDimension;
+} WGPUTextureBindingViewDimensionDescriptor;
 
 typedef struct WGPUTextureViewDescriptor {
     WGPUChainedStruct* nextInChain;

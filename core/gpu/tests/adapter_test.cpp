@@ -12,6 +12,7 @@ TEST(GpuAdapter, LlvmpipeIsOfferedThroughOpenGlEs) {
     ASSERT_TRUE(adapter.has_value()) << adapter.error().message;
     AdapterInfo info = adapter->info();
     EXPECT_EQ(info.backend, Backend::OpenGlEs);
+    EXPECT_EQ(info.type, AdapterType::Unknown);  // not Cpu: see kind_word
     EXPECT_NE(info.device.find("llvmpipe"), std::string::npos) << info.device;
     EXPECT_NE(info.description.find("OpenGL ES"), std::string::npos) << info.description;
 }
@@ -43,6 +44,19 @@ TEST(GpuAdapter, ADeviceGetsTheAdapterLimitsOnlyWhenItAsks) {
     ASSERT_TRUE(full.has_value()) << full.error().message;
     EXPECT_EQ(full->limits().maxTextureDimension2D, 16384u);
     EXPECT_EQ(full->limits().maxTextureArrayLayers, 2048u);
+}
+
+TEST(GpuAdapter, TheCoreFeatureLevelIsNotOfferedOnOpenGlEs) {
+    testing::prepare_test_environment();
+    auto library = gpu_library();
+    ASSERT_TRUE(library.has_value()) << library.error().message;
+    auto instance = Instance::create(**library);
+    ASSERT_TRUE(instance.has_value()) << instance.error().message;
+    AdapterRequest core;
+    core.level = FeatureLevel::Core;
+    auto adapter = (*instance)->request_adapter(core);
+    ASSERT_FALSE(adapter.has_value());
+    EXPECT_EQ(adapter.error().message, "no graphics adapter (No supported adapters)");
 }
 
 TEST(GpuAdapter, TheNullBackEndIsRefusedUnlessAskedFor) {

@@ -128,3 +128,41 @@ TEST(GpuDeviceEvents, TextureFormatValuesAreTheOnesThisBuildNames) {
 
 }  // namespace
 }  // namespace tandra::gpu
+
+namespace tandra::gpu {
+namespace {
+
+// 0x20001 is the binding-view-dimension chain; 0x20000, the compatibility limits, is not a
+// texture's and is refused.
+TEST(GpuDeviceEvents, TheBindingViewDimensionChainHasItsOwnType) {
+    Device& device = testing::shared_device();
+    for (uint32_t type : {uint32_t{WGPUSType_TextureBindingViewDimensionDescriptor},
+                          uint32_t{WGPUSType_CompatibilityModeLimits}}) {
+        WGPUTextureBindingViewDimensionDescriptor binding{};
+        binding.chain.sType = type;
+        binding.textureBindingViewDimension = WGPUTextureViewDimension_2DArray;
+        WGPUTextureDescriptor descriptor{};
+        descriptor.nextInChain = &binding.chain;
+        descriptor.usage = WGPUTextureUsage_TextureBinding;
+        descriptor.dimension = WGPUTextureDimension_2D;
+        descriptor.size = {4, 4, 2};
+        descriptor.format = WGPUTextureFormat_RGBA8Unorm;
+        descriptor.mipLevelCount = 1;
+        descriptor.sampleCount = 1;
+        auto made = device.scoped("chained", [&] {
+            Owned texture(device.procs().DeviceCreateTexture(device.raw(), &descriptor),
+                          device.procs().TextureRelease);
+        });
+        if (type == WGPUSType_TextureBindingViewDimensionDescriptor) {
+            EXPECT_TRUE(made.has_value()) << made.error().message;
+        } else {
+            ASSERT_FALSE(made.has_value());
+            EXPECT_NE(made.error().message.find("of type SType::CompatibilityModeLimits found"),
+                      std::string::npos)
+                << made.error().message;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tandra::gpu

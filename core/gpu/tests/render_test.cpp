@@ -48,3 +48,48 @@ TEST(GpuRender, ABrokenShaderFailsTheDrawingWithItsMessage) {
 
 }  // namespace
 }  // namespace tandra::gpu
+
+namespace tandra::gpu {
+namespace {
+
+// Premultiplied "over": half-covering red over opaque blue. llvmpipe blends in 8-bit fixed
+// point, so the halves may round either way.
+TEST(GpuRender, BlendingFollowsTheDeclaredFactors) {
+    Device& device = testing::shared_device();
+    RenderOptions options;
+    options.clear = {0, 0, 1, 1};
+    WGPUBlendComponent over{WGPUBlendOperation_Add, WGPUBlendFactor_One,
+                            WGPUBlendFactor_OneMinusSrcAlpha};
+    options.blend = WGPUBlendState{over, over};
+    auto picture = render_picture(device, "over", R"(
+@fragment fn fs_main(@builtin(position) p: vec4f) -> @location(0) vec4f {
+    return vec4f(0.5, 0.0, 0.0, 0.5);
+}
+)",
+                                  2, 2, options);
+    ASSERT_TRUE(picture.has_value()) << picture.error().message;
+    const uint8_t* p = picture->pixel(1, 1);
+    EXPECT_NEAR(p[0], 128, 1);
+    EXPECT_EQ(p[1], 0);
+    EXPECT_NEAR(p[2], 128, 1);
+    EXPECT_EQ(p[3], 255);
+    // Zero and SrcAlpha: only the destination's alpha-scaled part is left.
+    WGPUBlendComponent dst_only{WGPUBlendOperation_Add, WGPUBlendFactor_Zero,
+                                WGPUBlendFactor_SrcAlpha};
+    options.blend = WGPUBlendState{dst_only, dst_only};
+    auto scaled = render_picture(device, "dst", R"(
+@fragment fn fs_main(@builtin(position) p: vec4f) -> @location(0) vec4f {
+    return vec4f(1.0, 1.0, 1.0, 0.2);
+}
+)",
+                                 2, 2, options);
+    ASSERT_TRUE(scaled.has_value()) << scaled.error().message;
+    const uint8_t* q = scaled->pixel(0, 0);
+    EXPECT_EQ(q[0], 0);
+    EXPECT_EQ(q[1], 0);
+    EXPECT_NEAR(q[2], 51, 1);
+    EXPECT_NEAR(q[3], 51, 1);
+}
+
+}  // namespace
+}  // namespace tandra::gpu
