@@ -47,10 +47,7 @@ TEST(GpuAdapter, ADeviceGetsTheAdapterLimitsOnlyWhenItAsks) {
 }
 
 TEST(GpuAdapter, TheCoreFeatureLevelIsNotOfferedOnOpenGlEs) {
-    testing::prepare_test_environment();
-    auto library = gpu_library();
-    ASSERT_TRUE(library.has_value()) << library.error().message;
-    auto instance = Instance::create(**library);
+    auto instance = testing::test_instance();
     ASSERT_TRUE(instance.has_value()) << instance.error().message;
     AdapterRequest core;
     core.level = FeatureLevel::Core;
@@ -60,10 +57,7 @@ TEST(GpuAdapter, TheCoreFeatureLevelIsNotOfferedOnOpenGlEs) {
 }
 
 TEST(GpuAdapter, TheNullBackEndIsRefusedUnlessAskedFor) {
-    testing::prepare_test_environment();
-    auto library = gpu_library();
-    ASSERT_TRUE(library.has_value()) << library.error().message;
-    auto instance = Instance::create(**library);
+    auto instance = testing::test_instance();
     ASSERT_TRUE(instance.has_value()) << instance.error().message;
     AdapterRequest undefined;
     undefined.backend = Backend::Undefined;

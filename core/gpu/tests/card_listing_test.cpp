@@ -18,18 +18,12 @@ class FakePciDevices : public PciDeviceSource {
     std::vector<PciDevice> devices_;
 };
 
-std::shared_ptr<Instance> test_instance() {
-    testing::prepare_test_environment();
-    auto library = gpu_library();
-    EXPECT_TRUE(library.has_value()) << library.error().message;
-    auto instance = Instance::create(**library);
-    EXPECT_TRUE(instance.has_value()) << instance.error().message;
-    return *instance;
-}
 
 // These machines have no card: the listing is the software renderer, and so is Automatic.
 TEST(CardListing, AMachineWithOnlyASoftwareRendererListsAndChoosesIt) {
-    auto instance = test_instance();
+    auto made = testing::test_instance();
+    ASSERT_TRUE(made.has_value()) << made.error().message;
+    std::shared_ptr<Instance> instance = *made;
     FakePciDevices pci({{"0000:00:02.0", 0x1234, 0x1111, 0, 0x030000, "VGA"}});
     CardListing listing = list_cards(*instance, pci);
     ASSERT_EQ(listing.cards.size(), 1u);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -20,10 +21,14 @@ inline void prepare_test_environment() {
     prepare_headless_environment();
 }
 
-inline Result<Adapter> test_adapter() {
+inline Result<std::shared_ptr<Instance>> test_instance() {
     prepare_test_environment();
     const Library* library = TRY(gpu_library());
-    auto instance = TRY(Instance::create(*library));
+    return Instance::create(*library);
+}
+
+inline Result<Adapter> test_adapter() {
+    auto instance = TRY(test_instance());
     return instance->request_adapter(AdapterRequest{});
 }
 
@@ -32,13 +37,15 @@ inline Result<Device> new_test_device(DeviceOptions options = {}) {
     return adapter.request_device(options);
 }
 
-// One device shared by the tests that don't watch its events, made on first use.
+// One device shared by the tests that don't watch its events, made on first use. Without one
+// the test program stops at once, failing, with the reason.
 inline Device& shared_device() {
     static std::optional<Device> device;
     if (!device) {
         auto made = new_test_device();
         if (!made) {
-            ADD_FAILURE() << made.error().message;
+            std::fprintf(stderr, "no device for the GPU tests: %s\n",
+                         made.error().message.c_str());
             std::abort();
         }
         device.emplace(std::move(*made));
