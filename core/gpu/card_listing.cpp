@@ -70,7 +70,8 @@ CardListing list_cards(Instance& instance, const PciDeviceSource& pci) {
     std::vector<ListedAdapter> pci_cards = display_cards(pci);
     std::vector<ListedCard> found;
     for (AdapterRequest request : linux_adapter_requests()) {
-        for (PowerPreference power : {PowerPreference::HighPerformance, PowerPreference::LowPower}) {
+        for (PowerPreference power :
+             {PowerPreference::HighPerformance, PowerPreference::LowPower}) {
             request.power = power;
             auto adapter = instance.request_adapter(request);
             if (!adapter) {

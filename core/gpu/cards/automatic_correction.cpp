@@ -36,10 +36,10 @@ std::optional<OfferCorrection> correct_automatic_offer(const CardDescription& of
     if (!taken) {
         return std::nullopt;
     }
-    return OfferCorrection{*taken,
-                           fmt::format("[gpu] Automatic was offered {} ({}); drawing on {} instead\n",
-                                       offered.display_name, record->reason,
-                                       listed[*taken].display_name)};
+    std::string line = fmt::format("[gpu] Automatic was offered {} ({}); drawing on {} instead\n",
+                                   offered.display_name, record->reason,
+                                   listed[*taken].display_name);
+    return OfferCorrection{*taken, std::move(line)};
 }
 
 }  // namespace tandra::gpu

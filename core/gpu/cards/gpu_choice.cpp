@@ -13,12 +13,6 @@ namespace {
 std::shared_mutex choice_lock;
 GpuChoice current_choice;
 
-bool draw_differs(const std::optional<AdapterId>& a, const std::optional<AdapterId>& b) {
-    return a != b;
-}
-
-bool encode_differs(const EncodeCard& a, const EncodeCard& b) { return a != b; }
-
 }  // namespace
 
 GpuChoice gpu_choice() {
@@ -28,11 +22,13 @@ GpuChoice gpu_choice() {
 
 ChoiceChanges set_gpu_choice(GpuChoice choice) {
     std::unique_lock lock(choice_lock);
-    ChoiceChanges changes{draw_differs(current_choice.draw, choice.draw),
-                          encode_differs(current_choice.encode, choice.encode)};
+    // Field-by-field equality of the cards: a card that moved slot is a change.
+    ChoiceChanges changes{current_choice.draw != choice.draw,
+                          current_choice.encode != choice.encode};
     if (changes.draw || changes.encode) {
-        std::string line = fmt::format("[gpu] graphics card choice: draw scenes on {}, encode on {}\n",
-                                       draw_label(choice), encode_label(choice.encode));
+        std::string line =
+            fmt::format("[gpu] graphics card choice: draw scenes on {}, encode on {}\n",
+                        draw_label(choice), encode_label(choice.encode));
         std::fputs(line.c_str(), stderr);
     }
     current_choice = std::move(choice);

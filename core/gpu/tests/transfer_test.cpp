@@ -32,7 +32,8 @@ TEST(GpuTransfer, WritesShorterThanTheyClaimAreRefused) {
         {59, 20, "texture write: 59 bytes given, 3 rows of 20 bytes need 60"},
         // The last row needs only 20 bytes, but every row is taken as a whole stride.
         {84, 32, "texture write: 84 bytes given, 3 rows of 32 bytes need 96"},
-        {0, 0xFFFFFFFF, "texture write: 0 bytes given, 3 rows of 4294967295 bytes need 12884901885"},
+        {0, 0xFFFFFFFF,
+         "texture write: 0 bytes given, 3 rows of 4294967295 bytes need 12884901885"},
     };
     for (const Case& c : cases) {
         std::vector<uint8_t> data(c.size);

@@ -92,7 +92,8 @@ TEST(GpuChoiceJson, WrittenInKeyOrder) {
     const Case cases[] = {
         {{std::nullopt, EncodeSoftware{}}, R"({"draw":"auto","encode":"software"})"},
         {{std::nullopt, EncodeAutomatic{}}, R"({"draw":"auto","encode":"auto"})"},
-        {{AdapterId{"RTX", 1, 2, "01:00.0", "0x1"}, AdapterId{"Arc", 3, 4, std::nullopt, std::nullopt}},
+        {{AdapterId{"RTX", 1, 2, "01:00.0", "0x1"},
+          AdapterId{"Arc", 3, 4, std::nullopt, std::nullopt}},
          R"({"draw":{"device":2,"luid":"0x1","name":"RTX","pci":"01:00.0","vendor":1},)"
          R"("encode":{"device":4,"name":"Arc","vendor":3}})"},
     };
