@@ -159,6 +159,7 @@ void Device::push_error_scope(ErrorFilter filter) {
 }
 
 Result<void> Device::pop_error_scope(std::string_view what) {
+    TRY(check_thread(what));
     ScopeAnswer answer;
     // A lost device answers every scope with no error: its work was dropped, not done.
     auto lost_failure = [&]() -> Result<void> {
@@ -192,16 +193,26 @@ Result<void> Device::pop_error_scope(std::string_view what) {
     return fail(fmt::format("{}: {}", what, answer.message));
 }
 
+Result<void> Device::check_thread(std::string_view what) const {
+    if (std::this_thread::get_id() != thread_) {
+        return fail(fmt::format("{}: the graphics device belongs to another thread", what));
+    }
+    return {};
+}
+
 Result<void> Device::wait(WGPUFuture future, std::string_view what) {
+    TRY(check_thread(what));
     return instance_->wait(future, timeout_, what);
 }
 
 Result<void> Device::submit(std::span<const WGPUCommandBuffer> commands) {
+    TRY(check_thread("the queue"));
     procs().QueueSubmit(queue_.get(), commands.size(), commands.data());
     return wait_until_idle();
 }
 
 Result<void> Device::wait_until_idle() {
+    TRY(check_thread("the queue"));
     StatusAnswer answer;
     WGPUQueueWorkDoneCallbackInfo callback{};
     callback.mode = WGPUCallbackMode_WaitAnyOnly;

@@ -98,6 +98,9 @@ class Device {
     const WGPULimits& limits() const { return limits_; }
     std::chrono::milliseconds timeout() const { return timeout_; }
     std::thread::id thread() const { return thread_; }
+    // Fails with "`what`: the graphics device belongs to another thread" off its thread: such
+    // a call would lose the device on the OpenGL ES back end.
+    Result<void> check_thread(std::string_view what) const;
 
     struct Events;
 
@@ -117,6 +120,7 @@ class Device {
 
 template <typename F>
 auto Device::scoped(std::string_view what, F&& make) -> Result<decltype(make())> {
+    TRY(check_thread(what));
     push_error_scope(ErrorFilter::OutOfMemory);
     push_error_scope(ErrorFilter::Validation);
     if constexpr (std::is_void_v<decltype(make())>) {

@@ -47,6 +47,7 @@ Result<std::vector<CompilationMessage>> compilation_messages(Device& device,
 }
 
 Result<ShaderModule> compile_wgsl(Device& device, std::string_view label, std::string_view code) {
+    TRY(device.check_thread(fmt::format("shader {}", label)));
     const Procs& procs = device.procs();
     WGPUShaderSourceWGSL source{};
     source.chain.sType = WGPUSType_ShaderSourceWGSL;

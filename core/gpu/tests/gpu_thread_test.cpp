@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "gpu/gpu_thread.h"
 #include "gpu/render_check.h"
+#include "gpu/shader.h"
+#include "gpu/transfer.h"
 #include "gpu_testing.h"
 
 namespace tandra::gpu {
@@ -40,6 +43,28 @@ TEST(GpuThread, OneThreadServesADeviceForMany) {
     }
     EXPECT_FALSE(gpu.call([&] { return device->loss().has_value(); }));
     gpu.call([&] { device.reset(); });
+}
+
+// Off its thread a device refuses work before it reaches the library, and so is not lost.
+TEST(GpuThread, ADeviceRefusesWorkFromAnotherThread) {
+    Device& device = testing::shared_device();
+    std::vector<std::string> errors;
+    std::thread other([&] {
+        auto texture = create_texture(device, "elsewhere", 4, 4, WGPUTextureFormat_RGBA8Unorm,
+                                      WGPUTextureUsage_CopyDst);
+        errors.push_back(texture ? "made" : texture.error().message);
+        auto shader = compile_wgsl(device, "elsewhere", "fn f() {}");
+        errors.push_back(shader ? "compiled" : shader.error().message);
+        auto idle = device.wait_until_idle();
+        errors.push_back(idle ? "idle" : idle.error().message);
+    });
+    other.join();
+    EXPECT_EQ(errors, (std::vector<std::string>{
+                          "texture elsewhere: the graphics device belongs to another thread",
+                          "shader elsewhere: the graphics device belongs to another thread",
+                          "the queue: the graphics device belongs to another thread"}));
+    EXPECT_FALSE(device.loss().has_value());
+    EXPECT_TRUE(self_test(device).has_value());
 }
 
 TEST(GpuThread, WorkHandedOverRunsInOrderAndCallsFromTheThreadRunAtOnce) {
