@@ -27,7 +27,7 @@ class GpuThread {
     GpuThread& operator=(const GpuThread&) = delete;
 
     // Runs `work` on the GPU thread and gives its answer; called on the GPU thread itself it
-    // runs at once. Work runs one piece at a time, in the order it was handed over.
+    // runs at once. Work runs one task at a time, in the order it was handed over.
     template <typename F>
     std::invoke_result_t<F> call(F&& work);
 
