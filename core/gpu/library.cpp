@@ -1,0 +1,88 @@
+#include "gpu/library.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include <fmt/format.h>
+
+#include "gpu/sha256.h"
+
+#ifndef TANDRA_GPU_LIBRARY_DEFAULT
+#error "TANDRA_GPU_LIBRARY_DEFAULT names where scripts/setup installs the GPU library"
+#endif
+
+namespace tandra::gpu {
+
+namespace {
+
+std::unexpected<Error> not_installed(const std::string& path, std::string_view why) {
+    return fail(fmt::format("the graphics library is not installed ({}: {})", path, why));
+}
+
+}  // namespace
+
+Result<Library> Library::open(const std::string& path, std::string_view sha256) {
+    auto digest = file_sha256(path);
+    if (!digest) {
+        return not_installed(path, digest.error().message);
+    }
+    if (*digest != sha256) {
+        return fail(fmt::format(
+            "the graphics library is not the expected build ({}: SHA-256 {}, expected {})", path,
+            *digest, sha256));
+    }
+    // RTLD_LOCAL keeps its symbols (and its own copy of the C++ library's) out of ours.
+    void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+        const char* why = dlerror();
+        return not_installed(path, why ? why : "dlopen failed");
+    }
+    Library library;
+    library.path_ = path;
+#define TANDRA_WGPU_PROC_LOAD(name, ret, args)                                                \
+    library.procs_.name = reinterpret_cast<ret(*) args>(dlsym(handle, "wgpu" #name));         \
+    if (!library.procs_.name) {                                                               \
+        return fail(fmt::format("the graphics library lacks wgpu{} ({})", #name, path));      \
+    }
+    TANDRA_WGPU_PROCS(TANDRA_WGPU_PROC_LOAD)
+#undef TANDRA_WGPU_PROC_LOAD
+    return library;
+}
+
+std::string library_path() {
+    if (const char* path = std::getenv("TANDRA_GPU_LIBRARY"); path && *path) {
+        return path;
+    }
+    return TANDRA_GPU_LIBRARY_DEFAULT;
+}
+
+Result<const Library*> gpu_library() {
+    static std::once_flag once;
+    static Result<Library> loaded = fail("not loaded");
+    std::call_once(once, [] { loaded = Library::open(library_path(), pinned_library_sha256); });
+    if (!loaded) {
+        return std::unexpected(loaded.error());
+    }
+    return &*loaded;
+}
+
+void prepare_headless_environment() {
+    setenv("EGL_PLATFORM", "surfaceless", 0);
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (runtime && *runtime && stat(runtime, &info) == 0 && S_ISDIR(info.st_mode)) {
+        return;
+    }
+    std::string folder = fmt::format("{}/tandra-runtime-{}",
+                                     std::filesystem::temp_directory_path().string(), getuid());
+    mkdir(folder.c_str(), 0700);
+    chmod(folder.c_str(), 0700);
+    setenv("XDG_RUNTIME_DIR", folder.c_str(), 1);
+}
+
+}  // namespace tandra::gpu
