@@ -115,6 +115,29 @@ typedef struct WGPUPipelineLayoutDescriptor {
     uint32_t immediateSize;
 } WGPUPipelineLayoutDescriptor;
 
+enum WGPUVertexStepModeValue : uint32_t { WGPUVertexStepMode_Vertex = 1 };
+enum WGPUVertexFormatValue : uint32_t {
+    WGPUVertexFormat_Float32 = 0x1C,
+    WGPUVertexFormat_Float32x2 = 0x1D,
+    WGPUVertexFormat_Float32x4 = 0x1F,
+    WGPUVertexFormat_Uint32 = 0x20,
+};
+
+typedef struct WGPUVertexAttribute {
+    WGPUChainedStruct* nextInChain;
+    uint32_t format;
+    uint64_t offset;
+    uint32_t shaderLocation;
+} WGPUVertexAttribute;
+
+typedef struct WGPUVertexBufferLayout {
+    WGPUChainedStruct* nextInChain;
+    uint32_t stepMode;
+    uint64_t arrayStride;
+    size_t attributeCount;
+    const WGPUVertexAttribute* attributes;
+} WGPUVertexBufferLayout;
+
 }  // extern "C"
 
 #define WGPU_WHOLE_SIZE UINT64_MAX

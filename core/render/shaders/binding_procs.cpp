@@ -18,12 +18,12 @@ Result<BindingProcs> resolve() {
         return fail(fmt::format("the graphics library is not loaded ({})", library->path()));
     }
     BindingProcs procs;
-#define TANDRA_BINDING_PROC_LOAD(name, ret, args)                                              \
-    procs.name = reinterpret_cast<ret(*) args>(dlsym(handle, "wgpu" #name));                   \
-    if (!procs.name) {                                                                         \
-        dlclose(handle);                                                                       \
-        return fail(fmt::format("the graphics library lacks wgpu{} ({})", #name,               \
-                                library->path()));                                             \
+#define TANDRA_BINDING_PROC_LOAD(name, ret, args)                                           \
+    procs.name = reinterpret_cast<ret(*) args>(dlsym(handle, "wgpu" #name));                \
+    if (!procs.name) {                                                                      \
+        dlclose(handle);                                                                    \
+        return fail(                                                                        \
+            fmt::format("the graphics library lacks wgpu{} ({})", #name, library->path())); \
     }
     TANDRA_BINDING_PROCS(TANDRA_BINDING_PROC_LOAD)
 #undef TANDRA_BINDING_PROC_LOAD

@@ -7,20 +7,20 @@
 
 namespace tandra::render {
 
-#define TANDRA_BINDING_PROCS(X)                                                                \
-    X(DeviceCreateSampler, WGPUSampler, (WGPUDevice, const WGPUSamplerDescriptor*))            \
-    X(SamplerRelease, void, (WGPUSampler))                                                     \
-    X(DeviceCreateBindGroupLayout, WGPUBindGroupLayout,                                        \
-      (WGPUDevice, const WGPUBindGroupLayoutDescriptor*))                                      \
-    X(BindGroupLayoutRelease, void, (WGPUBindGroupLayout))                                     \
-    X(DeviceCreateBindGroup, WGPUBindGroup, (WGPUDevice, const WGPUBindGroupDescriptor*))      \
-    X(BindGroupRelease, void, (WGPUBindGroup))                                                 \
-    X(DeviceCreatePipelineLayout, WGPUPipelineLayout,                                          \
-      (WGPUDevice, const WGPUPipelineLayoutDescriptor*))                                       \
-    X(PipelineLayoutRelease, void, (WGPUPipelineLayout))                                       \
-    X(RenderPassEncoderSetBindGroup, void,                                                     \
-      (WGPURenderPassEncoder, uint32_t, WGPUBindGroup, size_t, const uint32_t*))               \
-    X(RenderPassEncoderSetVertexBuffer, void,                                                  \
+#define TANDRA_BINDING_PROCS(X)                                                           \
+    X(DeviceCreateSampler, WGPUSampler, (WGPUDevice, const WGPUSamplerDescriptor*))       \
+    X(SamplerRelease, void, (WGPUSampler))                                                \
+    X(DeviceCreateBindGroupLayout, WGPUBindGroupLayout,                                   \
+      (WGPUDevice, const WGPUBindGroupLayoutDescriptor*))                                 \
+    X(BindGroupLayoutRelease, void, (WGPUBindGroupLayout))                                \
+    X(DeviceCreateBindGroup, WGPUBindGroup, (WGPUDevice, const WGPUBindGroupDescriptor*)) \
+    X(BindGroupRelease, void, (WGPUBindGroup))                                            \
+    X(DeviceCreatePipelineLayout, WGPUPipelineLayout,                                     \
+      (WGPUDevice, const WGPUPipelineLayoutDescriptor*))                                  \
+    X(PipelineLayoutRelease, void, (WGPUPipelineLayout))                                  \
+    X(RenderPassEncoderSetBindGroup, void,                                                \
+      (WGPURenderPassEncoder, uint32_t, WGPUBindGroup, size_t, const uint32_t*))          \
+    X(RenderPassEncoderSetVertexBuffer, void,                                             \
       (WGPURenderPassEncoder, uint32_t, WGPUBuffer, uint64_t, uint64_t))
 
 struct BindingProcs {

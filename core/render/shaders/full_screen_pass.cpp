@@ -62,8 +62,8 @@ Result<void> draw_full_screen(Device& device, WGPURenderPipeline pipeline,
                    procs.RenderPassEncoderRelease);
         procs.RenderPassEncoderSetPipeline(pass.get(), pipeline);
         for (size_t i = 0; i < groups.size(); ++i) {
-            bindings.RenderPassEncoderSetBindGroup(pass.get(), static_cast<uint32_t>(i),
-                                                   groups[i], 0, nullptr);
+            bindings.RenderPassEncoderSetBindGroup(pass.get(), static_cast<uint32_t>(i), groups[i],
+                                                   0, nullptr);
         }
         procs.RenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
         procs.RenderPassEncoderEnd(pass.get());

@@ -58,6 +58,8 @@ fn limited_chroma(c: f32) -> f32 { return (128.0 + 224.0 * c) / 255.0; }
 
 }  // namespace
 
-std::string_view picture_conversion_wgsl() { return code; }
+std::string_view picture_conversion_wgsl() {
+    return code;
+}
 
 }  // namespace tandra::render

@@ -160,6 +160,8 @@ fn wipe_pattern(uv: vec2f, pattern: i32) -> f32 {
 
 }  // namespace
 
-std::string_view transition_mix_wgsl() { return code; }
+std::string_view transition_mix_wgsl() {
+    return code;
+}
 
 }  // namespace tandra::render

@@ -23,9 +23,15 @@ using PixelAt = std::function<Pixel(uint32_t, uint32_t)>;
 double luma709(const Pixel& p) {
     return 0.2126 * unit(p[0]) + 0.7152 * unit(p[1]) + 0.0722 * unit(p[2]);
 }
-double luma601(const std::array<double, 3>& c) { return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2]; }
-double limited_luma(double y) { return (16 + 219 * y) / 255; }
-double limited_chroma(double c) { return (128 + 224 * c) / 255; }
+double luma601(const std::array<double, 3>& c) {
+    return 0.299 * c[0] + 0.587 * c[1] + 0.114 * c[2];
+}
+double limited_luma(double y) {
+    return (16 + 219 * y) / 255;
+}
+double limited_chroma(double c) {
+    return (128 + 224 * c) / 255;
+}
 
 Pixel clamped(const PixelAt& at, int x, int y, int width, int height) {
     return at(static_cast<uint32_t>(std::clamp(x, 0, width - 1)),
@@ -97,10 +103,16 @@ Pixel gradient(uint32_t x, uint32_t y) {
     return {static_cast<uint8_t>(40 + 50 * x), static_cast<uint8_t>(230 - 60 * y),
             static_cast<uint8_t>(20 + 35 * x + 20 * y), 255};
 }
-Pixel white(uint32_t, uint32_t) { return {255, 255, 255, 255}; }
-Pixel black(uint32_t, uint32_t) { return {0, 0, 0, 255}; }
+Pixel white(uint32_t, uint32_t) {
+    return {255, 255, 255, 255};
+}
+Pixel black(uint32_t, uint32_t) {
+    return {0, 0, 0, 255};
+}
 // Half-covering red, premultiplied: the picture over black.
-Pixel half_red(uint32_t, uint32_t) { return {188, 0, 0, 128}; }
+Pixel half_red(uint32_t, uint32_t) {
+    return {188, 0, 0, 128};
+}
 
 TEST(PictureConversionProgram, EachEntryPointWritesTheFormulaOfItsLayout) {
     gpu::Device& device = gpu::testing::shared_device();
@@ -128,16 +140,17 @@ TEST(PictureConversionProgram, EachEntryPointWritesTheFormulaOfItsLayout) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto pipeline = create_full_screen_pipeline(
-            device, {c.entry, module->module.get(), c.entry, layout->get(), target_format(c.entry), {}});
+            device,
+            {c.entry, module->module.get(), c.entry, layout->get(), target_format(c.entry), {}});
         ASSERT_TRUE(pipeline.has_value()) << pipeline.error().message;
         auto input = testing::upload_picture(device, c.width, c.height, c.pixel);
         ASSERT_TRUE(input.has_value()) << input.error().message;
         auto group = create_texture_group(device, testing::fixed().texture_layout.get(),
                                           input->view.get(), testing::fixed().sampler.get());
         ASSERT_TRUE(group.has_value()) << group.error().message;
-        auto target = testing::render_target(device, target_width(c.entry, c.width),
-                                             target_height(c.entry, c.height),
-                                             target_format(c.entry));
+        auto target =
+            testing::render_target(device, target_width(c.entry, c.width),
+                                   target_height(c.entry, c.height), target_format(c.entry));
         ASSERT_TRUE(target.has_value()) << target.error().message;
         WGPUBindGroup bound[] = {group->get()};
         auto drawn = draw_full_screen(device, pipeline->get(), bound, target->get());

@@ -40,8 +40,8 @@ Rgba sample(Pixel (*picture)(uint32_t, uint32_t), double u, double v) {
     auto texel = [&](int x, int y) {
         Pixel p = picture(static_cast<uint32_t>(std::clamp(x, 0, int(width) - 1)),
                           static_cast<uint32_t>(std::clamp(y, 0, int(height) - 1)));
-        return Rgba{srgb_decode(p[0] / 255.0), srgb_decode(p[1] / 255.0),
-                    srgb_decode(p[2] / 255.0), p[3] / 255.0};
+        return Rgba{srgb_decode(p[0] / 255.0), srgb_decode(p[1] / 255.0), srgb_decode(p[2] / 255.0),
+                    p[3] / 255.0};
     };
     double x = u * width - 0.5;
     double y = v * height - 0.5;
@@ -71,9 +71,15 @@ double smoothstep(double e0, double e1, double x) {
     return t * t * (3 - 2 * t);
 }
 
-double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
-double encode(double v) { return srgb_encode(clamp01(v)); }
-double decode(double v) { return srgb_decode(clamp01(v)); }
+double clamp01(double v) {
+    return std::clamp(v, 0.0, 1.0);
+}
+double encode(double v) {
+    return srgb_encode(clamp01(v));
+}
+double decode(double v) {
+    return srgb_decode(clamp01(v));
+}
 
 struct Cpu {
     const TransitionMix& m;
@@ -91,19 +97,28 @@ struct Cpu {
         double px = (u - 0.5) * aspect;
         double py = v - 0.5;
         switch (which) {
-            case 0: return u;
-            case 1: return v;
-            case 2: return (u * aspect + v) / (aspect + 1);
-            case 3: return ((1 - u) * aspect + v) / (aspect + 1);
-            case 4: return std::hypot(px, py) / std::hypot(0.5 * aspect, 0.5);
+            case 0:
+                return u;
+            case 1:
+                return v;
+            case 2:
+                return (u * aspect + v) / (aspect + 1);
+            case 3:
+                return ((1 - u) * aspect + v) / (aspect + 1);
+            case 4:
+                return std::hypot(px, py) / std::hypot(0.5 * aspect, 0.5);
             case 5: {
                 double turns = std::atan2(px, -py) / 6.2831853 + 1;
                 return turns - std::floor(turns);
             }
-            case 6: return std::abs(u - 0.5) * 2;
-            case 7: return std::abs(v - 0.5) * 2;
-            case 8: return std::max(std::abs(u - 0.5), std::abs(v - 0.5)) * 2;
-            default: return 8 * v - std::floor(8 * v);
+            case 6:
+                return std::abs(u - 0.5) * 2;
+            case 7:
+                return std::abs(v - 0.5) * 2;
+            case 8:
+                return std::max(std::abs(u - 0.5), std::abs(v - 0.5)) * 2;
+            default:
+                return 8 * v - std::floor(8 * v);
         }
     }
     static bool inside(double u, double v) { return u >= 0 && u <= 1 && v >= 0 && v <= 1; }
@@ -115,7 +130,8 @@ struct Cpu {
         double dy = m.b[1];
         Rgba color{m.color[0], m.color[1], m.color[2], m.color[3]};
         switch (kind) {
-            case 1: return mix(sample(picture_a, u, v), sample(picture_b, u, v), t);
+            case 1:
+                return mix(sample(picture_a, u, v), sample(picture_b, u, v), t);
             case 2: {
                 double sp = std::clamp(double(m.c[1]), 0.001, 0.999);
                 if (t < sp) {
@@ -170,7 +186,8 @@ struct Cpu {
                 out[3] = a[3] + (b[3] - a[3]) * k;
                 return out;
             }
-            default: return t >= 1 ? sample(picture_b, u, v) : sample(picture_a, u, v);
+            default:
+                return t >= 1 ? sample(picture_b, u, v) : sample(picture_a, u, v);
         }
     }
 };
@@ -274,10 +291,10 @@ Result<Drawing> prepare(gpu::Device& device) {
 Result<gpu::Picture> draw(gpu::Device& device, const Drawing& d, WGPURenderPipeline pipeline,
                           const TransitionMix& m, std::optional<WGPUColor> clear) {
     auto uniforms = TRY(testing::uniform_buffer(device, m));
-    auto params = TRY(create_buffer_group(device, testing::fixed().uniform_layout.get(),
-                                          uniforms.get()));
-    auto target = TRY(testing::render_target(device, width, height,
-                                             WGPUTextureFormat_RGBA8UnormSrgb));
+    auto params =
+        TRY(create_buffer_group(device, testing::fixed().uniform_layout.get(), uniforms.get()));
+    auto target =
+        TRY(testing::render_target(device, width, height, WGPUTextureFormat_RGBA8UnormSrgb));
     if (!clear) {
         clear = WGPUColor{0, 0, 0, 0};
     }
@@ -299,9 +316,12 @@ TEST(TransitionMixProgram, EachKindMixesAsItsFormulaSays) {
     gpu::Device& device = gpu::testing::shared_device();
     auto drawing = prepare(device);
     ASSERT_TRUE(drawing.has_value()) << drawing.error().message;
-    auto pipeline = create_full_screen_pipeline(
-        device, {"fs_mix", drawing->module.get(), "fs_mix", drawing->layout.get(),
-                 WGPUTextureFormat_RGBA8UnormSrgb, {}});
+    auto pipeline = create_full_screen_pipeline(device, {"fs_mix",
+                                                         drawing->module.get(),
+                                                         "fs_mix",
+                                                         drawing->layout.get(),
+                                                         WGPUTextureFormat_RGBA8UnormSrgb,
+                                                         {}});
     ASSERT_TRUE(pipeline.has_value()) << pipeline.error().message;
     for (const Case& c : cases()) {
         SCOPED_TRACE(c.name);
