@@ -10,7 +10,7 @@
 #include "gpu/shader.h"
 #include "render/shaders/full_screen_pass.h"
 #include "render/shaders/layer_quad_program.h"
-#include "render/shaders/quad_pipeline.h"
+#include "render/shaders/vertex_pipelines.h"
 #include "shader_testing.h"
 
 namespace tandra::render {
@@ -523,8 +523,8 @@ Result<gpu::Picture> draw(gpu::Device& device, const Drawing& d, const Case& c) 
         TRY(testing::render_target(device, width, height, WGPUTextureFormat_RGBA8UnormSrgb));
     WGPUBindGroup bound[] = {d.picture_group.get(), looks_group.get(),
                              c.clipped ? d.mask_group.get() : d.unclipped_group.get()};
-    TRY(draw_quads(device, d.pipeline.get(), bound, vertex_buffer.get(),
-                   static_cast<uint32_t>(vertices.size()), target.get(), WGPUColor{0, 0, 0, 0}));
+    TRY(draw_vertices(device, d.pipeline.get(), bound, vertex_buffer.get(),
+                      static_cast<uint32_t>(vertices.size()), target.get(), WGPUColor{0, 0, 0, 0}));
     return gpu::read_texture(device, target.get());
 }
 
