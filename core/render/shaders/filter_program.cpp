@@ -1,0 +1,502 @@
+#include "render/shaders/filter_program.h"
+
+#include <string_view>
+
+#include "render/shaders/neon_tube_wgsl.h"
+
+namespace tandra::render {
+
+namespace {
+
+// The matte holds a guided filter's linear coefficients worked out on a small grid.
+constexpr std::string_view matte_code = R"(
+fn person_matte(m: vec4f, colour: vec3f, guided: bool) -> f32 {
+    if !guided {
+        return m.a;
+    }
+    return clamp(dot(m.rgb, colour) + m.a, 0.0, 1.0);
+}
+)";
+
+constexpr std::string_view filter_code = R"(
+struct Params {
+    a: vec4f,
+    b: vec4f,
+    c: vec4f,
+    d: vec4f,
+    m0: vec4f,
+    m1: vec4f,
+    m2: vec4f,
+    m3: vec4f,
+}
+
+@group(0) @binding(0) var tex: texture_2d<f32>;
+@group(0) @binding(1) var samp: sampler;
+@group(1) @binding(0) var<uniform> p: Params;
+@group(2) @binding(0) var tex2: texture_2d<f32>;
+@group(2) @binding(1) var samp2: sampler;
+@group(3) @binding(0) var tex3: texture_2d<f32>;
+@group(3) @binding(1) var samp3: sampler;
+
+struct VsOut {
+    @builtin(position) pos: vec4f,
+    @location(0) uv: vec2f,
+}
+
+@vertex fn vs(@builtin(vertex_index) i: u32) -> VsOut {
+    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
+    var out: VsOut;
+    out.pos = vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
+    out.uv = uv;
+    return out;
+}
+
+fn nonlinear(c: vec3f) -> vec3f {
+    let curve = 1.055 * pow(max(c, vec3f(0.0)), vec3f(1.0 / 2.4)) - 0.055;
+    return select(curve, 12.92 * c, c <= vec3f(0.0031308));
+}
+
+fn lin(c: vec3f) -> vec3f {
+    return select(pow((max(c, vec3f(0.0)) + 0.055) / 1.055, vec3f(2.4)), c / 12.92,
+                  c <= vec3f(0.04045));
+}
+
+fn luma(c: vec3f) -> f32 { return dot(c, vec3f(0.2126, 0.7152, 0.0722)); }
+
+fn lightness(c: vec3f) -> f32 { return nonlinear(vec3f(luma(c))).x; }
+
+fn hash(v: vec2f) -> f32 {
+    return fract(sin(dot(v, vec2f(12.9898, 78.233))) * 43758.5453);
+}
+
+fn inside(uv: vec2f) -> bool {
+    return all(uv >= vec2f(0.0)) && all(uv <= vec2f(1.0));
+}
+
+fn straight(uv: vec2f) -> vec4f {
+    let t = textureSampleLevel(tex, samp, uv, 0.0);
+    if p.a.y > 1.5 {
+        return vec4f(t.rgb, 1.0);
+    }
+    if p.a.y > 0.5 {
+        return vec4f(select(vec3f(0.0), t.rgb / t.a, t.a > 0.0), t.a);
+    }
+    return t;
+}
+
+fn premultiplied(uv: vec2f) -> vec4f {
+    let s = straight(uv);
+    return vec4f(s.rgb * s.a, s.a);
+}
+
+fn unpremultiply(c: vec4f) -> vec4f {
+    return vec4f(select(vec3f(0.0), c.rgb / c.a, c.a > 0.0), c.a);
+}
+
+// Blur passes average premultiplied colour; with fading edges nothing comes from outside.
+fn blur_sample(uv: vec2f) -> vec4f {
+    if p.c.w > 0.5 && !inside(uv) {
+        return vec4f(0.0);
+    }
+    return premultiplied(uv);
+}
+
+fn thermal(t: f32) -> vec3f {
+    let stops = array<vec3f, 6>(vec3f(0.0, 0.0, 0.05), vec3f(0.1, 0.1, 0.9),
+                                vec3f(0.85, 0.1, 0.8), vec3f(1.0, 0.15, 0.1),
+                                vec3f(1.0, 0.9, 0.1), vec3f(1.0, 1.0, 1.0));
+    let k = clamp(t, 0.0, 1.0) * 5.0;
+    let i = i32(min(floor(k), 4.0));
+    let f = select(fract(k), 1.0, k >= 5.0);
+    return lin(mix(stops[i], stops[i + 1], f));
+}
+
+fn chroma_distance(uv: vec2f) -> f32 {
+    let s = nonlinear(straight(uv).rgb);
+    let cb = dot(s, vec3f(-0.100644, -0.338572, 0.439216)) + 0.501961;
+    let cr = dot(s, vec3f(0.439216, -0.398942, -0.040274)) + 0.501961;
+    return distance(p.b.xy, vec2f(cb, cr));
+}
+
+fn chroma_key(uv: vec2f) -> vec4f {
+    let px = p.a.zw;
+    let h = px / 2.0;
+    let p0 = vec2f(px.x, h.y);
+    let p1 = vec2f(h.x, -px.y);
+    let d = (2.0 * (chroma_distance(uv - p0) + chroma_distance(uv + p0) +
+                    chroma_distance(uv - p1) + chroma_distance(uv + p1)) +
+             chroma_distance(uv)) / 9.0;
+    let base = d - p.b.z;
+    let full = pow(clamp(base / p.b.w, 0.0, 1.0), 1.5);
+    let spill = pow(clamp(base / p.c.x, 0.0, 1.0), 1.5);
+    let s = straight(uv);
+    var rgb = mix(vec3f(luma(s.rgb)), s.rgb, spill);
+    rgb = pow(max(rgb, vec3f(0.0)), vec3f(p.d.x)) * p.c.z + p.c.w;
+    return vec4f(rgb, s.a * p.c.y * full);
+}
+
+fn colour_correction(uv: vec2f) -> vec4f {
+    let s = straight(uv);
+    let v = pow(max(s.rgb, vec3f(0.0)), vec3f(p.d.x));
+    return v.r * p.m0 + v.g * p.m1 + v.b * p.m2 + s.a * p.m3;
+}
+
+fn effect_look(uv0: vec2f) -> vec4f {
+    let look = i32(round(p.b.x));
+    let amount = p.b.y;
+    let t = p.b.z;
+    let size = p.b.w;
+    let texel = p.a.zw;
+    let c1 = lin(p.c.xyz);
+    let c2 = lin(p.d.yzw);
+    var uv = uv0;
+    if look == 7 {
+        let block = max(size, 1.0) * texel;
+        uv = (floor(uv / block) + 0.5) * block;
+    } else if look == 8 {
+        let d = uv - vec2f(0.5);
+        let r = 2.0 * length(d);
+        uv = vec2f(0.5) + d * (1.0 + size * amount * r * r) / (1.0 + size * amount);
+    } else if look == 17 {
+        uv.x += sin(12.0 * uv.y + 3.0 * t) * 0.04 * size;
+        uv.y += sin(9.0 * uv.x + 2.2 * t) * 0.006 * size;
+    } else if look == 18 {
+        let beat = floor(24.0 * t);
+        let offset = vec2f(hash(vec2f(beat, 1.0)) - 0.5, hash(vec2f(beat, 2.0)) - 0.5) * 2.0 * size;
+        uv -= offset * texel;
+    } else if look == 12 {
+        let row = floor(24.0 * uv.y);
+        let beat = floor(8.0 * t);
+        uv.x += step(0.8, hash(vec2f(row, beat))) * (hash(vec2f(beat, row)) - 0.5) * 0.08 * amount;
+    }
+    let s = straight(uv);
+    var rgb = s.rgb;
+    var a = s.a;
+    let y = luma(rgb);
+    switch look {
+        case 0: { rgb = vec3f(y); }
+        case 1: { rgb = lin(vec3f(1.0, 0.89, 0.71)) * y * 1.1; }
+        case 2: { rgb = mix(c1, c2, smoothstep(0.0, 1.0, lightness(rgb))); }
+        case 3: { rgb = c1 * y * 1.6; }
+        case 4: { rgb = lin(vec3f(1.0) - nonlinear(rgb)); }
+        case 5: { rgb = thermal(lightness(rgb)); }
+        case 6: {
+            let levels = max(size, 2.0);
+            rgb = lin(floor(nonlinear(rgb) * levels + 0.5) / levels);
+        }
+        case 9: {
+            rgb = vec3f(straight(uv + vec2f(3.0 * texel.x, 0.0)).r, rgb.g,
+                        straight(uv - vec2f(3.0 * texel.x, 0.0)).b);
+            rgb = rgb * (0.82 + 0.18 * sin(uv0.y / texel.y * 3.14159)) +
+                  (hash(512.0 * uv0 + vec2f(37.0 * t, 11.0 * t)) - 0.5) * 0.08;
+        }
+        case 10: {
+            let roll = 0.75 + 0.25 * sin(160.0 * uv0.y - 4.0 * t);
+            let flicker = 0.9 + 0.1 * sin(37.0 * t);
+            rgb = c1 * (0.25 + lightness(rgb)) * roll * flicker;
+            a = a * (0.55 + 0.35 * roll);
+        }
+        case 11: {
+            var mean = vec3f(0.0);
+            for (var k = 0; k < 8; k++) {
+                let angle = f32(k) * 0.7853982;
+                mean += straight(uv + vec2f(cos(angle), sin(angle)) * 6.0 * texel).rgb;
+            }
+            rgb = mix(rgb, mean / 8.0, 0.6) * 1.25 + 0.04;
+            a = a * 0.6;
+        }
+        case 12: {
+            let split = 6.0 * texel.x * amount;
+            rgb = vec3f(straight(uv + vec2f(split, 0.0)).r, rgb.g,
+                        straight(uv - vec2f(split, 0.0)).b);
+        }
+        case 13: {
+            let d = distance(uv0, vec2f(0.5)) * 1.41421;
+            rgb = rgb * (1.0 - 0.85 * smoothstep(0.35, 1.0, d));
+        }
+        case 14: {
+            let l = luma(straight(uv - vec2f(8.0 * texel.x, 0.0)).rgb);
+            let r = luma(straight(uv + vec2f(8.0 * texel.x, 0.0)).rgb);
+            rgb = vec3f(l, r, r);
+        }
+        case 15: {
+            let dx = luma(straight(uv + vec2f(texel.x, 0.0)).rgb) -
+                     luma(straight(uv - vec2f(texel.x, 0.0)).rgb);
+            let dy = luma(straight(uv + vec2f(0.0, texel.y)).rgb) -
+                     luma(straight(uv - vec2f(0.0, texel.y)).rgb);
+            let edge = clamp(4.0 * sqrt(dx * dx + dy * dy), 0.0, 1.0);
+            rgb = lin(vec3f(1.0 - edge));
+        }
+        case 16: {
+            let ph = fract(t / max(size, 0.3)) * 2.6 - 0.8;
+            let d = (uv0.x + 0.5 * uv0.y) / 1.5 - ph;
+            rgb = rgb + c1 * exp(-d * d / 0.0012) * 0.55;
+        }
+        case 19: {
+            let dip = step(0.86, hash(vec2f(floor(14.0 * t), 3.0))) * 0.65;
+            rgb = rgb * (1.0 - dip - 0.04 * sin(50.0 * t));
+        }
+        case 20: {
+            let k = 0.5 + 0.5 * sin(t * 6.28318 / max(size, 0.2));
+            rgb = rgb * (1.0 + 0.6 * k);
+        }
+        case 21: {
+            let h = fract(0.6 * uv0.x + 0.2 * uv0.y - t / max(size, 0.5));
+            let hue = clamp(abs(fract(vec3f(h) + vec3f(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0) - 1.0,
+                            vec3f(0.0), vec3f(1.0));
+            rgb = lin(mix(vec3f(1.0), hue, 0.8) * nonlinear(vec3f(y)).x);
+        }
+        case 22: {
+            let progress = clamp(fract(t / max(size, 0.3)) * 1.35, 0.0, 1.0) * 1.06;
+            a = a * (1.0 - smoothstep(progress - 0.06, progress, uv0.x));
+        }
+        default: {}
+    }
+    return mix(straight(uv0), vec4f(rgb, a), amount);
+}
+
+fn to_hsv(c: vec3f) -> vec3f {
+    let k = vec4f(0.0, -1.0 / 3.0, 2.0 / 3.0, -1.0);
+    let q1 = mix(vec4f(c.b, c.g, k.w, k.z), vec4f(c.g, c.b, k.x, k.y), step(c.b, c.g));
+    let q = mix(vec4f(q1.x, q1.y, q1.w, c.r), vec4f(c.r, q1.y, q1.z, q1.x), step(q1.x, c.r));
+    let d = q.x - min(q.w, q.y);
+    return vec3f(abs(q.z + (q.w - q.y) / (6.0 * d + 1e-10)), d / (q.x + 1e-10), q.x);
+}
+
+fn from_hsv(c: vec3f) -> vec3f {
+    let k = vec4f(1.0, 2.0 / 3.0, 1.0 / 3.0, 3.0);
+    let q = abs(fract(vec3f(c.x) + k.xyz) * 6.0 - vec3f(k.w));
+    return c.z * mix(vec3f(k.x), clamp(q - vec3f(k.x), vec3f(0.0), vec3f(1.0)), c.y);
+}
+
+fn colour_grade(uv: vec2f) -> vec4f {
+    let s = straight(uv);
+    var v = nonlinear(s.rgb);
+    v = vec3f(1.0) - (vec3f(1.0) - v) * p.b.xyz;
+    v = pow(abs(v), vec3f(p.b.w, p.c.x, p.c.y)) * sign(v);
+    v = v * vec3f(p.c.z, p.c.w, p.d.x);
+    v = v + p.d.yzw;
+    var value = 0.0;
+    if p.m0.w < 0.5 {
+        value = max(v.r, max(v.g, v.b));
+    } else if p.m0.w < 1.5 {
+        value = (max(v.r, max(v.g, v.b)) + min(v.r, min(v.g, v.b))) / 2.0;
+    } else {
+        value = luma(v);
+    }
+    let mode = i32(round(p.m1.w));
+    let e = p.m2.w;
+    if mode == 1 {
+        value = 1.0 - exp2(-1.442695 * value * e);
+    } else if mode == 2 {
+        value = 1.0 - exp2(-1.442695 * value * value * e * e);
+    } else if mode == 3 {
+        value = (log2(max(value, 0.000001)) + 2.0) / 2.333333;
+    } else if mode >= 4 {
+        value = (log2(max(value, 0.000001)) / 3.321928 + 1.0) / 2.0;
+    }
+    var tint = mix(p.m0.xyz, p.m1.xyz, 2.0 * value);
+    if value > 0.5 {
+        tint = mix(p.m1.xyz, p.m2.xyz, 2.0 * value - 1.0);
+    }
+    v = v * tint;
+    var hsv = to_hsv(v);
+    hsv = vec3f(hsv.x + p.m3.x, hsv.y * p.m3.y, hsv.z * p.m3.z);
+    v = from_hsv(hsv);
+    v = (v - 0.5) * p.m3.w + 0.5;
+    return vec4f(lin(clamp(v, vec3f(0.0), vec3f(1.0))), s.a);
+}
+
+fn develop(uv: vec2f) -> vec4f {
+    let s = straight(uv);
+    let t = p.b.x;
+    if p.b.w > 0.5 {
+        let bright = nonlinear(vec3f(luma(s.rgb))).x;
+        let lead = clamp(1.2 * t - 0.2 * (1.0 - bright), 0.0, 1.0);
+        let k = pow(smoothstep(0.0, 1.0, lead), 2.2);
+        var rgb = s.rgb * k;
+        let glow = p.c.x;
+        if glow > 0.0 {
+            let w = 1.0 / p.a.z;
+            let spin = hash(uv * vec2f(w, 1.0 / p.a.w)) * 6.2831853;
+            var halo = vec3f(0.0);
+            var total = 0.0;
+            for (var r = 0; r < 3; r++) {
+                let fr = f32(r);
+                let radius = w * (0.006 + 0.008 * fr + 0.002 * fr * fr);
+                let weight = 1.0 - 0.25 * fr;
+                for (var i = 0; i < 12; i++) {
+                    let angle = f32(i) * 0.5235988 + spin + 0.17 * fr;
+                    let tap = straight(uv + vec2f(cos(angle), sin(angle)) * radius * p.a.zw).rgb;
+                    halo += weight * tap * smoothstep(0.25, 0.9, luma(tap));
+                    total += weight;
+                }
+            }
+            halo /= total;
+            let swell = sin(3.14159265 * t) * smoothstep(0.0, 0.35, t);
+            rgb += halo * glow * 1.6 * swell * sqrt(k);
+        }
+        return vec4f(rgb, s.a);
+    }
+    let y = luma(s.rgb);
+    let dark = 1.0 - nonlinear(vec3f(y)).x;
+    let milky = lin(vec3f(0.80, 0.84, 0.84));
+    let start = mix(vec3f(y), milky, p.b.z);
+    let tone = smoothstep(0.0, 1.0, clamp(1.7 * t - 0.7 * (1.0 - dark), 0.0, 1.0));
+    let grey = mix(start, vec3f(y), tone);
+    let c = smoothstep(0.3, 0.8, t);
+    let bloom = sin(3.14159265 * clamp((t - 0.3) / 0.7, 0.0, 1.0));
+    let warm = s.rgb * (vec3f(1.0) + p.b.y * 0.22 * bloom * vec3f(1.0, 0.4, -0.45));
+    let rich = max(mix(vec3f(luma(warm)), warm, 1.0 + 0.3 * p.b.y * bloom), vec3f(0.0));
+    let rgb = mix(mix(grey, rich, c), s.rgb, smoothstep(0.85, 1.0, t));
+    return vec4f(rgb, s.a);
+}
+
+fn held_under(rgb0: vec3f, ceiling: f32) -> vec3f {
+    var rgb = rgb0;
+    let top = max(rgb.r, max(rgb.g, rgb.b));
+    if top > 1.0 {
+        rgb = rgb / top;
+    }
+    let l = luma(rgb);
+    if l > ceiling {
+        rgb = rgb * (ceiling / l);
+    }
+    return rgb;
+}
+
+fn ambient_tint(rgb: vec3f, tint: vec3f, amount: f32) -> vec3f {
+    let lit = tint * (luma(rgb) + p.c.y);
+    return held_under(mix(rgb, lit, amount), p.c.x);
+}
+
+fn ambient_by_position(uv: vec2f) -> vec4f {
+    let s = straight(uv);
+    let count = i32(min(p.c.z, 8.0));
+    if count <= 0 {
+        return s;
+    }
+    let q = vec2f(p.m0.x * uv.x + p.m0.z * uv.y + p.m1.x, p.m0.y * uv.x + p.m0.w * uv.y + p.m1.y);
+    var distances = array<f32, 8>(0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0, 0.0);
+    var nearest = 1e30;
+    for (var i = 0; i < count; i++) {
+        let box = textureLoad(tex2, vec2i(i, 1), 0);
+        let d = length(max(max(box.xy - q, q - box.zw), vec2f(0.0)));
+        distances[i] = d;
+        nearest = min(nearest, d);
+    }
+    var sum = vec3f(0.0);
+    var total = 0.0;
+    for (var i = 0; i < count; i++) {
+        let tint = textureLoad(tex2, vec2i(i, 0), 0);
+        let w = exp(-(distances[i] - nearest) / max(p.c.w, 0.000001));
+        sum += ambient_tint(s.rgb, tint.rgb, tint.a) * w;
+        total += w;
+    }
+    return vec4f(held_under(sum / total, p.c.x), s.a);
+}
+
+fn mask_and_blend(uv: vec2f) -> vec4f {
+    let m = textureSampleLevel(tex2, samp2, clamp(uv * p.b.xy + p.b.zw, vec2f(0.0), vec2f(1.0)),
+                               0.0);
+    let s = straight(uv) * p.c;
+    let kind = p.d.y;
+    if kind < 0.5 {
+        return vec4f(s.rgb, s.a * m.a);
+    }
+    if kind < 1.5 {
+        return vec4f(s.rgb, s.a * (m.r + m.g + m.b) / 3.0);
+    }
+    if kind < 2.5 {
+        return vec4f(clamp(s.rgb * m.rgb, vec3f(0.0), vec3f(1.0)), s.a);
+    }
+    if kind < 3.5 {
+        return vec4f(clamp(s.rgb + m.rgb, vec3f(0.0), vec3f(1.0)), s.a);
+    }
+    return vec4f(clamp(s.rgb - m.rgb, vec3f(0.0), vec3f(1.0)), s.a);
+}
+
+fn one_direction_blur(uv: vec2f) -> vec4f {
+    let step_uv = p.b.xy;
+    let sigma = p.b.z;
+    let n = i32(p.b.w);
+    var sum = blur_sample(uv);
+    var total = 1.0;
+    for (var k = 1; k <= n; k++) {
+        let fk = f32(k);
+        var w = exp(-fk * fk / (2.0 * sigma * sigma));
+        if p.c.x > 0.5 {
+            w = clamp(sigma - fk + 1.0, 0.0, 1.0);
+        }
+        sum += w * (blur_sample(uv + fk * step_uv) + blur_sample(uv - fk * step_uv));
+        total += 2.0 * w;
+    }
+    return unpremultiply(sum / total);
+}
+
+fn mode_colour(uv: vec2f, mode: i32) -> vec4f {
+    switch mode {
+        case 0: { return chroma_key(uv); }
+        case 1: { return colour_correction(uv); }
+        case 2: { return effect_look(uv); }
+        case 3: {
+            let d = p.a.zw;
+            return unpremultiply((blur_sample(uv + d) + blur_sample(uv - d) +
+                                  blur_sample(uv + vec2f(d.x, -d.y)) +
+                                  blur_sample(uv + vec2f(-d.x, d.y))) / 4.0);
+        }
+        case 4: { return one_direction_blur(uv); }
+        case 5: {
+            let src = (uv - p.b.xy) * p.b.zw;
+            if !inside(src) {
+                return vec4f(0.0);
+            }
+            return straight(src);
+        }
+        case 6: {
+            let at = uv - p.b.xy;
+            var sh = 0.0;
+            if inside(at) {
+                sh = textureSampleLevel(tex2, samp2, at, 0.0).a * p.c.w;
+            }
+            let s = straight(uv);
+            let alpha = s.a + sh * (1.0 - s.a);
+            return vec4f((s.rgb * s.a + lin(p.c.rgb) * sh * (1.0 - s.a)) / max(alpha, 0.00001),
+                         alpha);
+        }
+        case 7: { return mask_and_blend(uv); }
+        case 11: { return colour_grade(uv); }
+        case 13: { return develop(uv); }
+        case 14: {
+            let s = straight(uv);
+            return vec4f(ambient_tint(s.rgb, p.b.rgb, p.b.w), s.a);
+        }
+        case 16: { return ambient_by_position(uv); }
+        case 21: { return vec4f(1.0, 1.0, 1.0, 1.0 - straight(uv).a); }
+        default: {
+            // The inner halo: past the edge, the edge.
+            let at = clamp(uv - p.b.xy, vec2f(0.0), vec2f(1.0));
+            let k = clamp(textureSampleLevel(tex2, samp2, at, 0.0).a * p.c.w, 0.0, 1.0);
+            let s = straight(uv);
+            return vec4f(mix(s.rgb, lin(p.c.rgb), k), s.a);
+        }
+    }
+}
+
+@fragment fn fs(v: VsOut) -> @location(0) vec4f {
+    let c = mode_colour(v.uv, i32(round(p.a.x)));
+    let a = clamp(c.a, 0.0, 1.0);
+    return vec4f(clamp(c.rgb, vec3f(0.0), vec3f(1.0)) * a, a);
+}
+)";
+
+}  // namespace
+
+std::string filter_wgsl() {
+    std::string text(matte_code);
+    text += filter_code;
+    text += neon_tube_wgsl();
+    return text;
+}
+
+}  // namespace tandra::render
