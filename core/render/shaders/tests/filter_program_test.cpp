@@ -54,8 +54,116 @@ V3 rgb_of(const Rgba& c) {
     return {c[0], c[1], c[2]};
 }
 
+// Two ambient tints (row 0: colour and how far) and the canvas boxes of their pictures
+// (row 1: x0, y0, x1, y1), stored without sRGB encoding.
+Pixel tints(uint32_t x, uint32_t y) {
+    static const Pixel table[2][2] = {{{255, 60, 60, 153}, {60, 60, 255, 204}},
+                                      {{0, 0, 77, 255}, {178, 0, 255, 255}}};
+    return x < 2 && y < 2 ? table[y][x] : Pixel{0, 0, 0, 0};
+}
+
+Rgba second_at(double u, double v) {
+    return testing::sample_bilinear(second, width, height, u, v);
+}
+
+V3 to_hsv(const V3& c) {
+    auto mixv = [](std::array<double, 4> a, std::array<double, 4> b, double t) {
+        for (int i = 0; i < 4; ++i) {
+            a[i] += (b[i] - a[i]) * t;
+        }
+        return a;
+    };
+    const std::array<double, 4> k{0, -1.0 / 3, 2.0 / 3, -1};
+    auto q1 = mixv({c[2], c[1], k[3], k[2]}, {c[1], c[2], k[0], k[1]}, c[1] >= c[2] ? 1 : 0);
+    auto q = mixv({q1[0], q1[1], q1[3], c[0]}, {c[0], q1[1], q1[2], q1[0]}, c[0] >= q1[0] ? 1 : 0);
+    double d = q[0] - std::min(q[3], q[1]);
+    return {std::abs(q[2] + (q[3] - q[1]) / (6 * d + 1e-10)), d / (q[0] + 1e-10), q[0]};
+}
+V3 from_hsv(const V3& c) {
+    V3 out{};
+    const double k[3] = {1, 2.0 / 3, 1.0 / 3};
+    for (int i = 0; i < 3; ++i) {
+        double f = c[0] + k[i];
+        f -= std::floor(f);
+        double q = std::clamp(std::abs(f * 6 - 3) - 1, 0.0, 1.0);
+        out[i] = c[2] * (1 + (q - 1) * c[1]);
+    }
+    return out;
+}
+
 struct Cpu {
     const FilterParams& p;
+
+    Rgba grade(const Rgba& s) const {
+        V3 v = nonlinear(rgb_of(s));
+        const double gamma[3] = {p.b[3], p.c[0], p.c[1]};
+        const double gain[3] = {p.c[2], p.c[3], p.d[0]};
+        for (int i = 0; i < 3; ++i) {
+            v[i] = 1 - (1 - v[i]) * p.b[i];
+            v[i] = std::pow(std::abs(v[i]), gamma[i]) * (v[i] > 0 ? 1 : v[i] < 0 ? -1 : 0);
+            v[i] = v[i] * gain[i] + p.d[1 + i];
+        }
+        double value = p.m0[3] < 0.5 ? std::max({v[0], v[1], v[2]})
+                       : p.m0[3] < 1.5
+                           ? (std::max({v[0], v[1], v[2]}) + std::min({v[0], v[1], v[2]})) / 2
+                           : luma(v);
+        int mode = static_cast<int>(std::lround(p.m1[3]));
+        double e = p.m2[3];
+        if (mode == 1) {
+            value = 1 - std::exp2(-1.442695 * value * e);
+        } else if (mode == 2) {
+            value = 1 - std::exp2(-1.442695 * value * value * e * e);
+        } else if (mode == 3) {
+            value = (std::log2(std::max(value, 0.000001)) + 2) / 2.333333;
+        } else if (mode >= 4) {
+            value = (std::log2(std::max(value, 0.000001)) / 3.321928 + 1) / 2;
+        }
+        for (int i = 0; i < 3; ++i) {
+            double tint = value > 0.5 ? p.m1[i] + (p.m2[i] - p.m1[i]) * (2 * value - 1)
+                                      : p.m0[i] + (p.m1[i] - p.m0[i]) * (2 * value);
+            v[i] *= tint;
+        }
+        V3 hsv = to_hsv(v);
+        v = from_hsv({hsv[0] + p.m3[0], hsv[1] * p.m3[1], hsv[2] * p.m3[2]});
+        for (double& ch : v) {
+            ch = std::clamp((ch - 0.5) * p.m3[3] + 0.5, 0.0, 1.0);
+        }
+        V3 out = lin(v);
+        return {out[0], out[1], out[2], s[3]};
+    }
+
+    Rgba develop(const Rgba& s) const {
+        double t = p.b[0];
+        V3 rgb = rgb_of(s);
+        double y = luma(rgb);
+        if (p.b[3] > 0.5) {
+            double bright = srgb_encode(y);
+            double lead = std::clamp(1.2 * t - 0.2 * (1 - bright), 0.0, 1.0);
+            double k = std::pow(smoothstep(0, 1, lead), 2.2);
+            return {rgb[0] * k, rgb[1] * k, rgb[2] * k, s[3]};
+        }
+        double dark = 1 - srgb_encode(y);
+        V3 milky = lin({0.80, 0.84, 0.84});
+        double tone = smoothstep(0, 1, std::clamp(1.7 * t - 0.7 * (1 - dark), 0.0, 1.0));
+        double c = smoothstep(0.3, 0.8, t);
+        double bloom = std::sin(3.14159265 * std::clamp((t - 0.3) / 0.7, 0.0, 1.0));
+        const double shift[3] = {1, 0.4, -0.45};
+        V3 warm{};
+        for (int i = 0; i < 3; ++i) {
+            warm[i] = rgb[i] * (1 + p.b[1] * 0.22 * bloom * shift[i]);
+        }
+        double lw = luma(warm);
+        double settle = smoothstep(0.85, 1, t);
+        Rgba out{0, 0, 0, s[3]};
+        for (int i = 0; i < 3; ++i) {
+            double start = y + (milky[i] - y) * p.b[2];
+            double grey = start + (y - start) * tone;
+            double rich = std::max(lw + (warm[i] - lw) * (1 + 0.3 * p.b[1] * bloom), 0.0);
+            double mixed = grey + (rich - grey) * c;
+            out[i] = mixed + (rgb[i] - mixed) * settle;
+        }
+        return out;
+    }
 
     Rgba straight(double u, double v) const {
         return testing::sample_bilinear(input, width, height, u, v);
@@ -75,6 +183,22 @@ struct Cpu {
         double cb = -0.100644 * s[0] - 0.338572 * s[1] + 0.439216 * s[2] + 0.501961;
         double cr = 0.439216 * s[0] - 0.398942 * s[1] - 0.040274 * s[2] + 0.501961;
         return std::hypot(p.b[0] - cb, p.b[1] - cr);
+    }
+
+    V3 held(V3 out) const {
+        double top = std::max({out[0], out[1], out[2]});
+        if (top > 1) {
+            for (double& ch : out) {
+                ch /= top;
+            }
+        }
+        if (luma(out) > p.c[0]) {
+            double scale = p.c[0] / luma(out);
+            for (double& ch : out) {
+                ch *= scale;
+            }
+        }
+        return out;
     }
 
     Rgba mode(double u, double v) const {
@@ -184,10 +308,92 @@ struct Cpu {
                 }
                 return straight(su, sv);
             }
+            case 3: {
+                double du = p.a[2];
+                double dv = p.a[3];
+                Rgba sum{};
+                for (auto [x, y] : {std::pair{du, dv}, {-du, -dv}, {du, -dv}, {-du, dv}}) {
+                    Rgba q = premultiplied(u + x, v + y);
+                    for (int i = 0; i < 4; ++i) {
+                        sum[i] += q[i] / 4;
+                    }
+                }
+                return unpremultiply(sum);
+            }
+            case 6: {
+                double au = u - p.b[0];
+                double av = v - p.b[1];
+                double sh =
+                    au >= 0 && au <= 1 && av >= 0 && av <= 1 ? second_at(au, av)[3] * p.c[3] : 0;
+                double alpha = s[3] + sh * (1 - s[3]);
+                V3 col = lin({p.c[0], p.c[1], p.c[2]});
+                Rgba out{0, 0, 0, alpha};
+                for (int i = 0; i < 3; ++i) {
+                    out[i] = (rgb[i] * s[3] + col[i] * sh * (1 - s[3])) / std::max(alpha, 0.00001);
+                }
+                return out;
+            }
+            case 7: {
+                Rgba m = second_at(std::clamp(u * p.b[0] + p.b[2], 0.0, 1.0),
+                                   std::clamp(v * p.b[1] + p.b[3], 0.0, 1.0));
+                Rgba c{s[0] * p.c[0], s[1] * p.c[1], s[2] * p.c[2], s[3] * p.c[3]};
+                double kind = p.d[1];
+                if (kind < 0.5) {
+                    return {c[0], c[1], c[2], c[3] * m[3]};
+                }
+                if (kind < 1.5) {
+                    return {c[0], c[1], c[2], c[3] * (m[0] + m[1] + m[2]) / 3};
+                }
+                for (int i = 0; i < 3; ++i) {
+                    c[i] = std::clamp(kind < 2.5   ? c[i] * m[i]
+                                      : kind < 3.5 ? c[i] + m[i]
+                                                   : c[i] - m[i],
+                                      0.0, 1.0);
+                }
+                return c;
+            }
             case 11:
-                return {rgb[0], rgb[1], rgb[2], s[3]};  // asked only with an identity grade
+                return grade(s);
             case 13:
-                return s;  // asked only at t = 1
+                return develop(s);
+            case 16: {
+                int count = static_cast<int>(std::min(double(p.c[2]), 8.0));
+                double qx = p.m0[0] * u + p.m0[2] * v + p.m1[0];
+                double qy = p.m0[1] * u + p.m0[3] * v + p.m1[1];
+                std::vector<double> distances;
+                double nearest = 1e30;
+                for (int i = 0; i < count; ++i) {
+                    Pixel b = tints(i, 1);
+                    Rgba box{b[0] / 255.0, b[1] / 255.0, b[2] / 255.0, b[3] / 255.0};
+                    double dx = std::max({box[0] - qx, qx - box[2], 0.0});
+                    double dy = std::max({box[1] - qy, qy - box[3], 0.0});
+                    distances.push_back(std::hypot(dx, dy));
+                    nearest = std::min(nearest, distances.back());
+                }
+                auto tinted = [&](const V3& tint, double amount) {
+                    double l = luma(rgb);
+                    V3 out{};
+                    for (int k = 0; k < 3; ++k) {
+                        out[k] = rgb[k] + (tint[k] * (l + p.c[1]) - rgb[k]) * amount;
+                    }
+                    return out;
+                };
+                V3 sum{};
+                double total = 0;
+                for (int i = 0; i < count; ++i) {
+                    Pixel t = tints(i, 0);
+                    Rgba tint{t[0] / 255.0, t[1] / 255.0, t[2] / 255.0, t[3] / 255.0};
+                    double w =
+                        std::exp(-(distances[i] - nearest) / std::max(double(p.c[3]), 0.000001));
+                    V3 one = held(tinted({tint[0], tint[1], tint[2]}, tint[3]));
+                    for (int k = 0; k < 3; ++k) {
+                        sum[k] += one[k] * w;
+                    }
+                    total += w;
+                }
+                V3 mean = held({sum[0] / total, sum[1] / total, sum[2] / total});
+                return {mean[0], mean[1], mean[2], s[3]};
+            }
             case 14: {
                 double l = luma(rgb);
                 V3 out{};
@@ -241,8 +447,8 @@ struct Drawing {
     gpu::Owned<WGPUShaderModule> module;
     gpu::Owned<WGPUPipelineLayout> layout;
     gpu::Owned<WGPURenderPipeline> pipeline;
-    testing::TestPicture picture, other;
-    gpu::Owned<WGPUBindGroup> group, other_group;
+    testing::TestPicture picture, other, tint_table;
+    gpu::Owned<WGPUBindGroup> group, other_group, tint_group;
 };
 
 Result<Drawing> prepare(gpu::Device& device) {
@@ -258,6 +464,10 @@ Result<Drawing> prepare(gpu::Device& device) {
     d.picture = TRY(testing::upload_picture(device, width, height, input));
     d.other = TRY(testing::upload_picture(device, width, height, second));
     d.group = TRY(create_texture_group(device, tex, d.picture.view.get(), fixed.sampler.get()));
+    d.tint_table =
+        TRY(testing::upload_picture(device, width, height, tints, WGPUTextureFormat_RGBA8Unorm));
+    d.tint_group =
+        TRY(create_texture_group(device, tex, d.tint_table.view.get(), fixed.sampler.get()));
     d.other_group = TRY(create_texture_group(device, tex, d.other.view.get(), fixed.sampler.get()));
     return d;
 }
@@ -268,7 +478,9 @@ Result<gpu::Picture> draw(gpu::Device& device, const Drawing& d, const FilterPar
         TRY(create_buffer_group(device, testing::fixed().uniform_layout.get(), uniforms.get()));
     auto target =
         TRY(testing::render_target(device, width, height, WGPUTextureFormat_RGBA8UnormSrgb));
-    WGPUBindGroup bound[] = {d.group.get(), group.get(), d.other_group.get(), d.other_group.get()};
+    // Ambient match by position reads its tints and boxes from the second picture.
+    WGPUBindGroup second_group = p.a[0] == 16 ? d.tint_group.get() : d.other_group.get();
+    WGPUBindGroup bound[] = {d.group.get(), group.get(), second_group, d.other_group.get()};
     TRY(draw_full_screen(device, d.pipeline.get(), bound, target.get()));
     return gpu::read_texture(device, target.get());
 }
@@ -330,6 +542,44 @@ std::vector<std::pair<std::string, FilterParams>> cases() {
     ambient.b = {1.2f, 0.9f, 0.6f, 0.5f};
     ambient.c = {0.5f, 0.1f, 0, 0};
     rows.emplace_back("ambient match", ambient);
+    FilterParams graded = grade;
+    graded.b = {0.9f, 0.95f, 1.0f, 1.2f};
+    graded.c = {0.9f, 1.1f, 1.1f, 0.95f};
+    graded.d = {1.05f, 0.02f, -0.01f, 0.0f};
+    graded.m0 = {0.9f, 0.95f, 1.1f, 1};
+    graded.m1 = {1.0f, 1.0f, 0.95f, 1};
+    graded.m2 = {1.1f, 1.0f, 0.9f, 1.3f};
+    graded.m3 = {0.05f, 1.2f, 0.95f, 1.1f};
+    rows.emplace_back("colour grade", graded);
+    for (int mode : {2, 3, 4}) {
+        FilterParams tinted = graded;
+        tinted.m0[3] = float(mode - 2);
+        tinted.m1[3] = float(mode);
+        rows.emplace_back("colour grade, tint mode " + std::to_string(mode), tinted);
+    }
+    FilterParams midway = params(13);
+    midway.b = {0.6f, 0.8f, 0.4f, 0};
+    rows.emplace_back("develop midway", midway);
+    FilterParams lighting = params(13);
+    lighting.b = {0.5f, 0, 0, 1};
+    rows.emplace_back("light up midway", lighting);
+    FilterParams by_position = params(16);
+    by_position.c = {0.6f, 0.05f, 2, 0.3f};
+    by_position.m0 = {1, 0, 0, 1};
+    rows.emplace_back("ambient match by position", by_position);
+    FilterParams half = params(3);
+    rows.emplace_back("half-size blur step", half);
+    FilterParams shadow = params(6);
+    shadow.b = {0.125f, 0.25f, 0, 0};
+    shadow.c = {0.1f, 0.1f, 0.3f, 0.8f};
+    rows.emplace_back("picture over its shadow", shadow);
+    for (int kind = 0; kind <= 4; ++kind) {
+        FilterParams masked = params(7);
+        masked.b = {1, 1, 0, 0};
+        masked.c = {1, 0.9f, 0.8f, 1};
+        masked.d = {0, float(kind), 0, 0};
+        rows.emplace_back("image mask kind " + std::to_string(kind), masked);
+    }
     rows.emplace_back("uncovered", params(21));
     FilterParams halo = params(25);
     halo.b = {0.125f, 0, 0, 0};
