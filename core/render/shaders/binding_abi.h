@@ -19,6 +19,16 @@ constexpr WGPUFlags WGPUShaderStage_Fragment = 0x2;
 constexpr WGPUFlags WGPUBufferUsage_Vertex = 0x20;
 constexpr WGPUFlags WGPUBufferUsage_Storage = 0x80;
 
+enum WGPUBlendOperationMoreValue : uint32_t {
+    WGPUBlendOperation_ReverseSubtract = 3,
+    WGPUBlendOperation_Min = 4,
+    WGPUBlendOperation_Max = 5,
+};
+enum WGPUBlendFactorMoreValue : uint32_t {
+    WGPUBlendFactor_OneMinusSrc = 4,
+    WGPUBlendFactor_Dst = 7,
+};
+
 enum WGPUAddressModeValue : uint32_t { WGPUAddressMode_ClampToEdge = 1 };
 enum WGPUFilterModeValue : uint32_t { WGPUFilterMode_Nearest = 1, WGPUFilterMode_Linear = 2 };
 enum WGPUMipmapFilterModeValue : uint32_t { WGPUMipmapFilterMode_Nearest = 1 };
