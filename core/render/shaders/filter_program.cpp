@@ -434,7 +434,175 @@ fn one_direction_blur(uv: vec2f) -> vec4f {
     return unpremultiply(sum / total);
 }
 
-fn mode_colour(uv: vec2f, mode: i32) -> vec4f {
+fn turn(v: vec2f, angle: f32) -> vec2f {
+    let c = cos(angle);
+    let s = sin(angle);
+    return vec2f(v.x * c - v.y * s, v.x * s + v.y * c);
+}
+
+fn directional_blur(uv: vec2f) -> vec4f {
+    let kind = p.b.x;
+    let gap = p.b.y;
+    let n = i32(p.b.z);
+    let box = p.b.w > 0.5;
+    let centre = p.c.xy;
+    let sigma = p.c.z;
+    let texel = p.a.zw;
+    let aspect = p.d.w;
+    var sum = blur_sample(uv);
+    var total = 1.0;
+    for (var k = 1; k <= n; k++) {
+        let fk = f32(k);
+        let t = fk / f32(n);
+        if kind < 0.5 {
+            let d = fk * gap;
+            let off = p.d.yz * d * texel;
+            let w = select(exp(-d * d / (2.0 * sigma * sigma)), 1.0, box);
+            sum += w * (blur_sample(uv + off) + blur_sample(uv - off));
+            total += 2.0 * w;
+        } else if kind < 1.5 {
+            // In pixel-square space, so circles stay round.
+            let angle = t * p.d.y;
+            let rel = (uv - centre) * vec2f(aspect, 1.0);
+            let one = turn(rel, angle);
+            let other = turn(rel, -angle);
+            let w = select(exp(-angle * angle / (2.0 * p.d.z * p.d.z)), 1.0, box);
+            sum += w * (blur_sample(vec2f(one.x / aspect, one.y) + centre) +
+                        blur_sample(vec2f(other.x / aspect, other.y) + centre));
+            total += 2.0 * w;
+        } else {
+            let dist = distance(uv, centre);
+            var dir = vec2f(0.0);
+            if dist > 0.0 {
+                dir = normalize(uv - centre);
+            }
+            let d = fk * gap;
+            let off = dir * texel * d * dist;
+            let w = select(exp(-d * d / (2.0 * sigma * sigma)), 1.0, box);
+            sum += w * (blur_sample(uv + off) + blur_sample(uv - off));
+            total += 2.0 * w;
+        }
+    }
+    return unpremultiply(sum / total);
+}
+
+fn region_blur_mix(uv: vec2f) -> vec4f {
+    let box_min = p.m0.xy;
+    let box_max = p.m0.zw;
+    let local = (uv - box_min) / max(box_max - box_min, vec2f(0.000001));
+    let feather = p.c.x;
+    var cover = 0.0;
+    if feather > 1e-8 {
+        let h = feather / 2.0;
+        let ramps = vec4f(local.x - p.b.x, local.y - p.b.y, p.b.z - local.x, p.b.w - local.y);
+        let r = clamp((ramps + vec4f(h)) / feather + vec4f(p.c.y), vec4f(0.0), vec4f(1.0));
+        cover = min(min(r.x, r.y), min(r.z, r.w));
+    } else if local.x >= p.b.x && local.x <= p.b.z && local.y >= p.b.y && local.y <= p.b.w {
+        cover = 1.0;
+    }
+    if p.c.z > 0.5 {
+        cover = 1.0 - cover;
+    }
+    let blurred = textureSampleLevel(tex2, samp2, uv, 0.0);
+    return unpremultiply(mix(premultiplied(uv), blurred, cover));
+}
+
+fn background_removal(uv: vec2f) -> vec4f {
+    let s = straight(uv);
+    let m = textureSampleLevel(tex2, samp2, uv, 0.0);
+    let person = person_matte(m, nonlinear(s.rgb), p.b.w > 0.5);
+    let k = smoothstep(p.b.x - p.b.y, p.b.x, person);
+    let behind = p.b.z;
+    if behind < 0.5 {
+        return vec4f(s.rgb, s.a * k);
+    }
+    if behind < 1.5 {
+        let background = unpremultiply(textureSampleLevel(tex3, samp3, uv, 0.0));
+        return vec4f(mix(background.rgb, s.rgb, k), s.a);
+    }
+    if behind < 2.5 {
+        return vec4f(mix(lin(p.c.rgb), s.rgb, k), s.a * mix(p.c.a, 1.0, k));
+    }
+    return vec4f(s.rgb, s.a * (1.0 - k));
+}
+
+fn texel_alpha(at: vec2i) -> f32 {
+    let last = vec2i(textureDimensions(tex)) - vec2i(1);
+    let a = textureLoad(tex, clamp(at, vec2i(0), last), 0).a;
+    return select(a, 1.0, p.a.y > 1.5);
+}
+
+// Keeps a clipping mask inside its base's edge.
+fn erosion(pixel: vec2i) -> vec4f {
+    let step_px = vec2i(p.b.xy);
+    let n = i32(floor(p.b.w));
+    var m = texel_alpha(pixel);
+    for (var k = 1; k <= n; k++) {
+        m = min(m, min(texel_alpha(pixel + k * step_px), texel_alpha(pixel - k * step_px)));
+    }
+    let f = fract(p.b.w);
+    if f > 0.0 {
+        let further = min(texel_alpha(pixel + (n + 1) * step_px),
+                          texel_alpha(pixel - (n + 1) * step_px));
+        m = mix(m, min(m, further), f);
+    }
+    return vec4f(1.0, 1.0, 1.0, m);
+}
+
+fn grid_cell_mean(uv: vec2f) -> vec4f {
+    let cell = p.b.xy;
+    let n = i32(p.b.z);
+    let origin = uv - cell / 2.0;
+    var sum = vec4f(0.0);
+    for (var j = 0; j < n; j++) {
+        for (var i = 0; i < n; i++) {
+            sum += blur_sample(origin + (vec2f(f32(i), f32(j)) + 0.5) / f32(n) * cell);
+        }
+    }
+    return unpremultiply(sum / f32(n * n));
+}
+
+// Texels fetched one by one, so a wrapped seam stays seamless.
+fn scroll_texel(q: vec2i, size: vec2i) -> vec4f {
+    var at = q;
+    if p.c.x > 0.5 {
+        at = ((at % size) + size) % size;
+    } else if any(at < vec2i(0)) || any(at >= size) {
+        return vec4f(0.0);
+    }
+    let t = textureLoad(tex, at, 0);
+    if p.a.y > 1.5 {
+        return vec4f(t.rgb, 1.0);
+    }
+    if p.a.y > 0.5 {
+        return t;
+    }
+    return vec4f(t.rgb * t.a, t.a);
+}
+
+fn scroll(uv: vec2f) -> vec4f {
+    let size = vec2i(p.c.zw);
+    let at = (uv * p.b.zw + p.b.xy) * p.c.zw - 0.5;
+    let base = floor(at);
+    let f = at - base;
+    let q = vec2i(base);
+    let top = mix(scroll_texel(q, size), scroll_texel(q + vec2i(1, 0), size), f.x);
+    let bottom = mix(scroll_texel(q + vec2i(0, 1), size), scroll_texel(q + vec2i(1, 1), size), f.x);
+    return unpremultiply(mix(top, bottom, f.y));
+}
+
+fn neon_lit(uv: vec2f) -> vec4f {
+    let t = straight(uv);
+    let g = textureSampleLevel(tex2, samp2, uv, 0.0) * p.b.y;
+    let colour = t.rgb * t.a + g.rgb * (1.0 - t.a);
+    let alpha = t.a + g.a * (1.0 - t.a);
+    return vec4f(colour / max(alpha, 0.00001), alpha * clamp(p.b.x, 0.0, 1.0));
+}
+
+fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
+    if mode == 31 {
+        return scroll(uv);
+    }
     switch mode {
         case 0: { return chroma_key(uv); }
         case 1: { return colour_correction(uv); }
@@ -465,14 +633,20 @@ fn mode_colour(uv: vec2f, mode: i32) -> vec4f {
                          alpha);
         }
         case 7: { return mask_and_blend(uv); }
+        case 8: { return directional_blur(uv); }
+        case 9: { return region_blur_mix(uv); }
+        case 10: { return background_removal(uv); }
         case 11: { return colour_grade(uv); }
+        case 12: { return erosion(pixel); }
         case 13: { return develop(uv); }
         case 14: {
             let s = straight(uv);
             return vec4f(ambient_tint(s.rgb, p.b.rgb, p.b.w), s.a);
         }
+        case 15: { return grid_cell_mean(uv); }
         case 16: { return ambient_by_position(uv); }
         case 21: { return vec4f(1.0, 1.0, 1.0, 1.0 - straight(uv).a); }
+        case 41: { return neon_lit(uv); }
         default: {
             // The inner halo: past the edge, the edge.
             let at = clamp(uv - p.b.xy, vec2f(0.0), vec2f(1.0));
@@ -484,7 +658,7 @@ fn mode_colour(uv: vec2f, mode: i32) -> vec4f {
 }
 
 @fragment fn fs(v: VsOut) -> @location(0) vec4f {
-    let c = mode_colour(v.uv, i32(round(p.a.x)));
+    let c = mode_colour(v.uv, vec2i(v.pos.xy), i32(round(p.a.x)));
     let a = clamp(c.a, 0.0, 1.0);
     return vec4f(clamp(c.rgb, vec3f(0.0), vec3f(1.0)) * a, a);
 }

@@ -172,6 +172,13 @@ struct Cpu {
         Rgba s = straight(u, v);
         return {s[0] * s[3], s[1] * s[3], s[2] * s[3], s[3]};
     }
+    // Blur taps: with fading edges nothing comes from outside the picture.
+    Rgba blur_tap(double u, double v) const {
+        if (p.c[3] > 0.5 && (u < 0 || u > 1 || v < 0 || v > 1)) {
+            return {0, 0, 0, 0};
+        }
+        return premultiplied(u, v);
+    }
     static Rgba unpremultiply(const Rgba& c) {
         if (c[3] <= 0) {
             return {0, 0, 0, c[3]};
@@ -351,6 +358,183 @@ struct Cpu {
                                       0.0, 1.0);
                 }
                 return c;
+            }
+            case 8: {
+                double kind = p.b[0];
+                int n = static_cast<int>(p.b[2]);
+                bool box = p.b[3] > 0.5;
+                double sigma = p.c[2];
+                double aspect = p.d[3];
+                Rgba sum = premultiplied(u, v);
+                double total = 1;
+                auto add = [&](double w, double u1, double v1, double u2, double v2) {
+                    Rgba one = blur_tap(u1, v1);
+                    Rgba two = blur_tap(u2, v2);
+                    for (int i = 0; i < 4; ++i) {
+                        sum[i] += w * (one[i] + two[i]);
+                    }
+                    total += 2 * w;
+                };
+                for (int k = 1; k <= n; ++k) {
+                    double t = double(k) / n;
+                    if (kind < 0.5) {
+                        double d = k * p.b[1];
+                        double w = box ? 1 : std::exp(-d * d / (2 * sigma * sigma));
+                        double ou = p.d[1] * d * p.a[2];
+                        double ov = p.d[2] * d * p.a[3];
+                        add(w, u + ou, v + ov, u - ou, v - ov);
+                    } else if (kind < 1.5) {
+                        double angle = t * p.d[1];
+                        double rx = (u - p.c[0]) * aspect;
+                        double ry = v - p.c[1];
+                        double c = std::cos(angle);
+                        double sn = std::sin(angle);
+                        double w = box ? 1 : std::exp(-angle * angle / (2.0 * p.d[2] * p.d[2]));
+                        add(w, (rx * c - ry * sn) / aspect + p.c[0], rx * sn + ry * c + p.c[1],
+                            (rx * c + ry * sn) / aspect + p.c[0], -rx * sn + ry * c + p.c[1]);
+                    } else {
+                        double dist = std::hypot(u - p.c[0], v - p.c[1]);
+                        double dx = dist > 0 ? (u - p.c[0]) / dist : 0;
+                        double dy = dist > 0 ? (v - p.c[1]) / dist : 0;
+                        double d = k * p.b[1];
+                        double w = box ? 1 : std::exp(-d * d / (2 * sigma * sigma));
+                        double ou = dx * p.a[2] * d * dist;
+                        double ov = dy * p.a[3] * d * dist;
+                        add(w, u + ou, v + ov, u - ou, v - ov);
+                    }
+                }
+                for (double& ch : sum) {
+                    ch /= total;
+                }
+                return unpremultiply(sum);
+            }
+            case 9: {
+                double lu = (u - p.m0[0]) / std::max(p.m0[2] - p.m0[0], 0.000001f);
+                double lv = (v - p.m0[1]) / std::max(p.m0[3] - p.m0[1], 0.000001f);
+                double feather = p.c[0];
+                double cover = 0;
+                if (feather > 1e-8) {
+                    double h = feather / 2;
+                    cover = 1;
+                    for (double side : {lu - p.b[0], lv - p.b[1], p.b[2] - lu, p.b[3] - lv}) {
+                        cover =
+                            std::min(cover, std::clamp((side + h) / feather + p.c[1], 0.0, 1.0));
+                    }
+                } else if (lu >= p.b[0] && lu <= p.b[2] && lv >= p.b[1] && lv <= p.b[3]) {
+                    cover = 1;
+                }
+                if (p.c[2] > 0.5) {
+                    cover = 1 - cover;
+                }
+                Rgba a = premultiplied(u, v);
+                Rgba b = second_at(u, v);
+                Rgba out{};
+                for (int i = 0; i < 4; ++i) {
+                    out[i] = a[i] + (b[i] - a[i]) * cover;
+                }
+                return unpremultiply(out);
+            }
+            case 10: {
+                Rgba m = second_at(u, v);
+                V3 e = nonlinear(rgb);
+                double person =
+                    p.b[3] > 0.5
+                        ? std::clamp(m[0] * e[0] + m[1] * e[1] + m[2] * e[2] + m[3], 0.0, 1.0)
+                        : m[3];
+                double k = smoothstep(p.b[0] - p.b[1], p.b[0], person);
+                double behind = p.b[2];
+                if (behind < 0.5) {
+                    return {rgb[0], rgb[1], rgb[2], s[3] * k};
+                }
+                if (behind < 1.5) {
+                    Rgba bg = unpremultiply(second_at(u, v));
+                    return {bg[0] + (rgb[0] - bg[0]) * k, bg[1] + (rgb[1] - bg[1]) * k,
+                            bg[2] + (rgb[2] - bg[2]) * k, s[3]};
+                }
+                if (behind < 2.5) {
+                    V3 col = lin({p.c[0], p.c[1], p.c[2]});
+                    return {col[0] + (rgb[0] - col[0]) * k, col[1] + (rgb[1] - col[1]) * k,
+                            col[2] + (rgb[2] - col[2]) * k, s[3] * (p.c[3] + (1 - p.c[3]) * k)};
+                }
+                return {rgb[0], rgb[1], rgb[2], s[3] * (1 - k)};
+            }
+            case 12: {
+                int x = static_cast<int>(std::floor(u * width));
+                int y = static_cast<int>(std::floor(v * height));
+                auto alpha = [&](int qx, int qy) {
+                    return input(std::clamp(qx, 0, int(width) - 1),
+                                 std::clamp(qy, 0, int(height) - 1))[3] /
+                           255.0;
+                };
+                int sx = static_cast<int>(p.b[0]);
+                int sy = static_cast<int>(p.b[1]);
+                int n = static_cast<int>(std::floor(p.b[3]));
+                double m = alpha(x, y);
+                for (int k = 1; k <= n; ++k) {
+                    m = std::min({m, alpha(x + k * sx, y + k * sy), alpha(x - k * sx, y - k * sy)});
+                }
+                double f = p.b[3] - std::floor(p.b[3]);
+                if (f > 0) {
+                    double further = std::min(alpha(x + (n + 1) * sx, y + (n + 1) * sy),
+                                              alpha(x - (n + 1) * sx, y - (n + 1) * sy));
+                    m = m + (std::min(m, further) - m) * f;
+                }
+                return {1, 1, 1, m};
+            }
+            case 15: {
+                int n = static_cast<int>(p.b[2]);
+                Rgba sum{};
+                for (int j = 0; j < n; ++j) {
+                    for (int i = 0; i < n; ++i) {
+                        Rgba q = premultiplied(u - p.b[0] / 2 + (i + 0.5) / n * p.b[0],
+                                               v - p.b[1] / 2 + (j + 0.5) / n * p.b[1]);
+                        for (int k = 0; k < 4; ++k) {
+                            sum[k] += q[k] / (n * n);
+                        }
+                    }
+                }
+                return unpremultiply(sum);
+            }
+            case 31: {
+                int sw = static_cast<int>(p.c[2]);
+                int sh = static_cast<int>(p.c[3]);
+                auto texel = [&](int qx, int qy) {
+                    if (p.c[0] > 0.5) {
+                        qx = ((qx % sw) + sw) % sw;
+                        qy = ((qy % sh) + sh) % sh;
+                    } else if (qx < 0 || qy < 0 || qx >= sw || qy >= sh) {
+                        return Rgba{0, 0, 0, 0};
+                    }
+                    Pixel q = input(qx, qy);
+                    double a = q[3] / 255.0;
+                    return Rgba{srgb_decode(q[0] / 255.0) * a, srgb_decode(q[1] / 255.0) * a,
+                                srgb_decode(q[2] / 255.0) * a, a};
+                };
+                double ax = (u * p.b[2] + p.b[0]) * sw - 0.5;
+                double ay = (v * p.b[3] + p.b[1]) * sh - 0.5;
+                int bx = static_cast<int>(std::floor(ax));
+                int by = static_cast<int>(std::floor(ay));
+                double fx = ax - bx;
+                double fy = ay - by;
+                Rgba out{};
+                for (int i = 0; i < 4; ++i) {
+                    double top = texel(bx, by)[i] * (1 - fx) + texel(bx + 1, by)[i] * fx;
+                    double bottom = texel(bx, by + 1)[i] * (1 - fx) + texel(bx + 1, by + 1)[i] * fx;
+                    out[i] = top * (1 - fy) + bottom * fy;
+                }
+                return unpremultiply(out);
+            }
+            case 41: {
+                Rgba g = second_at(u, v);
+                for (double& ch : g) {
+                    ch *= p.b[1];
+                }
+                double alpha = s[3] + g[3] * (1 - s[3]);
+                Rgba out{0, 0, 0, alpha * std::clamp(double(p.b[0]), 0.0, 1.0)};
+                for (int i = 0; i < 3; ++i) {
+                    out[i] = (rgb[i] * s[3] + g[i] * (1 - s[3])) / std::max(alpha, 0.00001);
+                }
+                return out;
             }
             case 11:
                 return grade(s);
@@ -563,6 +747,50 @@ std::vector<std::pair<std::string, FilterParams>> cases() {
     FilterParams lighting = params(13);
     lighting.b = {0.5f, 0, 0, 1};
     rows.emplace_back("light up midway", lighting);
+    FilterParams line = params(8);
+    line.b = {0, 1, 2, 0};
+    line.c = {0.5f, 0.5f, 1.5f, 0};
+    line.d = {0, 0.8f, 0.6f, 2};
+    rows.emplace_back("directional blur", line);
+    FilterParams spin = params(8);
+    spin.b = {1, 1, 3, 1};
+    spin.c = {0.5f, 0.5f, 1, 0};
+    spin.d = {0, 0.3f, 0.2f, 2};
+    rows.emplace_back("spin blur, box weights", spin);
+    FilterParams zoom = params(8);
+    zoom.b = {2, 1.5f, 2, 0};
+    zoom.c = {0.4f, 0.6f, 2, 1};
+    zoom.d = {0, 0, 0, 2};
+    rows.emplace_back("zoom blur, fading edges", zoom);
+    FilterParams region = params(9);
+    region.m0 = {0.1f, 0, 0.9f, 1};
+    region.b = {0.2f, 0.25f, 0.7f, 0.8f};
+    region.c = {0.3f, 0.1f, 0, 0};
+    rows.emplace_back("region blur mix, feathered", region);
+    region.c = {0, 0, 1, 0};
+    rows.emplace_back("region blur mix, hard and inverted", region);
+    for (int behind = 0; behind <= 3; ++behind) {
+        FilterParams removal = params(10);
+        removal.b = {0.5f, 0.3f, float(behind), behind == 1 ? 1.0f : 0.0f};
+        removal.c = {0.2f, 0.8f, 0.3f, 0.6f};
+        rows.emplace_back("background removal, behind " + std::to_string(behind), removal);
+    }
+    FilterParams erode = params(12);
+    erode.b = {0, 1, 0, 1.5f};
+    rows.emplace_back("erosion down, one and a half taps", erode);
+    FilterParams grid = params(15);
+    grid.b = {2.0f / width, 2.0f / height, 3, 0};
+    rows.emplace_back("grid cell mean", grid);
+    FilterParams wrap = params(31);
+    wrap.b = {0.3f, 0.125f, 1, 1};
+    wrap.c = {1, 0, float(width), float(height)};
+    rows.emplace_back("scroll, wrapping past the right edge", wrap);
+    FilterParams clipped = wrap;
+    clipped.c[0] = 0;
+    rows.emplace_back("scroll without wrapping", clipped);
+    FilterParams neon = params(41);
+    neon.b = {0.8f, 1.5f, 0, 0};
+    rows.emplace_back("neon lit", neon);
     FilterParams by_position = params(16);
     by_position.c = {0.6f, 0.05f, 2, 0.3f};
     by_position.m0 = {1, 0, 0, 1};
