@@ -599,6 +599,74 @@ fn neon_lit(uv: vec2f) -> vec4f {
     return vec4f(colour / max(alpha, 0.00001), alpha * clamp(p.b.x, 0.0, 1.0));
 }
 
+fn ellipse_distance(q: vec2f, ab: vec2f) -> f32 {
+    let k1 = length(q / (ab * ab));
+    if k1 < 0.000001 {
+        return -min(ab.x, ab.y);
+    }
+    let k0 = length(q / ab);
+    return k0 * (k0 - 1.0) / k1;
+}
+
+// Negative inside; lengths divided by f per axis.
+fn blur_box_distance(pos: vec2f, h: vec2f, f: vec2f) -> f32 {
+    let shape = i32(round(p.m3.x));
+    if shape == 1 {
+        return ellipse_distance(pos / f, h / f);
+    }
+    var r = min(h.x, h.y);
+    if shape == 0 {
+        var corner = p.m2.w;
+        if pos.x < 0.0 && pos.y < 0.0 {
+            corner = p.m2.x;
+        } else if pos.x >= 0.0 && pos.y < 0.0 {
+            corner = p.m2.y;
+        } else if pos.x >= 0.0 && pos.y >= 0.0 {
+            corner = p.m2.z;
+        }
+        r = clamp(corner, 0.0, r);
+    }
+    let a = abs(pos);
+    let w = a - (h - vec2f(r));
+    if r > 0.0 && w.x > 0.0 && w.y > 0.0 {
+        return ellipse_distance(w / f, vec2f(r) / f);
+    }
+    return max((a.x - h.x) / f.x, (a.y - h.y) / f.y);
+}
+
+// The last pass of a blur box layer; the tint and light are laid on in sRGB values.
+fn blur_box(uv: vec2f) -> vec4f {
+    let box = max(p.b.xy, vec2f(1.0));
+    var at = uv;
+    if p.d.w > 0.0 {
+        at = (floor(uv * box / p.d.w) + 0.5) * p.d.w / box;
+    }
+    let src = vec2f(dot(p.m0.xyz, vec3f(at, 1.0)), dot(p.m1.xyz, vec3f(at, 1.0)));
+    let under = textureSampleLevel(tex, samp, src, 0.0);
+    let t = clamp(p.c.w, 0.0, 1.0);
+    let alpha = under.a * (1.0 - t) + t;
+    var g = vec3f(0.0);
+    if alpha > 0.0 {
+        g = (nonlinear(unpremultiply(under).rgb) * under.a * (1.0 - t) + p.c.rgb * t) / alpha;
+    }
+    let brightness = p.d.y;
+    if brightness > 0.0 {
+        g = g + (vec3f(1.0) - g) * brightness;
+    } else {
+        g = g * (1.0 + brightness);
+    }
+    let colour = vec4f(lin(g) * alpha, alpha);
+    let pos = uv * box - box / 2.0;
+    let half = box / 2.0;
+    var cover = clamp(0.5 - blur_box_distance(pos, half, vec2f(1.0)), 0.0, 1.0);
+    let fe = min(p.m3.yz, half);
+    if fe.x >= 0.5 || fe.y >= 0.5 {
+        let inward = -blur_box_distance(pos, half, max(fe, vec2f(0.5)));
+        cover = min(cover, smoothstep(0.0, 1.0, clamp(inward, 0.0, 1.0)));
+    }
+    return unpremultiply(colour * cover * clamp(p.d.z, 0.0, 1.0));
+}
+
 fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
     if mode == 31 {
         return scroll(uv);
@@ -645,6 +713,7 @@ fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
         }
         case 15: { return grid_cell_mean(uv); }
         case 16: { return ambient_by_position(uv); }
+        case 17: { return blur_box(uv); }
         case 21: { return vec4f(1.0, 1.0, 1.0, 1.0 - straight(uv).a); }
         case 41: { return neon_lit(uv); }
         default: {

@@ -536,6 +536,76 @@ struct Cpu {
                 }
                 return out;
             }
+            case 17: {
+                double bx = std::max(double(p.b[0]), 1.0);
+                double by = std::max(double(p.b[1]), 1.0);
+                double au = u;
+                double av = v;
+                if (p.d[3] > 0) {
+                    au = (std::floor(u * bx / p.d[3]) + 0.5) * p.d[3] / bx;
+                    av = (std::floor(v * by / p.d[3]) + 0.5) * p.d[3] / by;
+                }
+                double su = p.m0[0] * au + p.m0[1] * av + p.m0[2];
+                double sv = p.m1[0] * au + p.m1[1] * av + p.m1[2];
+                Rgba under = testing::sample_bilinear(input, width, height, su, sv);
+                double t = std::clamp(double(p.c[3]), 0.0, 1.0);
+                double alpha = under[3] * (1 - t) + t;
+                V3 g{};
+                if (alpha > 0) {
+                    V3 e = nonlinear(rgb_of(unpremultiply(under)));
+                    for (int i = 0; i < 3; ++i) {
+                        g[i] = (e[i] * under[3] * (1 - t) + p.c[i] * t) / alpha;
+                    }
+                }
+                for (double& ch : g) {
+                    ch = p.d[1] > 0 ? ch + (1 - ch) * p.d[1] : ch * (1 + p.d[1]);
+                }
+                V3 col = lin(g);
+                double px = u * bx - bx / 2;
+                double py = v * by - by / 2;
+                double hx = bx / 2;
+                double hy = by / 2;
+                auto ellipse = [](double qx, double qy, double ax, double ay) {
+                    double k1 = std::hypot(qx / (ax * ax), qy / (ay * ay));
+                    if (k1 < 0.000001) {
+                        return -std::min(ax, ay);
+                    }
+                    double k0 = std::hypot(qx / ax, qy / ay);
+                    return k0 * (k0 - 1) / k1;
+                };
+                auto distance = [&](double fx, double fy) {
+                    int shape = static_cast<int>(std::lround(p.m3[0]));
+                    if (shape == 1) {
+                        return ellipse(px / fx, py / fy, hx / fx, hy / fy);
+                    }
+                    double r = std::min(hx, hy);
+                    if (shape == 0) {
+                        double corner = px < 0 && py < 0     ? p.m2[0]
+                                        : px >= 0 && py < 0  ? p.m2[1]
+                                        : px >= 0 && py >= 0 ? p.m2[2]
+                                                             : p.m2[3];
+                        r = std::clamp(corner, 0.0, r);
+                    }
+                    double ax = std::abs(px);
+                    double ay = std::abs(py);
+                    double wx = ax - (hx - r);
+                    double wy = ay - (hy - r);
+                    if (r > 0 && wx > 0 && wy > 0) {
+                        return ellipse(wx / fx, wy / fy, r / fx, r / fy);
+                    }
+                    return std::max((ax - hx) / fx, (ay - hy) / fy);
+                };
+                double cover = std::clamp(0.5 - distance(1, 1), 0.0, 1.0);
+                double fex = std::min(double(p.m3[1]), hx);
+                double fey = std::min(double(p.m3[2]), hy);
+                if (fex >= 0.5 || fey >= 0.5) {
+                    double inward = -distance(std::max(fex, 0.5), std::max(fey, 0.5));
+                    cover = std::min(cover, smoothstep(0, 1, std::clamp(inward, 0.0, 1.0)));
+                }
+                double k = cover * std::clamp(double(p.d[2]), 0.0, 1.0);
+                return unpremultiply(
+                    {col[0] * alpha * k, col[1] * alpha * k, col[2] * alpha * k, alpha * k});
+            }
             case 11:
                 return grade(s);
             case 13:
@@ -791,6 +861,26 @@ std::vector<std::pair<std::string, FilterParams>> cases() {
     FilterParams neon = params(41);
     neon.b = {0.8f, 1.5f, 0, 0};
     rows.emplace_back("neon lit", neon);
+    FilterParams rounded = params(17);
+    rounded.b = {8, 4, 0, 0};
+    rounded.c = {0.9f, 0.2f, 0.4f, 0.3f};
+    rounded.d = {0, 0.2f, 0.9f, 0};
+    rounded.m0 = {1, 0, 0, 0};
+    rounded.m1 = {0, 1, 0, 0};
+    rounded.m2 = {2, 1, 1.5f, 0};
+    rounded.m3 = {0, 0, 0, 0};
+    rows.emplace_back("blur box, rounded, hard edge", rounded);
+    FilterParams feathered = rounded;
+    feathered.m3 = {0, 2, 1, 0};
+    feathered.d = {0, -0.3f, 1, 2};
+    rows.emplace_back("blur box, feathered, darker, pixelated", feathered);
+    FilterParams oval = rounded;
+    oval.m3 = {1, 1.5f, 1.5f, 0};
+    oval.m0 = {0.5f, 0, 0.25f, 0};
+    rows.emplace_back("blur box, ellipse over part of the picture", oval);
+    FilterParams pill = rounded;
+    pill.m3 = {2, 0, 0, 0};
+    rows.emplace_back("blur box, pill", pill);
     FilterParams by_position = params(16);
     by_position.c = {0.6f, 0.05f, 2, 0.3f};
     by_position.m0 = {1, 0, 0, 1};
