@@ -667,6 +667,130 @@ fn blur_box(uv: vec2f) -> vec4f {
     return unpremultiply(colour * cover * clamp(p.d.z, 0.0, 1.0));
 }
 
+// Coverage of a texel for the outline distance; inside distances measure from what is not the
+// picture, and everything past the picture's edge counts as that.
+fn edge_coverage(q: vec2i, inside_out: bool) -> f32 {
+    let size = vec2i(textureDimensions(tex));
+    if any(q < vec2i(0)) || any(q >= size) {
+        return select(0.0, 1.0, inside_out);
+    }
+    let a = select(textureLoad(tex, q, 0).a, 1.0, p.a.y > 1.5);
+    return select(a, 1.0 - a, inside_out);
+}
+
+// The faint outskirts of a soft edge do not move the edge.
+fn on_edge(q: vec2i, c: f32, inside_out: bool) -> bool {
+    if c >= 0.5 {
+        return true;
+    }
+    if c <= 0.002 {
+        return false;
+    }
+    return edge_coverage(q + vec2i(1, 0), inside_out) >= 0.5 ||
+           edge_coverage(q - vec2i(1, 0), inside_out) >= 0.5 ||
+           edge_coverage(q + vec2i(0, 1), inside_out) >= 0.5 ||
+           edge_coverage(q - vec2i(0, 1), inside_out) >= 0.5;
+}
+
+// Distance textures store v from 0 to 1 as lin(v) in an sRGB target, so they hold round(255 v).
+fn outline_across(pixel: vec2i) -> vec4f {
+    let inside_out = p.b.x > 0.5;
+    let reach = i32(p.b.y);
+    var best = 1e9;
+    var best_offset = 0;
+    var best_cover = 0.0;
+    var found = false;
+    for (var r = 0; r <= reach; r++) {
+        if f32(r) - 1.0 >= best {
+            break;
+        }
+        for (var side = 0; side < 2; side++) {
+            if r == 0 && side == 1 {
+                break;
+            }
+            let offset = select(-r, r, side == 0);
+            let q = pixel + vec2i(offset, 0);
+            let c = edge_coverage(q, inside_out);
+            if on_edge(q, c, inside_out) && f32(r) - c < best {
+                best = f32(r) - c;
+                best_offset = offset;
+                best_cover = c;
+                found = true;
+            }
+        }
+    }
+    return vec4f(lin(vec3f((f32(best_offset) + 128.0) / 255.0, best_cover, 0.0)).xy,
+                 select(0.0, 1.0, found), 1.0);
+}
+
+fn outline_down(pixel: vec2i) -> vec4f {
+    let inside_out = p.b.x > 0.5;
+    let reach = i32(p.b.y);
+    let rows = i32(textureDimensions(tex).y);
+    var best = f32(reach) + 1.0;
+    for (var r = 0; r <= reach; r++) {
+        if f32(r) - 0.5 >= best {
+            break;
+        }
+        for (var side = 0; side < 2; side++) {
+            if r == 0 && side == 1 {
+                break;
+            }
+            let y = pixel.y + select(-r, r, side == 0);
+            let fr = f32(r);
+            if y < 0 || y >= rows {
+                if inside_out {
+                    best = min(best, fr + 0.5 - 1.0);
+                }
+                continue;
+            }
+            let t = nonlinear(textureLoad(tex, vec2i(pixel.x, y), 0).rgb);
+            if t.b < 0.5 {
+                continue;
+            }
+            let dx = round(255.0 * t.r) - 128.0;
+            // A half-covered pixel sits on the edge.
+            best = min(best, sqrt(dx * dx + fr * fr) + 0.5 - t.g);
+        }
+    }
+    let e = clamp(best + 1.0, 0.0, 254.99);
+    return vec4f(lin(vec3f(floor(e) / 255.0, fract(e), 0.0)).xy, 0.0, 1.0);
+}
+
+fn stored_distance(t: texture_2d<f32>, pixel: vec2i) -> f32 {
+    let last = vec2i(textureDimensions(t)) - vec2i(1);
+    let v = nonlinear(textureLoad(t, clamp(pixel, vec2i(0), last), 0).rgb);
+    return round(255.0 * v.r) + v.g - 1.0;
+}
+
+fn outline_cover(w: f32, d: f32) -> f32 {
+    if w <= 0.0 {
+        return 0.0;
+    }
+    let s = p.b.z;
+    if s < 0.5 {
+        return clamp(w + 0.5 - d, 0.0, 1.0);
+    }
+    return 1.0 - smoothstep(w - s / 2.0, w + s / 2.0, d);
+}
+
+fn outline(uv: vec2f, pixel: vec2i) -> vec4f {
+    let k = clamp(p.b.w * p.c.w, 0.0, 1.0);
+    let col = lin(p.c.rgb);
+    let s = straight(uv);
+    var rgb = s.rgb;
+    if p.b.y > 0.0 {
+        rgb = mix(rgb, col, outline_cover(p.b.y, stored_distance(tex3, pixel)) * k);
+    }
+    var ko = 0.0;
+    if p.b.x > 0.0 {
+        ko = outline_cover(p.b.x, stored_distance(tex2, pixel)) * k;
+    }
+    // The outside band lies under the picture.
+    let alpha = s.a + ko * (1.0 - s.a);
+    return vec4f((rgb * s.a + col * ko * (1.0 - s.a)) / max(alpha, 0.00001), alpha);
+}
+
 fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
     if mode == 31 {
         return scroll(uv);
@@ -714,6 +838,9 @@ fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
         case 15: { return grid_cell_mean(uv); }
         case 16: { return ambient_by_position(uv); }
         case 17: { return blur_box(uv); }
+        case 18: { return outline_across(pixel); }
+        case 19: { return outline_down(pixel); }
+        case 20: { return outline(uv, pixel); }
         case 21: { return vec4f(1.0, 1.0, 1.0, 1.0 - straight(uv).a); }
         case 41: { return neon_lit(uv); }
         default: {

@@ -9,9 +9,10 @@
 // 2 effect looks, 11 colour grade, 13 develop and light-up, 14 and 16 ambient match), and of the
 // multi-pass modes 3 (half-size blur step), 4 (one-direction blur), 5 (padded copy), 6 (picture
 // over its shadow), 7 (image mask), 8 (directional, spin or zoom blur), 9 (region blur mix),
-// 10 (background removal), 12 (erosion), 15 (grid cell mean), 17 (blur box), 21 (uncovered),
-// 31 (scroll), 41 (neon lit) and the inner halo (any other number). Not yet: 18 to 20 (outline
-// distances and outline) and 40 (neon shape), which fall to the inner halo until they exist.
+// 10 (background removal), 12 (erosion), 15 (grid cell mean), 17 (blur box), 18 and 19 (outline
+// distances across and down), 20 (outline), 21 (uncovered), 31 (scroll), 41 (neon lit) and the
+// inner halo (any other number). Not yet: 40 (neon shape), which falls to the inner halo until it
+// exists.
 
 #include <array>
 #include <cstddef>
