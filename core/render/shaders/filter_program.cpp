@@ -791,6 +791,86 @@ fn outline(uv: vec2f, pixel: vec2i) -> vec4f {
     return vec4f((rgb * s.a + col * ko * (1.0 - s.a)) / max(alpha, 0.00001), alpha);
 }
 
+fn neon_base(uv: vec2f) -> vec3f {
+    let kind = i32(round(p.b.w));
+    if kind == 0 {
+        return straight(uv).rgb;
+    }
+    if kind == 1 {
+        return lin(p.c.rgb);
+    }
+    let dir = p.m1.xy;
+    let span = max(abs(dir.x) + abs(dir.y), 0.0001) / 2.0;
+    let t = clamp(dot(uv - vec2f(0.5), dir) / span / 2.0 + 0.5, 0.0, 1.0);
+    return mix(lin(p.c.rgb), lin(p.m0.xyz), t);
+}
+
+// The colour of the nearest covered edge, for the glow outside the shape.
+fn neon_edge(uv: vec2f, d: f32) -> vec3f {
+    var sum = vec3f(0.0);
+    var alpha = 0.0;
+    for (var k = 0; k < 12; k++) {
+        let angle = f32(k) * 0.5235988;
+        for (var i = 0; i < 3; i++) {
+            let at = clamp(uv + vec2f(cos(angle), sin(angle)) * (d + 0.75 + f32(i)) * p.a.zw,
+                           vec2f(0.0), vec2f(1.0));
+            let s = straight(at);
+            sum += s.rgb * s.a;
+            alpha += s.a;
+        }
+    }
+    if alpha <= 0.0001 {
+        return vec3f(1.0);
+    }
+    return sum / alpha;
+}
+
+fn neon_signed_distance(pixel: vec2i) -> f32 {
+    let last = vec2i(textureDimensions(tex)) - vec2i(1);
+    let a = select(textureLoad(tex, clamp(pixel, vec2i(0), last), 0).a, 1.0, p.a.y > 1.5);
+    if a >= 0.5 {
+        return -stored_distance(tex3, pixel);
+    }
+    return stored_distance(tex2, pixel);
+}
+
+fn neon_shape(uv: vec2f, pixel: vec2i) -> vec4f {
+    let s = straight(uv);
+    let half = max(p.b.y / 2.0, 0.5);
+    if p.b.x < 0.5 {
+        if s.a <= 0.0 {
+            return vec4f(0.0);
+        }
+        let depth = max(stored_distance(tex3, pixel), 0.0);
+        let x = 1.0 - clamp(depth / half, 0.0, 1.0);
+        return vec4f(tube_color(neon_base(uv), x, p.b.z), s.a);
+    }
+    let sd = neon_signed_distance(pixel);
+    let t = max(p.d.y, 1.0);
+    let h = t / 2.0;
+    let cover = clamp(h + 0.5 - abs(sd), 0.0, 1.0);
+    let light = tube_light(abs(sd) - h, t, max(half - h, 1.0));
+    let la = clamp(light.x + light.y, 0.0, 1.0) * (1.0 - cover);
+    if cover <= 0.0 && la <= 0.002 {
+        return vec4f(0.0);
+    }
+    var base = neon_base(uv);
+    if i32(round(p.b.w)) == 0 && s.a < 0.5 {
+        base = neon_edge(uv, max(sd, 0.0));
+    }
+    // The screen gradient of the signed distance, one pixel across and down.
+    var facing = 0.0;
+    if sd > 0.0 {
+        let g = vec2f(neon_signed_distance(pixel + vec2i(1, 0)) - sd,
+                      neon_signed_distance(pixel + vec2i(0, 1)) - sd);
+        facing = clamp(dot(g / max(length(g), 0.000001), vec2f(-0.6, -0.8)), 0.0, 1.0);
+    }
+    let glass = glass_color(base, min(abs(sd) / h, 1.0), p.b.z, facing);
+    let lc = (mix(base, vec3f(1.0), 0.12) * light.x + base * light.y) /
+             max(light.x + light.y, 0.000001);
+    return vec4f((glass * cover + lc * la) / max(cover + la, 0.00001), clamp(cover + la, 0.0, 1.0));
+}
+
 fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
     if mode == 31 {
         return scroll(uv);
@@ -842,6 +922,7 @@ fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
         case 19: { return outline_down(pixel); }
         case 20: { return outline(uv, pixel); }
         case 21: { return vec4f(1.0, 1.0, 1.0, 1.0 - straight(uv).a); }
+        case 40: { return neon_shape(uv, pixel); }
         case 41: { return neon_lit(uv); }
         default: {
             // The inner halo: past the edge, the edge.

@@ -5,14 +5,13 @@
 // 1 the `FilterParams` record, 2 and 3 a second and third picture ("tex"). Every mode returns a
 // straight colour; the output is premultiplied with colour and alpha clamped to 0 to 1.
 //
-// Built so far: the frame, the helpers, the colour modes (0 chroma key, 1 colour correction,
+// The frame, the helpers, the colour modes (0 chroma key, 1 colour correction,
 // 2 effect looks, 11 colour grade, 13 develop and light-up, 14 and 16 ambient match), and of the
 // multi-pass modes 3 (half-size blur step), 4 (one-direction blur), 5 (padded copy), 6 (picture
 // over its shadow), 7 (image mask), 8 (directional, spin or zoom blur), 9 (region blur mix),
 // 10 (background removal), 12 (erosion), 15 (grid cell mean), 17 (blur box), 18 and 19 (outline
-// distances across and down), 20 (outline), 21 (uncovered), 31 (scroll), 41 (neon lit) and the
-// inner halo (any other number). Not yet: 40 (neon shape), which falls to the inner halo until it
-// exists.
+// distances across and down), 20 (outline), 21 (uncovered), 31 (scroll), 40 (neon shape), 41
+// (neon lit) and the inner halo (any other number).
 
 #include <array>
 #include <cstddef>

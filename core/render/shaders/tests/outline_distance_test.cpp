@@ -3,6 +3,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -248,6 +249,157 @@ TEST(OutlineDistances, TheOutlineDrawsBandsAtTheStoredDistances) {
                 // Distances are stored to a 255th of a pixel: at a band's soft edge near black
                 // that moves a pixel by up to four sRGB steps.
                 testing::expect_srgb_pixel(*read, x, y, want, 4);
+            }
+        }
+    }
+}
+
+using V3 = std::array<double, 3>;
+
+V3 mix3(const V3& a, const V3& b, double t) {
+    return {a[0] + (b[0] - a[0]) * t, a[1] + (b[1] - a[1]) * t, a[2] + (b[2] - a[2]) * t};
+}
+
+testing::Rgba shape_at(double u, double v) {
+    return testing::sample_bilinear(shape, width, height, u, v);
+}
+
+// The neon shape at pixel (x, y) from the CPU's own distances.
+testing::Rgba neon_cpu(const FilterParams& p, int x, int y) {
+    using testing::smoothstep;
+    double u = (x + 0.5) / width;
+    double v = (y + 0.5) / height;
+    testing::Rgba s = shape_at(u, v);
+    auto lin3 = [](double r, double g, double b) {
+        return V3{testing::srgb_decode(r), testing::srgb_decode(g), testing::srgb_decode(b)};
+    };
+    auto base_colour = [&]() -> V3 {
+        int kind = static_cast<int>(std::lround(p.b[3]));
+        if (kind == 0) {
+            return {s[0], s[1], s[2]};
+        }
+        if (kind == 1) {
+            return lin3(p.c[0], p.c[1], p.c[2]);
+        }
+        double span = std::max(std::abs(p.m1[0]) + std::abs(p.m1[1]), 0.0001f) / 2.0;
+        double t =
+            std::clamp(((u - 0.5) * p.m1[0] + (v - 0.5) * p.m1[1]) / span / 2 + 0.5, 0.0, 1.0);
+        return mix3(lin3(p.c[0], p.c[1], p.c[2]), lin3(p.m0[0], p.m0[1], p.m0[2]), t);
+    };
+    double half = std::max(p.b[1] / 2.0, 0.5);
+    if (p.b[0] < 0.5) {
+        if (s[3] <= 0) {
+            return {0, 0, 0, 0};
+        }
+        double depth = std::max(distance_cpu(x, y, true), 0.0);
+        double tx = 1 - std::clamp(depth / half, 0.0, 1.0);
+        double hot = std::clamp(double(p.b[2]), 0.0, 1.0) * std::exp(-5 * tx * tx);
+        double rim = 1 - 0.28 * smoothstep(0.62, 1, tx);
+        V3 c = mix3(base_colour(), {1, 1, 1}, hot);
+        return {c[0] * rim * s[3], c[1] * rim * s[3], c[2] * rim * s[3], s[3]};
+    }
+    auto signed_distance = [&](int qx, int qy) {
+        qx = std::clamp(qx, 0, width - 1);
+        qy = std::clamp(qy, 0, height - 1);
+        return shape(qx, qy)[3] / 255.0 >= 0.5 ? -distance_cpu(qx, qy, true)
+                                               : distance_cpu(qx, qy, false);
+    };
+    double sd = signed_distance(x, y);
+    double t = std::max(double(p.d[1]), 1.0);
+    double h = t / 2;
+    double cover = std::clamp(h + 0.5 - std::abs(sd), 0.0, 1.0);
+    double reach = std::max(half - h, 1.0);
+    double uu = std::max(std::abs(sd) - h, 0.0);
+    double vv = std::clamp(uu / std::max(reach, 0.000001), 0.0, 1.0);
+    double halo = 0.62 * std::exp(-uu / std::max(0.75 * t, 0.000001)) * (1 - vv);
+    double spill = 0.5 * (1 - vv) * (1 - vv) * std::exp(-1.4 * vv);
+    double la = std::clamp(halo + spill, 0.0, 1.0) * (1 - cover);
+    if (cover <= 0 && la <= 0.002) {
+        return {0, 0, 0, 0};
+    }
+    V3 base = base_colour();
+    if (std::lround(p.b[3]) == 0 && s[3] < 0.5) {
+        V3 sum{};
+        double alpha = 0;
+        double d = std::max(sd, 0.0);
+        for (int k = 0; k < 12; ++k) {
+            double angle = k * 0.5235988;
+            for (int i = 0; i < 3; ++i) {
+                double r = d + 0.75 + i;
+                testing::Rgba q = shape_at(std::clamp(u + std::cos(angle) * r / width, 0.0, 1.0),
+                                           std::clamp(v + std::sin(angle) * r / height, 0.0, 1.0));
+                for (int c = 0; c < 3; ++c) {
+                    sum[c] += q[c] * q[3];
+                }
+                alpha += q[3];
+            }
+        }
+        base = alpha <= 0.0001 ? V3{1, 1, 1} : V3{sum[0] / alpha, sum[1] / alpha, sum[2] / alpha};
+    }
+    double facing = 0;
+    if (sd > 0) {
+        double gx = signed_distance(x + 1, y) - sd;
+        double gy = signed_distance(x, y + 1) - sd;
+        double len = std::max(std::hypot(gx, gy), 0.000001);
+        facing = std::clamp((gx * -0.6 + gy * -0.8) / len, 0.0, 1.0);
+    }
+    double gxp = std::min(std::abs(sd) / h, 1.0);
+    double hot = std::clamp(double(p.b[2]), 0.0, 1.0) * (1 - smoothstep(0.28, 0.46, gxp));
+    V3 glass = mix3(base, mix3(base, {1, 1, 1}, 0.9), hot);
+    double dim = 1 - 0.3 * smoothstep(0.74, 0.98, gxp);
+    double glint = smoothstep(0.66, 0.82, gxp) * (1 - smoothstep(0.86, 1, gxp));
+    const V3 blue{0.62, 0.78, 1.0};
+    double a = std::clamp(cover + la, 0.0, 1.0);
+    testing::Rgba out{0, 0, 0, a};
+    for (int c = 0; c < 3; ++c) {
+        double g = glass[c] * dim + blue[c] * 0.22 * glint * facing;
+        double lc = ((base[c] + (1 - base[c]) * 0.12) * halo + base[c] * spill) /
+                    std::max(halo + spill, 0.000001);
+        out[c] = std::clamp((g * cover + lc * la) / std::max(cover + la, 0.00001), 0.0, 1.0) * a;
+    }
+    return out;
+}
+
+TEST(OutlineDistances, NeonShapesGlowAtTheStoredDistances) {
+    gpu::Device& device = gpu::testing::shared_device();
+    auto passes = prepare(device);
+    ASSERT_TRUE(passes.has_value()) << passes.error().message;
+    WGPUBindGroup picture = passes->picture_group.get();
+    std::array<std::optional<Target>, 2> distances;
+    for (bool inside : {false, true}) {
+        auto across = pass(device, *passes, picture, picture, picture, params(18, inside));
+        ASSERT_TRUE(across.has_value()) << across.error().message;
+        auto down =
+            pass(device, *passes, across->group.get(), picture, picture, params(19, inside));
+        ASSERT_TRUE(down.has_value()) << down.error().message;
+        distances[inside].emplace(std::move(*down));
+    }
+    struct Case {
+        std::string name;
+        std::array<float, 4> b;
+        float thickness;
+    };
+    for (const Case& c : {Case{"filled, own colour", {0, 4, 0.7f, 0}, 1},
+                          Case{"outline in a colour", {1, 6, 0.5f, 1}, 2},
+                          Case{"outline in its own colour", {1, 6, 0.3f, 0}, 1.5f},
+                          Case{"filled gradient", {0, 3, 0.2f, 2}, 1}}) {
+        SCOPED_TRACE(c.name);
+        FilterParams p;
+        p.a = {40, 0, 1.0f / width, 1.0f / height};
+        p.b = c.b;
+        p.c = {0.2f, 0.9f, 1.0f, 0};
+        p.d = {0, c.thickness, 0, 0};
+        p.m0 = {1.0f, 0.2f, 0.6f, 0};
+        p.m1 = {1, 0.5f, 0, 0};
+        auto drawn =
+            pass(device, *passes, picture, distances[0]->group.get(), distances[1]->group.get(), p);
+        ASSERT_TRUE(drawn.has_value()) << drawn.error().message;
+        auto read = gpu::read_texture(device, drawn->texture.get());
+        ASSERT_TRUE(read.has_value()) << read.error().message;
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+                testing::expect_srgb_pixel(*read, x, y, neon_cpu(p, x, y), 2);
             }
         }
     }
