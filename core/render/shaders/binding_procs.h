@@ -1,0 +1,35 @@
+#pragma once
+// The library functions for samplers, bind groups and pipeline layouts, looked up in the library
+// core/gpu has already loaded and checked.
+
+#include "base/error.h"
+#include "render/shaders/binding_abi.h"
+
+namespace tandra::render {
+
+#define TANDRA_BINDING_PROCS(X)                                                           \
+    X(DeviceCreateSampler, WGPUSampler, (WGPUDevice, const WGPUSamplerDescriptor*))       \
+    X(SamplerRelease, void, (WGPUSampler))                                                \
+    X(DeviceCreateBindGroupLayout, WGPUBindGroupLayout,                                   \
+      (WGPUDevice, const WGPUBindGroupLayoutDescriptor*))                                 \
+    X(BindGroupLayoutRelease, void, (WGPUBindGroupLayout))                                \
+    X(DeviceCreateBindGroup, WGPUBindGroup, (WGPUDevice, const WGPUBindGroupDescriptor*)) \
+    X(BindGroupRelease, void, (WGPUBindGroup))                                            \
+    X(DeviceCreatePipelineLayout, WGPUPipelineLayout,                                     \
+      (WGPUDevice, const WGPUPipelineLayoutDescriptor*))                                  \
+    X(PipelineLayoutRelease, void, (WGPUPipelineLayout))                                  \
+    X(RenderPassEncoderSetBindGroup, void,                                                \
+      (WGPURenderPassEncoder, uint32_t, WGPUBindGroup, size_t, const uint32_t*))          \
+    X(RenderPassEncoderSetVertexBuffer, void,                                             \
+      (WGPURenderPassEncoder, uint32_t, WGPUBuffer, uint64_t, uint64_t))
+
+struct BindingProcs {
+#define TANDRA_BINDING_PROC_FIELD(name, ret, args) ret(*name) args = nullptr;
+    TANDRA_BINDING_PROCS(TANDRA_BINDING_PROC_FIELD)
+#undef TANDRA_BINDING_PROC_FIELD
+};
+
+// Resolved once, after gpu::gpu_library() has loaded the library; a failure is remembered.
+Result<const BindingProcs*> binding_procs();
+
+}  // namespace tandra::render

@@ -1,0 +1,79 @@
+#pragma once
+// The renderer's fixed set of modules, bind-group layouts, pipeline layouts and pipelines, the
+// "linear" sampler and the two 1 x 1 pictures, made once on the renderer's device. Every one is
+// made inside an error scope, and the first that the library refuses fails the whole with a text
+// that names it ("shader quads:12:3: ...", "pipeline fs_mix: ...").
+
+#include <array>
+#include <cstdint>
+
+#include "base/error.h"
+#include "gpu/device.h"
+#include "gpu/owned.h"
+#include "render/shaders/binding_abi.h"
+
+namespace tandra::render {
+
+// The layer blend modes of the project model, in the order of the quad pipeline list.
+enum class LayerBlend : uint8_t { normal, additive, subtract, screen, multiply, lighten, darken };
+inline constexpr size_t layer_blend_count = 7;
+
+// Alpha is premultiplied-over in every mode; the modes differ in colour only.
+WGPUBlendState blend_state(LayerBlend blend);
+
+struct BuiltinPipelines {
+    gpu::Owned<WGPUShaderModule> quads_module;
+    gpu::Owned<WGPUBindGroupLayout> tex;
+    gpu::Owned<WGPUBindGroupLayout> looks;
+    gpu::Owned<WGPUPipelineLayout> quads_layout;
+    std::array<gpu::Owned<WGPURenderPipeline>, layer_blend_count> quads;  // by LayerBlend
+
+    gpu::Owned<WGPUShaderModule> filters_module;
+    gpu::Owned<WGPUBindGroupLayout> filter_params;
+    gpu::Owned<WGPUPipelineLayout> filters_layout;
+    // Kept for the pipelines user shader effects compile into.
+    gpu::Owned<WGPUPipelineLayout> shader_effects_layout;
+    gpu::Owned<WGPURenderPipeline> filters;
+
+    gpu::Owned<WGPUShaderModule> aurora_module;
+    gpu::Owned<WGPUPipelineLayout> aurora_layout;
+    gpu::Owned<WGPURenderPipeline> aurora;
+    gpu::Owned<WGPUShaderModule> visualizer_module;
+    gpu::Owned<WGPUPipelineLayout> visualizer_layout;
+    gpu::Owned<WGPURenderPipeline> visualizer;
+    gpu::Owned<WGPUShaderModule> led_module;
+    gpu::Owned<WGPUPipelineLayout> led_layout;
+    gpu::Owned<WGPURenderPipeline> cells;
+    gpu::Owned<WGPURenderPipeline> dots;
+    gpu::Owned<WGPUShaderModule> overlay_module;
+    gpu::Owned<WGPUPipelineLayout> overlay_layout;
+    gpu::Owned<WGPURenderPipeline> input_overlay;
+
+    gpu::Owned<WGPUShaderModule> nv12_module;
+    gpu::Owned<WGPUPipelineLayout> nv12_layout;
+    gpu::Owned<WGPURenderPipeline> fs_y;
+    gpu::Owned<WGPURenderPipeline> fs_uv;
+    gpu::Owned<WGPURenderPipeline> fs_yuyv;
+    gpu::Owned<WGPURenderPipeline> fs_bgrx;
+
+    gpu::Owned<WGPUShaderModule> transitions_module;
+    gpu::Owned<WGPUPipelineLayout> transitions_layout;
+    gpu::Owned<WGPURenderPipeline> fs_mix;
+    gpu::Owned<WGPURenderPipeline> effects;  // its module is not kept
+    gpu::Owned<WGPURenderPipeline> fs_over;
+
+    gpu::Owned<WGPUSampler> linear;
+    // 1 x 1, transparent black, for sampling only; with a group against "tex".
+    gpu::Owned<WGPUTexture> placeholder;
+    gpu::Owned<WGPUTextureView> placeholder_view;
+    gpu::Owned<WGPUBindGroup> placeholder_group;
+    // 1 x 1, opaque white.
+    gpu::Owned<WGPUTexture> white;
+    gpu::Owned<WGPUTextureView> white_view;
+};
+
+// Makes everything in the order the renderer creates it. (The YUV upload converter, made
+// between the input overlay and "nv12", belongs to the picture upload code.)
+Result<BuiltinPipelines> make_builtin_pipelines(gpu::Device& device);
+
+}  // namespace tandra::render

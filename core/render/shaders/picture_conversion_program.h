@@ -1,0 +1,15 @@
+#pragma once
+// The program that turns a composed picture (linear light, premultiplied) into the byte layouts
+// that leave the card: the NV12 luma and chroma planes (BT.709, limited range) for encoders,
+// packed YUYV (BT.601, limited range) for the virtual camera, and BGRX for previews. Entry points
+// "fs_y" (R8 target, full size), "fs_uv" (RG8, half size), "fs_yuyv" (RGBA8, half width) and
+// "fs_bgrx" (RGBA8, full size). Group 0 holds the source texture and a sampler the program
+// does not use: it reads exact texels, clamped to the picture.
+
+#include <string_view>
+
+namespace tandra::render {
+
+std::string_view picture_conversion_wgsl();
+
+}  // namespace tandra::render
