@@ -14,6 +14,7 @@
 
 #include "base/base.h"
 #include "json/read_error.h"
+#include "json/record_cursor.h"
 #include "json/record_described.h"
 #include "json/record_text_cursor.h"
 #include "json/record_value_cursor.h"
@@ -27,7 +28,7 @@ template <typename T>
 std::expected<T, ReadError> read_from(TextReader& reader,
                                       const ReadOptions& options = read_options_for<T>()) {
     ReadContext ctx{options};
-    TextCursor in(reader, ctx);
+    Cursor in{TextCursor(reader, ctx)};
     T out{};
     TRY(Codec<T>::read(in, out));
     return out;
@@ -47,7 +48,7 @@ template <typename T>
 std::expected<T, ReadError> read_value(const Value& value,
                                        const ReadOptions& options = read_options_for<T>()) {
     ReadContext ctx{options};
-    ValueCursor in(value, ctx);
+    Cursor in{ValueCursor(value, ctx)};
     T out{};
     TRY(Codec<T>::read(in, out));
     return out;

@@ -1,16 +1,12 @@
 #pragma once
-// A described type whose codec is large (a tagged union of many records) would have that codec
-// compiled again in every file that reads or writes it, at a cost of seconds and gigabytes each.
-// TANDRA_JSON_CODEC_OUT_OF_LINE(T), after T's description in its header, declares the codec;
-// TANDRA_JSON_CODEC_READER_DEFINITION(T, Cursor) and TANDRA_JSON_CODEC_WRITER_DEFINITION(T)
-// compile it once: each in one source file of its own (the reader once for each of the three
-// cursors), so that no single file needs the memory of the whole codec.
+// A described type whose table is large (a tagged union of many records) need not have its codec
+// compiled in every file that reads or writes it. TANDRA_JSON_CODEC_OUT_OF_LINE(T), after T's
+// description in its header, declares the codec; TANDRA_JSON_CODEC_READER_DEFINITION(T) and
+// TANDRA_JSON_CODEC_WRITER_DEFINITION(T) compile it once, in source files of their own.
 // Reading and writing behave exactly as the description's own codec does.
 
-#include "json/record_buffered_cursor.h"
+#include "json/record_cursor.h"
 #include "json/record_described.h"
-#include "json/record_text_cursor.h"
-#include "json/record_value_cursor.h"
 
 namespace tandra::json {
 
@@ -34,23 +30,22 @@ struct DescribedCodecOf<T> {
     namespace tandra::json {                                                                 \
     template <>                                                                              \
     struct Codec<T> {                                                                        \
+        static Read<void> read(Cursor& in, T& out);                                          \
         template <typename In>                                                               \
-        static Read<void> read(In& in, T& out);                                              \
+        static Read<void> read(In& in, T& out) {                                             \
+            Cursor c(in);                                                                    \
+            return read(c, out);                                                             \
+        }                                                                                    \
         static Result<void> write_compact(CompactWriter& w, const T& v);                     \
         static Result<Value> write_document(DocWriter& w, const T& v);                       \
     };                                                                                       \
-    extern template Read<void> Codec<T>::read<TextCursor>(TextCursor&, T&);                  \
-    extern template Read<void> Codec<T>::read<ValueCursor>(ValueCursor&, T&);                \
-    extern template Read<void> Codec<T>::read<BufferedCursor>(BufferedCursor&, T&);          \
     }
 
-#define TANDRA_JSON_CODEC_READER_DEFINITION(T, Cursor)                                       \
+#define TANDRA_JSON_CODEC_READER_DEFINITION(T)                                               \
     namespace tandra::json {                                                                 \
-    template <typename In>                                                                   \
-    Read<void> Codec<T>::read(In& in, T& out) {                                              \
+    Read<void> Codec<T>::read(Cursor& in, T& out) {                                          \
         return DescribedCodecOf<T>::type::read(in, out);                                     \
     }                                                                                        \
-    template Read<void> Codec<T>::read<Cursor>(Cursor&, T&);                                 \
     }
 
 #define TANDRA_JSON_CODEC_WRITER_DEFINITION(T)                                               \

@@ -53,6 +53,10 @@ struct AudioFollowCodec : OuterNamedCodec<AudioFollow> {
             if (in.shape() == json::Shape::object) {
                 return read_text_object(in, out);
             }
+        } else if constexpr (std::is_same_v<In, json::Cursor>) {
+            if (in.kind() == json::CursorKind::text && in.shape() == json::Shape::object) {
+                return read_text_object(in.text(), out);
+            }
         }
         return OuterNamedCodec<AudioFollow>::read(in, out);
     }

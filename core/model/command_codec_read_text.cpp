@@ -1,5 +1,5 @@
-// The command reader for the text cursor, in a file of its own: the codec covers every command
-// record, and its parts together would need too much memory in one file.
+// The command reader, in a file of its own: the codec's table covers every command record, and
+// one file compiles it for every source.
 #include "model/command.h"
 
-TANDRA_JSON_CODEC_READER_DEFINITION(tandra::Command, tandra::json::TextCursor)
+TANDRA_JSON_CODEC_READER_DEFINITION(tandra::Command)

@@ -1,5 +1,2 @@
-// The command reader for the value cursor, in a file of its own: the codec covers every command
-// record, and its parts together would need too much memory in one file.
-#include "model/command.h"
-
-TANDRA_JSON_CODEC_READER_DEFINITION(tandra::Command, tandra::json::ValueCursor)
+// The command reader is one for every source (the value tree and buffered content included), so
+// it is compiled once, in command_codec_read_text.cpp; this file is left with nothing to compile.

@@ -136,7 +136,7 @@ struct OuterNamedCodec {
         if (value.shape() == json::Shape::null) {
             return value.read_null();
         }
-        if constexpr (std::is_same_v<In, json::BufferedCursor>) {
+        if (json::reads_buffered(value)) {
             if (value.shape() == json::Shape::object) {
                 auto members = TRY(value.begin_object());
                 if (!TRY(members.next())) {
@@ -179,7 +179,7 @@ struct OuterNamedCodec {
         if (!TRY(members.next())) {
             return std::unexpected(in.fail(not_single_key()));
         }
-        if constexpr (std::is_same_v<In, json::TextCursor>) {
+        if (json::reads_text(in)) {
             // Text is read in order: the member's name is valid only until its value is read.
             const size_t index = TRY(json::match_word(in, members.key(), names));
             auto value = members.value();
