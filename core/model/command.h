@@ -405,9 +405,10 @@ using CommandVariant =
 #undef TANDRA_COMMAND_ALTERNATIVE
 
 struct Command : CommandVariant {
-    // One plain constructor from each record, defined once in command_copies.cpp and command_moves.cpp: the variant's
-    // own converting constructor template ran overload resolution over every alternative in each
-    // file that made a command from a record.
+    // One plain constructor from each record, defined once (command_copies.cpp and
+    // command_moves.cpp): the variant's own converting constructor template ran overload
+    // resolution over every alternative, and built the storage one nesting level per
+    // alternative, in each file that made a command from a record.
 #define TANDRA_COMMAND_FROM_RECORD(Record) \
     Command(const commands::Record& record); \
     Command(commands::Record&& record);

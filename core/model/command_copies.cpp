@@ -27,14 +27,20 @@ constexpr auto copiers = []<size_t... I>(std::index_sequence<I...>) {
 
 }  // namespace
 
-#define TANDRA_COMMAND_FROM_RECORD(Record) \
-    Command::Command(const commands::Record& record) { emplace<commands::Record>(record); }
+#define TANDRA_COMMAND_FROM_RECORD(Record)             \
+    Command::Command(const commands::Record& record) { \
+        emplace<commands::Record>(record);             \
+    }
 TANDRA_COMMAND_RECORDS(TANDRA_COMMAND_FROM_RECORD)
 #undef TANDRA_COMMAND_FROM_RECORD
 
-// A command is never valueless: a constructor that throws leaves no command behind, and the
-// records move without throwing.
-Command::Command(const Command& other) : CommandVariant() { copiers[other.index()](*this, other); }
+// A command made by these constructors is never valueless (one that throws leaves no command
+// behind); a variant that became so elsewhere is copied as the first record, left as it is made.
+Command::Command(const Command& other) : CommandVariant() {
+    if (!other.valueless_by_exception()) {
+        copiers[other.index()](*this, other);
+    }
+}
 
 // Copy, then move: a defaulted copy assignment runs into the recursive automation step type
 // while g++ 12 is still checking it.

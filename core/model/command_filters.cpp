@@ -223,7 +223,8 @@ CommandOutcome apply(ModelState& state, commands::RenameFilter&& command, const 
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::FadeFilterProperty&& command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::FadeFilterProperty&& command,
+                     const Clock& clock) {
     if (!std::isfinite(command.to)) {
         return std::unexpected(command_errors::ValueOutOfRange{"not a number"});
     }

@@ -60,7 +60,8 @@ CommandOutcome apply(ModelState& state, commands::SetFiltersRaw&& command, const
 CommandOutcome apply(ModelState& state, commands::ReplaceItemSource&& command, const Clock& clock);
 
 // Canvases.
-CommandOutcome apply(ModelState& state, commands::SetCanvasResolution&& command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetCanvasResolution&& command,
+                     const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetCanvasFps&& command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::AddCanvas&& command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetCanvasPresence&& command, const Clock& clock);
@@ -78,7 +79,8 @@ CommandOutcome apply(ModelState& state, commands::SetTransition&& command, const
 CommandOutcome apply(ModelState& state, commands::SetSceneTransition&& command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetPairTransition&& command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetMoveItem&& command, const Clock& clock);
-CommandOutcome apply(ModelState& state, commands::SetSavedTransitions&& command, const Clock& clock);
+CommandOutcome apply(ModelState& state, commands::SetSavedTransitions&& command,
+                     const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetTransitionAudio&& command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetObsReplayOff&& command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::SetVcamScene&& command, const Clock& clock);

@@ -23,13 +23,20 @@ constexpr auto movers = []<size_t... I>(std::index_sequence<I...>) {
 
 }  // namespace
 
-#define TANDRA_COMMAND_FROM_RECORD(Record) \
-    Command::Command(commands::Record&& record) { emplace<commands::Record>(std::move(record)); }
+#define TANDRA_COMMAND_FROM_RECORD(Record)            \
+    Command::Command(commands::Record&& record) {     \
+        emplace<commands::Record>(std::move(record)); \
+    }
 TANDRA_COMMAND_RECORDS(TANDRA_COMMAND_FROM_RECORD)
 #undef TANDRA_COMMAND_FROM_RECORD
 
 Command::Command() = default;
-Command::Command(Command&& other) noexcept : CommandVariant() { movers[other.index()](*this, other); }
+// As in the copy (command_copies.cpp), a valueless command is moved as the first record.
+Command::Command(Command&& other) noexcept : CommandVariant() {
+    if (!other.valueless_by_exception()) {
+        movers[other.index()](*this, other);
+    }
+}
 Command& Command::operator=(Command&& other) noexcept = default;
 Command::~Command() = default;
 
