@@ -423,6 +423,10 @@ struct Command : CommandVariant {
     Command& operator=(const Command& other);
     Command& operator=(Command&& other) noexcept;
     ~Command();
+
+    // As the variant compares, out of line (command_equality.cpp): the variant's own comparison
+    // built every record's comparison in each file that compared two commands.
+    friend bool operator==(const Command& a, const Command& b);
 };
 
 constexpr auto describe(json::As<Command>) {
