@@ -30,7 +30,6 @@
 #include "model/commands_sources_release.h"
 #include "model/item.h"
 #include "model/model_queries.h"
-#include "model/model_queries.h"
 #include "model/name.h"
 #include "model/name_json.h"
 #include "model/property_bag.h"
@@ -356,61 +355,66 @@ constexpr auto describe(json::As<SetNextItemId>) {
 
 }  // namespace commands
 
-// The alternatives follow the catalogue's order; the commands not built yet are left out, so the
-// index of an alternative is not its catalogue number.
-struct Command
-    : std::variant<commands::CreateSource, commands::CreateScene, commands::DuplicateScene,
-                   commands::DeleteNode, commands::Rename, commands::CreateSplitRow,
-                   commands::ClearAlias, commands::SetProperty, commands::TypeText,
-                   commands::FinishTyping, commands::AddItem, commands::RemoveItem,
-                   commands::ReorderItem, commands::RestartItem, commands::MoveScene, commands::CreateSceneDivider,
-                   commands::SetDividerName, commands::RestoreDeleted, commands::SetNameRaw,
-                   commands::ReplaceAliases, commands::RestoreItem, commands::SetItemRaw,
-                   commands::SetSourceRaw, commands::SetNextItemId, commands::SetReplacedNames,
-                   commands::AddFilter, commands::RemoveFilter, commands::MoveFilter,
-                   commands::SetFilterEnabled, commands::RenameFilter,
-                   commands::FadeFilterProperty, commands::SetFilterProperty,
-                   commands::SetFiltersRaw, commands::ReplaceItemSource,
-                   // Canvases, program and transitions, layouts.
-                   commands::SetCanvasResolution, commands::SetCanvasFps, commands::SetProgram,
-                   commands::SetProgramWith, commands::SetPreview, commands::SetTransition,
-                   commands::SetSceneTransition, commands::SetPairTransition,
-                   commands::SetMoveItem, commands::SetSavedTransitions,
-                   commands::SetTransitionAudio, commands::SetObsReplayOff,
-                   commands::SetVcamScene, commands::AddCanvas, commands::SetCanvasPresence,
-                   commands::SetCanvasProgram, commands::CreateLayout, commands::RemoveLayout,
-                   commands::UnlinkItem, commands::SetLayoutFrame, commands::RestoreCanvas,
-                   commands::SetLayoutRaw, commands::RemoveCanvas, commands::RestoreCanvasNode,
-                   commands::ClearProgram,
-                   // Layers: several scenes at once, placement, look and flags.
-                   commands::AddToScenes, commands::SetTransform, commands::SetCrop,
-                   commands::NudgeItem, commands::LockFullCanvas, commands::UnlockPlacement,
-                   commands::SetItemLook, commands::SetItemVisible, commands::SetItemLocked,
-                   commands::SetItemBlend, commands::SetItemOpacity, commands::SetItemLabel,
-                   commands::SetItemKeepAspect, commands::SetItemFreezeOnAir,
-                   commands::SetItemClip, commands::SetItemTransition,
-                   commands::MoveToPlacement,
-                   commands::CreateRule, commands::UpdateRule, commands::DeleteRule,
-                   commands::SetRuleEnabled, commands::CreateDetector, commands::UpdateDetector,
-                   commands::DeleteDetector,
-                   commands::SetAudio, commands::SetSourceNoAudio, commands::AddAudio,
-                   commands::SetCaptureSound, commands::SetAudioPresence,
-                   commands::SetSceneNoAudio, commands::CreateAudioGroup,
-                   commands::UpdateAudioGroup, commands::DeleteAudioGroup,
-                   commands::RestoreAudioGroup,
-                   commands::SwitchSource, commands::ReplayFilter, commands::RewindFilter,
-                   commands::Timer, commands::ClipWall, commands::NeonSign,
-                   commands::NeonBurst,
-                   // Sources across the whole collection.
-                   commands::RemoveSourceEverywhere, commands::MergeSources,
-                   commands::ReleaseSources,
-                   // A layer's saved framings.
-                   commands::SaveFraming, commands::UpdateFraming, commands::DeleteFraming,
-                   commands::MoveToFraming,
-                   // Library items and dynamic duplicates, neon palettes.
-                   commands::AddLibraryItem, commands::RemoveLibraryItem,
-                   commands::DuplicateDynamic, commands::SetNeonPalettes> {
-    using variant::variant;
+// Every command record, in the variant's order: the catalogue's, with the commands not built yet
+// left out, so the index of an alternative is not its catalogue number. The variant and its
+// constructors are generated from this one list: X(Record) once for each record.
+#define TANDRA_COMMAND_RECORDS(X) \
+    /* Sources, names, scenes, layers, deletion and filters. */ \
+    X(CreateSource) X(CreateScene) X(DuplicateScene) X(DeleteNode) X(Rename) X(CreateSplitRow) \
+    X(ClearAlias) X(SetProperty) X(TypeText) X(FinishTyping) X(AddItem) X(RemoveItem) \
+    X(ReorderItem) X(RestartItem) X(MoveScene) X(CreateSceneDivider) X(SetDividerName) \
+    X(RestoreDeleted) X(SetNameRaw) X(ReplaceAliases) X(RestoreItem) X(SetItemRaw) \
+    X(SetSourceRaw) X(SetNextItemId) X(SetReplacedNames) X(AddFilter) X(RemoveFilter) \
+    X(MoveFilter) X(SetFilterEnabled) X(RenameFilter) X(FadeFilterProperty) X(SetFilterProperty) \
+    X(SetFiltersRaw) X(ReplaceItemSource) \
+    /* Canvases, program and transitions, layouts. */ \
+    X(SetCanvasResolution) X(SetCanvasFps) X(SetProgram) X(SetProgramWith) X(SetPreview) \
+    X(SetTransition) X(SetSceneTransition) X(SetPairTransition) X(SetMoveItem) \
+    X(SetSavedTransitions) X(SetTransitionAudio) X(SetObsReplayOff) X(SetVcamScene) X(AddCanvas) \
+    X(SetCanvasPresence) X(SetCanvasProgram) X(CreateLayout) X(RemoveLayout) X(UnlinkItem) \
+    X(SetLayoutFrame) X(RestoreCanvas) X(SetLayoutRaw) X(RemoveCanvas) X(RestoreCanvasNode) \
+    X(ClearProgram) \
+    /* Layers: several scenes at once, placement, look and flags. */ \
+    X(AddToScenes) X(SetTransform) X(SetCrop) X(NudgeItem) X(LockFullCanvas) X(UnlockPlacement) \
+    X(SetItemLook) X(SetItemVisible) X(SetItemLocked) X(SetItemBlend) X(SetItemOpacity) \
+    X(SetItemLabel) X(SetItemKeepAspect) X(SetItemFreezeOnAir) X(SetItemClip) \
+    X(SetItemTransition) X(MoveToPlacement) X(CreateRule) X(UpdateRule) X(DeleteRule) \
+    X(SetRuleEnabled) X(CreateDetector) X(UpdateDetector) X(DeleteDetector) X(SetAudio) \
+    X(SetSourceNoAudio) X(AddAudio) X(SetCaptureSound) X(SetAudioPresence) X(SetSceneNoAudio) \
+    X(CreateAudioGroup) X(UpdateAudioGroup) X(DeleteAudioGroup) X(RestoreAudioGroup) \
+    X(SwitchSource) X(ReplayFilter) X(RewindFilter) X(Timer) X(ClipWall) X(NeonSign) \
+    X(NeonBurst) \
+    /* Sources across the whole collection. */ \
+    X(RemoveSourceEverywhere) X(MergeSources) X(ReleaseSources) \
+    /* A layer's saved framings. */ \
+    X(SaveFraming) X(UpdateFraming) X(DeleteFraming) X(MoveToFraming) \
+    /* Library items and dynamic duplicates, neon palettes. */ \
+    X(AddLibraryItem) X(RemoveLibraryItem) X(DuplicateDynamic) X(SetNeonPalettes)
+
+namespace detail {
+// std::variant of the types after the first: the list below puts a comma before every record.
+template <typename Ignored, typename... Records>
+struct VariantOfRest {
+    using type = std::variant<Records...>;
+};
+}  // namespace detail
+
+#define TANDRA_COMMAND_ALTERNATIVE(Record) , commands::Record
+using CommandVariant =
+    detail::VariantOfRest<void TANDRA_COMMAND_RECORDS(TANDRA_COMMAND_ALTERNATIVE)>::type;
+#undef TANDRA_COMMAND_ALTERNATIVE
+
+struct Command : CommandVariant {
+    // One plain constructor from each record, defined once (command_copies.cpp and
+    // command_moves.cpp): the variant's own converting constructor template ran overload
+    // resolution over every alternative, and built the storage one nesting level per
+    // alternative, in each file that made a command from a record.
+#define TANDRA_COMMAND_FROM_RECORD(Record) \
+    Command(const commands::Record& record); \
+    Command(commands::Record&& record);
+    TANDRA_COMMAND_RECORDS(TANDRA_COMMAND_FROM_RECORD)
+#undef TANDRA_COMMAND_FROM_RECORD
+
     // Out of line: copying or moving a variant this wide instantiates one constructor per
     // alternative and nesting level, which made every file that copies a command huge.
     Command();
@@ -419,6 +423,10 @@ struct Command
     Command& operator=(const Command& other);
     Command& operator=(Command&& other) noexcept;
     ~Command();
+
+    // As the variant compares, out of line (command_equality.cpp): the variant's own comparison
+    // built every record's comparison in each file that compared two commands.
+    friend bool operator==(const Command& a, const Command& b);
 };
 
 constexpr auto describe(json::As<Command>) {

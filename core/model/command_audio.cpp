@@ -158,7 +158,7 @@ bool marked_silent(const AudioPresence& presence) {
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::SetAudio command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetAudio&& command, const Clock&) {
     SourceEdit edit = TRY(edit_source(state, command.source));
     if (!edit.source->audio) {
         return std::unexpected(command_errors::WrongKind{"source with audio"});
@@ -167,7 +167,7 @@ CommandOutcome apply(ModelState& state, commands::SetAudio command, const Clock&
     return source_changed(std::move(edit.before), true);
 }
 
-CommandOutcome apply(ModelState& state, commands::SetSourceNoAudio command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetSourceNoAudio&& command, const Clock&) {
     SourceEdit edit = TRY(edit_source(state, command.source));
     if (command.no_audio) {
         edit.source->audio_presence = audio_presences::MarkedSilent{};
@@ -177,7 +177,7 @@ CommandOutcome apply(ModelState& state, commands::SetSourceNoAudio command, cons
     return source_changed(std::move(edit.before), true);
 }
 
-CommandOutcome apply(ModelState& state, commands::AddAudio command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::AddAudio&& command, const Clock&) {
     SourceEdit edit = TRY(edit_source(state, command.source));
     const bool adds = !edit.source->audio;
     if (adds) {
@@ -186,7 +186,7 @@ CommandOutcome apply(ModelState& state, commands::AddAudio command, const Clock&
     return source_changed(std::move(edit.before), adds);
 }
 
-CommandOutcome apply(ModelState& state, commands::SetCaptureSound command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetCaptureSound&& command, const Clock&) {
     const Shared<Source>* held = state.sources.find(command.source);
     if (held == nullptr) {
         return std::unexpected(command_errors::UnknownNode{command.source});
@@ -208,7 +208,7 @@ CommandOutcome apply(ModelState& state, commands::SetCaptureSound command, const
     return source_changed(std::move(edit.before), changed);
 }
 
-CommandOutcome apply(ModelState& state, commands::SetAudioPresence command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetAudioPresence&& command, const Clock&) {
     SourceEdit edit = TRY(edit_source(state, command.source));
     // The user's own mark outranks any check's finding.
     if (!marked_silent(edit.source->audio_presence)) {
@@ -217,7 +217,7 @@ CommandOutcome apply(ModelState& state, commands::SetAudioPresence command, cons
     return source_changed(std::move(edit.before), true);
 }
 
-CommandOutcome apply(ModelState& state, commands::SetSceneNoAudio command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetSceneNoAudio&& command, const Clock&) {
     Scene* scene = TRY(scene_mut(state, command.scene));
     const bool before = scene->no_audio;
     scene->no_audio = command.no_audio;
@@ -229,7 +229,7 @@ CommandOutcome apply(ModelState& state, commands::SetSceneNoAudio command, const
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::CreateAudioGroup command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::CreateAudioGroup&& command, const Clock&) {
     if (node_kind(state, command.id) != NodeKind::none ||
         state.audio_groups.contains(command.id)) {
         return std::unexpected(command_errors::DuplicateId{command.id});
@@ -254,7 +254,7 @@ CommandOutcome apply(ModelState& state, commands::CreateAudioGroup command, cons
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::UpdateAudioGroup command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::UpdateAudioGroup&& command, const Clock&) {
     const Uuid id = command.group.id;
     const Shared<AudioGroup>* held = state.audio_groups.find(id);
     if (held == nullptr) {
@@ -274,7 +274,7 @@ CommandOutcome apply(ModelState& state, commands::UpdateAudioGroup command, cons
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::DeleteAudioGroup command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::DeleteAudioGroup&& command, const Clock&) {
     const Shared<AudioGroup>* held = state.audio_groups.find(command.id);
     if (held == nullptr) {
         return std::unexpected(command_errors::UnknownNode{command.id});
@@ -300,7 +300,7 @@ CommandOutcome apply(ModelState& state, commands::DeleteAudioGroup command, cons
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RestoreAudioGroup command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RestoreAudioGroup&& command, const Clock&) {
     const Uuid id = command.group.id;
     // An undo after later edits may find the id taken by a node made since; two records under
     // one id would break every look-up by id.

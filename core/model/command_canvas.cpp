@@ -92,7 +92,7 @@ void replace_horizontally(Transform& t, AspectPolicy policy, double delta, doubl
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::SetCanvasResolution command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetCanvasResolution&& command, const Clock&) {
     TRY(check_canvas_size(command.w, command.h));
     const Canvas before = *TRY(find_canvas(state, command.canvas));
     const double old_ratio =
@@ -141,7 +141,7 @@ CommandOutcome apply(ModelState& state, commands::SetCanvasResolution command, c
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetCanvasFps command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetCanvasFps&& command, const Clock&) {
     TRY(check_frame_rate(command.fps.num, command.fps.den));
     const Canvas before = *TRY(find_canvas(state, command.canvas));
     CommandApplied applied;
@@ -169,7 +169,7 @@ CommandOutcome apply(ModelState& state, commands::SetCanvasFps command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::AddCanvas command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::AddCanvas&& command, const Clock&) {
     if (!std::holds_alternative<canvas_roles::Vertical>(command.role)) {
         return std::unexpected(
             command_errors::WrongKind{"vertical canvas (the main canvas always exists)"});
@@ -206,7 +206,7 @@ CommandOutcome apply(ModelState& state, commands::AddCanvas command, const Clock
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetCanvasPresence command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetCanvasPresence&& command, const Clock&) {
     const Canvas* held = TRY(find_canvas(state, command.canvas));
     if (is_main(*held)) {
         return std::unexpected(command_errors::MainCanvasFixed{});
@@ -221,7 +221,7 @@ CommandOutcome apply(ModelState& state, commands::SetCanvasPresence command, con
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetCanvasProgram command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetCanvasProgram&& command, const Clock&) {
     if (const auto* pinned = std::get_if<program_bindings::Pinned>(&command.program)) {
         if (!state.scenes.contains(pinned->scene)) {
             return std::unexpected(command_errors::UnknownNode{pinned->scene});
@@ -244,7 +244,7 @@ CommandOutcome apply(ModelState& state, commands::SetCanvasProgram command, cons
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RemoveCanvas command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RemoveCanvas&& command, const Clock&) {
     const Canvas before = *TRY(find_canvas(state, command.id));
     if (is_main(before)) {
         return std::unexpected(command_errors::MainCanvasFixed{});
@@ -272,7 +272,7 @@ CommandOutcome apply(ModelState& state, commands::RemoveCanvas command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RestoreCanvasNode command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RestoreCanvasNode&& command, const Clock&) {
     const Uuid id = command.canvas.id;
     if (node_kind(state, id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{id});
@@ -296,7 +296,7 @@ CommandOutcome apply(ModelState& state, commands::RestoreCanvasNode command, con
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RestoreCanvas command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RestoreCanvas&& command, const Clock&) {
     const Uuid id = command.canvas.id;
     const Canvas before = *TRY(find_canvas(state, id));
     TRY(check_name_free(state, namespaces::Canvases{}, command.canvas.name, id));

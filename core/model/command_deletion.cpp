@@ -106,7 +106,7 @@ void delete_scene_references(ModelState& state, const Uuid& id, DeletedNode& del
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::DeleteNode command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::DeleteNode&& command, const Clock& clock) {
     const Uuid id = command.id;
     if (state.scene_dividers.contains(id)) {
         return delete_divider(state, id);
@@ -169,7 +169,7 @@ CommandOutcome apply(ModelState& state, commands::DeleteNode command, const Cloc
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RestoreDeleted command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::RestoreDeleted&& command, const Clock& clock) {
     DeletedNode& node = command.node;
     Uuid id;
     if (node.source) {

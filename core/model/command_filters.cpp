@@ -162,7 +162,7 @@ size_t insert_position(const std::vector<Filter>& chain, std::optional<uint64_t>
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::AddFilter command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::AddFilter&& command, const Clock&) {
     if (node_kind(state, command.id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{command.id});
     }
@@ -185,14 +185,14 @@ CommandOutcome apply(ModelState& state, commands::AddFilter command, const Clock
     return chain_changed(command.source, std::move(before), {NodeCreatedEvent{.id = command.id}});
 }
 
-CommandOutcome apply(ModelState& state, commands::RemoveFilter command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RemoveFilter&& command, const Clock&) {
     ChainAccess access = TRY(filter_chain_mut(state, command.filter));
     access.chain->erase(access.chain->begin() + static_cast<std::ptrdiff_t>(access.index));
     return chain_changed(access.owner, std::move(access.before),
                          {NodeDeletedEvent{.id = command.filter}});
 }
 
-CommandOutcome apply(ModelState& state, commands::MoveFilter command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::MoveFilter&& command, const Clock&) {
     ChainAccess access = TRY(filter_chain_mut(state, command.filter));
     auto& chain = *access.chain;
     Filter moved = std::move(chain[access.index]);
@@ -202,13 +202,13 @@ CommandOutcome apply(ModelState& state, commands::MoveFilter command, const Cloc
     return chain_changed(access.owner, std::move(access.before));
 }
 
-CommandOutcome apply(ModelState& state, commands::SetFilterEnabled command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetFilterEnabled&& command, const Clock&) {
     ChainAccess access = TRY(filter_chain_mut(state, command.filter));
     (*access.chain)[access.index].enabled = command.enabled;
     return chain_changed(access.owner, std::move(access.before));
 }
 
-CommandOutcome apply(ModelState& state, commands::RenameFilter command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RenameFilter&& command, const Clock&) {
     ChainAccess access = TRY(filter_chain_mut(state, command.filter));
     std::string name = TRY(check_filter_name(*access.chain, command.name, command.filter));
     (*access.chain)[access.index].name = std::move(name);
@@ -223,7 +223,8 @@ CommandOutcome apply(ModelState& state, commands::RenameFilter command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::FadeFilterProperty command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::FadeFilterProperty&& command,
+                     const Clock& clock) {
     if (!std::isfinite(command.to)) {
         return std::unexpected(command_errors::ValueOutOfRange{"not a number"});
     }
@@ -248,7 +249,7 @@ CommandOutcome apply(ModelState& state, commands::FadeFilterProperty command, co
     return chain_changed(access.owner, std::move(access.before));
 }
 
-CommandOutcome apply(ModelState& state, commands::SetFilterProperty command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetFilterProperty&& command, const Clock&) {
     ChainAccess access = TRY(filter_chain_mut(state, command.filter));
     if (command.value && !finite_value(*command.value)) {
         return std::unexpected(command_errors::ValueOutOfRange{"not a number"});
@@ -263,7 +264,7 @@ CommandOutcome apply(ModelState& state, commands::SetFilterProperty command, con
     return chain_changed(access.owner, std::move(access.before));
 }
 
-CommandOutcome apply(ModelState& state, commands::SetFiltersRaw command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetFiltersRaw&& command, const Clock&) {
     std::vector<Filter>* chain = TRY(filters_mut(state, command.owner));
     TRY(check_raw_chain(state, *chain, command.filters));
     std::vector<Filter> before = std::exchange(*chain, std::move(command.filters));

@@ -92,7 +92,7 @@ CommandApplied changed(const Uuid& id, Item before) {
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::SaveFraming command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SaveFraming&& command, const Clock&) {
     if (node_kind(state, command.id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{command.id});
     }
@@ -120,7 +120,7 @@ CommandOutcome apply(ModelState& state, commands::SaveFraming command, const Clo
     return changed<ItemChangedEvent>(command.item, std::move(kept.before));
 }
 
-CommandOutcome apply(ModelState& state, commands::UpdateFraming command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::UpdateFraming&& command, const Clock&) {
     KeptItem kept = TRY(keep_item(state, command.item));
     Item& item = *kept.item;
     Framing* framing = TRY(find_framing(item, command.framing));
@@ -145,7 +145,7 @@ CommandOutcome apply(ModelState& state, commands::UpdateFraming command, const C
     return changed<ItemChangedEvent>(command.item, std::move(kept.before));
 }
 
-CommandOutcome apply(ModelState& state, commands::DeleteFraming command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::DeleteFraming&& command, const Clock&) {
     KeptItem kept = TRY(keep_item(state, command.item));
     Item& item = *kept.item;
     const Framing* framing = TRY(find_framing(item, command.framing));
@@ -155,7 +155,7 @@ CommandOutcome apply(ModelState& state, commands::DeleteFraming command, const C
 
 // A framing that covers the whole frame may be applied to any layer; a layer locked over its
 // frame takes no other.
-CommandOutcome apply(ModelState& state, commands::MoveToFraming command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::MoveToFraming&& command, const Clock& clock) {
     KeptItem kept = TRY(keep_item(state, command.item));
     Item& item = *kept.item;
     const Framing framing = *TRY(find_framing(item, command.framing));

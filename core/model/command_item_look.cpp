@@ -170,7 +170,7 @@ void apply_item_visibility(Item& item, bool visible, int64_t now) {
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::SetItemLook command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemLook&& command, const Clock&) {
     if (command.look) {
         TRY(check_item_look(*command.look));
     }
@@ -180,7 +180,7 @@ CommandOutcome apply(ModelState& state, commands::SetItemLook command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemVisible command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::SetItemVisible&& command, const Clock& clock) {
     const auto found = scene_item_lookup(state, command.item);
     if (!found) {
         return std::unexpected(command_errors::UnknownNode{command.item});
@@ -215,21 +215,21 @@ CommandOutcome apply(ModelState& state, commands::SetItemVisible command, const 
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemLocked command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemLocked&& command, const Clock&) {
     CommandApplied applied;
     TRY(change_item(state, command.item, Dividers::allowed, applied,
                     [&](Item& item) { item.locked = command.locked; }));
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemBlend command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemBlend&& command, const Clock&) {
     CommandApplied applied;
     TRY(change_item(state, command.item, Dividers::allowed, applied,
                     [&](Item& item) { item.blend = command.blend; }));
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemOpacity command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemOpacity&& command, const Clock&) {
     TRY(check_opacity(command.opacity));
     CommandApplied applied;
     TRY(change_item(state, command.item, Dividers::refused, applied, [&](Item& item) {
@@ -242,7 +242,7 @@ CommandOutcome apply(ModelState& state, commands::SetItemOpacity command, const 
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemLabel command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemLabel&& command, const Clock&) {
     std::optional<std::string> label;
     if (command.label) {
         if (std::string trimmed = trim_label(std::move(*command.label)); !trimmed.empty()) {
@@ -255,14 +255,14 @@ CommandOutcome apply(ModelState& state, commands::SetItemLabel command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemKeepAspect command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemKeepAspect&& command, const Clock&) {
     CommandApplied applied;
     TRY(change_item(state, command.item, Dividers::refused, applied,
                     [&](Item& item) { item.keep_aspect = command.keep_aspect; }));
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemFreezeOnAir command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemFreezeOnAir&& command, const Clock&) {
     CommandApplied applied;
     const auto freeze = [&](Item& item) { item.freeze_on_air = command.freeze_on_air; };
     const Item first = *TRY(change_item(state, command.item, Dividers::allowed, applied, freeze));
@@ -273,7 +273,7 @@ CommandOutcome apply(ModelState& state, commands::SetItemFreezeOnAir command, co
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemClip command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemClip&& command, const Clock&) {
     const double inset = command.clip.keep_inside;
     const Clip clip{.to_below = command.clip.to_below,
                     .keep_inside = std::isfinite(inset) ? std::clamp(inset, 0.0, 4096.0) : 0.0};
@@ -283,7 +283,7 @@ CommandOutcome apply(ModelState& state, commands::SetItemClip command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemTransition command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemTransition&& command, const Clock&) {
     if (command.transition) {
         if (auto checked = validate_layer_transition(*command.transition, pack_transition_rules());
             !checked) {

@@ -62,7 +62,7 @@ void remember_replaced_name(ModelState& state, const Swapped& swapped, CommandAp
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::ReplaceItemSource command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::ReplaceItemSource&& command, const Clock&) {
     const Shared<Source>* source = state.sources.find(command.source);
     if (source == nullptr) {
         return std::unexpected(command_errors::UnknownNode{command.source});

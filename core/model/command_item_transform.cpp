@@ -156,7 +156,7 @@ void move_by(Transform& transform, double dx, double dy) {
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::SetTransform command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetTransform&& command, const Clock&) {
     TRY(check_transform(command.transform));
     const PlacedItem placed = TRY(open_placed_item(state, command.item));
     if (locked_to_canvas(*placed.item)) {
@@ -168,7 +168,7 @@ CommandOutcome apply(ModelState& state, commands::SetTransform command, const Cl
     return changed(command.item, std::move(before));
 }
 
-CommandOutcome apply(ModelState& state, commands::SetCrop command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetCrop&& command, const Clock&) {
     const PlacedItem placed = TRY(open_placed_item(state, command.item));
     if (locked_to_canvas(*placed.item)) {
         return std::unexpected(command_errors::PlacementLocked{});
@@ -179,7 +179,7 @@ CommandOutcome apply(ModelState& state, commands::SetCrop command, const Clock&)
     return changed(command.item, std::move(before));
 }
 
-CommandOutcome apply(ModelState& state, commands::NudgeItem command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::NudgeItem&& command, const Clock& clock) {
     if (!std::isfinite(command.dx) || !std::isfinite(command.dy)) {
         return std::unexpected(out_of_range("a nudge moves by a finite amount"));
     }
@@ -213,7 +213,7 @@ CommandOutcome apply(ModelState& state, commands::NudgeItem command, const Clock
     return changed(command.item, std::move(before));
 }
 
-CommandOutcome apply(ModelState& state, commands::LockFullCanvas command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::LockFullCanvas&& command, const Clock&) {
     const PlacedItem placed = TRY(open_placed_item(state, command.item));
     Item before = *placed.item;
     Item locked = before;
@@ -234,7 +234,7 @@ CommandOutcome apply(ModelState& state, commands::LockFullCanvas command, const 
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::UnlockPlacement command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::UnlockPlacement&& command, const Clock&) {
     const PlacedItem placed = TRY(open_placed_item(state, command.item));
     const double a = TRY(layout_aspect(state, placed.location));
     if (!locked_to_canvas(*placed.item)) {
@@ -261,7 +261,7 @@ CommandOutcome apply(ModelState& state, commands::UnlockPlacement command, const
 }
 
 // A layer locked over its frame is refused like every other command that would move it.
-CommandOutcome apply(ModelState& state, commands::MoveToPlacement command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::MoveToPlacement&& command, const Clock& clock) {
     if (const auto* free = std::get_if<Free>(&command.placement)) {
         TRY(check_transform(free->transform));
     }

@@ -171,7 +171,7 @@ std::expected<std::vector<Command>, CommandError> plan_add_to_scenes(
     return planned;
 }
 
-CommandOutcome apply(ModelState& state, commands::AddToScenes command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::AddToScenes&& command, const Clock& clock) {
     std::vector<Command> planned = TRY(plan_add_to_scenes(state, command.canvas, command.scenes,
                                                           command.item, command.place));
     CommandApplied applied;
@@ -179,7 +179,7 @@ CommandOutcome apply(ModelState& state, commands::AddToScenes command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::AddItem command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::AddItem&& command, const Clock&) {
     Item& item = command.item;
     if (node_kind(state, item.id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{item.id});
@@ -217,7 +217,7 @@ CommandOutcome apply(ModelState& state, commands::AddItem command, const Clock&)
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RemoveItem command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RemoveItem&& command, const Clock&) {
     const ItemLocation location = TRY(locate(state, command.item));
     Scene* scene = TRY(scene_mut(state, location.scene));
     auto& items = items_at(*scene, location);
@@ -231,7 +231,7 @@ CommandOutcome apply(ModelState& state, commands::RemoveItem command, const Cloc
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::ReorderItem command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::ReorderItem&& command, const Clock&) {
     const ItemLocation location = TRY(locate(state, command.item));
     Scene* scene = TRY(scene_mut(state, location.scene));
     auto& items = items_at(*scene, location);
@@ -247,7 +247,7 @@ CommandOutcome apply(ModelState& state, commands::ReorderItem command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RestartItem command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::RestartItem&& command, const Clock& clock) {
     const ItemLocation location = TRY(locate(state, command.item));
     const int64_t now = unix_millis_now(clock);
     CommandApplied applied;
@@ -270,7 +270,7 @@ CommandOutcome apply(ModelState& state, commands::RestartItem command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RestoreItem command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RestoreItem&& command, const Clock&) {
     const Uuid id = command.item.id;
     if (node_kind(state, id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{id});
@@ -293,7 +293,7 @@ CommandOutcome apply(ModelState& state, commands::RestoreItem command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetItemRaw command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetItemRaw&& command, const Clock&) {
     const Uuid id = command.item.id;
     const ItemLocation location = TRY(locate(state, id));
     Item* item = TRY(item_at(state, location));
@@ -307,7 +307,7 @@ CommandOutcome apply(ModelState& state, commands::SetItemRaw command, const Cloc
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetNextItemId command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetNextItemId&& command, const Clock&) {
     Scene* scene = TRY(scene_mut(state, command.scene));
     const int64_t old = std::exchange(scene->next_item_id, command.value);
     CommandApplied applied;

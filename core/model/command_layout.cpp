@@ -100,7 +100,7 @@ std::expected<void, CommandError> check_raw_layout(const ModelState& state, cons
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::CreateLayout command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::CreateLayout&& command, const Clock&) {
     const Canvas target = *TRY(find_canvas(state, command.canvas));
     if (scene_has_layout(state, command.scene, command.canvas)) {
         return std::unexpected(command_errors::LayoutExists{});
@@ -121,7 +121,7 @@ CommandOutcome apply(ModelState& state, commands::CreateLayout command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RemoveLayout command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RemoveLayout&& command, const Clock&) {
     if (is_main(*TRY(find_canvas(state, command.canvas)))) {
         return std::unexpected(command_errors::MainCanvasFixed{});
     }
@@ -184,7 +184,7 @@ CommandOutcome apply(ModelState& state, commands::RemoveLayout command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::UnlinkItem command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::UnlinkItem&& command, const Clock&) {
     const auto found = scene_item_lookup(state, command.item);
     if (!found) {
         return std::unexpected(command_errors::UnknownNode{command.item});
@@ -208,7 +208,7 @@ CommandOutcome apply(ModelState& state, commands::UnlinkItem command, const Cloc
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetLayoutFrame command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetLayoutFrame&& command, const Clock&) {
     if (const auto* custom = std::get_if<frame_sizes::Custom>(&command.frame)) {
         const auto positive = [](double side) { return std::isfinite(side) && side > 0; };
         if (!positive(custom->w) || !positive(custom->h)) {
@@ -230,7 +230,7 @@ CommandOutcome apply(ModelState& state, commands::SetLayoutFrame command, const 
 
 // A main-canvas layout is taken away only by undoing the create_layout that made it, so the
 // raw form removes it like any other.
-CommandOutcome apply(ModelState& state, commands::SetLayoutRaw command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetLayoutRaw&& command, const Clock&) {
     TRY(find_canvas(state, command.canvas));
     const Scene& held = *TRY(find_scene(state, command.scene));
     if (command.layout) {

@@ -90,7 +90,7 @@ Uuid mapped(const std::map<Uuid, Uuid>& ids, const Uuid& id) {
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::AddLibraryItem command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::AddLibraryItem&& command, const Clock& clock) {
     dynamic::Library library = TRY(read_library(state, command.library));
     if (command.type_id == dynamic_type) {
         return std::unexpected(
@@ -138,7 +138,7 @@ CommandOutcome apply(ModelState& state, commands::AddLibraryItem command, const 
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::RemoveLibraryItem command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::RemoveLibraryItem&& command, const Clock& clock) {
     dynamic::Library library = TRY(read_library(state, command.library));
     if (!is_member_of(state, command.source, command.library)) {
         return std::unexpected(command_errors::InLibrary{"that isn't an item of this library"});
@@ -169,7 +169,7 @@ CommandOutcome apply(ModelState& state, commands::RemoveLibraryItem command, con
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::DuplicateDynamic command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::DuplicateDynamic&& command, const Clock& clock) {
     const dynamic::Library library = TRY(read_library(state, command.source));
     const Source original = **state.sources.find(command.source);
 

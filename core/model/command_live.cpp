@@ -222,7 +222,7 @@ std::expected<void, CommandError> check_wall_op(const ModelState& state, const U
 
 namespace command_handlers {
 
-CommandOutcome apply(ModelState& state, commands::SwitchSource command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::SwitchSource&& command, const Clock& clock) {
     TRY(typed_source(
         state, command.source, [](std::string_view type) { return type == switcher_type_id; },
         "only a Switcher switches"));
@@ -237,7 +237,7 @@ CommandOutcome apply(ModelState& state, commands::SwitchSource command, const Cl
     return properties_changed(command.source, "source");
 }
 
-CommandOutcome apply(ModelState& state, commands::ReplayFilter command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::ReplayFilter&& command, const Clock& clock) {
     if (find_filter(state, command.filter) == nullptr) {
         return std::unexpected(command_errors::UnknownNode{command.filter});
     }
@@ -246,7 +246,7 @@ CommandOutcome apply(ModelState& state, commands::ReplayFilter command, const Cl
     return CommandApplied{};
 }
 
-CommandOutcome apply(ModelState& state, commands::RewindFilter command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::RewindFilter&& command, const Clock&) {
     const Filter* filter = find_filter(state, command.filter);
     if (filter == nullptr) {
         return std::unexpected(command_errors::UnknownNode{command.filter});
@@ -258,7 +258,7 @@ CommandOutcome apply(ModelState& state, commands::RewindFilter command, const Cl
     return CommandApplied{};
 }
 
-CommandOutcome apply(ModelState& state, commands::Timer command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::Timer&& command, const Clock& clock) {
     const Source* source = TRY(typed_source(
         state, command.source, [](std::string_view type) { return type == timer_type_id; },
         "only a Timer has a time to change"));
@@ -280,7 +280,7 @@ CommandOutcome apply(ModelState& state, commands::Timer command, const Clock& cl
     return properties_changed(command.source, "timer_state");
 }
 
-CommandOutcome apply(ModelState& state, commands::ClipWall command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::ClipWall&& command, const Clock& clock) {
     const Source* source = TRY(typed_source(
         state, command.source, [](std::string_view type) { return type == clip_wall_type_id; },
         "only a Clip Wall has tiles"));
@@ -314,7 +314,7 @@ std::expected<const Source*, CommandError> neon_source(const ModelState& state, 
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::NeonSign command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::NeonSign&& command, const Clock& clock) {
     const Source* source = TRY(neon_source(state, command.source));
     const NeonSettings settings = read_neon_settings(source->props);
     const auto runs = add_neon_run(read_neon_runs(source->props), read_neon_bursts(source->props),
@@ -327,7 +327,7 @@ CommandOutcome apply(ModelState& state, commands::NeonSign command, const Clock&
     return properties_changed(command.source, "neon_runs");
 }
 
-CommandOutcome apply(ModelState& state, commands::NeonBurst command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::NeonBurst&& command, const Clock& clock) {
     const Source* source = TRY(neon_source(state, command.source));
     const NeonSettings settings = read_neon_settings(source->props);
     const auto bursts = add_neon_burst(

@@ -7,7 +7,7 @@
 
 namespace tandra::command_handlers {
 
-CommandOutcome apply(ModelState& state, commands::SetNeonPalettes command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetNeonPalettes&& command, const Clock&) {
     auto cleaned = validate_neon_palettes(command.palettes);
     if (!cleaned) {
         return std::unexpected(command_errors::ValueOutOfRange{std::move(cleaned.error().message)});

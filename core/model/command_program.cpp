@@ -122,14 +122,14 @@ std::expected<void, CommandError> check_move_item(const MoveItem& settings) {
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::SetProgram command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetProgram&& command, const Clock&) {
     TRY(check_program_target(state, command.canvas, command.scene));
     // A later plain switch never replays an earlier one-off transition.
     state.transition_overrides.remove(command.canvas);
     return switch_program(state, command.canvas, command.scene);
 }
 
-CommandOutcome apply(ModelState& state, commands::SetProgramWith command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetProgramWith&& command, const Clock&) {
     TRY(check_transition(command.transition));
     TRY(check_program_target(state, command.canvas, command.scene));
     state.transition_overrides.insert_or_assign(
@@ -140,7 +140,7 @@ CommandOutcome apply(ModelState& state, commands::SetProgramWith command, const 
     return switch_program(state, command.canvas, command.scene);
 }
 
-CommandOutcome apply(ModelState& state, commands::ClearProgram command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::ClearProgram&& command, const Clock&) {
     if (!state.canvases.contains(command.canvas)) {
         return std::unexpected(command_errors::UnknownNode{command.canvas});
     }
@@ -159,7 +159,7 @@ CommandOutcome apply(ModelState& state, commands::ClearProgram command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetPreview command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetPreview&& command, const Clock&) {
     if (command.scene && !state.scenes.contains(*command.scene)) {
         return std::unexpected(command_errors::UnknownNode{*command.scene});
     }
@@ -170,7 +170,7 @@ CommandOutcome apply(ModelState& state, commands::SetPreview command, const Cloc
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetVcamScene command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetVcamScene&& command, const Clock&) {
     if (command.scene && !state.scenes.contains(*command.scene)) {
         if (state.sources.contains(*command.scene) ||
             state.scene_dividers.contains(*command.scene)) {
@@ -184,7 +184,7 @@ CommandOutcome apply(ModelState& state, commands::SetVcamScene command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetTransition command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetTransition&& command, const Clock&) {
     TRY(check_transition(command.transition));
     Transition previous = std::exchange(state.transition, std::move(command.transition));
     CommandApplied applied;
@@ -193,7 +193,7 @@ CommandOutcome apply(ModelState& state, commands::SetTransition command, const C
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetSceneTransition command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetSceneTransition&& command, const Clock&) {
     TRY(check_given_transition(command.transition));
     Scene* scene = TRY(scene_mut(state, command.scene));
     std::optional<Transition> previous =
@@ -205,7 +205,7 @@ CommandOutcome apply(ModelState& state, commands::SetSceneTransition command, co
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetPairTransition command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetPairTransition&& command, const Clock&) {
     TRY(check_given_transition(command.transition));
     if (!state.scenes.contains(command.from) && !state.scene_dividers.contains(command.from)) {
         return std::unexpected(command_errors::UnknownNode{command.from});
@@ -233,7 +233,7 @@ CommandOutcome apply(ModelState& state, commands::SetPairTransition command, con
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetSavedTransitions command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetSavedTransitions&& command, const Clock&) {
     TRY(check_saved_transitions(command.transitions));
     // Stored exactly as sent: the names keep their spaces.
     PersistentVector<Transition> list;
@@ -248,7 +248,7 @@ CommandOutcome apply(ModelState& state, commands::SetSavedTransitions command, c
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetMoveItem command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetMoveItem&& command, const Clock&) {
     if (command.settings) {
         TRY(check_move_item(*command.settings));
     }
@@ -272,7 +272,7 @@ CommandOutcome apply(ModelState& state, commands::SetMoveItem command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetTransitionAudio command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetTransitionAudio&& command, const Clock&) {
     const std::optional<AudioVisibility> previous =
         std::exchange(state.transition_audio, command.visibility);
     CommandApplied applied;
@@ -282,7 +282,7 @@ CommandOutcome apply(ModelState& state, commands::SetTransitionAudio command, co
 }
 
 // Who may send this is the transaction's rule: only the front end's own edits.
-CommandOutcome apply(ModelState& state, commands::SetObsReplayOff command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetObsReplayOff&& command, const Clock&) {
     const bool was_allowed = std::exchange(state.obs_replay_allowed, !command.off);
     CommandApplied applied;
     applied.inverse.emplace_back(commands::SetObsReplayOff{!was_allowed});

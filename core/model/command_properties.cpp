@@ -63,7 +63,7 @@ std::expected<void, CommandError> check_special_key(ModelState& state,
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::SetProperty command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetProperty&& command, const Clock&) {
     TRY(check_special_key(state, command));
     const Shared<Source>* held = state.sources.find(command.node);
     if (held == nullptr) {
@@ -103,7 +103,7 @@ CommandOutcome apply(ModelState& state, commands::SetProperty command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetSourceRaw command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetSourceRaw&& command, const Clock&) {
     const Uuid id = command.source.id;
     const Shared<Source>* held = state.sources.find(id);
     if (held == nullptr) {
@@ -123,7 +123,7 @@ CommandOutcome apply(ModelState& state, commands::SetSourceRaw command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::TypeText command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::TypeText&& command, const Clock& clock) {
     if (command.duration_ms > max_typing_ms) {
         return std::unexpected(
             command_errors::ValueOutOfRange{"typing can take at most an hour"});
@@ -157,7 +157,7 @@ CommandOutcome apply(ModelState& state, commands::TypeText command, const Clock&
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::FinishTyping command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::FinishTyping&& command, const Clock&) {
     if (!state.sources.contains(command.source)) {
         return std::unexpected(command_errors::UnknownNode{command.source});
     }

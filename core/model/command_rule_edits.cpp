@@ -86,19 +86,19 @@ CommandOutcome remove(ModelState& state, const Uuid& id) {
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::CreateRule command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::CreateRule&& command, const Clock&) {
     return create<RuleFamily>(state, std::move(command.rule));
 }
 
-CommandOutcome apply(ModelState& state, commands::UpdateRule command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::UpdateRule&& command, const Clock&) {
     return update<RuleFamily>(state, std::move(command.rule));
 }
 
-CommandOutcome apply(ModelState& state, commands::DeleteRule command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::DeleteRule&& command, const Clock&) {
     return remove<RuleFamily>(state, command.id);
 }
 
-CommandOutcome apply(ModelState& state, commands::SetRuleEnabled command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetRuleEnabled&& command, const Clock&) {
     Rule* rule = edit_record(state.rules, command.id);
     if (rule == nullptr) {
         return std::unexpected(command_errors::UnknownNode{command.id});
@@ -108,15 +108,15 @@ CommandOutcome apply(ModelState& state, commands::SetRuleEnabled command, const 
                         commands::SetRuleEnabled{.id = command.id, .enabled = old});
 }
 
-CommandOutcome apply(ModelState& state, commands::CreateDetector command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::CreateDetector&& command, const Clock&) {
     return create<DetectorFamily>(state, std::move(command.detector));
 }
 
-CommandOutcome apply(ModelState& state, commands::UpdateDetector command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::UpdateDetector&& command, const Clock&) {
     return update<DetectorFamily>(state, std::move(command.detector));
 }
 
-CommandOutcome apply(ModelState& state, commands::DeleteDetector command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::DeleteDetector&& command, const Clock&) {
     return remove<DetectorFamily>(state, command.id);
 }
 

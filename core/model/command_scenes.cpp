@@ -58,7 +58,7 @@ void undo_creation(CommandApplied& applied, const Uuid& id, std::vector<AliasEnt
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::CreateScene command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::CreateScene&& command, const Clock&) {
     if (node_kind(state, command.id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{command.id});
     }
@@ -78,7 +78,7 @@ CommandOutcome apply(ModelState& state, commands::CreateScene command, const Clo
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::DuplicateScene command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::DuplicateScene&& command, const Clock& clock) {
     const Shared<Scene>* held = state.scenes.find(command.scene);
     if (held == nullptr) {
         return std::unexpected(command_errors::UnknownNode{command.scene});
@@ -153,7 +153,7 @@ CommandOutcome apply(ModelState& state, commands::DuplicateScene command, const 
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::CreateSplitRow command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::CreateSplitRow&& command, const Clock&) {
     if (node_kind(state, command.id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{command.id});
     }
@@ -179,7 +179,7 @@ CommandOutcome apply(ModelState& state, commands::CreateSplitRow command, const 
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::MoveScene command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::MoveScene&& command, const Clock&) {
     const auto from = scene_order_index(state, command.scene);
     if (!from) {
         return std::unexpected(command_errors::UnknownNode{command.scene});
@@ -192,7 +192,7 @@ CommandOutcome apply(ModelState& state, commands::MoveScene command, const Clock
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::CreateSceneDivider command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::CreateSceneDivider&& command, const Clock&) {
     if (node_kind(state, command.id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{command.id});
     }
@@ -206,7 +206,7 @@ CommandOutcome apply(ModelState& state, commands::CreateSceneDivider command, co
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetDividerName command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetDividerName&& command, const Clock&) {
     SceneDivider* divider = edit_record(state.scene_dividers, command.id);
     if (divider == nullptr) {
         return std::unexpected(command_errors::UnknownNode{command.id});

@@ -62,14 +62,14 @@ CommandOutcome apply_planned(ModelState& state, std::vector<Command> planned, co
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::RemoveSourceEverywhere command,
+CommandOutcome apply(ModelState& state, commands::RemoveSourceEverywhere&& command,
                      const Clock& clock) {
     TRY(free_standing_source(state, command.source));
     return apply_planned(
         state, plan_remove_source_everywhere(state, command.source, command.delete_source), clock);
 }
 
-CommandOutcome apply(ModelState& state, commands::MergeSources command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::MergeSources&& command, const Clock& clock) {
     const Source* keep = TRY(free_standing_source(state, command.keep));
     std::vector<Uuid> merged;
     std::ranges::copy_if(command.merge, std::back_inserter(merged),
@@ -102,7 +102,7 @@ CommandOutcome apply(ModelState& state, commands::MergeSources command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::ReleaseSources command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::ReleaseSources&& command, const Clock& clock) {
     std::vector<Uuid> pending;
     UuidHashSet seen;
     for (const Uuid& id : command.sources) {

@@ -53,7 +53,7 @@ std::expected<void, CommandError> check_new_source_type(const ModelState& state,
 
 }  // namespace
 
-CommandOutcome apply(ModelState& state, commands::CreateSource command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::CreateSource&& command, const Clock&) {
     if (node_kind(state, command.id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{command.id});
     }
@@ -85,7 +85,7 @@ CommandOutcome apply(ModelState& state, commands::CreateSource command, const Cl
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::Rename command, const Clock& clock) {
+CommandOutcome apply(ModelState& state, commands::Rename&& command, const Clock& clock) {
     const auto name_space = name_space_of(state, command.id);
     if (!name_space) {
         return std::unexpected(command_errors::NotNamed{});
@@ -133,7 +133,7 @@ CommandOutcome apply(ModelState& state, commands::Rename command, const Clock& c
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::ClearAlias command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::ClearAlias&& command, const Clock&) {
     auto found = aliases_named(state, command.name_space, name_key(command.name));
     const std::string_view trimmed = trim_white_space(command.name);
     std::vector<AliasEntry> exact;
@@ -155,7 +155,7 @@ CommandOutcome apply(ModelState& state, commands::ClearAlias command, const Cloc
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetNameRaw command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetNameRaw&& command, const Clock&) {
     const auto old_name = find_node(state, command.id);
     if (!old_name) {
         return std::unexpected(command_errors::NotNamed{});
@@ -169,7 +169,7 @@ CommandOutcome apply(ModelState& state, commands::SetNameRaw command, const Cloc
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::ReplaceAliases command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::ReplaceAliases&& command, const Clock&) {
     for (const AliasEntry& entry : command.remove) {
         state.aliases.remove(alias_key(entry));
     }
@@ -181,7 +181,7 @@ CommandOutcome apply(ModelState& state, commands::ReplaceAliases command, const 
     return applied;
 }
 
-CommandOutcome apply(ModelState& state, commands::SetReplacedNames command, const Clock&) {
+CommandOutcome apply(ModelState& state, commands::SetReplacedNames&& command, const Clock&) {
     std::vector<std::string> old_names;
     if (const auto* held = state.replaced.find(command.item)) {
         old_names = *held;
