@@ -1,8 +1,15 @@
+#include <memory>
 #include <optional>
 #include <utility>
+#include <vector>
 
+#include "base/thread.h"
 #include "ffi/core_handle.h"
-#include "model/model.h"
+#include "ffi/core_services.h"
+#include "ffi/notice_pump.h"
+#include "ffi/tandra_core.h"
+#include "model/device_session.h"
+#include "model/model_handle.h"
 
 namespace tandra {
 

@@ -8,11 +8,13 @@
 #include <vector>
 
 #include "base/base.h"
+#include "base/error.h"
+#include "base/thread.h"
 #include "ffi/core_services.h"
 #include "ffi/notice_pump.h"
 #include "ffi/present_devices.h"
 #include "ffi/tandra_core.h"
-#include "model/model.h"
+#include "model/model_handle.h"
 
 struct TandraCore {
     std::unique_ptr<tandra::ModelHandle> model;

@@ -1,14 +1,31 @@
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 #include <system_error>
 #include <utility>
+#include <variant>
 
+#include "base/error.h"
+#include "base/thread.h"
 #include "ffi/core_handle.h"
+#include "ffi/core_services.h"
 #include "ffi/diagnostic_line.h"
 #include "ffi/load_repairs.h"
 #include "ffi/load_report.h"
-#include "model/model.h"
+#include "ffi/notice_pump.h"
+#include "ffi/present_devices.h"
+#include "ffi/tandra_core.h"
+#include "model/collection_file_error.h"
+#include "model/collection_storage.h"
+#include "model/data_folder.h"
+#include "model/fade.h"
+#include "model/model_handle.h"
+#include "model/model_state.h"
+#include "model/transition.h"
+#include "model/transition_kinds.h"
 
 namespace tandra {
 namespace {

@@ -4,6 +4,7 @@
 // ends when the collection closes. Their real work comes with their own subsystems.
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -12,7 +13,10 @@
 #include <variant>
 
 #include "base/base.h"
-#include "model/model.h"
+#include "base/channel.h"
+#include "base/thread.h"
+#include "model/event_subscription.h"
+#include "model/model_notices.h"
 
 namespace tandra {
 

@@ -6,6 +6,20 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
+#include <vector>
+
+#include "base/error.h"
+#include "base/uuid.h"
+#include "ffi/present_devices.h"
+#include "json/value.h"
+#include "model/command.h"
+#include "model/device_identity.h"
+#include "model/device_identity_property.h"
+#include "model/edit_transaction.h"
+#include "model/model_state.h"
+#include "model/property_bag.h"
+#include "model/property_value.h"
 
 namespace tandra {
 namespace {

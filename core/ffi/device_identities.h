@@ -6,8 +6,11 @@
 
 #include <vector>
 
+#include "base/uuid.h"
 #include "ffi/present_devices.h"
-#include "model/model.h"
+#include "model/device_identity.h"
+#include "model/edit_transaction.h"
+#include "model/model_state.h"
 
 namespace tandra {
 

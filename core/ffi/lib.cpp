@@ -2,23 +2,40 @@
 // the work and writes the answer; nothing unwinds out of one: an internal failure ends the
 // process (the caller could not recover a half-changed core anyway).
 
+#include <chrono>
+#include <cstdint>
 #include <exception>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <variant>
 #include <vector>
 
 #include "base/base.h"
+#include "base/error.h"
+#include "base/fatal.h"
+#include "base/unicode.h"
+#include "base/uuid.h"
 #include "ffi/core_handle.h"
+#include "ffi/core_services.h"
 #include "ffi/device_identities.h"
 #include "ffi/diagnostic_line.h"
+#include "ffi/notice_pump.h"
 #include "ffi/outcome_json.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "ffi/transaction_reader.h"
 #include "json/json.h"
-#include "model/model.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "model/collection_file.h"
+#include "model/device_session.h"
+#include "model/edit_transaction.h"
+#include "model/model_handle.h"
+#include "model/model_state.h"
+#include "model/new_id.h"
 
 namespace tandra {
 namespace {

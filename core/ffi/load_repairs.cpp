@@ -1,15 +1,36 @@
 #include "ffi/load_repairs.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <string>
+#include <string_view>
 #include <utility>
+#include <variant>
+#include <vector>
 
 #include <fmt/format.h>
 
 #include "ffi/load_report.h"
-#include "import-obs/import-obs.h"
-#include "model/model.h"
+#include "import-obs/capture_probes.h"
+#include "import-obs/obs_collection_file.h"
+#include "json/value.h"
+#include "model/alert_page.h"
+#include "model/audio_settings.h"
+#include "model/canvas.h"
+#include "model/capture_settings_repairs.h"
+#include "model/capture_settings_size.h"
+#include "model/command.h"
+#include "model/commands_audio.h"
+#include "model/commands_canvas.h"
+#include "model/edit_transaction.h"
+#include "model/model_state.h"
+#include "model/origin.h"
+#include "model/property_bag.h"
+#include "model/property_value.h"
+#include "model/source.h"
 
 namespace tandra {
 

@@ -8,7 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/model.h"
+#include "model/edit_transaction.h"
+#include "model/model_state.h"
 
 namespace tandra {
 

@@ -1,10 +1,18 @@
 #include "ffi/notice_pump.h"
 
+#include <cstdint>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 
-#include "model/model.h"
+#include "base/thread.h"
+#include "ffi/tandra_core.h"
+#include "model/core_event.h"
+#include "model/event_subscription.h"
+#include "model/model_notices.h"
 
 namespace tandra {
 namespace {

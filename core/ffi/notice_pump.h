@@ -3,12 +3,14 @@
 // becomes one core event message, handed to the stored callback with the "callback slot" lock
 // held for the whole call, so storing a new callback waits for a running one to return.
 
+#include <cstdint>
 #include <memory>
 #include <mutex>
 
 #include "base/base.h"
+#include "base/thread.h"
 #include "ffi/tandra_core.h"
-#include "model/model.h"
+#include "model/event_subscription.h"
 
 namespace tandra {
 

@@ -1,9 +1,17 @@
 #include "ffi/outcome_json.h"
 
+#include <cstdint>
+#include <string>
 #include <utility>
+#include <variant>
 
+#include "base/error.h"
 #include "ffi/reply_text.h"
-#include "model/model.h"
+#include "json/value.h"
+#include "json/write.h"
+#include "model/change_event.h"
+#include "model/command_error.h"
+#include "model/edit_transaction.h"
 
 namespace tandra {
 namespace {

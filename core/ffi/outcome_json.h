@@ -5,8 +5,10 @@
 #include <string>
 
 #include "base/base.h"
+#include "base/error.h"
 #include "json/json.h"
-#include "model/model.h"
+#include "json/value.h"
+#include "model/edit_transaction.h"
 
 namespace tandra {
 

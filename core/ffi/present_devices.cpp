@@ -1,5 +1,13 @@
 #include "ffi/present_devices.h"
 
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+#include "model/device_identity.h"
+#include "model/device_tree.h"
+
 namespace tandra {
 namespace {
 

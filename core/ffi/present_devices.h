@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "base/base.h"
-#include "model/model.h"
+#include "base/error.h"
+#include "model/device_identity.h"
 
 namespace tandra {
 

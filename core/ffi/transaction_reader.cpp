@@ -1,14 +1,27 @@
 #include "ffi/transaction_reader.h"
 
+#include <expected>
 #include <fmt/format.h>
+#include <string_view>
 
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "ffi/command_tags.h"
-#include "model/model.h"
+#include "json/read_error.h"
+#include "json/record_buffered_cursor.h"
+#include "json/record_describe.h"
+#include "json/record_described.h"
+#include "json/record_io.h"
+#include "json/record_words.h"
+#include "json/record_writer.h"
+#include "json/value.h"
+#include "model/command.h"
+#include "model/edit_transaction.h"
+#include "model/origin.h"
 
 namespace tandra {
 namespace {

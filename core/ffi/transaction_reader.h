@@ -8,7 +8,8 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "model/model.h"
+#include "json/read_error.h"
+#include "model/edit_transaction.h"
 
 namespace tandra {
 

@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "json/json.h"
-#include "model/model.h"
+#include "json/value.h"
+#include "model/capture_settings_size.h"
 
 namespace tandra {
 

@@ -1,5 +1,12 @@
 #include "media/video_devices.h"
 
+#include <utility>
+#include <vector>
+
+#include "model/device_identity.h"
+#include "model/device_path.h"
+#include "model/device_tree.h"
+
 namespace tandra {
 
 void video_device_entries(const std::vector<ListedVideoDevice>& listed,

@@ -6,7 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/model.h"
+#include "model/device_identity.h"
+#include "model/device_tree.h"
 
 namespace tandra {
 

@@ -4,11 +4,27 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "base/error.h"
+#include "base/uuid.h"
 #include "ffi/core_handle.h"
 #include "ffi/device_identities.h"
+#include "ffi/present_devices.h"
+#include "ffi/tandra_core.h"
+#include "json/testing/record_test_support.h"
+#include "json/value.h"
+#include "model/command.h"
+#include "model/device_identity.h"
+#include "model/device_identity_property.h"
+#include "model/device_session.h"
+#include "model/edit_transaction.h"
+#include "model/model_state.h"
+#include "model/new_id.h"
+#include "model/origin.h"
+#include "model/property_value.h"
 #include "model/tests/model_fixtures.h"
 #include "tests/c_interface_support.h"
 

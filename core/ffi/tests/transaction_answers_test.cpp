@@ -2,11 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "ffi/command_tags.h"
+#include "ffi/tandra_core.h"
 #include "json/json.h"
-#include "model/model.h"
+#include "json/record_described.h"
+#include "json/record_words.h"
+#include "json/testing/record_test_support.h"
+#include "model/command.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {

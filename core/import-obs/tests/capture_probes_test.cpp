@@ -3,10 +3,17 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <optional>
 #include <string>
+#include <utility>
 
-#include "import-obs/import-obs.h"
+#include "import-obs/camera_capture_readings.h"
+#include "import-obs/capture_probes.h"
+#include "json/read_error.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "model/capture_settings_size.h"
 
 namespace tandra {
 namespace {

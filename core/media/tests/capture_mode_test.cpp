@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <initializer_list>
 #include <limits>
+#include <optional>
 #include <vector>
 
-#include "media/media.h"
+#include "media/capture_mode.h"
 
 namespace tandra {
 namespace {

@@ -13,7 +13,8 @@ extern "C" {
 #include <libavformat/avformat.h>
 }
 
-#include "media/media.h"
+#include "media/ffmpeg_error.h"
+#include "media/ffmpeg_input.h"
 
 namespace tandra {
 namespace {

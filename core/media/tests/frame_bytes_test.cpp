@@ -10,7 +10,8 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "media/media.h"
+#include "media/frame_handle.h"
+#include "media/sound_samples.h"
 
 namespace tandra {
 namespace {

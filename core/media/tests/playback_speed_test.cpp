@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "media/media.h"
+#include "media/playback_speed.h"
 
 namespace tandra {
 namespace {

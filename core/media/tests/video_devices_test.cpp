@@ -1,9 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "media/media.h"
+#include "media/video_devices.h"
 #include "model/tests/fake_device_tree.h"
 
 namespace tandra {

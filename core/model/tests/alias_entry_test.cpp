@@ -1,10 +1,18 @@
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/record_io.h"
+#include "json/testing/record_test_support.h"
+#include "json/text_reader.h"
+#include "json/write.h"
+#include "model/alias_entry.h"
+#include "model/name.h"
+#include "model/persisted_enums.h"
 
 #include <gtest/gtest.h>
 
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tandra {

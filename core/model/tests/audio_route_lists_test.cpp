@@ -4,9 +4,23 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
+#include <utility>
 #include <vector>
 
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/testing/record_test_support.h"
+#include "model/audio_channels.h"
+#include "model/audio_group.h"
+#include "model/audio_route.h"
+#include "model/audio_settings.h"
+#include "model/condition.h"
+#include "model/mix_track.h"
+#include "model/mix_tracks.h"
+#include "model/model_state.h"
+#include "model/new_id.h"
+#include "model/sort_order.h"
+#include "model/source.h"
 #include "tests/model_fixtures.h"
 
 namespace tandra {

@@ -1,4 +1,9 @@
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/record_io.h"
+#include "json/testing/record_test_support.h"
+#include "json/text_reader.h"
+#include "json/write.h"
+#include "model/change_event.h"
 
 #include "base/base.h"
 #include "json/json.h"

@@ -1,10 +1,11 @@
-#include "model/model.h"
+#include "model/collection_file_error.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
 
 namespace tandra {
 namespace {

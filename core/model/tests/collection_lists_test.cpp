@@ -1,9 +1,17 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/testing/record_test_support.h"
+#include "model/collection_file.h"
+#include "model/collection_lists.h"
+#include "model/model_state.h"
+#include "model/source.h"
 #include "model_fixtures.h"
 
 namespace tandra {

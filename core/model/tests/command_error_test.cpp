@@ -1,9 +1,14 @@
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/record_io.h"
+#include "json/write.h"
+#include "model/command_error.h"
+#include "model/name.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace tandra {
 namespace {

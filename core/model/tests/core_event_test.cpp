@@ -1,4 +1,7 @@
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/record_io.h"
+#include "model/change_event.h"
+#include "model/core_event.h"
 
 #include "base/base.h"
 #include "json/json.h"

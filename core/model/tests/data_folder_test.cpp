@@ -1,4 +1,6 @@
-#include "model/model.h"
+#include "json/testing/record_test_support.h"
+#include "model/condition.h"
+#include "model/data_folder.h"
 
 #include <gtest/gtest.h>
 

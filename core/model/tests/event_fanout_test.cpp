@@ -1,4 +1,8 @@
-#include "model/model.h"
+#include "base/channel.h"
+#include "model/change_event.h"
+#include "model/core_event.h"
+#include "model/event_fanout.h"
+#include "model/event_subscription.h"
 
 #include "base/base.h"
 
@@ -10,6 +14,7 @@
 #include <string>
 #include <thread>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace tandra {

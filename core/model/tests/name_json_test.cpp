@@ -1,7 +1,14 @@
-#include "model/model.h"
+#include "json/read_error.h"
+#include "json/record_describe.h"
+#include "json/record_io.h"
+#include "json/testing/record_test_support.h"
+#include "json/text_reader.h"
+#include "model/name.h"
+#include "model/name_json.h"
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <optional>
 #include <string>
 #include <string_view>

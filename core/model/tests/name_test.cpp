@@ -1,9 +1,11 @@
-#include "model/model.h"
+#include "model/name.h"
 
 #include <gtest/gtest.h>
 
+#include <expected>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 

@@ -1,4 +1,6 @@
-#include "model/model.h"
+#include "base/uuid.h"
+#include "model/new_id.h"
+#include "model/step.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,23 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/testing/record_test_support.h"
+#include "model/alias_entry.h"
+#include "model/command.h"
+#include "model/item.h"
+#include "model/match.h"
+#include "model/model_state.h"
+#include "model/persisted_enums.h"
+#include "model/picture_library.h"
+#include "model/reference_upkeep.h"
+#include "model/source.h"
+#include "model/watch.h"
 #include "model_fixtures.h"
 
 namespace tandra {

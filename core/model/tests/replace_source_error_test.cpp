@@ -1,8 +1,12 @@
-#include "model/model.h"
+#include "base/uuid.h"
+#include "model/command_error.h"
+#include "model/replace_source_error.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string_view>
+#include <utility>
 
 namespace tandra {
 namespace {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cctype>
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <set>
@@ -8,7 +9,28 @@
 #include <utility>
 #include <vector>
 
-#include "model/model.h"
+#include "base/persistent_map.h"
+#include "base/uuid.h"
+#include "json/record_io.h"
+#include "json/testing/record_test_support.h"
+#include "json/value.h"
+#include "model/alias_entry.h"
+#include "model/canvas.h"
+#include "model/capture_settings.h"
+#include "model/capture_sources.h"
+#include "model/clip_wall_picking.h"
+#include "model/command.h"
+#include "model/filter.h"
+#include "model/item_content.h"
+#include "model/model_state.h"
+#include "model/name.h"
+#include "model/property_value.h"
+#include "model/rule.h"
+#include "model/scene.h"
+#include "model/selection_lists.h"
+#include "model/source.h"
+#include "model/transition.h"
+#include "model/transition_pair.h"
 #include "model_fixtures.h"
 
 namespace tandra {

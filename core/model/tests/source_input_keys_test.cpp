@@ -4,9 +4,15 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/testing/record_test_support.h"
+#include "json/value.h"
+#include "model/model_state.h"
+#include "model/new_id.h"
+#include "model/property_value.h"
 #include "tests/model_fixtures.h"
 
 namespace tandra {

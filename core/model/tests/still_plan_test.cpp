@@ -4,9 +4,25 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
-#include "model/model.h"
+#include "base/uuid.h"
+#include "json/testing/record_test_support.h"
+#include "json/value.h"
+#include "model/command.h"
+#include "model/condition.h"
+#include "model/crop.h"
+#include "model/item.h"
+#include "model/item_content.h"
+#include "model/model_state.h"
+#include "model/new_id.h"
+#include "model/placement.h"
+#include "model/property_value.h"
+#include "model/shot.h"
+#include "model/source.h"
+#include "model/still_into.h"
+#include "model/transform.h"
 #include "tests/model_fixtures.h"
 
 namespace tandra {

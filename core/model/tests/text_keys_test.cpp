@@ -1,4 +1,5 @@
-#include "model/model.h"
+#include "base/unicode.h"
+#include "model/text_keys.h"
 
 #include "base/base.h"
 

@@ -2,7 +2,12 @@
 
 #include <string>
 
-#include "model/model.h"
+#include "json/record_io.h"
+#include "json/value.h"
+#include "model/audio_group.h"
+#include "model/border.h"
+#include "model/canvas.h"
+#include "model/persisted_enums.h"
 
 namespace tandra {
 namespace {

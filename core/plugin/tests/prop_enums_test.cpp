@@ -7,7 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "json/record_describe.h"
+#include "json/record_io.h"
 #include "json/testing/record_test_support.h"
+#include "json/value.h"
+#include "plugin/prop.h"
+#include "plugin/prop_enums.h"
+#include "plugin/schema.h"
 #include "tests/schema_outcome.h"
 
 namespace tandra::plugin {

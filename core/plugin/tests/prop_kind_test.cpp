@@ -6,6 +6,9 @@
 #include <string>
 
 #include "json/testing/record_test_support.h"
+#include "json/value.h"
+#include "plugin/prop.h"
+#include "plugin/schema.h"
 #include "tests/schema_outcome.h"
 
 namespace tandra::plugin {

@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "json/testing/record_test_support.h"
-#include "plugin/plugin.h"
 
 namespace tandra::plugin::testing {
 

@@ -7,6 +7,11 @@
 #include <utility>
 
 #include "json/testing/record_test_support.h"
+#include "json/value.h"
+#include "json/write.h"
+#include "plugin/prop.h"
+#include "plugin/prop_enums.h"
+#include "plugin/schema.h"
 #include "tests/schema_outcome.h"
 
 namespace tandra::plugin {
