@@ -1,7 +1,9 @@
 # The two commands of the README. Each one installs what it needs first.
-# One job per core, but no more than one per 3.5 GB of free memory: a sanitized build of a file
-# of edit commands takes up to 3.2 GB.
-JOBS ?= $(shell n=$$(nproc); m=$$(awk '/MemAvailable/ {print int($$2 / 3670016)}' /proc/meminfo); \
+# One job per core, but no more than one per JOB_MEMORY of free memory: JOB_MEMORY is the peak of
+# the largest compile under the sanitizers, as scripts/build-cost reports it (the command codec's
+# files, about 2.8 GB). Once every file fits 1.5 GB, that is one job per core on a 24 GB machine.
+JOB_MEMORY_KB ?= 3145728
+JOBS ?= $(shell n=$$(nproc); m=$$(awk -v per=$(JOB_MEMORY_KB) '/MemAvailable/ {print int($$2 / per)}' /proc/meminfo); \
 	[ "$$m" -ge 1 ] 2>/dev/null || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 
 .PHONY: setup test run bench fuzz jobs
