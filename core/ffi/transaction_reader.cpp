@@ -14,12 +14,14 @@
 #include "json/read_error.h"
 #include "json/record_buffered_cursor.h"
 #include "json/record_describe.h"
+#include "json/record_cursor.h"
 #include "json/record_described.h"
 #include "json/record_io.h"
 #include "json/record_words.h"
 #include "json/record_writer.h"
 #include "json/value.h"
 #include "model/command.h"
+#include "model/command_body.h"
 #include "model/edit_transaction.h"
 #include "model/origin.h"
 
@@ -57,7 +59,8 @@ struct Codec<tandra::CommandRequest> {
             return std::unexpected(in.fail(
                 ReadError{fmt::format("the command `{}` is not yet readable", word)}));
         }
-        Read<void> body = read_internal_body(*built, split.body, out.command);
+        Cursor body_in(split.body);
+        Read<void> body = tandra::read_command_body(*built, body_in, out.command);
         if (!body) {
             return std::unexpected(in.fail(std::move(body).error()));
         }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "json/record_table.h"
+#include "json/record_tagged_body.h"
 #include "json/write.h"
 
 namespace tandra::json {
@@ -286,6 +287,10 @@ Read<void> read_adjacent(Cursor& in, void* out, const TaggedTable& t) {
 }
 
 }  // namespace
+
+Read<void> read_tagged_body(size_t index, Cursor& body, void* out, const TaggedTable& t) {
+    return read_internal_body(index, body, out, t);
+}
 
 // ---- Records ----
 
