@@ -37,25 +37,7 @@ Pixel picture_aux(uint32_t x, uint32_t y) {
 
 // The sampler's view of a picture: sRGB bytes decoded, then filtered bilinearly, edges clamped.
 Rgba sample(Pixel (*picture)(uint32_t, uint32_t), double u, double v) {
-    auto texel = [&](int x, int y) {
-        Pixel p = picture(static_cast<uint32_t>(std::clamp(x, 0, int(width) - 1)),
-                          static_cast<uint32_t>(std::clamp(y, 0, int(height) - 1)));
-        return Rgba{srgb_decode(p[0] / 255.0), srgb_decode(p[1] / 255.0), srgb_decode(p[2] / 255.0),
-                    p[3] / 255.0};
-    };
-    double x = u * width - 0.5;
-    double y = v * height - 0.5;
-    int x0 = static_cast<int>(std::floor(x));
-    int y0 = static_cast<int>(std::floor(y));
-    double fx = x - x0;
-    double fy = y - y0;
-    Rgba out{};
-    for (int k = 0; k < 4; ++k) {
-        double top = texel(x0, y0)[k] * (1 - fx) + texel(x0 + 1, y0)[k] * fx;
-        double bottom = texel(x0, y0 + 1)[k] * (1 - fx) + texel(x0 + 1, y0 + 1)[k] * fx;
-        out[k] = top * (1 - fy) + bottom * fy;
-    }
-    return out;
+    return testing::sample_bilinear(picture, width, height, u, v);
 }
 
 Rgba mix(const Rgba& a, const Rgba& b, double t) {
