@@ -1,0 +1,30 @@
+#include "render/plugin_frames/plugin_slots.h"
+
+#include <cstdint>
+
+namespace tandra::render {
+
+Result<PluginSlots> make_plugin_slots(TransportKind kind, FrameSize size,
+                                      uint32_t max_texture_dimension) {
+    if (kind != TransportKind::shared_memory) {
+        return fail(transport_unavailable_text(kind));
+    }
+    // The row stride is a 32-bit number too.
+    if (!plugin_frame_size_fits(size, max_texture_dimension) || size.width > UINT32_MAX / 4) {
+        return fail(frame_size_exceeds_text);
+    }
+    // Fits: plugin_frame_size_fits bounds width x height x 12.
+    const uint64_t slot_bytes = uint64_t{size.width} * size.height * 4;
+    PluginSlots slots;
+    slots.kind = kind;
+    slots.width = size.width;
+    slots.height = size.height;
+    slots.memory = TRY(make_shared_memory(slot_bytes * plugin_slot_count));
+    for (uint32_t i = 0; i < plugin_slot_count; ++i) {
+        slots.slots[i] = SlotDescription{slot_bytes * i, size.width * 4};
+    }
+    slots.handles.push_back(TRY(duplicate_descriptor(slots.memory.fd())));
+    return slots;
+}
+
+}  // namespace tandra::render

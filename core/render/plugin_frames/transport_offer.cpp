@@ -1,0 +1,12 @@
+#include "render/plugin_frames/transport_offer.h"
+
+#include "render/plugin_frames/transport.h"
+
+namespace tandra::render {
+
+TransportOffer make_transport_offer() {
+    return TransportOffer{{}, std::make_shared<const OfferToken>(),
+                          transport_bit(TransportKind::shared_memory)};
+}
+
+}  // namespace tandra::render
