@@ -1,0 +1,30 @@
+#pragma once
+// Which plug-in manager a renderer talks to: its own when one was attached, else the
+// process-wide one, which is told the renderer's offer once per renderer.
+
+#include <memory>
+
+#include "render/plugin_frames/plugin_manager.h"
+#include "render/plugin_frames/transport_offer.h"
+
+namespace tandra::render {
+
+// The renderer's hold on plug-in managers.
+struct PluginManagerSlot {
+    std::shared_ptr<PluginManager> attached;
+    // Whether the process-wide manager has been told this renderer's offer.
+    bool offer_sent_to_shared = false;
+};
+
+// Tells `manager` the offer's capability set and LUID and keeps it, releasing the one held
+// before.
+void attach_plugin_manager(PluginManagerSlot& slot, std::shared_ptr<PluginManager> manager,
+                           const TransportOffer& offer);
+
+// The attached manager; else `shared` (the process-wide manager, null when it isn't made), told
+// the offer the first time; null when there is neither.
+std::shared_ptr<PluginManager> plugin_manager_for(PluginManagerSlot& slot,
+                                                  const std::shared_ptr<PluginManager>& shared,
+                                                  const TransportOffer& offer);
+
+}  // namespace tandra::render
