@@ -1,36 +1,9 @@
 #include "render/previews/pack_frames.h"
 
-#include "gpu/owned.h"
-#include "gpu/transfer.h"
 #include "render/previews/preview_frames.h"
-#include "render/shaders/bindings.h"
+#include "render/previews/preview_picture.h"
 
 namespace tandra::render {
-namespace {
-
-struct UploadedPicture {
-    gpu::Owned<WGPUTexture> texture;
-    gpu::Owned<WGPUTextureView> view;
-    gpu::Owned<WGPUBindGroup> group;
-};
-
-Result<UploadedPicture> upload(gpu::Device& device, std::string_view label,
-                               std::span<const uint8_t> pixels, const PackFramesPlan& plan,
-                               WGPUBindGroupLayout tex_layout, WGPUSampler linear) {
-    const gpu::Procs& procs = device.procs();
-    UploadedPicture picture;
-    picture.texture = TRY(gpu::create_texture(
-        device, label, plan.width, plan.height, WGPUTextureFormat_RGBA8UnormSrgb,
-        WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst));
-    TRY(gpu::write_texture(device, picture.texture.get(), pixels.first(plan.frame_bytes),
-                           plan.width * 4));
-    picture.view = gpu::Owned(procs.TextureCreateView(picture.texture.get(), nullptr),
-                              procs.TextureViewRelease);
-    picture.group = TRY(create_texture_group(device, tex_layout, picture.view.get(), linear));
-    return picture;
-}
-
-}  // namespace
 
 Result<std::vector<std::vector<uint8_t>>> pack_frames(gpu::Device& device, PackEffect& effect,
                                                       WGPUBindGroupLayout tex_layout,
@@ -41,9 +14,11 @@ Result<std::vector<std::vector<uint8_t>>> pack_frames(gpu::Device& device, PackE
         {width, height, progress_values.size(), pictures.from, pictures.to, std::nullopt}));
     const std::span<const uint8_t> from_pixels = pictures.from ? *pictures.from : *pictures.to;
     const std::span<const uint8_t> to_pixels = pictures.to ? *pictures.to : *pictures.from;
-    const UploadedPicture from =
-        TRY(upload(device, "pack from", from_pixels, plan, tex_layout, linear));
-    const UploadedPicture to = TRY(upload(device, "pack to", to_pixels, plan, tex_layout, linear));
+    const PreviewPicture from = TRY(upload_preview_picture(device, "pack from", from_pixels,
+                                                           plan.width, plan.height, tex_layout,
+                                                           linear));
+    const PreviewPicture to = TRY(upload_preview_picture(device, "pack to", to_pixels, plan.width,
+                                                         plan.height, tex_layout, linear));
     return render_preview_frames(
         device, "pack frames", plan.width, plan.height, plan.frames,
         [&](WGPUCommandEncoder encoder, WGPUTextureView target, size_t i) {

@@ -25,13 +25,13 @@ struct MapAnswer {
 Result<void> encode_full_screen_pass(gpu::Device& device, WGPUCommandEncoder encoder,
                                      WGPURenderPipeline pipeline,
                                      std::span<const WGPUBindGroup> groups,
-                                     WGPUTextureView target) {
+                                     WGPUTextureView target, bool clear) {
     const gpu::Procs& procs = device.procs();
     const BindingProcs& bindings = *TRY(binding_procs());
     WGPURenderPassColorAttachment attachment{};
     attachment.view = target;
     attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-    attachment.loadOp = WGPULoadOp_Clear;
+    attachment.loadOp = clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
     attachment.storeOp = WGPUStoreOp_Store;
     attachment.clearValue = WGPUColor{0, 0, 0, 0};
     WGPURenderPassDescriptor pass_descriptor{};
