@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 uint64_t splitmix64(uint64_t x) {
     x += 0x9E3779B97F4A7C15u;
@@ -40,4 +40,4 @@ double tile_pixel_height(double tile_height, double row_pitch, bool big, double 
     return (tile_height + (big ? row_pitch : 0.0)) * canvas_height;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 // SplitMix64's step: add 0x9E3779B97F4A7C15, then the xor-shift-multiply finaliser.
 uint64_t splitmix64(uint64_t x);
@@ -23,4 +23,4 @@ bool tile_is_big(uint32_t tile, uint32_t columns, uint32_t rows, double big_shar
 // two lengths are in units of the wall's height.
 double tile_pixel_height(double tile_height, double row_pitch, bool big, double canvas_height);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

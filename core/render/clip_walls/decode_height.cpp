@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 uint32_t decode_height_class(double pixel_height) {
     const double wanted = 0.9 * std::max(2.0 * pixel_height, 1.0);
@@ -14,4 +14,4 @@ uint32_t decode_height_class(double pixel_height) {
     return 1080;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 std::optional<std::string> listing_error_line(std::optional<std::string>& logged,
                                               std::string_view wall_name,
@@ -14,4 +14,4 @@ std::optional<std::string> listing_error_line(std::optional<std::string>& logged
     return fmt::format("[clip-wall] \"{}\": {}\n", wall_name, *error);
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

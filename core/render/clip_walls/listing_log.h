@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 // "[clip-wall] \"name\": error\n" when `error` is present and differs from `logged`, which
 // then holds it; none otherwise.
@@ -13,4 +13,4 @@ std::optional<std::string> listing_error_line(std::optional<std::string>& logged
                                               std::string_view wall_name,
                                               const std::optional<std::string>& error);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -11,7 +11,7 @@
 #include "base/channel.h"
 #include "base/thread.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 struct JobPending {};
 struct JobGone {};  // the thread ended without sending
@@ -48,4 +48,4 @@ OneShotJob<T> start_one_shot_job(std::string name, Work work) {
     return OneShotJob<T>(std::move(receiver));
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

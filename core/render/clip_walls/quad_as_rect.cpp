@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 std::optional<Rect> quad_as_rect(const std::array<Point, 4>& corners) {
     Rect r{corners[0].x, corners[0].y, corners[0].x, corners[0].y};
@@ -32,4 +32,4 @@ std::optional<Rect> quad_as_rect(const std::array<Point, 4>& corners) {
     return r;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -4,7 +4,7 @@
 #include <array>
 #include <optional>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 struct Point {
     double x = 0;
@@ -25,4 +25,4 @@ struct Rect {
 // area; else none (a rotated square, two equal corners, a NaN corner).
 std::optional<Rect> quad_as_rect(const std::array<Point, 4>& corners);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -5,7 +5,7 @@
 
 #include "base/saturating_to_int.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 double quantize_crop(double fraction) {
     const double clamped = std::isfinite(fraction) ? std::clamp(fraction, 0.0, 0.45) : 0.0;
@@ -13,4 +13,4 @@ double quantize_crop(double fraction) {
     return static_cast<double>(std::clamp<int64_t>(steps, 0, 65535)) / 10000.0;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -9,7 +9,7 @@
 #include "render/clip_walls/wall_crop.h"
 #include "render/clip_walls/wall_sound.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 namespace {
 
 bool same_path(const std::optional<std::string>& held, const std::string& wanted) {
@@ -65,4 +65,4 @@ PlayerStep step_wall_player(WallPlayer& player, const PlayTarget& target, const 
     return step;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

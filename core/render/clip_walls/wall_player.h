@@ -13,7 +13,7 @@
 
 #include "render/clip_walls/one_shot_job.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 // An opened clip as the wall reads it.
 class WallMedia {
@@ -74,4 +74,4 @@ struct PlayerStep {
 PlayerStep step_wall_player(WallPlayer& player, const PlayTarget& target, const PlayerFrame& frame,
                             const OpenClip& open);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

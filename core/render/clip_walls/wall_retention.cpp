@@ -1,6 +1,6 @@
 #include "render/clip_walls/wall_retention.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 bool wall_recently_shown(std::optional<std::chrono::nanoseconds> last_shown,
                          std::chrono::nanoseconds now) {
@@ -12,4 +12,4 @@ bool wall_released(bool shown, std::optional<std::chrono::nanoseconds> last_show
     return !shown && !wall_recently_shown(last_shown, now);
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -4,7 +4,7 @@
 #include <chrono>
 #include <optional>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 inline constexpr std::chrono::seconds wall_keep_alive{5};
 
@@ -16,4 +16,4 @@ bool wall_released(bool shown, std::optional<std::chrono::nanoseconds> last_show
 bool wall_recently_shown(std::optional<std::chrono::nanoseconds> last_shown,
                          std::chrono::nanoseconds now);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -5,7 +5,7 @@
 
 #include "base/saturating_to_int.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 namespace {
 
 // The result lies in [0, divisor) for any sign of `value`.
@@ -73,4 +73,4 @@ std::vector<float> mix_wall_sound_block(std::span<const float> samples, int64_t 
     return block;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

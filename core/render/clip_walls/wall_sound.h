@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 inline constexpr int64_t wall_sound_rate = 48000;
 inline constexpr int64_t max_wall_sound_frames = 9600;  // 200 ms
@@ -46,4 +46,4 @@ std::vector<float> mix_wall_sound_block(std::span<const float> samples, int64_t 
                                         const SoundSpan& span, double speed, float from_gain,
                                         float to_gain);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -5,7 +5,7 @@
 
 #include "render/clip_walls/wall_sound.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 std::vector<float> step_wall_sound(WallSoundState& state, const std::optional<SoundChoice>& choice,
                                    std::optional<int64_t> player_start_ms, double speed,
@@ -43,4 +43,4 @@ std::vector<float> step_wall_sound(WallSoundState& state, const std::optional<So
     return mix_wall_sound_block(*state.samples, *player_start_ms, span, speed, from_gain, gain);
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -11,7 +11,7 @@
 
 #include "render/clip_walls/one_shot_job.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 inline constexpr int64_t max_wall_sound_seconds = 600;
 
@@ -41,4 +41,4 @@ std::vector<float> step_wall_sound(WallSoundState& state, const std::optional<So
                                    std::optional<int64_t> player_start_ms, double speed,
                                    int64_t now_ms, const DecodeClipSound& decode);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

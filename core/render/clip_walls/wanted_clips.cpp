@@ -5,7 +5,7 @@
 #include "render/clip_walls/big_tiles.h"
 #include "render/clip_walls/decode_height.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 std::map<uint32_t, uint32_t> wanted_clip_classes(const WallTiling& tiling, double canvas_height,
                                                  std::span<const TileClips> tiles) {
@@ -45,4 +45,4 @@ CanvasGeometry canvas_geometry(std::optional<CanvasSize> main_canvas) {
     return geometry;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -6,7 +6,7 @@
 #include <optional>
 #include <span>
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 
 // The tile layout as the renderer needs it; lengths in units of the wall's height.
 struct WallTiling {
@@ -48,4 +48,4 @@ struct CanvasSize {
 };
 CanvasGeometry canvas_geometry(std::optional<CanvasSize> main_canvas);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 Result<void> send_descriptors(int socket, std::span<const uint8_t> message,
                               std::span<const int> descriptors) {
@@ -81,4 +81,4 @@ Result<ReceivedDescriptors> receive_descriptors(int socket, size_t max_message) 
     return received;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "render/plugin_frames/unique_fd.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 // At most this many descriptors travel with one message.
 inline constexpr size_t max_passed_descriptors = 16;
@@ -29,4 +29,4 @@ struct ReceivedDescriptors {
 // did arrive.
 Result<ReceivedDescriptors> receive_descriptors(int socket, size_t max_message);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -1,6 +1,6 @@
 #include "render/plugin_frames/frame_notice.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 FrameLatency delivery_latency(const FrameNotice& notice, uint64_t now_ns) {
     if (notice.finished_ns == 0 || notice.finished_ns > now_ns) {
@@ -10,4 +10,4 @@ FrameLatency delivery_latency(const FrameNotice& notice, uint64_t now_ns) {
     return {latency / 1'000'000'000u, static_cast<uint32_t>(latency % 1'000'000'000u)};
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

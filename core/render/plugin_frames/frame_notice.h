@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 struct FrameNotice {
     uint8_t slot = 0;
@@ -32,4 +32,4 @@ struct FrameLatency {
 
 FrameLatency delivery_latency(const FrameNotice& notice, uint64_t now_ns);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -1,6 +1,6 @@
 #include "render/plugin_frames/frame_size.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 bool plugin_frame_size_fits(FrameSize size, uint32_t max_texture_dimension) {
     if (size.width < 1 || size.height < 1 || size.width > max_texture_dimension ||
@@ -12,4 +12,4 @@ bool plugin_frame_size_fits(FrameSize size, uint32_t max_texture_dimension) {
            !__builtin_mul_overflow(bytes, int64_t{12}, &bytes);
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 struct FrameSize {
     uint32_t width = 0;
@@ -18,4 +18,4 @@ bool plugin_frame_size_fits(FrameSize size, uint32_t max_texture_dimension);
 
 inline constexpr const char* frame_size_exceeds_text = "Its frame size exceeds this GPU's limits";
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

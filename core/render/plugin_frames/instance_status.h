@@ -8,7 +8,7 @@
 
 #include "render/plugin_frames/frame_size.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 struct InstanceStarting {};
 struct InstanceRunning {};
@@ -33,4 +33,4 @@ struct InstanceStatus {
     std::optional<uint32_t> epoch;
 };
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

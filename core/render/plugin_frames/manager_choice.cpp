@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 void attach_plugin_manager(PluginManagerSlot& slot, std::shared_ptr<PluginManager> manager,
                            const TransportOffer& offer) {
@@ -25,4 +25,4 @@ std::shared_ptr<PluginManager> plugin_manager_for(PluginManagerSlot& slot,
     return shared;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

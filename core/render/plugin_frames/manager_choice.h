@@ -7,7 +7,7 @@
 #include "render/plugin_frames/plugin_manager.h"
 #include "render/plugin_frames/transport_offer.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 // The renderer's hold on plug-in managers.
 struct PluginManagerSlot {
@@ -27,4 +27,4 @@ std::shared_ptr<PluginManager> plugin_manager_for(PluginManagerSlot& slot,
                                                   const std::shared_ptr<PluginManager>& shared,
                                                   const TransportOffer& offer);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

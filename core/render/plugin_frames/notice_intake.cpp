@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 bool pending_for(const PluginLink& link, uint8_t slot) {
@@ -53,4 +53,4 @@ std::optional<uint8_t> free_request_slot(const PluginLink& link) {
     return std::nullopt;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

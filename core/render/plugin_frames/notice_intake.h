@@ -7,7 +7,7 @@
 #include "render/plugin_frames/frame_notice.h"
 #include "render/plugin_frames/plugin_link.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 // Keeps a notice only when it belongs to the current generation, names slot 0, 1 or 2, and
 // `pending` holds fewer than three notices and none for that slot. The others are dropped.
@@ -23,4 +23,4 @@ std::optional<FrameNotice> choose_ready_notice(PluginLink& link);
 // card has not finished; none when all three are busy.
 std::optional<uint8_t> free_request_slot(const PluginLink& link);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

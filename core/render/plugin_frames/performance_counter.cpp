@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 uint64_t counter_nanoseconds(uint64_t counter, uint64_t frequency) {
     const unsigned __int128 ns =
@@ -20,4 +20,4 @@ uint64_t performance_counter_ns() {
     return counter_nanoseconds(counter, 1'000'000'000u);
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

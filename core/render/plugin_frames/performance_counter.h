@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 // counter x 10^9 / frequency without overflow in between; a frequency of 0 is taken as 1.
 // Saturates at the largest 64-bit value.
@@ -13,4 +13,4 @@ uint64_t counter_nanoseconds(uint64_t counter, uint64_t frequency);
 // Now, in nanoseconds of the performance counter.
 uint64_t performance_counter_ns();
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

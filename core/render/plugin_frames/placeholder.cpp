@@ -1,6 +1,6 @@
 #include "render/plugin_frames/placeholder.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 FrameSize placeholder_size(std::optional<FrameSize> wanted, uint32_t max_texture_dimension) {
     if (wanted && plugin_frame_size_fits(*wanted, max_texture_dimension)) {
@@ -25,4 +25,4 @@ std::vector<uint8_t> placeholder_pixels(FrameSize size) {
     return bytes;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

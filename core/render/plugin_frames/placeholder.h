@@ -7,7 +7,7 @@
 
 #include "render/plugin_frames/frame_size.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 inline constexpr FrameSize default_placeholder_size{640, 360};
 
@@ -18,4 +18,4 @@ FrameSize placeholder_size(std::optional<FrameSize> wanted, uint32_t max_texture
 // (27, 27, 33, 255).
 std::vector<uint8_t> placeholder_pixels(FrameSize size);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

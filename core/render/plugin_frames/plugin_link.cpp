@@ -1,6 +1,6 @@
 #include "render/plugin_frames/plugin_link.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 PluginLink new_plugin_link(std::string name, std::shared_ptr<PluginManager> manager,
                            uint64_t instance) {
@@ -11,4 +11,4 @@ PluginLink new_plugin_link(std::string name, std::shared_ptr<PluginManager> mana
     return link;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -16,7 +16,7 @@
 #include "render/plugin_frames/frame_size.h"
 #include "render/plugin_frames/plugin_slots.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 class PluginManager;
 
@@ -57,4 +57,4 @@ struct PluginLink {
 PluginLink new_plugin_link(std::string name, std::shared_ptr<PluginManager> manager,
                            uint64_t instance);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

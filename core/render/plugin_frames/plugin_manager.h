@@ -12,7 +12,7 @@
 #include "render/plugin_frames/plugin_slots.h"
 #include "render/plugin_frames/render_request.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 class PluginManager {
   public:
@@ -39,4 +39,4 @@ class PluginManager {
     virtual void tell_transports(uint32_t capabilities, std::span<const uint8_t> luid) = 0;
 };
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

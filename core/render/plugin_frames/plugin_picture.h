@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "render/plugin_frames/frame_size.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 class PluginPicture {
   public:
@@ -26,4 +26,4 @@ class PluginPicture {
     virtual void set_status(std::optional<std::string> text) = 0;
 };
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

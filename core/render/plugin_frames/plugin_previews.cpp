@@ -6,7 +6,7 @@
 
 #include "render/plugin_frames/pump.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 PluginPreviews::PluginPreviews(MakePicture make_picture, RenderAlone render_alone)
     : make_picture_(std::move(make_picture)), render_alone_(std::move(render_alone)) {}
@@ -44,4 +44,4 @@ void PluginPreviews::retain(const std::set<uint64_t>& instances) {
     std::erase_if(layers_, [&](const auto& entry) { return !instances.contains(entry.first); });
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

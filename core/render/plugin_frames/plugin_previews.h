@@ -16,7 +16,7 @@
 #include "render/plugin_frames/plugin_picture.h"
 #include "render/plugin_frames/transport_offer.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 // A picture, or the text that says why there is none.
 using PreviewAnswer = std::variant<gpu::Picture, std::string>;
@@ -50,4 +50,4 @@ class PluginPreviews {
     std::map<uint64_t, PreviewLayer> layers_;
 };
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

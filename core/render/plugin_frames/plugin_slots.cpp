@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 Result<PluginSlots> make_plugin_slots(TransportKind kind, FrameSize size,
                                       uint32_t max_texture_dimension) {
@@ -27,4 +27,4 @@ Result<PluginSlots> make_plugin_slots(TransportKind kind, FrameSize size,
     return slots;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

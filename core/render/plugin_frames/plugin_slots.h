@@ -15,7 +15,7 @@
 #include "render/plugin_frames/transport_offer.h"
 #include "render/plugin_frames/unique_fd.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 inline constexpr uint32_t plugin_slot_count = 3;
 
@@ -45,4 +45,4 @@ struct PluginSlots {
 Result<PluginSlots> make_plugin_slots(TransportKind kind, FrameSize size,
                                       uint32_t max_texture_dimension);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -5,7 +5,7 @@
 #include "gpu/transfer.h"
 #include "render/shaders/bindings.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 PluginSourceTexture::PluginSourceTexture(gpu::Device& device, WGPUBindGroupLayout tex_layout,
                                          WGPUSampler linear)
@@ -48,4 +48,4 @@ void PluginSourceTexture::set_status(std::optional<std::string> text) {
     status_changed_ = true;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -13,7 +13,7 @@
 #include "render/plugin_frames/plugin_picture.h"
 #include "render/shaders/binding_abi.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 class PluginSourceTexture final : public PluginPicture {
   public:
@@ -50,4 +50,4 @@ class PluginSourceTexture final : public PluginPicture {
     bool status_changed_ = false;
 };
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

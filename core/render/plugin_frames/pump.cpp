@@ -10,7 +10,7 @@
 #include "render/plugin_frames/placeholder.h"
 #include "render/plugin_frames/status_text.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 bool slots_reusable(const PluginLink& link, FrameSize size, const InstanceStatus& status,
@@ -171,4 +171,4 @@ void pump_plugin_layer(const PumpInput& input, PluginLink& link, PluginPicture& 
     link.shown_status.reset();
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

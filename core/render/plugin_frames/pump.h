@@ -14,7 +14,7 @@
 #include "render/plugin_frames/plugin_picture.h"
 #include "render/plugin_frames/transport_offer.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 struct PumpInput {
     PluginManager& manager;
@@ -41,4 +41,4 @@ void pump_plugin_layer(const PumpInput& input, PluginLink& link, PluginPicture& 
 void show_plugin_status(PluginLink& link, PluginPicture& picture, std::optional<FrameSize> wanted,
                         uint32_t max_texture_dimension, std::string text);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -5,7 +5,7 @@
 
 #include "base/saturating_to_int.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 namespace {
 
@@ -38,4 +38,4 @@ RenderRequest make_render_request(uint64_t id, uint8_t slot, uint64_t now_ns,
     return request;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

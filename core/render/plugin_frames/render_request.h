@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 struct RenderRequest {
     uint64_t id = 0;
@@ -26,4 +26,4 @@ uint64_t frame_period_ns(double rate);
 RenderRequest make_render_request(uint64_t id, uint8_t slot, uint64_t now_ns,
                                   std::optional<uint64_t> last_request_ns, double rate);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

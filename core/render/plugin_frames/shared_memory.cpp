@@ -10,7 +10,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 std::unexpected<Error> system_error(const char* call) {
@@ -77,4 +77,4 @@ Result<UniqueFd> duplicate_descriptor(int fd) {
     return copy;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -9,7 +9,7 @@
 #include "base/error.h"
 #include "render/plugin_frames/unique_fd.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 class SharedMemory {
   public:
@@ -40,4 +40,4 @@ Result<SharedMemory> make_shared_memory(size_t size);
 // A second descriptor of the same file, closed on exec (not inherited by child programs).
 Result<UniqueFd> duplicate_descriptor(int fd);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

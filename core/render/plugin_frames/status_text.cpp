@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 std::string_view plugin_display_name(std::string_view plugin_id) {
     const size_t dot = plugin_id.rfind('.');
@@ -29,4 +29,4 @@ std::string plugin_status_text(std::string_view plugin_id, const InstanceStatus&
     return fmt::format("Starting {}\u2026", name);
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -6,7 +6,7 @@
 
 #include "render/plugin_frames/instance_status.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 // The plug-in id's part after its last ".", or the whole id when it has none.
 std::string_view plugin_display_name(std::string_view plugin_id);
@@ -17,4 +17,4 @@ std::string plugin_status_text(std::string_view plugin_id, const InstanceStatus&
 inline constexpr const char* no_plugin_host_text =
     "Plugins can't run in this Studio (no plugin host)";
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

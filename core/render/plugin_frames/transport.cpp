@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 TransportKind choose_transport(std::optional<uint32_t> host_capabilities, uint32_t offer_flags) {
     const uint32_t both = host_capabilities.value_or(transport_bit(TransportKind::shared_memory)) &
@@ -29,4 +29,4 @@ std::string transport_unavailable_text(TransportKind kind) {
     return {};
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 enum class TransportKind : uint8_t {
     shared_memory = 0,
@@ -28,4 +28,4 @@ TransportKind choose_transport(std::optional<uint32_t> host_capabilities, uint32
 // empty for shared memory.
 std::string transport_unavailable_text(TransportKind kind);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 // Payload-free; slot sets remember the token of the renderer that made them, so a remade
 // renderer makes new slots.
@@ -22,4 +22,4 @@ struct TransportOffer {
 // Shared memory only. (TANDRA_PLUGIN_SHM=1, which asks for that, changes nothing here.)
 TransportOffer make_transport_offer();
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 
 class UniqueFd {
   public:
@@ -36,4 +36,4 @@ class UniqueFd {
     int fd_ = -1;
 };
 
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

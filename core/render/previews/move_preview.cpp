@@ -1,6 +1,6 @@
 #include "render/previews/move_preview.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 std::vector<PreviewColorLayer> move_preview_layers(double aspect) {
     return {
@@ -30,4 +30,4 @@ std::vector<PreviewPlacement> move_preview_second_layout(double aspect) {
     };
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 struct PreviewColorLayer {
     std::string_view name;
@@ -27,4 +27,4 @@ std::vector<PreviewColorLayer> move_preview_layers(double aspect);
 std::vector<PreviewPlacement> move_preview_first_layout(double aspect);
 std::vector<PreviewPlacement> move_preview_second_layout(double aspect);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

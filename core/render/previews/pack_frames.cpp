@@ -3,7 +3,7 @@
 #include "render/previews/preview_frames.h"
 #include "render/previews/preview_picture.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 Result<std::vector<std::vector<uint8_t>>> pack_frames(gpu::Device& device, PackEffect& effect,
                                                       WGPUBindGroupLayout tex_layout,
@@ -32,4 +32,4 @@ Result<std::vector<std::vector<uint8_t>>> pack_frames(gpu::Device& device, PackE
         });
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -12,7 +12,7 @@
 #include "render/previews/pack_request.h"
 #include "render/shaders/binding_abi.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 // What each of the pack's passes is told for one frame.
 struct PackFrameParams {
@@ -49,4 +49,4 @@ Result<std::vector<std::vector<uint8_t>>> pack_frames(gpu::Device& device, PackE
                                                       uint32_t height, const PackPictures& pictures,
                                                       std::span<const double> progress_values);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

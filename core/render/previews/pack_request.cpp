@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 constexpr const char* picture_size_text = "pack_frames needs a picture of the size given";
@@ -49,4 +49,4 @@ Result<PackFramesPlan> plan_pack_frames(const PackFramesRequest& request) {
     return plan;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -11,7 +11,7 @@
 
 #include "base/error.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 inline constexpr uint32_t max_pack_side = 4096;
 inline constexpr size_t max_pack_frames = 64;
@@ -43,4 +43,4 @@ struct PackFramesPlan {
 // needs a picture of the size given"); a buffer shorter than every frame.
 Result<PackFramesPlan> plan_pack_frames(const PackFramesRequest& request);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

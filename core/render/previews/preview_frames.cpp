@@ -12,7 +12,7 @@
 #include "render/previews/straight_alpha.h"
 #include "render/shaders/binding_procs.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 struct MapAnswer {
@@ -141,4 +141,4 @@ Result<std::vector<std::vector<uint8_t>>> render_preview_frames(
     return frames;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -15,7 +15,7 @@
 #include "gpu/device.h"
 #include "render/shaders/binding_abi.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 // Records frame `index` into `target` (an RGBA8 unorm sRGB view of the preview size).
 using EncodePreviewFrame =
@@ -33,4 +33,4 @@ Result<void> encode_full_screen_pass(gpu::Device& device, WGPUCommandEncoder enc
                                      std::span<const WGPUBindGroup> groups,
                                      WGPUTextureView target, bool clear = true);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

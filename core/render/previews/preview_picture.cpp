@@ -3,7 +3,7 @@
 #include "gpu/transfer.h"
 #include "render/shaders/bindings.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 Result<PreviewPicture> upload_preview_picture(gpu::Device& device, std::string_view label,
                                               std::span<const uint8_t> pixels, uint32_t width,
@@ -21,4 +21,4 @@ Result<PreviewPicture> upload_preview_picture(gpu::Device& device, std::string_v
     return picture;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

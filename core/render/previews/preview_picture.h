@@ -11,7 +11,7 @@
 #include "gpu/owned.h"
 #include "render/shaders/binding_abi.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 struct PreviewPicture {
     gpu::Owned<WGPUTexture> texture;
@@ -25,4 +25,4 @@ Result<PreviewPicture> upload_preview_picture(gpu::Device& device, std::string_v
                                               uint32_t height, WGPUBindGroupLayout tex_layout,
                                               WGPUSampler linear);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

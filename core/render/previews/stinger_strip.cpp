@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 constexpr std::chrono::seconds strip_wait_budget{11};
@@ -142,4 +142,4 @@ std::optional<StingerStrip> stinger_frame_strip(const StripMedia& media, std::st
     return strip;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 struct StripFrame {
     uint32_t width = 0;
@@ -65,4 +65,4 @@ std::vector<uint8_t> scale_triangle(const uint8_t* pixels, uint32_t width, uint3
 std::optional<StingerStrip> stinger_frame_strip(const StripMedia& media, std::string_view path,
                                                 uint32_t frames, uint32_t width, uint32_t height);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

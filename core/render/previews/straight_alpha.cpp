@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 void to_straight_alpha(std::span<uint8_t> rgba) {
     for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
@@ -18,4 +18,4 @@ void to_straight_alpha(std::span<uint8_t> rgba) {
     }
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

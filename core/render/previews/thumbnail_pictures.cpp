@@ -3,7 +3,7 @@
 #include <array>
 #include <cmath>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 using Rgba = std::array<uint8_t, 4>;
@@ -55,4 +55,4 @@ std::vector<uint8_t> thumbnail_stinger_picture(uint32_t width, uint32_t height, 
     });
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 // A light disc left of centre over gold diagonal stripes.
 std::vector<uint8_t> thumbnail_picture_a(uint32_t width, uint32_t height);
@@ -15,4 +15,4 @@ std::vector<uint8_t> thumbnail_picture_b(uint32_t width, uint32_t height);
 // sweeps across as the progress grows; transparent elsewhere.
 std::vector<uint8_t> thumbnail_stinger_picture(uint32_t width, uint32_t height, double progress);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 ThumbnailRequest clamp_thumbnail_request(uint32_t width, uint32_t height, uint32_t frames) {
     return {std::clamp<uint32_t>(width, 8, 1024), std::clamp<uint32_t>(height, 8, 1024),
@@ -14,4 +14,4 @@ uint64_t thumbnail_strip_bytes(const ThumbnailRequest& request) {
     return uint64_t{request.width} * request.height * 4 * request.frames;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

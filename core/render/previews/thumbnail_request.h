@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 struct ThumbnailRequest {
     uint32_t width = 0;
@@ -20,4 +20,4 @@ ThumbnailRequest clamp_thumbnail_request(uint32_t width, uint32_t height, uint32
 // width x height x 4 x frames of the rendered strip.
 uint64_t thumbnail_strip_bytes(const ThumbnailRequest& request);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -5,7 +5,7 @@
 
 #include "base/saturating_to_int.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 double thumbnail_progress(uint32_t frame, uint32_t frames) {
     const double last = static_cast<double>(std::max<uint32_t>(frames, 2) - 1);
@@ -31,4 +31,4 @@ double stinger_cut_ms(double point, bool in_frames, std::optional<double> frame_
     return point / rate * 1000.0;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 // clamp(i / (n - 1) x 1.3 - 0.15, 0, 1) for frame i of n (n at least 2).
 double thumbnail_progress(uint32_t frame, uint32_t frames);
@@ -25,4 +25,4 @@ inline bool cut_shows_b(double progress) {
     return progress >= 0.5;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

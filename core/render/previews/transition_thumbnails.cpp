@@ -14,7 +14,7 @@
 #include "render/shaders/bindings.h"
 #include "render/shaders/transition_mix_program.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 // The uniforms of one "fs_mix" or "fs_over" pass, kept until the frames are rendered.
@@ -109,4 +109,4 @@ Result<std::vector<std::vector<uint8_t>>> render_transition_thumbnails(
         });
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

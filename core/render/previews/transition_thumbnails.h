@@ -11,7 +11,7 @@
 #include "render/shaders/binding_abi.h"
 #include "render/shaders/builtin_pipelines.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 
 enum class ThumbnailKind { cut, stinger, move, other };
 
@@ -49,4 +49,4 @@ Result<std::vector<std::vector<uint8_t>>> render_transition_thumbnails(
     uint32_t width, uint32_t height, uint32_t frames,
     const std::optional<ThumbnailStinger>& stinger);
 
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

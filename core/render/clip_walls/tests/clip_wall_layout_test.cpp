@@ -11,7 +11,7 @@
 #include "render/clip_walls/quad_as_rect.h"
 #include "render/clip_walls/wall_crop.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -116,4 +116,4 @@ TEST(ClipWallFiles, FileTimesCountFrom1970InMilliseconds) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -14,7 +14,7 @@
 #include "render/clip_walls/wall_sound_player.h"
 #include "render/clip_walls/wanted_clips.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 namespace {
 
 using namespace std::chrono_literals;
@@ -150,4 +150,4 @@ TEST(ClipWallDriver, TheFocusedClipsSoundFadesInAndOutWithoutAJump) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

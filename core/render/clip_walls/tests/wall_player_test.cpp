@@ -12,7 +12,7 @@
 #include "render/clip_walls/listing_log.h"
 #include "render/clip_walls/wall_player.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 namespace {
 
 using namespace std::chrono_literals;
@@ -117,4 +117,4 @@ TEST(ClipWallListing, AnUnchangedListingErrorIsWrittenOnce) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -7,7 +7,7 @@
 
 #include "render/clip_walls/wall_sound.h"
 
-namespace tandra::render {
+namespace tandra::render::clip_walls {
 namespace {
 
 constexpr double nan = std::numeric_limits<double>::quiet_NaN();
@@ -120,4 +120,4 @@ TEST(ClipWallSound, TheGainRampsAcrossTheBlock) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::clip_walls

@@ -12,7 +12,7 @@
 #include "render/plugin_frames/plugin_manager.h"
 #include "render/plugin_frames/plugin_picture.h"
 
-namespace tandra::render::testing {
+namespace tandra::render::plugin_frames::testing {
 
 // A plug-in manager that answers from fields a test sets, and records what it was told.
 class FakeManager final : public PluginManager {
@@ -82,4 +82,4 @@ class FakePicture final : public PluginPicture {
     void set_status(std::optional<std::string> text) override { status = std::move(text); }
 };
 
-}  // namespace tandra::render::testing
+}  // namespace tandra::render::plugin_frames::testing

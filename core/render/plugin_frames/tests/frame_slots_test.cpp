@@ -14,7 +14,7 @@
 #include "render/plugin_frames/shared_memory.h"
 #include "render/plugin_frames/transport.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 // A host's size is refused before any memory is mapped for it: a size past the card's largest
@@ -137,4 +137,4 @@ TEST(PluginFrameSlots, TheSlotDescriptorCrossesAUnixSocket) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -9,7 +9,7 @@
 #include "render/plugin_frames/manager_choice.h"
 #include "render/plugin_frames/plugin_previews.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 using testing::FakeManager;
@@ -79,4 +79,4 @@ TEST(PluginPreviews, APreviewAnswersWhyItHasNoPictureUntilItHasOne) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

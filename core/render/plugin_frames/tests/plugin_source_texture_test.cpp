@@ -9,7 +9,7 @@
 #include "render/plugin_frames/plugin_source_texture.h"
 #include "render/shaders/bindings.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 // A frame from a slot lands in the layer's texture byte for byte (the slot and the texture are
@@ -59,4 +59,4 @@ TEST(PluginSourceTexture, ASlotFrameAndThePlaceholderComeBackAsWritten) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

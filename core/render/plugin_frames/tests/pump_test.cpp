@@ -11,7 +11,7 @@
 #include "render/plugin_frames/pump.h"
 #include "fake_plugin_host.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 using testing::FakeManager;
@@ -208,4 +208,4 @@ TEST(PluginPump, SoundIsHandedOnOnlyWhenTheLayerWantsIt) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -9,7 +9,7 @@
 #include "render/plugin_frames/performance_counter.h"
 #include "render/plugin_frames/render_request.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 TEST(PluginRenderRequest, CounterTicksBecomeNanosecondsWithAFrequencyOfAtLeastOne) {
@@ -85,4 +85,4 @@ TEST(PluginRenderRequest, DeliveryLatencyIsKnownOnlyForAFinishTimeInThePast) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

@@ -5,7 +5,7 @@
 #include "render/plugin_frames/placeholder.h"
 #include "render/plugin_frames/status_text.h"
 
-namespace tandra::render {
+namespace tandra::render::plugin_frames {
 namespace {
 
 TEST(PluginStatusText, EachInstanceStateHasItsText) {
@@ -56,4 +56,4 @@ TEST(PluginPlaceholder, StripesAre24PixelsWideAndTheSizeFallsBackTo640x360) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::plugin_frames

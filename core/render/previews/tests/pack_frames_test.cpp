@@ -14,7 +14,7 @@
 #include "render/shaders/full_screen_pass.h"
 #include "render/previews/preview_frames.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 // A pack of one pass: the "from" picture mixed into the "to" picture by the progress, in linear
@@ -208,4 +208,4 @@ TEST(PreviewFrames, TranslucentPixelsComeBackWithStraightAlpha) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

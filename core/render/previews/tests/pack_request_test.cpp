@@ -8,7 +8,7 @@
 
 #include "render/previews/pack_request.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 // The caller's buffer is sized from its own width, height and count; the request is refused
@@ -84,4 +84,4 @@ TEST(PackFramesRequest, TheModeSaysWhichPicturesWereGiven) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

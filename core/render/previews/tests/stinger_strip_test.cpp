@@ -10,7 +10,7 @@
 #include "render/previews/move_preview.h"
 #include "render/previews/stinger_strip.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 using namespace std::chrono_literals;
@@ -138,4 +138,4 @@ TEST(MovePreview, TheTwoLayoutsMatchTheirLayersByName) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -10,7 +10,7 @@
 #include "render/previews/thumbnail_request.h"
 #include "render/previews/thumbnail_schedule.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 TEST(ThumbnailRequest, SizesAndFrameCountsAreClampedBeforeTheBufferIsChecked) {
@@ -133,4 +133,4 @@ TEST(ThumbnailPictures, TheBuiltInPicturesHaveTheirShapesWhereExpected) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::previews

@@ -16,7 +16,7 @@
 #include "render/shaders/builtin_pipelines.h"
 #include "render/shaders/transition_mix_program.h"
 
-namespace tandra::render {
+namespace tandra::render::previews {
 namespace {
 
 const BuiltinPipelines& pipelines() {
@@ -160,4 +160,4 @@ TEST(TransitionThumbnails, AStingerWithFramesShowsTheFrameForTheProgress) {
 }
 
 }  // namespace
-}  // namespace tandra::render
+}  // namespace tandra::render::previews
