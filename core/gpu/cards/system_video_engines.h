@@ -26,8 +26,7 @@ class RenderNodeSource {
 // with their path under `devices`.
 class SysfsRenderNodes : public RenderNodeSource {
   public:
-    explicit SysfsRenderNodes(std::string root = "/sys/class/drm",
-                              std::string devices = "/dev/dri")
+    explicit SysfsRenderNodes(std::string root = "/sys/class/drm", std::string devices = "/dev/dri")
         : root_(std::move(root)), devices_(std::move(devices)) {}
     std::vector<RenderNode> render_nodes() const override;
 

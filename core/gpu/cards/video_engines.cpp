@@ -81,16 +81,17 @@ Result<HwEncoder> hardware_encoder_for(const AdapterId& card, const SystemAdapte
     if (entry == nullptr) {
         return fail(fmt::format("Windows lists no adapter for {}", card_label(card)));
     }
-    HwEncoder found{entry->id, *encoder, entry->index, entry->render_node, std::nullopt,
-                    std::nullopt};
+    HwEncoder found{entry->id,          *encoder,     entry->index,
+                    entry->render_node, std::nullopt, std::nullopt};
     if (*encoder == hardware_encoder_names[0]) {
         if (!cuda) {
             found.cuda_problem = cuda.error();
         } else if (auto device = cuda_device_of(entry->id, *cuda)) {
             found.cuda_device = *device;
         } else {
-            found.cuda_problem = fmt::format("NVIDIA's driver lists no CUDA device for {} ({} listed)",
-                                             card_label(entry->id), cuda->size());
+            found.cuda_problem =
+                fmt::format("NVIDIA's driver lists no CUDA device for {} ({} listed)",
+                            card_label(entry->id), cuda->size());
         }
     }
     return found;

@@ -86,8 +86,8 @@ std::vector<PaletteColour> palette_colours_from_text(std::string_view text, size
     size_t start = 0;
     while (out.size() < limit) {
         size_t comma = text.find(',', start);
-        take_colour(out, text.substr(start, comma == std::string_view::npos ? text.npos
-                                                                             : comma - start),
+        take_colour(out,
+                    text.substr(start, comma == std::string_view::npos ? text.npos : comma - start),
                     read);
         if (comma == std::string_view::npos) {
             break;

@@ -55,7 +55,8 @@ std::optional<GradientFill> read_gradient_fill(const json::Value& fill,
     GradientFill gradient;
     gradient.kind = *kind;
     const json::Value* colours = fill.find("colors");
-    gradient.colours = colours != nullptr ? fill_colours(*colours, read) : std::vector<PackedColour>{};
+    gradient.colours =
+        colours != nullptr ? fill_colours(*colours, read) : std::vector<PackedColour>{};
     if (gradient.colours.size() < 2) {
         return std::nullopt;
     }
@@ -68,8 +69,8 @@ std::optional<GradientFill> read_gradient_fill(const json::Value& fill,
         }
     }
     const json::Value* blend = fill.find("blend");
-    gradient.linear_light = blend != nullptr && blend->if_string() != nullptr &&
-                            *blend->if_string() == "linear_light";
+    gradient.linear_light =
+        blend != nullptr && blend->if_string() != nullptr && *blend->if_string() == "linear_light";
     gradient.angle = number_or_zero(fill.find("angle"));
     return gradient;
 }

@@ -34,9 +34,9 @@ std::vector<std::array<float, 4>> scrolling_gradient_row(const FloatGradient& at
         float position = 0;
         if (has_period) {
             // fmod keeps the dividend's sign: truncated division.
-            float r = std::fmod(static_cast<float>(x) + 0.5f - gradient.left -
-                                    gradient.scale * gradient.phase,
-                                period);
+            float r = std::fmod(
+                static_cast<float>(x) + 0.5f - gradient.left - gradient.scale * gradient.phase,
+                period);
             if (r < 0) {
                 r += std::fabs(period);
             }

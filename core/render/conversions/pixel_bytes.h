@@ -1,6 +1,7 @@
 #pragma once
 // Byte-level views of packed RGBA pixels (red, green, blue, alpha; rows without padding), and
-// the fill of a solid picture.
+// the fill of a solid picture. A pixel size below 4 has no alpha byte: its mask and plane are
+// empty.
 
 #include <cstddef>
 #include <cstdint>

@@ -20,10 +20,9 @@ Result<std::vector<PlaneTexture>> plane_textures(gpu::Device& device,
     std::vector<PlaneTexture> made;
     made.reserve(planes.size());
     for (const PlaneSpec& plane : planes) {
-        auto texture =
-            TRY(gpu::create_texture(device, yuv_plane_label, plane.width, plane.height,
-                                    plane.format,
-                                    WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding));
+        auto texture = TRY(
+            gpu::create_texture(device, yuv_plane_label, plane.width, plane.height, plane.format,
+                                WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding));
         made.push_back(PlaneTexture{std::move(texture), plane.width, plane.height, plane.format,
                                     plane_bytes_per_texel(plane.format)});
     }

@@ -178,8 +178,9 @@ GpuMemoryReport gpu_memory_report(const MemoryTables& tables) {
         report.gpu_reserved = allocator.reserved;
         report.gpu_blocks = allocator.blocks;
         for (const Allocation& allocation : allocator.allocations) {
-            auto found = std::find_if(report.gpu_labels.begin(), report.gpu_labels.end(),
-                                      [&](const LabelTotal& t) { return t.label == allocation.label; });
+            auto found =
+                std::find_if(report.gpu_labels.begin(), report.gpu_labels.end(),
+                             [&](const LabelTotal& t) { return t.label == allocation.label; });
             if (found == report.gpu_labels.end()) {
                 report.gpu_labels.push_back({allocation.label, 0, 0});
                 found = report.gpu_labels.end() - 1;

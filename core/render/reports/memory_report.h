@@ -78,7 +78,7 @@ struct CapturedPlane {
 // What a live source holds. The parts decide its kind: the first that fits of media, capture
 // device, screen capture, web page, chat overlay, network video, texture-sharing receiver.
 struct LiveSourceMemory {
-    bool media = false;  // either of its two media playback parts
+    bool media = false;           // either of its two media playback parts
     bool capture_device = false;  // any of its three capture-device parts
     bool screen_capture = false;
     bool web_page = false;
@@ -88,8 +88,8 @@ struct LiveSourceMemory {
     std::optional<TextureSize> output;
     std::vector<CapturedPlane> planes;
     std::optional<TextureSize> converted;  // of the captured planes
-    uint64_t queued_frame_bytes = 0;  // read under the frame queue's lock
-    uint64_t kept_frame_bytes = 0;  // the decoded frame it keeps in main memory
+    uint64_t queued_frame_bytes = 0;       // read under the frame queue's lock
+    uint64_t kept_frame_bytes = 0;         // the decoded frame it keeps in main memory
     std::optional<uint64_t> player_bytes;  // what its media player reports
 };
 
@@ -120,8 +120,8 @@ struct MemoryTables {
     std::span<const PendingPictureUpload> pictures_on_their_way;
     std::span<const TextureSize> text;
     std::span<const TextureSize> text_effect_inputs;
-    std::span<const std::optional<uint64_t>> glyph_bitmaps;  // one per glyph cache entry
-    std::span<const uint64_t> text_rasters;  // pixel buffer length per entry
+    std::span<const std::optional<uint64_t>> glyph_bitmaps;      // one per glyph cache entry
+    std::span<const uint64_t> text_rasters;                      // pixel buffer length per entry
     std::span<const std::optional<TextureSize>> effect_results;  // one per entry
     std::span<const std::optional<TextureSize>> slideshow_effect_results;
     std::span<const TextureSize> frozen_pictures;

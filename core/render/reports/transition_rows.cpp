@@ -10,7 +10,7 @@ namespace tandra::render {
 namespace {
 
 constexpr std::array<std::string_view, 12> kind_names{
-    "cut",   "fade",   "fade_to_color", "slide",  "swipe", "luma_wipe",
+    "cut",     "fade", "fade_to_color", "slide",  "swipe", "luma_wipe",
     "stinger", "move", "effect",        "shader", "pack",  "layer_by_layer"};
 
 // Clamped to 0 ... 1; a quotient that is no number (elapsed of an unset start) is 0.
@@ -24,8 +24,7 @@ std::string_view transition_kind_name(RunningTransitionKind kind) {
     return kind_names[static_cast<size_t>(kind)];
 }
 
-std::vector<TransitionRow> transition_rows(std::span<const RunningTransition> running,
-                                           double now) {
+std::vector<TransitionRow> transition_rows(std::span<const RunningTransition> running, double now) {
     std::vector<TransitionRow> rows;
     rows.reserve(running.size());
     for (const RunningTransition& transition : running) {

@@ -72,7 +72,6 @@ struct TransitionRow {
     friend bool operator==(const TransitionRow&, const TransitionRow&) = default;
 };
 
-std::vector<TransitionRow> transition_rows(std::span<const RunningTransition> running,
-                                           double now);
+std::vector<TransitionRow> transition_rows(std::span<const RunningTransition> running, double now);
 
 }  // namespace tandra::render

@@ -52,8 +52,7 @@ std::vector<Uuid> clip_wall_source_ids(const SnapshotView& snapshot) {
 }
 
 std::vector<const SourceView*> camera_open_candidates(const SnapshotView& snapshot,
-                                                      const Uuid& opening,
-                                                      const IsWanted& wanted,
+                                                      const Uuid& opening, const IsWanted& wanted,
                                                       const SourceEntryOf& entry_of) {
     std::vector<const SourceView*> taken;
     for (const SourceView* source : of_type(snapshot, camera_type)) {

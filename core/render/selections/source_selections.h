@@ -46,8 +46,7 @@ using IsWanted = std::function<bool(const Uuid&)>;
 // sorts below it, and those above it that the renderer already has a usable entry for (one
 // that is not state 3 without a capture). Never `opening` itself.
 std::vector<const SourceView*> camera_open_candidates(const SnapshotView& snapshot,
-                                                      const Uuid& opening,
-                                                      const IsWanted& wanted,
+                                                      const Uuid& opening, const IsWanted& wanted,
                                                       const SourceEntryOf& entry_of);
 
 // The open requests of those cameras, made by `capture_request(source)`, which gives an
@@ -55,7 +54,8 @@ std::vector<const SourceView*> camera_open_candidates(const SnapshotView& snapsh
 template <typename CaptureRequest>
 auto cameras_to_open(const SnapshotView& snapshot, const Uuid& opening, const IsWanted& wanted,
                      const SourceEntryOf& entry_of, CaptureRequest&& capture_request) {
-    using Request = typename decltype(capture_request(std::declval<const SourceView&>()))::value_type;
+    using Request =
+        typename decltype(capture_request(std::declval<const SourceView&>()))::value_type;
     std::vector<Request> requests;
     for (const SourceView* camera : camera_open_candidates(snapshot, opening, wanted, entry_of)) {
         if (auto request = capture_request(*camera)) {

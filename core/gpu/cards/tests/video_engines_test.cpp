@@ -26,8 +26,8 @@ AdapterId card(std::string name, uint32_t vendor, uint32_t device,
     return AdapterId{std::move(name), vendor, device, std::move(pci), std::move(luid)};
 }
 
-const AdapterId rtx = card("NVIDIA GeForce RTX 3090", 0x10DE, 0x2204, "01:00.0",
-                           "0x00000000_0x0000abcd");
+const AdapterId rtx =
+    card("NVIDIA GeForce RTX 3090", 0x10DE, 0x2204, "01:00.0", "0x00000000_0x0000abcd");
 const AdapterId radeon = card("AMD Radeon RX 6800", 0x1002, 0x73BF, "03:00.0");
 const AdapterId arc = card("Intel Arc A770", 0x8086, 0x56A0, "04:00.0");
 
@@ -62,12 +62,12 @@ TEST(VideoEngines, TheListedCardIsGivenWithItsIndexAndRenderNode) {
     // The listing names the card a little differently now: the listed identity is given.
     AdapterId listed_radeon = radeon;
     listed_radeon.name = "AMD Radeon RX 6800 XT";
-    FakeListing listing({{arc, 0, false, "/dev/dri/renderD128"},
-                         {listed_radeon, 1, false, "/dev/dri/renderD129"}});
+    FakeListing listing(
+        {{arc, 0, false, "/dev/dri/renderD128"}, {listed_radeon, 1, false, "/dev/dri/renderD129"}});
     auto found = hardware_encoder_for(radeon, listing, CudaInventory{});
     ASSERT_TRUE(found) << found.error().message;
-    EXPECT_EQ(*found, (HwEncoder{listed_radeon, "h264_amf", 1u, "/dev/dri/renderD129",
-                                 std::nullopt, std::nullopt}));
+    EXPECT_EQ(*found, (HwEncoder{listed_radeon, "h264_amf", 1u, "/dev/dri/renderD129", std::nullopt,
+                                 std::nullopt}));
 }
 
 TEST(VideoEngines, AChangedLuidIsFoundByTheSlot) {
@@ -106,8 +106,8 @@ TEST(VideoEngines, CudaDevicesMatchByLuidIgnoringCase) {
 
 TEST(VideoEngines, CudaProblemsAreTextsNotFailures) {
     FakeListing listing({{rtx, 0, false, {}}});
-    CudaInventory two_others = std::vector<CudaDevice>{{"02:00.0", std::nullopt, 0},
-                                                       {"05:00.0", std::nullopt, 1}};
+    CudaInventory two_others =
+        std::vector<CudaDevice>{{"02:00.0", std::nullopt, 0}, {"05:00.0", std::nullopt, 1}};
     auto found = hardware_encoder_for(rtx, listing, two_others);
     ASSERT_TRUE(found);
     EXPECT_EQ(found->cuda_device, std::nullopt);

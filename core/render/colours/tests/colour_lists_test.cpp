@@ -47,8 +47,8 @@ TEST(ColourLists, EntriesThatAreNotColoursAreSkippedAndNotCounted) {
 }
 
 TEST(ColourLists, MidpointsAreSharesWithHalfwayForNonNumbers) {
-    json::Array entries{json::Value(uint64_t{25}), json::Value("x"), json::Value(uint64_t{150}),
-                        json::Value(int64_t{-5}), json::Value(12.5), json::Value(nullptr)};
+    json::Array entries{json::Value(uint64_t{25}), json::Value("x"),  json::Value(uint64_t{150}),
+                        json::Value(int64_t{-5}),  json::Value(12.5), json::Value(nullptr)};
     EXPECT_EQ(fill_midpoints(json::Value(entries)),
               (std::vector<float>{0.25f, 0.5f, 1.0f, 0.0f, 0.125f, 0.5f}));
 }

@@ -30,8 +30,13 @@ TEST(GradientTables, FillLookupRoundsAndLimits) {
         float t;
         size_t index;
     };
-    const Case cases[] = {{0.0f, 0},      {1.0f, 4095},   {0.5f, 2048},  {-0.5f, 0},
-                          {7.0f, 4095},   {1e30f, 4095},  {-1e30f, 0},
+    const Case cases[] = {{0.0f, 0},
+                          {1.0f, 4095},
+                          {0.5f, 2048},
+                          {-0.5f, 0},
+                          {7.0f, 4095},
+                          {1e30f, 4095},
+                          {-1e30f, 0},
                           {std::numeric_limits<float>::quiet_NaN(), 0},
                           {std::numeric_limits<float>::infinity(), 0}};
     for (const Case& c : cases) {

@@ -72,9 +72,13 @@ Result<BgrxFixture> make_bgrx_fixture(gpu::Device& device) {
     fixture.module = std::move(compiled.module);
     WGPUBindGroupLayout groups[] = {testing::fixed().texture_layout.get()};
     fixture.layout = TRY(create_pipeline_layout(device, "nv12", groups));
-    fixture.pipeline = TRY(create_full_screen_pipeline(
-        device, FullScreenPipeline{"fs_bgrx", fixture.module.get(), "fs_bgrx",
-                                   fixture.layout.get(), WGPUTextureFormat_RGBA8Unorm, {}}));
+    fixture.pipeline =
+        TRY(create_full_screen_pipeline(device, FullScreenPipeline{"fs_bgrx",
+                                                                   fixture.module.get(),
+                                                                   "fs_bgrx",
+                                                                   fixture.layout.get(),
+                                                                   WGPUTextureFormat_RGBA8Unorm,
+                                                                   {}}));
     return fixture;
 }
 
@@ -126,8 +130,9 @@ TEST(BgrxPass, AZeroSizeMakesAOnePixelTarget) {
     gpu::Device& device = shared_device();
     auto fixture = make_bgrx_fixture(device);
     ASSERT_TRUE(fixture) << fixture.error().message;
-    auto source = testing::upload_picture(
-        device, 1, 1, [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{1, 2, 3, 255}; });
+    auto source = testing::upload_picture(device, 1, 1, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{1, 2, 3, 255};
+    });
     ASSERT_TRUE(source) << source.error().message;
     uint64_t bind_groups = 0;
     auto picture = run_bgrx(device, *fixture, source->view.get(), 0, 0, bind_groups);

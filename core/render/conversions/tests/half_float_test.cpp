@@ -26,10 +26,10 @@ TEST(HalfFloat, RoundsSaturatesAndFlushesAsPacked) {
         {inf, 0x7BFF},
         {std::numeric_limits<float>::quiet_NaN(), 0x7E00},
         {-std::numeric_limits<float>::quiet_NaN(), 0x7E00},
-        {1.0f + 0x1p-11f, 0x3C00},  // halfway, lowest kept bit 0: down to even
-        {1.0f + 3 * 0x1p-11f, 0x3C02},  // halfway, lowest kept bit 1: up to even
+        {1.0f + 0x1p-11f, 0x3C00},             // halfway, lowest kept bit 0: down to even
+        {1.0f + 3 * 0x1p-11f, 0x3C02},         // halfway, lowest kept bit 1: up to even
         {1.0f + 0x1p-11f + 0x1p-20f, 0x3C01},  // above halfway
-        {0x1p-14f, 0x0400},  // the smallest normal half
+        {0x1p-14f, 0x0400},                    // the smallest normal half
         {0.5f, 0x3800},
         {65503.0f, 0x7BFF},  // rounds up onto the largest finite half
     };

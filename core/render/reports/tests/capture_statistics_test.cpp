@@ -50,11 +50,10 @@ TEST(CaptureStatistics, AScreenRowStartsWithEmptyWhyAndMode) {
     EXPECT_EQ(rows[0].upload_max_ms, 0.75);
     std::string out;
     append_screen_row(out, rows[0]);
-    EXPECT_EQ(out,
-              R"({"name":"Display 1","path":"cpu","why":"","grabbed":0,"sent":0,"sent_gpu":0,)"
-              R"("skipped":0,"cpu_bytes":0,"copy_ms":0.0,"copy_max_ms":0.0,"uploaded":2,)"
-              R"("upload_bytes":100,"upload_ms":0.5,"upload_max_ms":0.75,"latency_ms":3.0,)"
-              R"("latency_max_ms":null,"mode":"","full":0.0,"trickle_s":0.0,"rest":0.0})");
+    EXPECT_EQ(out, R"({"name":"Display 1","path":"cpu","why":"","grabbed":0,"sent":0,"sent_gpu":0,)"
+                   R"("skipped":0,"cpu_bytes":0,"copy_ms":0.0,"copy_max_ms":0.0,"uploaded":2,)"
+                   R"("upload_bytes":100,"upload_ms":0.5,"upload_max_ms":0.75,"latency_ms":3.0,)"
+                   R"("latency_max_ms":null,"mode":"","full":0.0,"trickle_s":0.0,"rest":0.0})");
 }
 
 TEST(CaptureStatistics, ScreensInDemandStateTwoByName) {

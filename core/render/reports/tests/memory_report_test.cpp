@@ -16,11 +16,11 @@ TEST(MemoryReport, AnEmptyRendererListsTheAlwaysPresentKindsAtZero) {
         names.push_back(kind.name);
     }
     // All totals equal: by name, byte-wise.
-    EXPECT_EQ(names, (std::vector<std::string>{"background removal masks", "effects results",
-                                               "frozen pictures", "glyph cache", "held layers",
-                                               "pictures on their way",
-                                               "slideshow effects results", "stingers", "text",
-                                               "text and color effects input", "text rasters"}));
+    EXPECT_EQ(names,
+              (std::vector<std::string>{
+                  "background removal masks", "effects results", "frozen pictures", "glyph cache",
+                  "held layers", "pictures on their way", "slideshow effects results", "stingers",
+                  "text", "text and color effects input", "text rasters"}));
     EXPECT_TRUE(memory_report_json(report).starts_with(
         R"({"gpu_allocated":null,"gpu_blocks":0,"gpu_labels":[],"gpu_reserved":null,)"
         R"("kinds":[{"count":0,"cpu":0,"gpu":0,"name":"background removal masks"},)"))
@@ -29,9 +29,8 @@ TEST(MemoryReport, AnEmptyRendererListsTheAlwaysPresentKindsAtZero) {
 
 TEST(MemoryReport, PicturesAddUpAndSortLargestFirst) {
     std::set<std::string, std::less<>> slideshow{"show.png"};
-    PictureTextureSize pictures[] = {{"a.png", {1920, 1080}},
-                                     {"b.png", {1920, 1080}},
-                                     {"show.png", {10, 10}}};
+    PictureTextureSize pictures[] = {
+        {"a.png", {1920, 1080}}, {"b.png", {1920, 1080}}, {"show.png", {10, 10}}};
     PendingPictureUpload pending[] = {{{100, 100}, 40000}};
     TextureSize text[] = {{2, 2}};
     std::optional<uint64_t> glyphs[] = {std::nullopt, 64};
@@ -67,8 +66,8 @@ TEST(MemoryReport, MasksHeldLayersAndResultsCountTheirTextures) {
         }
         return MemoryKind{};
     };
-    EXPECT_EQ(find("background removal masks"), (MemoryKind{"background removal masks", 1,
-                                                            320 + 4 + 8 + 8 + 176, 0}));
+    EXPECT_EQ(find("background removal masks"),
+              (MemoryKind{"background removal masks", 1, 320 + 4 + 8 + 8 + 176, 0}));
     EXPECT_EQ(find("held layers"), (MemoryKind{"held layers", 2, 4 + 16 + 12, 0}));
     EXPECT_EQ(find("effects results"), (MemoryKind{"effects results", 2, 100, 0}));
 }
@@ -117,16 +116,16 @@ TEST(MemoryReport, LiveSourcesTakeTheFirstKindThatFits) {
 
 TEST(MemoryReport, AllocatorLabelsGroupAndTheJsonKeepsKeyOrder) {
     MemoryTables tables;
-    tables.allocator = AllocatorReport{
-        1000, 4096, 3, {{"bgrx", 10}, {"yuv plane", 30}, {"bgrx", 20}, {"a", 30}}};
+    tables.allocator =
+        AllocatorReport{1000, 4096, 3, {{"bgrx", 10}, {"yuv plane", 30}, {"bgrx", 20}, {"a", 30}}};
     TextureSize text[] = {{1, 1}};
     tables.text = text;
     GpuMemoryReport report = gpu_memory_report(tables);
     EXPECT_EQ(report.gpu_allocated, 1000u);
     EXPECT_EQ(report.gpu_reserved, 4096u);
     EXPECT_EQ(report.gpu_blocks, 3u);
-    EXPECT_EQ(report.gpu_labels, (std::vector<LabelTotal>{
-                                     {"a", 1, 30}, {"bgrx", 2, 30}, {"yuv plane", 1, 30}}));
+    EXPECT_EQ(report.gpu_labels,
+              (std::vector<LabelTotal>{{"a", 1, 30}, {"bgrx", 2, 30}, {"yuv plane", 1, 30}}));
     std::string json = memory_report_json(report);
     EXPECT_TRUE(json.starts_with(
         R"({"gpu_allocated":1000,"gpu_blocks":3,"gpu_labels":[["a",1,30],["bgrx",2,30],)"

@@ -14,15 +14,16 @@ json::Value object(std::initializer_list<std::pair<const char*, json::Value>> me
 }
 
 TEST(FileLists, PathsSkipEmptyHiddenAndOtherEntries) {
-    json::Array items{json::Value("/clips/a.mp4"),
-                      json::Value(""),
-                      object({{"value", json::Value("/clips/b.mp4")}, {"hidden", json::Value(false)}}),
-                      object({{"value", json::Value("/clips/c.mp4")}, {"hidden", json::Value(true)}}),
-                      object({{"value", json::Value(uint64_t{3})}}),
-                      object({{"value", json::Value("")}}),
-                      object({{"value", json::Value("/clips/d.mp4")}, {"hidden", json::Value("yes")}}),
-                      json::Value(uint64_t{5}),
-                      json::Value(nullptr)};
+    json::Array items{
+        json::Value("/clips/a.mp4"),
+        json::Value(""),
+        object({{"value", json::Value("/clips/b.mp4")}, {"hidden", json::Value(false)}}),
+        object({{"value", json::Value("/clips/c.mp4")}, {"hidden", json::Value(true)}}),
+        object({{"value", json::Value(uint64_t{3})}}),
+        object({{"value", json::Value("")}}),
+        object({{"value", json::Value("/clips/d.mp4")}, {"hidden", json::Value("yes")}}),
+        json::Value(uint64_t{5}),
+        json::Value(nullptr)};
     EXPECT_EQ(file_list_paths(json::Value(items)),
               (std::vector<std::string>{"/clips/a.mp4", "/clips/b.mp4", "/clips/d.mp4"}));
     EXPECT_TRUE(file_list_paths(json::Value("/clips/a.mp4")).empty());
@@ -44,9 +45,9 @@ TEST(FileLists, FileTimesBecomeUnixMilliseconds) {
     for (const Case& c : cases) {
         EXPECT_EQ(file_time_to_unix_ms(c.file_time), c.ms);
     }
-    std::vector<FolderEntry> entries{{"b.mp4", 116444736000000000 + 20000}, {"a.mp4", std::nullopt}};
-    EXPECT_EQ(clip_wall_folder_files(entries),
-              (std::vector<ClipFile>{{"b.mp4", 2}, {"a.mp4", 0}}));
+    std::vector<FolderEntry> entries{{"b.mp4", 116444736000000000 + 20000},
+                                     {"a.mp4", std::nullopt}};
+    EXPECT_EQ(clip_wall_folder_files(entries), (std::vector<ClipFile>{{"b.mp4", 2}, {"a.mp4", 0}}));
 }
 
 }  // namespace

@@ -30,13 +30,12 @@ TEST(FilterSelections, GlowAndShadowStayInsideOnlyWhenPlacedInner) {
     NamedSetting capital[] = {{"placement", SettingKind::text, "Inner"}};
     NamedSetting outer[] = {{"placement", SettingKind::enumeration, "outer"}};
     NamedSetting other_kind[] = {{"placement", SettingKind::other, "inner"}};
-    FilterView filters[] = {{true, "tandra.filter.shadow", inner_text},  // kept
-                            {true, "tandra.filter.glow", inner_enum},    // kept
-                            {true, "tandra.filter.shadow", capital},
-                            {true, "tandra.filter.glow", outer},
-                            {true, "tandra.filter.glow", other_kind},
-                            {true, "tandra.filter.shadow", {}},
-                            {false, "tandra.filter.blur", outer}};  // kept, whatever it holds
+    FilterView filters[] = {
+        {true, "tandra.filter.shadow", inner_text},  // kept
+        {true, "tandra.filter.glow", inner_enum},    // kept
+        {true, "tandra.filter.shadow", capital},    {true, "tandra.filter.glow", outer},
+        {true, "tandra.filter.glow", other_kind},   {true, "tandra.filter.shadow", {}},
+        {false, "tandra.filter.blur", outer}};  // kept, whatever it holds
     auto taken = inner_filters(filters);
     EXPECT_EQ(taken, (std::vector<const FilterView*>{&filters[0], &filters[1], &filters[6]}));
 }

@@ -23,8 +23,8 @@ TEST(SourceSelections, AnEmptySnapshotSelectsNothing) {
     EXPECT_TRUE(input_overlay_sources(empty).empty());
     EXPECT_TRUE(input_overlay_configs(empty).empty());
     EXPECT_TRUE(clip_wall_source_ids(empty).empty());
-    EXPECT_TRUE(camera_open_candidates(empty, id_of(1), [](const Uuid&) { return true; }, {})
-                    .empty());
+    EXPECT_TRUE(
+        camera_open_candidates(empty, id_of(1), [](const Uuid&) { return true; }, {}).empty());
 }
 
 TEST(SourceSelections, OverlaysNeedTheExactTypeAndAConfigText) {
@@ -56,7 +56,7 @@ TEST(SourceSelections, OverlaysNeedTheExactTypeAndAConfigText) {
 TEST(SourceSelections, CamerasOpenTogetherByIdOrderAndRendererEntries) {
     const Uuid opening = id_of(5);
     SourceView sources[] = {source(id_of(1), "tandra.camera"), source(id_of(2), "tandra.camera"),
-                            source(opening, "tandra.camera"), source(id_of(6), "tandra.camera"),
+                            source(opening, "tandra.camera"),  source(id_of(6), "tandra.camera"),
                             source(id_of(7), "tandra.camera"), source(id_of(8), "tandra.camera"),
                             source(id_of(9), "tandra.camera"), source(id_of(3), "tandra.media")};
     SnapshotView snapshot{sources, {}};
@@ -75,7 +75,8 @@ TEST(SourceSelections, CamerasOpenTogetherByIdOrderAndRendererEntries) {
         return std::nullopt;
     };
     std::vector<Uuid> taken;
-    for (const SourceView* camera : camera_open_candidates(snapshot, opening, is_wanted, entry_of)) {
+    for (const SourceView* camera :
+         camera_open_candidates(snapshot, opening, is_wanted, entry_of)) {
         taken.push_back(camera->id);
     }
     // 1 sorts below the opening camera and is taken without an entry; 2 is not wanted; 9 has no
@@ -91,8 +92,8 @@ TEST(SourceSelections, CamerasOpenTogetherByIdOrderAndRendererEntries) {
                                         return camera.id.bytes[0];
                                     });
     EXPECT_EQ(requests, (std::vector<int>{1, 8}));
-    EXPECT_TRUE(camera_open_candidates(snapshot, opening, [](const Uuid&) { return false; },
-                                       entry_of)
+    EXPECT_TRUE(camera_open_candidates(
+                    snapshot, opening, [](const Uuid&) { return false; }, entry_of)
                     .empty());
 }
 
