@@ -1,5 +1,6 @@
 #include "render/effects/spectrum_tables.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace tandra::render {
@@ -59,6 +60,12 @@ std::vector<float> band_edges(uint32_t first, uint32_t last, uint32_t bands, flo
         edges.push_back(log_spacing ? f_low * std::pow(ratio, t) : f_low + t * (f_high - f_low));
     }
     return edges;
+}
+
+std::vector<float> visualizer_band_edges(uint32_t bands, float f_low, float f_high,
+                                         bool logarithmic) {
+    return band_edges(0, bands, bands, f_low, std::min(f_high, visualizer_top_frequency),
+                      logarithmic);
 }
 
 }  // namespace tandra::render

@@ -27,4 +27,11 @@ float window_gain(std::span<const float> window);
 std::vector<float> band_edges(uint32_t first, uint32_t last, uint32_t bands, float f_low,
                               float f_high, bool logarithmic);
 
+// The highest frequency a bar reaches: the spectrum of 48 kHz sound ends at 24 kHz.
+inline constexpr float visualizer_top_frequency = 24000.0f;
+
+// The analyser's edges: indices 0 ... bands, the highest frequency cut to 24 kHz.
+std::vector<float> visualizer_band_edges(uint32_t bands, float f_low, float f_high,
+                                         bool logarithmic);
+
 }  // namespace tandra::render

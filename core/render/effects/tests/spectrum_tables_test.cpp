@@ -50,6 +50,11 @@ TEST(BandEdges, LogarithmicAndLinearSpacing) {
     EXPECT_TRUE(band_edges(3, 2, 2, 20, 20000, true).empty());
 }
 
+TEST(BandEdges, TheAnalyserCutsTheTopAt24Kilohertz) {
+    EXPECT_EQ(visualizer_band_edges(2, 0, 30000, false), (std::vector<float>{0, 12000, 24000}));
+    EXPECT_EQ(visualizer_band_edges(1, 100, 8000, true), (std::vector<float>{100, 8000}));
+}
+
 TEST(BandEdges, DegenerateInputsGiveFiniteEdges) {
     // No bars: t would be 0 / 0.
     EXPECT_EQ(band_edges(0, 0, 0, 20, 20000, true), std::vector<float>{20});
