@@ -38,8 +38,8 @@ std::vector<PackedColour> fill_colours(const json::Value& array, const PackedCol
 // not a number means halfway.
 std::vector<float> fill_midpoints(const json::Value& array);
 
-// The first `limit` accepted colours of an array, or of the pieces of a text split at every
-// comma (empty pieces are offered too).
+// The first `limit` accepted colours of an array, or of the segments of a text split at every
+// comma (empty segments are offered too).
 std::vector<PaletteColour> palette_colours_from_list(const json::Value& array, size_t limit,
                                                      const PaletteColourReader& read);
 std::vector<PaletteColour> palette_colours_from_text(std::string_view text, size_t limit,

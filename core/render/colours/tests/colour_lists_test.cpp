@@ -53,11 +53,11 @@ TEST(ColourLists, MidpointsAreSharesWithHalfwayForNonNumbers) {
               (std::vector<float>{0.25f, 0.5f, 1.0f, 0.0f, 0.125f, 0.5f}));
 }
 
-TEST(ColourLists, PaletteTextOffersEveryPieceBetweenCommas) {
+TEST(ColourLists, PaletteTextOffersEverySegmentBetweenCommas) {
     std::vector<std::string> offered;
-    PaletteColourReader recording = [&](std::string_view piece) {
-        offered.emplace_back(piece);
-        return read_palette_colour(piece);
+    PaletteColourReader recording = [&](std::string_view segment) {
+        offered.emplace_back(segment);
+        return read_palette_colour(segment);
     };
     auto colours = palette_colours_from_text(",#ff0000,,#0000ff,", 8, recording);
     EXPECT_EQ(offered, (std::vector<std::string>{"", "#ff0000", "", "#0000ff", ""}));
