@@ -11,6 +11,7 @@
 #include "gpu/device.h"
 #include "gpu/owned.h"
 #include "render/shaders/binding_abi.h"
+#include "render/shaders/builtin_pipelines.h"
 
 namespace tandra::render {
 
@@ -25,6 +26,11 @@ struct BgrxPass {
     WGPUSampler sampler = nullptr;
     uint64_t* bind_groups_made = nullptr;
 };
+
+inline BgrxPass bgrx_pass_of(const BuiltinPipelines& pipelines, uint64_t* bind_groups_made) {
+    return BgrxPass{pipelines.fs_bgrx.get(), pipelines.tex.get(), pipelines.linear.get(),
+                    bind_groups_made};
+}
 
 struct BgrxTarget {
     gpu::Owned<WGPUTexture> texture;

@@ -3,17 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdio>
+#include <cstdlib>
 #include <vector>
 
-#include "gpu/shader.h"
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
 #include "render/conversions/bgrx_pass.h"
 #include "render/conversions/plane_textures.h"
 #include "render/conversions/presented_frames.h"
-#include "render/shaders/bindings.h"
-#include "render/shaders/full_screen_pass.h"
-#include "render/shaders/picture_conversion_program.h"
+#include "render/shaders/builtin_pipelines.h"
 #include "render/shaders/tests/shader_testing.h"
 
 namespace tandra::render {
@@ -59,36 +58,24 @@ TEST(PlaneTextures, EachPlaneKeepsItsSizeFormatAndTexelBytes) {
     EXPECT_TRUE(written) << written.error().message;
 }
 
-// The BGRX pipeline as the renderer makes it, on the test device.
-struct BgrxFixture {
-    gpu::Owned<WGPUShaderModule> module;
-    gpu::Owned<WGPUPipelineLayout> layout;
-    gpu::Owned<WGPURenderPipeline> pipeline;
-};
-
-Result<BgrxFixture> make_bgrx_fixture(gpu::Device& device) {
-    BgrxFixture fixture;
-    auto compiled = TRY(gpu::compile_wgsl(device, "nv12", picture_conversion_wgsl()));
-    fixture.module = std::move(compiled.module);
-    WGPUBindGroupLayout groups[] = {testing::fixed().texture_layout.get()};
-    fixture.layout = TRY(create_pipeline_layout(device, "nv12", groups));
-    fixture.pipeline =
-        TRY(create_full_screen_pipeline(device, FullScreenPipeline{"fs_bgrx",
-                                                                   fixture.module.get(),
-                                                                   "fs_bgrx",
-                                                                   fixture.layout.get(),
-                                                                   WGPUTextureFormat_RGBA8Unorm,
-                                                                   {}}));
-    return fixture;
+// The renderer's own pipelines, made once on the test device.
+const BuiltinPipelines& pipelines() {
+    static BuiltinPipelines made = [] {
+        auto pipelines = make_builtin_pipelines(shared_device());
+        if (!pipelines) {
+            std::fprintf(stderr, "no built-in pipelines: %s\n", pipelines.error().message.c_str());
+            std::abort();
+        }
+        return std::move(*pipelines);
+    }();
+    return made;
 }
 
 // Runs the pass over `source` and reads the target back.
-Result<gpu::Picture> run_bgrx(gpu::Device& device, const BgrxFixture& fixture,
-                              WGPUTextureView source, uint32_t width, uint32_t height,
-                              uint64_t& bind_groups) {
+Result<gpu::Picture> run_bgrx(gpu::Device& device, WGPUTextureView source, uint32_t width,
+                              uint32_t height, uint64_t& bind_groups) {
     const gpu::Procs& procs = device.procs();
-    BgrxPass pass{fixture.pipeline.get(), testing::fixed().texture_layout.get(),
-                  testing::fixed().sampler.get(), &bind_groups};
+    BgrxPass pass = bgrx_pass_of(pipelines(), &bind_groups);
     gpu::Owned encoder(procs.DeviceCreateCommandEncoder(device.raw(), nullptr),
                        procs.CommandEncoderRelease);
     auto target = TRY(to_bgrx(device, pass, encoder.get(), source, width, height));
@@ -103,8 +90,6 @@ Result<gpu::Picture> run_bgrx(gpu::Device& device, const BgrxFixture& fixture,
 
 TEST(BgrxPass, SwapsRedAndBlueOfTheEncodedBytesAndSetsAlpha) {
     gpu::Device& device = shared_device();
-    auto fixture = make_bgrx_fixture(device);
-    ASSERT_TRUE(fixture) << fixture.error().message;
     // What the plain RGBA read-back gives as 10, 20, 30, 255 (and a translucent pixel beside it).
     auto source = testing::upload_picture(device, 2, 1, [](uint32_t x, uint32_t) {
         return x == 0 ? std::array<uint8_t, 4>{10, 20, 30, 255}
@@ -112,7 +97,7 @@ TEST(BgrxPass, SwapsRedAndBlueOfTheEncodedBytesAndSetsAlpha) {
     });
     ASSERT_TRUE(source) << source.error().message;
     uint64_t bind_groups = 5;
-    auto picture = run_bgrx(device, *fixture, source->view.get(), 2, 1, bind_groups);
+    auto picture = run_bgrx(device, source->view.get(), 2, 1, bind_groups);
     ASSERT_TRUE(picture) << picture.error().message;
     EXPECT_EQ(bind_groups, 6u);
     ASSERT_EQ(picture->width, 2u);
@@ -128,14 +113,12 @@ TEST(BgrxPass, SwapsRedAndBlueOfTheEncodedBytesAndSetsAlpha) {
 
 TEST(BgrxPass, AZeroSizeMakesAOnePixelTarget) {
     gpu::Device& device = shared_device();
-    auto fixture = make_bgrx_fixture(device);
-    ASSERT_TRUE(fixture) << fixture.error().message;
     auto source = testing::upload_picture(device, 1, 1, [](uint32_t, uint32_t) {
         return std::array<uint8_t, 4>{1, 2, 3, 255};
     });
     ASSERT_TRUE(source) << source.error().message;
     uint64_t bind_groups = 0;
-    auto picture = run_bgrx(device, *fixture, source->view.get(), 0, 0, bind_groups);
+    auto picture = run_bgrx(device, source->view.get(), 0, 0, bind_groups);
     ASSERT_TRUE(picture) << picture.error().message;
     EXPECT_EQ(picture->width, 1u);
     EXPECT_EQ(picture->height, 1u);
