@@ -6,18 +6,10 @@
 #include <fstream>
 
 #include "card_printing.h"
+#include "gpu/cards/tests/fake_pci_devices.h"
 
 namespace tandra::gpu {
 namespace {
-
-class FakePciDevices : public PciDeviceSource {
-  public:
-    explicit FakePciDevices(std::vector<PciDevice> devices) : devices_(std::move(devices)) {}
-    std::vector<PciDevice> devices() const override { return devices_; }
-
-  private:
-    std::vector<PciDevice> devices_;
-};
 
 class FakeRenderNodes : public RenderNodeSource {
   public:
