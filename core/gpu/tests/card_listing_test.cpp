@@ -5,18 +5,10 @@
 
 #include "gpu/card_listing.h"
 #include "gpu_testing.h"
+#include "gpu/cards/tests/fake_pci_devices.h"
 
 namespace tandra::gpu {
 namespace {
-
-class FakePciDevices : public PciDeviceSource {
-  public:
-    explicit FakePciDevices(std::vector<PciDevice> devices) : devices_(std::move(devices)) {}
-    std::vector<PciDevice> devices() const override { return devices_; }
-
-  private:
-    std::vector<PciDevice> devices_;
-};
 
 
 // These machines have no card: the listing is the software renderer, and so is Automatic.

@@ -7,18 +7,10 @@
 
 #include "gpu/cards/pci_devices.h"
 #include "card_printing.h"
+#include "gpu/cards/tests/fake_pci_devices.h"
 
 namespace tandra::gpu {
 namespace {
-
-class FakePciDevices : public PciDeviceSource {
-  public:
-    explicit FakePciDevices(std::vector<PciDevice> devices) : devices_(std::move(devices)) {}
-    std::vector<PciDevice> devices() const override { return devices_; }
-
-  private:
-    std::vector<PciDevice> devices_;
-};
 
 TEST(PciDevices, OnlyDisplayControllersBecomeCards) {
     FakePciDevices source({
