@@ -11,9 +11,9 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "gpu/binding_abi.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "gpu/binding_abi.h"
 
 namespace tandra::render {
 

@@ -18,8 +18,8 @@ namespace {
 Result<Owned<WGPUBindGroupLayout>> create_yuv_layout(Device& device) {
     const gpu::BindingProcs& procs = *TRY(gpu::binding_procs());
     WGPUBindGroupLayoutEntry entries[6]{};
-    for (uint32_t binding : {yuv_luma_binding, yuv_chroma1_binding, yuv_chroma2_binding,
-                             yuv_alpha_binding}) {
+    for (uint32_t binding :
+         {yuv_luma_binding, yuv_chroma1_binding, yuv_chroma2_binding, yuv_alpha_binding}) {
         entries[binding].texture.sampleType = WGPUTextureSampleType_Float;
         entries[binding].texture.viewDimension = WGPUTextureViewDimension_2D;
     }

@@ -28,12 +28,12 @@ TEST(EffectsPipeline, AnEffectProgramDrawsIntoAnSrgbTargetWithoutBlending) {
 )",
                                           "effect test");
     ASSERT_TRUE(pipeline.has_value()) << pipeline.error().message;
-    auto target = gpu::create_texture(device, "effect target", 2, 2,
-                                      WGPUTextureFormat_RGBA8UnormSrgb,
-                                      WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc);
+    auto target =
+        gpu::create_texture(device, "effect target", 2, 2, WGPUTextureFormat_RGBA8UnormSrgb,
+                            WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc);
     ASSERT_TRUE(target.has_value()) << target.error().message;
-    auto drawn = draw_full_screen(device, pipeline->get(), {}, target->get(),
-                                  WGPUColor{0, 0, 1, 1});
+    auto drawn =
+        draw_full_screen(device, pipeline->get(), {}, target->get(), WGPUColor{0, 0, 1, 1});
     ASSERT_TRUE(drawn.has_value()) << drawn.error().message;
     auto picture = gpu::read_texture(device, target->get());
     ASSERT_TRUE(picture.has_value()) << picture.error().message;

@@ -63,8 +63,8 @@ Result<gpu::Picture> convert(const std::vector<Plane>& planes, const YuvParams& 
                           {reinterpret_cast<const uint8_t*>(&params), sizeof(params)}));
     size_t n = planes.size();
     WGPUBindGroupEntry entries[6]{};
-    const size_t plane_of[6] = {0, std::min<size_t>(1, n - 1), std::min<size_t>(2, n - 1), 0, 0,
-                                std::min<size_t>(3, n - 1)};
+    const size_t plane_of[6] = {0, std::min<size_t>(1, n - 1), std::min<size_t>(2, n - 1), 0,
+                                0, std::min<size_t>(3, n - 1)};
     for (uint32_t binding = 0; binding < 6; ++binding) {
         entries[binding].binding = binding;
         entries[binding].textureView = views[plane_of[binding]].get();
@@ -82,10 +82,9 @@ Result<gpu::Picture> convert(const std::vector<Plane>& planes, const YuvParams& 
         return Owned(bindings.DeviceCreateBindGroup(device.raw(), &descriptor),
                      bindings.BindGroupRelease);
     }));
-    auto target = TRY(gpu::create_texture(device, "capture picture", params.width, params.height,
-                                          WGPUTextureFormat_RGBA8Unorm,
-                                          WGPUTextureUsage_RenderAttachment |
-                                              WGPUTextureUsage_CopySrc));
+    auto target = TRY(gpu::create_texture(
+        device, "capture picture", params.width, params.height, WGPUTextureFormat_RGBA8Unorm,
+        WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc));
     WGPUBindGroup bound[] = {group.get()};
     TRY(draw_full_screen(device, upload().pipeline.get(), bound, target.get(),
                          WGPUColor{0, 0, 0, 1}));
@@ -186,7 +185,9 @@ TEST(YuvUpload, EachLayoutConvertsAsTheCpuFormulaSays) {
          4,
          {luma_row(4), filled(WGPUTextureFormat_RG8Unorm, 2, 1, {128, 128})},
          {{0, 16, 128, 128, 255}, {3, 235, 128, 128, 255}}},
-        {"nv12 of odd width", YuvLayout::nv12, 3,
+        {"nv12 of odd width",
+         YuvLayout::nv12,
+         3,
          {luma_row(3), filled(WGPUTextureFormat_RG8Unorm, 1, 1, {90, 240})},
          {{0, 16, 90, 240, 255}, {2, 150, 90, 240, 255}}},
         {"yuy2", YuvLayout::yuy2, 4, {yuy2}, pairs},
@@ -220,7 +221,7 @@ TEST(YuvUpload, EachLayoutConvertsAsTheCpuFormulaSays) {
             for (const Probe& probe : c.probes) {
                 SCOPED_TRACE("pixel " + std::to_string(probe.x) + "," + std::to_string(row));
                 auto want = expected_rgb(params, static_cast<int>(probe.y),
-                                        static_cast<int>(probe.u), static_cast<int>(probe.v));
+                                         static_cast<int>(probe.u), static_cast<int>(probe.v));
                 const uint8_t* got = picture->pixel(probe.x, row);
                 for (int k = 0; k < 3; ++k) {
                     EXPECT_NEAR(got[k], want[k], 1) << "channel " << k;
