@@ -6,6 +6,7 @@
 // The device belongs to the thread that made the renderer (see gpu/device.h): the renderer is
 // used on that thread only.
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,6 +22,25 @@
 
 namespace tandra::render {
 
+// Marks the moment a renderer lets its device go on purpose: the library then reports the end
+// of the device through its loss callback, which must not be taken for a lost device.
+class DeviceLetGo {
+  public:
+    DeviceLetGo() = default;
+    DeviceLetGo(DeviceLetGo&&) noexcept = default;
+    DeviceLetGo& operator=(DeviceLetGo&&) noexcept = default;
+    ~DeviceLetGo() {
+        if (flag_) {
+            *flag_ = true;
+        }
+    }
+    // For the loss callback: set once the renderer is going.
+    std::shared_ptr<const std::atomic<bool>> flag() const { return flag_; }
+
+  private:
+    std::shared_ptr<std::atomic<bool>> flag_ = std::make_shared<std::atomic<bool>>(false);
+};
+
 // Members are released in reverse order: everything made on the device goes before it.
 struct GpuRenderer {
     gpu::Adapter adapter;
@@ -28,6 +48,7 @@ struct GpuRenderer {
     DrawingCard card;
     std::shared_ptr<GpuHealth> health;
     gpu::Device device;
+    DeviceLetGo letting_go;  // released just before the device
     TransportOffer transport;
     BuiltinPipelines pipelines;
     YuvUpload yuv;

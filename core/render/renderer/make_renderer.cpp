@@ -104,7 +104,12 @@ Result<GpuRenderer, RenderError> make_renderer(const RendererSetup& setup) {
     options.adapter_limits = false;
     options.adapter_texture_2d = true;
     options.on_error = [health](const gpu::GpuError& error) { health->note_gpu_error(error); };
-    options.on_lost = [health](const gpu::DeviceLoss& loss) { health->note_device_lost(loss); };
+    DeviceLetGo letting_go;
+    options.on_lost = [health, going = letting_go.flag()](const gpu::DeviceLoss& loss) {
+        if (!*going) {
+            health->note_device_lost(loss);
+        }
+    };
     auto device = request_device(card->adapter, options);
     if (!device && from_choice) {
         note = closed_card_note(card->description.display_name, device.error().message);
@@ -148,9 +153,9 @@ Result<GpuRenderer, RenderError> make_renderer(const RendererSetup& setup) {
     auto pictures = start_picture_workers(device->limits().maxTextureDimension2D, decode_png_file);
     std::string description = short_description(*card);
     return GpuRenderer{std::move(card->adapter), std::move(description), std::move(drawing),
-                       std::move(health),        std::move(*device),     std::move(transport),
-                       std::move(*pipelines),    std::move(*yuv),        std::move(pictures),
-                       ++renderer_numbers};
+                       std::move(health),        std::move(*device),     std::move(letting_go),
+                       std::move(transport),     std::move(*pipelines),  std::move(*yuv),
+                       std::move(pictures),      ++renderer_numbers};
 }
 
 }  // namespace tandra::render

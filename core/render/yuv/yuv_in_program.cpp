@@ -43,7 +43,7 @@ struct Params {
     } else if (p.mode == 1u || p.mode == 2u) {
         let pair = px.x / 2;
         let t = textureLoad(t_y, vec2i(pair, px.y), 0);
-        // The next pair, clamped to the last texel of the row (a picture one pixel wide has one).
+        // The next pair, clamped to the last texel of the row.
         let last = max(i32(p.width / 2u) - 1, 0);
         let n = textureLoad(t_y, vec2i(min(pair + 1, last), px.y), 0);
         let odd = (px.x & 1) == 1;

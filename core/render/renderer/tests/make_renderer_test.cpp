@@ -13,7 +13,9 @@ namespace tandra::render {
 namespace {
 
 struct Made {
-    std::vector<std::string> lines;
+    // Shared with the renderer's health record, which may print while the renderer goes.
+    std::shared_ptr<std::vector<std::string>> printed =
+        std::make_shared<std::vector<std::string>>();
     std::optional<Result<GpuRenderer, RenderError>> renderer;
 };
 
@@ -26,7 +28,7 @@ Made make(RendererSetup setup) {
         return made;
     }
     setup.instance = *instance;
-    setup.print = [&made](std::string_view line) { made.lines.emplace_back(line); };
+    setup.print = [printed = made.printed](std::string_view line) { printed->emplace_back(line); };
     if (!setup.saved_choice) {
         setup.saved_choice = [] { return std::optional<gpu::AdapterId>(); };
     }
@@ -36,7 +38,7 @@ Made make(RendererSetup setup) {
 
 std::vector<std::string> gpu_lines(const Made& made) {
     std::vector<std::string> lines;
-    for (const std::string& line : made.lines) {
+    for (const std::string& line : *made.printed) {
         if (line.starts_with("[gpu] ")) {
             lines.push_back(line);
         }
@@ -79,6 +81,12 @@ TEST(MakeRenderer, WithoutAChoiceItDrawsOnTheAutomaticCardAndSaysWhy) {
     Made second = make({});
     ASSERT_TRUE(second.renderer && second.renderer->has_value());
     EXPECT_NE((**second.renderer).number, r.number);
+
+    // A renderer let go on purpose is not a lost device.
+    made.renderer.reset();
+    for (const std::string& line : *made.printed) {
+        EXPECT_EQ(line.find("DEVICE LOST"), std::string::npos) << line;
+    }
 }
 
 // A built-in program that does not compile fails the renderer with the module's name and the
