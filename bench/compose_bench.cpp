@@ -7,6 +7,7 @@
 // which draws on the processor with one thread per core (LP_NUM_THREADS sets the count).
 
 #include <benchmark/benchmark.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -211,6 +212,8 @@ BENCHMARK(BM_ComposeFourLayersOnTheCpu)->Unit(benchmark::kMillisecond)->UseRealT
 // Keeps each run's real time per iteration, by name, for the ratio.
 class RatioReporter : public benchmark::ConsoleReporter {
   public:
+    // Colours only on a terminal: a log keeps plain text.
+    RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
         for (const Run& run : runs) {
             if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
