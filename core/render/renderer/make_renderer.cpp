@@ -15,6 +15,7 @@
 #include "gpu/render_check.h"
 #include "render/effects/effects_pipeline.h"
 #include "render/pictures/png_decoder.h"
+#include "render/yuv/yuv_in_program.h"
 
 namespace tandra::render {
 
@@ -138,7 +139,9 @@ Result<GpuRenderer, RenderError> make_renderer(const RendererSetup& setup) {
     std::optional<YuvUpload> yuv;
     BuiltinSteps steps;
     steps.after_input_overlay = [&](gpu::Device& on) -> Result<void> {
-        yuv = TRY(make_yuv_upload(on));
+        std::string text(yuv_in_wgsl());
+        yuv = TRY(make_yuv_upload(
+            on, setup.module_text ? setup.module_text("yuv in", std::move(text)) : text));
         return {};
     };
     steps.effects = [](gpu::Device& on, WGPUPipelineLayout layout, std::string_view wgsl,

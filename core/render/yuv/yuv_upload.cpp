@@ -59,11 +59,15 @@ Result<Owned<WGPUSampler>> create_chroma_sampler(Device& device) {
 }  // namespace
 
 Result<YuvUpload> make_yuv_upload(Device& device) {
+    return make_yuv_upload(device, yuv_in_wgsl());
+}
+
+Result<YuvUpload> make_yuv_upload(Device& device, std::string_view wgsl) {
     YuvUpload upload;
     upload.layout = TRY(create_yuv_layout(device));
     WGPUBindGroupLayout groups[] = {upload.layout.get()};
     upload.pipeline_layout = TRY(create_pipeline_layout(device, "yuv in", groups));
-    auto module = TRY(gpu::compile_wgsl(device, "yuv in", yuv_in_wgsl()));
+    auto module = TRY(gpu::compile_wgsl(device, "yuv in", wgsl));
     upload.pipeline = TRY(create_full_screen_pipeline(
         device, {"yuv in", module.module.get(), "fs", upload.pipeline_layout.get(),
                  WGPUTextureFormat_RGBA8Unorm, std::nullopt}));

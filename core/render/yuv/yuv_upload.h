@@ -4,6 +4,8 @@
 // "yuv in" drawing into plain RGBA8, and the sampler "yuv chroma". Made once per renderer; the
 // per-source plane textures and their groups are made against it.
 
+#include <string_view>
+
 #include "base/error.h"
 #include "gpu/binding_abi.h"
 #include "gpu/device.h"
@@ -27,6 +29,8 @@ inline constexpr uint32_t yuv_params_binding = 4;
 inline constexpr uint32_t yuv_alpha_binding = 5;
 
 // Fails with a text naming the refused object ("yuv in:3:1: ...", "pipeline yuv in: ...").
+// `wgsl` is the program's text (the built-in one unless a test breaks it).
+Result<YuvUpload> make_yuv_upload(gpu::Device& device, std::string_view wgsl);
 Result<YuvUpload> make_yuv_upload(gpu::Device& device);
 
 }  // namespace tandra::render

@@ -92,7 +92,7 @@ TEST(MakeRenderer, WithoutAChoiceItDrawsOnTheAutomaticCardAndSaysWhy) {
 // A built-in program that does not compile fails the renderer with the module's name and the
 // compiler's place, instead of a renderer that draws black.
 TEST(MakeRenderer, ABrokenBuiltinProgramFailsTheRendererNamingTheModule) {
-    for (std::string broken : {"quads", "filters", "transitions", "effects"}) {
+    for (std::string broken : {"quads", "filters", "yuv in", "transitions", "effects"}) {
         SCOPED_TRACE(broken);
         RendererSetup setup;
         setup.module_text = [broken](std::string_view label, std::string text) {
@@ -119,6 +119,24 @@ TEST(MakeRenderer, AChosenCardThatIsHereIsUsed) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].ends_with("), chosen in Settings › Graphics cards\n")) << lines[0];
     EXPECT_TRUE(gpu::take_notices().empty());
+}
+
+// A chosen card found under its name in another slot is used, and the line before says how it
+// was found.
+TEST(MakeRenderer, AChosenCardMovedToAnotherSlotIsFoundByItsName) {
+    gpu::AdapterId chosen = listed_card();
+    chosen.pci = "7f:1f.7";
+    RendererSetup setup;
+    setup.saved_choice = [chosen] { return std::optional(chosen); };
+    Made made = make(setup);
+    ASSERT_TRUE(made.renderer && made.renderer->has_value())
+        << render_error_text(made.renderer->error());
+    auto lines = gpu_lines(made);
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0], "[gpu] the chosen card " + chosen.name +
+                            " was found by its name, in another slot (" +
+                            (**made.renderer).card.display_name + ")\n");
+    EXPECT_TRUE(lines[1].ends_with("), chosen in Settings › Graphics cards\n")) << lines[1];
 }
 
 // A chosen card that is gone: Automatic draws, one line says why, and the notice comes once per
@@ -189,6 +207,16 @@ TEST(MakeRenderer, AChosenCardWhoseDeviceWontOpenFallsBackToAutomatic) {
             << lines[0];
         EXPECT_EQ(gpu::take_notices().size(), 1u);
     }
+}
+
+TEST(MakeRenderer, TheNotesNameTheChoiceAndTheCardsHere) {
+    gpu::AdapterId named{"Card A", 0x10de, 0x2204, std::nullopt, std::nullopt};
+    gpu::AdapterId nameless{"", 0x1002, 0x73bf, std::nullopt, std::nullopt};
+    const std::vector<std::string> two = {"Card B", "Card C"};
+    EXPECT_EQ(missing_card_note(named, two), "Card A isn't here (the cards here: Card B, Card C)");
+    EXPECT_EQ(missing_card_note(named, {}), "Card A isn't here (the cards here: none)");
+    EXPECT_EQ(missing_card_note(nameless, {}), "AMD 73bf isn't here (the cards here: none)");
+    EXPECT_EQ(choice_notice_key(named), "draw:name:10de:2204:Card A");
 }
 
 TEST(MakeRenderer, ErrorsReadAsTheirKindSays) {
