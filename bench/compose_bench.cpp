@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -215,14 +216,23 @@ class RatioReporter : public benchmark::ConsoleReporter {
     // Colours only on a terminal: a log keeps plain text.
     RatioReporter() : ConsoleReporter(isatty(fileno(stdout)) ? OO_Defaults : OO_Tabular) {}
     void ReportRuns(const std::vector<Run>& runs) override {
+        // With repetitions the median stands for the benchmark; without, its one run.
         for (const Run& run : runs) {
-            if (run.run_type == Run::RT_Iteration && !run.error_occurred) {
-                times[run.benchmark_name()] = run.GetAdjustedRealTime();
+            bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+            std::string name = run.run_name.str();
+            if (run.error_occurred ||
+                !(median || (run.run_type == Run::RT_Iteration && !medians.contains(name)))) {
+                continue;
+            }
+            times[name] = run.GetAdjustedRealTime();
+            if (median) {
+                medians.insert(name);
             }
         }
         ConsoleReporter::ReportRuns(runs);
     }
-    std::map<std::string, double> times;
+    std::map<std::string, double> times;  // ms a frame, by benchmark
+    std::set<std::string> medians;
 };
 
 // The card's frame against the CPU's, channel by channel: both must be the same blend.
