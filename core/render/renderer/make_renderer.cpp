@@ -13,7 +13,7 @@
 #include "gpu/cards/notices.h"
 #include "gpu/library.h"
 #include "gpu/render_check.h"
-#include "render/effects/effects_pipeline.h"
+#include "render/effect_shaders/effects_pipeline.h"
 #include "render/pictures/png_decoder.h"
 #include "render/yuv/yuv_in_program.h"
 

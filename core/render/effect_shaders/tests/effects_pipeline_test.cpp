@@ -4,7 +4,7 @@
 
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
-#include "render/effects/effects_pipeline.h"
+#include "render/effect_shaders/effects_pipeline.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
 

@@ -1,4 +1,4 @@
-#include "render/effects/effects_pipeline.h"
+#include "render/effect_shaders/effects_pipeline.h"
 
 #include "gpu/shader.h"
 #include "render/shaders/full_screen_pass.h"
