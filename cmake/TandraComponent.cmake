@@ -29,6 +29,9 @@ function(tandra_component)
         target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
                               GTest::gtest GTest::gmock GTest::gtest_main)
         target_include_directories(${target}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
+        # A test program is never loaded at a random address in earnest; linked at a fixed one it
+        # needs no run-time relocations, which were a third of a sanitized test program's size.
+        target_link_options(${target}_tests PRIVATE -no-pie)
         tandra_test_shards(${target}_tests "${ARG_NAME}" "${ARG_SHARDS}" ${tests})
     endif()
 endfunction()

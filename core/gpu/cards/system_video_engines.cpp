@@ -1,0 +1,125 @@
+#include "gpu/cards/system_video_engines.h"
+
+#include <dlfcn.h>
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <filesystem>
+#include <system_error>
+
+#include "gpu/cards/adapter_fold.h"
+
+namespace tandra::gpu {
+
+namespace {
+
+// A Microsoft basic render adapter is drawn by the processor, whatever bus it claims.
+constexpr uint32_t software_vendor = 0x1414;
+
+CudaInventory ask_cuda_driver() {
+    void* library = dlopen("libcuda.so.1", RTLD_NOW | RTLD_LOCAL);
+    if (library == nullptr) {
+        return std::unexpected(
+            std::string("the CUDA driver library (libcuda.so.1) is not installed"));
+    }
+    // The driver's entry points take and return plain ints; 0 is success.
+    using Init = int (*)(unsigned int);
+    using GetCount = int (*)(int*);
+    using Get = int (*)(int*, int);
+    using GetPciBusId = int (*)(char*, int, int);
+    auto init = reinterpret_cast<Init>(dlsym(library, "cuInit"));
+    auto get_count = reinterpret_cast<GetCount>(dlsym(library, "cuDeviceGetCount"));
+    auto get = reinterpret_cast<Get>(dlsym(library, "cuDeviceGet"));
+    auto bus_id = reinterpret_cast<GetPciBusId>(dlsym(library, "cuDeviceGetPCIBusId"));
+    // The library stays loaded: the encoder opens its devices through it later.
+    if (init == nullptr || get_count == nullptr || get == nullptr || bus_id == nullptr) {
+        return std::unexpected(std::string("the CUDA driver library lacks its device functions"));
+    }
+    if (int status = init(0); status != 0) {
+        return std::unexpected(fmt::format("the CUDA driver failed to start (error {})", status));
+    }
+    int count = 0;
+    if (int status = get_count(&count); status != 0) {
+        return std::unexpected(
+            fmt::format("the CUDA driver failed to count its devices (error {})", status));
+    }
+    std::vector<CudaDevice> devices;
+    for (int ordinal = 0; ordinal < count; ++ordinal) {
+        CudaDevice device;
+        device.ordinal = static_cast<uint32_t>(ordinal);
+        int handle = 0;
+        std::array<char, 64> text{};
+        if (get(&handle, ordinal) == 0 &&
+            bus_id(text.data(), static_cast<int>(text.size()), handle) == 0) {
+            device.pci = normalize_pci_slot(text.data());
+        }
+        // Linux has no LUIDs.
+        devices.push_back(std::move(device));
+    }
+    return devices;
+}
+
+}  // namespace
+
+std::vector<RenderNode> SysfsRenderNodes::render_nodes() const {
+    std::vector<RenderNode> nodes;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(root_, error)) {
+        std::string name = entry.path().filename().string();
+        if (!name.starts_with("renderD")) {
+            continue;
+        }
+        std::error_code link_error;
+        std::filesystem::path device =
+            std::filesystem::canonical(entry.path() / "device", link_error);
+        if (link_error) {
+            continue;
+        }
+        auto slot = normalize_pci_slot(device.filename().string());
+        if (!slot) {
+            continue;
+        }
+        nodes.push_back({*slot, (std::filesystem::path(devices_) / name).string()});
+    }
+    std::sort(nodes.begin(), nodes.end(),
+              [](const RenderNode& a, const RenderNode& b) { return a.path < b.path; });
+    return nodes;
+}
+
+std::vector<SystemAdapter> PciSystemAdapters::adapters() const {
+    std::vector<ListedAdapter> cards = display_cards(pci_);
+    for (size_t i = 0; i < cards.size(); ++i) {
+        cards[i].source = i;
+    }
+    FoldResult folded = fold_proxy_adapters(std::move(cards));
+    report_folded_adapters(folded.folded);
+    std::vector<RenderNode> nodes = nodes_.render_nodes();
+    std::vector<SystemAdapter> listed;
+    listed.reserve(folded.kept.size());
+    for (ListedAdapter& card : folded.kept) {
+        SystemAdapter adapter;
+        adapter.index = static_cast<uint32_t>(card.source);
+        adapter.software = card.id.vendor == software_vendor;
+        if (adapter.software) {
+            card.id.pci.reset();  // no slot of its own to match or open
+        }
+        if (card.id.pci) {
+            auto node = std::find_if(nodes.begin(), nodes.end(),
+                                     [&](const RenderNode& n) { return n.pci == *card.id.pci; });
+            if (node != nodes.end()) {
+                adapter.render_node = node->path;
+            }
+        }
+        adapter.id = std::move(card.id);
+        listed.push_back(std::move(adapter));
+    }
+    return listed;
+}
+
+const CudaInventory& cuda_inventory() {
+    static const CudaInventory inventory = ask_cuda_driver();
+    return inventory;
+}
+
+}  // namespace tandra::gpu
