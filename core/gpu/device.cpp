@@ -1,5 +1,7 @@
 #include "gpu/device.h"
 
+#include <cstring>
+
 #include <fmt/format.h>
 
 #include "gpu/text.h"
@@ -81,6 +83,14 @@ Result<Device> Adapter::request_device(const DeviceOptions& options) {
     WGPUDeviceDescriptor descriptor{};
     descriptor.label = view_of(options.label);
     descriptor.requiredLimits = options.adapter_limits ? &wanted.limits : nullptr;
+    // Every limit left at the library's "undefined" (all bits set) takes its default.
+    WGPULimits texture_2d;
+    std::memset(&texture_2d, 0xFF, sizeof(texture_2d));
+    texture_2d.nextInChain = nullptr;
+    texture_2d.maxTextureDimension2D = wanted.limits.maxTextureDimension2D;
+    if (!options.adapter_limits && options.adapter_texture_2d) {
+        descriptor.requiredLimits = &texture_2d;
+    }
     // Spontaneous: the loss is recorded even when nobody is waiting on this device.
     descriptor.deviceLostCallbackInfo.mode = WGPUCallbackMode_AllowSpontaneous;
     descriptor.deviceLostCallbackInfo.callback = &device_lost;

@@ -59,6 +59,9 @@ struct DeviceOptions {
     // Without this a device gets the library's defaults (4096-pixel textures on llvmpipe) rather
     // than what the adapter can do (16384).
     bool adapter_limits = true;
+    // With adapter_limits off: the library's defaults, except the largest 2-D texture, which is
+    // the adapter's (a renderer must hold the pictures the card can).
+    bool adapter_texture_2d = false;
     std::chrono::milliseconds timeout = default_gpu_timeout;
     // Called on the device's thread, or on the library's during the device's release.
     std::function<void(const DeviceLoss&)> on_lost;

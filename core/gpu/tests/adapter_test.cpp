@@ -44,6 +44,15 @@ TEST(GpuAdapter, ADeviceGetsTheAdapterLimitsOnlyWhenItAsks) {
     ASSERT_TRUE(full.has_value()) << full.error().message;
     EXPECT_EQ(full->limits().maxTextureDimension2D, 16384u);
     EXPECT_EQ(full->limits().maxTextureArrayLayers, 2048u);
+    // The defaults with the adapter's largest 2-D texture, and nothing else raised.
+    DeviceOptions texture_2d;
+    texture_2d.adapter_limits = false;
+    texture_2d.adapter_texture_2d = true;
+    auto raised = adapter->request_device(texture_2d);
+    ASSERT_TRUE(raised.has_value()) << raised.error().message;
+    EXPECT_EQ(raised->limits().maxTextureDimension2D, 16384u);
+    EXPECT_EQ(raised->limits().maxTextureArrayLayers, plain->limits().maxTextureArrayLayers);
+    EXPECT_EQ(raised->limits().maxColorAttachments, plain->limits().maxColorAttachments);
 }
 
 TEST(GpuAdapter, TheCoreFeatureLevelIsNotOfferedOnOpenGlEs) {

@@ -4,7 +4,7 @@
 
 #include "gpu/text.h"
 #include "gpu/transfer.h"
-#include "render/shaders/binding_procs.h"
+#include "gpu/binding_procs.h"
 #include "render/shaders/bindings.h"
 
 namespace tandra::render {
@@ -12,7 +12,7 @@ namespace tandra::render {
 Result<BgrxTarget> to_bgrx(gpu::Device& device, const BgrxPass& pass, WGPUCommandEncoder encoder,
                            WGPUTextureView source, uint32_t width, uint32_t height) {
     const gpu::Procs& procs = device.procs();
-    const BindingProcs& bindings = *TRY(binding_procs());
+    const gpu::BindingProcs& bindings = *TRY(gpu::binding_procs());
     auto group = TRY(create_texture_group(device, pass.layout, source, pass.sampler));
     if (pass.bind_groups_made != nullptr) {
         ++*pass.bind_groups_made;

@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "gpu/text.h"
-#include "render/shaders/binding_procs.h"
+#include "gpu/binding_procs.h"
 
 namespace tandra::render {
 
@@ -15,7 +15,7 @@ namespace {
 
 Result<Owned<WGPUBindGroupLayout>> create_group_layout(
     Device& device, std::string_view label, std::span<const WGPUBindGroupLayoutEntry> entries) {
-    const BindingProcs& procs = *TRY(binding_procs());
+    const gpu::BindingProcs& procs = *TRY(gpu::binding_procs());
     WGPUBindGroupLayoutDescriptor descriptor{};
     descriptor.label = view_of(label);
     descriptor.entryCount = entries.size();
@@ -38,7 +38,7 @@ Result<Owned<WGPUBindGroupLayout>> create_buffer_group_layout(Device& device,
 
 Result<Owned<WGPUBindGroup>> create_group(Device& device, WGPUBindGroupLayout layout,
                                           std::span<const WGPUBindGroupEntry> entries) {
-    const BindingProcs& procs = *TRY(binding_procs());
+    const gpu::BindingProcs& procs = *TRY(gpu::binding_procs());
     WGPUBindGroupDescriptor descriptor{};
     descriptor.layout = layout;
     descriptor.entryCount = entries.size();
@@ -52,7 +52,7 @@ Result<Owned<WGPUBindGroup>> create_group(Device& device, WGPUBindGroupLayout la
 }  // namespace
 
 Result<Owned<WGPUSampler>> create_linear_sampler(Device& device) {
-    const BindingProcs& procs = *TRY(binding_procs());
+    const gpu::BindingProcs& procs = *TRY(gpu::binding_procs());
     WGPUSamplerDescriptor descriptor{};
     descriptor.label = view_of("linear");
     descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
@@ -91,7 +91,7 @@ Result<Owned<WGPUBindGroupLayout>> create_storage_group_layout(Device& device) {
 
 Result<Owned<WGPUPipelineLayout>> create_pipeline_layout(
     Device& device, std::string_view label, std::span<const WGPUBindGroupLayout> groups) {
-    const BindingProcs& procs = *TRY(binding_procs());
+    const gpu::BindingProcs& procs = *TRY(gpu::binding_procs());
     WGPUPipelineLayoutDescriptor descriptor{};
     descriptor.label = view_of(label);
     descriptor.bindGroupLayoutCount = groups.size();

@@ -52,9 +52,13 @@ WGPUBlendState blend_state(LayerBlend blend) {
 
 namespace {
 
-Result<Owned<WGPUShaderModule>> module(Device& device, std::string_view label,
-                                       std::string_view code) {
+Result<Owned<WGPUShaderModule>> compile(Device& device, std::string_view label,
+                                        std::string_view code) {
     return std::move(TRY(gpu::compile_wgsl(device, label, code)).module);
+}
+
+std::string text_of(const BuiltinSteps& steps, std::string_view label, std::string text) {
+    return steps.module_text ? steps.module_text(label, std::move(text)) : text;
 }
 
 Result<Owned<WGPURenderPipeline>> full_screen(Device& device, std::string_view label,
@@ -68,9 +72,12 @@ constexpr uint32_t srgb = WGPUTextureFormat_RGBA8UnormSrgb;
 
 }  // namespace
 
-Result<BuiltinPipelines> make_builtin_pipelines(Device& device) {
+Result<BuiltinPipelines> make_builtin_pipelines(Device& device, const BuiltinSteps& steps) {
+    auto module = [&](std::string_view label, std::string_view code) {
+        return compile(device, label, text_of(steps, label, std::string(code)));
+    };
     BuiltinPipelines b;
-    b.quads_module = TRY(module(device, "quads", layer_quad_wgsl()));
+    b.quads_module = TRY(module("quads", layer_quad_wgsl()));
     b.tex = TRY(create_texture_group_layout(device));
     b.looks = TRY(create_storage_group_layout(device));
     {
@@ -82,7 +89,7 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device) {
                                               srgb, blend_state(static_cast<LayerBlend>(i))));
     }
 
-    b.filters_module = TRY(module(device, "filters", filter_wgsl()));
+    b.filters_module = TRY(module("filters", filter_wgsl()));
     b.filter_params = TRY(create_uniform_group_layout(device));
     {
         WGPUBindGroupLayout filters[] = {b.tex.get(), b.filter_params.get(), b.tex.get(),
@@ -95,15 +102,15 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device) {
         full_screen(device, "filters", b.filters_module.get(), "fs", b.filters_layout.get(), srgb));
 
     WGPUBindGroupLayout params_only[] = {b.filter_params.get()};
-    b.aurora_module = TRY(module(device, "aurora", aurora_wgsl()));
+    b.aurora_module = TRY(module("aurora", aurora_wgsl()));
     b.aurora_layout = TRY(create_pipeline_layout(device, "aurora", params_only));
     b.aurora = TRY(
         full_screen(device, "aurora", b.aurora_module.get(), "fs", b.aurora_layout.get(), srgb));
-    b.visualizer_module = TRY(module(device, "visualizer", visualizer_wgsl()));
+    b.visualizer_module = TRY(module("visualizer", visualizer_wgsl()));
     b.visualizer_layout = TRY(create_pipeline_layout(device, "visualizer", params_only));
     b.visualizer = TRY(full_screen(device, "visualizer", b.visualizer_module.get(), "fs",
                                    b.visualizer_layout.get(), srgb));
-    b.led_module = TRY(module(device, "led text", led_text_wgsl()));
+    b.led_module = TRY(module("led text", led_text_wgsl()));
     {
         WGPUBindGroupLayout groups[] = {b.tex.get(), b.filter_params.get()};
         b.led_layout = TRY(create_pipeline_layout(device, "led text", groups));
@@ -112,12 +119,15 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device) {
         TRY(full_screen(device, "cells", b.led_module.get(), "cells", b.led_layout.get(), srgb));
     b.dots = TRY(full_screen(device, "dots", b.led_module.get(), "dots", b.led_layout.get(), srgb));
     WGPUBindGroupLayout tex_only[] = {b.tex.get()};
-    b.overlay_module = TRY(module(device, "input overlay", input_overlay_wgsl()));
+    b.overlay_module = TRY(module("input overlay", input_overlay_wgsl()));
     b.overlay_layout = TRY(create_pipeline_layout(device, "input overlay", tex_only));
     b.input_overlay = TRY(create_overlay_pipeline(
         device, b.overlay_module.get(), b.overlay_layout.get(), srgb, premultiplied_over));
+    if (steps.after_input_overlay) {
+        TRY(steps.after_input_overlay(device));
+    }
 
-    b.nv12_module = TRY(module(device, "nv12", picture_conversion_wgsl()));
+    b.nv12_module = TRY(module("nv12", picture_conversion_wgsl()));
     b.nv12_layout = TRY(create_pipeline_layout(device, "nv12", tex_only));
     b.fs_y = TRY(full_screen(device, "fs_y", b.nv12_module.get(), "fs_y", b.nv12_layout.get(),
                              WGPUTextureFormat_R8Unorm));
@@ -128,7 +138,7 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device) {
     b.fs_bgrx = TRY(full_screen(device, "fs_bgrx", b.nv12_module.get(), "fs_bgrx",
                                 b.nv12_layout.get(), WGPUTextureFormat_RGBA8Unorm));
 
-    b.transitions_module = TRY(module(device, "transitions", transition_mix_wgsl()));
+    b.transitions_module = TRY(module("transitions", transition_mix_wgsl()));
     {
         WGPUBindGroupLayout groups[] = {b.tex.get(), b.tex.get(), b.tex.get(),
                                         b.filter_params.get()};
@@ -137,9 +147,14 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device) {
     b.fs_mix = TRY(full_screen(device, "fs_mix", b.transitions_module.get(), "fs_mix",
                                b.transitions_layout.get(), srgb));
     {
-        auto effects_module = TRY(module(device, "effects", transition_effects_wgsl()));
-        b.effects = TRY(full_screen(device, "effects", effects_module.get(), "fs",
-                                    b.transitions_layout.get(), srgb));
+        std::string effects = text_of(steps, "effects", transition_effects_wgsl());
+        if (steps.effects) {
+            b.effects = TRY(steps.effects(device, b.transitions_layout.get(), effects, "effects"));
+        } else {
+            auto effects_module = TRY(compile(device, "effects", effects));
+            b.effects = TRY(full_screen(device, "effects", effects_module.get(), "fs",
+                                        b.transitions_layout.get(), srgb));
+        }
     }
     b.fs_over = TRY(full_screen(device, "fs_over", b.transitions_module.get(), "fs_over",
                                 b.transitions_layout.get(), srgb, premultiplied_over));

@@ -6,11 +6,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
 
 #include "base/error.h"
+#include "gpu/binding_abi.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/shaders/binding_abi.h"
 
 namespace tandra::render {
 
@@ -72,8 +75,23 @@ struct BuiltinPipelines {
     gpu::Owned<WGPUTextureView> white_view;
 };
 
-// Makes everything in the order the renderer creates it. (The YUV upload converter, made
-// between the input overlay and "nv12", belongs to the picture upload code.)
-Result<BuiltinPipelines> make_builtin_pipelines(gpu::Device& device);
+// What other components make at their place in the order, and the texts compiled.
+struct BuiltinSteps {
+    // Runs after the input overlay, before "nv12": the renderer makes its YUV upload converter
+    // there. None: nothing.
+    std::function<Result<void>(gpu::Device&)> after_input_overlay;
+    // Makes the "effects" pipeline from the "transitions" layout, the joined effects text and the
+    // label "effects". None: a full-screen pipeline of the same description made here.
+    std::function<Result<gpu::Owned<WGPURenderPipeline>>(gpu::Device&, WGPUPipelineLayout,
+                                                         std::string_view, std::string_view)>
+        effects;
+    // Given a module's label and its built-in text, gives the text to compile. None: the text as
+    // it is. (Tests break one module through it.)
+    std::function<std::string(std::string_view label, std::string text)> module_text;
+};
+
+// Makes everything in the order the renderer creates it.
+Result<BuiltinPipelines> make_builtin_pipelines(gpu::Device& device,
+                                                const BuiltinSteps& steps = {});
 
 }  // namespace tandra::render

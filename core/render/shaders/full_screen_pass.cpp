@@ -3,7 +3,7 @@
 #include <fmt/format.h>
 
 #include "gpu/text.h"
-#include "render/shaders/binding_procs.h"
+#include "gpu/binding_procs.h"
 
 namespace tandra::render {
 
@@ -44,7 +44,7 @@ Result<void> draw_full_screen(Device& device, WGPURenderPipeline pipeline,
                               std::span<const WGPUBindGroup> groups, WGPUTexture target,
                               std::optional<WGPUColor> clear) {
     const gpu::Procs& procs = device.procs();
-    const BindingProcs& bindings = *TRY(binding_procs());
+    const gpu::BindingProcs& bindings = *TRY(gpu::binding_procs());
     auto commands = TRY(device.scoped("full-screen pass", [&] {
         Owned view(procs.TextureCreateView(target, nullptr), procs.TextureViewRelease);
         WGPURenderPassColorAttachment attachment{};

@@ -5,7 +5,7 @@
 #include <fmt/format.h>
 
 #include "gpu/text.h"
-#include "render/shaders/binding_procs.h"
+#include "gpu/binding_procs.h"
 #include "render/shaders/layer_quad_program.h"
 
 namespace tandra::render {
@@ -90,7 +90,7 @@ Result<void> draw_vertices(gpu::Device& device, WGPURenderPipeline pipeline,
                            std::span<const WGPUBindGroup> groups, WGPUBuffer vertices,
                            uint32_t vertex_count, WGPUTexture target, WGPUColor clear) {
     const gpu::Procs& procs = device.procs();
-    const BindingProcs& bindings = *TRY(binding_procs());
+    const gpu::BindingProcs& bindings = *TRY(gpu::binding_procs());
     auto commands = TRY(device.scoped("drawing from vertices", [&] {
         Owned view(procs.TextureCreateView(target, nullptr), procs.TextureViewRelease);
         WGPURenderPassColorAttachment attachment{};

@@ -1,7 +1,7 @@
 #pragma once
-// Declarations of the GPU library's samplers, bind groups and pipeline layouts: the part of its C
-// interface that core/gpu does not declare. Layouts and values are facts of the pinned build
-// (see gpu/library.h); each one is exercised by a test that draws through it.
+// Declarations of the GPU library's samplers, bind groups, pipeline layouts and vertex buffers,
+// beside webgpu_abi.h. Layouts and values are facts of the pinned build (see gpu/library.h); each
+// one is exercised by a test that draws through it.
 
 #include <cstddef>
 #include <cstdint>

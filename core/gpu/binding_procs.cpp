@@ -1,4 +1,4 @@
-#include "render/shaders/binding_procs.h"
+#include "gpu/binding_procs.h"
 
 #include <dlfcn.h>
 
@@ -6,12 +6,12 @@
 
 #include "gpu/library.h"
 
-namespace tandra::render {
+namespace tandra::gpu {
 
 namespace {
 
 Result<BindingProcs> resolve() {
-    const gpu::Library* library = TRY(gpu::gpu_library());
+    const Library* library = TRY(gpu_library());
     // The library stays loaded for the process's life: this only finds its handle again.
     void* handle = dlopen(library->path().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
     if (!handle) {
@@ -41,4 +41,4 @@ Result<const BindingProcs*> binding_procs() {
     return &*procs;
 }
 
-}  // namespace tandra::render
+}  // namespace tandra::gpu

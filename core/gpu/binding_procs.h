@@ -1,11 +1,12 @@
 #pragma once
-// The library functions for samplers, bind groups and pipeline layouts, looked up in the library
-// core/gpu has already loaded and checked.
+// The library functions for samplers, bind groups, pipeline layouts and vertex buffers, looked up
+// in the library that gpu_library() has already loaded and checked (they are not in procs.h's
+// table, which every device needs).
 
 #include "base/error.h"
-#include "render/shaders/binding_abi.h"
+#include "gpu/binding_abi.h"
 
-namespace tandra::render {
+namespace tandra::gpu {
 
 #define TANDRA_BINDING_PROCS(X)                                                           \
     X(DeviceCreateSampler, WGPUSampler, (WGPUDevice, const WGPUSamplerDescriptor*))       \
@@ -29,7 +30,7 @@ struct BindingProcs {
 #undef TANDRA_BINDING_PROC_FIELD
 };
 
-// Resolved once, after gpu::gpu_library() has loaded the library; a failure is remembered.
+// Resolved once, after gpu_library() has loaded the library; a failure is remembered.
 Result<const BindingProcs*> binding_procs();
 
-}  // namespace tandra::render
+}  // namespace tandra::gpu

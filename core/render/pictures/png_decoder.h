@@ -1,0 +1,16 @@
+#pragma once
+// Decoding PNG picture files into 8-bit RGBA for the picture workers.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "render/pictures/picture_workers.h"
+
+namespace tandra::render {
+
+// None when the file can't be read, is not a PNG, or is larger than `max_side` on a side (the
+// card could not hold it; fitting it is left to the caller).
+std::optional<DecodedPicture> decode_png_file(const std::string& path, uint32_t max_side);
+
+}  // namespace tandra::render
