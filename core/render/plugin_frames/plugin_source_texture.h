@@ -11,7 +11,7 @@
 #include "gpu/device.h"
 #include "gpu/owned.h"
 #include "render/plugin_frames/plugin_picture.h"
-#include "render/shaders/binding_abi.h"
+#include "gpu/binding_abi.h"
 
 namespace tandra::render::plugin_frames {
 

@@ -10,7 +10,7 @@
 #include "base/error.h"
 #include "gpu/device.h"
 #include "render/previews/pack_request.h"
-#include "render/shaders/binding_abi.h"
+#include "gpu/binding_abi.h"
 
 namespace tandra::render::previews {
 

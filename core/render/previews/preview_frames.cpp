@@ -5,12 +5,12 @@
 
 #include <fmt/format.h>
 
+#include "gpu/binding_procs.h"
 #include "gpu/checked.h"
 #include "gpu/owned.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
 #include "render/previews/straight_alpha.h"
-#include "render/shaders/binding_procs.h"
 
 namespace tandra::render::previews {
 namespace {
@@ -27,7 +27,7 @@ Result<void> encode_full_screen_pass(gpu::Device& device, WGPUCommandEncoder enc
                                      std::span<const WGPUBindGroup> groups,
                                      WGPUTextureView target, bool clear) {
     const gpu::Procs& procs = device.procs();
-    const BindingProcs& bindings = *TRY(binding_procs());
+    const gpu::BindingProcs& bindings = *TRY(gpu::binding_procs());
     WGPURenderPassColorAttachment attachment{};
     attachment.view = target;
     attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;

@@ -13,7 +13,7 @@
 
 #include "base/error.h"
 #include "gpu/device.h"
-#include "render/shaders/binding_abi.h"
+#include "gpu/binding_abi.h"
 
 namespace tandra::render::previews {
 

@@ -8,7 +8,7 @@
 
 #include "base/error.h"
 #include "gpu/device.h"
-#include "render/shaders/binding_abi.h"
+#include "gpu/binding_abi.h"
 #include "render/shaders/builtin_pipelines.h"
 
 namespace tandra::render::previews {
