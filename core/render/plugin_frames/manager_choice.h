@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "render/plugin_frames/plugin_manager.h"
-#include "render/plugin_frames/transport_offer.h"
+#include "render/transport/transport_offer.h"
 
 namespace tandra::render::plugin_frames {
 

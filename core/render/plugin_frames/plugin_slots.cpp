@@ -4,11 +4,12 @@
 
 namespace tandra::render::plugin_frames {
 
-Result<PluginSlots> make_plugin_slots(TransportKind kind, FrameSize size,
+Result<PluginSlots> make_plugin_slots(FrameTransport kind, FrameSize size,
                                       uint32_t max_texture_dimension) {
-    if (kind != TransportKind::shared_memory) {
-        return fail(transport_unavailable_text(kind));
+    if (kind == FrameTransport::d3d12) {
+        return fail("the renderer isn't on Direct3D 12");
     }
+    TRY(transport_available(kind));
     // The row stride is a 32-bit number too.
     if (!plugin_frame_size_fits(size, max_texture_dimension) || size.width > UINT32_MAX / 4) {
         return fail(frame_size_exceeds_text);

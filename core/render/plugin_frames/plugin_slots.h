@@ -10,10 +10,9 @@
 
 #include "base/error.h"
 #include "render/plugin_frames/frame_size.h"
-#include "render/plugin_frames/shared_memory.h"
-#include "render/plugin_frames/transport.h"
-#include "render/plugin_frames/transport_offer.h"
-#include "render/plugin_frames/unique_fd.h"
+#include "render/transport/shared_memory.h"
+#include "render/transport/transport_offer.h"
+#include "render/transport/unique_fd.h"
 
 namespace tandra::render::plugin_frames {
 
@@ -27,7 +26,7 @@ struct SlotDescription {
 };
 
 struct PluginSlots {
-    TransportKind kind = TransportKind::shared_memory;
+    FrameTransport kind = FrameTransport::shared_memory;
     uint32_t width = 0;
     uint32_t height = 0;
     SharedMemory memory;
@@ -36,13 +35,14 @@ struct PluginSlots {
     std::vector<UniqueFd> handles;
     uint32_t generation = 0;
     std::optional<uint32_t> epoch;
-    std::shared_ptr<const OfferToken> made_for;
+    std::shared_ptr<const RendererToken> made_for;
 };
 
 // Makes a slot set. The size is checked against `max_texture_dimension` first: a size the card
 // can't take fails with "Its frame size exceeds this GPU's limits" before any memory is asked
-// for. Kinds without a facility here fail with their "isn't available" text.
-Result<PluginSlots> make_plugin_slots(TransportKind kind, FrameSize size,
+// for. Kinds without a facility here fail with their "isn't available" text, Direct3D 12 with
+// "the renderer isn't on Direct3D 12" (no renderer here draws through it).
+Result<PluginSlots> make_plugin_slots(FrameTransport kind, FrameSize size,
                                       uint32_t max_texture_dimension);
 
 }  // namespace tandra::render::plugin_frames

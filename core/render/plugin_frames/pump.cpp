@@ -9,6 +9,7 @@
 #include "render/plugin_frames/notice_intake.h"
 #include "render/plugin_frames/placeholder.h"
 #include "render/plugin_frames/status_text.h"
+#include "render/transport/transport_choice.h"
 
 namespace tandra::render::plugin_frames {
 namespace {
@@ -26,15 +27,15 @@ bool keep_slots(const PumpInput& input, const InstanceStatus& status, FrameSize 
     if (slots_reusable(link, size, status, input.offer)) {
         return true;
     }
-    const TransportKind kind =
+    const FrameTransport kind =
         choose_transport(input.manager.host_transports(input.instance), input.offer.flags);
     auto made = make_plugin_slots(kind, size, input.max_texture_dimension);
-    if (!made && kind != TransportKind::shared_memory) {
+    if (!made && kind != FrameTransport::shared_memory) {
         std::fputs(fmt::format("tandra-render: plugin frames for {} go through shared memory: {}\n",
                                input.plugin_id, made.error().message)
                        .c_str(),
                    stderr);
-        made = make_plugin_slots(TransportKind::shared_memory, size, input.max_texture_dimension);
+        made = make_plugin_slots(FrameTransport::shared_memory, size, input.max_texture_dimension);
     }
     if (!made) {
         show_plugin_status(link, picture, size, input.max_texture_dimension,

@@ -12,7 +12,7 @@
 #include "render/plugin_frames/plugin_link.h"
 #include "render/plugin_frames/plugin_manager.h"
 #include "render/plugin_frames/plugin_picture.h"
-#include "render/plugin_frames/transport_offer.h"
+#include "render/transport/transport_offer.h"
 
 namespace tandra::render::plugin_frames {
 

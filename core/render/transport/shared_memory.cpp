@@ -1,7 +1,7 @@
 #include "render/transport/shared_memory.h"
 
+#include <fcntl.h>
 #include <sys/mman.h>
-#include <sys/socket.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -82,54 +82,12 @@ Result<SharedMemory> make_shared_memory(size_t size) {
     return map_shared_memory(fd, size);
 }
 
-Result<void> send_fd(int socket, int fd) {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof(control);
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    header->cmsg_level = SOL_SOCKET;
-    header->cmsg_type = SCM_RIGHTS;
-    header->cmsg_len = CMSG_LEN(sizeof(int));
-    std::memcpy(CMSG_DATA(header), &fd, sizeof(int));
-    ssize_t sent;
-    do {
-        sent = sendmsg(socket, &message, MSG_NOSIGNAL);
-    } while (sent < 0 && errno == EINTR);
-    if (sent != 1) {
-        return system_error("can't pass shared memory");
+Result<UniqueFd> duplicate_descriptor(int fd) {
+    UniqueFd copy(fcntl(fd, F_DUPFD_CLOEXEC, 0));
+    if (!copy) {
+        return system_error("can't duplicate the shared memory's descriptor");
     }
-    return {};
-}
-
-Result<int> receive_fd(int socket) {
-    char byte = 0;
-    iovec data{&byte, 1};
-    alignas(cmsghdr) char control[CMSG_SPACE(sizeof(int))] = {};
-    msghdr message{};
-    message.msg_iov = &data;
-    message.msg_iovlen = 1;
-    message.msg_control = control;
-    message.msg_controllen = sizeof(control);
-    ssize_t got;
-    do {
-        got = recvmsg(socket, &message, MSG_CMSG_CLOEXEC);
-    } while (got < 0 && errno == EINTR);
-    if (got < 0) {
-        return system_error("can't receive shared memory");
-    }
-    cmsghdr* header = CMSG_FIRSTHDR(&message);
-    if (got == 0 || !header || header->cmsg_level != SOL_SOCKET ||
-        header->cmsg_type != SCM_RIGHTS || header->cmsg_len != CMSG_LEN(sizeof(int))) {
-        return fail("can't receive shared memory: no descriptor came");
-    }
-    int fd;
-    std::memcpy(&fd, CMSG_DATA(header), sizeof(int));
-    return fd;
+    return copy;
 }
 
 }  // namespace tandra::render

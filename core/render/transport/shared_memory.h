@@ -4,8 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "base/error.h"
+#include "render/transport/unique_fd.h"
 
 namespace tandra::render {
 
@@ -21,6 +23,7 @@ class SharedMemory {
 
     uint8_t* data() const { return data_; }
     size_t size() const { return size_; }
+    std::span<uint8_t> bytes() const { return {data_, size_}; }
     // The descriptor to pass on; it stays owned here.
     int fd() const { return fd_; }
 
@@ -42,8 +45,7 @@ Result<SharedMemory> make_shared_memory(size_t size);
 // closed with the mapping, and at once on a failure).
 Result<SharedMemory> map_shared_memory(int fd, size_t size);
 
-// Sends one descriptor over a connected Unix socket, and receives one (the receiver owns it).
-Result<void> send_fd(int socket, int fd);
-Result<int> receive_fd(int socket);
+// A second descriptor of the same file, closed on exec (not inherited by child programs).
+Result<UniqueFd> duplicate_descriptor(int fd);
 
 }  // namespace tandra::render

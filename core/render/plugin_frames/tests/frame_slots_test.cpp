@@ -8,11 +8,12 @@
 #include <optional>
 #include <string>
 
-#include "render/plugin_frames/descriptor_passing.h"
 #include "render/plugin_frames/frame_size.h"
 #include "render/plugin_frames/plugin_slots.h"
-#include "render/plugin_frames/shared_memory.h"
-#include "render/plugin_frames/transport.h"
+#include "render/transport/descriptor_passing.h"
+#include "render/transport/shared_memory.h"
+#include "render/transport/transport_offer.h"
+#include "render/transport/unique_fd.h"
 
 namespace tandra::render::plugin_frames {
 namespace {
@@ -39,7 +40,7 @@ TEST(PluginFrameSlots, AFrameSizeTheCardCantTakeIsRefusedBeforeMemoryIsMapped) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.size.width) + " x " + std::to_string(c.size.height));
         EXPECT_EQ(plugin_frame_size_fits(c.size, c.max_dimension), c.fits);
-        auto slots = make_plugin_slots(TransportKind::shared_memory, c.size, c.max_dimension);
+        auto slots = make_plugin_slots(FrameTransport::shared_memory, c.size, c.max_dimension);
         if (c.fits) {
             ASSERT_TRUE(slots.has_value()) << slots.error().message;
         } else {
@@ -50,7 +51,7 @@ TEST(PluginFrameSlots, AFrameSizeTheCardCantTakeIsRefusedBeforeMemoryIsMapped) {
 }
 
 TEST(PluginFrameSlots, SharedMemoryHoldsThreeSlotsOneAfterAnother) {
-    auto slots = make_plugin_slots(TransportKind::shared_memory, {5, 3}, 4096);
+    auto slots = make_plugin_slots(FrameTransport::shared_memory, {5, 3}, 4096);
     ASSERT_TRUE(slots.has_value()) << slots.error().message;
     EXPECT_EQ(slots->memory.size(), 5u * 4 * 3 * 3);
     EXPECT_EQ(slots->slots[0].offset, 0u);
@@ -71,16 +72,16 @@ TEST(PluginFrameSlots, SharedMemoryHoldsThreeSlotsOneAfterAnother) {
 
 TEST(PluginFrameSlots, KindsWithoutAFacilityHereAreRefusedByName) {
     struct Case {
-        TransportKind kind;
+        FrameTransport transport;
         std::string error;
     };
     const Case cases[] = {
-        {TransportKind::dmabuf, "dmabuf + sync_file isn't available on this OS"},
-        {TransportKind::iosurface, "IOSurface isn't available on this OS"},
-        {TransportKind::d3d12, "the renderer isn't on Direct3D 12"},
+        {FrameTransport::dmabuf, "dmabuf + sync_file isn't available on this OS"},
+        {FrameTransport::iosurface, "IOSurface isn't available on this OS"},
+        {FrameTransport::d3d12, "the renderer isn't on Direct3D 12"},
     };
     for (const Case& c : cases) {
-        auto slots = make_plugin_slots(c.kind, {8, 8}, 4096);
+        auto slots = make_plugin_slots(c.transport, {8, 8}, 4096);
         ASSERT_FALSE(slots.has_value());
         EXPECT_EQ(slots.error().message, c.error);
     }
@@ -89,34 +90,13 @@ TEST(PluginFrameSlots, KindsWithoutAFacilityHereAreRefusedByName) {
     EXPECT_EQ(empty.error().message, "empty shared memory");
 }
 
-TEST(PluginFrameSlots, TheTransportIsTheBestBothSidesCanDo) {
-    struct Case {
-        std::optional<uint32_t> host;
-        uint32_t offer;
-        TransportKind kind;
-    };
-    const Case cases[] = {
-        {std::nullopt, 0xF, TransportKind::shared_memory},  // a host that declared nothing
-        {0, 1, TransportKind::shared_memory},
-        {0xF, 1, TransportKind::shared_memory},
-        {0x6, 0x7, TransportKind::dmabuf},
-        {0x5, 0x5, TransportKind::d3d12},
-        {0x9, 0x9, TransportKind::iosurface},
-        {0xD, 0x9, TransportKind::iosurface},
-    };
-    for (const Case& c : cases) {
-        EXPECT_EQ(choose_transport(c.host, c.offer), c.kind)
-            << c.host.value_or(99) << " & " << c.offer;
-    }
-}
-
 // The host's end of the socket gets a descriptor of its own that maps the studio's slots.
 TEST(PluginFrameSlots, TheSlotDescriptorCrossesAUnixSocket) {
     int ends[2];
     ASSERT_EQ(::socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, ends), 0);
     UniqueFd studio(ends[0]);
     UniqueFd host(ends[1]);
-    auto slots = make_plugin_slots(TransportKind::shared_memory, {2, 2}, 4096);
+    auto slots = make_plugin_slots(FrameTransport::shared_memory, {2, 2}, 4096);
     ASSERT_TRUE(slots.has_value()) << slots.error().message;
     const uint8_t message[] = {'s', 'l', 'o', 't', 's'};
     const int handles[] = {slots->handles[0].get()};

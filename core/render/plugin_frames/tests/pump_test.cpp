@@ -47,7 +47,7 @@ TEST(PluginPump, AHostThatDeclaresNoTransportsGetsSharedMemorySlots) {
     f.manager.status = running({4, 2});
     f.pump();
     ASSERT_TRUE(f.link.slots.has_value());
-    EXPECT_EQ(f.link.slots->kind, TransportKind::shared_memory);
+    EXPECT_EQ(f.link.slots->kind, FrameTransport::shared_memory);
     EXPECT_EQ(f.manager.offered_generations, (std::vector<uint32_t>{1}));
     EXPECT_EQ(f.link.generation, 1u);
     EXPECT_FALSE(f.picture.status.has_value());

@@ -5,6 +5,7 @@
 
 #include <cstring>
 
+#include "render/transport/descriptor_passing.h"
 #include "render/transport/shared_memory.h"
 
 namespace tandra::render {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "base/error.h"
-#include "render/plugin_frames/unique_fd.h"
+#include "render/transport/unique_fd.h"
 
-namespace tandra::render::plugin_frames {
+namespace tandra::render {
 
 // At most this many descriptors travel with one message.
 inline constexpr size_t max_passed_descriptors = 16;
@@ -29,4 +29,10 @@ struct ReceivedDescriptors {
 // did arrive.
 Result<ReceivedDescriptors> receive_descriptors(int socket, size_t max_message);
 
-}  // namespace tandra::render::plugin_frames
+// One descriptor of shared memory on its own, with a one-byte message; the receiver owns what
+// it gets, and anything but exactly one descriptor fails with "can't receive shared memory: no
+// descriptor came".
+Result<void> send_fd(int socket, int fd);
+Result<int> receive_fd(int socket);
+
+}  // namespace tandra::render

@@ -5,7 +5,7 @@
 
 #include <utility>
 
-namespace tandra::render::plugin_frames {
+namespace tandra::render {
 
 class UniqueFd {
   public:
@@ -26,6 +26,9 @@ class UniqueFd {
     int get() const { return fd_; }
     explicit operator bool() const { return fd_ >= 0; }
 
+    // Gives the descriptor up to the caller.
+    int release() { return std::exchange(fd_, -1); }
+
     void reset() {
         if (fd_ >= 0) {
             ::close(std::exchange(fd_, -1));
@@ -36,4 +39,4 @@ class UniqueFd {
     int fd_ = -1;
 };
 
-}  // namespace tandra::render::plugin_frames
+}  // namespace tandra::render

@@ -1,4 +1,4 @@
-#include "render/plugin_frames/descriptor_passing.h"
+#include "render/transport/descriptor_passing.h"
 
 #include <sys/socket.h>
 #include <sys/uio.h>
@@ -8,7 +8,7 @@
 
 #include <fmt/format.h>
 
-namespace tandra::render::plugin_frames {
+namespace tandra::render {
 
 Result<void> send_descriptors(int socket, std::span<const uint8_t> message,
                               std::span<const int> descriptors) {
@@ -81,4 +81,24 @@ Result<ReceivedDescriptors> receive_descriptors(int socket, size_t max_message) 
     return received;
 }
 
-}  // namespace tandra::render::plugin_frames
+Result<void> send_fd(int socket, int fd) {
+    const uint8_t byte = 0;
+    const int descriptors[] = {fd};
+    if (auto sent = send_descriptors(socket, {&byte, 1}, descriptors); !sent) {
+        return fail(fmt::format("can't pass shared memory: {}", sent.error().message));
+    }
+    return {};
+}
+
+Result<int> receive_fd(int socket) {
+    auto received = receive_descriptors(socket, 1);
+    if (!received) {
+        return fail(fmt::format("can't receive shared memory: {}", received.error().message));
+    }
+    if (received->descriptors.size() != 1) {
+        return fail("can't receive shared memory: no descriptor came");
+    }
+    return received->descriptors[0].release();
+}
+
+}  // namespace tandra::render
