@@ -1,10 +1,9 @@
 #include "gpu/transfer.h"
 
-#include <cstring>
-
 #include <fmt/format.h>
 
 #include "gpu/checked.h"
+#include "gpu/read_back.h"
 #include "gpu/text.h"
 
 namespace tandra::gpu {
@@ -97,77 +96,22 @@ Result<void> write_buffer(Device& device, WGPUBuffer buffer, uint64_t offset,
     });
 }
 
-namespace {
-
-struct MapAnswer {
-    uint32_t status = 0;
-    std::string message;
-};
-
-}  // namespace
-
 Result<Picture> read_texture(Device& device, WGPUTexture texture) {
     const Procs& procs = device.procs();
-    Picture picture;
-    picture.width = procs.TextureGetWidth(texture);
-    picture.height = procs.TextureGetHeight(texture);
-    picture.bytes_per_pixel = bytes_per_pixel(procs.TextureGetFormat(texture));
-    if (picture.bytes_per_pixel == 0) {
-        return fail("texture read: not a format the core reads");
-    }
-    uint64_t row = uint64_t{picture.width} * picture.bytes_per_pixel;
-    uint64_t padded = (row + copy_row_alignment - 1) / copy_row_alignment * copy_row_alignment;
-    auto total = checked_mul(padded, picture.height);
-    if (!total || padded > UINT32_MAX) {
-        return fail("texture read: the texture is too large to read back");
-    }
-    auto buffer = TRY(create_buffer(device, "read-back", *total,
-                                    WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead));
-
-    WGPUTexelCopyTextureInfo source{};
-    source.texture = texture;
-    source.aspect = WGPUTextureAspect_All;
-    WGPUTexelCopyBufferInfo destination{};
-    destination.layout = {0, static_cast<uint32_t>(padded), picture.height};
-    destination.buffer = buffer.get();
-    WGPUExtent3D size{picture.width, picture.height, 1};
+    const auto read_back = TRY(TextureReadBack::make(
+        device, "texture read", procs.TextureGetWidth(texture), procs.TextureGetHeight(texture),
+        procs.TextureGetFormat(texture), 1));
     auto commands = TRY(device.scoped("texture read", [&] {
         Owned encoder(procs.DeviceCreateCommandEncoder(device.raw(), nullptr),
                       procs.CommandEncoderRelease);
-        procs.CommandEncoderCopyTextureToBuffer(encoder.get(), &source, &destination, &size);
+        read_back.record_copy(device, encoder.get(), texture, 0);
         return Owned(procs.CommandEncoderFinish(encoder.get(), nullptr),
                      procs.CommandBufferRelease);
     }));
     WGPUCommandBuffer raw = commands.get();
     TRY(device.submit({&raw, 1}));
-
-    MapAnswer answer;
-    WGPUBufferMapCallbackInfo callback{};
-    callback.mode = WGPUCallbackMode_WaitAnyOnly;
-    callback.callback = [](uint32_t status, WGPUStringView message, void* userdata, void*) {
-        auto* out = static_cast<MapAnswer*>(userdata);
-        out->status = status;
-        out->message = text_of(message);
-    };
-    callback.userdata1 = &answer;
-    TRY(device.wait(procs.BufferMapAsync(buffer.get(), WGPUMapMode_Read, 0,
-                                         static_cast<size_t>(*total), callback),
-                    "texture read"));
-    if (answer.status != WGPUMapAsyncStatus_Success) {
-        return fail(fmt::format("texture read: {}", answer.message));
-    }
-    const auto* mapped = static_cast<const uint8_t*>(
-        procs.BufferGetConstMappedRange(buffer.get(), 0, static_cast<size_t>(*total)));
-    if (!mapped) {
-        procs.BufferUnmap(buffer.get());
-        return fail("texture read: the read-back buffer could not be mapped");
-    }
-    picture.bytes.resize(static_cast<size_t>(row) * picture.height);
-    for (uint32_t y = 0; y < picture.height; ++y) {
-        std::memcpy(picture.bytes.data() + y * row, mapped + y * padded, row);
-    }
-    procs.BufferUnmap(buffer.get());
-    return picture;
+    auto pictures = TRY(read_back.read(device));
+    return std::move(pictures.front());
 }
 
 }  // namespace tandra::gpu

@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
-#include <span>
 #include <string_view>
 #include <vector>
 
@@ -25,12 +24,5 @@ using EncodePreviewFrame =
 Result<std::vector<std::vector<uint8_t>>> render_preview_frames(
     gpu::Device& device, std::string_view label, uint32_t width, uint32_t height, size_t count,
     const EncodePreviewFrame& encode);
-
-// Records one full-screen pass (three vertices, groups bound from 0) into `encoder`; the target
-// is cleared to transparent black first, or kept to draw over.
-Result<void> encode_full_screen_pass(gpu::Device& device, WGPUCommandEncoder encoder,
-                                     WGPURenderPipeline pipeline,
-                                     std::span<const WGPUBindGroup> groups,
-                                     WGPUTextureView target, bool clear = true);
 
 }  // namespace tandra::render::previews

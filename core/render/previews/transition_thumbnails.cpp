@@ -12,6 +12,7 @@
 #include "render/previews/thumbnail_request.h"
 #include "render/previews/thumbnail_schedule.h"
 #include "render/shaders/bindings.h"
+#include "render/shaders/full_screen_pass.h"
 #include "render/shaders/transition_mix_program.h"
 
 namespace tandra::render::previews {
@@ -105,7 +106,7 @@ Result<std::vector<std::vector<uint8_t>>> render_transition_thumbnails(
             const std::array<WGPUBindGroup, 4> top{outgoing, incoming, overlays.back().group.get(),
                                                    over};
             return encode_full_screen_pass(device, encoder, pipelines.fs_over.get(), top, target,
-                                           false);
+                                           std::nullopt);
         });
 }
 

@@ -40,36 +40,48 @@ Result<Owned<WGPURenderPipeline>> create_full_screen_pipeline(
     });
 }
 
+Result<void> encode_full_screen_pass(Device& device, WGPUCommandEncoder encoder,
+                                     WGPURenderPipeline pipeline,
+                                     std::span<const WGPUBindGroup> groups, WGPUTextureView target,
+                                     std::optional<WGPUColor> clear) {
+    const gpu::Procs& procs = device.procs();
+    const gpu::BindingProcs& bindings = *TRY(gpu::binding_procs());
+    WGPURenderPassColorAttachment attachment{};
+    attachment.view = target;
+    attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
+    attachment.loadOp = clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
+    attachment.storeOp = WGPUStoreOp_Store;
+    attachment.clearValue = clear.value_or(WGPUColor{0, 0, 0, 0});
+    WGPURenderPassDescriptor pass_descriptor{};
+    pass_descriptor.colorAttachmentCount = 1;
+    pass_descriptor.colorAttachments = &attachment;
+    Owned pass(procs.CommandEncoderBeginRenderPass(encoder, &pass_descriptor),
+               procs.RenderPassEncoderRelease);
+    procs.RenderPassEncoderSetPipeline(pass.get(), pipeline);
+    for (size_t i = 0; i < groups.size(); ++i) {
+        bindings.RenderPassEncoderSetBindGroup(pass.get(), static_cast<uint32_t>(i), groups[i], 0,
+                                               nullptr);
+    }
+    procs.RenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
+    procs.RenderPassEncoderEnd(pass.get());
+    return {};
+}
+
 Result<void> draw_full_screen(Device& device, WGPURenderPipeline pipeline,
                               std::span<const WGPUBindGroup> groups, WGPUTexture target,
                               std::optional<WGPUColor> clear) {
     const gpu::Procs& procs = device.procs();
-    const gpu::BindingProcs& bindings = *TRY(gpu::binding_procs());
+    Result<void> encoded;
     auto commands = TRY(device.scoped("full-screen pass", [&] {
         Owned view(procs.TextureCreateView(target, nullptr), procs.TextureViewRelease);
-        WGPURenderPassColorAttachment attachment{};
-        attachment.view = view.get();
-        attachment.depthSlice = WGPU_DEPTH_SLICE_UNDEFINED;
-        attachment.loadOp = clear ? WGPULoadOp_Clear : WGPULoadOp_Load;
-        attachment.storeOp = WGPUStoreOp_Store;
-        attachment.clearValue = clear.value_or(WGPUColor{0, 0, 0, 0});
-        WGPURenderPassDescriptor pass_descriptor{};
-        pass_descriptor.colorAttachmentCount = 1;
-        pass_descriptor.colorAttachments = &attachment;
         Owned encoder(procs.DeviceCreateCommandEncoder(device.raw(), nullptr),
                       procs.CommandEncoderRelease);
-        Owned pass(procs.CommandEncoderBeginRenderPass(encoder.get(), &pass_descriptor),
-                   procs.RenderPassEncoderRelease);
-        procs.RenderPassEncoderSetPipeline(pass.get(), pipeline);
-        for (size_t i = 0; i < groups.size(); ++i) {
-            bindings.RenderPassEncoderSetBindGroup(pass.get(), static_cast<uint32_t>(i), groups[i],
-                                                   0, nullptr);
-        }
-        procs.RenderPassEncoderDraw(pass.get(), 3, 1, 0, 0);
-        procs.RenderPassEncoderEnd(pass.get());
+        encoded = encode_full_screen_pass(device, encoder.get(), pipeline, groups, view.get(),
+                                          clear);
         return Owned(procs.CommandEncoderFinish(encoder.get(), nullptr),
                      procs.CommandBufferRelease);
     }));
+    TRY(encoded);
     WGPUCommandBuffer raw = commands.get();
     return device.submit({&raw, 1});
 }

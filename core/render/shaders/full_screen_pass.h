@@ -31,7 +31,14 @@ struct FullScreenPipeline {
 Result<gpu::Owned<WGPURenderPipeline>> create_full_screen_pipeline(
     gpu::Device& device, const FullScreenPipeline& description);
 
-// Draws the pipeline over all of `target`, groups bound in order from group 0; the target is
+// Records one such pass into `encoder`, drawing over all of `target`, groups bound in order from
+// group 0; the target is cleared to `clear` first, or kept as it is when `clear` is empty.
+Result<void> encode_full_screen_pass(gpu::Device& device, WGPUCommandEncoder encoder,
+                                     WGPURenderPipeline pipeline,
+                                     std::span<const WGPUBindGroup> groups, WGPUTextureView target,
+                                     std::optional<WGPUColor> clear = WGPUColor{0, 0, 0, 0});
+
+// Draws the pipeline over all of `target` in a submission of its own, groups bound in order from group 0; the target is
 // cleared to `clear` first, or kept as it is when `clear` is empty.
 Result<void> draw_full_screen(gpu::Device& device, WGPURenderPipeline pipeline,
                               std::span<const WGPUBindGroup> groups, WGPUTexture target,

@@ -10,9 +10,9 @@
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
 #include "render/previews/pack_frames.h"
+#include "render/previews/preview_frames.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
-#include "render/previews/preview_frames.h"
 
 namespace tandra::render::previews {
 namespace {

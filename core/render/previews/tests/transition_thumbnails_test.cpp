@@ -14,6 +14,7 @@
 #include "render/previews/transition_thumbnails.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/builtin_pipelines.h"
+#include "render/shaders/full_screen_pass.h"
 #include "render/shaders/transition_mix_program.h"
 
 namespace tandra::render::previews {
