@@ -54,8 +54,8 @@ Result<TextureReadBack> TextureReadBack::make(Device& device, std::string_view l
     }
     read_back.padded_row_ = padded_row(width, read_back.bytes_per_pixel_);
     read_back.span_ = read_back.padded_row_ * height;
-    read_back.buffer_ = TRY(create_buffer(device, label, *total,
-                                          WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead));
+    read_back.buffer_ = TRY(
+        create_buffer(device, label, *total, WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead));
     return read_back;
 }
 

@@ -2,8 +2,8 @@
 
 #include <fmt/format.h>
 
-#include "gpu/text.h"
 #include "gpu/binding_procs.h"
+#include "gpu/text.h"
 
 namespace tandra::render {
 
@@ -76,8 +76,8 @@ Result<void> draw_full_screen(Device& device, WGPURenderPipeline pipeline,
         Owned view(procs.TextureCreateView(target, nullptr), procs.TextureViewRelease);
         Owned encoder(procs.DeviceCreateCommandEncoder(device.raw(), nullptr),
                       procs.CommandEncoderRelease);
-        encoded = encode_full_screen_pass(device, encoder.get(), pipeline, groups, view.get(),
-                                          clear);
+        encoded =
+            encode_full_screen_pass(device, encoder.get(), pipeline, groups, view.get(), clear);
         return Owned(procs.CommandEncoderFinish(encoder.get(), nullptr),
                      procs.CommandBufferRelease);
     }));

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "base/error.h"
+#include "gpu/binding_abi.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "gpu/binding_abi.h"
 
 namespace tandra::render {
 
@@ -38,8 +38,8 @@ Result<void> encode_full_screen_pass(gpu::Device& device, WGPUCommandEncoder enc
                                      std::span<const WGPUBindGroup> groups, WGPUTextureView target,
                                      std::optional<WGPUColor> clear = WGPUColor{0, 0, 0, 0});
 
-// Draws the pipeline over all of `target` in a submission of its own, groups bound in order from group 0; the target is
-// cleared to `clear` first, or kept as it is when `clear` is empty.
+// Draws the pipeline over all of `target` in a submission of its own, groups bound in order from
+// group 0; the target is cleared to `clear` first, or kept as it is when `clear` is empty.
 Result<void> draw_full_screen(gpu::Device& device, WGPURenderPipeline pipeline,
                               std::span<const WGPUBindGroup> groups, WGPUTexture target,
                               std::optional<WGPUColor> clear = WGPUColor{0, 0, 0, 0});
