@@ -51,17 +51,24 @@ class RowWriter {
 
 }  // namespace
 
-std::vector<WebRow> web_rows(std::vector<PageUploadRecord> table) {
-    std::vector<WebRow> rows;
+namespace {
+
+// The members a page's and a screen's rows both start from.
+template <typename Row, typename Record>
+std::vector<Row> starting_rows(std::vector<Record> table) {
+    std::vector<Row> rows;
     rows.reserve(table.size());
-    for (PageUploadRecord& record : table) {
-        WebRow row;
+    for (Record& record : table) {
+        Row row;
         row.id = record.id;
         row.name = std::move(record.name);
         row.path = path_of(record.on_card);
         row.uploaded = record.uploaded;
         row.upload_bytes = record.upload_bytes;
         row.upload_ms = record.upload_ms;
+        if constexpr (requires { record.upload_max_ms; }) {
+            row.upload_max_ms = record.upload_max_ms;
+        }
         row.latency_ms = record.latency_ms;
         row.latency_max_ms = record.latency_max_ms;
         rows.push_back(std::move(row));
@@ -69,23 +76,14 @@ std::vector<WebRow> web_rows(std::vector<PageUploadRecord> table) {
     return rows;
 }
 
+}  // namespace
+
+std::vector<WebRow> web_rows(std::vector<PageUploadRecord> table) {
+    return starting_rows<WebRow>(std::move(table));
+}
+
 std::vector<ScreenRow> screen_rows(std::vector<ScreenUploadRecord> table) {
-    std::vector<ScreenRow> rows;
-    rows.reserve(table.size());
-    for (ScreenUploadRecord& record : table) {
-        ScreenRow row;
-        row.id = record.id;
-        row.name = std::move(record.name);
-        row.path = path_of(record.on_card);
-        row.uploaded = record.uploaded;
-        row.upload_bytes = record.upload_bytes;
-        row.upload_ms = record.upload_ms;
-        row.upload_max_ms = record.upload_max_ms;
-        row.latency_ms = record.latency_ms;
-        row.latency_max_ms = record.latency_max_ms;
-        rows.push_back(std::move(row));
-    }
-    return rows;
+    return starting_rows<ScreenRow>(std::move(table));
 }
 
 void append_web_row(std::string& out, const WebRow& row) {

@@ -51,10 +51,10 @@ Result<Owned<WGPUBindGroup>> create_group(Device& device, WGPUBindGroupLayout la
 
 }  // namespace
 
-Result<Owned<WGPUSampler>> create_linear_sampler(Device& device) {
+Result<Owned<WGPUSampler>> create_linear_sampler(Device& device, std::string_view label) {
     const gpu::BindingProcs& procs = *TRY(gpu::binding_procs());
     WGPUSamplerDescriptor descriptor{};
-    descriptor.label = view_of("linear");
+    descriptor.label = view_of(label);
     descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
     descriptor.addressModeV = WGPUAddressMode_ClampToEdge;
     descriptor.addressModeW = WGPUAddressMode_ClampToEdge;
@@ -64,7 +64,7 @@ Result<Owned<WGPUSampler>> create_linear_sampler(Device& device) {
     descriptor.lodMinClamp = 0;
     descriptor.lodMaxClamp = 32;
     descriptor.maxAnisotropy = 1;
-    return device.scoped("sampler linear", [&] {
+    return device.scoped(fmt::format("sampler {}", label), [&] {
         return Owned(procs.DeviceCreateSampler(device.raw(), &descriptor), procs.SamplerRelease);
     });
 }

@@ -13,8 +13,9 @@
 
 namespace tandra::render {
 
-// "linear": clamp to edge, linear within a level, nearest between levels.
-Result<gpu::Owned<WGPUSampler>> create_linear_sampler(gpu::Device& device);
+// Clamp to edge, linear within a level, nearest between levels; the renderer's is "linear".
+Result<gpu::Owned<WGPUSampler>> create_linear_sampler(gpu::Device& device,
+                                                      std::string_view label = "linear");
 
 // The three group layouts the built-in programs share, each visible to the fragment stage:
 // "tex" (a filterable 2-D float texture and a filtering sampler), "filter params" (one uniform

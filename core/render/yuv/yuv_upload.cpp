@@ -39,23 +39,6 @@ Result<Owned<WGPUBindGroupLayout>> create_yuv_layout(Device& device) {
     });
 }
 
-Result<Owned<WGPUSampler>> create_chroma_sampler(Device& device) {
-    const gpu::BindingProcs& procs = *TRY(gpu::binding_procs());
-    WGPUSamplerDescriptor descriptor{};
-    descriptor.label = view_of("yuv chroma");
-    descriptor.addressModeU = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeV = WGPUAddressMode_ClampToEdge;
-    descriptor.addressModeW = WGPUAddressMode_ClampToEdge;
-    descriptor.magFilter = WGPUFilterMode_Linear;
-    descriptor.minFilter = WGPUFilterMode_Linear;
-    descriptor.lodMinClamp = 0;
-    descriptor.lodMaxClamp = 32;
-    descriptor.maxAnisotropy = 1;
-    return device.scoped("sampler yuv chroma", [&] {
-        return Owned(procs.DeviceCreateSampler(device.raw(), &descriptor), procs.SamplerRelease);
-    });
-}
-
 }  // namespace
 
 Result<YuvUpload> make_yuv_upload(Device& device) {
@@ -71,7 +54,7 @@ Result<YuvUpload> make_yuv_upload(Device& device, std::string_view wgsl) {
     upload.pipeline = TRY(create_full_screen_pipeline(
         device, {"yuv in", module.module.get(), "fs", upload.pipeline_layout.get(),
                  WGPUTextureFormat_RGBA8Unorm, std::nullopt}));
-    upload.chroma = TRY(create_chroma_sampler(device));
+    upload.chroma = TRY(create_linear_sampler(device, "yuv chroma"));
     return upload;
 }
 
