@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "render/shaders/full_screen_vertex_wgsl.h"
 #include "render/shaders/neon_tube_wgsl.h"
 
 namespace tandra::render {
@@ -18,7 +19,7 @@ fn person_matte(m: vec4f, colour: vec3f, guided: bool) -> f32 {
 }
 )";
 
-constexpr std::string_view filter_code = R"(
+constexpr std::string_view filter_code_head = R"(
 struct Params {
     a: vec4f,
     b: vec4f,
@@ -38,19 +39,8 @@ struct Params {
 @group(3) @binding(0) var tex3: texture_2d<f32>;
 @group(3) @binding(1) var samp3: sampler;
 
-struct VsOut {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-}
-
-@vertex fn vs(@builtin(vertex_index) i: u32) -> VsOut {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    var out: VsOut;
-    out.pos = vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-    out.uv = uv;
-    return out;
-}
-
+)";
+constexpr std::string_view filter_code_tail = R"(
 fn nonlinear(c: vec3f) -> vec3f {
     let curve = 1.055 * pow(max(c, vec3f(0.0)), vec3f(1.0 / 2.4)) - 0.055;
     return select(curve, 12.92 * c, c <= vec3f(0.0031308));
@@ -940,6 +930,8 @@ fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
     return vec4f(clamp(c.rgb, vec3f(0.0), vec3f(1.0)) * a, a);
 }
 )";
+constexpr std::string_view filter_code =
+    joined_text<filter_code_head, full_screen_vertex_wgsl, filter_code_tail>;
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "render/shaders/generated_looks_program.h"
 
+#include "render/shaders/full_screen_vertex_wgsl.h"
+
 namespace tandra::render {
 
 namespace {
 
-constexpr std::string_view aurora_code = R"(
+constexpr std::string_view aurora_code_head = R"(
 struct Aurora {
     head: vec4f,
     look: vec4f,
@@ -16,19 +18,8 @@ struct Aurora {
 
 @group(0) @binding(0) var<uniform> au: Aurora;
 
-struct VsOut {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-}
-
-@vertex fn vs(@builtin(vertex_index) i: u32) -> VsOut {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    var out: VsOut;
-    out.pos = vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-    out.uv = uv;
-    return out;
-}
-
+)";
+constexpr std::string_view aurora_code_tail = R"(
 fn hash(v: vec2f) -> f32 {
     return fract(sin(dot(v, vec2f(12.9898, 78.233))) * 43758.5453);
 }
@@ -111,8 +102,10 @@ fn decode(c: vec3f) -> vec3f {
     return vec4f(c2, a2);
 }
 )";
+constexpr std::string_view aurora_code =
+    joined_text<aurora_code_head, full_screen_vertex_wgsl, aurora_code_tail>;
 
-constexpr std::string_view visualizer_code = R"(
+constexpr std::string_view visualizer_code_head = R"(
 struct Visualizer {
     head: vec4f,
     look: vec4f,
@@ -129,19 +122,8 @@ struct Visualizer {
 
 @group(0) @binding(0) var<uniform> vis: Visualizer;
 
-struct VsOut {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-}
-
-@vertex fn vs(@builtin(vertex_index) i: u32) -> VsOut {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    var out: VsOut;
-    out.pos = vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-    out.uv = uv;
-    return out;
-}
-
+)";
+constexpr std::string_view visualizer_code_tail = R"(
 const tau = 6.2831853;
 const pi = 3.14159265;
 
@@ -332,6 +314,8 @@ fn bars(uv: vec2f, size: vec2f, bar: f32, kind: i32, stereo: bool) -> vec4f {
     return bars(v.uv, size, bar, kind, stereo);
 }
 )";
+constexpr std::string_view visualizer_code =
+    joined_text<visualizer_code_head, full_screen_vertex_wgsl, visualizer_code_tail>;
 
 }  // namespace
 

@@ -1,10 +1,12 @@
 #include "render/shaders/led_text_program.h"
 
+#include "render/shaders/full_screen_vertex_wgsl.h"
+
 namespace tandra::render {
 
 namespace {
 
-constexpr std::string_view led_code = R"(
+constexpr std::string_view led_code_head = R"(
 struct Led {
     grid: vec4f,
     look: vec4f,
@@ -17,11 +19,8 @@ struct Led {
 @group(0) @binding(1) var smp: sampler;
 @group(1) @binding(0) var<uniform> led: Led;
 
-@vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4f {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    return vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-}
-
+)";
+constexpr std::string_view led_code_tail = R"(
 // One lamp cell of the lamp texture per fragment.
 @fragment fn cells(@builtin(position) p: vec4f) -> @location(0) vec4f {
     let cell = floor(p.xy);
@@ -120,6 +119,8 @@ fn lamp(cell: vec2f) -> Lamp {
     return vec4f(rgb / a, a);
 }
 )";
+constexpr std::string_view led_code =
+    joined_text<led_code_head, full_screen_position_wgsl, led_code_tail>;
 
 constexpr std::string_view overlay_code = R"(
 @group(0) @binding(0) var tex: texture_2d<f32>;

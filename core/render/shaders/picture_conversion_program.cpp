@@ -1,19 +1,18 @@
 #include "render/shaders/picture_conversion_program.h"
 
+#include "render/shaders/full_screen_vertex_wgsl.h"
+
 namespace tandra::render {
 
 namespace {
 
 // Alpha is ignored: premultiplied colour as it is equals the picture over black.
-constexpr std::string_view code = R"(
+constexpr std::string_view code_head = R"(
 @group(0) @binding(0) var src: texture_2d<f32>;
 @group(0) @binding(1) var samp: sampler;
 
-@vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4f {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    return vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-}
-
+)";
+constexpr std::string_view code_tail = R"(
 fn encode(c: vec3f) -> vec3f {
     let curve = 1.055 * pow(max(c, vec3f(0.0)), vec3f(1.0 / 2.4)) - 0.055;
     return select(curve, 12.92 * c, c <= vec3f(0.0031308));
@@ -55,6 +54,8 @@ fn limited_chroma(c: f32) -> f32 { return (128.0 + 224.0 * c) / 255.0; }
     return vec4f(pixel(vec2i(p.xy)).bgr, 1.0);
 }
 )";
+constexpr std::string_view code =
+    joined_text<code_head, full_screen_position_wgsl, code_tail>;
 
 }  // namespace
 

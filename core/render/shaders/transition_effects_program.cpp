@@ -1,10 +1,12 @@
 #include "render/shaders/transition_effects_program.h"
 
+#include "render/shaders/full_screen_vertex_wgsl.h"
+
 namespace tandra::render {
 
 namespace {
 
-constexpr std::string_view prelude = R"(
+constexpr std::string_view prelude_head = R"(
 struct Fx {
     a: vec4f,
     b: vec4f,
@@ -20,19 +22,8 @@ struct Fx {
 @group(2) @binding(1) var samp_aux: sampler;
 @group(3) @binding(0) var<uniform> fx: Fx;
 
-struct VsOut {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-}
-
-@vertex fn vs(@builtin(vertex_index) i: u32) -> VsOut {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    var out: VsOut;
-    out.pos = vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-    out.uv = uv;
-    return out;
-}
-
+)";
+constexpr std::string_view prelude_tail = R"(
 fn inside(uv: vec2f) -> bool {
     return all(uv >= vec2f(0.0)) && all(uv <= vec2f(1.0));
 }
@@ -53,6 +44,8 @@ fn encode(v: vec3f) -> vec3f {
     return select(1.055 * pow(c, vec3f(1.0 / 2.4)) - 0.055, 12.92 * c, c <= vec3f(0.0031308));
 }
 )";
+constexpr std::string_view prelude =
+    joined_text<prelude_head, full_screen_vertex_wgsl, prelude_tail>;
 
 constexpr std::string_view body = R"(
 const pi = 3.14159265;

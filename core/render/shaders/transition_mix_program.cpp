@@ -1,10 +1,12 @@
 #include "render/shaders/transition_mix_program.h"
 
+#include "render/shaders/full_screen_vertex_wgsl.h"
+
 namespace tandra::render {
 
 namespace {
 
-constexpr std::string_view code = R"(
+constexpr std::string_view code_head = R"(
 struct Mix {
     a: vec4f,
     b: vec4f,
@@ -21,19 +23,8 @@ struct Mix {
 @group(2) @binding(1) var samp_aux: sampler;
 @group(3) @binding(0) var<uniform> m: Mix;
 
-struct VsOut {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-}
-
-@vertex fn vs(@builtin(vertex_index) i: u32) -> VsOut {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    var out: VsOut;
-    out.pos = vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-    out.uv = uv;
-    return out;
-}
-
+)";
+constexpr std::string_view code_tail = R"(
 fn encode(v: vec3f) -> vec3f {
     let c = clamp(v, vec3f(0.0), vec3f(1.0));
     return select(1.055 * pow(c, vec3f(1.0 / 2.4)) - 0.055, 12.92 * c, c <= vec3f(0.0031308));
@@ -157,6 +148,8 @@ fn wipe_pattern(uv: vec2f, pattern: i32) -> f32 {
     return vec4f(s.rgb * s.a, s.a);
 }
 )";
+constexpr std::string_view code =
+    joined_text<code_head, full_screen_vertex_wgsl, code_tail>;
 
 }  // namespace
 

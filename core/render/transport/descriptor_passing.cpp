@@ -95,8 +95,12 @@ Result<int> receive_fd(int socket) {
     if (!received) {
         return fail(fmt::format("can't receive shared memory: {}", received.error().message));
     }
-    if (received->descriptors.size() != 1) {
+    if (received->descriptors.empty()) {
         return fail("can't receive shared memory: no descriptor came");
+    }
+    if (received->descriptors.size() > 1) {  // all of them are closed here
+        return fail(fmt::format("can't receive shared memory: {} descriptors came, not one",
+                                received->descriptors.size()));
     }
     return received->descriptors[0].release();
 }

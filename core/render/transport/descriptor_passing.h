@@ -30,8 +30,8 @@ struct ReceivedDescriptors {
 Result<ReceivedDescriptors> receive_descriptors(int socket, size_t max_message);
 
 // One descriptor of shared memory on its own, with a one-byte message; the receiver owns what
-// it gets, and anything but exactly one descriptor fails with "can't receive shared memory: no
-// descriptor came".
+// it gets. A message without a descriptor fails with "can't receive shared memory: no descriptor
+// came", one with several closes them all and fails.
 Result<void> send_fd(int socket, int fd);
 Result<int> receive_fd(int socket);
 

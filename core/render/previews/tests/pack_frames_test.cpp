@@ -13,13 +13,14 @@
 #include "render/previews/preview_frames.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
+#include "render/shaders/full_screen_vertex_wgsl.h"
 
 namespace tandra::render::previews {
 namespace {
 
 // A pack of one pass: the "from" picture mixed into the "to" picture by the progress, in linear
 // light, premultiplied.
-constexpr std::string_view mix_pack_wgsl = R"(
+constexpr std::string_view mix_pack_wgsl_head = R"(
 struct Params { progress: f32, mode: f32, pad0: f32, pad1: f32 }
 @group(0) @binding(0) var from_tex: texture_2d<f32>;
 @group(0) @binding(1) var from_samp: sampler;
@@ -27,19 +28,8 @@ struct Params { progress: f32, mode: f32, pad0: f32, pad1: f32 }
 @group(1) @binding(1) var to_samp: sampler;
 @group(2) @binding(0) var<uniform> params: Params;
 
-struct VsOut {
-    @builtin(position) pos: vec4f,
-    @location(0) uv: vec2f,
-}
-
-@vertex fn vs(@builtin(vertex_index) i: u32) -> VsOut {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    var out: VsOut;
-    out.pos = vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-    out.uv = uv;
-    return out;
-}
-
+)";
+constexpr std::string_view mix_pack_wgsl_tail = R"(
 @fragment fn fs(in: VsOut) -> @location(0) vec4f {
     let a = textureSample(from_tex, from_samp, in.uv);
     let b = textureSample(to_tex, to_samp, in.uv);
@@ -47,6 +37,8 @@ struct VsOut {
     return vec4f(c.rgb * c.a, c.a);
 }
 )";
+constexpr std::string_view mix_pack_wgsl =
+    joined_text<mix_pack_wgsl_head, full_screen_vertex_wgsl, mix_pack_wgsl_tail>;
 
 class MixPack final : public PackEffect {
   public:

@@ -4,12 +4,22 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <filesystem>
 
 #include "render/transport/descriptor_passing.h"
 #include "render/transport/shared_memory.h"
 
 namespace tandra::render {
 namespace {
+
+size_t open_descriptors() {
+    size_t count = 0;
+    for (auto it = std::filesystem::directory_iterator("/proc/self/fd");
+         it != std::filesystem::directory_iterator(); ++it) {
+        ++count;
+    }
+    return count;
+}
 
 TEST(SharedMemory, EmptySharedMemoryIsRefused) {
     auto memory = make_shared_memory(0);
@@ -47,6 +57,25 @@ TEST(SharedMemory, ASocketThatCarriesNoDescriptorIsAnError) {
     auto fd = receive_fd(sockets[1]);
     ASSERT_FALSE(fd.has_value());
     EXPECT_EQ(fd.error().message, "can't receive shared memory: no descriptor came");
+    close(sockets[0]);
+    close(sockets[1]);
+}
+
+TEST(SharedMemory, SeveralDescriptorsWhereOneIsAwaitedAreClosedAndRefused) {
+    auto first = make_shared_memory(64);
+    auto second = make_shared_memory(64);
+    ASSERT_TRUE(first.has_value() && second.has_value());
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    const uint8_t byte = 0;
+    const int both[] = {first->fd(), second->fd()};
+    auto sent = send_descriptors(sockets[0], {&byte, 1}, both);
+    ASSERT_TRUE(sent.has_value()) << sent.error().message;
+    const auto open_before = open_descriptors();
+    auto fd = receive_fd(sockets[1]);
+    ASSERT_FALSE(fd.has_value());
+    EXPECT_EQ(fd.error().message, "can't receive shared memory: 2 descriptors came, not one");
+    EXPECT_EQ(open_descriptors(), open_before);
     close(sockets[0]);
     close(sockets[1]);
 }
