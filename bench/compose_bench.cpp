@@ -27,6 +27,7 @@
 #include "gpu/transfer.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
+#include "render/shaders/full_screen_vertex_wgsl.h"
 
 namespace {
 
@@ -79,19 +80,19 @@ void compose_on_cpu(std::vector<uint8_t>& frame) {
     }
 }
 
-constexpr std::string_view layer_wgsl = R"(
+constexpr std::string_view layer_wgsl_head = R"(
 @group(0) @binding(0) var src: texture_2d<f32>;
 @group(0) @binding(1) var samp: sampler;
 
-@vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4f {
-    let uv = vec2f(f32((i * 2u) & 2u), f32(i & 2u));
-    return vec4f(2.0 * uv.x - 1.0, 1.0 - 2.0 * uv.y, 0.0, 1.0);
-}
-
+)";
+constexpr std::string_view layer_wgsl_tail = R"(
 @fragment fn fs(@builtin(position) p: vec4f) -> @location(0) vec4f {
     return textureLoad(src, vec2i(p.xy), 0);
 }
 )";
+constexpr std::string_view layer_wgsl =
+    tandra::render::joined_text<layer_wgsl_head, tandra::render::full_screen_position_wgsl,
+                                layer_wgsl_tail>;
 
 struct GpuCompositor {
     std::optional<tandra::gpu::Device> device;
