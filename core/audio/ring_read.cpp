@@ -220,6 +220,23 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
         const float right = channels > 1 ? finite_or_zero(frames[j * channels + 1]) : left;
         return {left, right};
     };
+    if (ratio == 1.0 && source.position == 0.0 && need == period_frames) {
+        // At the mixer's own rate every output frame falls on an input frame: the
+        // interpolation is the previous frame exactly, so it is copied.
+        out[0] = source.history[0];
+        out[1] = source.history[1];
+        for (std::size_t k = 1; k < period_frames; ++k) {
+            const std::array<float, 2> a = frame(k - 1);
+            out[2 * k] = a[0];
+            out[2 * k + 1] = a[1];
+        }
+        source.history = frame(need - 1);
+        ring.consume(need * channels);
+        source.fill = ring.readable() / channels;
+        source.minimum_fill = std::min(source.minimum_fill, source.fill);
+        ++source.window_periods;
+        return;
+    }
     double p = source.position;
     for (std::size_t k = 0; k < period_frames; ++k) {
         const double floor_p = std::max(std::floor(p), 0.0);
