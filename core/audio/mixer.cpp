@@ -222,7 +222,7 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
     for (Block& bus : state.buses) {
         bus.fill(0.0f);
     }
-    state.levels.clear();
+    state.levels_used = 0;
 
     // 6. Source taps stay held until their blocks are sent.
     std::unique_lock source_taps(shared.source_taps_mutex);
@@ -289,6 +289,7 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
     }
 
     // 11. Levels.
+    state.levels.resize(state.levels_used);
     {
         std::lock_guard lock(shared.levels_mutex);
         std::swap(shared.levels, state.levels);

@@ -59,6 +59,7 @@ struct MixerState {
     std::vector<std::string> tap_members;
     std::vector<std::vector<std::string>> member_lists;
     std::vector<SourceLevels> levels;
+    std::size_t levels_used = 0;
 };
 
 // The deadline of period `index`: start + index x 10 ms.

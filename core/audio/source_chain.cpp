@@ -259,9 +259,17 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
     }
 
     // 19. Levels record.
-    SourceLevels& levels = state.levels.emplace_back();
-    levels.source = plan.id;
-    levels.error = source.status_text;
+    // The records of earlier periods are reused so their texts keep their storage.
+    if (state.levels_used == state.levels.size()) {
+        state.levels.emplace_back();
+    }
+    SourceLevels& levels = state.levels[state.levels_used++];
+    levels.source.assign(plan.id);
+    if (source.status_text) {
+        levels.error.emplace().assign(*source.status_text);
+    } else {
+        levels.error.reset();
+    }
     const double samples = static_cast<double>(source.meter_entries * period_frames);
     for (std::size_t c = 0; c < 2; ++c) {
         levels.peak_db[c] = to_db(peak[c]);

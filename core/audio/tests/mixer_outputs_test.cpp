@@ -216,5 +216,95 @@ TEST(MixerOutputs, AFilterWhoseOutputStopsBeingFiniteIsResetAndSilenced) {
     EXPECT_GE(filter.resets, 1);
 }
 
+
+TEST(MixerOutputs, AVoiceTapGetsAMonoCopyAndFlagsItsSourceSilentWhenMonitorOnly) {
+    MixerFixture mixer;
+    InputPlan talk = pushed_plan("talk");
+    talk.monitor = MonitorMode::HeadphonesOnly;
+    mixer.configure({talk});
+    RingEnds ends = make_sample_ring(24000);
+    auto status = std::make_shared<VoiceTapStatus>();
+    mixer.shared.voice_taps.push_back(VoiceTap{"talk", std::move(ends.writer), status});
+    mixer.prime(0.5f, 0.25f);
+    mixer.steady_period(0.5f, 0.25f);
+    EXPECT_EQ(status->periods.load(), mixer.state.index);
+    EXPECT_EQ(status->silent.load(), 1);
+    EXPECT_EQ(status->has_input.load(), 1);
+    const uint64_t held = ends.reader.readable();
+    ASSERT_GE(held, 480u);
+    EXPECT_EQ(ends.reader.at(held - 1), 0.375f);
+
+    // A consumer that lets go of its end loses the tap.
+    ends.reader.reset();
+    mixer.period();
+    EXPECT_TRUE(mixer.shared.voice_taps.empty());
+}
+
+TEST(MixerOutputs, ASourceWithoutARingGoesIdleAfterItsDelayInPeriodsPlus201) {
+    for (uint32_t delay_ms : {0u, 2000u}) {
+        MixerFixture mixer;
+        InputPlan plan = pushed_plan("gone");
+        plan.kind = input_kind::Device{"x"};
+        plan.sync_delay_ms = delay_ms;
+        plan.bus_sends_set = true;
+        plan.bus_sends = {1.0f, 0.0f, 0.0f, 0.0f};
+        MixerInputList list;
+        list.push_back(MixerInput{plan, std::nullopt, 1, std::nullopt});
+        mixer.pending.push_back(std::move(list));
+        const uint32_t limit = delay_ms / 10 + 201;
+        for (uint32_t p = 0; p < limit - 1; ++p) {
+            mixer.period();
+        }
+        EXPECT_EQ(mixer.state.sources[0].delay.size(), delay_ms * 48u) << delay_ms;
+        mixer.state.sources[0].delay.clear();
+        mixer.period();  // the limit is reached: the delay line is no longer kept up
+        EXPECT_EQ(mixer.state.sources[0].delay.size(), 0u) << delay_ms;
+    }
+}
+
+TEST(MixerOutputs, MonitoringFollowsTheAirOnlyWhenAsked) {
+    for (bool follows : {false, true}) {
+        MixerFixture mixer;
+        InputPlan plan = pushed_plan("off");
+        plan.on_air = false;
+        plan.monitor = MonitorMode::HeadphonesAndStream;
+        plan.monitor_follows_air = follows;
+        mixer.configure({plan});
+        mixer.prime(0.5f, 0.5f);
+        mixer.steady_period(0.5f, 0.5f);
+        EXPECT_EQ(mixer.state.buses[0][100], follows ? 0.0f : 0.5f) << follows;
+        EXPECT_EQ(mixer.state.tracks[0][100], 0.0f);  // off air: not in the mix
+    }
+}
+
+struct Recorder final : Analyser, MixTap {
+    void analyse(std::span<const float> samples, std::size_t frames,
+                 std::chrono::nanoseconds) override {
+        analysed_frames += frames;
+        last_analysed = samples[8];
+    }
+    void take(std::span<const float> track1, std::chrono::nanoseconds) override {
+        last_track1 = track1[8];
+    }
+    std::size_t analysed_frames = 0;
+    float last_analysed = -1.0f;
+    float last_track1 = -1.0f;
+};
+
+TEST(MixerOutputs, AnalysersHearTheFilteredSourceAndMixTapsTrackOne) {
+    MixerFixture mixer;
+    InputPlan plan = pushed_plan("s");
+    plan.gain = 0.5f;
+    mixer.configure({plan});
+    auto recorder = std::make_shared<Recorder>();
+    mixer.shared.analysers.emplace_back("s", recorder);
+    mixer.shared.mix_taps.push_back(recorder);
+    mixer.prime(0.5f, 0.5f);
+    mixer.steady_period(0.5f, 0.5f);
+    EXPECT_EQ(recorder->last_analysed, 0.5f);  // before the fader
+    EXPECT_EQ(recorder->last_track1, 0.25f);
+    EXPECT_EQ(recorder->analysed_frames, mixer.state.index * period_frames);
+}
+
 }  // namespace
 }  // namespace tandra::audio
