@@ -48,4 +48,9 @@ uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples,
     return writer.write(samples.first(fits));
 }
 
+void play_monitor_output(OutputSink& sink, std::span<float> buffer) {
+    sink.activity.fetch_add(1, std::memory_order_relaxed);
+    feed_monitor_output(sink.feed, sink.reader, buffer, sink.channels, *sink.counters);
+}
+
 }  // namespace tandra::audio

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "audio/identity.h"
+#include "audio/monitor_feed.h"
 #include "audio/sample_ring.h"
 #include "base/error.h"
 
@@ -48,6 +49,7 @@ struct AudioDevice {
     bool is_input = false;
     bool is_output = false;
     bool is_default = false;  // the system's default input
+    bool is_default_output = false;
     DeviceIdentity identity;
     ReportedFormat format;
 };
@@ -74,6 +76,21 @@ class InputStream {
     virtual ~InputStream() = default;
 };
 
+// What an output stream's callback plays: a monitor bus through its feed.
+struct OutputSink {
+    explicit OutputSink(uint32_t device_rate) : feed(device_rate) {}
+    MonitorFeed feed;
+    RingReader reader;
+    uint16_t channels = 2;
+    std::shared_ptr<MonitorCounters> counters;
+    std::atomic<uint64_t> activity{0};  // callbacks run
+};
+
+// The output callback: fills the device buffer from the bus. No lock, no allocation.
+void play_monitor_output(OutputSink& sink, std::span<float> buffer);
+
+using OutputStream = InputStream;
+
 class DeviceHost {
   public:
     virtual ~DeviceHost() = default;
@@ -82,6 +99,10 @@ class DeviceHost {
     virtual std::expected<std::unique_ptr<InputStream>, Error> open_input(
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<InputSink> sink) = 0;
+    // Opens `device` for playback; the stream's callback plays `sink`.
+    virtual std::expected<std::unique_ptr<OutputStream>, Error> open_output(
+        const AudioDevice& device, const DeviceFormat& format,
+        std::shared_ptr<OutputSink> sink) = 0;
 };
 
 }  // namespace tandra::audio

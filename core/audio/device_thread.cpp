@@ -57,10 +57,59 @@ Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrde
     return {nullptr, "the device isn't connected"};
 }
 
+// The ring a bus's output device plays from: 200 ms of stereo.
+constexpr uint64_t monitor_ring_samples = 19200;
+
+struct Output {
+    const AudioDevice* device = nullptr;
+    std::string problem;
+};
+
+Output find_output(const std::vector<AudioDevice>& devices, const std::string& name) {
+    if (name.empty()) {
+        for (const AudioDevice& device : devices) {
+            if (device.is_output && device.is_default_output) {
+                return {&device, {}};
+            }
+        }
+        return {nullptr, "no default output device"};
+    }
+    for (const AudioDevice* device :
+         select_matching_audio_devices(devices, false, ascii_lowered(name))) {
+        if (device->is_output) {
+            return {device, {}};
+        }
+    }
+    return {nullptr, "the monitoring device isn't connected"};
+}
+
 class DeviceThread {
   public:
-    DeviceThread(std::shared_ptr<RingRegistry> rings, std::shared_ptr<DeviceHost> host)
-        : rings_(std::move(rings)), host_(std::move(host)) {}
+    DeviceThread(std::shared_ptr<AudioShared> shared, std::shared_ptr<MonitorErrors> errors,
+                 std::shared_ptr<RingRegistry> rings, std::shared_ptr<DeviceHost> host)
+        : shared_(std::move(shared)),
+          errors_(std::move(errors)),
+          rings_(std::move(rings)),
+          host_(std::move(host)) {}
+
+    ~DeviceThread() {
+        for (uint32_t bus = 0; bus < 4; ++bus) {
+            close_output(bus);
+        }
+    }
+
+    void set_monitor_device(uint32_t bus, const std::optional<std::string>& name) {
+        if (bus >= 4) {
+            return;
+        }
+        close_output(bus);
+        std::optional<std::string> problem;
+        if (name) {
+            problem = open_output(bus, *name);
+        }
+        std::lock_guard lock(errors_->mutex);
+        errors_->texts[bus] = std::move(problem);
+    }
 
     void take_inputs(std::vector<DeviceInputOrder> orders) {
         std::map<std::string, OpenInput, std::less<>> next;
@@ -93,6 +142,41 @@ class DeviceThread {
     }
 
   private:
+    void close_output(uint32_t bus) {
+        {
+            std::lock_guard lock(shared_->monitor_mutex);
+            shared_->monitor[bus].ring = RingWriter();
+        }
+        outputs_[bus].reset();
+    }
+
+    // Opens the bus's device; the text says why it could not.
+    std::optional<std::string> open_output(uint32_t bus, const std::string& name) {
+        const std::vector<AudioDevice> devices =
+            host_ ? host_->list_devices() : std::vector<AudioDevice>{};
+        Output found = find_output(devices, name);
+        if (!found.device) {
+            return found.problem;
+        }
+        auto format = check_device_format(found.device->format);
+        if (!format) {
+            return format.error().message;
+        }
+        RingEnds ends = make_sample_ring(monitor_ring_samples);
+        auto sink = std::make_shared<OutputSink>(format->rate);
+        sink->reader = std::move(ends.reader);
+        sink->channels = format->channels;
+        sink->counters = shared_->monitor_counters[bus];
+        auto stream = host_->open_output(*found.device, *format, std::move(sink));
+        if (!stream) {
+            return stream.error().message;
+        }
+        outputs_[bus] = std::move(*stream);
+        std::lock_guard lock(shared_->monitor_mutex);
+        shared_->monitor[bus].ring = std::move(ends.writer);
+        return std::nullopt;
+    }
+
     void open(OpenInput& input, const std::vector<AudioDevice>& devices, Clock::time_point now) {
         Found found = find_device(devices, input.order);
         if (!found.device) {
@@ -133,17 +217,20 @@ class DeviceThread {
         attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
     }
 
+    std::shared_ptr<AudioShared> shared_;
+    std::shared_ptr<MonitorErrors> errors_;
     std::shared_ptr<RingRegistry> rings_;
     std::shared_ptr<DeviceHost> host_;
     std::map<std::string, OpenInput, std::less<>> inputs_;
+    std::array<std::unique_ptr<OutputStream>, 4> outputs_;
 };
 
 }  // namespace
 
-void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioShared>,
-                       std::shared_ptr<MonitorErrors>, std::shared_ptr<RingRegistry> rings,
+void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioShared> shared,
+                       std::shared_ptr<MonitorErrors> errors, std::shared_ptr<RingRegistry> rings,
                        std::shared_ptr<DeviceHost> host) {
-    DeviceThread thread(std::move(rings), std::move(host));
+    DeviceThread thread(std::move(shared), std::move(errors), std::move(rings), std::move(host));
     for (;;) {
         auto command = commands.recv_timeout(std::chrono::milliseconds(250));
         if (!command) {
@@ -155,6 +242,8 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
         }
         if (DeviceInputs* inputs = std::get_if<DeviceInputs>(&*command)) {
             thread.take_inputs(std::move(inputs->orders));
+        } else if (SetMonitorDevice* monitor = std::get_if<SetMonitorDevice>(&*command)) {
+            thread.set_monitor_device(monitor->bus, monitor->device);
         } else if (std::holds_alternative<DefaultDevicesChanged>(*command)) {
             thread.open_pending(Clock::now());
         }

@@ -25,6 +25,27 @@ class NullHost::Stream final : public InputStream {
     std::shared_ptr<InputSink> sink_;
 };
 
+class NullHost::Playback final : public OutputStream {
+  public:
+    Playback(NullHost& host, std::string id, std::shared_ptr<OutputSink> sink)
+        : host_(host), id_(std::move(id)), sink_(std::move(sink)) {}
+    ~Playback() override {
+        std::lock_guard lock(host_.mutex_);
+        auto [from, to] = host_.playing_.equal_range(id_);
+        for (auto it = from; it != to; ++it) {
+            if (it->second == sink_) {
+                host_.playing_.erase(it);
+                break;
+            }
+        }
+    }
+
+  private:
+    NullHost& host_;
+    std::string id_;
+    std::shared_ptr<OutputSink> sink_;
+};
+
 void NullHost::add_device(AudioDevice device) {
     std::lock_guard lock(mutex_);
     devices_.push_back(std::move(device));
@@ -49,6 +70,36 @@ std::expected<std::unique_ptr<InputStream>, Error> NullHost::open_input(
     }
     open_.emplace(device.id, sink);
     return std::make_unique<Stream>(*this, device.id, std::move(sink));
+}
+
+std::expected<std::unique_ptr<OutputStream>, Error> NullHost::open_output(
+    const AudioDevice& device, const DeviceFormat&, std::shared_ptr<OutputSink> sink) {
+    std::lock_guard lock(mutex_);
+    if (std::none_of(devices_.begin(), devices_.end(),
+                     [&](const AudioDevice& d) { return d.id == device.id; })) {
+        return fail("the monitoring device isn't connected");
+    }
+    playing_.emplace(device.id, sink);
+    return std::make_unique<Playback>(*this, device.id, std::move(sink));
+}
+
+bool NullHost::is_playing(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    return playing_.find(id) != playing_.end();
+}
+
+bool NullHost::pull(std::string_view id, std::span<float> buffer) {
+    std::shared_ptr<OutputSink> sink;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = playing_.find(id);
+        if (found == playing_.end()) {
+            return false;
+        }
+        sink = found->second;
+    }
+    play_monitor_output(*sink, buffer);
+    return true;
 }
 
 bool NullHost::is_open(std::string_view id) {

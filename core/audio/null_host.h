@@ -20,6 +20,15 @@ class NullHost final : public DeviceHost {
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<InputSink> sink) override;
 
+    std::expected<std::unique_ptr<OutputStream>, Error> open_output(
+        const AudioDevice& device, const DeviceFormat& format,
+        std::shared_ptr<OutputSink> sink) override;
+
+    // Whether an output stream on the device is open now.
+    bool is_playing(std::string_view id);
+    // Runs the device's output callback into `buffer`; false when no stream is open.
+    bool pull(std::string_view id, std::span<float> buffer);
+
     // Whether an input stream on the device is open now.
     bool is_open(std::string_view id);
     // Runs the device's callback with `samples`; returns the samples the ring took, or 0 when
@@ -28,9 +37,11 @@ class NullHost final : public DeviceHost {
 
   private:
     class Stream;
+    class Playback;
     std::mutex mutex_;
     std::vector<AudioDevice> devices_;
     std::multimap<std::string, std::shared_ptr<InputSink>, std::less<>> open_;
+    std::multimap<std::string, std::shared_ptr<OutputSink>, std::less<>> playing_;
 };
 
 }  // namespace tandra::audio

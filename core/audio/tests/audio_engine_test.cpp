@@ -293,3 +293,46 @@ TEST(AudioEngine, CuesAreRefusedWithoutSoundOrAPositiveFiniteGainAndFadeOutOlder
 
 }  // namespace
 }  // namespace tandra::audio
+
+namespace tandra::audio {
+namespace {
+
+TEST(AudioEngine, AMonitorBusPlaysOnANullHostOutputDevice) {
+    auto host = std::make_shared<NullHost>();
+    AudioDevice phones = null_device("null:phones");
+    phones.is_input = false;
+    phones.is_output = true;
+    host->add_device(phones);
+    EngineOptions options;
+    options.host = host;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+
+    audio.set_monitor_device(1, "null:absent");
+    audio.set_monitor_device(0, "null:phones");
+    ASSERT_TRUE(eventually([&] { return host->is_playing("null:phones"); }));
+    ASSERT_TRUE(eventually([&] { return audio.monitor_device_error(1).has_value(); }));
+    EXPECT_EQ(audio.monitor_device_error(1), "the monitoring device isn't connected");
+    EXPECT_FALSE(audio.monitor_device_error(0));
+
+    InputPlan cue = pushed("cue");
+    cue.monitor = MonitorMode::HeadphonesOnly;
+    audio.set_audio_inputs({cue});
+    const std::vector<float> dc(480 * 2, 0.5f);
+    std::vector<float> played(480 * 2);
+    bool heard = false;
+    for (int i = 0; i < 300 && !heard; ++i) {
+        audio.push_input_samples("cue", dc);
+        std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(host->pull("null:phones", played));
+        heard = played[600] == 0.5f;
+    }
+    EXPECT_TRUE(heard);
+
+    audio.set_monitor_device(0, std::nullopt);
+    EXPECT_TRUE(eventually([&] { return !host->is_playing("null:phones"); }));
+}
+
+}  // namespace
+}  // namespace tandra::audio
