@@ -202,6 +202,15 @@ std::optional<uint64_t> AudioEngine::input_generation_of(std::string_view id) {
     return found->second.generation;
 }
 
+std::optional<uint64_t> AudioEngine::pushed_ring_capacity(std::string_view id) {
+    std::lock_guard lock(configuration_);
+    auto found = ring_writers_.find(id);
+    if (found == ring_writers_.end()) {
+        return std::nullopt;
+    }
+    return found->second.writer.ring()->capacity();
+}
+
 void AudioEngine::set_monitor_volume(uint32_t bus, float volume) {
     if (bus >= 4 || !(volume >= 0.0f && volume <= 1.0f)) {
         return;

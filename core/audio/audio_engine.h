@@ -81,6 +81,8 @@ class AudioEngine {
 
     // The generation each input has now, for tests and diagnostics.
     std::optional<uint64_t> input_generation_of(std::string_view id);
+    // The capacity in samples of a pushed input's ring, while it has one.
+    std::optional<uint64_t> pushed_ring_capacity(std::string_view id);
     const std::shared_ptr<AudioShared>& shared() const { return shared_; }
     const std::shared_ptr<RingRegistry>& rings() const { return rings_; }
 

@@ -336,3 +336,30 @@ TEST(AudioEngine, AMonitorBusPlaysOnANullHostOutputDevice) {
 
 }  // namespace
 }  // namespace tandra::audio
+
+namespace tandra::audio {
+namespace {
+
+TEST(AudioEngine, PushedRingsHoldHalfASecondOfABoundedFormat) {
+    auto engine = start_audio_engine();
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+        uint64_t capacity;
+    };
+    for (const Case& c : {Case{48000, 2, 48000}, Case{44100, 2, 44100}, Case{0, 0, 1},
+                          // Nonsense numbers are bounded before they size a ring.
+                          Case{4000000000u, 65535, 384000 * 64}}) {
+        audio.set_audio_inputs({pushed("p", c.rate, c.channels)});
+        EXPECT_EQ(audio.pushed_ring_capacity("p"), c.capacity) << c.rate;
+        audio.push_input_samples("p", std::vector<float>(7, 0.5f));
+    }
+    // A format change makes a new ring; dropping the input drops it.
+    audio.set_audio_inputs({});
+    EXPECT_FALSE(audio.pushed_ring_capacity("p"));
+}
+
+}  // namespace
+}  // namespace tandra::audio
