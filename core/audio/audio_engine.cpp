@@ -339,4 +339,14 @@ void AudioEngine::set_mix_taps(std::vector<std::shared_ptr<MixTap>> taps) {
     std::swap(shared_->mix_taps, taps);
 }
 
+void AudioEngine::set_splits(std::vector<SplitEntry> splits) {
+    std::lock_guard lock(shared_->splits_mutex);
+    replace_pending_splits(shared_->splits, std::move(splits));
+}
+
+std::vector<SplitStat> AudioEngine::split_stats_snapshot() {
+    std::lock_guard lock(shared_->split_stats_mutex);
+    return shared_->split_stats;
+}
+
 }  // namespace tandra::audio

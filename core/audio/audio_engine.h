@@ -78,6 +78,10 @@ class AudioEngine {
     VoiceTapEnds add_voice_tap(std::string source);
     void set_analysers(std::vector<std::pair<std::string, std::shared_ptr<Analyser>>> analysers);
     void set_mix_taps(std::vector<std::shared_ptr<MixTap>> taps);
+    // Makes the definitions pending for the mixer; a splitter made for a list the mixer never
+    // took passes to the definition of the same source and kind that replaces it.
+    void set_splits(std::vector<SplitEntry> splits);
+    std::vector<SplitStat> split_stats_snapshot();
 
     // The generation each input has now, for tests and diagnostics.
     std::optional<uint64_t> input_generation_of(std::string_view id);

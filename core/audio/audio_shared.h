@@ -16,6 +16,7 @@
 
 #include "audio/block.h"
 #include "audio/sample_ring.h"
+#include "audio/split.h"
 #include "base/channel.h"
 
 namespace tandra::audio {
@@ -143,6 +144,11 @@ struct AudioShared {
     std::vector<std::shared_ptr<MixTap>> mix_taps;
     std::mutex voice_taps_mutex;  // "voice taps"
     std::vector<VoiceTap> voice_taps;
+
+    std::mutex splits_mutex;  // "splits": absent while nothing is pending
+    std::optional<std::vector<SplitEntry>> splits;
+    std::mutex split_stats_mutex;  // "split stats"
+    std::vector<SplitStat> split_stats;
 
     std::atomic<bool> stop{false};
 };

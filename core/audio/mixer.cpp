@@ -209,6 +209,21 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
     }
     messages.clear();
 
+    // 3. Split definitions, when a caller is not replacing them right now.
+    {
+        std::unique_lock lock(shared.splits_mutex, std::try_to_lock);
+        if (lock.owns_lock() && shared.splits) {
+            std::vector<SplitEntry> definitions = std::move(*shared.splits);
+            shared.splits.reset();
+            lock.unlock();
+            std::vector<SplitState> old = std::move(state.splits);
+            state.splits = rebuild_split_map(old, definitions);
+            // What is left of the old map and the spent definitions are freed off this thread.
+            state.retired.splits = std::move(old);
+            state.retired.split_definitions = std::move(definitions);
+        }
+    }
+
     // 4. Rings handed over by the producers.
     pick_up_rings(state, state.rings);
     if (state.application_rings != nullptr) {
@@ -344,6 +359,23 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
         return offer(tap, TapBlock{period, std::move(sum), time});
     });
     source_taps.unlock();
+
+    // 18. Split figures every 50th period, when nobody is reading them.
+    if (period % 50 == 0) {
+        std::unique_lock lock(shared.split_stats_mutex, std::try_to_lock);
+        if (lock.owns_lock()) {
+            shared.split_stats.resize(state.splits.size());
+            for (std::size_t i = 0; i < state.splits.size(); ++i) {
+                const SplitState& split = state.splits[i];
+                SplitStat& stat = shared.split_stats[i];
+                stat.source.assign(split.source);
+                stat.kind = split.kind;
+                stat.periods_fed = split.periods_fed;
+                stat.mode = split.mode;
+                stat.misses = split.misses;
+            }
+        }
+    }
 
     ++state.index;
 }

@@ -22,8 +22,13 @@ struct Retired {
     std::vector<MixerSource> sources;
     std::vector<FilterChain> chains;
     std::vector<MixerInputList> lists;
+    std::vector<SplitState> splits;
+    std::vector<SplitEntry> split_definitions;
 
-    bool empty() const { return sources.empty() && chains.empty() && lists.empty(); }
+    bool empty() const {
+        return sources.empty() && chains.empty() && lists.empty() && splits.empty() &&
+               split_definitions.empty();
+    }
 };
 
 struct KeyedBlock {
@@ -40,6 +45,7 @@ struct MixerState {
     RingRegistry* application_rings;
 
     std::vector<MixerSource> sources;
+    std::vector<SplitState> splits;  // in the order of the definitions
     std::array<Block, 6> tracks{};
     std::array<Block, 4> buses{};
     uint64_t index = 0;
