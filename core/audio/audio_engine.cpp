@@ -16,7 +16,9 @@ namespace {
 
 constexpr std::size_t unbounded = std::numeric_limits<std::size_t>::max();
 
-bool same_input(const InputKind& a, const InputKind& b) { return a == b; }
+bool same_input(const InputKind& a, const InputKind& b) {
+    return a == b;
+}
 
 bool is_device_kind(const InputKind& kind) {
     return std::holds_alternative<input_kind::Device>(kind) ||
@@ -33,7 +35,6 @@ input_kind::Pushed bounded_format(const input_kind::Pushed& pushed) {
     return {std::clamp<uint32_t>(pushed.rate, 1, max_input_rate),
             std::clamp<uint16_t>(pushed.channels, 1, max_input_channels)};
 }
-
 
 }  // namespace
 
@@ -63,8 +64,8 @@ std::expected<std::unique_ptr<AudioEngine>, Error> start_audio_engine(EngineOpti
     auto [retired_sender, retired_receiver] = make_channel<Retired>(unbounded);
     engine->retired_ = std::move(retired_receiver);
 
-    auto device_body = [receiver = std::make_shared<Receiver<DeviceCommand>>(
-                            std::move(device_receiver)),
+    auto device_body = [receiver =
+                            std::make_shared<Receiver<DeviceCommand>>(std::move(device_receiver)),
                         shared = engine->shared_, errors = engine->monitor_errors_,
                         rings = engine->rings_, host = options.host] {
         run_device_thread(std::move(*receiver), shared, errors, rings, host);
@@ -73,8 +74,8 @@ std::expected<std::unique_ptr<AudioEngine>, Error> start_audio_engine(EngineOpti
 
     engine->application_audio_ = TRY(ApplicationAudio::start(options.start_thread));
 
-    auto mixer_body = [receiver = std::make_shared<Receiver<MixerInputList>>(
-                           std::move(mixer_receiver)),
+    auto mixer_body = [receiver =
+                           std::make_shared<Receiver<MixerInputList>>(std::move(mixer_receiver)),
                        shared = engine->shared_, rings = engine->rings_,
                        application_rings = engine->application_audio_->rings(),
                        disposal = std::move(retired_sender)] {
@@ -129,8 +130,7 @@ void AudioEngine::set_audio_inputs(std::vector<InputPlan> plans) {
         MixerInput input;
         auto known = inputs_.find(plan.id);
         const bool pushed = std::holds_alternative<input_kind::Pushed>(plan.kind);
-        const bool mono =
-            pushed && std::get<input_kind::Pushed>(plan.kind).channels < 2;
+        const bool mono = pushed && std::get<input_kind::Pushed>(plan.kind).channels < 2;
         if (known != inputs_.end() && same_input(known->second.plan.kind, plan.kind)) {
             input.generation = known->second.generation;
             if (known->second.plan.filters != plan.filters) {
@@ -158,8 +158,8 @@ void AudioEngine::set_audio_inputs(std::vector<InputPlan> plans) {
             const input_kind::Pushed format =
                 bounded_format(std::get<input_kind::Pushed>(plan.kind));
             // Half a second of the pushed sound.
-            RingEnds ends = make_sample_ring(std::max<uint64_t>(format.rate / 2, 1) *
-                                             format.channels);
+            RingEnds ends =
+                make_sample_ring(std::max<uint64_t>(format.rate / 2, 1) * format.channels);
             ring_writers_.insert_or_assign(
                 plan.id, PushedWriter{std::move(ends.writer), format.rate, format.channels});
             input.ring = RingHandover{std::move(ends.reader), format.rate, format.channels};
@@ -310,8 +310,7 @@ Receiver<TapBlock> AudioEngine::add_filtered_tap(std::string source, std::size_t
     return std::move(receiver);
 }
 
-Receiver<TapBlock> AudioEngine::add_filtered_on_air_tap(std::string source,
-                                                        std::size_t capacity) {
+Receiver<TapBlock> AudioEngine::add_filtered_on_air_tap(std::string source, std::size_t capacity) {
     KeyedTap tap{std::move(source), {}};
     auto [sender, receiver] = make_channel<TapBlock>(std::max<std::size_t>(capacity, 1));
     tap.sender = std::move(sender);

@@ -30,8 +30,7 @@ namespace tandra::audio {
 // Starts a named thread, or says why the system refused one.
 using ThreadStarter =
     std::function<std::expected<std::jthread, Error>(std::string name, std::function<void()>)>;
-std::expected<std::jthread, Error> start_named_thread(std::string name,
-                                                      std::function<void()> body);
+std::expected<std::jthread, Error> start_named_thread(std::string name, std::function<void()> body);
 
 struct EngineOptions {
     std::shared_ptr<DeviceHost> host;  // none: every device input waits

@@ -39,8 +39,7 @@ std::vector<const AudioDevice*> select_matching_audio_devices(
     return matches;
 }
 
-uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples,
-                            uint16_t channels) {
+uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples, uint16_t channels) {
     const uint64_t stride = std::max<uint16_t>(channels, 1);
     const uint64_t whole = samples.size() - samples.size() % stride;
     uint64_t fits = std::min<uint64_t>(writer.free_room(whole), whole);

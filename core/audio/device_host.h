@@ -68,8 +68,7 @@ struct InputSink {
 
 // Writes as many whole frames of `samples` as the ring has room for and drops the rest. Takes
 // no lock and allocates nothing: it runs in device callbacks. Returns the samples written.
-uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples,
-                            uint16_t channels);
+uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples, uint16_t channels);
 
 class InputStream {
   public:
@@ -97,8 +96,7 @@ class DeviceHost {
     virtual std::vector<AudioDevice> list_devices() = 0;
     // Opens `device` for capture; the stream's callback writes into `sink`.
     virtual std::expected<std::unique_ptr<InputStream>, Error> open_input(
-        const AudioDevice& device, const DeviceFormat& format,
-        std::shared_ptr<InputSink> sink) = 0;
+        const AudioDevice& device, const DeviceFormat& format, std::shared_ptr<InputSink> sink) = 0;
     // Opens `device` for playback; the stream's callback plays `sink`.
     virtual std::expected<std::unique_ptr<OutputStream>, Error> open_output(
         const AudioDevice& device, const DeviceFormat& format,

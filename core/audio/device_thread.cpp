@@ -120,7 +120,8 @@ class DeviceThread {
                 continue;
             }
             std::string id = order.id;
-            next.insert_or_assign(std::move(id), OpenInput{std::move(order), nullptr, std::nullopt});
+            next.insert_or_assign(std::move(id),
+                                  OpenInput{std::move(order), nullptr, std::nullopt});
         }
         inputs_ = std::move(next);  // streams of inputs no longer wanted close here
         open_pending(Clock::now());

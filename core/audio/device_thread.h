@@ -47,7 +47,7 @@ struct MonitorErrors {
 
 // The thread's body; returns when the channel is empty and disconnected, closing its streams.
 void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioShared> shared,
-                       std::shared_ptr<MonitorErrors> errors,
-                       std::shared_ptr<RingRegistry> rings, std::shared_ptr<DeviceHost> host);
+                       std::shared_ptr<MonitorErrors> errors, std::shared_ptr<RingRegistry> rings,
+                       std::shared_ptr<DeviceHost> host);
 
 }  // namespace tandra::audio

@@ -34,9 +34,8 @@ using FilterChain = std::vector<std::unique_ptr<RuntimeFilter>>;
 // Builds the chain for `settings`; `previous` is what the input had before (empty for a new
 // input), so the builder can carry over what stays. `mono` is set for a pushed input of fewer
 // than 2 channels.
-using FilterBuilder = std::function<FilterChain(const std::vector<FilterEntry>& previous,
-                                                const std::vector<FilterEntry>& settings,
-                                                bool mono)>;
+using FilterBuilder = std::function<FilterChain(
+    const std::vector<FilterEntry>& previous, const std::vector<FilterEntry>& settings, bool mono)>;
 
 // The builder used while no filter kinds are registered: every chain is empty.
 FilterChain build_no_filters(const std::vector<FilterEntry>& previous,

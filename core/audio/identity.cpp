@@ -15,7 +15,9 @@ const std::string& identity_label(const DeviceIdentity& identity) {
 
 namespace {
 
-bool blank(std::string_view text) { return trim_white_space(text).empty(); }
+bool blank(std::string_view text) {
+    return trim_white_space(text).empty();
+}
 
 }  // namespace
 

@@ -7,7 +7,9 @@ namespace tandra::audio {
 
 namespace {
 
-float finite_or(float value, float fallback) { return std::isfinite(value) ? value : fallback; }
+float finite_or(float value, float fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
 
 }  // namespace
 

@@ -75,8 +75,8 @@ struct InputPlan {
     InputKind kind;
     bool bus_sends_set = false;
     std::array<float, 4> bus_sends{};
-    float gain = 1.0f;  // linear
-    float pan = 0.5f;   // 0 left, 0.5 centre, 1 right
+    float gain = 1.0f;    // linear
+    float pan = 0.5f;     // 0 left, 0.5 centre, 1 right
     uint32_t tracks = 0;  // bit 0 = track 1
     uint32_t sync_delay_ms = 0;
     uint32_t on_air_fade_ms = 0;
@@ -91,8 +91,8 @@ struct InputPlan {
 
 // Gains, pan and sends checked before the mixer sees them: a number that is not finite would
 // poison every mix it reaches. Non-finite gains and sends become 0, the pan 0.5; the gain is
-// kept within 0..max_input_gain (+40 dB), the pan within 0..1, the sends within 0..1, the delay at most 2000 ms and
-// the tracks to the six that exist.
+// kept within 0..max_input_gain (+40 dB), the pan within 0..1, the sends within 0..1, the delay at
+// most 2000 ms and the tracks to the six that exist.
 inline constexpr float max_input_gain = 100.0f;
 InputPlan sanitized_plan(InputPlan plan);
 

@@ -155,8 +155,8 @@ void update_lateness(AudioShared& shared, nanoseconds now, nanoseconds deadline)
     const uint64_t late_us =
         static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(late).count());
     uint64_t seen = shared.max_lateness_us.load(std::memory_order_relaxed);
-    while (late_us > seen &&
-           !shared.max_lateness_us.compare_exchange_weak(seen, late_us, std::memory_order_relaxed)) {
+    while (late_us > seen && !shared.max_lateness_us.compare_exchange_weak(
+                                 seen, late_us, std::memory_order_relaxed)) {
     }
 }
 
@@ -182,8 +182,7 @@ MixerState::MixerState(AudioShared& shared_state, RingRegistry& engine_rings,
 nanoseconds period_deadline(const MixerState& state) {
     int64_t offset = 0;
     int64_t deadline = 0;
-    if (__builtin_mul_overflow(static_cast<int64_t>(state.index), period_length.count(),
-                               &offset) ||
+    if (__builtin_mul_overflow(static_cast<int64_t>(state.index), period_length.count(), &offset) ||
         __builtin_add_overflow(state.start.count(), offset, &deadline)) {
         fatal("mixer period time");
     }
@@ -318,9 +317,8 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
     {
         std::lock_guard lock(shared.mix_taps_mutex);
         if (!shared.mix_taps.empty()) {
-            const nanoseconds served =
-                std::chrono::duration_cast<nanoseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch());
+            const nanoseconds served = std::chrono::duration_cast<nanoseconds>(
+                std::chrono::steady_clock::now().time_since_epoch());
             for (const std::shared_ptr<MixTap>& tap : shared.mix_taps) {
                 tap->take(state.tracks[0], served);
             }

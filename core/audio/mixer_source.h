@@ -112,8 +112,7 @@ inline constexpr uint32_t max_input_rate = 768000;
 inline constexpr uint16_t max_input_channels = 64;
 
 // Input frames one read may need: the largest ratio, 480 frames, and one frame of carry.
-inline constexpr std::size_t max_read_frames =
-    (max_input_rate / mixer_rate) * period_frames + 2;
+inline constexpr std::size_t max_read_frames = (max_input_rate / mixer_rate) * period_frames + 2;
 
 // Fills `source.raw` with this period's block; `scratch` holds at least max_read_frames x
 // max_input_channels samples. Samples that are not finite come out as 0.

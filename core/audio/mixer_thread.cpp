@@ -52,8 +52,8 @@ FlushDenormals::~FlushDenormals() {
 }
 
 void run_mixer(std::shared_ptr<AudioShared> shared, Receiver<MixerInputList> commands,
-               std::shared_ptr<RingRegistry> rings,
-               std::shared_ptr<RingRegistry> application_rings, Sender<Retired> disposal) {
+               std::shared_ptr<RingRegistry> rings, std::shared_ptr<RingRegistry> application_rings,
+               Sender<Retired> disposal) {
     FlushDenormals flush;
     MixerState state(*shared, *rings, application_rings.get(), monotonic_now());
     std::vector<MixerInputList> messages;

@@ -11,8 +11,8 @@
 namespace tandra::audio {
 
 void run_mixer(std::shared_ptr<AudioShared> shared, Receiver<MixerInputList> commands,
-               std::shared_ptr<RingRegistry> rings,
-               std::shared_ptr<RingRegistry> application_rings, Sender<Retired> disposal);
+               std::shared_ptr<RingRegistry> rings, std::shared_ptr<RingRegistry> application_rings,
+               Sender<Retired> disposal);
 
 // Sets the calling thread to flush denormal results and inputs to zero while it lives, so quiet
 // filter tails never slow the mixer down.

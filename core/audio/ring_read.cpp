@@ -70,7 +70,9 @@ SourceStatus initial_status(const InputKind& kind, std::optional<std::string>& t
     }
 }
 
-uint32_t clamp_rate(uint32_t rate) { return std::clamp<uint32_t>(rate, 1, max_input_rate); }
+uint32_t clamp_rate(uint32_t rate) {
+    return std::clamp<uint32_t>(rate, 1, max_input_rate);
+}
 
 void restart_buffering(MixerSource& source) {
     source.position = 0.0;
@@ -84,7 +86,9 @@ void restart_buffering(MixerSource& source) {
     source.window_periods = 0;
 }
 
-float finite_or_zero(float sample) { return std::isfinite(sample) ? sample : 0.0f; }
+float finite_or_zero(float sample) {
+    return std::isfinite(sample) ? sample : 0.0f;
+}
 
 }  // namespace
 
@@ -112,8 +116,8 @@ void install_ring(MixerSource& source, RingReader reader,
                   uint16_t channels) {
     source.ring = std::move(reader);
     source.rate_cell = std::move(rate_cell);
-    source.rate = clamp_rate(source.rate_cell ? source.rate_cell->load(std::memory_order_relaxed)
-                                              : rate);
+    source.rate =
+        clamp_rate(source.rate_cell ? source.rate_cell->load(std::memory_order_relaxed) : rate);
     source.channels = std::clamp<uint16_t>(channels, 1, max_input_channels);
     source.mono_input = source.channels == 1;
     restart_buffering(source);
@@ -194,7 +198,8 @@ void read_source_block(MixerSource& source, std::span<float> scratch) {
         const uint64_t spare = room > need ? room - need : 0;
         const uint64_t jitter =
             source.arrival_peak > per_period ? source.arrival_peak - per_period : 0;
-        const uint64_t threshold = need + std::min(spare * 3 / 5, per_period * source.lead + jitter);
+        const uint64_t threshold =
+            need + std::min(spare * 3 / 5, per_period * source.lead + jitter);
         if (held < threshold) {
             out.fill(0.0f);
             source.fill = held;

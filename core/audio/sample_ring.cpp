@@ -55,7 +55,9 @@ RingReader& RingReader::operator=(RingReader&& other) noexcept {
     return *this;
 }
 
-RingReader::~RingReader() { reset(); }
+RingReader::~RingReader() {
+    reset();
+}
 
 void RingReader::reset() {
     if (ring_) {

@@ -78,8 +78,8 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
         if (tap.source != plan.id) {
             continue;
         }
-        const bool silent = plan.muted || plan.monitor == MonitorMode::HeadphonesOnly ||
-                            !(plan.gain > 0.0f);
+        const bool silent =
+            plan.muted || plan.monitor == MonitorMode::HeadphonesOnly || !(plan.gain > 0.0f);
         tap.status->silent.store(silent ? 1 : 0, std::memory_order_relaxed);
         if (source.ring.valid()) {
             tap.status->has_input.store(1, std::memory_order_relaxed);

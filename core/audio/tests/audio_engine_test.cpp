@@ -231,11 +231,12 @@ TEST(AudioEngine, DeviceNumbersOutsideTheirRangesAreRefusedWithAStatus) {
 }
 
 TEST(AudioEngine, ARefusedThreadIsReportedByTheStart) {
-    for (std::string refused : {"tandra-audio-devices", "tandra-application-audio",
-                                "tandra-audio-mixer"}) {
+    for (std::string refused :
+         {"tandra-audio-devices", "tandra-application-audio", "tandra-audio-mixer"}) {
         EngineOptions options;
-        options.start_thread = [refused](std::string name, std::function<void()> body)
-            -> std::expected<std::jthread, Error> {
+        options.start_thread =
+            [refused](std::string name,
+                      std::function<void()> body) -> std::expected<std::jthread, Error> {
             if (name == refused) {
                 return fail("audio: couldn't start the thread " + name +
                             ": Resource temporarily unavailable");
@@ -244,9 +245,8 @@ TEST(AudioEngine, ARefusedThreadIsReportedByTheStart) {
         };
         auto engine = start_audio_engine(std::move(options));
         ASSERT_FALSE(engine) << refused;
-        EXPECT_EQ(engine.error().message,
-                  "audio: couldn't start the thread " + refused +
-                      ": Resource temporarily unavailable");
+        EXPECT_EQ(engine.error().message, "audio: couldn't start the thread " + refused +
+                                              ": Resource temporarily unavailable");
     }
 }
 

@@ -29,13 +29,13 @@ TEST(ApplicationRule, DescribedByItsFirstNamesAndHowManyMore) {
         std::string text;
         bool usable;
     };
-    for (const Case& t : {Case{{{a}, RuleMode::Only}, "A", true},
-                          Case{{{a, blank, b}, RuleMode::Only}, "A, B", true},
-                          Case{{{a, b, c}, RuleMode::Only}, "A and 2 more", true},
-                          Case{{{}, RuleMode::Only}, "", false},
-                          Case{{{blank}, RuleMode::Only}, "", false},
-                          Case{{{}, RuleMode::Except}, "any app", true},
-                          Case{{{b, c}, RuleMode::Except}, "any app but B, C", true}}) {
+    for (const Case& t :
+         {Case{{{a}, RuleMode::Only}, "A", true},
+          Case{{{a, blank, b}, RuleMode::Only}, "A, B", true},
+          Case{{{a, b, c}, RuleMode::Only}, "A and 2 more", true},
+          Case{{{}, RuleMode::Only}, "", false}, Case{{{blank}, RuleMode::Only}, "", false},
+          Case{{{}, RuleMode::Except}, "any app", true},
+          Case{{{b, c}, RuleMode::Except}, "any app but B, C", true}}) {
         EXPECT_EQ(describe_application_rule(t.rule), t.text);
         EXPECT_EQ(application_rule_is_usable(t.rule), t.usable) << t.text;
     }

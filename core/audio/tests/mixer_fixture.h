@@ -45,9 +45,7 @@ struct MixerFixture {
         pending = std::move(messages);
     }
 
-    void period() {
-        mix_period(state, pending, period_deadline(state));
-    }
+    void period() { mix_period(state, pending, period_deadline(state)); }
 
     void feed(std::size_t source, float left, float right, std::size_t frames) {
         std::vector<float> samples;

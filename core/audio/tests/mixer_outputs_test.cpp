@@ -216,7 +216,6 @@ TEST(MixerOutputs, AFilterWhoseOutputStopsBeingFiniteIsResetAndSilenced) {
     EXPECT_GE(filter.resets, 1);
 }
 
-
 TEST(MixerOutputs, AVoiceTapGetsAMonoCopyAndFlagsItsSourceSilentWhenMonitorOnly) {
     MixerFixture mixer;
     InputPlan talk = pushed_plan("talk");

@@ -121,11 +121,11 @@ TEST(MixerPeriod, NonFiniteGainsPansAndSendsInAPlanAreTamedWhenTakenIn) {
         float gain, pan, send;
         float want_gain, want_pan, want_send;
     };
-    for (const Case& c : {Case{nan, nan, nan, 0.0f, 0.5f, 0.0f},
-                          Case{inf, -inf, inf, 0.0f, 0.5f, 0.0f},
-                          Case{-2.0f, 3.0f, 2.0f, 0.0f, 1.0f, 1.0f},
-                          Case{1e30f, -1.0f, -1.0f, max_input_gain, 0.0f, 0.0f},
-                          Case{0.5f, 0.25f, 0.75f, 0.5f, 0.25f, 0.75f}}) {
+    for (const Case& c :
+         {Case{nan, nan, nan, 0.0f, 0.5f, 0.0f}, Case{inf, -inf, inf, 0.0f, 0.5f, 0.0f},
+          Case{-2.0f, 3.0f, 2.0f, 0.0f, 1.0f, 1.0f},
+          Case{1e30f, -1.0f, -1.0f, max_input_gain, 0.0f, 0.0f},
+          Case{0.5f, 0.25f, 0.75f, 0.5f, 0.25f, 0.75f}}) {
         InputPlan plan;
         plan.gain = c.gain;
         plan.pan = c.pan;

@@ -56,7 +56,9 @@ struct Fed {
     uint64_t held_frames() { return source.ring.readable() / source.channels; }
 };
 
-InputKind device() { return input_kind::Device{"x"}; }
+InputKind device() {
+    return input_kind::Device{"x"};
+}
 
 TEST(RingRead, StereoAtTheMixerRateLagsOneFrameBehindItsInput) {
     Fed fed(device(), 9600, 48000, 2);
