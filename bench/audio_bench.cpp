@@ -1,0 +1,96 @@
+// One mixer period with the load of a busy show: 32 sources, each on one or two of the six
+// tracks and sending to the four monitor buses, every bus playing into its output ring and every
+// track read by a tap. Reports the time of one period; the period has 10 ms to run.
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "audio/audio_shared.h"
+#include "audio/mixer.h"
+
+namespace {
+
+using namespace tandra::audio;
+
+void BM_MixerPeriod(benchmark::State& bench) {
+    const std::size_t source_count = 32;
+    AudioShared shared;
+    RingRegistry rings;
+    MixerState state(shared, rings, nullptr, std::chrono::seconds(1));
+
+    std::vector<RingWriter> writers;
+    MixerInputList list;
+    for (std::size_t i = 0; i < source_count; ++i) {
+        RingEnds ends = make_sample_ring(48000);
+        writers.push_back(std::move(ends.writer));
+        MixerInput input;
+        input.plan.id = "source-" + std::to_string(i);
+        input.plan.kind = input_kind::Pushed{48000, 2};
+        input.plan.gain = 0.5f;
+        input.plan.pan = static_cast<float>(i) / source_count;
+        input.plan.tracks = (1u << (i % 6)) | 1u;
+        input.plan.on_air = true;
+        input.plan.bus_sends_set = true;
+        input.plan.bus_sends = {1.0f, 0.5f, 0.25f, 0.125f};
+        input.generation = i + 1;
+        input.ring = RingHandover{std::move(ends.reader), 48000, 2};
+        list.push_back(std::move(input));
+    }
+    std::vector<MixerInputList> messages;
+    messages.push_back(std::move(list));
+
+    std::vector<RingReader> bus_readers;
+    for (MonitorBus& bus : shared.monitor) {
+        RingEnds ends = make_sample_ring(19200);
+        bus.ring = std::move(ends.writer);
+        bus_readers.push_back(std::move(ends.reader));
+    }
+    std::vector<tandra::Receiver<TapBlock>> track_taps;
+    for (uint32_t t = 0; t < 6; ++t) {
+        auto [sender, receiver] = tandra::make_channel<TapBlock>(100);
+        shared.taps.push_back(TrackTap{t, std::move(sender)});
+        track_taps.push_back(std::move(receiver));
+    }
+
+    std::vector<float> period_input(960);
+    for (std::size_t k = 0; k < 480; ++k) {
+        period_input[2 * k] = static_cast<float>(std::sin(k * 0.13));
+        period_input[2 * k + 1] = static_cast<float>(std::cos(k * 0.07));
+    }
+    auto feed = [&] {
+        for (RingWriter& writer : writers) {
+            writer.write(period_input);
+        }
+    };
+    auto drain = [&] {
+        for (RingReader& reader : bus_readers) {
+            reader.consume(reader.readable());
+        }
+        for (auto& tap : track_taps) {
+            while (tap.try_recv()) {
+            }
+        }
+        state.retired = Retired{};
+    };
+    // Prime every source before measuring.
+    for (int p = 0; p < 8; ++p) {
+        feed();
+        mix_period(state, messages, period_deadline(state));
+        drain();
+    }
+
+    for (auto _ : bench) {
+        feed();
+        mix_period(state, messages, period_deadline(state));
+        drain();
+    }
+    bench.counters["sources"] = static_cast<double>(state.sources.size());
+}
+BENCHMARK(BM_MixerPeriod)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+BENCHMARK_MAIN();

@@ -1,0 +1,106 @@
+#pragma once
+// The engine's view of the system's audio devices: a host lists endpoints and opens input
+// streams whose callbacks write into a sample ring. PipeWire serves it on the desktop; the null
+// host serves the tests.
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "audio/identity.h"
+#include "audio/monitor_feed.h"
+#include "audio/sample_ring.h"
+#include "base/error.h"
+
+namespace tandra::audio {
+
+// The numbers a device reports about itself, unchecked.
+struct ReportedFormat {
+    uint64_t rate = 48000;
+    uint64_t channels = 2;
+    uint64_t latency_frames = 480;
+};
+
+// A format the engine may size buffers from.
+struct DeviceFormat {
+    uint32_t rate = 48000;
+    uint16_t channels = 2;
+    uint32_t latency_frames = 480;
+};
+
+inline constexpr uint64_t min_device_rate = 8000;
+inline constexpr uint64_t max_device_rate = 768000;
+inline constexpr uint64_t max_device_channels = 64;
+inline constexpr uint64_t max_device_latency_frames = 96000;
+
+// Refuses a rate outside 8000..768000 Hz, a channel count outside 1..64 and a latency above
+// 96000 frames, so that a device that reports nonsense is refused with a status instead of
+// sizing a ring from it.
+std::expected<DeviceFormat, Error> check_device_format(const ReportedFormat& reported);
+
+struct AudioDevice {
+    std::string id;  // "{host}:{endpoint}"
+    std::string name;
+    bool is_input = false;
+    bool is_output = false;
+    bool is_default = false;  // the system's default input
+    bool is_default_output = false;
+    DeviceIdentity identity;
+    ReportedFormat format;
+};
+
+// The listed entries a lower-cased reference names: an input (or, unless `inputs_only`, an
+// output) whose lower-cased id contains the reference or whose lower-cased name equals it.
+std::vector<const AudioDevice*> select_matching_audio_devices(
+    const std::vector<AudioDevice>& devices, bool inputs_only, std::string_view reference);
+
+// Where an input stream's callback writes. Shared by the device thread and the callback.
+struct InputSink {
+    RingWriter writer;
+    uint16_t channels = 2;
+    std::atomic<uint64_t> activity{0};  // samples received
+};
+
+// Writes as many whole frames of `samples` as the ring has room for and drops the rest. Takes
+// no lock and allocates nothing: it runs in device callbacks. Returns the samples written.
+uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples, uint16_t channels);
+
+class InputStream {
+  public:
+    virtual ~InputStream() = default;
+};
+
+// What an output stream's callback plays: a monitor bus through its feed.
+struct OutputSink {
+    explicit OutputSink(uint32_t device_rate) : feed(device_rate) {}
+    MonitorFeed feed;
+    RingReader reader;
+    uint16_t channels = 2;
+    std::shared_ptr<MonitorCounters> counters;
+    std::atomic<uint64_t> activity{0};  // callbacks run
+};
+
+// The output callback: fills the device buffer from the bus. No lock, no allocation.
+void play_monitor_output(OutputSink& sink, std::span<float> buffer);
+
+using OutputStream = InputStream;
+
+class DeviceHost {
+  public:
+    virtual ~DeviceHost() = default;
+    virtual std::vector<AudioDevice> list_devices() = 0;
+    // Opens `device` for capture; the stream's callback writes into `sink`.
+    virtual std::expected<std::unique_ptr<InputStream>, Error> open_input(
+        const AudioDevice& device, const DeviceFormat& format, std::shared_ptr<InputSink> sink) = 0;
+    // Opens `device` for playback; the stream's callback plays `sink`.
+    virtual std::expected<std::unique_ptr<OutputStream>, Error> open_output(
+        const AudioDevice& device, const DeviceFormat& format,
+        std::shared_ptr<OutputSink> sink) = 0;
+};
+
+}  // namespace tandra::audio

@@ -1,0 +1,254 @@
+#include "audio/device_thread.h"
+
+#include <chrono>
+#include <map>
+
+#include "base/ascii.h"
+
+namespace tandra::audio {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+// A device that could not be opened is looked for again after this long at the earliest.
+constexpr auto retry_after = std::chrono::seconds(3);
+
+struct OpenInput {
+    DeviceInputOrder order;
+    std::unique_ptr<InputStream> stream;
+    std::optional<Clock::time_point> retry_at;  // set while the device could not be opened
+};
+
+struct Found {
+    const AudioDevice* device = nullptr;
+    std::string problem;
+};
+
+Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrder& order) {
+    if (const std::string* text = std::get_if<std::string>(&order.reference)) {
+        if (text->empty()) {
+            for (const AudioDevice& device : devices) {
+                if (device.is_input && device.is_default) {
+                    return {&device, {}};
+                }
+            }
+            return {nullptr, "no default input device"};
+        }
+        std::vector<const AudioDevice*> matches =
+            select_matching_audio_devices(devices, false, ascii_lowered(*text));
+        if (matches.empty()) {
+            return {nullptr, "the device isn't connected"};
+        }
+        return {matches.front(), {}};
+    }
+    const DeviceIdentity& wanted = std::get<DeviceIdentity>(order.reference);
+    const AudioDevice* by_name = nullptr;
+    for (const AudioDevice& device : devices) {
+        if (device.id == wanted.id) {
+            return {&device, {}};
+        }
+        if (by_name == nullptr && device.name == wanted.name) {
+            by_name = &device;
+        }
+    }
+    if (by_name != nullptr) {
+        return {by_name, {}};
+    }
+    return {nullptr, "the device isn't connected"};
+}
+
+// The ring a bus's output device plays from: 200 ms of stereo.
+constexpr uint64_t monitor_ring_samples = 19200;
+
+struct Output {
+    const AudioDevice* device = nullptr;
+    std::string problem;
+};
+
+Output find_output(const std::vector<AudioDevice>& devices, const std::string& name) {
+    if (name.empty()) {
+        for (const AudioDevice& device : devices) {
+            if (device.is_output && device.is_default_output) {
+                return {&device, {}};
+            }
+        }
+        return {nullptr, "no default output device"};
+    }
+    for (const AudioDevice* device :
+         select_matching_audio_devices(devices, false, ascii_lowered(name))) {
+        if (device->is_output) {
+            return {device, {}};
+        }
+    }
+    return {nullptr, "the monitoring device isn't connected"};
+}
+
+class DeviceThread {
+  public:
+    DeviceThread(std::shared_ptr<AudioShared> shared, std::shared_ptr<MonitorErrors> errors,
+                 std::shared_ptr<RingRegistry> rings, std::shared_ptr<DeviceHost> host)
+        : shared_(std::move(shared)),
+          errors_(std::move(errors)),
+          rings_(std::move(rings)),
+          host_(std::move(host)) {}
+
+    ~DeviceThread() {
+        for (uint32_t bus = 0; bus < 4; ++bus) {
+            close_output(bus);
+        }
+    }
+
+    void set_monitor_device(uint32_t bus, const std::optional<std::string>& name) {
+        if (bus >= 4) {
+            return;
+        }
+        close_output(bus);
+        std::optional<std::string> problem;
+        if (name) {
+            problem = open_output(bus, *name);
+        }
+        std::lock_guard lock(errors_->mutex);
+        errors_->texts[bus] = std::move(problem);
+    }
+
+    void take_inputs(std::vector<DeviceInputOrder> orders) {
+        std::map<std::string, OpenInput, std::less<>> next;
+        for (DeviceInputOrder& order : orders) {
+            auto old = inputs_.find(order.id);
+            if (old != inputs_.end() && old->second.order.generation == order.generation) {
+                next.insert_or_assign(order.id, std::move(old->second));
+                continue;
+            }
+            std::string id = order.id;
+            next.insert_or_assign(std::move(id),
+                                  OpenInput{std::move(order), nullptr, std::nullopt});
+        }
+        inputs_ = std::move(next);  // streams of inputs no longer wanted close here
+        open_pending(Clock::now());
+    }
+
+    void open_pending(Clock::time_point now) {
+        std::vector<AudioDevice> devices;
+        bool listed = false;
+        for (auto& [id, input] : inputs_) {
+            if (input.stream || (input.retry_at && *input.retry_at > now)) {
+                continue;
+            }
+            if (!listed) {
+                devices = host_ ? host_->list_devices() : std::vector<AudioDevice>{};
+                listed = true;
+            }
+            open(input, devices, now);
+        }
+    }
+
+  private:
+    void close_output(uint32_t bus) {
+        {
+            std::lock_guard lock(shared_->monitor_mutex);
+            shared_->monitor[bus].ring = RingWriter();
+        }
+        outputs_[bus].reset();
+    }
+
+    // Opens the bus's device; the text says why it could not.
+    std::optional<std::string> open_output(uint32_t bus, const std::string& name) {
+        const std::vector<AudioDevice> devices =
+            host_ ? host_->list_devices() : std::vector<AudioDevice>{};
+        Output found = find_output(devices, name);
+        if (!found.device) {
+            return found.problem;
+        }
+        auto format = check_device_format(found.device->format);
+        if (!format) {
+            return format.error().message;
+        }
+        RingEnds ends = make_sample_ring(monitor_ring_samples);
+        auto sink = std::make_shared<OutputSink>(format->rate);
+        sink->reader = std::move(ends.reader);
+        sink->channels = format->channels;
+        sink->counters = shared_->monitor_counters[bus];
+        auto stream = host_->open_output(*found.device, *format, std::move(sink));
+        if (!stream) {
+            return stream.error().message;
+        }
+        outputs_[bus] = std::move(*stream);
+        std::lock_guard lock(shared_->monitor_mutex);
+        shared_->monitor[bus].ring = std::move(ends.writer);
+        return std::nullopt;
+    }
+
+    void open(OpenInput& input, const std::vector<AudioDevice>& devices, Clock::time_point now) {
+        Found found = find_device(devices, input.order);
+        if (!found.device) {
+            report(input, now, SourceStatus::Waiting, std::move(found.problem));
+            return;
+        }
+        auto format = check_device_format(found.device->format);
+        if (!format) {
+            report(input, now, SourceStatus::Unavailable, std::move(format.error().message));
+            return;
+        }
+        // Half a second of the device's sound.
+        RingEnds ends = make_sample_ring(uint64_t{format->rate} / 2 * format->channels);
+        auto sink = std::make_shared<InputSink>();
+        sink->writer = std::move(ends.writer);
+        sink->channels = format->channels;
+        auto stream = host_->open_input(*found.device, *format, sink);
+        if (!stream) {
+            report(input, now, SourceStatus::Unavailable, std::move(stream.error().message));
+            return;
+        }
+        input.stream = std::move(*stream);
+        input.retry_at.reset();
+        RingAttachment attachment;
+        attachment.reader = std::move(ends.reader);
+        attachment.rate = format->rate;
+        attachment.channels = format->channels;
+        std::lock_guard lock(rings_->mutex);
+        attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+    }
+
+    void report(OpenInput& input, Clock::time_point now, SourceStatus status, std::string text) {
+        input.retry_at = now + retry_after;
+        RingAttachment attachment;
+        attachment.status = status;
+        attachment.text = std::move(text);
+        std::lock_guard lock(rings_->mutex);
+        attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+    }
+
+    std::shared_ptr<AudioShared> shared_;
+    std::shared_ptr<MonitorErrors> errors_;
+    std::shared_ptr<RingRegistry> rings_;
+    std::shared_ptr<DeviceHost> host_;
+    std::map<std::string, OpenInput, std::less<>> inputs_;
+    std::array<std::unique_ptr<OutputStream>, 4> outputs_;
+};
+
+}  // namespace
+
+void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioShared> shared,
+                       std::shared_ptr<MonitorErrors> errors, std::shared_ptr<RingRegistry> rings,
+                       std::shared_ptr<DeviceHost> host) {
+    DeviceThread thread(std::move(shared), std::move(errors), std::move(rings), std::move(host));
+    for (;;) {
+        auto command = commands.recv_timeout(std::chrono::milliseconds(250));
+        if (!command) {
+            if (command.error() == RecvError::Disconnected) {
+                return;
+            }
+            thread.open_pending(Clock::now());
+            continue;
+        }
+        if (DeviceInputs* inputs = std::get_if<DeviceInputs>(&*command)) {
+            thread.take_inputs(std::move(inputs->orders));
+        } else if (SetMonitorDevice* monitor = std::get_if<SetMonitorDevice>(&*command)) {
+            thread.set_monitor_device(monitor->bus, monitor->device);
+        } else if (std::holds_alternative<DefaultDevicesChanged>(*command)) {
+            thread.open_pending(Clock::now());
+        }
+    }
+}
+
+}  // namespace tandra::audio

@@ -1,0 +1,125 @@
+#include "audio/null_host.h"
+
+#include <algorithm>
+
+namespace tandra::audio {
+
+class NullHost::Stream final : public InputStream {
+  public:
+    Stream(NullHost& host, std::string id, std::shared_ptr<InputSink> sink)
+        : host_(host), id_(std::move(id)), sink_(std::move(sink)) {}
+    ~Stream() override {
+        std::lock_guard lock(host_.mutex_);
+        auto [from, to] = host_.open_.equal_range(id_);
+        for (auto it = from; it != to; ++it) {
+            if (it->second == sink_) {
+                host_.open_.erase(it);
+                break;
+            }
+        }
+    }
+
+  private:
+    NullHost& host_;
+    std::string id_;
+    std::shared_ptr<InputSink> sink_;
+};
+
+class NullHost::Playback final : public OutputStream {
+  public:
+    Playback(NullHost& host, std::string id, std::shared_ptr<OutputSink> sink)
+        : host_(host), id_(std::move(id)), sink_(std::move(sink)) {}
+    ~Playback() override {
+        std::lock_guard lock(host_.mutex_);
+        auto [from, to] = host_.playing_.equal_range(id_);
+        for (auto it = from; it != to; ++it) {
+            if (it->second == sink_) {
+                host_.playing_.erase(it);
+                break;
+            }
+        }
+    }
+
+  private:
+    NullHost& host_;
+    std::string id_;
+    std::shared_ptr<OutputSink> sink_;
+};
+
+void NullHost::add_device(AudioDevice device) {
+    std::lock_guard lock(mutex_);
+    devices_.push_back(std::move(device));
+}
+
+void NullHost::remove_device(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    std::erase_if(devices_, [&](const AudioDevice& device) { return device.id == id; });
+}
+
+std::vector<AudioDevice> NullHost::list_devices() {
+    std::lock_guard lock(mutex_);
+    return devices_;
+}
+
+std::expected<std::unique_ptr<InputStream>, Error> NullHost::open_input(
+    const AudioDevice& device, const DeviceFormat&, std::shared_ptr<InputSink> sink) {
+    std::lock_guard lock(mutex_);
+    if (std::none_of(devices_.begin(), devices_.end(),
+                     [&](const AudioDevice& d) { return d.id == device.id; })) {
+        return fail("the device isn't connected");
+    }
+    open_.emplace(device.id, sink);
+    return std::make_unique<Stream>(*this, device.id, std::move(sink));
+}
+
+std::expected<std::unique_ptr<OutputStream>, Error> NullHost::open_output(
+    const AudioDevice& device, const DeviceFormat&, std::shared_ptr<OutputSink> sink) {
+    std::lock_guard lock(mutex_);
+    if (std::none_of(devices_.begin(), devices_.end(),
+                     [&](const AudioDevice& d) { return d.id == device.id; })) {
+        return fail("the monitoring device isn't connected");
+    }
+    playing_.emplace(device.id, sink);
+    return std::make_unique<Playback>(*this, device.id, std::move(sink));
+}
+
+bool NullHost::is_playing(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    return playing_.find(id) != playing_.end();
+}
+
+bool NullHost::pull(std::string_view id, std::span<float> buffer) {
+    std::shared_ptr<OutputSink> sink;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = playing_.find(id);
+        if (found == playing_.end()) {
+            return false;
+        }
+        sink = found->second;
+    }
+    play_monitor_output(*sink, buffer);
+    return true;
+}
+
+bool NullHost::is_open(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    return open_.find(id) != open_.end();
+}
+
+uint64_t NullHost::deliver(std::string_view id, std::span<const float> samples) {
+    std::shared_ptr<InputSink> sink;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = open_.find(id);
+        if (found == open_.end()) {
+            return 0;
+        }
+        sink = found->second;
+    }
+    // What a real device callback does: no lock, no allocation.
+    sink->activity.fetch_add(samples.size(), std::memory_order_relaxed);
+    return write_whole_frames(sink->writer, samples, sink->channels);
+}
+
+}  // namespace tandra::audio

@@ -1,0 +1,47 @@
+#pragma once
+// An in-process device host for tests: devices are added by hand and an open input stream is
+// fed by calling `deliver`, which runs the stream's callback on the caller's thread, so a test
+// drives the engine frame by frame.
+
+#include <map>
+#include <mutex>
+
+#include "audio/device_host.h"
+
+namespace tandra::audio {
+
+class NullHost final : public DeviceHost {
+  public:
+    void add_device(AudioDevice device);
+    void remove_device(std::string_view id);
+
+    std::vector<AudioDevice> list_devices() override;
+    std::expected<std::unique_ptr<InputStream>, Error> open_input(
+        const AudioDevice& device, const DeviceFormat& format,
+        std::shared_ptr<InputSink> sink) override;
+
+    std::expected<std::unique_ptr<OutputStream>, Error> open_output(
+        const AudioDevice& device, const DeviceFormat& format,
+        std::shared_ptr<OutputSink> sink) override;
+
+    // Whether an output stream on the device is open now.
+    bool is_playing(std::string_view id);
+    // Runs the device's output callback into `buffer`; false when no stream is open.
+    bool pull(std::string_view id, std::span<float> buffer);
+
+    // Whether an input stream on the device is open now.
+    bool is_open(std::string_view id);
+    // Runs the device's callback with `samples`; returns the samples the ring took, or 0 when
+    // no stream is open.
+    uint64_t deliver(std::string_view id, std::span<const float> samples);
+
+  private:
+    class Stream;
+    class Playback;
+    std::mutex mutex_;
+    std::vector<AudioDevice> devices_;
+    std::multimap<std::string, std::shared_ptr<InputSink>, std::less<>> open_;
+    std::multimap<std::string, std::shared_ptr<OutputSink>, std::less<>> playing_;
+};
+
+}  // namespace tandra::audio

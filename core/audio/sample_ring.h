@@ -1,0 +1,114 @@
+#pragma once
+// The single-producer, single-consumer ring that carries sound between threads. Neither end ever
+// waits, takes a lock or allocates once the ring is made.
+//
+// Positions count samples and wrap at twice the capacity, so equal positions mean empty and a
+// difference of exactly the capacity means full. Position p addresses slot p, or p - capacity
+// when p >= capacity.
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace tandra::audio {
+
+class SampleRing {
+  public:
+    explicit SampleRing(uint64_t capacity);
+    SampleRing(const SampleRing&) = delete;
+    SampleRing& operator=(const SampleRing&) = delete;
+
+    uint64_t capacity() const { return capacity_; }
+    // Samples held between two positions.
+    uint64_t held(uint64_t read, uint64_t write) const {
+        return write >= read ? write - read : write + 2 * capacity_ - read;
+    }
+    uint64_t advance(uint64_t position, uint64_t count) const {
+        return (position + count) % (2 * capacity_);
+    }
+    uint64_t slot(uint64_t position) const {
+        return position < capacity_ ? position : position - capacity_;
+    }
+
+    std::atomic<uint64_t>& read_position() { return read_; }
+    std::atomic<uint64_t>& write_position() { return write_; }
+    float* samples() { return samples_.get(); }
+
+    // Whether the reading end is still held; a voice tap's consumer says it is gone by letting
+    // go of its end.
+    bool reader_alive() const { return reader_alive_.load(std::memory_order_acquire); }
+    void drop_reader() { reader_alive_.store(false, std::memory_order_release); }
+
+  private:
+    // The two positions sit on their own cache lines so the two sides do not share one.
+    alignas(64) std::atomic<uint64_t> read_{0};
+    alignas(64) std::atomic<uint64_t> write_{0};
+    alignas(64) std::atomic<bool> reader_alive_{true};
+    uint64_t capacity_;
+    std::unique_ptr<float[]> samples_;
+};
+
+// The writing end: keeps its own write position and the last read position it saw.
+class RingWriter {
+  public:
+    RingWriter() = default;
+    explicit RingWriter(std::shared_ptr<SampleRing> ring);
+
+    bool valid() const { return ring_ != nullptr; }
+    const std::shared_ptr<SampleRing>& ring() const { return ring_; }
+    // Free sample slots; re-reads the ring's read position once when the cached one shows less
+    // than `wanted`.
+    uint64_t free_room(uint64_t wanted);
+    // Writes up to the free room and publishes; returns how many were written. The rest is the
+    // caller's to drop.
+    uint64_t write(std::span<const float> samples);
+    // Re-reads the reader's position now.
+    void refresh();
+
+  private:
+    std::shared_ptr<SampleRing> ring_;
+    uint64_t write_ = 0;
+    uint64_t seen_read_ = 0;
+};
+
+// The reading end: keeps its own read position and the last write position it saw.
+class RingReader {
+  public:
+    RingReader() = default;
+    explicit RingReader(std::shared_ptr<SampleRing> ring);
+    RingReader(RingReader&&) noexcept = default;
+    RingReader& operator=(RingReader&& other) noexcept;
+    RingReader(const RingReader&) = delete;
+    RingReader& operator=(const RingReader&) = delete;
+    ~RingReader();
+
+    bool valid() const { return ring_ != nullptr; }
+    SampleRing* ring() const { return ring_.get(); }
+    uint64_t capacity() const { return ring_ ? ring_->capacity() : 0; }
+    // Samples readable now (reads the ring's write position).
+    uint64_t readable();
+    // The sample at `offset` past the read position; the caller has checked readable().
+    float at(uint64_t offset) const;
+    // Copies `out.size()` samples from `offset` past the read position, in at most two pieces.
+    void copy(uint64_t offset, std::span<float> out) const;
+    // Consumes `count` samples and publishes the new read position.
+    void consume(uint64_t count);
+    // Gives the end up: the ring stays while the writer holds it.
+    void reset();
+
+  private:
+    std::shared_ptr<SampleRing> ring_;
+    uint64_t read_ = 0;
+    uint64_t seen_write_ = 0;
+};
+
+struct RingEnds {
+    RingWriter writer;
+    RingReader reader;
+};
+
+// A ring of `capacity` samples (at least 1) and its two ends.
+RingEnds make_sample_ring(uint64_t capacity);
+
+}  // namespace tandra::audio

@@ -1,0 +1,70 @@
+#pragma once
+// Splitting filters as the engine keeps them: the definitions callers hand over, the mixer's
+// running state of each and the figures it reports.
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/block.h"
+
+namespace tandra::audio {
+
+// The splitter a definition carries; made by the caller, released through its destructor.
+class Splitter {
+  public:
+    virtual ~Splitter() = default;
+};
+
+struct SplitEntry {
+    std::string source;
+    uint64_t kind = 0;
+    uint64_t stems = 1;           // the first numeric value: outputs, 1 to 8
+    uint64_t latency_frames = 0;  // the second: frames at 48000 Hz beyond the fixed delay
+    std::unique_ptr<Splitter> splitter;
+    uint64_t mode = 0;  // 0 replaces the source, 1 is its VOD copy, 2 off
+};
+
+struct SplitStat {
+    std::string source;
+    uint64_t kind = 0;
+    uint64_t periods_fed = 0;
+    uint8_t mode = 0;
+    uint64_t misses = 0;
+
+    friend bool operator==(const SplitStat&, const SplitStat&) = default;
+};
+
+// The mixer's running state of one splitting filter.
+struct SplitState {
+    std::string source;
+    uint64_t kind = 0;
+    uint64_t latency_frames = 0;
+    uint8_t mode = 0;
+    std::unique_ptr<Splitter> splitter;
+    std::vector<Block> stems;  // min(stem count, 8), at least 1
+    std::optional<uint64_t> last_produced;
+    uint64_t misses = 0;
+    uint64_t periods_fed = 0;
+};
+
+// A new state from a definition, or none when it carries no splitter.
+std::optional<SplitState> make_split_state(SplitEntry& entry);
+// Takes a new definition of the same kind: its splitter when it carries one, new zeroed stems
+// when the count changed, and its values; the counters stay.
+void update_split_state(SplitState& state, SplitEntry& entry);
+
+// Makes `next` the pending list, handing each definition without a splitter the splitter of the
+// first pending definition of the same source and kind.
+void replace_pending_splits(std::optional<std::vector<SplitEntry>>& pending,
+                            std::vector<SplitEntry> next);
+
+// The split map rebuilt from the definitions the mixer took; the states of `old` that were not
+// carried over stay in it.
+std::vector<SplitState> rebuild_split_map(std::vector<SplitState>& old,
+                                          std::vector<SplitEntry>& definitions);
+
+}  // namespace tandra::audio

@@ -1,0 +1,365 @@
+#include "audio/audio_engine.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "audio/null_host.h"
+
+namespace tandra::audio {
+namespace {
+
+using namespace std::chrono_literals;
+
+InputPlan device_plan(std::string id, std::string reference) {
+    InputPlan plan;
+    plan.id = std::move(id);
+    plan.name = plan.id;
+    plan.kind = input_kind::Device{std::move(reference)};
+    plan.tracks = 1;
+    plan.on_air = true;
+    return plan;
+}
+
+InputPlan pushed(std::string id, uint32_t rate = 48000, uint16_t channels = 2) {
+    InputPlan plan;
+    plan.id = std::move(id);
+    plan.name = plan.id;
+    plan.kind = input_kind::Pushed{rate, channels};
+    plan.tracks = 1;
+    plan.on_air = true;
+    return plan;
+}
+
+AudioDevice null_device(std::string id, ReportedFormat format = {}) {
+    AudioDevice device;
+    device.id = std::move(id);
+    device.name = device.id;
+    device.is_input = true;
+    device.format = format;
+    device.identity.id = device.id;
+    return device;
+}
+
+// Waits up to two seconds for `done`.
+template <typename Done>
+bool eventually(Done done) {
+    for (int i = 0; i < 400; ++i) {
+        if (done()) {
+            return true;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return done();
+}
+
+struct CountingBuilder {
+    std::shared_ptr<std::atomic<int>> built = std::make_shared<std::atomic<int>>(0);
+    FilterBuilder builder() const {
+        return [built = built](const std::vector<FilterEntry>&, const std::vector<FilterEntry>&,
+                               bool) {
+            ++*built;
+            return FilterChain{};
+        };
+    }
+};
+
+TEST(AudioEngine, InputsAreNumberedByGenerationAndKeepItWhileTheirKindStays) {
+    CountingBuilder counting;
+    EngineOptions options;
+    options.build_filters = counting.builder();
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine) << engine.error().message;
+    AudioEngine& audio = **engine;
+
+    audio.set_audio_inputs({device_plan("a", "mic"), pushed("b"), device_plan("c", "line")});
+    EXPECT_EQ(audio.input_generation_of("a"), 1u);
+    EXPECT_EQ(audio.input_generation_of("b"), 2u);
+    EXPECT_EQ(audio.input_generation_of("c"), 3u);
+    EXPECT_EQ(counting.built->load(), 3);
+
+    // The same list again: no new generations and no new chains.
+    audio.set_audio_inputs({device_plan("a", "mic"), pushed("b"), device_plan("c", "line")});
+    EXPECT_EQ(audio.input_generation_of("c"), 3u);
+    EXPECT_EQ(counting.built->load(), 3);
+
+    // New filters keep the generation and build one chain; a new device makes a new input.
+    InputPlan filtered = device_plan("a", "mic");
+    filtered.filters.push_back(FilterEntry{"gain", {6.0}, false, {}});
+    audio.set_audio_inputs({filtered, pushed("b"), device_plan("c", "other")});
+    EXPECT_EQ(audio.input_generation_of("a"), 1u);
+    EXPECT_EQ(audio.input_generation_of("c"), 4u);
+    EXPECT_EQ(counting.built->load(), 5);
+
+    // An input left out is forgotten; listed again it is new.
+    audio.set_audio_inputs({filtered});
+    EXPECT_FALSE(audio.input_generation_of("b"));
+    audio.set_audio_inputs({filtered, pushed("b")});
+    EXPECT_EQ(audio.input_generation_of("b"), 5u);
+}
+
+TEST(AudioEngine, AttachmentsAreKeptOnlyForTheWantedGeneration) {
+    auto engine = start_audio_engine();
+    ASSERT_TRUE(engine);
+    RingRegistry registry;
+    std::lock_guard lock(registry.mutex);
+    set_wanted_inputs(registry, {{"mic", 4}});
+    RingEnds ends = make_sample_ring(16);
+    std::shared_ptr<SampleRing> ring = ends.writer.ring();
+    RingAttachment old;
+    old.reader = std::move(ends.reader);
+    EXPECT_FALSE(attach_input_ring(registry, "mic", 3, std::move(old)));
+    EXPECT_FALSE(ring->reader_alive());  // released on arrival
+    EXPECT_TRUE(attach_input_ring(registry, "mic", 4, RingAttachment{}));
+    set_wanted_inputs(registry, {{"mic", 5}});
+    EXPECT_TRUE(registry.attachments.empty());
+}
+
+TEST(AudioEngine, PushedSoundReachesTheCleanTapAndTheTracks) {
+    auto engine = start_audio_engine();
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    Receiver<TapBlock> clean = audio.add_clean_tap("t", 100);
+    Receiver<TapBlock> track = audio.add_track_tap(0, 100);
+    audio.set_audio_inputs({pushed("t")});
+    // The program pushes one period of sound for every period the mixer runs.
+    const std::vector<float> dc(480 * 2, 0.5f);
+    bool heard_clean = false;
+    bool heard_track = false;
+    for (int i = 0; i < 300 && !(heard_clean && heard_track); ++i) {
+        audio.push_input_samples("t", dc);
+        auto block = clean.recv_timeout(1s);
+        ASSERT_TRUE(block);
+        heard_clean = heard_clean || (*block->samples)[500] == 0.5f;
+        while (auto mixed = track.try_recv()) {
+            heard_track = heard_track || (*mixed->samples)[500] == 0.5f;
+        }
+    }
+    EXPECT_TRUE(heard_clean);
+    EXPECT_TRUE(heard_track);
+}
+
+TEST(AudioEngine, PushedSamplesAreWrittenInWholeFramesOnly) {
+    auto engine = start_audio_engine();
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    audio.set_audio_inputs({pushed("odd", 8000, 3)});  // a ring of 4000 x 3 samples
+    // 5 samples: one whole frame of 3 goes in, the broken frame is dropped.
+    audio.push_input_samples("odd", std::vector<float>(5, 0.25f));
+    audio.push_input_samples("nobody", std::vector<float>(6, 0.25f));  // no ring: ignored
+    RingEnds ends = make_sample_ring(8);
+    EXPECT_EQ(write_whole_frames(ends.writer, std::vector<float>(7, 1.0f), 2), 6u);
+    EXPECT_EQ(write_whole_frames(ends.writer, std::vector<float>(4, 1.0f), 3), 0u);
+}
+
+TEST(AudioEngine, ANullHostDeviceIsOpenedAndHeardFrameByFrame) {
+    auto host = std::make_shared<NullHost>();
+    host->add_device(null_device("null:mic"));
+    EngineOptions options;
+    options.host = host;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    Receiver<TapBlock> clean = audio.add_clean_tap("m", 200);
+    audio.set_audio_inputs({device_plan("m", "null:mic")});
+    ASSERT_TRUE(eventually([&] { return host->is_open("null:mic"); }));
+
+    bool heard = false;
+    for (int i = 0; i < 300 && !heard; ++i) {
+        std::vector<float> frames;
+        for (int f = 0; f < 480; ++f) {
+            frames.push_back(0.5f);
+            frames.push_back(-0.5f);
+        }
+        host->deliver("null:mic", frames);
+        auto block = clean.recv_timeout(1s);
+        ASSERT_TRUE(block);
+        heard = (*block->samples)[600] == 0.5f && (*block->samples)[601] == -0.5f;
+    }
+    EXPECT_TRUE(heard);
+
+    // Left out of the list, the device's stream closes.
+    audio.set_audio_inputs({});
+    EXPECT_TRUE(eventually([&] { return !host->is_open("null:mic"); }));
+}
+
+TEST(AudioEngine, DeviceNumbersOutsideTheirRangesAreRefusedWithAStatus) {
+    struct Case {
+        ReportedFormat format;
+        std::string text;
+    };
+    for (const Case& c :
+         {Case{{5, 2, 480}, "the device reports a sample rate of 5 Hz, outside 8000 to 768000"},
+          Case{{4000000000, 2, 480},
+               "the device reports a sample rate of 4000000000 Hz, outside 8000 to 768000"},
+          Case{{48000, 0, 480}, "the device reports 0 channels, outside 1 to 64"},
+          Case{{48000, 65535, 480}, "the device reports 65535 channels, outside 1 to 64"},
+          Case{{48000, 2, 1u << 30},
+               "the device reports a latency of 1073741824 frames, more than 96000"}}) {
+        auto checked = check_device_format(c.format);
+        ASSERT_FALSE(checked);
+        EXPECT_EQ(checked.error().message, c.text);
+    }
+    EXPECT_TRUE(check_device_format({8000, 1, 96000}));
+    EXPECT_TRUE(check_device_format({768000, 64, 0}));
+
+    auto host = std::make_shared<NullHost>();
+    host->add_device(null_device("null:broken", {5, 2, 480}));
+    EngineOptions options;
+    options.host = host;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    audio.set_audio_inputs({device_plan("b", "null:broken"), device_plan("g", "null:gone")});
+    auto status_of = [&](const std::string& id) -> std::optional<SourceLevels> {
+        for (SourceLevels& levels : audio.audio_levels_snapshot()) {
+            if (levels.source == id && levels.state != SourceStatus::Ok) {
+                return levels;
+            }
+        }
+        return std::nullopt;
+    };
+    ASSERT_TRUE(eventually([&] { return status_of("b") && status_of("g"); }));
+    EXPECT_EQ(status_of("b")->state, SourceStatus::Unavailable);
+    EXPECT_EQ(status_of("b")->error,
+              "the device reports a sample rate of 5 Hz, outside 8000 to 768000");
+    EXPECT_EQ(status_of("g")->state, SourceStatus::Waiting);
+    EXPECT_EQ(status_of("g")->error, "the device isn't connected");
+    EXPECT_FALSE(host->is_open("null:broken"));
+}
+
+TEST(AudioEngine, ARefusedThreadIsReportedByTheStart) {
+    for (std::string refused :
+         {"tandra-audio-devices", "tandra-application-audio", "tandra-audio-mixer"}) {
+        EngineOptions options;
+        options.start_thread =
+            [refused](std::string name,
+                      std::function<void()> body) -> std::expected<std::jthread, Error> {
+            if (name == refused) {
+                return fail("audio: couldn't start the thread " + name +
+                            ": Resource temporarily unavailable");
+            }
+            return start_named_thread(std::move(name), std::move(body));
+        };
+        auto engine = start_audio_engine(std::move(options));
+        ASSERT_FALSE(engine) << refused;
+        EXPECT_EQ(engine.error().message, "audio: couldn't start the thread " + refused +
+                                              ": Resource temporarily unavailable");
+    }
+}
+
+TEST(AudioEngine, MonitorVolumesOutsideZeroToOneAreIgnored) {
+    auto engine = start_audio_engine();
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    auto volume = [&](uint32_t bus) {
+        std::lock_guard lock(audio.shared()->monitor_mutex);
+        return audio.shared()->monitor[bus].volume;
+    };
+    audio.set_monitor_volume(1, 0.0f);
+    EXPECT_EQ(volume(1), 0.0f);
+    audio.set_monitor_volume(1, 1.5f);
+    audio.set_monitor_volume(1, std::numeric_limits<float>::quiet_NaN());
+    audio.set_monitor_volume(4, 0.5f);
+    EXPECT_EQ(volume(1), 0.0f);
+    audio.set_monitor_volume(1, 1.0f);
+    EXPECT_EQ(volume(1), 1.0f);
+    EXPECT_FALSE(audio.monitor_device_error(7));
+}
+
+TEST(AudioEngine, CuesAreRefusedWithoutSoundOrAPositiveFiniteGainAndFadeOutOlderOnes) {
+    auto engine = start_audio_engine();
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    auto one = std::make_shared<const std::vector<float>>(1, 0.5f);
+    auto long_cue = std::make_shared<const std::vector<float>>(480000, 0.5f);
+    EXPECT_FALSE(audio.add_cue(one, 1.0f));
+    for (float gain : {0.0f, -1.0f, std::numeric_limits<float>::infinity(),
+                       std::numeric_limits<float>::quiet_NaN()}) {
+        EXPECT_FALSE(audio.add_cue(long_cue, gain)) << gain;
+    }
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_TRUE(audio.add_cue(long_cue, 2.0f));
+    }
+    std::lock_guard lock(audio.shared()->cues_mutex);
+    const std::vector<Cue>& cues = audio.shared()->cues;
+    ASSERT_EQ(cues.size(), 4u);
+    EXPECT_EQ(cues.back().state, 0);
+    EXPECT_EQ(cues.back().gain, 1.0f);
+    EXPECT_EQ(cues.front().state, 1);
+}
+
+}  // namespace
+}  // namespace tandra::audio
+
+namespace tandra::audio {
+namespace {
+
+TEST(AudioEngine, AMonitorBusPlaysOnANullHostOutputDevice) {
+    auto host = std::make_shared<NullHost>();
+    AudioDevice phones = null_device("null:phones");
+    phones.is_input = false;
+    phones.is_output = true;
+    host->add_device(phones);
+    EngineOptions options;
+    options.host = host;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+
+    audio.set_monitor_device(1, "null:absent");
+    audio.set_monitor_device(0, "null:phones");
+    ASSERT_TRUE(eventually([&] { return host->is_playing("null:phones"); }));
+    ASSERT_TRUE(eventually([&] { return audio.monitor_device_error(1).has_value(); }));
+    EXPECT_EQ(audio.monitor_device_error(1), "the monitoring device isn't connected");
+    EXPECT_FALSE(audio.monitor_device_error(0));
+
+    InputPlan cue = pushed("cue");
+    cue.monitor = MonitorMode::HeadphonesOnly;
+    audio.set_audio_inputs({cue});
+    const std::vector<float> dc(480 * 2, 0.5f);
+    std::vector<float> played(480 * 2);
+    bool heard = false;
+    for (int i = 0; i < 300 && !heard; ++i) {
+        audio.push_input_samples("cue", dc);
+        std::this_thread::sleep_for(10ms);
+        ASSERT_TRUE(host->pull("null:phones", played));
+        heard = played[600] == 0.5f;
+    }
+    EXPECT_TRUE(heard);
+
+    audio.set_monitor_device(0, std::nullopt);
+    EXPECT_TRUE(eventually([&] { return !host->is_playing("null:phones"); }));
+}
+
+}  // namespace
+}  // namespace tandra::audio
+
+namespace tandra::audio {
+namespace {
+
+TEST(AudioEngine, PushedRingsHoldHalfASecondOfABoundedFormat) {
+    auto engine = start_audio_engine();
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    struct Case {
+        uint32_t rate;
+        uint16_t channels;
+        uint64_t capacity;
+    };
+    for (const Case& c : {Case{48000, 2, 48000}, Case{44100, 2, 44100}, Case{0, 0, 1},
+                          // Nonsense numbers are bounded before they size a ring.
+                          Case{4000000000u, 65535, 384000 * 64}}) {
+        audio.set_audio_inputs({pushed("p", c.rate, c.channels)});
+        EXPECT_EQ(audio.pushed_ring_capacity("p"), c.capacity) << c.rate;
+        audio.push_input_samples("p", std::vector<float>(7, 0.5f));
+    }
+    // A format change makes a new ring; dropping the input drops it.
+    audio.set_audio_inputs({});
+    EXPECT_FALSE(audio.pushed_ring_capacity("p"));
+}
+
+}  // namespace
+}  // namespace tandra::audio
