@@ -132,9 +132,14 @@ struct Fixture {
     nlohmann::json peer;
 
     Fixture() {
-        value = make_collection(1 << 20);
-        pretty = tandra::json::to_pretty_text(value);
-        compact = tandra::json::to_compact_text(value);
+        {
+            const Value built = make_collection(1 << 20);
+            pretty = tandra::json::to_pretty_text(built);
+            compact = tandra::json::to_compact_text(built);
+        }
+        // Both trees are read from the same text, so the printers walk nodes laid out alike in
+        // memory (a tree built by hand from copied pieces is scattered across the heap).
+        value = tandra::json::parse_json_value(pretty).value();
         peer = nlohmann::json::parse(pretty);
     }
 };
