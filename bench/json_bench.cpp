@@ -2,6 +2,8 @@
 // against nlohmann::json doing the same work on the same text.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -240,4 +242,19 @@ BENCHMARK(BM_PrintPretty_Nlohmann)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // glibc hands the top of the heap back to the system when more than a threshold lies free,
+    // and moves that threshold with the sizes of the blocks freed. Whether a printer's chain of
+    // growing strings crosses it flips with a few bytes of capacity, and the side that crosses
+    // pays a page fault for every page of its text on every iteration. Fixed thresholds keep the
+    // freed memory in the process, so both printers are measured on warm memory.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

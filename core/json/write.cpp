@@ -232,6 +232,26 @@ void prefetch_member(Object::const_iterator member) {
     __builtin_prefetch(p + sizeof *member - 1);
 }
 
+// Starts loading what a value holds outside itself: a long string's bytes, an array's first
+// elements, an object's first member.
+void prefetch_contents(const Value& v) {
+    switch (v.data.index()) {
+        case string_kind:
+            __builtin_prefetch(std::get_if<std::string>(&v.data)->data());
+            break;
+        case array_kind:
+            __builtin_prefetch(std::get_if<Array>(&v.data)->data());
+            break;
+        case object_kind:
+            if (const Object& o = *std::get_if<Object>(&v.data); !o.empty()) {
+                prefetch_member(o.begin());
+            }
+            break;
+        default:
+            break;
+    }
+}
+
 // One walk for both layouts, with an explicit stack of open containers so that the depth of the
 // tree never reaches the call stack.
 template <bool pretty>
@@ -273,6 +293,9 @@ void write_tree(WriteSink& out, const Value& root) {
                 }
                 write_literal(out, "[");
                 open.push_back(Open{a.data() + 1, a.data() + a.size(), {}, {}});
+                if (a.size() > 1) {
+                    prefetch_contents(a[1]);
+                }
                 if constexpr (pretty) {
                     write_line(out, open.size());
                 }
@@ -316,6 +339,9 @@ void write_tree(WriteSink& out, const Value& root) {
                         write_line(out, open.size());
                     }
                     v = f.element++;
+                    if (f.element != f.elements_end) {
+                        prefetch_contents(*f.element);
+                    }
                     break;
                 }
             } else if (f.member != f.members_end) {
@@ -337,6 +363,26 @@ void write_tree(WriteSink& out, const Value& root) {
             }
             write_literal(out, close);
         }
+    }
+}
+
+// The tree printers write into a buffer of the thread's that keeps its capacity from one text to
+// the next, and copy the text out in one piece. A long text then costs one allocation of its exact
+// size, instead of a chain of doublings whose freed blocks the allocator may hand back to the
+// system, to fault them in page by page on the next print.
+template <bool pretty>
+void append_tree(std::string& out, const Value& value) {
+    // Larger buffers are let go after use rather than held by the thread.
+    constexpr size_t kept_capacity = size_t{16} << 20;
+    thread_local std::string buffer;
+    buffer.clear();
+    {
+        WriteSink sink(buffer);
+        write_tree<pretty>(sink, value);
+    }
+    out.append(buffer);
+    if (buffer.capacity() > kept_capacity) {
+        std::string().swap(buffer);
     }
 }
 
@@ -368,8 +414,7 @@ void append_string(std::string& out, std::string_view text) {
 }
 
 void append_compact(std::string& out, const Value& value) {
-    WriteSink sink(out);
-    write_tree<false>(sink, value);
+    append_tree<false>(out, value);
 }
 
 std::string to_compact_text(const Value& value) {
@@ -379,8 +424,7 @@ std::string to_compact_text(const Value& value) {
 }
 
 void append_pretty(std::string& out, const Value& value) {
-    WriteSink sink(out);
-    write_tree<true>(sink, value);
+    append_tree<true>(out, value);
 }
 
 std::string to_pretty_text(const Value& value) {
