@@ -165,6 +165,12 @@ void write_string(WriteSink& out, std::string_view text) {
     out.commit(o);
 }
 
+template <typename I>
+void write_integer(WriteSink& out, I v) {
+    char* const o = out.room(max_number_chars);
+    out.commit(std::to_chars(o, o + max_number_chars, v).ptr);
+}
+
 void write_literal(WriteSink& out, std::string_view text) {
     char* o = out.room(text.size());
     out.commit(std::copy(text.begin(), text.end(), o));
@@ -267,18 +273,12 @@ void write_tree(WriteSink& out, const Value& root) {
             case bool_kind:
                 write_literal(out, *std::get_if<bool>(&v->data) ? "true" : "false");
                 break;
-            case u64_kind: {
-                char* o = out.room(max_number_chars);
-                out.commit(std::to_chars(o, o + max_number_chars, *std::get_if<uint64_t>(&v->data))
-                               .ptr);
+            case u64_kind:
+                write_integer(out, *std::get_if<uint64_t>(&v->data));
                 break;
-            }
-            case i64_kind: {
-                char* o = out.room(max_number_chars);
-                out.commit(
-                    std::to_chars(o, o + max_number_chars, *std::get_if<int64_t>(&v->data)).ptr);
+            case i64_kind:
+                write_integer(out, *std::get_if<int64_t>(&v->data));
                 break;
-            }
             case f64_kind:
                 out.commit(write_f64(out.room(max_number_chars), *std::get_if<double>(&v->data)));
                 break;
@@ -310,6 +310,7 @@ void write_tree(WriteSink& out, const Value& root) {
                 }
                 const auto first = o.begin();
                 prefetch_member(first);
+                prefetch_contents(first->second);
                 write_literal(out, "{");
                 if constexpr (pretty) {
                     write_line(out, open.size() + 1);
@@ -345,6 +346,7 @@ void write_tree(WriteSink& out, const Value& root) {
                     break;
                 }
             } else if (f.member != f.members_end) {
+                prefetch_contents(f.member->second);
                 write_literal(out, ",");
                 if constexpr (pretty) {
                     write_line(out, open.size());

@@ -9,7 +9,7 @@
 namespace tandra::json {
 
 class WriteSink {
-public:
+  public:
     // Text goes after what `out` already holds.
     explicit WriteSink(std::string& out) : out_(out), at_(out.size()) { grow(0); }
     // Cuts the string back to the text written, also when an allocation failed part way.
@@ -26,7 +26,7 @@ public:
     }
     void commit(const char* end) { at_ = static_cast<size_t>(end - out_.data()); }
 
-private:
+  private:
     void grow(size_t n) {
         // The string's spare capacity is used before anything is allocated; doubling keeps the
         // copies of a long text linear.
