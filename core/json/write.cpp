@@ -1,9 +1,15 @@
 #include "json/write.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
+#include <string_view>
+#include <type_traits>
+#include <variant>
 #include <vector>
 
 #include "json/write_sink.h"
@@ -218,6 +224,13 @@ enum Kind : size_t {
     array_kind,
     object_kind,
 };
+template <Kind k, typename T>
+constexpr bool kind_of = std::is_same_v<std::variant_alternative_t<k, Value::Data>, T>;
+static_assert(kind_of<null_kind, std::nullptr_t> && kind_of<bool_kind, bool> &&
+              kind_of<u64_kind, uint64_t> && kind_of<i64_kind, int64_t> &&
+              kind_of<f64_kind, double> && kind_of<string_kind, std::string> &&
+              kind_of<array_kind, Array> && kind_of<object_kind, Object> &&
+              std::variant_size_v<Value::Data> == object_kind + 1);
 
 // An open container: the elements of an array still to write, or the members of an object.
 struct Open {
