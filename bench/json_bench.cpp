@@ -139,8 +139,9 @@ struct Fixture {
             pretty = tandra::json::to_pretty_text(built);
             compact = tandra::json::to_compact_text(built);
         }
-        // Both trees are read from the same text, so the printers walk nodes laid out alike in
-        // memory (a tree built by hand from copied pieces is scattered across the heap).
+        // Each library reads its tree from the same text, as a program loading a document gets
+        // it; the tree built by hand from copied pieces lies scattered across the heap, and
+        // walking it would measure that rather than the printer.
         value = tandra::json::parse_json_value(pretty).value();
         peer = nlohmann::json::parse(pretty);
     }
