@@ -182,24 +182,50 @@ void write_literal(WriteSink& out, std::string_view text) {
     out.commit(std::copy(text.begin(), text.end(), o));
 }
 
-// A line feed and two spaces per level. Short indents copy a fixed block of spaces (the part past
-// the indent is overwritten by what follows).
-void write_line(WriteSink& out, size_t depth) {
+// A mark that opens a container or parts its entries, and in pretty text the line feed and two
+// spaces per level that follow it. Short indents copy a fixed block of spaces (the part past the
+// indent is overwritten by what follows).
+template <bool pretty>
+void write_mark(WriteSink& out, char mark, size_t depth) {
     static constexpr size_t block = 64;
     static constexpr auto spaces = [] {
         std::array<char, block> s{};
         s.fill(' ');
         return s;
     }();
-    const size_t width = 2 * depth;
-    char* o = out.room(1 + std::max(width, block));
-    *o++ = '\n';
-    if (width <= block) {
-        std::memcpy(o, spaces.data(), block);
+    if constexpr (!pretty) {
+        char* const o = out.room(1);
+        *o = mark;
+        out.commit(o + 1);
     } else {
-        std::memset(o, ' ', width);
+        const size_t width = 2 * depth;
+        char* o = out.room(2 + std::max(width, block));
+        *o++ = mark;
+        *o++ = '\n';
+        if (width <= block) {
+            std::memcpy(o, spaces.data(), block);
+        } else {
+            std::memset(o, ' ', width);
+        }
+        out.commit(o + width);
     }
-    out.commit(o + width);
+}
+
+// The mark that closes a container, on a line of its own in pretty text.
+template <bool pretty>
+void write_close(WriteSink& out, char mark, size_t depth) {
+    if constexpr (!pretty) {
+        char* const o = out.room(1);
+        *o = mark;
+        out.commit(o + 1);
+    } else {
+        const size_t width = 2 * depth;
+        char* o = out.room(2 + width);
+        *o++ = '\n';
+        o = std::fill_n(o, width, ' ');
+        *o++ = mark;
+        out.commit(o);
+    }
 }
 
 template <bool pretty>
@@ -304,14 +330,11 @@ void write_tree(WriteSink& out, const Value& root) {
                     write_literal(out, "[]");
                     break;
                 }
-                write_literal(out, "[");
                 open.push_back(Open{a.data() + 1, a.data() + a.size(), {}, {}});
                 if (a.size() > 1) {
                     prefetch_contents(a[1]);
                 }
-                if constexpr (pretty) {
-                    write_line(out, open.size());
-                }
+                write_mark<pretty>(out, '[', open.size());
                 v = a.data();
                 continue;
             }
@@ -324,10 +347,7 @@ void write_tree(WriteSink& out, const Value& root) {
                 const auto first = o.begin();
                 prefetch_member(first);
                 prefetch_contents(first->second);
-                write_literal(out, "{");
-                if constexpr (pretty) {
-                    write_line(out, open.size() + 1);
-                }
+                write_mark<pretty>(out, '{', open.size() + 1);
                 write_key<pretty>(out, first->first);
                 v = &first->second;
                 open.push_back(Open{nullptr, nullptr, std::next(first), o.end()});
@@ -348,10 +368,7 @@ void write_tree(WriteSink& out, const Value& root) {
             Open& f = open.back();
             if (f.element != nullptr) {
                 if (f.element != f.elements_end) {
-                    write_literal(out, ",");
-                    if constexpr (pretty) {
-                        write_line(out, open.size());
-                    }
+                    write_mark<pretty>(out, ',', open.size());
                     v = f.element++;
                     if (f.element != f.elements_end) {
                         prefetch_contents(*f.element);
@@ -360,10 +377,7 @@ void write_tree(WriteSink& out, const Value& root) {
                 }
             } else if (f.member != f.members_end) {
                 prefetch_contents(f.member->second);
-                write_literal(out, ",");
-                if constexpr (pretty) {
-                    write_line(out, open.size());
-                }
+                write_mark<pretty>(out, ',', open.size());
                 write_key<pretty>(out, f.member->first);
                 v = &f.member->second;
                 if (++f.member != f.members_end) {
@@ -371,12 +385,9 @@ void write_tree(WriteSink& out, const Value& root) {
                 }
                 break;
             }
-            const char* const close = f.element != nullptr ? "]" : "}";
+            const char close = f.element != nullptr ? ']' : '}';
             open.pop_back();
-            if constexpr (pretty) {
-                write_line(out, open.size());
-            }
-            write_literal(out, close);
+            write_close<pretty>(out, close, open.size());
         }
     }
 }
