@@ -2,6 +2,8 @@
 // against nlohmann::json doing the same work on the same text.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+
 #include <cstdint>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -132,9 +134,15 @@ struct Fixture {
     nlohmann::json peer;
 
     Fixture() {
-        value = make_collection(1 << 20);
-        pretty = tandra::json::to_pretty_text(value);
-        compact = tandra::json::to_compact_text(value);
+        {
+            const Value built = make_collection(1 << 20);
+            pretty = tandra::json::to_pretty_text(built);
+            compact = tandra::json::to_compact_text(built);
+        }
+        // Each library reads its tree from the same text, as a program loading a document gets
+        // it; the tree built by hand from copied pieces lies scattered across the heap, and
+        // walking it would measure that rather than the printer.
+        value = tandra::json::parse_json_value(pretty).value();
         peer = nlohmann::json::parse(pretty);
     }
 };
@@ -235,4 +243,19 @@ BENCHMARK(BM_PrintPretty_Nlohmann)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    // glibc hands the top of the heap back to the system when more than a threshold lies free,
+    // and moves that threshold with the sizes of the blocks freed. Whether a printer's chain of
+    // growing strings crosses it flips with a few bytes of capacity, and the side that crosses
+    // pays a page fault for every page of its text on every iteration. Fixed thresholds keep the
+    // freed memory in the process, so both printers are measured on warm memory.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -144,6 +144,31 @@ TEST(AppendString, EscapesQuotesBackslashesAndControlCharactersOnly) {
     }
 }
 
+// Every escaped character grows the text; long runs of them, written after text already in the
+// string, must neither lose a byte nor write past the string's memory.
+TEST(AppendString, EscapesLongRunsOfCharactersThatNeedEscapes) {
+    const struct {
+        char c;
+        std::string_view escape;
+    } cases[] = {{'\x01', "\\u0001"}, {'"', "\\\""}, {'\n', "\\n"}};
+    for (const auto& c : cases) {
+        for (size_t length : {1, 7, 8, 9, 31, 64, 100, 1000}) {
+            for (size_t before : {0, 1, 15, 100}) {
+                std::string out(before, 'x');
+                out.shrink_to_fit();
+                append_string(out, std::string(length, c.c));
+                std::string expected(before, 'x');
+                expected += '"';
+                for (size_t i = 0; i < length; ++i) {
+                    expected += c.escape;
+                }
+                expected += '"';
+                EXPECT_EQ(out, expected) << length << " after " << before;
+            }
+        }
+    }
+}
+
 Value sample() {
     return Value(Object{
         {"name", Value("Scene \"1\"")},
