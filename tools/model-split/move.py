@@ -72,7 +72,9 @@ class Plan:
         stems = {os.path.splitext(f)[0] for f in self.model_files}
         missing = sorted(stems - set(self.role_of))
         if missing:
-            errors.append('no role in layout1.txt for: ' + ' '.join(missing))
+            errors.append('no role in layout1.txt for: ' + ' '.join(
+                f'{n} (its includes need at least {self.lowest_role(n, set(missing))})'
+                for n in missing))
         self.gone = sorted(set(self.role_of) - stems)  # listed, no longer in the tree: harmless
         self.support = {f for f in self.test_files if f.endswith('.h')}
         self.text = {f: open(os.path.join(T, f)).read() for f in self.test_files}
@@ -88,13 +90,29 @@ class Plan:
             raise SystemExit('model split stopped:\n  ' + '\n  '.join(errors))
         self.place_tests()
 
+    def lowest_role(self, stem, unplaced, seen=()):
+        """The lowest role holding everything a file without a role includes (a hint)."""
+        best = 0
+        for ext in ('.h', '.cpp'):
+            p = os.path.join(self.M, stem + ext)
+            if not os.path.isfile(p):
+                continue
+            for mo in INCLUDE.finditer(open(p).read()):
+                m = re.fullmatch(r'model/([A-Za-z0-9_]+)\.h', mo.group(3))
+                n = m.group(1) if m else None
+                if n in self.role_of:
+                    best = max(best, self.rank[self.role_of[n]])
+                elif n in unplaced and n not in seen and n != stem:
+                    best = max(best, self.rank[self.lowest_role(n, unplaced, seen + (stem,))])
+        return self.order[best]
+
     def resolve(self, f, target):
         """('model', stem), ('test', file) or None for an include target seen in repo file f."""
         d = os.path.dirname(f)
         m = re.fullmatch(r'model/([A-Za-z0-9_]+)\.h', target)
         if m:
-            if m.group(1) in self.role_of and m.group(1) + '.h' in self.model_files:
-                return ('model', m.group(1))
+            if m.group(1) + '.h' in self.model_files:
+                return ('model', m.group(1)) if m.group(1) in self.role_of else None
             self.unresolved.append((f, target))
             return None
         m = re.fullmatch(r'model/tests/([A-Za-z0-9_]+\.h)', target)
@@ -166,7 +184,9 @@ class Plan:
 
 def rewrite_includes(plan, f, src):
     """Include lines of repo file f (at its old path) with the new paths."""
-    m = re.match(r'core/model/tests/([^/]+)$', f)
+    # "tests/x.h" means the tests/ of the program compiling it: only a test's own .cpp may say
+    # it; a support header can be included from a test of a higher role.
+    m = re.match(r'core/model/tests/([^/]+\.cpp)$', f)
     here = plan.test_role[m.group(1)] if m else None
 
     def sub(mo):
