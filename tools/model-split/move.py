@@ -78,7 +78,7 @@ class Plan:
         self.gone = sorted(set(self.role_of) - stems)  # listed, no longer in the tree: harmless
         self.support = {f for f in self.test_files if f.endswith('.h')}
         self.text = {f: open(os.path.join(T, f)).read() for f in self.test_files}
-        # check every include of core/model and of the rest of the tree now, before anything moves
+        # every include of core/model now; main() checks the rest of the tree, still before any move
         self.unresolved = []
         for f in self.test_files:
             self.includes(f'core/model/tests/{f}', self.text[f])
