@@ -1,12 +1,21 @@
 #!/bin/bash
-# Replays the role split on a clean checkout REPO (at or after the no-umbrella commit):
-# commit 1 = moves and include rewrites only; commit 2 = CMake.
-set -e
-repo=$1; tools=$(dirname "$0")
+# Replays the role split on a clean checkout REPO: commit 1 = the moves and the rewritten include
+# lines and paths; commit 2 = the generated CMake, the other components' links and the README's
+# layout rows. Stops before changing anything if a file of core/model has no role in layout1.txt,
+# and without committing the CMake if foldercheck finds a cycle or an include of an unlinked role.
+set -euo pipefail
+repo=$(cd "$1" && pwd)
+tools=$(cd "$(dirname "$0")" && pwd)
+if ! git -C "$repo" diff --quiet HEAD --; then
+    echo "replay: $repo has uncommitted changes" >&2
+    exit 1
+fi
 python3 "$tools/move.py" "$repo" "$tools/layout1.txt"
-git -C "$repo" add -A core && git -C "$repo" commit -qm "core/model in role folders: moves and include paths"
+git -C "$repo" add -u
+git -C "$repo" add core/model
+git -C "$repo" commit -qm "core/model in role folders: moves and include paths"
 python3 "$tools/cmake_gen.py" "$repo"
-sed -i 's/DEPS tandra_base tandra_model$/DEPS tandra_base tandra_model_features/' "$repo/core/media/CMakeLists.txt"
-sed -i 's/tandra_model)/tandra_model_collection)/' "$repo/core/import-obs/CMakeLists.txt"
-sed -i 's/tandra_json tandra_model tandra_import-obs/tandra_json tandra_model_collection tandra_import-obs/' "$repo/core/ffi/CMakeLists.txt"
 python3 "$tools/foldercheck.py" "$repo"
+git -C "$repo" add -u
+git -C "$repo" add core/model
+git -C "$repo" commit -qm "core/model: one library and one test program per role folder"
