@@ -1,44 +1,46 @@
-// The one place a command is copied: from another command or from one of its records. Every
-// record's copy is compiled here once; the moves have a file of their own (command_moves.cpp),
-// so that neither file needs the memory of both.
+// The one place a command is copied: from another command or from one of its records. Each
+// record's copy is compiled beside its header (commands_*.cpp) and reached by the record's index;
+// the moves have a file of their own (command_moves.cpp).
 //
-// Copies emplace the record rather than go through the variant's own copy or converting
-// constructor: those build the storage with the in-place constructor, which descends one nested
-// level per alternative and so costs thousands of functions for a variant this wide.
-#include "model/command.h"
-
+// A copy first makes the record by its default constructor, in place, and then copies over it:
+// the variant's own copy or converting constructor would build the storage with the in-place
+// constructor, which descends one nested level per alternative, and would compile every
+// record's copy here.
 #include <array>
 #include <cstddef>
 #include <utility>
+
+#include "model/command.h"
+#include "model/command_alternatives.h"
+#include "model/command_record_ops.h"
 
 namespace tandra {
 
 namespace {
 
-template <size_t I>
-void copy_record(Command& to, const Command& from) {
-    to.emplace<I>(std::get<I>(from));
-}
-
 // One entry per alternative, by index.
-constexpr auto copiers = []<size_t... I>(std::index_sequence<I...>) {
-    return std::array{&copy_record<I>...};
-}(std::make_index_sequence<std::variant_size_v<CommandVariant>>{});
+#define TANDRA_COMMAND_COPIER(Record) &command_records::copy_into<commands::Record>,
+constexpr std::array copiers{TANDRA_COMMAND_RECORDS(TANDRA_COMMAND_COPIER)};
+#undef TANDRA_COMMAND_COPIER
 
 }  // namespace
 
-#define TANDRA_COMMAND_FROM_RECORD(Record)             \
-    Command::Command(const commands::Record& record) { \
-        emplace<commands::Record>(record);             \
+#define TANDRA_COMMAND_FROM_RECORD(Record)                                                     \
+    Command::Command(const commands::Record& record) : Command() {                             \
+        command_records::copy_into<commands::Record>(                                          \
+            emplace_command_record(*this, static_cast<size_t>(CommandIndex::Record)), &record); \
     }
 TANDRA_COMMAND_RECORDS(TANDRA_COMMAND_FROM_RECORD)
 #undef TANDRA_COMMAND_FROM_RECORD
 
+// Each constructor starts from the default command, so that one that throws is undone by the
+// command's own destructor (command_alternatives.cpp) and does not build the variant's here.
 // A command made by these constructors is never valueless (one that throws leaves no command
 // behind); a variant that became so elsewhere is copied as the first record, left as it is made.
-Command::Command(const Command& other) : CommandVariant() {
+Command::Command(const Command& other) : Command() {
     if (!other.valueless_by_exception()) {
-        copiers[other.index()](*this, other);
+        const size_t index = other.index();
+        copiers[index](emplace_command_record(*this, index), command_record(other, index));
     }
 }
 

@@ -1,24 +1,20 @@
 // Two commands are equal when they hold the same record with equal fields, as std::variant
-// compares; every record's comparison is compiled here once.
-#include "model/command.h"
-
+// compares; each record's comparison is compiled beside its header (commands_*.cpp).
 #include <array>
 #include <cstddef>
-#include <utility>
+
+#include "model/command.h"
+#include "model/command_alternatives.h"
+#include "model/command_record_ops.h"
 
 namespace tandra {
 
 namespace {
 
-template <size_t I>
-bool equal_records(const Command& a, const Command& b) {
-    return std::get<I>(a) == std::get<I>(b);
-}
-
 // One entry per alternative, by index.
-constexpr auto comparers = []<size_t... I>(std::index_sequence<I...>) {
-    return std::array{&equal_records<I>...};
-}(std::make_index_sequence<std::variant_size_v<CommandVariant>>{});
+#define TANDRA_COMMAND_COMPARER(Record) &command_records::equal<commands::Record>,
+constexpr std::array comparers{TANDRA_COMMAND_RECORDS(TANDRA_COMMAND_COMPARER)};
+#undef TANDRA_COMMAND_COMPARER
 
 }  // namespace
 
@@ -26,7 +22,11 @@ bool operator==(const Command& a, const Command& b) {
     if (a.index() != b.index()) {
         return false;
     }
-    return a.valueless_by_exception() || comparers[a.index()](a, b);
+    if (a.valueless_by_exception()) {
+        return true;
+    }
+    const size_t index = a.index();
+    return comparers[index](command_record(a, index), command_record(b, index));
 }
 
 }  // namespace tandra

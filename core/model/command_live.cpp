@@ -11,6 +11,7 @@
 #include "model/neon_settings.h"
 #include "model/neon_timing.h"
 #include "model/switcher_settings.h"
+#include "model/switcher_switching.h"
 #include "model/timer.h"
 
 namespace tandra {

@@ -15,9 +15,11 @@
 #include "model/easing.h"
 #include "model/framing.h"
 #include "model/item.h"
-#include "model/model_state.h"
 
 namespace tandra {
+
+// Only the checks below read the state; the records need not see it.
+struct ModelState;
 
 namespace commands {
 

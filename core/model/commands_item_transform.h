@@ -13,13 +13,15 @@
 #include "model/crop.h"
 #include "model/easing.h"
 #include "model/item.h"
+#include "model/item_location.h"
 #include "model/item_motion.h"
-#include "model/model_queries.h"
-#include "model/model_state.h"
 #include "model/placement.h"
 #include "model/transform.h"
 
 namespace tandra {
+
+// Only the checks below read the state; the records need not see it.
+struct ModelState;
 
 namespace commands {
 

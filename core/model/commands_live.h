@@ -12,7 +12,7 @@
 #include "model/clip_wall_op.h"
 #include "model/neon_records.h"
 #include "model/persisted_enums.h"
-#include "model/switcher_switching.h"
+#include "model/switch_step.h"
 #include "model/timer_records.h"
 
 namespace tandra {

@@ -15,24 +15,12 @@
 
 #include "base/base.h"
 #include "json/json.h"
+#include "model/item_location.h"
 #include "model/model_state.h"
 
 namespace tandra {
 
 // ---- Layers ----
-
-// Where a layer lives.
-struct ItemLocation {
-    Uuid scene;
-    Uuid canvas;       // of the layout
-    size_t index = 0;  // in the layout's items, 0 = bottom
-    friend bool operator==(const ItemLocation&, const ItemLocation&) = default;
-};
-constexpr auto describe(json::As<ItemLocation>) {
-    return json::record("ItemLocation", json::required("scene", &ItemLocation::scene),
-                        json::required("canvas", &ItemLocation::canvas),
-                        json::required("index", &ItemLocation::index));
-}
 
 // A layer found, with a copy of it.
 struct LocatedItem {

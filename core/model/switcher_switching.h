@@ -9,17 +9,9 @@
 
 #include "base/base.h"
 #include "model/model_state.h"
+#include "model/switch_step.h"
 
 namespace tandra {
-
-// Where a manual switch goes, the "to" of a `switch_source` step.
-enum class SwitchTo : uint8_t { next, previous, random, first, last, index };
-
-struct SwitchStep {
-    SwitchTo to = SwitchTo::next;
-    uint64_t index = 0;  // read only with SwitchTo::index
-    friend bool operator==(const SwitchStep&, const SwitchStep&) = default;
-};
 
 // The anchor a switch of the switcher `switcher_id` by `to` (with `index` for SwitchTo::index)
 // taking effect at `at_ms` records; nothing when no source has that id or it has no members. A
