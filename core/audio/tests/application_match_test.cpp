@@ -40,8 +40,16 @@ TEST(ApplicationMatch, StemsDropExeOnlyFromLongerNames) {
 }
 
 TEST(ApplicationMatch, NameKeysKeepLettersAndDigitsLowered) {
-    EXPECT_EQ(name_key("Half-Life 2: Ünter"), "halflife2ünter");
-    EXPECT_EQ(name_key("\xff"), "");
+    struct Case {
+        const char* text;
+        const char* key;
+    };
+    for (const Case& c : {Case{"Media Player", "mediaplayer"}, Case{"media-player", "mediaplayer"},
+                          Case{"MEDIA_PLAYER", "mediaplayer"}, Case{"Ünïcode 2", "ünïcode2"},
+                          Case{"\u0130x", "i\u0307x"}, Case{"\u00bd\u2160", "\u00bd\u2170"},
+                          Case{"ΟΔΟΣ", "οδοσ"}, Case{" -.! ", ""}, Case{"\xff", ""}}) {
+        EXPECT_EQ(name_key(c.text), c.key) << c.text;
+    }
 }
 
 ProcessEntry process(std::string path, std::string name = "proc") {
