@@ -40,8 +40,8 @@ CaptureUpdate update_application_capture(ApplicationCaptureState& state,
     std::expected<StartedCapture, Error> started = starter.start(argument);
     if (!started || !started->capture) {
         // A starter that reports success without a capture has started nothing.
-        std::string text = started ? std::string("the capture did not start")
-                                   : std::move(started.error().message);
+        std::string text =
+            started ? std::string("the capture did not start") : std::move(started.error().message);
         if (state.status == text) {
             return capture_update::Unchanged{};
         }

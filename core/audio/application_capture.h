@@ -60,7 +60,7 @@ class UnsupportedCaptureStarter final : public ProcessCaptureStarter {
 };
 
 struct ApplicationCaptureState {
-    std::vector<uint64_t> keys;  // what the running capture was last given
+    std::vector<uint64_t> keys;         // what the running capture was last given
     std::optional<std::string> status;  // the last waiting or failure text reported
     std::unique_ptr<ProcessCapture> capture;
     uint64_t generation = 0;  // counts the captures started

@@ -160,8 +160,8 @@ std::string format_listing_timing(size_t entries, double enumerate_ms, double li
     return fmt::format(
                "app-audio: listed {} processes/streams in {:.1f} ms (enumerate {:.1f}, list "
                "{:.1f}): {} apps, {} background\n",
-               entries, enumerate_ms + list_ms, enumerate_ms, list_ms,
-               listing.applications.size(), listing.background.size()) +
+               entries, enumerate_ms + list_ms, enumerate_ms, list_ms, listing.applications.size(),
+               listing.background.size()) +
            fmt::format(
                "app-audio: windows {} processes ({} readable, {} new): snapshot {:.1f} ms, "
                "open+path {:.1f}, sessions {:.1f} ({} on {} outputs), windows {:.1f}, "

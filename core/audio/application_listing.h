@@ -49,7 +49,6 @@ std::expected<ApplicationListing, Error> list_applications(ProcessList& processe
 
 // The two "app-audio: " lines of the timing report, each ending in a line feed.
 std::string format_listing_timing(size_t entries, double enumerate_ms, double list_ms,
-                                  const ApplicationListing& listing,
-                                  const EnumerationStats& stats);
+                                  const ApplicationListing& listing, const EnumerationStats& stats);
 
 }  // namespace tandra::audio

@@ -81,8 +81,8 @@ bool wine_pair_matches(const IdentityView& first, const IdentityView& second) {
 }  // namespace
 
 bool is_wine_loader(std::string_view path) {
-    static constexpr std::array<std::string_view, 5> loaders = {
-        "wine", "wine64", "wine-preloader", "wine64-preloader", "wineserver"};
+    static constexpr std::array<std::string_view, 5> loaders = {"wine", "wine64", "wine-preloader",
+                                                                "wine64-preloader", "wineserver"};
     std::string lowered = ascii_lowered(path_file_name(path));
     for (std::string_view loader : loaders) {
         if (lowered == loader) {
@@ -141,7 +141,8 @@ bool identities_match(const IdentityView& first, const IdentityView& second) {
         return wine_pair_matches(first, second);
     }
     if (first.bundle_id && !blank(*first.bundle_id)) {
-        return second.bundle_id && !blank(*second.bundle_id) && *first.bundle_id == *second.bundle_id;
+        return second.bundle_id && !blank(*second.bundle_id) &&
+               *first.bundle_id == *second.bundle_id;
     }
     if (first.executable.empty() || second.executable.empty()) {
         return false;

@@ -59,8 +59,9 @@ struct AudioDevice {
     std::optional<uint32_t> endpoint_order;  // the endpoint's place on its device
 };
 
-// The listed entries a lower-cased (full Unicode lower case) reference names: an input (or, unless `inputs_only`, an
-// output) whose lower-cased id contains the reference or whose lower-cased name equals it.
+// The listed entries a lower-cased (full Unicode lower case) reference names: an input (or, unless
+// `inputs_only`, an output) whose lower-cased id contains the reference or whose lower-cased name
+// equals it.
 std::vector<const AudioDevice*> select_matching_audio_devices(
     const std::vector<AudioDevice>& devices, bool inputs_only, std::string_view reference);
 

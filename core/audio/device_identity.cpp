@@ -103,7 +103,8 @@ std::optional<std::string> device_container_key(const std::optional<std::string>
     return std::nullopt;
 }
 
-std::map<std::string, std::string> collect_device_properties(const std::vector<std::string>& texts) {
+std::map<std::string, std::string> collect_device_properties(
+    const std::vector<std::string>& texts) {
     std::map<std::string, std::string> map;
     for (const std::string& text : texts) {
         const size_t equals = text.find('=');
@@ -126,8 +127,7 @@ std::optional<uint32_t> read_decimal_u32(std::string_view text) {
 }
 
 AudioDeviceIdentity build_audio_device_identity(std::string_view id, std::string_view name,
-                                                const DeviceDescription* description,
-                                                bool input) {
+                                                const DeviceDescription* description, bool input) {
     const size_t colon = id.find(':');
     std::string backend(colon == std::string_view::npos ? std::string_view{} : id.substr(0, colon));
     AudioDeviceIdentity out;
@@ -142,7 +142,8 @@ AudioDeviceIdentity build_audio_device_identity(std::string_view id, std::string
     if (description == nullptr) {
         return out;
     }
-    const std::map<std::string, std::string> map = collect_device_properties(description->properties);
+    const std::map<std::string, std::string> map =
+        collect_device_properties(description->properties);
     identity.serial = property(map, "device.serial");
     if (std::optional<std::string> text = property(map, "device.vendor.id")) {
         identity.vendor_id = read_hex_u16(*text);

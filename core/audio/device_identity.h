@@ -51,7 +51,6 @@ std::optional<uint16_t> read_hex_u16(std::string_view text);
 std::optional<uint32_t> read_decimal_u32(std::string_view text);
 
 AudioDeviceIdentity build_audio_device_identity(std::string_view id, std::string_view name,
-                                                const DeviceDescription* description,
-                                                bool input);
+                                                const DeviceDescription* description, bool input);
 
 }  // namespace tandra::audio

@@ -12,12 +12,12 @@
 namespace tandra::audio {
 
 enum class DeviceMatch : uint8_t {
-    Same = 0,             // the single candidate, at the same place or where a place is unknown
-    NameOnly = 1,         // nothing but the name ties a device to the identity
-    MovedPlace = 2,       // the same device, plugged in elsewhere
+    Same = 0,        // the single candidate, at the same place or where a place is unknown
+    NameOnly = 1,    // nothing but the name ties a device to the identity
+    MovedPlace = 2,  // the same device, plugged in elsewhere
     Several = 3,
     None = 4,
-    Taken = 5,            // the single candidate is held by another source
+    Taken = 5,  // the single candidate is held by another source
 };
 
 struct DeviceMatchResult {

@@ -4,8 +4,8 @@
 
 namespace tandra::audio {
 
-AudioDevice listed_audio_device(std::string id, const DeviceDescription* description,
-                                bool capture, const std::optional<std::string>& default_input_id) {
+AudioDevice listed_audio_device(std::string id, const DeviceDescription* description, bool capture,
+                                const std::optional<std::string>& default_input_id) {
     const bool monitor = id.ends_with(".monitor");
     std::string name = description != nullptr ? description->name : id;
     AudioDeviceIdentity built =

@@ -16,8 +16,8 @@ namespace tandra::audio {
 
 // One endpoint of a host's list. A capture endpoint whose id ends in ".monitor" is the monitor
 // source of an output: it is listed as an input but identified as the output it mirrors.
-AudioDevice listed_audio_device(std::string id, const DeviceDescription* description,
-                                bool capture, const std::optional<std::string>& default_input_id);
+AudioDevice listed_audio_device(std::string id, const DeviceDescription* description, bool capture,
+                                const std::optional<std::string>& default_input_id);
 
 // An exact id first; else the one input (or, unless `inputs_only`, output) whose lower-cased
 // id contains the lower-cased reference or whose lower-cased name equals it. Several such

@@ -22,8 +22,8 @@ void set_section(EqSection& section, const EqBand& band) {
     double q = std::isfinite(band.q) ? band.q : double{default_q};
     frequency = std::max(frequency, 10.0);
     q = std::max(q, 0.1);
-    const double gain = std::isfinite(band.gain_db) ? std::clamp(double{band.gain_db}, -60.0, 60.0)
-                                                    : 0.0;
+    const double gain =
+        std::isfinite(band.gain_db) ? std::clamp(double{band.gain_db}, -60.0, 60.0) : 0.0;
     const double w0 = frequency > 23520.0 ? highest_w0 : 2.0 * std::numbers::pi * frequency / rate;
     const double alpha = std::sin(w0) / (q > 20.0 ? 40.0 : 2.0 * q);
     const double a = std::pow(10.0, gain / 40.0);

@@ -106,8 +106,8 @@ std::expected<std::vector<ProcessEntry>, Error> ProcProcessList::list_processes(
     std::vector<ProcessEntry> entries;
     for (const std::filesystem::directory_entry& item : dir) {
         const std::string pid_text = item.path().filename().string();
-        std::optional<uint32_t> pid = all_digits(pid_text) ? read_unsigned<uint32_t>(pid_text)
-                                                          : std::nullopt;
+        std::optional<uint32_t> pid =
+            all_digits(pid_text) ? read_unsigned<uint32_t>(pid_text) : std::nullopt;
         if (!pid) {
             continue;
         }
@@ -121,7 +121,8 @@ std::expected<std::vector<ProcessEntry>, Error> ProcProcessList::list_processes(
         entry.parent_pid = parse_stat_parent_pid(*stat).value_or(0);
         if (std::optional<std::vector<std::string_view>> fields = stat_fields(*stat);
             fields && fields->size() > start_time_field) {
-            if (std::optional<uint64_t> start = read_unsigned<uint64_t>((*fields)[start_time_field])) {
+            if (std::optional<uint64_t> start =
+                    read_unsigned<uint64_t>((*fields)[start_time_field])) {
                 entry.created = *start * ticks_per_clock;
                 // Pids stay below 2^22 on Linux; the start time tells reused pids apart.
                 entry.key = (*start << 22) | (*pid & 0x3fffff);

@@ -22,6 +22,6 @@ bool is_generic_display_name(std::string_view name);
 
 // The description, else the process name without ".exe", else the path's executable stem.
 std::string application_display_name(std::string_view description, std::string_view name,
-                                      std::string_view path);
+                                     std::string_view path);
 
 }  // namespace tandra::audio

@@ -116,7 +116,8 @@ ProcessTree build_process_tree(const std::vector<ProcessEntry>& entries, uint32_
     return tree;
 }
 
-std::vector<const ProcessEntry*> process_subtree(const ProcessTree& tree, const ProcessEntry& entry) {
+std::vector<const ProcessEntry*> process_subtree(const ProcessTree& tree,
+                                                 const ProcessEntry& entry) {
     std::vector<const ProcessEntry*> out = {&entry};
     std::set<uint32_t> seen = {entry.pid};
     for (size_t next = 0; next < out.size(); ++next) {
@@ -182,8 +183,7 @@ bool is_listable_process(uint32_t studio_pid, const ProcessTree& tree, const Pro
             return false;
         }
         const ProcessEntry* parent = find(tree, current->parent_pid);
-        if (parent == nullptr || current->parent_pid == 0 ||
-            current->parent_pid == current->pid) {
+        if (parent == nullptr || current->parent_pid == 0 || current->parent_pid == current->pid) {
             return true;
         }
         current = parent;

@@ -23,7 +23,8 @@ ProcessTree build_process_tree(const std::vector<ProcessEntry>& entries, uint32_
                                uint32_t studio_parent_pid);
 
 // The entry, then all its descendants breadth first, each once.
-std::vector<const ProcessEntry*> process_subtree(const ProcessTree& tree, const ProcessEntry& entry);
+std::vector<const ProcessEntry*> process_subtree(const ProcessTree& tree,
+                                                 const ProcessEntry& entry);
 
 // The older process of the same installation this one was started by, climbing at most 8
 // parents; never into the studio, a system process or a launcher, and never past a parent that

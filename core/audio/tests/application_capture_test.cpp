@@ -45,8 +45,8 @@ using capture_update::Unchanged;
 using capture_update::Waiting;
 
 TEST(ApplicationCapture, AnOnlyRuleWaitsOnceThenFollowsItsApplication) {
-    const ApplicationRule rule{
-        {{"a.exe", {}, "A"}, {"b.exe", {}, "B"}, {"c.exe", {}, "C"}}, RuleMode::Only};
+    const ApplicationRule rule{{{"a.exe", {}, "A"}, {"b.exe", {}, "B"}, {"c.exe", {}, "C"}},
+                               RuleMode::Only};
     ApplicationCaptureState state;
     FakeStarter starter;
     std::vector<ProcessEntry> entries = {process(5, 1, "/x/other")};
@@ -69,8 +69,7 @@ TEST(ApplicationCapture, AnOnlyRuleWaitsOnceThenFollowsItsApplication) {
     std::swap(entries[0], entries[2]);
     EXPECT_EQ(update_application_capture(state, rule, entries, {}, starter),
               CaptureUpdate(Unchanged{}));
-    EXPECT_EQ(*starter.given,
-              (std::vector<std::vector<uint64_t>>{{1007}, {1007, 1009}}));
+    EXPECT_EQ(*starter.given, (std::vector<std::vector<uint64_t>>{{1007}, {1007, 1009}}));
 
     // A capture that stopped by itself is replaced.
     *starter.stopped = true;
@@ -99,8 +98,9 @@ TEST(ApplicationCapture, ARefusedStartIsReportedOncePerText) {
     ApplicationCaptureState state;
     UnsupportedCaptureStarter starter;
     const std::vector<ProcessEntry> running = {process(4, 1, "C:\\G\\game.exe")};
-    EXPECT_EQ(update_application_capture(state, rule, running, {}, starter),
-              CaptureUpdate(Failed{"capturing several applications at once needs PipeWire (Linux)"}));
+    EXPECT_EQ(
+        update_application_capture(state, rule, running, {}, starter),
+        CaptureUpdate(Failed{"capturing several applications at once needs PipeWire (Linux)"}));
     EXPECT_EQ(update_application_capture(state, rule, running, {}, starter),
               CaptureUpdate(Unchanged{}));
     EXPECT_EQ(update_application_capture(state, rule, {}, {}, starter),
@@ -134,8 +134,7 @@ TEST(ApplicationProcessKeys, ARuleTakesItsTreesAndTheStudiosOnceAnythingMatched)
         process(20, 1, "/usr/bin/tandra-studio"), process(21, 20, "/usr/bin/encoder", 20),
         process(30, 1, "/usr/bin/other")};
     const std::vector<ApplicationIdentity> game = {{"game", {}, "Game"}};
-    EXPECT_EQ(rule_process_keys(game, entries, 20, 1, {}, {}),
-              (std::vector<uint64_t>{1010, 1020}));
+    EXPECT_EQ(rule_process_keys(game, entries, 20, 1, {}, {}), (std::vector<uint64_t>{1010, 1020}));
     EXPECT_EQ(rule_process_keys({{"absent", {}, "Absent"}}, entries, 20, 1, {}, {}),
               (std::vector<uint64_t>{no_process_key}));
     // Another input's application joins by its own tree's root.

@@ -33,7 +33,8 @@ TEST(ProcessFolding, ChildrenFoldIntoTheProgramOfTheirInstallation) {
          process(2, 1, "C:\\Program Files\\B\\b.exe", 20), false},
         {"one user's folders alone", process(1, 0, "C:\\Users\\me\\AppData\\Local\\a.exe"),
          process(2, 1, "C:\\Users\\me\\AppData\\Local\\b.exe", 20), false},
-        {"a folder below local app data", process(1, 0, "C:\\Users\\me\\AppData\\Local\\Chat\\a.exe"),
+        {"a folder below local app data",
+         process(1, 0, "C:\\Users\\me\\AppData\\Local\\Chat\\a.exe"),
          process(2, 1, "C:\\Users\\me\\AppData\\Local\\Chat\\app-1\\b.exe", 20), true},
         {"a launcher", process(1, 0, "/home/me/.steam/steam"),
          process(2, 1, "/home/me/.steam/game", 20), false},
@@ -80,8 +81,7 @@ TEST(ApplicationDisplayName, GenericNamesFallBack) {
     for (const Case& c : {Case{" Chat ", "chat.exe", "/x/chat", "Chat"},
                           Case{"Electron", "Chat.exe", "/x/chat.exe", "Chat"},
                           Case{"", "Application.exe", "C:\\x\\Tool.exe", "Tool"},
-                          Case{"", ".exe", "", ".exe"},
-                          Case{"", "app", "", "app"}}) {
+                          Case{"", ".exe", "", ".exe"}, Case{"", "app", "", "app"}}) {
         EXPECT_EQ(application_display_name(c.description, c.name, c.path), c.shown) << c.name;
     }
 }
@@ -131,7 +131,8 @@ TEST(ApplicationListing, HelpersFoldIntoTheApplicationTheUserKnows) {
     ProcessEntry twin_a = process(800, 1, "/usr/bin/twin");
     ProcessEntry twin_b = process(801, 1, "/usr/bin/twin");
     twin_b.producing_audio = true;
-    entries = {browser, audio, explorer, editor, daemon, player, started, unreadable, twin_a, twin_b};
+    entries = {browser, audio,   explorer,   editor, daemon,
+               player,  started, unreadable, twin_a, twin_b};
 
     const ApplicationListing listing = list_applications_of(entries, {42, 1});
     EXPECT_EQ(names(listing.applications),
@@ -168,12 +169,13 @@ TEST(ApplicationListing, TimingLines) {
     listing.applications.resize(2);
     listing.background.resize(1);
     EnumerationStats stats{10, 8, 3, 4, 2, 5, 1.25, 2.0, 3.0, 4.0, 5.0, 6.04};
-    EXPECT_EQ(format_listing_timing(10, 1.25, 0.5, listing, stats),
-              "app-audio: listed 10 processes/streams in 1.8 ms (enumerate 1.2, list 0.5): 2 apps, "
-              "1 background\n"
-              "app-audio: windows 10 processes (8 readable, 3 new): snapshot 1.2 ms, open+path 2.0, "
-              "sessions 3.0 (4 on 2 outputs), windows 4.0, descriptions 5.0 (5 read), records "
-              "6.0\n");
+    EXPECT_EQ(
+        format_listing_timing(10, 1.25, 0.5, listing, stats),
+        "app-audio: listed 10 processes/streams in 1.8 ms (enumerate 1.2, list 0.5): 2 apps, "
+        "1 background\n"
+        "app-audio: windows 10 processes (8 readable, 3 new): snapshot 1.2 ms, open+path 2.0, "
+        "sessions 3.0 (4 on 2 outputs), windows 4.0, descriptions 5.0 (5 read), records "
+        "6.0\n");
 }
 
 }  // namespace

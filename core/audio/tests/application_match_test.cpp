@@ -12,9 +12,10 @@ TEST(ApplicationMatch, WineLoadersAreKnownByTheirLastComponent) {
         const char* path;
         bool loader;
     };
-    for (const Case& c : {Case{"/usr/bin/wine64-preloader", true}, Case{"C:\\bin\\WineServer", true},
-                          Case{"wine", true}, Case{"/opt/wine.exe", false},
-                          Case{"/usr/bin/wine64-preloader/", false}, Case{"", false}}) {
+    for (const Case& c :
+         {Case{"/usr/bin/wine64-preloader", true}, Case{"C:\\bin\\WineServer", true},
+          Case{"wine", true}, Case{"/opt/wine.exe", false},
+          Case{"/usr/bin/wine64-preloader/", false}, Case{"", false}}) {
         EXPECT_EQ(is_wine_loader(c.path), c.loader) << c.path;
     }
 }
@@ -24,9 +25,9 @@ TEST(ApplicationMatch, SteamIdsNeedThePrefixAndPlainCharacters) {
         const char* text;
         bool steam;
     };
-    for (const Case& c : {Case{"STEAM_APP_440", true}, Case{"  steam_app_a-b_1 ", true},
-                          Case{"steam_app_", false}, Case{"steam_app_4 40", false},
-                          Case{"steam_app_é", false}, Case{"xsteam_app_1", false}}) {
+    for (const Case& c :
+         {Case{"STEAM_APP_440", true}, Case{"  steam_app_a-b_1 ", true}, Case{"steam_app_", false},
+          Case{"steam_app_4 40", false}, Case{"steam_app_é", false}, Case{"xsteam_app_1", false}}) {
         EXPECT_EQ(is_steam_app_id(c.text), c.steam) << c.text;
     }
 }
@@ -83,7 +84,8 @@ TEST(ApplicationMatch, IdentitiesMatchProcesses) {
         {{"hl", {}, "Half Life"}, process("/usr/bin/wine64-preloader", "hl"), false},
         {{"/usr/bin/wine", {}, "!!"}, process("/usr/bin/wine", "!!"), false},
         // A bundle id must be matched by the process's own.
-        {{"", std::string("org.app"), "App"}, [] {
+        {{"", std::string("org.app"), "App"},
+         [] {
              ProcessEntry e = process("/x/app");
              e.bundle_id = "org.app";
              return e;

@@ -11,14 +11,12 @@ TEST(DeviceIdentity, StableIdsAreLeftOutForPlacesAndPortBoundIds) {
         bool stable;
         const char* backend;
     };
-    for (const Case& c : {Case{"PulseAudio:alsa_input.usb-0d8c_USB_Sound-00.analog-mono", false,
-                               "PulseAudio"},
-                          Case{"pipewire:alsa_input.usb-0d8c_USB_Sound-00.analog-mono", true,
-                               "pipewire"},
-                          Case{"pulseaudio:alsa_output.usb-x", false, "pulseaudio"},
-                          Case{"nocolon", true, ""}, Case{"/dev/snd/pcm", false, ""},
-                          Case{"+12", false, ""}, Case{"18446744073709551616", true, ""},
-                          Case{"", false, ""}}) {
+    for (const Case& c :
+         {Case{"PulseAudio:alsa_input.usb-0d8c_USB_Sound-00.analog-mono", false, "PulseAudio"},
+          Case{"pipewire:alsa_input.usb-0d8c_USB_Sound-00.analog-mono", true, "pipewire"},
+          Case{"pulseaudio:alsa_output.usb-x", false, "pulseaudio"}, Case{"nocolon", true, ""},
+          Case{"/dev/snd/pcm", false, ""}, Case{"+12", false, ""},
+          Case{"18446744073709551616", true, ""}, Case{"", false, ""}}) {
         AudioDeviceIdentity built = build_audio_device_identity(c.id, "Mic", nullptr, true);
         EXPECT_EQ(built.identity.stable_id.has_value(), c.stable) << c.id;
         EXPECT_EQ(built.identity.backend, c.backend) << c.id;
@@ -31,10 +29,10 @@ TEST(DeviceIdentity, UsbNumbersReadAsHexadecimal) {
         const char* text;
         std::optional<uint16_t> value;
     };
-    for (const Case& c : {Case{"0x046D", 0x046d}, Case{"046d", 0x046d}, Case{"+46d", 0x046d},
-                          Case{"0x0x1f", 0x1f}, Case{"0X046D", std::nullopt},
-                          Case{"-46d", std::nullopt}, Case{"0x12345", std::nullopt},
-                          Case{"0x", std::nullopt}, Case{"+", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"0x046D", 0x046d}, Case{"046d", 0x046d}, Case{"+46d", 0x046d}, Case{"0x0x1f", 0x1f},
+          Case{"0X046D", std::nullopt}, Case{"-46d", std::nullopt}, Case{"0x12345", std::nullopt},
+          Case{"0x", std::nullopt}, Case{"+", std::nullopt}}) {
         EXPECT_EQ(read_hex_u16(c.text), c.value) << c.text;
     }
 }
@@ -44,11 +42,11 @@ DeviceDescription description(std::vector<std::string> properties, bool usb = fa
 }
 
 TEST(DeviceIdentity, DescriptionsFillTheIdentity) {
-    DeviceDescription d = description({"device.serial=S1", "device.vendor.id=0x046d",
-                                       "device.product.id=0a44", "device.model=Model A",
-                                       "device.product.name=Product", "device.instance=inst",
-                                       "device.form_factor=Headset", "device.form_factor=3",
-                                       "device.endpoint_order=2", "device.jack=front", "junk"});
+    DeviceDescription d =
+        description({"device.serial=S1", "device.vendor.id=0x046d", "device.product.id=0a44",
+                     "device.model=Model A", "device.product.name=Product", "device.instance=inst",
+                     "device.form_factor=Headset", "device.form_factor=3",
+                     "device.endpoint_order=2", "device.jack=front", "junk"});
     AudioDeviceIdentity built = build_audio_device_identity("wasapi:{x}", "Mic", &d, false);
     EXPECT_EQ(built.identity.device_class, "audio_output");
     EXPECT_EQ(built.identity.serial, "S1");
@@ -83,10 +81,11 @@ TEST(DeviceIdentity, FormFactorsAreNumbersOrTexts) {
 }
 
 TEST(DeviceIdentity, WasapiDevicesKeepTheirContainerAndHdAudioItsStableId) {
-    DeviceDescription d = description({"device.container={00000000-0000-0000-ffff-ffffffffffff}",
-                                       "device.function=hdaudio\\func_01",
-                                       "device.bus_path=pci-1"});
-    AudioDeviceIdentity built = build_audio_device_identity("WASAPI:{0.0.1}", "Speakers", &d, false);
+    DeviceDescription d =
+        description({"device.container={00000000-0000-0000-ffff-ffffffffffff}",
+                     "device.function=hdaudio\\func_01", "device.bus_path=pci-1"});
+    AudioDeviceIdentity built =
+        build_audio_device_identity("WASAPI:{0.0.1}", "Speakers", &d, false);
     EXPECT_EQ(built.identity.container, "function:HDAUDIO\\FUNC_01");
     EXPECT_EQ(built.identity.stable_id, "WASAPI:{0.0.1}");
     EXPECT_EQ(built.identity.location, "pci-1");
@@ -103,9 +102,11 @@ TEST(DeviceIdentity, ContainerKeys) {
         O function;
         O key;
     };
-    for (const Case& c : {Case{" {ABC} ", O("f"), O("{abc}")},
-                          Case{"{00000000-0000-0000-0000-000000000000}", std::nullopt, std::nullopt},
-                          Case{"", O("  "), std::nullopt}, Case{std::nullopt, O(" usb\\x "), O("function:USB\\X")}}) {
+    for (const Case& c :
+         {Case{" {ABC} ", O("f"), O("{abc}")},
+          Case{"{00000000-0000-0000-0000-000000000000}", std::nullopt, std::nullopt},
+          Case{"", O("  "), std::nullopt},
+          Case{std::nullopt, O(" usb\\x "), O("function:USB\\X")}}) {
         EXPECT_EQ(device_container_key(c.container, c.function), c.key);
     }
 }

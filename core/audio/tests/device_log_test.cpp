@@ -42,7 +42,8 @@ TEST(DeviceLog, RepeatsPassOnceAMinute) {
                              Step{"a", 119s, false}, Step{"a", -5s, false}, Step{"b", 119s, true},
                              Step{"a", 119s, true}, Step{"b", 119s, true}}) {
         EXPECT_EQ(limit_repeats(limiter, step.key, t0 + step.at), step.passes)
-            << step.key << " at " << std::chrono::duration_cast<std::chrono::seconds>(step.at).count();
+            << step.key << " at "
+            << std::chrono::duration_cast<std::chrono::seconds>(step.at).count();
     }
 }
 

@@ -34,27 +34,48 @@ TEST(DeviceMatch, OutcomesOfAStoredIdentity) {
         size_t index;
     };
     const Case cases[] = {
-        {"same id", device("a:1", "Mic"), {device("a:0", "X"), device("a:1", "Other")}, {},
-         DeviceMatch::Same, 1},
+        {"same id",
+         device("a:1", "Mic"),
+         {device("a:0", "X"), device("a:1", "Other")},
+         {},
+         DeviceMatch::Same,
+         1},
         {"name only", device("a:1", "Mic"), {device("a:2", "Mic")}, {}, DeviceMatch::NameOnly, 0},
-        {"two by name", device("a:1", "Mic"), {device("a:2", "Mic"), device("a:3", "Mic")}, {},
-         DeviceMatch::Several, 0},
+        {"two by name",
+         device("a:1", "Mic"),
+         {device("a:2", "Mic"), device("a:3", "Mic")},
+         {},
+         DeviceMatch::Several,
+         0},
         {"none", device("a:1", "Mic"), {device("a:2", "Cam")}, {}, DeviceMatch::None, 0},
-        {"other class", device("a:1", "Mic"),
+        {"other class",
+         device("a:1", "Mic"),
          {[] {
              DeviceIdentity d = device("a:1", "Mic");
              d.device_class = "audio_output";
              return d;
          }()},
-         {}, DeviceMatch::None, 0},
-        {"moved", with_serial(device("a:1", "Mic"), "port1"),
-         {with_serial(device("a:9", "Mic"), "port2")}, {}, DeviceMatch::MovedPlace, 0},
-        {"identical twins, one in place", with_serial(device("a:1", "Mic"), "port1"),
+         {},
+         DeviceMatch::None,
+         0},
+        {"moved",
+         with_serial(device("a:1", "Mic"), "port1"),
+         {with_serial(device("a:9", "Mic"), "port2")},
+         {},
+         DeviceMatch::MovedPlace,
+         0},
+        {"identical twins, one in place",
+         with_serial(device("a:1", "Mic"), "port1"),
          {with_serial(device("a:8", "Mic"), "port2"), with_serial(device("a:9", "Mic"), "port1")},
-         {}, DeviceMatch::Same, 1},
-        {"identical twins elsewhere", with_serial(device("a:1", "Mic"), "port1"),
+         {},
+         DeviceMatch::Same,
+         1},
+        {"identical twins elsewhere",
+         with_serial(device("a:1", "Mic"), "port1"),
          {with_serial(device("a:8", "Mic"), "port2"), with_serial(device("a:9", "Mic"), "port3")},
-         {}, DeviceMatch::Several, 0},
+         {},
+         DeviceMatch::Several,
+         0},
         {"taken", device("a:1", "Mic"), {device("a:1", "Mic")}, {"a:1"}, DeviceMatch::Taken, 0},
     };
     for (const Case& c : cases) {
@@ -97,23 +118,22 @@ AudioDevice listed(std::string id, std::string name, bool input) {
 }
 
 TEST(DeviceReference, ReferencesResolveToOneDevice) {
-    const std::vector<AudioDevice> devices = {
-        listed("wasapi:usb-1", "Mikrofon Ä", true), listed("wasapi:USB-2", "Headset", true),
-        listed("wasapi:out", "Speakers", false)};
+    const std::vector<AudioDevice> devices = {listed("wasapi:usb-1", "Mikrofon Ä", true),
+                                              listed("wasapi:USB-2", "Headset", true),
+                                              listed("wasapi:out", "Speakers", false)};
     struct Case {
         const char* reference;
         bool inputs_only;
         std::optional<std::string> id;
         const char* error;
     };
-    for (const Case& c : {Case{"", false, std::nullopt, ""},
-                          Case{"usb", false, std::nullopt, "Two identical usb are connected; pick one"},
-                          Case{"mikrofon ä", false, "wasapi:usb-1", ""},
-                          Case{"MIKROFON Ä", false, "wasapi:usb-1", ""},
-                          Case{"mikro", false, std::nullopt, ""},
-                          Case{"speakers", true, std::nullopt, ""},
-                          Case{"speakers", false, "wasapi:out", ""},
-                          Case{"wasapi:USB-2", true, "wasapi:USB-2", ""}}) {
+    for (const Case& c :
+         {Case{"", false, std::nullopt, ""},
+          Case{"usb", false, std::nullopt, "Two identical usb are connected; pick one"},
+          Case{"mikrofon ä", false, "wasapi:usb-1", ""},
+          Case{"MIKROFON Ä", false, "wasapi:usb-1", ""}, Case{"mikro", false, std::nullopt, ""},
+          Case{"speakers", true, std::nullopt, ""}, Case{"speakers", false, "wasapi:out", ""},
+          Case{"wasapi:USB-2", true, "wasapi:USB-2", ""}}) {
         auto result = resolve_audio_device_reference(devices, c.reference, c.inputs_only);
         if (*c.error != '\0') {
             ASSERT_FALSE(result) << c.reference;
@@ -135,7 +155,8 @@ TEST(DeviceReference, InputLabels) {
 
 TEST(DeviceReference, MonitorSourcesListAsInputsOfOutputDevices) {
     DeviceDescription d{"Speakers monitor", std::nullopt, false, {"device.instance=i"}};
-    AudioDevice monitor = listed_audio_device("pipewire:out.monitor", &d, true, "pipewire:out.monitor");
+    AudioDevice monitor =
+        listed_audio_device("pipewire:out.monitor", &d, true, "pipewire:out.monitor");
     EXPECT_TRUE(monitor.is_input);
     EXPECT_TRUE(monitor.is_default);
     EXPECT_EQ(monitor.identity.device_class, "audio_output");

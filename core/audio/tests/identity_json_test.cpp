@@ -30,7 +30,8 @@ TEST(IdentityJson, ReadFromBothForms) {
                   "invalid length 2, expected struct ApplicationIdentity with 3 elements"},
              Case{R"(["game.exe",null,"Game",4])", std::nullopt, ""},
              Case{R"(["game.exe",1,"Game"])", std::nullopt, ""},
-             Case{R"(3)", std::nullopt, "invalid type: integer `3`, expected struct ApplicationIdentity"},
+             Case{R"(3)", std::nullopt,
+                  "invalid type: integer `3`, expected struct ApplicationIdentity"},
          }) {
         auto value = json::read_text<json::Value>(c.text);
         ASSERT_TRUE(value) << c.text;

@@ -14,10 +14,11 @@ TEST(ProcProcessList, ParentPidsFromStatLines) {
         const char* stat;
         std::optional<uint32_t> parent;
     };
-    for (const Case& c : {Case{"12 (bash) S 7 12 12", 7u}, Case{"12 (a) b) (c) R +9 1", 9u},
-                          Case{"12 (x) S", std::nullopt}, Case{"12 x S 7", std::nullopt},
-                          Case{"12 (x) S 4294967296", std::nullopt}, Case{"12 (x) S -1", std::nullopt},
-                          Case{"12 (x) S 7a", std::nullopt}, Case{"", std::nullopt}}) {
+    for (const Case& c :
+         {Case{"12 (bash) S 7 12 12", 7u}, Case{"12 (a) b) (c) R +9 1", 9u},
+          Case{"12 (x) S", std::nullopt}, Case{"12 x S 7", std::nullopt},
+          Case{"12 (x) S 4294967296", std::nullopt}, Case{"12 (x) S -1", std::nullopt},
+          Case{"12 (x) S 7a", std::nullopt}, Case{"", std::nullopt}}) {
         EXPECT_EQ(parse_stat_parent_pid(c.stat), c.parent) << c.stat;
     }
 }

@@ -13,16 +13,17 @@ TEST(ProcessRules, EntriesMatchByNameOrTitleIgnoringAsciiCase) {
         NamedEntry entry;
         bool match;
     };
-    for (const Case& c : {Case{"Game", {"x", "  game  ", "", 1}, true},
-                          Case{"Game", {"x", "", "GAME", 1}, true},
-                          Case{"Game", {"Game", "other", "other", 1}, false},
-                          Case{"Éclair", {"x", "éclair", "", 1}, false},
-                          Case{"Éclair", {"x", "ÉCLAIR", "", 1}, true},
-                          Case{"", {"x", "", "", 1}, false}}) {
+    for (const Case& c :
+         {Case{"Game", {"x", "  game  ", "", 1}, true}, Case{"Game", {"x", "", "GAME", 1}, true},
+          Case{"Game", {"Game", "other", "other", 1}, false},
+          Case{"Éclair", {"x", "éclair", "", 1}, false},
+          Case{"Éclair", {"x", "ÉCLAIR", "", 1}, true}, Case{"", {"x", "", "", 1}, false}}) {
         EXPECT_EQ(entry_names_match(c.wanted, c.entry), c.match) << c.wanted << "/" << c.entry.name;
     }
-    EXPECT_EQ(chosen_process_ids("Game", {{"a", "game", "", 0}, {"b", "game", "", 7},
-                                          {"c", "other", "", 8}, {"d", "", "Game", 9}}),
+    EXPECT_EQ(chosen_process_ids("Game", {{"a", "game", "", 0},
+                                          {"b", "game", "", 7},
+                                          {"c", "other", "", 8},
+                                          {"d", "", "Game", 9}}),
               (std::vector<uint32_t>{7, 9}));
 }
 
@@ -81,17 +82,20 @@ TEST(ProcessRules, DeviceOrdersThatStillWait) {
     const auto now = std::chrono::steady_clock::time_point{} + 100s;
     const std::map<std::string, int, std::less<>> open = {{"open", 1}};
     const std::map<std::string, WaitingEntry, std::less<>> waiting = {
-        {"open", {1, now + 5s}}, {"wait", {1, now + 5s}}, {"other state", {2, now + 5s}},
-        {"due", {1, now}}, {"past", {1, now - 1s}}};
+        {"open", {1, now + 5s}},
+        {"wait", {1, now + 5s}},
+        {"other state", {2, now + 5s}},
+        {"due", {1, now}},
+        {"past", {1, now - 1s}}};
     struct Case {
         const char* id;
         const char* name;
         bool waits;
     };
-    for (const Case& c : {Case{"wait", "Mic", true}, Case{"wait", "", false},
-                          Case{"open", "Mic", false}, Case{"other state", "Mic", false},
-                          Case{"due", "Mic", false}, Case{"past", "Mic", false},
-                          Case{"unknown", "Mic", false}}) {
+    for (const Case& c :
+         {Case{"wait", "Mic", true}, Case{"wait", "", false}, Case{"open", "Mic", false},
+          Case{"other state", "Mic", false}, Case{"due", "Mic", false}, Case{"past", "Mic", false},
+          Case{"unknown", "Mic", false}}) {
         EXPECT_EQ(order_still_waiting(open, waiting, now, c.id, c.name), c.waits) << c.id;
     }
 }
