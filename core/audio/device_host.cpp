@@ -4,7 +4,7 @@
 
 #include <fmt/format.h>
 
-#include "base/ascii.h"
+#include "base/unicode.h"
 
 namespace tandra::audio {
 
@@ -31,8 +31,8 @@ std::vector<const AudioDevice*> select_matching_audio_devices(
     std::vector<const AudioDevice*> matches;
     for (const AudioDevice& device : devices) {
         const bool candidate = device.is_input || (device.is_output && !inputs_only);
-        if (candidate && (ascii_lowered(device.id).find(reference) != std::string::npos ||
-                          ascii_lowered(device.name) == reference)) {
+        if (candidate && (to_lower(device.id).find(reference) != std::string::npos ||
+                          to_lower(device.name) == reference)) {
             matches.push_back(&device);
         }
     }
@@ -45,6 +45,24 @@ uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples, 
     uint64_t fits = std::min<uint64_t>(writer.free_room(whole), whole);
     fits -= fits % stride;
     return writer.write(samples.first(fits));
+}
+
+std::optional<std::string> DeviceHost::default_input_id() {
+    for (const AudioDevice& device : list_devices()) {
+        if (device.is_input && device.is_default) {
+            return device.id;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> DeviceHost::default_output_id() {
+    for (const AudioDevice& device : list_devices()) {
+        if (device.is_output && device.is_default_output) {
+            return device.id;
+        }
+    }
+    return std::nullopt;
 }
 
 void play_monitor_output(OutputSink& sink, std::span<float> buffer) {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -52,10 +53,15 @@ struct AudioDevice {
     bool is_default_output = false;
     DeviceIdentity identity;
     ReportedFormat format;
+    std::optional<std::string> jack;
+    std::optional<std::string> form_factor_text;  // only when the form factor is not a number
+    std::optional<uint32_t> form_factor;
+    std::optional<uint32_t> endpoint_order;  // the endpoint's place on its device
 };
 
-// The listed entries a lower-cased reference names: an input (or, unless `inputs_only`, an
-// output) whose lower-cased id contains the reference or whose lower-cased name equals it.
+// The listed entries a lower-cased (full Unicode lower case) reference names: an input (or, unless
+// `inputs_only`, an output) whose lower-cased id contains the reference or whose lower-cased name
+// equals it.
 std::vector<const AudioDevice*> select_matching_audio_devices(
     const std::vector<AudioDevice>& devices, bool inputs_only, std::string_view reference);
 
@@ -94,6 +100,9 @@ class DeviceHost {
   public:
     virtual ~DeviceHost() = default;
     virtual std::vector<AudioDevice> list_devices() = 0;
+    // The system's default devices; by default read from the listing's flags.
+    virtual std::optional<std::string> default_input_id();
+    virtual std::optional<std::string> default_output_id();
     // Opens `device` for capture; the stream's callback writes into `sink`.
     virtual std::expected<std::unique_ptr<InputStream>, Error> open_input(
         const AudioDevice& device, const DeviceFormat& format, std::shared_ptr<InputSink> sink) = 0;

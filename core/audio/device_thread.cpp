@@ -3,7 +3,8 @@
 #include <chrono>
 #include <map>
 
-#include "base/ascii.h"
+#include "audio/device_match.h"
+#include "base/unicode.h"
 
 namespace tandra::audio {
 
@@ -24,6 +25,7 @@ struct Found {
     std::string problem;
 };
 
+// Several inputs may share one device, so no device counts as taken here.
 Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrder& order) {
     if (const std::string* text = std::get_if<std::string>(&order.reference)) {
         if (text->empty()) {
@@ -35,24 +37,26 @@ Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrde
             return {nullptr, "no default input device"};
         }
         std::vector<const AudioDevice*> matches =
-            select_matching_audio_devices(devices, false, ascii_lowered(*text));
+            select_matching_audio_devices(devices, false, to_lower(*text));
         if (matches.empty()) {
             return {nullptr, "the device isn't connected"};
         }
         return {matches.front(), {}};
     }
     const DeviceIdentity& wanted = std::get<DeviceIdentity>(order.reference);
-    const AudioDevice* by_name = nullptr;
+    std::vector<DeviceIdentity> present;
+    present.reserve(devices.size());
     for (const AudioDevice& device : devices) {
-        if (device.id == wanted.id) {
+        present.push_back(device.identity);
+    }
+    std::expected<std::string, Error> id = find_audio_device_for_identity(wanted, present, {});
+    if (!id) {
+        return {nullptr, std::move(id.error().message)};
+    }
+    for (const AudioDevice& device : devices) {
+        if (device.id == *id) {
             return {&device, {}};
         }
-        if (by_name == nullptr && device.name == wanted.name) {
-            by_name = &device;
-        }
-    }
-    if (by_name != nullptr) {
-        return {by_name, {}};
     }
     return {nullptr, "the device isn't connected"};
 }
@@ -75,7 +79,7 @@ Output find_output(const std::vector<AudioDevice>& devices, const std::string& n
         return {nullptr, "no default output device"};
     }
     for (const AudioDevice* device :
-         select_matching_audio_devices(devices, false, ascii_lowered(name))) {
+         select_matching_audio_devices(devices, false, to_lower(name))) {
         if (device->is_output) {
             return {device, {}};
         }

@@ -1,0 +1,59 @@
+#include "audio/application_capture.h"
+
+#include "audio/application_process_keys.h"
+
+namespace tandra::audio {
+
+std::string rule_waiting_text(const ApplicationRule& rule) {
+    if (rule.mode == RuleMode::Except) {
+        return "waiting for an app to play";
+    }
+    return "waiting for " + describe_application_rule(rule);
+}
+
+CaptureUpdate update_application_capture(ApplicationCaptureState& state,
+                                         const ApplicationRule& rule,
+                                         const std::vector<ProcessEntry>& entries,
+                                         const CaptureStartArgument& argument,
+                                         ProcessCaptureStarter& starter) {
+    const std::vector<uint64_t> keys = rule_matching_keys(rule, entries);
+    if (state.capture) {
+        if (state.capture->has_stopped() || keys.empty()) {
+            state.capture.reset();
+            state.keys.clear();
+        } else {
+            if (keys != state.keys) {
+                state.capture->set_processes(keys);
+                state.keys = keys;
+            }
+            return capture_update::Unchanged{};
+        }
+    }
+    if (keys.empty()) {
+        std::string text = rule_waiting_text(rule);
+        if (state.status == text) {
+            return capture_update::Unchanged{};
+        }
+        state.status = text;
+        return capture_update::Waiting{std::move(text)};
+    }
+    std::expected<StartedCapture, Error> started = starter.start(argument);
+    if (!started || !started->capture) {
+        // A starter that reports success without a capture has started nothing.
+        std::string text =
+            started ? std::string("the capture did not start") : std::move(started.error().message);
+        if (state.status == text) {
+            return capture_update::Unchanged{};
+        }
+        state.status = text;
+        return capture_update::Failed{std::move(text)};
+    }
+    started->capture->set_processes(keys);
+    state.keys = keys;
+    state.capture = std::move(started->capture);
+    ++state.generation;
+    state.status.reset();
+    return capture_update::Started{started->stream};
+}
+
+}  // namespace tandra::audio

@@ -1,0 +1,41 @@
+#include "audio/application_listing_json.h"
+
+#include "audio/identity_json.h"
+
+namespace tandra::audio {
+
+json::Value listed_application_to_json(const ListedApplication& line) {
+    json::Object object;
+    object.emplace("executable_name", line.executable_name);
+    object.emplace("game", line.game);
+    object.emplace("has_audio", line.has_audio);
+    object.emplace("icon", line.icon);
+    object.emplace("identity", application_identity_to_json(line.identity));
+    object.emplace("producing_audio", line.producing_audio);
+    object.emplace("running", line.running);
+    object.emplace("windowed", line.windowed);
+    return object;
+}
+
+json::Value application_listing_answer(const std::expected<ApplicationListing, Error>& listing) {
+    json::Array applications;
+    json::Array background;
+    json::Value error = nullptr;
+    if (listing) {
+        for (const ListedApplication& line : listing->applications) {
+            applications.push_back(listed_application_to_json(line));
+        }
+        for (const ListedApplication& line : listing->background) {
+            background.push_back(listed_application_to_json(line));
+        }
+    } else {
+        error = listing.error().message;
+    }
+    json::Object answer;
+    answer.emplace("applications", std::move(applications));
+    answer.emplace("background", std::move(background));
+    answer.emplace("error", std::move(error));
+    return answer;
+}
+
+}  // namespace tandra::audio

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "audio/audio_engine.h"
+#include "audio/null_host.h"
+
+namespace tandra::audio {
+namespace {
+
+using namespace std::chrono_literals;
+
+AudioDevice input_device(std::string id, std::string name) {
+    AudioDevice device;
+    device.id = std::move(id);
+    device.name = std::move(name);
+    device.is_input = true;
+    device.identity.device_class = "audio_input";
+    device.identity.id = device.id;
+    device.identity.name = device.name;
+    return device;
+}
+
+InputPlan identity_plan(std::string id, DeviceIdentity identity) {
+    InputPlan plan;
+    plan.id = std::move(id);
+    plan.name = plan.id;
+    plan.kind = input_kind::Identity{std::move(identity)};
+    plan.tracks = 1;
+    plan.on_air = true;
+    return plan;
+}
+
+// A device that only shares the stored device's name may be another one of the same kind: the
+// input waits for the user to reconnect it rather than opening it by guess.
+TEST(DeviceIdentityInput, ADeviceFoundByNameOnlyIsNotOpened) {
+    auto host = std::make_shared<NullHost>();
+    host->add_device(input_device("null:new", "USB Mic"));
+    host->add_device(input_device("null:same", "Line"));
+    EngineOptions options;
+    options.host = host;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    DeviceIdentity stored = input_device("null:old", "USB Mic").identity;
+    audio.set_audio_inputs({identity_plan("m", stored),
+                            identity_plan("s", input_device("null:same", "Renamed").identity)});
+    std::optional<std::string> text;
+    for (int i = 0; i < 400 && !(text && host->is_open("null:same")); ++i) {
+        for (const SourceLevels& levels : audio.audio_levels_snapshot()) {
+            if (levels.source == "m" && levels.state == SourceStatus::Waiting) {
+                text = levels.error;
+            }
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_EQ(text, "A matching USB Mic is connected. Reconnect to use it");
+    EXPECT_FALSE(host->is_open("null:new"));
+    EXPECT_TRUE(host->is_open("null:same"));
+}
+
+}  // namespace
+}  // namespace tandra::audio
