@@ -9,6 +9,8 @@
 // its last value) and written through one (its members come out in ascending key order, in text
 // as in documents).
 
+#include <array>
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 #include <variant>
@@ -48,8 +50,9 @@ inline constexpr size_t known_test_kinds = std::variant_size_v<TestVariant> - 1;
 struct KnownTest : KnownAlternatives<TestVariant> {
     using KnownAlternatives<TestVariant>::KnownAlternatives;
 };
-constexpr auto describe(json::As<KnownTest>) {
-    return json::internally_tagged<KnownTest>(
+template <std::same_as<KnownTest> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "Test", "kind", json::struct_variant<TestAll>("all", "All"),
                json::struct_variant<TestAny>("any", "Any"),
                json::struct_variant<TestNot>("not", "Not"),
@@ -70,7 +73,7 @@ constexpr auto describe(json::As<KnownTest>) {
 }
 
 // The tags of the known kinds, in order: the index of a tag is its kind's index in `Test`.
-inline constexpr const auto& test_tags = json::variant_words<KnownTest>;
+extern const std::array<std::string_view, known_test_kinds> test_tags;
 
 // The tag of a known test; empty for an unknown one (its tag is in its object).
 std::string_view test_tag(const Test& test);

@@ -3,6 +3,7 @@
 // nothing or a documented fallback. Every "first" means first in id order, the order the maps
 // are walked in.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -28,10 +29,11 @@ struct ItemLocation {
     size_t index = 0;  // in the layout's items, 0 = bottom
     friend bool operator==(const ItemLocation&, const ItemLocation&) = default;
 };
-constexpr auto describe(json::As<ItemLocation>) {
-    return json::record("ItemLocation", json::required("scene", &ItemLocation::scene),
-                        json::required("canvas", &ItemLocation::canvas),
-                        json::required("index", &ItemLocation::index));
+template <std::same_as<ItemLocation> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("ItemLocation", json::required("scene", &Self::scene),
+                        json::required("canvas", &Self::canvas),
+                        json::required("index", &Self::index));
 }
 
 // A layer found, with a copy of it.
@@ -200,8 +202,7 @@ std::optional<ProgramPreviewSwap> swap_program_preview_commands(const ModelState
 Transition scene_transition(const ModelState& state, const Uuid& scene_id);
 
 // The pair (from, to), the pair (divider above from, to), to's transition_in, the default.
-Transition transition_for(const ModelState& state, const std::optional<Uuid>& from,
-                          const Uuid& to);
+Transition transition_for(const ModelState& state, const std::optional<Uuid>& from, const Uuid& to);
 
 // The override waiting on `key` when it targets `to`, else transition_for.
 Transition next_transition(const ModelState& state, const Uuid& key,

@@ -3,6 +3,7 @@
 // its typed settings, its mixer settings, whether it carries sound, its filter chain and the node
 // that owns it.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -33,8 +34,9 @@ struct Source {
     friend bool operator==(const Source&, const Source&) = default;
 };
 
-constexpr auto describe(json::As<Source>) {
-    using S = Source;
+template <std::same_as<Source> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::record(
         "Source", json::required("id", &S::id), json::required("name", &S::name),
         json::required("type_id", &S::type_id), json::required("type_version", &S::type_version),

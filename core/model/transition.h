@@ -4,6 +4,7 @@
 // the transition's own object, so a transition is only ever an object. The default transition
 // is the cut of 0 ms.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -28,8 +29,9 @@ using TransitionKind =
                  Stinger, MoveSettings, EffectSettings, CustomShader, PackChoice, LayerByLayer>;
 
 namespace transition_kinds {
-constexpr auto describe(json::As<TransitionKind>) {
-    return json::internally_tagged<TransitionKind>(
+template <std::same_as<TransitionKind> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "TransitionKind", "type", json::unit_variant<Cut>("cut", "Cut"),
         json::unit_variant<Fade>("fade", "Fade"),
         json::struct_variant<FadeToColor>("fade_to_color", "FadeToColor"),
@@ -56,8 +58,9 @@ struct Transition {
     friend bool operator==(const Transition&, const Transition&) = default;
 };
 
-constexpr auto describe(json::As<Transition>) {
-    using T = Transition;
+template <std::same_as<Transition> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::record("Transition", json::spread(&T::kind),
                         json::defaulted("duration_ms", &T::duration_ms),
                         json::optional_defaulted("name", &T::name).omit_when(json::when_none),
