@@ -42,6 +42,16 @@ using TestVariant =
 // A struct rather than an alias, so "all", "any" and "not" can name it before it is complete.
 struct Test : TestVariant {
     using TestVariant::TestVariant;
+
+    // Out of line (condition_copies.cpp): the variant's own copies, moves and comparison build
+    // every kind's, nested ones included, in each file that copies or compares a test.
+    Test();
+    Test(const Test& other);
+    Test(Test&& other) noexcept;
+    Test& operator=(const Test& other);
+    Test& operator=(Test&& other) noexcept;
+    ~Test();
+    friend bool operator==(const Test& a, const Test& b);
 };
 
 inline constexpr size_t known_test_kinds = std::variant_size_v<TestVariant> - 1;

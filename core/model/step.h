@@ -55,6 +55,16 @@ using StepVariant =
 // A struct rather than an alias, so the steps that hold steps can name it before it is complete.
 struct Step : StepVariant {
     using StepVariant::StepVariant;
+
+    // Out of line (step_copies.cpp): the variant's own copies, moves and comparison build every
+    // kind's, nested ones included, in each file that copies or compares a step.
+    Step();
+    Step(const Step& other);
+    Step(Step&& other) noexcept;
+    Step& operator=(const Step& other);
+    Step& operator=(Step&& other) noexcept;
+    ~Step();
+    friend bool operator==(const Step& a, const Step& b);
 };
 
 inline constexpr size_t known_step_kinds = std::variant_size_v<StepVariant> - 1;

@@ -39,6 +39,16 @@ using TriggerVariant =
 
 struct Trigger : TriggerVariant {
     using TriggerVariant::TriggerVariant;
+
+    // Out of line (trigger_copies.cpp): the variant's own copies, moves and comparison build every
+    // kind's, nested ones included, in each file that copies or compares a trigger.
+    Trigger();
+    Trigger(const Trigger& other);
+    Trigger(Trigger&& other) noexcept;
+    Trigger& operator=(const Trigger& other);
+    Trigger& operator=(Trigger&& other) noexcept;
+    ~Trigger();
+    friend bool operator==(const Trigger& a, const Trigger& b);
 };
 
 inline constexpr size_t known_trigger_kinds = std::variant_size_v<TriggerVariant> - 1;
