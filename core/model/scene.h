@@ -10,6 +10,7 @@
 
 #include "base/base.h"
 #include "json/json.h"
+#include "json/record_out_of_line.h"
 #include "model/filter.h"
 #include "model/move_item.h"
 #include "model/name.h"
@@ -45,3 +46,6 @@ constexpr auto describe(json::As<Self>) {
 }
 
 }  // namespace tandra
+
+// Its codec is compiled once, in scene_codec.cpp.
+TANDRA_JSON_CODEC_OUT_OF_LINE(tandra::Scene)

@@ -11,6 +11,7 @@
 
 #include "base/base.h"
 #include "json/json.h"
+#include "json/record_out_of_line.h"
 #include "model/audio_presence.h"
 #include "model/audio_settings.h"
 #include "model/filter.h"
@@ -48,3 +49,6 @@ constexpr auto describe(json::As<Self>) {
 }
 
 }  // namespace tandra
+
+// Its codec is compiled once, in source_codec.cpp.
+TANDRA_JSON_CODEC_OUT_OF_LINE(tandra::Source)

@@ -56,8 +56,9 @@ using StepVariant =
 struct Step : StepVariant {
     using StepVariant::StepVariant;
 
-    // Out of line (step_copies.cpp): the variant's own copies, moves and comparison build every
-    // kind's, nested ones included, in each file that copies or compares a step.
+    // Out of line (step_copies.cpp, step_moves.cpp): the variant's own copies, moves and
+    // comparison build every kind's, nested ones included, in each file that copies or compares
+    // a step.
     Step();
     Step(const Step& other);
     Step(Step&& other) noexcept;

@@ -11,6 +11,7 @@
 #include <variant>
 
 #include "json/json.h"
+#include "json/record_out_of_line.h"
 #include "model/easing.h"
 #include "model/property_bag.h"
 #include "model/stinger.h"
@@ -78,3 +79,6 @@ inline bool is_default_transition(const Transition& transition) {
 }
 
 }  // namespace tandra
+
+// Its codec is compiled once, in transition_codec.cpp.
+TANDRA_JSON_CODEC_OUT_OF_LINE(tandra::Transition)
