@@ -4,6 +4,7 @@
 // alias was made (AliasReason) stands with the other persisted enumerations.
 
 #include <compare>
+#include <concepts>
 #include <cstdint>
 #include <variant>
 
@@ -44,8 +45,9 @@ struct FiltersOf {
     Uuid owner;
     friend auto operator<=>(const FiltersOf&, const FiltersOf&) = default;
 };
-constexpr auto describe(json::As<FiltersOf>) {
-    return json::transparent(&FiltersOf::owner);
+template <std::same_as<FiltersOf> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::owner);
 }
 
 }  // namespace namespaces
@@ -57,9 +59,10 @@ struct Namespace : std::variant<namespaces::Inputs, namespaces::Transitions, nam
                                 namespaces::Detectors, namespaces::FiltersOf> {
     using variant::variant;
 };
-constexpr auto describe(json::As<Namespace>) {
+template <std::same_as<Namespace> Self>
+constexpr auto describe(json::As<Self>) {
     using namespace namespaces;
-    return json::adjacently_tagged<Namespace>(
+    return json::adjacently_tagged<Self>(
         "Namespace", "ns", "owner", json::unit_variant<Inputs>("inputs", "Inputs"),
         json::unit_variant<Transitions>("transitions", "Transitions"),
         json::unit_variant<Canvases>("canvases", "Canvases"),
@@ -83,13 +86,13 @@ struct AliasEntry {
 };
 // The collection file writes the document form, whose members stand in key order; the compact
 // form keeps this order, which is also the order of the array form.
-constexpr auto describe(json::As<AliasEntry>) {
-    return json::record("AliasEntry", json::required("namespace", &AliasEntry::name_space),
-                        json::required("name", &AliasEntry::name),
-                        json::required("target", &AliasEntry::target),
-                        json::required("reason", &AliasEntry::reason),
-                        json::required("created_at", &AliasEntry::created_at),
-                        json::defaulted("obs", &AliasEntry::obs).omit_when(json::when_false));
+template <std::same_as<AliasEntry> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record(
+        "AliasEntry", json::required("namespace", &Self::name_space),
+        json::required("name", &Self::name), json::required("target", &Self::target),
+        json::required("reason", &Self::reason), json::required("created_at", &Self::created_at),
+        json::defaulted("obs", &Self::obs).omit_when(json::when_false));
 }
 
 // The key of an entry in the alias index. All aliases of one name space and name key lie next

@@ -2,6 +2,7 @@
 // A group in the audio mixer: an audio folder or a send group, with where its sound goes for
 // viewers and its place in the mixer's order.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 
@@ -12,8 +13,9 @@
 namespace tandra {
 
 enum class AudioGroupKind : uint8_t { folder, send };
-constexpr auto describe(json::As<AudioGroupKind>) {
-    return json::unit_enum<AudioGroupKind>("AudioGroupKind", "folder", "send");
+template <std::same_as<AudioGroupKind> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("AudioGroupKind", "folder", "send");
 }
 
 struct AudioGroup {
@@ -26,8 +28,9 @@ struct AudioGroup {
     friend bool operator==(const AudioGroup&, const AudioGroup&) = default;
 };
 
-constexpr auto describe(json::As<AudioGroup>) {
-    using G = AudioGroup;
+template <std::same_as<AudioGroup> Self>
+constexpr auto describe(json::As<Self>) {
+    using G = Self;
     return json::record("AudioGroup", json::required("id", &G::id),
                         json::required("name", &G::name), json::required("kind", &G::kind),
                         json::required("send_visibility", &G::send_visibility),

@@ -4,6 +4,7 @@
 // candidate order, and the pairing itself, by container id first and by name second. Also the
 // labels the device reports show for an input.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -31,8 +32,9 @@ struct EndpointTraits {
 };
 
 // Written in the order the device reports use, which is not the declaration order.
-constexpr auto describe(json::As<EndpointTraits>) {
-    using T = EndpointTraits;
+template <std::same_as<EndpointTraits> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::record(
         "EndpointTraits", json::optional_defaulted("form_factor", &T::form_factor),
         json::optional_defaulted("jack", &T::jack), json::optional_defaulted("order", &T::order),

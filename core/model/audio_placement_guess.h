@@ -3,6 +3,7 @@
 // and the word tests behind the guess. Users see the outcome, so the word lists and their order
 // are fixed; a word matches anywhere inside the lower-cased name.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,8 +20,9 @@ struct AudioPlacementGuess {
     std::optional<std::string> folder;  // "Music", "Voice", "Game" or "Alerts"; none: no folder
     friend bool operator==(const AudioPlacementGuess&, const AudioPlacementGuess&) = default;
 };
-constexpr auto describe(json::As<AudioPlacementGuess>) {
-    using G = AudioPlacementGuess;
+template <std::same_as<AudioPlacementGuess> Self>
+constexpr auto describe(json::As<Self>) {
+    using G = Self;
     return json::record("AudioPlacementGuess", json::required("visibility", &G::visibility),
                         json::optional_defaulted("folder", &G::folder));
 }

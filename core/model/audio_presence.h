@@ -2,6 +2,7 @@
 // Whether a source is known to carry sound: not known yet, heard, marked silent by the user, or
 // found silent by a check whose finding is kept as text. Tagged by "kind".
 
+#include <concepts>
 #include <string>
 #include <variant>
 
@@ -23,8 +24,9 @@ struct DetectedSilent {
     std::string detail;  // what the check found, shown to the user as it stands
     friend bool operator==(const DetectedSilent&, const DetectedSilent&) = default;
 };
-constexpr auto describe(json::As<DetectedSilent>) {
-    return json::fields(json::required("detail", &DetectedSilent::detail));
+template <std::same_as<DetectedSilent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("detail", &Self::detail));
 }
 }  // namespace audio_presences
 
@@ -34,8 +36,9 @@ using AudioPresence = std::variant<audio_presences::Unknown, audio_presences::Pr
 
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
 namespace audio_presences {
-constexpr auto describe(json::As<AudioPresence>) {
-    return json::internally_tagged<AudioPresence>(
+template <std::same_as<AudioPresence> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "AudioPresence", "kind", json::unit_variant<Unknown>("unknown", "Unknown"),
         json::unit_variant<Present>("present", "Present"),
         json::unit_variant<MarkedSilent>("marked_silent", "MarkedSilent"),

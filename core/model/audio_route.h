@@ -4,6 +4,7 @@
 // recorded as a separate stem. These queries read a state and build the commands that bring the
 // collection to a chosen set-up; the caller sends them as an ordinary transaction.
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,8 +19,9 @@
 namespace tandra {
 
 enum class RouteViewers : uint8_t { slider, no_slider, not_sent };
-constexpr auto describe(json::As<RouteViewers>) {
-    return json::unit_enum<RouteViewers>("RouteViewers", "slider", "no_slider", "not_sent");
+template <std::same_as<RouteViewers> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("RouteViewers", "slider", "no_slider", "not_sent");
 }
 
 struct RouteChoice {
@@ -28,10 +30,11 @@ struct RouteChoice {
     bool stem = true;
     friend bool operator==(const RouteChoice&, const RouteChoice&) = default;
 };
-constexpr auto describe(json::As<RouteChoice>) {
-    return json::record("RouteChoice", json::required("viewers", &RouteChoice::viewers),
-                        json::required("in_vod", &RouteChoice::in_vod),
-                        json::required("stem", &RouteChoice::stem));
+template <std::same_as<RouteChoice> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("RouteChoice", json::required("viewers", &Self::viewers),
+                        json::required("in_vod", &Self::in_vod),
+                        json::required("stem", &Self::stem));
 }
 
 // A sound that is not sent reads as kept in the recording.
@@ -50,8 +53,9 @@ struct AudioRoute {
     bool music = false;               // the name points to music
     friend bool operator==(const AudioRoute&, const AudioRoute&) = default;
 };
-constexpr auto describe(json::As<AudioRoute>) {
-    using R = AudioRoute;
+template <std::same_as<AudioRoute> Self>
+constexpr auto describe(json::As<Self>) {
+    using R = Self;
     return json::record("AudioRoute", json::required("source", &R::source),
                         json::required("name", &R::name), json::required("type_id", &R::type_id),
                         json::required("kind", &R::kind), json::required("current", &R::current),
@@ -72,9 +76,10 @@ struct AudioSetupEntry {
     RouteChoice choice;
     friend bool operator==(const AudioSetupEntry&, const AudioSetupEntry&) = default;
 };
-constexpr auto describe(json::As<AudioSetupEntry>) {
-    return json::record("AudioSetupEntry", json::required("node", &AudioSetupEntry::node),
-                        json::required("choice", &AudioSetupEntry::choice));
+template <std::same_as<AudioSetupEntry> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("AudioSetupEntry", json::required("node", &Self::node),
+                        json::required("choice", &Self::choice));
 }
 
 // In entry order, visibility before stem; each compared with `state`, not with earlier commands.

@@ -4,6 +4,7 @@
 // the sources for themselves. A source without sound holds none.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
@@ -14,15 +15,17 @@ namespace tandra {
 
 // Headphone monitoring of a source.
 enum class Monitor : uint8_t { off, monitor_only, monitor_and_output };
-constexpr auto describe(json::As<Monitor>) {
-    return json::unit_enum<Monitor>("Monitor", "off", "monitor_only", "monitor_and_output");
+template <std::same_as<Monitor> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("Monitor", "off", "monitor_only", "monitor_and_output");
 }
 
 // When a monitored source is heard: as the studio-wide headphones choice says, always, or only
 // while a scene on air holds it (fading with the transition as viewers hear it).
 enum class MonitorWhen : uint8_t { setting, always, on_air };
-constexpr auto describe(json::As<MonitorWhen>) {
-    return json::unit_enum<MonitorWhen>("MonitorWhen", "setting", "always", "on_air");
+template <std::same_as<MonitorWhen> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("MonitorWhen", "setting", "always", "on_air");
 }
 
 // How a sound reaches viewers and the video-on-demand copy: with a slider of its own or mixed in
@@ -34,9 +37,10 @@ enum class AudioVisibility : uint8_t {
     hidden_drop_vod,
     not_sent,
 };
-constexpr auto describe(json::As<AudioVisibility>) {
-    return json::unit_enum<AudioVisibility>("AudioVisibility", "public", "public_drop_vod",
-                                            "hidden_keep_vod", "hidden_drop_vod", "not_sent");
+template <std::same_as<AudioVisibility> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("AudioVisibility", "public", "public_drop_vod", "hidden_keep_vod",
+                                 "hidden_drop_vod", "not_sent");
 }
 
 struct AudioSettings {
@@ -59,8 +63,9 @@ struct AudioSettings {
     friend bool operator==(const AudioSettings&, const AudioSettings&) = default;
 };
 
-constexpr auto describe(json::As<AudioSettings>) {
-    using A = AudioSettings;
+template <std::same_as<AudioSettings> Self>
+constexpr auto describe(json::As<Self>) {
+    using A = Self;
     return json::record(
         "AudioSettings",
         // Absent from an object it is silent, yet the array form must give it (null is silent).

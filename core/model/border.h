@@ -4,6 +4,7 @@
 // swelling with a sound. Only "width" and "colors" are required; the writer leaves out the
 // members that hold their defaults, except the six that describe every border.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -17,25 +18,29 @@
 namespace tandra {
 
 enum class BorderStyle : uint8_t { flat, tube };
-constexpr auto describe(json::As<BorderStyle>) {
-    return json::unit_enum<BorderStyle>("BorderStyle", "flat", "tube");
+template <std::same_as<BorderStyle> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("BorderStyle", "flat", "tube");
 }
 
 enum class BorderMotion : uint8_t { still, pulse, move };
-constexpr auto describe(json::As<BorderMotion>) {
-    return json::unit_enum<BorderMotion>("BorderMotion", "still", "pulse", "move");
+template <std::same_as<BorderMotion> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("BorderMotion", "still", "pulse", "move");
 }
 
 // How often a steady tube dims or sputters for a moment, each tube on its own.
 enum class IdleFlicker : uint8_t { off, rare, occasional, lively };
-constexpr auto describe(json::As<IdleFlicker>) {
-    return json::unit_enum<IdleFlicker>("IdleFlicker", "off", "rare", "occasional", "lively");
+template <std::same_as<IdleFlicker> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("IdleFlicker", "off", "rare", "occasional", "lively");
 }
 
 // Where the border stands against the picture's edge: outside keeps the whole picture showing.
 enum class BorderAlign : uint8_t { outside, center, inside };
-constexpr auto describe(json::As<BorderAlign>) {
-    return json::unit_enum<BorderAlign>("BorderAlign", "outside", "center", "inside");
+template <std::same_as<BorderAlign> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("BorderAlign", "outside", "center", "inside");
 }
 
 struct Border {
@@ -59,8 +64,9 @@ struct Border {
     friend bool operator==(const Border&, const Border&) = default;
 };
 
-constexpr auto describe(json::As<Border>) {
-    using B = Border;
+template <std::same_as<Border> Self>
+constexpr auto describe(json::As<Self>) {
+    using B = Self;
     using F = FiniteFloatCodec<double>;
     // Exact comparisons: a NaN compares unequal, so it is written (as null).
     constexpr auto when_zero = [](double v) { return v == 0.0; };
@@ -68,18 +74,19 @@ constexpr auto describe(json::As<Border>) {
     constexpr auto when_default_thickness = [](double v) { return v == 3.0; };
     constexpr auto when_first = [](auto v) { return static_cast<uint8_t>(v) == 0; };
     return json::record(
-        "Border", json::required("width", &B::width).with_codec<F>(),
-        json::required("colors", &B::colors), json::defaulted("angle", &B::angle).with_codec<F>(),
-        json::defaulted("glow", &B::glow).with_codec<F>(), json::defaulted("motion", &B::motion),
-        json::defaulted("period_ms", &B::period_ms),
+        "Border", json::required("width", &B::width).template with_codec<F>(),
+        json::required("colors", &B::colors),
+        json::defaulted("angle", &B::angle).template with_codec<F>(),
+        json::defaulted("glow", &B::glow).template with_codec<F>(),
+        json::defaulted("motion", &B::motion), json::defaulted("period_ms", &B::period_ms),
         json::defaulted("align", &B::align).omit_when(when_first),
         json::optional_defaulted("audio", &B::audio).omit_when(json::when_none),
-        json::defaulted("ambient", &B::ambient).with_codec<F>().omit_when(when_zero),
+        json::defaulted("ambient", &B::ambient).template with_codec<F>().omit_when(when_zero),
         json::optional_defaulted("ambient_from", &B::ambient_from).omit_when(json::when_none),
         json::defaulted("style", &B::style).omit_when(when_first),
-        json::defaulted("core", &B::core).with_codec<F>().omit_when(when_default_core),
+        json::defaulted("core", &B::core).template with_codec<F>().omit_when(when_default_core),
         json::defaulted("thickness", &B::thickness)
-            .with_codec<F>()
+            .template with_codec<F>()
             .omit_when(when_default_thickness),
         json::defaulted("twin", &B::twin).omit_when(json::when_false),
         json::defaulted("flicker_on", &B::flicker_on).omit_when(json::when_false),

@@ -3,6 +3,7 @@
 // silence. Every member has a default, so {} and a short array read; all seven are always
 // written. No range is enforced here: the editors keep the values sensible.
 
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 #include <type_traits>
@@ -24,15 +25,17 @@ struct FollowSource {
     Uuid source;
     friend bool operator==(const FollowSource&, const FollowSource&) = default;
 };
-constexpr auto describe(json::As<FollowSource>) {
-    return json::transparent(&FollowSource::source);
+template <std::same_as<FollowSource> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::source);
 }
 struct FollowSources {
     std::vector<Uuid> sources;
     friend bool operator==(const FollowSources&, const FollowSources&) = default;
 };
-constexpr auto describe(json::As<FollowSources>) {
-    return json::transparent(&FollowSources::sources);
+template <std::same_as<FollowSources> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::sources);
 }
 
 // Which sound a border follows, as its mixer meter reads it: "program", {"source": id} or
@@ -88,16 +91,17 @@ struct BorderAudio {
     friend bool operator==(const BorderAudio&, const BorderAudio&) = default;
 };
 
-constexpr auto describe(json::As<BorderAudio>) {
-    using A = BorderAudio;
+template <std::same_as<BorderAudio> Self>
+constexpr auto describe(json::As<Self>) {
+    using A = Self;
     using F = FiniteFloatCodec<double>;
     return json::record("BorderAudio", json::defaulted("follow", &A::follow),
-                        json::defaulted("amount", &A::amount).with_codec<F>(),
-                        json::defaulted("max", &A::max).with_codec<F>(),
+                        json::defaulted("amount", &A::amount).template with_codec<F>(),
+                        json::defaulted("max", &A::max).template with_codec<F>(),
                         json::defaulted("attack_ms", &A::attack_ms),
                         json::defaulted("release_ms", &A::release_ms),
-                        json::defaulted("floor", &A::floor).with_codec<F>(),
-                        json::defaulted("threshold_db", &A::threshold_db).with_codec<F>());
+                        json::defaulted("floor", &A::floor).template with_codec<F>(),
+                        json::defaulted("threshold_db", &A::threshold_db).template with_codec<F>());
 }
 
 }  // namespace tandra

@@ -3,6 +3,7 @@
 // a further one) with its size, frame rate, state and the scene its program shows; and the repair
 // of a frame rate that a collection file stored without a denominator.
 
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 #include <variant>
@@ -29,8 +30,9 @@ struct Custom {
     uint8_t number = 0;
     friend bool operator==(const Custom&, const Custom&) = default;
 };
-constexpr auto describe(json::As<Custom>) {
-    return json::transparent(&Custom::number);
+template <std::same_as<Custom> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::number);
 }
 }  // namespace canvas_roles
 
@@ -42,8 +44,9 @@ struct OuterNames<CanvasRole> {
 
 // Whether the canvas is switched on; a hidden canvas keeps its settings and layouts.
 enum class CanvasPresence : uint8_t { active, hidden };
-constexpr auto describe(json::As<CanvasPresence>) {
-    return json::unit_enum<CanvasPresence>("CanvasPresence", "active", "hidden");
+template <std::same_as<CanvasPresence> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("CanvasPresence", "active", "hidden");
 }
 
 // ---- Size and frame rate ----
@@ -62,9 +65,10 @@ struct Rational {
     uint32_t den = 1;
     friend bool operator==(const Rational&, const Rational&) = default;
 };
-constexpr auto describe(json::As<Rational>) {
-    return json::record("Rational", json::required("num", &Rational::num),
-                        json::required("den", &Rational::den));
+template <std::same_as<Rational> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Rational", json::required("num", &Self::num),
+                        json::required("den", &Self::den));
 }
 
 // The rate a new collection's canvas gets, and the rate a broken main canvas rate is mended to.
@@ -82,8 +86,9 @@ struct Pinned {
     Uuid scene;
     friend bool operator==(const Pinned&, const Pinned&) = default;
 };
-constexpr auto describe(json::As<Pinned>) {
-    return json::fields(json::required("scene", &Pinned::scene));
+template <std::same_as<Pinned> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene));
 }
 }  // namespace program_bindings
 
@@ -91,8 +96,9 @@ using ProgramBinding = std::variant<program_bindings::FollowMain, program_bindin
 
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
 namespace program_bindings {
-constexpr auto describe(json::As<ProgramBinding>) {
-    return json::internally_tagged<ProgramBinding>(
+template <std::same_as<ProgramBinding> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "ProgramBinding", "kind", json::unit_variant<FollowMain>("follow_main", "FollowMain"),
         json::struct_variant<Pinned>("pinned", "Pinned"));
 }
@@ -113,8 +119,9 @@ struct Canvas {
     friend bool operator==(const Canvas&, const Canvas&) = default;
 };
 
-constexpr auto describe(json::As<Canvas>) {
-    using C = Canvas;
+template <std::same_as<Canvas> Self>
+constexpr auto describe(json::As<Self>) {
+    using C = Self;
     return json::record(
         "Canvas", json::required("id", &C::id), json::required("name", &C::name),
         json::required("role", &C::role), json::required("resolution", &C::resolution),

@@ -7,6 +7,7 @@
 //
 // Every member is always written; an absent optional scene is written as null.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -137,87 +138,109 @@ using ChangeEvent =
                  FilterChainChangedEvent, RuleChangedEvent, DetectorChangedEvent,
                  NeonPalettesChangedEvent, CommittedEvent>;
 
-constexpr auto describe(json::As<NodeCreatedEvent>) {
-    return json::fields(json::required("id", &NodeCreatedEvent::id));
+template <std::same_as<NodeCreatedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
-constexpr auto describe(json::As<NodeDeletedEvent>) {
-    return json::fields(json::required("id", &NodeDeletedEvent::id));
+template <std::same_as<NodeDeletedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
-constexpr auto describe(json::As<NodeRenamedEvent>) {
-    using E = NodeRenamedEvent;
+template <std::same_as<NodeRenamedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("id", &E::id), json::required("old", &E::old_name),
                         json::required("new", &E::new_name));
 }
-constexpr auto describe(json::As<AliasRetiredEvent>) {
-    using E = AliasRetiredEvent;
+template <std::same_as<AliasRetiredEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("name", &E::name),
                         json::required("old_target", &E::old_target),
                         json::required("taken_by", &E::taken_by));
 }
-constexpr auto describe(json::As<PropertiesChangedEvent>) {
-    using E = PropertiesChangedEvent;
+template <std::same_as<PropertiesChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("node", &E::node), json::required("keys", &E::keys));
 }
-constexpr auto describe(json::As<ItemAddedEvent>) {
-    using E = ItemAddedEvent;
+template <std::same_as<ItemAddedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("scene", &E::scene), json::required("item", &E::item));
 }
-constexpr auto describe(json::As<ItemRemovedEvent>) {
-    using E = ItemRemovedEvent;
+template <std::same_as<ItemRemovedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("scene", &E::scene), json::required("item", &E::item));
 }
-constexpr auto describe(json::As<ItemReorderedEvent>) {
-    using E = ItemReorderedEvent;
+template <std::same_as<ItemReorderedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("scene", &E::scene), json::required("item", &E::item));
 }
-constexpr auto describe(json::As<ItemTransformChangedEvent>) {
-    return json::fields(json::required("item", &ItemTransformChangedEvent::item));
+template <std::same_as<ItemTransformChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
-constexpr auto describe(json::As<ItemVisibilityChangedEvent>) {
-    using E = ItemVisibilityChangedEvent;
+template <std::same_as<ItemVisibilityChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("item", &E::item), json::required("visible", &E::visible),
                         json::required("animate", &E::animate));
 }
-constexpr auto describe(json::As<ItemChangedEvent>) {
-    return json::fields(json::required("item", &ItemChangedEvent::item));
+template <std::same_as<ItemChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
-constexpr auto describe(json::As<AudioChangedEvent>) {
-    return json::fields(json::required("source", &AudioChangedEvent::source));
+template <std::same_as<AudioChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
-constexpr auto describe(json::As<CanvasChangedEvent>) {
-    return json::fields(json::required("canvas", &CanvasChangedEvent::canvas));
+template <std::same_as<CanvasChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas));
 }
-constexpr auto describe(json::As<ProgramChangedEvent>) {
-    using E = ProgramChangedEvent;
+template <std::same_as<ProgramChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("canvas", &E::canvas), json::required("scene", &E::scene));
 }
 // Written as null when absent, never left out.
-constexpr auto describe(json::As<PreviewChangedEvent>) {
-    return json::fields(json::optional("scene", &PreviewChangedEvent::scene));
+template <std::same_as<PreviewChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional("scene", &Self::scene));
 }
-constexpr auto describe(json::As<TransitionChangedEvent>) {
-    return json::fields(json::optional("scene", &TransitionChangedEvent::scene));
+template <std::same_as<TransitionChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional("scene", &Self::scene));
 }
-constexpr auto describe(json::As<DividerChangedEvent>) {
-    return json::fields(json::required("id", &DividerChangedEvent::id));
+template <std::same_as<DividerChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
-constexpr auto describe(json::As<FilterChainChangedEvent>) {
-    return json::fields(json::required("source", &FilterChainChangedEvent::source));
+template <std::same_as<FilterChainChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
-constexpr auto describe(json::As<RuleChangedEvent>) {
-    return json::fields(json::required("id", &RuleChangedEvent::id));
+template <std::same_as<RuleChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
-constexpr auto describe(json::As<DetectorChangedEvent>) {
-    return json::fields(json::required("id", &DetectorChangedEvent::id));
+template <std::same_as<DetectorChangedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
-constexpr auto describe(json::As<CommittedEvent>) {
-    using E = CommittedEvent;
+template <std::same_as<CommittedEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::fields(json::required("rev", &E::rev), json::required("label", &E::label));
 }
 
-constexpr auto describe(json::As<ChangeEvent>) {
+template <std::same_as<ChangeEvent> Self>
+constexpr auto describe(json::As<Self>) {
     namespace j = json;
-    return j::internally_tagged<ChangeEvent>(
+    return j::internally_tagged<Self>(
         "ChangeEvent", "event", j::struct_variant<NodeCreatedEvent>("node_created", "NodeCreated"),
         j::struct_variant<NodeDeletedEvent>("node_deleted", "NodeDeleted"),
         j::struct_variant<NodeRenamedEvent>("node_renamed", "NodeRenamed"),

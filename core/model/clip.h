@@ -2,6 +2,8 @@
 // Clipping of a layer to the layer below it: while `to_below` is on, the layer shows only where
 // the layer under it has a picture, kept `keep_inside` pixels inside that layer's edge.
 
+#include <concepts>
+
 #include "json/json.h"
 
 namespace tandra {
@@ -18,10 +20,11 @@ constexpr bool keeps_no_inset(double keep_inside) {
     return keep_inside == 0.0;
 }
 
-constexpr auto describe(json::As<Clip>) {
+template <std::same_as<Clip> Self>
+constexpr auto describe(json::As<Self>) {
     return json::record(
-        "Clip", json::defaulted("to_below", &Clip::to_below).omit_when(json::when_false),
-        json::defaulted("keep_inside", &Clip::keep_inside).omit_when(keeps_no_inset));
+        "Clip", json::defaulted("to_below", &Self::to_below).omit_when(json::when_false),
+        json::defaulted("keep_inside", &Self::keep_inside).omit_when(keeps_no_inset));
 }
 
 // An item leaves out a clip that clips nothing.

@@ -8,6 +8,7 @@
 // A tile or node that may be none reads as none when absent or null, also off the end of a body
 // in array form, and is always written, null for none.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -24,8 +25,9 @@ struct SetFolder {
     std::string folder;
     friend bool operator==(const SetFolder&, const SetFolder&) = default;
 };
-constexpr auto describe(json::As<SetFolder>) {
-    return json::fields(json::required("folder", &SetFolder::folder));
+template <std::same_as<SetFolder> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("folder", &Self::folder));
 }
 // The drift eases to a stop; the clips keep playing.
 struct Pause {
@@ -42,16 +44,18 @@ struct Highlight {
     std::optional<uint32_t> tile;
     friend bool operator==(const Highlight&, const Highlight&) = default;
 };
-constexpr auto describe(json::As<Highlight>) {
-    return json::fields(json::optional_defaulted("tile", &Highlight::tile));
+template <std::same_as<Highlight> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("tile", &Self::tile));
 }
 // Dims every tile but the highlighted or zoomed one, or brings them back.
 struct DimOthers {
     bool on = false;
     friend bool operator==(const DimOthers&, const DimOthers&) = default;
 };
-constexpr auto describe(json::As<DimOthers>) {
-    return json::fields(json::required("on", &DimOthers::on));
+template <std::same_as<DimOthers> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("on", &Self::on));
 }
 // The tile shows a scene (live, with its layers) or a source instead of its clip; no node puts
 // its own clip back.
@@ -60,9 +64,10 @@ struct Swap {
     std::optional<Uuid> show;
     friend bool operator==(const Swap&, const Swap&) = default;
 };
-constexpr auto describe(json::As<Swap>) {
-    return json::fields(json::required("tile", &Swap::tile),
-                        json::optional_defaulted("show", &Swap::show));
+template <std::same_as<Swap> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("tile", &Self::tile),
+                        json::optional_defaulted("show", &Self::show));
 }
 // The view moves onto the tile until it fills the wall; with `finish` on until it is the whole
 // frame, and the program then switches to the scene the tile shows. No tile: move back out to
@@ -72,17 +77,19 @@ struct Focus {
     bool finish = false;
     friend bool operator==(const Focus&, const Focus&) = default;
 };
-constexpr auto describe(json::As<Focus>) {
-    return json::fields(json::optional_defaulted("tile", &Focus::tile),
-                        json::defaulted("finish", &Focus::finish).omit_when(json::when_false));
+template <std::same_as<Focus> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("tile", &Self::tile),
+                        json::defaulted("finish", &Self::finish).omit_when(json::when_false));
 }
 // Starts on the tile as the whole frame and pulls back to the wall. No tile: the tile in focus.
 struct PullBack {
     std::optional<uint32_t> tile;
     friend bool operator==(const PullBack&, const PullBack&) = default;
 };
-constexpr auto describe(json::As<PullBack>) {
-    return json::fields(json::optional_defaulted("tile", &PullBack::tile));
+template <std::same_as<PullBack> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("tile", &Self::tile));
 }
 struct Reshuffle {
     friend bool operator==(const Reshuffle&, const Reshuffle&) = default;
@@ -98,9 +105,10 @@ struct BuildOut {
     uint32_t delay_ms = 0;
     friend bool operator==(const BuildOut&, const BuildOut&) = default;
 };
-constexpr auto describe(json::As<BuildOut>) {
-    return json::fields(json::optional_defaulted("tile", &BuildOut::tile),
-                        json::defaulted("delay_ms", &BuildOut::delay_ms));
+template <std::same_as<BuildOut> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("tile", &Self::tile),
+                        json::defaulted("delay_ms", &Self::delay_ms));
 }
 }  // namespace wall_ops
 
@@ -111,8 +119,9 @@ using ClipWallOp =
 
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
 namespace wall_ops {
-constexpr auto describe(json::As<ClipWallOp>) {
-    return json::internally_tagged<ClipWallOp>(
+template <std::same_as<ClipWallOp> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "Op", "op", json::struct_variant<SetFolder>("set_folder", "SetFolder"),
         json::unit_variant<Pause>("pause", "Pause"), json::unit_variant<Resume>("resume", "Resume"),
         json::unit_variant<ToggleDrift>("toggle_drift", "ToggleDrift"),

@@ -5,6 +5,7 @@
 // unusable property takes its default.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -26,8 +27,9 @@ inline constexpr std::string_view clip_wall_type_id = "tandra.clip_wall";
 
 // How often a clip or a folder comes up, most often first.
 enum class Often : uint8_t { always, often, sometimes, rarely, very_rarely };
-constexpr auto describe(json::As<Often>) {
-    return json::unit_enum<Often>("Often", "always", "often", "sometimes", "rarely", "very_rarely");
+template <std::same_as<Often> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("Often", "always", "often", "sometimes", "rarely", "very_rarely");
 }
 
 // Exactly one of the five words (case counts), else none.

@@ -4,6 +4,7 @@
 // animation from this record and the wall-clock time stamps in it, so the wall looks the same on
 // every machine and after a reload. Time stamps are milliseconds since 1970; 0 means never.
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -25,10 +26,11 @@ struct Drift {
     int64_t anchor_ms = 0;
     friend bool operator==(const Drift&, const Drift&) = default;
 };
-constexpr auto describe(json::As<Drift>) {
-    return json::record("Drift", json::defaulted("paused", &Drift::paused),
-                        json::defaulted("value_ms", &Drift::value_ms),
-                        json::defaulted("anchor_ms", &Drift::anchor_ms));
+template <std::same_as<Drift> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Drift", json::defaulted("paused", &Self::paused),
+                        json::defaulted("value_ms", &Self::value_ms),
+                        json::defaulted("anchor_ms", &Self::anchor_ms));
 }
 
 // A tile and the copy of it meant: the wall repeats endlessly, so columns and rows are signed.
@@ -38,10 +40,10 @@ struct WallFocus {
     int64_t row = 0;
     friend bool operator==(const WallFocus&, const WallFocus&) = default;
 };
-constexpr auto describe(json::As<WallFocus>) {
-    return json::record("Focus", json::required("tile", &WallFocus::tile),
-                        json::required("col", &WallFocus::col),
-                        json::required("row", &WallFocus::row));
+template <std::same_as<WallFocus> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Focus", json::required("tile", &Self::tile),
+                        json::required("col", &Self::col), json::required("row", &Self::row));
 }
 
 // A build-out from the tile copy at (col, row), starting at `at_ms`.
@@ -51,10 +53,10 @@ struct WallBuild {
     int64_t at_ms = 0;
     friend bool operator==(const WallBuild&, const WallBuild&) = default;
 };
-constexpr auto describe(json::As<WallBuild>) {
-    return json::record("Build", json::required("col", &WallBuild::col),
-                        json::required("row", &WallBuild::row),
-                        json::required("at_ms", &WallBuild::at_ms));
+template <std::same_as<WallBuild> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Build", json::required("col", &Self::col),
+                        json::required("row", &Self::row), json::required("at_ms", &Self::at_ms));
 }
 
 // (column, row) of a tile copy on the endless wall.
@@ -178,8 +180,9 @@ struct WallState {
 // How many reshuffle presses the state remembers.
 inline constexpr size_t kept_presses = 512;
 
-constexpr auto describe(json::As<WallState>) {
-    using S = WallState;
+template <std::same_as<WallState> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     constexpr auto when_zero = [](int64_t v) { return v == 0; };
     return json::record(
         "State", json::defaulted("drift", &S::drift),
@@ -188,10 +191,10 @@ constexpr auto describe(json::As<WallState>) {
         json::defaulted("dim_others", &S::dim_others).omit_when(json::when_false),
         json::defaulted("dim_at_ms", &S::dim_at_ms).omit_when(when_zero),
         json::defaulted("swaps", &S::swaps)
-            .with_codec<TileMapCodec<Uuid>>()
+            .template with_codec<TileMapCodec<Uuid>>()
             .omit_when(json::when_empty),
         json::defaulted("swapped_copy", &S::swapped_copy)
-            .with_codec<TileMapCodec<TileCopy, TupleCodec<int64_t, int64_t>>>()
+            .template with_codec<TileMapCodec<TileCopy, TupleCodec<int64_t, int64_t>>>()
             .omit_when(json::when_empty),
         json::optional_defaulted("focus", &S::focus).omit_when(json::when_none),
         json::optional_defaulted("focus_from", &S::focus_from).omit_when(json::when_none),
@@ -202,7 +205,7 @@ constexpr auto describe(json::As<WallState>) {
         json::defaulted("reshuffle_at_ms", &S::reshuffle_at_ms).omit_when(when_zero),
         json::optional_defaulted("build", &S::build).omit_when(json::when_none),
         json::defaulted("unswaps", &S::unswaps)
-            .with_codec<TileMapCodec<Unswap, TupleCodec<Uuid, int64_t>>>()
+            .template with_codec<TileMapCodec<Unswap, TupleCodec<Uuid, int64_t>>>()
             .omit_when(json::when_empty),
         json::defaulted("press_ms", &S::press_ms).omit_when(json::when_empty));
 }

@@ -2,6 +2,7 @@
 // "collection.json": the text form of a whole collection, written by the saver and read when a
 // collection opens (also inside packages and backups).
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <map>
@@ -55,25 +56,24 @@ struct CollectionFile {
     friend bool operator==(const CollectionFile&, const CollectionFile&) = default;
 };
 
-constexpr auto describe(json::As<CollectionFile>) {
-    using F = CollectionFile;
+template <std::same_as<CollectionFile> Self>
+constexpr auto describe(json::As<Self>) {
+    using F = Self;
     constexpr auto never = [](const auto&) { return true; };
     return json::record(
         "CollectionFile", json::required("schema", &F::schema),
         json::required("schema_version", &F::schema_version),
-        json::required("app_version", &F::app_version),
-        json::required("saved_at", &F::saved_at), json::required("canvases", &F::canvases),
-        json::required("sources", &F::sources), json::required("scenes", &F::scenes),
-        json::required("scene_order", &F::scene_order),
+        json::required("app_version", &F::app_version), json::required("saved_at", &F::saved_at),
+        json::required("canvases", &F::canvases), json::required("sources", &F::sources),
+        json::required("scenes", &F::scenes), json::required("scene_order", &F::scene_order),
         json::defaulted("scene_dividers", &F::scene_dividers),
-        json::required("program", &F::program),
-        json::optional_defaulted("preview", &F::preview),
-        json::defaulted("aliases", &F::aliases),
-        json::defaulted("audio_groups", &F::audio_groups),
+        json::required("program", &F::program), json::optional_defaulted("preview", &F::preview),
+        json::defaulted("aliases", &F::aliases), json::defaulted("audio_groups", &F::audio_groups),
         json::defaulted("rules", &F::rules).omit_when(json::when_empty),
         json::defaulted("detectors", &F::detectors).omit_when(json::when_empty),
-        json::defaulted("transition", &F::transition)
-            .omit_when([](const Transition& t) { return is_default_transition(t); }),
+        json::defaulted("transition", &F::transition).omit_when([](const Transition& t) {
+            return is_default_transition(t);
+        }),
         json::defaulted("transitions", &F::transitions).omit_when(json::when_empty),
         json::defaulted("transition_pairs", &F::transition_pairs).omit_when(json::when_empty),
         json::optional_defaulted("transition_audio", &F::transition_audio)

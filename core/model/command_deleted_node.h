@@ -2,6 +2,7 @@
 // `DeletedNode`: everything a `delete_node` removed with a source, scene or divider, so that
 // `restore_deleted` can put back the node and exactly those references that still make sense.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -26,10 +27,11 @@ struct DeletedPair {
     Transition transition;
     friend bool operator==(const DeletedPair&, const DeletedPair&) = default;
 };
-constexpr auto describe(json::As<DeletedPair>) {
-    return json::record("DeletedPair", json::required("from", &DeletedPair::from),
-                        json::required("to", &DeletedPair::to),
-                        json::required("transition", &DeletedPair::transition));
+template <std::same_as<DeletedPair> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("DeletedPair", json::required("from", &Self::from),
+                        json::required("to", &Self::to),
+                        json::required("transition", &Self::transition));
 }
 
 // Holds exactly one of source, scene and divider.
@@ -42,14 +44,15 @@ struct DeletedNode {
     std::vector<AliasEntry> aliases;
     std::vector<std::pair<Uuid, Uuid>> program;  // (canvas, scene) for each canvas it was on
     std::optional<Uuid> preview;
-    std::vector<Uuid> pinned;  // canvases whose program binding was pinned to the scene
+    std::vector<Uuid> pinned;        // canvases whose program binding was pinned to the scene
     std::vector<DeletedNode> owned;  // the sources it owned, deleted with it
     bool vcam = false;               // it was the virtual camera's scene
     std::vector<DeletedPair> pairs;
     friend bool operator==(const DeletedNode&, const DeletedNode&) = default;
 };
-constexpr auto describe(json::As<DeletedNode>) {
-    using D = DeletedNode;
+template <std::same_as<DeletedNode> Self>
+constexpr auto describe(json::As<Self>) {
+    using D = Self;
     return json::record(
         "DeletedNode", json::optional_defaulted("source", &D::source).omit_when(json::when_none),
         json::optional_defaulted("scene", &D::scene).omit_when(json::when_none),

@@ -2,6 +2,7 @@
 // Why an edit command, and with it its transaction, was refused: one display text for people and
 // one JSON form with a stable tag for programs.
 
+#include <concepts>
 #include <string>
 #include <string_view>
 #include <variant>
@@ -84,26 +85,33 @@ struct MainCanvasFixed {
     friend bool operator==(const MainCanvasFixed&, const MainCanvasFixed&) = default;
 };
 
-constexpr auto describe(json::As<UnknownNode>) {
-    return json::transparent(&UnknownNode::node);
+template <std::same_as<UnknownNode> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::node);
 }
-constexpr auto describe(json::As<InLibrary>) {
-    return json::transparent(&InLibrary::message);
+template <std::same_as<InLibrary> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::message);
 }
-constexpr auto describe(json::As<DuplicateId>) {
-    return json::transparent(&DuplicateId::node);
+template <std::same_as<DuplicateId> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::node);
 }
-constexpr auto describe(json::As<InvalidName>) {
-    return json::transparent(&InvalidName::reason);
+template <std::same_as<InvalidName> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::reason);
 }
-constexpr auto describe(json::As<NameTaken>) {
-    return json::transparent(&NameTaken::name);
+template <std::same_as<NameTaken> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::name);
 }
-constexpr auto describe(json::As<WrongKind>) {
-    return json::transparent(&WrongKind::kind);
+template <std::same_as<WrongKind> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::kind);
 }
-constexpr auto describe(json::As<ValueOutOfRange>) {
-    return json::transparent(&ValueOutOfRange::limit);
+template <std::same_as<ValueOutOfRange> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::limit);
 }
 
 }  // namespace command_errors
@@ -123,9 +131,10 @@ struct CommandError
 
 // {"error": tag} and, for the seven alternatives with a detail, "detail": the id or the text.
 // A detail-less alternative has no "detail" member at all (not null).
-constexpr auto describe(json::As<CommandError>) {
+template <std::same_as<CommandError> Self>
+constexpr auto describe(json::As<Self>) {
     using namespace command_errors;
-    return json::adjacently_tagged<CommandError>(
+    return json::adjacently_tagged<Self>(
         "CommandError", "error", "detail",
         json::newtype_variant<UnknownNode>("unknown_node", "UnknownNode"),
         json::newtype_variant<InLibrary>("in_library", "InLibrary"),

@@ -1,11 +1,15 @@
 #include "model/condition.h"
 
+#include <array>
 #include <optional>
 #include <string>
 #include <type_traits>
 #include <utility>
 
 namespace tandra {
+
+constexpr std::array<std::string_view, known_test_kinds> test_tags = json::variant_words<KnownTest>;
+
 namespace {
 
 const TestVariant& as_test_variant(const Test& test) {

@@ -9,6 +9,8 @@
 // its last value) and written through one (its members come out in ascending key order, in text
 // as in documents).
 
+#include <array>
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 #include <variant>
@@ -40,6 +42,16 @@ using TestVariant =
 // A struct rather than an alias, so "all", "any" and "not" can name it before it is complete.
 struct Test : TestVariant {
     using TestVariant::TestVariant;
+
+    // Out of line (condition_copies.cpp): the variant's own copies, moves and comparison build
+    // every kind's, nested ones included, in each file that copies or compares a test.
+    Test();
+    Test(const Test& other);
+    Test(Test&& other) noexcept;
+    Test& operator=(const Test& other);
+    Test& operator=(Test&& other) noexcept;
+    ~Test();
+    friend bool operator==(const Test& a, const Test& b);
 };
 
 inline constexpr size_t known_test_kinds = std::variant_size_v<TestVariant> - 1;
@@ -48,8 +60,9 @@ inline constexpr size_t known_test_kinds = std::variant_size_v<TestVariant> - 1;
 struct KnownTest : KnownAlternatives<TestVariant> {
     using KnownAlternatives<TestVariant>::KnownAlternatives;
 };
-constexpr auto describe(json::As<KnownTest>) {
-    return json::internally_tagged<KnownTest>(
+template <std::same_as<KnownTest> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "Test", "kind", json::struct_variant<TestAll>("all", "All"),
                json::struct_variant<TestAny>("any", "Any"),
                json::struct_variant<TestNot>("not", "Not"),
@@ -70,7 +83,7 @@ constexpr auto describe(json::As<KnownTest>) {
 }
 
 // The tags of the known kinds, in order: the index of a tag is its kind's index in `Test`.
-inline constexpr const auto& test_tags = json::variant_words<KnownTest>;
+extern const std::array<std::string_view, known_test_kinds> test_tags;
 
 // The tag of a known test; empty for an unknown one (its tag is in its object).
 std::string_view test_tag(const Test& test);

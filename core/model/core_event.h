@@ -5,6 +5,7 @@
 //     {"kind":"resync","rev":N}
 //     {"kind":"save_failed","error":"..."}
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -35,18 +36,21 @@ struct CoreSaveFailed {
 
 using CoreEvent = std::variant<CoreEvents, CoreResync, CoreSaveFailed>;
 
-constexpr auto describe(json::As<CoreEvents>) {
-    return json::fields(json::required("rev", &CoreEvents::rev),
-                        json::required("events", &CoreEvents::events));
+template <std::same_as<CoreEvents> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("rev", &Self::rev), json::required("events", &Self::events));
 }
-constexpr auto describe(json::As<CoreResync>) {
-    return json::fields(json::required("rev", &CoreResync::rev));
+template <std::same_as<CoreResync> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("rev", &Self::rev));
 }
-constexpr auto describe(json::As<CoreSaveFailed>) {
-    return json::fields(json::required("error", &CoreSaveFailed::error));
+template <std::same_as<CoreSaveFailed> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("error", &Self::error));
 }
-constexpr auto describe(json::As<CoreEvent>) {
-    return json::internally_tagged<CoreEvent>(
+template <std::same_as<CoreEvent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "CoreEvent", "kind", json::struct_variant<CoreEvents>("events", "Events"),
         json::struct_variant<CoreResync>("resync", "Resync"),
         json::struct_variant<CoreSaveFailed>("save_failed", "SaveFailed"));

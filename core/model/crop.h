@@ -1,6 +1,7 @@
 #pragma once
 // A layer's crop: whole pixels of its content cut from each edge.
 
+#include <concepts>
 #include <cstdint>
 
 #include "json/json.h"
@@ -16,10 +17,11 @@ struct CropPx {
     friend bool operator==(const CropPx&, const CropPx&) = default;
 };
 
-constexpr auto describe(json::As<CropPx>) {
-    return json::record(
-        "CropPx", json::required("left", &CropPx::left), json::required("top", &CropPx::top),
-        json::required("right", &CropPx::right), json::required("bottom", &CropPx::bottom));
+template <std::same_as<CropPx> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("CropPx", json::required("left", &Self::left),
+                        json::required("top", &Self::top), json::required("right", &Self::right),
+                        json::required("bottom", &Self::bottom));
 }
 
 }  // namespace tandra

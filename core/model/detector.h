@@ -4,6 +4,7 @@
 // ranges: a rate of 0, an "enter" below "exit", an unknown steadiness word or no source at all
 // read back unchanged, and the detector engine decides what they do.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -35,8 +36,9 @@ struct Detector {
     friend bool operator==(const Detector&, const Detector&) = default;
 };
 
-constexpr auto describe(json::As<Detector>) {
-    using D = Detector;
+template <std::same_as<Detector> Self>
+constexpr auto describe(json::As<Self>) {
+    using D = Self;
     constexpr auto when_true = [](bool v) { return v; };
     return json::record(
         "Detector", json::required("id", &D::id), json::required("name", &D::name),

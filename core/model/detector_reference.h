@@ -4,6 +4,7 @@
 // watched picture; ranges are not checked on reading, the detector engine decides what they do.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,8 +24,9 @@ struct ReferenceImage {
     std::optional<ReferenceRegion> region;
     friend bool operator==(const ReferenceImage&, const ReferenceImage&) = default;
 };
-constexpr auto describe(json::As<ReferenceImage>) {
-    using I = ReferenceImage;
+template <std::same_as<ReferenceImage> Self>
+constexpr auto describe(json::As<Self>) {
+    using I = Self;
     return json::fields(json::required("file", &I::file),
                         json::required("source_height", &I::source_height),
                         json::optional_defaulted("region", &I::region).omit_when(json::when_none));
@@ -39,8 +41,9 @@ struct ReferenceWords {
     std::optional<ReferenceRegion> region;
     friend bool operator==(const ReferenceWords&, const ReferenceWords&) = default;
 };
-constexpr auto describe(json::As<ReferenceWords>) {
-    using W = ReferenceWords;
+template <std::same_as<ReferenceWords> Self>
+constexpr auto describe(json::As<Self>) {
+    using W = Self;
     return json::fields(
         json::required("text", &W::text), json::defaulted("mode", &W::mode),
         json::optional_defaulted("text_color", &W::text_color).omit_when(json::when_none),
@@ -49,10 +52,11 @@ constexpr auto describe(json::As<ReferenceWords>) {
 }
 
 using Reference = std::variant<ReferenceImage, ReferenceWords>;
-constexpr auto describe(json::As<Reference>) {
-    return json::internally_tagged<Reference>(
-               "Reference", "kind", json::struct_variant<ReferenceImage>("image", "Image"),
-               json::struct_variant<ReferenceWords>("words", "Words"))
+template <std::same_as<Reference> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("Reference", "kind",
+                                         json::struct_variant<ReferenceImage>("image", "Image"),
+                                         json::struct_variant<ReferenceWords>("words", "Words"))
         .with_options(automation_read_options);
 }
 

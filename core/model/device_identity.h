@@ -4,6 +4,7 @@
 // "audio_identity" for a camera's paired microphone). Every member may be absent, so a short
 // array or a partial object reads; the writer always writes all twelve, the unset ones as null.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -32,8 +33,9 @@ struct DeviceIdentity {
     friend bool operator==(const DeviceIdentity&, const DeviceIdentity&) = default;
 };
 
-constexpr auto describe(json::As<DeviceIdentity>) {
-    using D = DeviceIdentity;
+template <std::same_as<DeviceIdentity> Self>
+constexpr auto describe(json::As<Self>) {
+    using D = Self;
     return json::record("Identity", json::defaulted("class", &D::device_class),
                         json::defaulted("backend", &D::backend), json::defaulted("id", &D::id),
                         json::defaulted("name", &D::name),

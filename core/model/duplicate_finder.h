@@ -4,6 +4,7 @@
 // but that are not all the same thing, and layers stacked on each other that look identical. The
 // report changes nothing; merging or removing is done later by commands.
 
+#include <concepts>
 #include <string>
 #include <vector>
 
@@ -20,8 +21,9 @@ struct SameThingGroup {
     std::vector<std::string> differences;  // property names, then "audio", then "filters"
     friend bool operator==(const SameThingGroup&, const SameThingGroup&) = default;
 };
-constexpr auto describe(json::As<SameThingGroup>) {
-    using G = SameThingGroup;
+template <std::same_as<SameThingGroup> Self>
+constexpr auto describe(json::As<Self>) {
+    using G = Self;
     return json::record("SameThingGroup", json::required("type_id", &G::type_id),
                         json::required("identity", &G::identity),
                         json::required("members", &G::members),
@@ -33,9 +35,10 @@ struct LookAlikeGroup {
     std::vector<Uuid> members;
     friend bool operator==(const LookAlikeGroup&, const LookAlikeGroup&) = default;
 };
-constexpr auto describe(json::As<LookAlikeGroup>) {
-    return json::record("LookAlikeGroup", json::required("base", &LookAlikeGroup::base),
-                        json::required("members", &LookAlikeGroup::members));
+template <std::same_as<LookAlikeGroup> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("LookAlikeGroup", json::required("base", &Self::base),
+                        json::required("members", &Self::members));
 }
 
 struct StackedGroup {
@@ -44,10 +47,11 @@ struct StackedGroup {
     std::vector<Uuid> items;  // in the layout's item order
     friend bool operator==(const StackedGroup&, const StackedGroup&) = default;
 };
-constexpr auto describe(json::As<StackedGroup>) {
-    return json::record("StackedGroup", json::required("scene", &StackedGroup::scene),
-                        json::required("canvas", &StackedGroup::canvas),
-                        json::required("items", &StackedGroup::items));
+template <std::same_as<StackedGroup> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("StackedGroup", json::required("scene", &Self::scene),
+                        json::required("canvas", &Self::canvas),
+                        json::required("items", &Self::items));
 }
 
 struct Duplicates {
@@ -56,10 +60,11 @@ struct Duplicates {
     std::vector<StackedGroup> stacked;
     friend bool operator==(const Duplicates&, const Duplicates&) = default;
 };
-constexpr auto describe(json::As<Duplicates>) {
-    return json::record("Duplicates", json::required("same_thing", &Duplicates::same_thing),
-                        json::required("look_alikes", &Duplicates::look_alikes),
-                        json::required("stacked", &Duplicates::stacked));
+template <std::same_as<Duplicates> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Duplicates", json::required("same_thing", &Self::same_thing),
+                        json::required("look_alikes", &Self::look_alikes),
+                        json::required("stacked", &Self::stacked));
 }
 
 // The sources examined for duplicates: every source without an owner (an owned source comes and

@@ -3,6 +3,7 @@
 // it shapes. The curves are evaluated the same way everywhere, so the renderer, the command bus
 // and the front end see one in-between value for one moment.
 
+#include <concepts>
 #include <cstdint>
 
 #include "json/json.h"
@@ -22,14 +23,16 @@ enum class Curve : uint8_t {
     bounce,
     back,
 };
-constexpr auto describe(json::As<Curve>) {
-    return json::unit_enum<Curve>("Curve", "linear", "quadratic", "cubic", "quartic", "quintic",
-                                  "sine", "circular", "exponential", "elastic", "bounce", "back");
+template <std::same_as<Curve> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("Curve", "linear", "quadratic", "cubic", "quartic", "quintic",
+                                 "sine", "circular", "exponential", "elastic", "bounce", "back");
 }
 
 enum class EaseMode : uint8_t { in, out, in_out };
-constexpr auto describe(json::As<EaseMode>) {
-    return json::unit_enum<EaseMode>("EaseMode", "in", "out", "in_out");
+template <std::same_as<EaseMode> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("EaseMode", "in", "out", "in_out");
 }
 
 struct Easing {
@@ -39,9 +42,10 @@ struct Easing {
     friend bool operator==(const Easing&, const Easing&) = default;
 };
 
-constexpr auto describe(json::As<Easing>) {
-    return json::record("Easing", json::required("curve", &Easing::curve),
-                        json::required("mode", &Easing::mode));
+template <std::same_as<Easing> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Easing", json::required("curve", &Self::curve),
+                        json::required("mode", &Self::mode));
 }
 
 // The curve's ease-in form at x, unclamped: "back" and "elastic" leave 0..1 between the ends.

@@ -4,6 +4,7 @@
 // follow each other within half a second merge into one undo step (a slider drag).
 
 #include <chrono>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -30,13 +31,13 @@ struct Transaction {
     std::optional<std::string> coalesce;
     friend bool operator==(const Transaction&, const Transaction&) = default;
 };
-constexpr auto describe(json::As<Transaction>) {
-    using T = Transaction;
-    return json::record("Transaction", json::required("label", &T::label),
-                        json::required("origin", &T::origin),
-                        json::required("commands", &T::commands),
-                        json::optional_defaulted("coalesce", &T::coalesce)
-                            .omit_when(json::when_none));
+template <std::same_as<Transaction> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
+    return json::record(
+        "Transaction", json::required("label", &T::label), json::required("origin", &T::origin),
+        json::required("commands", &T::commands),
+        json::optional_defaulted("coalesce", &T::coalesce).omit_when(json::when_none));
 }
 
 struct UndoEntry {
@@ -73,9 +74,8 @@ struct Nothing {
 };
 }  // namespace transaction_results
 
-using TransactionResult =
-    std::variant<transaction_results::Committed, transaction_results::Rejected,
-                 transaction_results::Nothing>;
+using TransactionResult = std::variant<transaction_results::Committed,
+                                       transaction_results::Rejected, transaction_results::Nothing>;
 
 struct CommandListApplied {
     std::vector<Command> inverse;  // reverses the whole list

@@ -5,6 +5,7 @@
 // whose names in braces stand for values. Reading checks only the form: dividing by a literal
 // zero, or multiplying texts, is the engine's business.
 
+#include <concepts>
 #include <string>
 #include <variant>
 
@@ -22,8 +23,9 @@ struct ExpressionLiteral {
     LogicValue value;
     friend bool operator==(const ExpressionLiteral&, const ExpressionLiteral&) = default;
 };
-constexpr auto describe(json::As<ExpressionLiteral>) {
-    return json::fields(json::required("value", &ExpressionLiteral::value));
+template <std::same_as<ExpressionLiteral> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
 }
 
 // A dotted name such as "var.count", "local.count", "trigger.amount" or "steps.photo.path".
@@ -31,8 +33,9 @@ struct ExpressionReference {
     std::string name;
     friend bool operator==(const ExpressionReference&, const ExpressionReference&) = default;
 };
-constexpr auto describe(json::As<ExpressionReference>) {
-    return json::fields(json::required("name", &ExpressionReference::name));
+template <std::same_as<ExpressionReference> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("name", &Self::name));
 }
 
 // Owns both operands, so freeing it frees the tree below.
@@ -42,8 +45,9 @@ struct ExpressionArithmetic {
     Box<Expression> right;
     friend bool operator==(const ExpressionArithmetic&, const ExpressionArithmetic&) = default;
 };
-constexpr auto describe(json::As<ExpressionArithmetic>) {
-    using A = ExpressionArithmetic;
+template <std::same_as<ExpressionArithmetic> Self>
+constexpr auto describe(json::As<Self>) {
+    using A = Self;
     return json::fields(json::required("operator", &A::op), json::required("left", &A::left),
                         json::required("right", &A::right));
 }
@@ -53,8 +57,9 @@ struct ExpressionTemplate {
     std::string text;
     friend bool operator==(const ExpressionTemplate&, const ExpressionTemplate&) = default;
 };
-constexpr auto describe(json::As<ExpressionTemplate>) {
-    return json::fields(json::required("text", &ExpressionTemplate::text));
+template <std::same_as<ExpressionTemplate> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("text", &Self::text));
 }
 
 // A struct rather than an alias, so the arithmetic variant can name it before it is complete.
@@ -62,8 +67,9 @@ struct Expression : std::variant<ExpressionLiteral, ExpressionReference, Express
                                  ExpressionTemplate> {
     using variant::variant;
 };
-constexpr auto describe(json::As<Expression>) {
-    return json::internally_tagged<Expression>(
+template <std::same_as<Expression> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "Expression", "kind", json::struct_variant<ExpressionLiteral>("literal", "Literal"),
                json::struct_variant<ExpressionReference>("reference", "Reference"),
                json::struct_variant<ExpressionArithmetic>("arithmetic", "Arithmetic"),

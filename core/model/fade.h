@@ -3,6 +3,7 @@
 // property's present value. The present value is kept in the filter's property bag; this record
 // only says how the way there is run.
 
+#include <concepts>
 #include <cstdint>
 
 #include "json/json.h"
@@ -19,11 +20,12 @@ struct Fade {
     friend bool operator==(const Fade&, const Fade&) = default;
 };
 
-constexpr auto describe(json::As<Fade>) {
-    return json::record("Fade", json::required("from", &Fade::from),
-                        json::required("started_ms", &Fade::started_ms),
-                        json::required("duration_ms", &Fade::duration_ms),
-                        json::required("easing", &Fade::easing));
+template <std::same_as<Fade> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Fade", json::required("from", &Self::from),
+                        json::required("started_ms", &Self::started_ms),
+                        json::required("duration_ms", &Self::duration_ms),
+                        json::required("easing", &Self::easing));
 }
 
 // The property's value at `now_ms` while the fade towards `value` runs; `value` itself once it

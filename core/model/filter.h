@@ -2,6 +2,7 @@
 // One effect in the filter chain of a source or a scene, with its settings and the fades of its
 // properties that are running now.
 
+#include <concepts>
 #include <map>
 #include <string>
 
@@ -26,8 +27,9 @@ struct Filter {
     friend bool operator==(const Filter&, const Filter&) = default;
 };
 
-constexpr auto describe(json::As<Filter>) {
-    using F = Filter;
+template <std::same_as<Filter> Self>
+constexpr auto describe(json::As<Self>) {
+    using F = Self;
     return json::record("Filter", json::required("id", &F::id), json::required("name", &F::name),
                         json::required("type_id", &F::type_id),
                         json::required("enabled", &F::enabled), json::required("props", &F::props),

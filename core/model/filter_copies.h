@@ -3,6 +3,7 @@
 // and a pasted style's filters laid over a node's chain, where the filters that survive keep
 // their ids (so rules and references that name them still find them).
 
+#include <concepts>
 #include <span>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ struct EffectCopy {
     PropertyBag props;
     friend bool operator==(const EffectCopy&, const EffectCopy&) = default;
 };
-constexpr auto describe(json::As<EffectCopy>) {
-    using E = EffectCopy;
+template <std::same_as<EffectCopy> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::record("EffectCopy", json::required("name", &E::name),
                         json::required("type_id", &E::type_id),
                         json::required("enabled", &E::enabled), json::required("props", &E::props));

@@ -2,6 +2,7 @@
 // The frame a scene layout is composed in: the canvas itself, or a custom width and height.
 // Tagged by "kind".
 
+#include <concepts>
 #include <variant>
 
 #include "json/json.h"
@@ -18,8 +19,9 @@ struct Custom {
     double h = 0;
     friend bool operator==(const Custom&, const Custom&) = default;
 };
-constexpr auto describe(json::As<Custom>) {
-    return json::fields(json::required("w", &Custom::w), json::required("h", &Custom::h));
+template <std::same_as<Custom> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("w", &Self::w), json::required("h", &Self::h));
 }
 }  // namespace frame_sizes
 
@@ -27,10 +29,11 @@ using FrameSize = std::variant<frame_sizes::Canvas, frame_sizes::Custom>;
 
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
 namespace frame_sizes {
-constexpr auto describe(json::As<FrameSize>) {
-    return json::internally_tagged<FrameSize>("FrameSize", "kind",
-                                              json::unit_variant<Canvas>("canvas", "Canvas"),
-                                              json::struct_variant<Custom>("custom", "Custom"));
+template <std::same_as<FrameSize> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("FrameSize", "kind",
+                                         json::unit_variant<Canvas>("canvas", "Canvas"),
+                                         json::struct_variant<Custom>("custom", "Custom"));
 }
 }  // namespace frame_sizes
 

@@ -2,6 +2,7 @@
 // A saved framing of a layer: a placement, crop and (optionally) opacity it can be moved back
 // to, with the duration and feel of that move.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,8 +28,9 @@ struct Framing {
 };
 
 // The opacity may also be left off the array form; the members after it may not.
-constexpr auto describe(json::As<Framing>) {
-    using F = Framing;
+template <std::same_as<Framing> Self>
+constexpr auto describe(json::As<Self>) {
+    using F = Self;
     return json::record(
         "Framing", json::required("id", &F::id), json::required("name", &F::name),
         json::required("placement", &F::placement), json::required("crop", &F::crop),

@@ -2,6 +2,7 @@
 // The path a layer takes when it glides to its new place in a Move transition: a straight line,
 // or an arc whose bend says how far it bows off that line and to which side. Tagged by "kind".
 
+#include <concepts>
 #include <cstddef>
 #include <expected>
 #include <optional>
@@ -23,18 +24,20 @@ struct Arc {
     double bend = 0.0;
     friend bool operator==(const Arc&, const Arc&) = default;
 };
-constexpr auto describe(json::As<Arc>) {
-    return json::fields(json::defaulted("bend", &Arc::bend));
+template <std::same_as<Arc> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::defaulted("bend", &Self::bend));
 }
 }  // namespace glide_paths
 
 using GlidePath = std::variant<glide_paths::Straight, glide_paths::Arc>;
 
 namespace glide_paths {
-constexpr auto describe(json::As<GlidePath>) {
-    return json::internally_tagged<GlidePath>("GlidePath", "kind",
-                                              json::unit_variant<Straight>("straight", "Straight"),
-                                              json::struct_variant<Arc>("arc", "Arc"));
+template <std::same_as<GlidePath> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("GlidePath", "kind",
+                                         json::unit_variant<Straight>("straight", "Straight"),
+                                         json::struct_variant<Arc>("arc", "Arc"));
 }
 }  // namespace glide_paths
 

@@ -3,6 +3,7 @@
 // they describe it by OBS's own settings ("obs_id" and "obs_settings") instead of an
 // "application" identity, so the identity is made from OBS's window description.
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,8 +23,9 @@ struct ApplicationIdentity {
     std::string name;  // shown to the user
     friend bool operator==(const ApplicationIdentity&, const ApplicationIdentity&) = default;
 };
-constexpr auto describe(json::As<ApplicationIdentity>) {
-    using A = ApplicationIdentity;
+template <std::same_as<ApplicationIdentity> Self>
+constexpr auto describe(json::As<Self>) {
+    using A = Self;
     return json::record("ApplicationIdentity", json::required("executable", &A::executable),
                         json::optional_defaulted("bundle_id", &A::bundle_id),
                         json::required("name", &A::name));

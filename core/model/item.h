@@ -3,6 +3,7 @@
 // blended and decorated, its saved framings, its own show and hide transitions and whatever
 // animation is running on it.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -58,8 +59,9 @@ constexpr bool fully_opaque(double opacity) {
 
 // The first ten members are required in the array form too, the label among them (null there
 // for none); from the framings on, an array may end anywhere.
-constexpr auto describe(json::As<Item>) {
-    using I = Item;
+template <std::same_as<Item> Self>
+constexpr auto describe(json::As<Self>) {
+    using I = Self;
     return json::record(
         "Item", json::required("id", &I::id), json::required("scene_item_id", &I::scene_item_id),
         json::required("content", &I::content), json::optional("label", &I::label),

@@ -2,6 +2,7 @@
 // What a layer shows: a source, another scene nested as a layer, or a divider that only groups
 // the layers below it. Tagged by "kind"; the id stands under the same name as the kind.
 
+#include <concepts>
 #include <variant>
 
 #include "base/base.h"
@@ -15,16 +16,18 @@ struct Source {
     Uuid source;
     friend bool operator==(const Source&, const Source&) = default;
 };
-constexpr auto describe(json::As<Source>) {
-    return json::fields(json::required("source", &Source::source));
+template <std::same_as<Source> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
 
 struct Scene {
     Uuid scene;
     friend bool operator==(const Scene&, const Scene&) = default;
 };
-constexpr auto describe(json::As<Scene>) {
-    return json::fields(json::required("scene", &Scene::scene));
+template <std::same_as<Scene> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene));
 }
 
 struct Divider {
@@ -37,11 +40,12 @@ using ItemContent =
 
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
 namespace item_contents {
-constexpr auto describe(json::As<ItemContent>) {
-    return json::internally_tagged<ItemContent>("ItemContent", "kind",
-                                                json::struct_variant<Source>("source", "Source"),
-                                                json::struct_variant<Scene>("scene", "Scene"),
-                                                json::unit_variant<Divider>("divider", "Divider"));
+template <std::same_as<ItemContent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("ItemContent", "kind",
+                                         json::struct_variant<Source>("source", "Source"),
+                                         json::struct_variant<Scene>("scene", "Scene"),
+                                         json::unit_variant<Divider>("divider", "Divider"));
 }
 }  // namespace item_contents
 

@@ -3,6 +3,7 @@
 // the ones the layer now holds. The target lives in the layer itself, so a move is only its
 // start; the layer's geometry at a moment is worked out from the time asked about.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
@@ -25,8 +26,9 @@ struct Motion {
 };
 
 // The opacity may also be left off the array form; the members after it may not.
-constexpr auto describe(json::As<Motion>) {
-    using M = Motion;
+template <std::same_as<Motion> Self>
+constexpr auto describe(json::As<Self>) {
+    using M = Self;
     return json::record(
         "Motion", json::required("from_placement", &M::from_placement),
         json::required("from_crop", &M::from_crop),

@@ -3,6 +3,7 @@
 // and opacity, show and hide transitions) and pasted, all or in part, onto other layers as the
 // edit commands that make each one match it. Both read one snapshot and change nothing.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -34,9 +35,10 @@ enum class StylePart : uint8_t {
     blend,      // blend mode and opacity
     transitions,
 };
-constexpr auto describe(json::As<StylePart>) {
-    return json::unit_enum<StylePart>("StylePart", "border", "border_shape", "corners", "effects",
-                                      "crop", "transform", "blend", "transitions");
+template <std::same_as<StylePart> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("StylePart", "border", "border_shape", "corners", "effects",
+                                 "crop", "transform", "blend", "transitions");
 }
 
 struct Corners {
@@ -45,12 +47,13 @@ struct Corners {
     std::optional<CornerRadii> radii{};
     friend bool operator==(const Corners&, const Corners&) = default;
 };
-constexpr auto describe(json::As<Corners>) {
+template <std::same_as<Corners> Self>
+constexpr auto describe(json::As<Self>) {
     return json::record(
-        "Corners", json::required("shape", &Corners::shape),
-        json::required("radius", &Corners::radius).with_codec<FiniteFloatCodec<double>>(),
-        json::optional_defaulted("radii", &Corners::radii)
-            .with_codec<json::OptionalCodec<CornerRadii, CornerRadiiCodec>>()
+        "Corners", json::required("shape", &Self::shape),
+        json::required("radius", &Self::radius).template with_codec<FiniteFloatCodec<double>>(),
+        json::optional_defaulted("radii", &Self::radii)
+            .template with_codec<json::OptionalCodec<CornerRadii, CornerRadiiCodec>>()
             .omit_when(json::when_none));
 }
 
@@ -60,9 +63,10 @@ struct BorderCopy {
     bool with_colors = false;
     friend bool operator==(const BorderCopy&, const BorderCopy&) = default;
 };
-constexpr auto describe(json::As<BorderCopy>) {
-    return json::record("BorderCopy", json::optional("border", &BorderCopy::border),
-                        json::required("with_colors", &BorderCopy::with_colors));
+template <std::same_as<BorderCopy> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("BorderCopy", json::optional("border", &Self::border),
+                        json::required("with_colors", &Self::with_colors));
 }
 
 // Every part is optional: one that holds nothing is a part the style does not carry.
@@ -78,8 +82,9 @@ struct Style {
     std::optional<LayerTransitions> transitions{};
     friend bool operator==(const Style&, const Style&) = default;
 };
-constexpr auto describe(json::As<Style>) {
-    using S = Style;
+template <std::same_as<Style> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::record(
         "Style", json::defaulted("version", &S::version),
         json::optional_defaulted("border", &S::border).omit_when(json::when_none),

@@ -3,6 +3,7 @@
 // running or ran last. The numbers of `LayerParams` are tuning the renderer interprets per
 // effect; an absent one leaves the effect at its own default.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
@@ -32,8 +33,9 @@ struct LayerParams {
     friend bool operator==(const LayerParams&, const LayerParams&) = default;
 };
 
-constexpr auto describe(json::As<LayerParams>) {
-    using P = LayerParams;
+template <std::same_as<LayerParams> Self>
+constexpr auto describe(json::As<Self>) {
+    using P = Self;
     return json::record(
         "LayerParams",
         json::optional_defaulted("distance", &P::distance).omit_when(json::when_none),
@@ -60,8 +62,9 @@ struct LayerTransition {
     friend bool operator==(const LayerTransition&, const LayerTransition&) = default;
 };
 
-constexpr auto describe(json::As<LayerTransition>) {
-    using T = LayerTransition;
+template <std::same_as<LayerTransition> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::record(
         "LayerTransition", json::required("effect", &T::effect),
         json::required("duration_ms", &T::duration_ms), json::defaulted("ease", &T::ease),
@@ -80,8 +83,9 @@ struct LayerTransitions {
     friend bool operator==(const LayerTransitions&, const LayerTransitions&) = default;
 };
 
-constexpr auto describe(json::As<LayerTransitions>) {
-    using T = LayerTransitions;
+template <std::same_as<LayerTransitions> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::record("LayerTransitions",
                         json::optional_defaulted("show", &T::show).omit_when(json::when_none),
                         json::optional_defaulted("hide", &T::hide).omit_when(json::when_none));
@@ -95,10 +99,11 @@ struct Reveal {
     friend bool operator==(const Reveal&, const Reveal&) = default;
 };
 
-constexpr auto describe(json::As<Reveal>) {
-    return json::record("Reveal", json::required("showing", &Reveal::showing),
-                        json::required("started_ms", &Reveal::started_ms),
-                        json::required("transition", &Reveal::transition));
+template <std::same_as<Reveal> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Reveal", json::required("showing", &Self::showing),
+                        json::required("started_ms", &Self::started_ms),
+                        json::required("transition", &Self::transition));
 }
 
 }  // namespace tandra

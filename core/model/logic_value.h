@@ -3,6 +3,7 @@
 // {"type": kind, "value": value}, or [kind, value]. A number that is not finite is written as
 // null, which does not read back.
 
+#include <concepts>
 #include <cstdint>
 #include <string>
 #include <variant>
@@ -17,13 +18,15 @@ struct LogicDuration {
     uint64_t ms = 0;
     friend bool operator==(const LogicDuration&, const LogicDuration&) = default;
 };
-constexpr auto describe(json::As<LogicDuration>) {
-    return json::transparent(&LogicDuration::ms);
+template <std::same_as<LogicDuration> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::ms);
 }
 
 using LogicValue = std::variant<double, std::string, bool, LogicDuration>;
-constexpr auto describe(json::As<LogicValue>) {
-    return json::adjacently_tagged<LogicValue>(
+template <std::same_as<LogicValue> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::adjacently_tagged<Self>(
                "LogicValue", "type", "value", json::newtype_variant<double>("number", "Number"),
                json::newtype_variant<std::string>("text", "Text"),
                json::newtype_variant<bool>("boolean", "Boolean"),

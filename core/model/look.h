@@ -3,6 +3,7 @@
 // and its border. Nothing is required, so {} and [] read as rounded corners of radius 0.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
@@ -13,8 +14,9 @@
 namespace tandra {
 
 enum class Shape : uint8_t { rounded, circle, pill };
-constexpr auto describe(json::As<Shape>) {
-    return json::unit_enum<Shape>("Shape", "rounded", "circle", "pill");
+template <std::same_as<Shape> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("Shape", "rounded", "circle", "pill");
 }
 
 // Exactly four corner radii, as the editor and the renderer agree to order them.
@@ -30,14 +32,15 @@ struct Look {
     friend bool operator==(const Look&, const Look&) = default;
 };
 
-constexpr auto describe(json::As<Look>) {
+template <std::same_as<Look> Self>
+constexpr auto describe(json::As<Self>) {
     return json::record(
-        "Look", json::defaulted("shape", &Look::shape),
-        json::defaulted("radius", &Look::radius).with_codec<FiniteFloatCodec<double>>(),
-        json::optional_defaulted("radii", &Look::radii)
-            .with_codec<json::OptionalCodec<CornerRadii, CornerRadiiCodec>>()
+        "Look", json::defaulted("shape", &Self::shape),
+        json::defaulted("radius", &Self::radius).template with_codec<FiniteFloatCodec<double>>(),
+        json::optional_defaulted("radii", &Self::radii)
+            .template with_codec<json::OptionalCodec<CornerRadii, CornerRadiiCodec>>()
             .omit_when(json::when_none),
-        json::optional_defaulted("border", &Look::border).omit_when(json::when_none));
+        json::optional_defaulted("border", &Self::border).omit_when(json::when_none));
 }
 
 }  // namespace tandra

@@ -4,6 +4,7 @@
 // a holiday, or phrases in the stream's title. Reading checks the form only; whether the numbers
 // make a real day or minute is decided by the check run after reading.
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -53,8 +54,9 @@ enum class CalendarHoliday : uint8_t {
     boxing_day,
     new_years_eve,
 };
-constexpr auto describe(json::As<CalendarHoliday>) {
-    return json::unit_enum<CalendarHoliday>(
+template <std::same_as<CalendarHoliday> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>(
         "CalendarHoliday", "new_years_day", "martin_luther_king_day", "lunar_new_year",
         "valentines_day", "presidents_day", "mardi_gras", "international_womens_day",
         "st_patricks_day", "mothering_sunday", "april_fools", "good_friday", "easter",
@@ -72,8 +74,9 @@ struct MatchDates {
     std::optional<int32_t> year;  // none: every year
     friend bool operator==(const MatchDates&, const MatchDates&) = default;
 };
-constexpr auto describe(json::As<MatchDates>) {
-    using D = MatchDates;
+template <std::same_as<MatchDates> Self>
+constexpr auto describe(json::As<Self>) {
+    using D = Self;
     return json::fields(json::required("from", &D::from), json::required("to", &D::to),
                         json::optional_defaulted("year", &D::year).omit_when(json::when_none));
 }
@@ -85,8 +88,9 @@ struct MatchTimes {
     uint8_t days = 0;  // bit 0 Monday to bit 6 Sunday; 0: every day
     friend bool operator==(const MatchTimes&, const MatchTimes&) = default;
 };
-constexpr auto describe(json::As<MatchTimes>) {
-    using T = MatchTimes;
+template <std::same_as<MatchTimes> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(json::required("from", &T::from), json::required("to", &T::to),
                         json::defaulted("days", &T::days));
 }
@@ -96,9 +100,9 @@ struct MatchCategory {
     std::string name;
     friend bool operator==(const MatchCategory&, const MatchCategory&) = default;
 };
-constexpr auto describe(json::As<MatchCategory>) {
-    return json::fields(json::required("slug", &MatchCategory::slug),
-                        json::required("name", &MatchCategory::name));
+template <std::same_as<MatchCategory> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("slug", &Self::slug), json::required("name", &Self::name));
 }
 
 struct MatchHoliday {
@@ -107,8 +111,9 @@ struct MatchHoliday {
     uint16_t after = 0;   // days after it the rule still holds
     friend bool operator==(const MatchHoliday&, const MatchHoliday&) = default;
 };
-constexpr auto describe(json::As<MatchHoliday>) {
-    using H = MatchHoliday;
+template <std::same_as<MatchHoliday> Self>
+constexpr auto describe(json::As<Self>) {
+    using H = Self;
     constexpr auto when_zero = [](uint16_t v) { return v == 0; };
     return json::fields(json::required("holiday", &H::holiday),
                         json::defaulted("before", &H::before).omit_when(when_zero),
@@ -121,10 +126,10 @@ struct MatchTitle {
     bool anywhere = false;
     friend bool operator==(const MatchTitle&, const MatchTitle&) = default;
 };
-constexpr auto describe(json::As<MatchTitle>) {
-    return json::fields(
-        json::required("phrases", &MatchTitle::phrases),
-        json::defaulted("anywhere", &MatchTitle::anywhere).omit_when(json::when_false));
+template <std::same_as<MatchTitle> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("phrases", &Self::phrases),
+                        json::defaulted("anywhere", &Self::anywhere).omit_when(json::when_false));
 }
 
 // Read on its own, a null is worded "unit value" and the tag must be a word; nested in another
@@ -133,8 +138,9 @@ inline constexpr json::ReadOptions match_read_options{
     json::NullWord::unit_value, json::UnitOnText::variant_identifier, json::TagIndex::in_buffered};
 
 using Match = std::variant<MatchDates, MatchTimes, MatchCategory, MatchHoliday, MatchTitle>;
-constexpr auto describe(json::As<Match>) {
-    return json::internally_tagged<Match>(
+template <std::same_as<Match> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "Match", "kind", json::struct_variant<MatchDates>("dates", "Dates"),
                json::struct_variant<MatchTimes>("times", "Times"),
                json::struct_variant<MatchCategory>("category", "Category"),

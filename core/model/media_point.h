@@ -4,6 +4,7 @@
 // playback is measured against it. The point's "point" tag and number stand in the object of the
 // trigger or test that holds it.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,16 +19,18 @@ struct MediaPercent {
     double percent = 0;
     friend bool operator==(const MediaPercent&, const MediaPercent&) = default;
 };
-constexpr auto describe(json::As<MediaPercent>) {
-    return json::fields(json::required("percent", &MediaPercent::percent));
+template <std::same_as<MediaPercent> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("percent", &Self::percent));
 }
 // The variant's word is "seconds_left" but its member is "seconds".
 struct MediaSecondsLeft {
     double seconds = 0;
     friend bool operator==(const MediaSecondsLeft&, const MediaSecondsLeft&) = default;
 };
-constexpr auto describe(json::As<MediaSecondsLeft>) {
-    return json::fields(json::required("seconds", &MediaSecondsLeft::seconds));
+template <std::same_as<MediaSecondsLeft> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("seconds", &Self::seconds));
 }
 // The last picture shows; a looping video has played through once since it started.
 struct MediaFinished {
@@ -36,8 +39,9 @@ struct MediaFinished {
 
 // Reading checks no range; media_point_problem does.
 using MediaPoint = std::variant<MediaPercent, MediaSecondsLeft, MediaFinished>;
-constexpr auto describe(json::As<MediaPoint>) {
-    return json::internally_tagged<MediaPoint>(
+template <std::same_as<MediaPoint> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "MediaPoint", "point", json::struct_variant<MediaPercent>("percent", "Percent"),
         json::struct_variant<MediaSecondsLeft>("seconds_left", "SecondsLeft"),
         json::unit_variant<MediaFinished>("finished", "Finished"));

@@ -3,6 +3,7 @@
 // nothing or a documented fallback. Every "first" means first in id order, the order the maps
 // are walked in.
 
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <expected>
@@ -188,8 +189,7 @@ std::optional<ProgramPreviewSwap> swap_program_preview_commands(const ModelState
 Transition scene_transition(const ModelState& state, const Uuid& scene_id);
 
 // The pair (from, to), the pair (divider above from, to), to's transition_in, the default.
-Transition transition_for(const ModelState& state, const std::optional<Uuid>& from,
-                          const Uuid& to);
+Transition transition_for(const ModelState& state, const std::optional<Uuid>& from, const Uuid& to);
 
 // The override waiting on `key` when it targets `to`, else transition_for.
 Transition next_transition(const ModelState& state, const Uuid& key,

@@ -2,6 +2,7 @@
 // A day of the year without its year: the local date the neon signs' holiday seasons follow, and
 // the ends of a library match's range of days.
 
+#include <concepts>
 #include <cstdint>
 
 #include "json/json.h"
@@ -14,9 +15,10 @@ struct MonthDay {
 
     friend bool operator==(const MonthDay&, const MonthDay&) = default;
 };
-constexpr auto describe(json::As<MonthDay>) {
-    return json::record("MonthDay", json::required("month", &MonthDay::month),
-                        json::required("day", &MonthDay::day));
+template <std::same_as<MonthDay> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("MonthDay", json::required("month", &Self::month),
+                        json::required("day", &Self::day));
 }
 
 }  // namespace tandra

@@ -3,6 +3,7 @@
 // the layer's id. Every member has a default: an empty object is a layer that glides straight,
 // lands without settling and takes the transition's own easing and edges.
 
+#include <concepts>
 #include <optional>
 
 #include "json/json.h"
@@ -24,8 +25,9 @@ struct MoveItem {
     friend bool operator==(const MoveItem&, const MoveItem&) = default;
 };
 
-constexpr auto describe(json::As<MoveItem>) {
-    using M = MoveItem;
+template <std::same_as<MoveItem> Self>
+constexpr auto describe(json::As<Self>) {
+    using M = Self;
     return json::record("MoveItem", json::defaulted("skip", &M::skip),
                         json::optional_defaulted("easing", &M::easing).omit_when(json::when_none),
                         json::optional_defaulted("enter", &M::enter).omit_when(json::when_none),

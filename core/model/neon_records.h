@@ -5,6 +5,7 @@
 // sign's features use; they are read exactly, since every frame is timed from them.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -64,11 +65,12 @@ struct NeonPalette {
     friend bool operator==(const NeonPalette&, const NeonPalette&) = default;
 };
 
-constexpr auto describe(json::As<NeonPalette>) {
-    using P = NeonPalette;
-    return json::record("NeonPalette", json::required("id", &P::id),
-                        json::required("name", &P::name),
-                        json::required("colors", &P::colors).with_codec<PaletteColorsCodec>());
+template <std::same_as<NeonPalette> Self>
+constexpr auto describe(json::As<Self>) {
+    using P = Self;
+    return json::record(
+        "NeonPalette", json::required("id", &P::id), json::required("name", &P::name),
+        json::required("colors", &P::colors).template with_codec<PaletteColorsCodec>());
 }
 
 // One ignite or power down of a sign, letter by letter.
@@ -81,10 +83,11 @@ struct Run {
     friend bool operator==(const Run&, const Run&) = default;
 };
 
-constexpr auto describe(json::As<Run>) {
-    return json::record("Run", json::required("op", &Run::op), json::required("at_ms", &Run::at_ms),
-                        json::required("ms", &Run::ms),
-                        json::defaulted("from_lit", &Run::from_lit).omit_when(json::when_false));
+template <std::same_as<Run> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Run", json::required("op", &Self::op),
+                        json::required("at_ms", &Self::at_ms), json::required("ms", &Self::ms),
+                        json::defaulted("from_lit", &Self::from_lit).omit_when(json::when_false));
 }
 
 // Some of a sign's parts light up and settle back.
@@ -97,12 +100,14 @@ struct Burst {
     friend bool operator==(const Burst&, const Burst&) = default;
 };
 
-constexpr auto describe(json::As<Burst>) {
-    return json::record("Burst", json::required("at_ms", &Burst::at_ms),
-                        json::required("ms", &Burst::ms), json::required("parts", &Burst::parts),
-                        json::optional_defaulted("color", &Burst::color)
-                            .with_codec<json::OptionalCodec<ColorTriple, ColorTripleCodec>>()
-                            .omit_when(json::when_none));
+template <std::same_as<Burst> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record(
+        "Burst", json::required("at_ms", &Self::at_ms), json::required("ms", &Self::ms),
+        json::required("parts", &Self::parts),
+        json::optional_defaulted("color", &Self::color)
+            .template with_codec<json::OptionalCodec<ColorTriple, ColorTripleCodec>>()
+            .omit_when(json::when_none));
 }
 
 }  // namespace tandra

@@ -2,6 +2,7 @@
 // `Origin`: who sent an edit. Tagged by "kind". Only the front end's own edits and imports leave
 // undo steps; the other senders' edits are committed without one.
 
+#include <concepts>
 #include <string>
 #include <variant>
 
@@ -44,14 +45,17 @@ struct UiImport {
     friend bool operator==(const UiImport&, const UiImport&) = default;
 };
 
-constexpr auto describe(json::As<Api>) {
-    return json::fields(json::required("client", &Api::client));
+template <std::same_as<Api> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("client", &Self::client));
 }
-constexpr auto describe(json::As<Automation>) {
-    return json::fields(json::required("rule", &Automation::rule));
+template <std::same_as<Automation> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("rule", &Self::rule));
 }
-constexpr auto describe(json::As<Plugin>) {
-    return json::fields(json::required("id", &Plugin::id));
+template <std::same_as<Plugin> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
 
 }  // namespace origins
@@ -62,13 +66,15 @@ struct Origin : std::variant<origins::Ui, origins::Api, origins::Automation, ori
     using variant::variant;
 };
 
-constexpr auto describe(json::As<Origin>) {
+template <std::same_as<Origin> Self>
+constexpr auto describe(json::As<Self>) {
     using namespace origins;
-    return json::internally_tagged<Origin>(
+    return json::internally_tagged<Self>(
         "Origin", "kind", json::unit_variant<Ui>("ui", "Ui"),
         json::struct_variant<Api>("api", "Api"),
         json::struct_variant<Automation>("automation", "Automation"),
-        json::struct_variant<Plugin>("plugin", "Plugin"), json::unit_variant<Import>("import", "Import"),
+        json::struct_variant<Plugin>("plugin", "Plugin"),
+        json::unit_variant<Import>("import", "Import"),
         json::unit_variant<System>("system", "System"),
         json::unit_variant<UiImport>("ui_import", "UiImport"));
 }

@@ -4,6 +4,7 @@
 // while the source is on air, and the kind of rule the library window lays it out by. Its names
 // live in `dynamic`, apart from the scene's `Item`.
 
+#include <concepts>
 #include <optional>
 #include <vector>
 
@@ -21,9 +22,10 @@ struct Item {
     Match when;
     friend bool operator==(const Item&, const Item&) = default;
 };
-constexpr auto describe(json::As<Item>) {
-    return json::record("Item", json::required("source", &Item::source),
-                        json::required("when", &Item::when));
+template <std::same_as<Item> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Item", json::required("source", &Self::source),
+                        json::required("when", &Self::when));
 }
 
 struct Library {
@@ -33,8 +35,9 @@ struct Library {
     std::optional<ChangesBy> changes_by;
     friend bool operator==(const Library&, const Library&) = default;
 };
-constexpr auto describe(json::As<Library>) {
-    using L = Library;
+template <std::same_as<Library> Self>
+constexpr auto describe(json::As<Self>) {
+    using L = Self;
     return json::record(
         "Library", json::defaulted("items", &L::items),
         json::optional_defaulted("fallback", &L::fallback).omit_when(json::when_none),

@@ -2,6 +2,7 @@
 // Where an item's picture goes on its canvas: freely, through a transform, or over the whole
 // canvas. Tagged by "kind".
 
+#include <concepts>
 #include <variant>
 
 #include "json/json.h"
@@ -14,8 +15,9 @@ struct Free {
 
     friend bool operator==(const Free&, const Free&) = default;
 };
-constexpr auto describe(json::As<Free>) {
-    return json::fields(json::required("transform", &Free::transform));
+template <std::same_as<Free> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("transform", &Self::transform));
 }
 
 struct FullCanvas {
@@ -23,8 +25,9 @@ struct FullCanvas {
 };
 
 using Placement = std::variant<Free, FullCanvas>;
-constexpr auto describe(json::As<Placement>) {
-    return json::internally_tagged<Placement>(
+template <std::same_as<Placement> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "Placement", "kind", json::struct_variant<Free>("free", "Free"),
         json::unit_variant<FullCanvas>("full_canvas", "FullCanvas"));
 }

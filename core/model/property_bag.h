@@ -2,6 +2,7 @@
 // A node's settings: the typed `PropertyBag`, the look-ups its readers use, and `PackChoice`, a
 // pack transition's id with its parameters held as the same typed values.
 
+#include <concepts>
 #include <functional>
 #include <map>
 #include <optional>
@@ -23,10 +24,10 @@ struct PropertyBag {
     RawPropertyMap unknown;
     friend bool operator==(const PropertyBag&, const PropertyBag&) = default;
 };
-constexpr auto describe(json::As<PropertyBag>) {
-    return json::record(
-        "PropertyBag", json::required("values", &PropertyBag::values),
-        json::defaulted("unknown", &PropertyBag::unknown).omit_when(json::when_empty));
+template <std::same_as<PropertyBag> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("PropertyBag", json::required("values", &Self::values),
+                        json::defaulted("unknown", &Self::unknown).omit_when(json::when_empty));
 }
 
 // The value under exactly this name (case counts), or nullptr.
@@ -53,9 +54,10 @@ struct PackChoice {
     PropertyMap params;
     friend bool operator==(const PackChoice&, const PackChoice&) = default;
 };
-constexpr auto describe(json::As<PackChoice>) {
-    return json::record("PackChoice", json::required("id", &PackChoice::id),
-                        json::defaulted("params", &PackChoice::params).omit_when(json::when_empty));
+template <std::same_as<PackChoice> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("PackChoice", json::required("id", &Self::id),
+                        json::defaulted("params", &Self::params).omit_when(json::when_empty));
 }
 
 }  // namespace tandra

@@ -5,6 +5,7 @@
 // (`tandra::Value`; the JSON tree's value is `json::Value`.)
 
 #include <array>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -24,45 +25,51 @@ struct PropertyEnum {
     std::string text;  // the chosen option's name
     friend bool operator==(const PropertyEnum&, const PropertyEnum&) = default;
 };
-constexpr auto describe(json::As<PropertyEnum>) {
-    return json::transparent(&PropertyEnum::text);
+template <std::same_as<PropertyEnum> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::text);
 }
 struct PropertyText {
     std::string text;
     friend bool operator==(const PropertyText&, const PropertyText&) = default;
 };
-constexpr auto describe(json::As<PropertyText>) {
-    return json::transparent(&PropertyText::text);
+template <std::same_as<PropertyText> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::text);
 }
 struct PropertyPath {
     std::string text;  // a file or folder path
     friend bool operator==(const PropertyPath&, const PropertyPath&) = default;
 };
-constexpr auto describe(json::As<PropertyPath>) {
-    return json::transparent(&PropertyPath::text);
+template <std::same_as<PropertyPath> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::text);
 }
 struct PropertyUrl {
     std::string text;
     friend bool operator==(const PropertyUrl&, const PropertyUrl&) = default;
 };
-constexpr auto describe(json::As<PropertyUrl>) {
-    return json::transparent(&PropertyUrl::text);
+template <std::same_as<PropertyUrl> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::text);
 }
 // Optional, so a value without "v" is complete: a reference to no node.
 struct PropertyNodeRef {
     std::optional<Uuid> node;
     friend bool operator==(const PropertyNodeRef&, const PropertyNodeRef&) = default;
 };
-constexpr auto describe(json::As<PropertyNodeRef>) {
-    return json::transparent(&PropertyNodeRef::node);
+template <std::same_as<PropertyNodeRef> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::node);
 }
 // Any JSON value, kept as it came (objects keep their members in key order).
 struct PropertyOpaque {
     json::Value value;
     friend bool operator==(const PropertyOpaque&, const PropertyOpaque&) = default;
 };
-constexpr auto describe(json::As<PropertyOpaque>) {
-    return json::transparent(&PropertyOpaque::value);
+template <std::same_as<PropertyOpaque> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::transparent(&Self::value);
 }
 
 // The alternatives in kind order: the index of each is its `ValueKind`.
@@ -73,8 +80,9 @@ using ValueVariant = std::variant<bool, int64_t, double, std::pair<double, doubl
 struct Value : ValueVariant {
     using ValueVariant::ValueVariant;
 };
-constexpr auto describe(json::As<Value>) {
-    return json::adjacently_tagged<Value>(
+template <std::same_as<Value> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::adjacently_tagged<Self>(
         "Value", "t", "v", json::newtype_variant<bool>("bool", "Bool"),
         json::newtype_variant<int64_t>("int", "Int"),
         json::newtype_variant<double>("float", "Float"),

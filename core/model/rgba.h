@@ -3,6 +3,7 @@
 // are meant to lie from 0 to 1 but are kept as given; only numbers without a finite 32-bit value
 // are refused.
 
+#include <concepts>
 #include <vector>
 
 #include "json/json.h"
@@ -19,12 +20,13 @@ struct Rgba {
     friend bool operator==(const Rgba&, const Rgba&) = default;
 };
 
-constexpr auto describe(json::As<Rgba>) {
+template <std::same_as<Rgba> Self>
+constexpr auto describe(json::As<Self>) {
     using C = FiniteFloatCodec<float>;
-    return json::record("Rgba", json::required("r", &Rgba::r).with_codec<C>(),
-                        json::required("g", &Rgba::g).with_codec<C>(),
-                        json::required("b", &Rgba::b).with_codec<C>(),
-                        json::required("a", &Rgba::a).with_codec<C>());
+    return json::record("Rgba", json::required("r", &Self::r).template with_codec<C>(),
+                        json::required("g", &Self::g).template with_codec<C>(),
+                        json::required("b", &Self::b).template with_codec<C>(),
+                        json::required("a", &Self::a).template with_codec<C>());
 }
 
 }  // namespace tandra

@@ -7,6 +7,7 @@
 // The trigger, the steps and the condition are read by their own readers, which keep a kind they
 // do not know as its JSON object instead of failing the rule.
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <vector>
@@ -41,8 +42,9 @@ struct Rule {
     friend bool operator==(const Rule&, const Rule&) = default;
 };
 
-constexpr auto describe(json::As<Rule>) {
-    using R = Rule;
+template <std::same_as<Rule> Self>
+constexpr auto describe(json::As<Self>) {
+    using R = Self;
     return json::record(
         "Rule", json::required("id", &R::id), json::required("name", &R::name),
         json::required("enabled", &R::enabled), json::required("trigger", &R::trigger),

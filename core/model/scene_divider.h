@@ -1,6 +1,7 @@
 #pragma once
 // A labelled separator in the scene list.
 
+#include <concepts>
 #include <optional>
 #include <string>
 
@@ -18,9 +19,10 @@ struct SceneDivider {
 
 // A missing name is none in an object; the array form still needs its element. Written always,
 // as null when none.
-constexpr auto describe(json::As<SceneDivider>) {
-    return json::record("SceneDivider", json::required("id", &SceneDivider::id),
-                        json::optional("name", &SceneDivider::name));
+template <std::same_as<SceneDivider> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("SceneDivider", json::required("id", &Self::id),
+                        json::optional("name", &Self::name));
 }
 
 }  // namespace tandra

@@ -2,6 +2,7 @@
 // One scene's layers on one canvas, bottom layer first, and the frame their positions are
 // measured in.
 
+#include <concepts>
 #include <vector>
 
 #include "base/base.h"
@@ -19,10 +20,11 @@ struct SceneLayout {
     friend bool operator==(const SceneLayout&, const SceneLayout&) = default;
 };
 
-constexpr auto describe(json::As<SceneLayout>) {
-    return json::record("SceneLayout", json::required("canvas", &SceneLayout::canvas),
-                        json::required("frame", &SceneLayout::frame),
-                        json::required("items", &SceneLayout::items));
+template <std::same_as<SceneLayout> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("SceneLayout", json::required("canvas", &Self::canvas),
+                        json::required("frame", &Self::frame),
+                        json::required("items", &Self::items));
 }
 
 }  // namespace tandra

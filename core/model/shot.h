@@ -4,6 +4,7 @@
 // the size it is saved at. All four families are tagged by "kind". Reading checks the form only:
 // whether a scene or source exists is decided when the picture is taken.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,15 +26,17 @@ struct ShotScene {
     Uuid scene;
     friend bool operator==(const ShotScene&, const ShotScene&) = default;
 };
-constexpr auto describe(json::As<ShotScene>) {
-    return json::fields(json::required("scene", &ShotScene::scene));
+template <std::same_as<ShotScene> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene));
 }
 struct ShotSource {
     Uuid source;
     friend bool operator==(const ShotSource&, const ShotSource&) = default;
 };
-constexpr auto describe(json::As<ShotSource>) {
-    return json::fields(json::required("source", &ShotSource::source));
+template <std::same_as<ShotSource> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
 // Each capture showing (one a capture above it covers does not count), one file each at its own
 // full resolution; without a scene, the captures of what is on air.
@@ -41,14 +44,15 @@ struct ShotCaptures {
     std::optional<Uuid> scene;
     friend bool operator==(const ShotCaptures&, const ShotCaptures&) = default;
 };
-constexpr auto describe(json::As<ShotCaptures>) {
-    return json::fields(
-        json::optional_defaulted("scene", &ShotCaptures::scene).omit_when(json::when_none));
+template <std::same_as<ShotCaptures> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("scene", &Self::scene).omit_when(json::when_none));
 }
 
 using Shot = std::variant<ShotProgram, ShotScene, ShotSource, ShotCaptures>;
-constexpr auto describe(json::As<Shot>) {
-    return json::internally_tagged<Shot>("Shot", "kind",
+template <std::same_as<Shot> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("Shot", "kind",
                                          json::unit_variant<ShotProgram>("program", "Program"),
                                          json::struct_variant<ShotScene>("scene", "Scene"),
                                          json::struct_variant<ShotSource>("source", "Source"),
@@ -72,13 +76,15 @@ struct ShotNamePattern {
     std::string pattern;
     friend bool operator==(const ShotNamePattern&, const ShotNamePattern&) = default;
 };
-constexpr auto describe(json::As<ShotNamePattern>) {
-    return json::fields(json::required("pattern", &ShotNamePattern::pattern));
+template <std::same_as<ShotNamePattern> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("pattern", &Self::pattern));
 }
 
 using ShotName = std::variant<ShotNameDate, ShotNameRandom, ShotNamePattern>;
-constexpr auto describe(json::As<ShotName>) {
-    return json::internally_tagged<ShotName>(
+template <std::same_as<ShotName> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "ShotName", "kind", json::unit_variant<ShotNameDate>("date", "Date"),
                json::unit_variant<ShotNameRandom>("random", "Random"),
                json::struct_variant<ShotNamePattern>("pattern", "Pattern"))
@@ -95,15 +101,17 @@ struct ShotFormatJpeg {
     uint8_t quality = 0;
     friend bool operator==(const ShotFormatJpeg&, const ShotFormatJpeg&) = default;
 };
-constexpr auto describe(json::As<ShotFormatJpeg>) {
-    return json::fields(json::required("quality", &ShotFormatJpeg::quality));
+template <std::same_as<ShotFormatJpeg> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("quality", &Self::quality));
 }
 
 using ShotFormat = std::variant<ShotFormatPng, ShotFormatJpeg>;
-constexpr auto describe(json::As<ShotFormat>) {
-    return json::internally_tagged<ShotFormat>("ShotFormat", "kind",
-                                               json::unit_variant<ShotFormatPng>("png", "Png"),
-                                               json::struct_variant<ShotFormatJpeg>("jpeg", "Jpeg"))
+template <std::same_as<ShotFormat> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("ShotFormat", "kind",
+                                         json::unit_variant<ShotFormatPng>("png", "Png"),
+                                         json::struct_variant<ShotFormatJpeg>("jpeg", "Jpeg"))
         .with_options(automation_read_options);
 }
 
@@ -119,14 +127,16 @@ struct ShotSizeFit {
     uint32_t height = 0;
     friend bool operator==(const ShotSizeFit&, const ShotSizeFit&) = default;
 };
-constexpr auto describe(json::As<ShotSizeFit>) {
-    return json::fields(json::required("width", &ShotSizeFit::width),
-                        json::required("height", &ShotSizeFit::height));
+template <std::same_as<ShotSizeFit> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("width", &Self::width),
+                        json::required("height", &Self::height));
 }
 
 using ShotSize = std::variant<ShotSizeOriginal, ShotSizeFit>;
-constexpr auto describe(json::As<ShotSize>) {
-    return json::internally_tagged<ShotSize>(
+template <std::same_as<ShotSize> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "ShotSize", "kind", json::unit_variant<ShotSizeOriginal>("original", "Original"),
                json::struct_variant<ShotSizeFit>("fit", "Fit"))
         .with_options(automation_read_options);
@@ -142,15 +152,15 @@ struct ShotSave {
     ShotSize size;
     friend bool operator==(const ShotSave&, const ShotSave&) = default;
 };
-constexpr auto describe(json::As<ShotSave>) {
+template <std::same_as<ShotSave> Self>
+constexpr auto describe(json::As<Self>) {
     // Each family's default is its first variant, the one a default-constructed variant holds.
     constexpr auto when_default = [](const auto& v) {
         return v == std::remove_cvref_t<decltype(v)>{};
     };
-    return json::record("ShotSave",
-                        json::defaulted("name", &ShotSave::name).omit_when(when_default),
-                        json::defaulted("format", &ShotSave::format).omit_when(when_default),
-                        json::defaulted("size", &ShotSave::size).omit_when(when_default))
+    return json::record("ShotSave", json::defaulted("name", &Self::name).omit_when(when_default),
+                        json::defaulted("format", &Self::format).omit_when(when_default),
+                        json::defaulted("size", &Self::size).omit_when(when_default))
         .without_array_form()
         .with_options(automation_read_options);
 }

@@ -3,6 +3,7 @@
 // its typed settings, its mixer settings, whether it carries sound, its filter chain and the node
 // that owns it.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -10,6 +11,7 @@
 
 #include "base/base.h"
 #include "json/json.h"
+#include "json/record_out_of_line.h"
 #include "model/audio_presence.h"
 #include "model/audio_settings.h"
 #include "model/filter.h"
@@ -33,8 +35,9 @@ struct Source {
     friend bool operator==(const Source&, const Source&) = default;
 };
 
-constexpr auto describe(json::As<Source>) {
-    using S = Source;
+template <std::same_as<Source> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::record(
         "Source", json::required("id", &S::id), json::required("name", &S::name),
         json::required("type_id", &S::type_id), json::required("type_version", &S::type_version),
@@ -46,3 +49,6 @@ constexpr auto describe(json::As<Source>) {
 }
 
 }  // namespace tandra
+
+// Its codec is compiled once, in source_codec.cpp.
+TANDRA_JSON_CODEC_OUT_OF_LINE(tandra::Source)

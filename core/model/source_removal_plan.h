@@ -4,6 +4,7 @@
 // off, turn to manual or point at the kept source, the detectors that lose watched sources and
 // the settings that must be cleared or pointed elsewhere. Acting on it is the callers' business.
 
+#include <concepts>
 #include <span>
 #include <vector>
 
@@ -29,8 +30,9 @@ struct SourcePlan {
     std::vector<Uuid> settings_repointed{};   // merge: sources, then scenes, pointing at one
     friend bool operator==(const SourcePlan&, const SourcePlan&) = default;
 };
-constexpr auto describe(json::As<SourcePlan>) {
-    using P = SourcePlan;
+template <std::same_as<SourcePlan> Self>
+constexpr auto describe(json::As<Self>) {
+    using P = Self;
     return json::record("SourcePlan", json::required("layers", &P::layers),
                         json::required("deleted", &P::deleted),
                         json::required("rules_disabled", &P::rules_disabled),

@@ -4,6 +4,7 @@
 // opens, the library of a dynamic source stay with each source. Both functions only read a
 // snapshot; the paste answers the commands to send as one edit.
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -29,11 +30,12 @@ struct Settings {
     std::optional<Uuid> from;  // the source copied from
     friend bool operator==(const Settings&, const Settings&) = default;
 };
-constexpr auto describe(json::As<Settings>) {
-    return json::record(
-        "Settings", json::required("version", &Settings::version),
-        json::required("type_id", &Settings::type_id), json::required("props", &Settings::props),
-        json::optional_defaulted("from", &Settings::from).omit_when(json::when_none));
+template <std::same_as<Settings> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Settings", json::required("version", &Self::version),
+                        json::required("type_id", &Self::type_id),
+                        json::required("props", &Self::props),
+                        json::optional_defaulted("from", &Self::from).omit_when(json::when_none));
 }
 
 // A target left alone, and why.
@@ -42,9 +44,10 @@ struct SkippedTarget {
     std::string reason;
     friend bool operator==(const SkippedTarget&, const SkippedTarget&) = default;
 };
-constexpr auto describe(json::As<SkippedTarget>) {
-    return json::record("SkippedTarget", json::required("source", &SkippedTarget::source),
-                        json::required("reason", &SkippedTarget::reason));
+template <std::same_as<SkippedTarget> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("SkippedTarget", json::required("source", &Self::source),
+                        json::required("reason", &Self::reason));
 }
 
 struct SettingsPaste {

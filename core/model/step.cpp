@@ -1,9 +1,13 @@
 #include "model/step.h"
 
+#include <array>
 #include <string>
 #include <utility>
 
 namespace tandra {
+
+constexpr std::array<std::string_view, known_step_kinds> step_tags = json::variant_words<KnownStep>;
+
 namespace {
 
 const StepVariant& as_step_variant(const Step& step) {

@@ -7,6 +7,8 @@
 //
 // Known steps are written with "kind" first and their members in declaration order.
 
+#include <array>
+#include <concepts>
 #include <cstddef>
 #include <string_view>
 #include <utility>
@@ -53,6 +55,17 @@ using StepVariant =
 // A struct rather than an alias, so the steps that hold steps can name it before it is complete.
 struct Step : StepVariant {
     using StepVariant::StepVariant;
+
+    // Out of line (step_copies.cpp, step_moves.cpp): the variant's own copies, moves and
+    // comparison build every kind's, nested ones included, in each file that copies or compares
+    // a step.
+    Step();
+    Step(const Step& other);
+    Step(Step&& other) noexcept;
+    Step& operator=(const Step& other);
+    Step& operator=(Step&& other) noexcept;
+    ~Step();
+    friend bool operator==(const Step& a, const Step& b);
 };
 
 inline constexpr size_t known_step_kinds = std::variant_size_v<StepVariant> - 1;
@@ -61,8 +74,9 @@ inline constexpr size_t known_step_kinds = std::variant_size_v<StepVariant> - 1;
 struct KnownStep : KnownAlternatives<StepVariant> {
     using KnownAlternatives<StepVariant>::KnownAlternatives;
 };
-constexpr auto describe(json::As<KnownStep>) {
-    return json::internally_tagged<KnownStep>(
+template <std::same_as<KnownStep> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "Step", "kind",
                json::struct_variant<StepMoveToFraming>("move_to_framing", "MoveToFraming"),
                json::struct_variant<StepSetItemVisible>("set_item_visible", "SetItemVisible"),
@@ -108,7 +122,7 @@ constexpr auto describe(json::As<KnownStep>) {
 }
 
 // The tags of the known kinds, in order: the index of a tag is its kind's index in `Step`.
-inline constexpr const auto& step_tags = json::variant_words<KnownStep>;
+extern const std::array<std::string_view, known_step_kinds> step_tags;
 
 // The tag of a known step; empty for an unknown one (its tag is in its object).
 std::string_view step_tag(const Step& step);

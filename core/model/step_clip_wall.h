@@ -3,6 +3,7 @@
 // from a folder): one operation on a wall, and picking one of its tiles. The operation,
 // `ClipWallOp`, stands in the step object itself, tagged by "op".
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -21,11 +22,12 @@ struct StepClipWall {
     std::optional<std::string> tile_from;
     friend bool operator==(const StepClipWall&, const StepClipWall&) = default;
 };
-constexpr auto describe(json::As<StepClipWall>) {
+template <std::same_as<StepClipWall> Self>
+constexpr auto describe(json::As<Self>) {
     // "source" is declared first, so a step without it is refused before its operation is read.
     return json::fields(
-        json::required("source", &StepClipWall::source), json::spread(&StepClipWall::op),
-        json::optional_defaulted("tile_from", &StepClipWall::tile_from).omit_when(json::when_none));
+        json::required("source", &Self::source), json::spread(&Self::op),
+        json::optional_defaulted("tile_from", &Self::tile_from).omit_when(json::when_none));
 }
 
 // Picks a tile at random among those on screen (or those `scene` shows), or the one nearest the
@@ -41,8 +43,9 @@ struct StepClipWallPick {
     bool center = false;
     friend bool operator==(const StepClipWallPick&, const StepClipWallPick&) = default;
 };
-constexpr auto describe(json::As<StepClipWallPick>) {
-    using S = StepClipWallPick;
+template <std::same_as<StepClipWallPick> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(json::required("source", &S::source), json::defaulted("margin", &S::margin),
                         json::optional_defaulted("seed", &S::seed).omit_when(json::when_none),
                         json::optional_defaulted("scene", &S::scene).omit_when(json::when_none),

@@ -2,6 +2,7 @@
 // The step bodies that hold a condition: waiting until it holds, looping while it holds, and
 // running one list of steps or another by it. Nested steps are owned by the step holding them.
 
+#include <concepts>
 #include <cstdint>
 #include <vector>
 
@@ -20,8 +21,9 @@ struct StepWaitUntil {
     OnTimeout on_timeout = OnTimeout::fail;
     friend bool operator==(const StepWaitUntil&, const StepWaitUntil&) = default;
 };
-constexpr auto describe(json::As<StepWaitUntil>) {
-    using S = StepWaitUntil;
+template <std::same_as<StepWaitUntil> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(json::required("when", &S::when),
                         json::defaulted("timeout_ms", &S::timeout_ms),
                         json::defaulted("on_timeout", &S::on_timeout).omit_when([](OnTimeout t) {
@@ -34,9 +36,9 @@ struct StepWhile {
     std::vector<Step> steps;
     friend bool operator==(const StepWhile&, const StepWhile&) = default;
 };
-constexpr auto describe(json::As<StepWhile>) {
-    return json::fields(json::required("when", &StepWhile::when),
-                        json::required("steps", &StepWhile::steps));
+template <std::same_as<StepWhile> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("when", &Self::when), json::required("steps", &Self::steps));
 }
 
 struct StepIf {
@@ -45,11 +47,11 @@ struct StepIf {
     std::vector<Step> otherwise;
     friend bool operator==(const StepIf&, const StepIf&) = default;
 };
-constexpr auto describe(json::As<StepIf>) {
-    return json::fields(
-        json::required("when", &StepIf::when),
-        json::defaulted("then", &StepIf::then).omit_when(json::when_empty),
-        json::defaulted("otherwise", &StepIf::otherwise).omit_when(json::when_empty));
+template <std::same_as<StepIf> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("when", &Self::when),
+                        json::defaulted("then", &Self::then).omit_when(json::when_empty),
+                        json::defaulted("otherwise", &Self::otherwise).omit_when(json::when_empty));
 }
 
 }  // namespace tandra

@@ -3,6 +3,7 @@
 // it, playing its effect again, rewinding it, and fading one of its numeric settings. Reading
 // checks the form only: whether the filter exists or has the setting is decided when it runs.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,33 +19,37 @@ struct StepSetFilterEnabled {
     bool enabled = false;
     friend bool operator==(const StepSetFilterEnabled&, const StepSetFilterEnabled&) = default;
 };
-constexpr auto describe(json::As<StepSetFilterEnabled>) {
-    return json::fields(json::required("filter", &StepSetFilterEnabled::filter),
-                        json::required("enabled", &StepSetFilterEnabled::enabled));
+template <std::same_as<StepSetFilterEnabled> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter),
+                        json::required("enabled", &Self::enabled));
 }
 
 struct StepToggleFilter {
     Uuid filter;
     friend bool operator==(const StepToggleFilter&, const StepToggleFilter&) = default;
 };
-constexpr auto describe(json::As<StepToggleFilter>) {
-    return json::fields(json::required("filter", &StepToggleFilter::filter));
+template <std::same_as<StepToggleFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter));
 }
 
 struct StepReplayFilter {
     Uuid filter;
     friend bool operator==(const StepReplayFilter&, const StepReplayFilter&) = default;
 };
-constexpr auto describe(json::As<StepReplayFilter>) {
-    return json::fields(json::required("filter", &StepReplayFilter::filter));
+template <std::same_as<StepReplayFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter));
 }
 
 struct StepRewindFilter {
     Uuid filter;
     friend bool operator==(const StepRewindFilter&, const StepRewindFilter&) = default;
 };
-constexpr auto describe(json::As<StepRewindFilter>) {
-    return json::fields(json::required("filter", &StepRewindFilter::filter));
+template <std::same_as<StepRewindFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter));
 }
 
 // Brings the setting named `key` to `to` over `duration_ms`; without an easing of its own the
@@ -57,8 +62,9 @@ struct StepFadeFilter {
     std::optional<Easing> easing;
     friend bool operator==(const StepFadeFilter&, const StepFadeFilter&) = default;
 };
-constexpr auto describe(json::As<StepFadeFilter>) {
-    using S = StepFadeFilter;
+template <std::same_as<StepFadeFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(json::required("filter", &S::filter), json::required("key", &S::key),
                         json::required("to", &S::to),
                         json::required("duration_ms", &S::duration_ms),

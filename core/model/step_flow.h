@@ -4,6 +4,7 @@
 // step holding them. Reading checks the types only: a zero pause, a "max_ms" below "ms" and an
 // empty list are read as given.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,10 +24,11 @@ struct StepWait {
     std::optional<uint32_t> max_ms;
     friend bool operator==(const StepWait&, const StepWait&) = default;
 };
-constexpr auto describe(json::As<StepWait>) {
+template <std::same_as<StepWait> Self>
+constexpr auto describe(json::As<Self>) {
     return json::fields(
-        json::required("ms", &StepWait::ms),
-        json::optional_defaulted("max_ms", &StepWait::max_ms).omit_when(json::when_none));
+        json::required("ms", &Self::ms),
+        json::optional_defaulted("max_ms", &Self::max_ms).omit_when(json::when_none));
 }
 
 // Waits for the named layer's transition, or without one for the scene transition.
@@ -34,9 +36,9 @@ struct StepWaitTransition {
     std::optional<Uuid> item;
     friend bool operator==(const StepWaitTransition&, const StepWaitTransition&) = default;
 };
-constexpr auto describe(json::As<StepWaitTransition>) {
-    return json::fields(
-        json::optional_defaulted("item", &StepWaitTransition::item).omit_when(json::when_none));
+template <std::same_as<StepWaitTransition> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("item", &Self::item).omit_when(json::when_none));
 }
 
 // `times` is evaluated when the step runs.
@@ -45,9 +47,10 @@ struct StepRepeat {
     std::vector<Step> steps;
     friend bool operator==(const StepRepeat&, const StepRepeat&) = default;
 };
-constexpr auto describe(json::As<StepRepeat>) {
-    return json::fields(json::required("times", &StepRepeat::times),
-                        json::required("steps", &StepRepeat::steps));
+template <std::same_as<StepRepeat> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("times", &Self::times),
+                        json::required("steps", &Self::steps));
 }
 
 // Applies `action` for `ms`.
@@ -56,9 +59,9 @@ struct StepFor {
     uint32_t ms = 0;
     friend bool operator==(const StepFor&, const StepFor&) = default;
 };
-constexpr auto describe(json::As<StepFor>) {
-    return json::fields(json::required("action", &StepFor::action),
-                        json::required("ms", &StepFor::ms));
+template <std::same_as<StepFor> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("action", &Self::action), json::required("ms", &Self::ms));
 }
 
 // Ends the run of the rule, with a text that goes with the stop.
@@ -66,9 +69,10 @@ struct StepStop {
     std::optional<std::string> message;
     friend bool operator==(const StepStop&, const StepStop&) = default;
 };
-constexpr auto describe(json::As<StepStop>) {
+template <std::same_as<StepStop> Self>
+constexpr auto describe(json::As<Self>) {
     return json::fields(
-        json::optional_defaulted("message", &StepStop::message).omit_when(json::when_none));
+        json::optional_defaulted("message", &Self::message).omit_when(json::when_none));
 }
 
 // Runs `action` and files what it produced under `name`, where later steps of the run find it
@@ -78,9 +82,10 @@ struct StepLabel {
     Box<Step> action;
     friend bool operator==(const StepLabel&, const StepLabel&) = default;
 };
-constexpr auto describe(json::As<StepLabel>) {
-    return json::fields(json::required("name", &StepLabel::name),
-                        json::required("action", &StepLabel::action));
+template <std::same_as<StepLabel> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("name", &Self::name),
+                        json::required("action", &Self::action));
 }
 
 }  // namespace tandra

@@ -4,6 +4,7 @@
 // `wall` with `tile` or `tile_from`; any combination is read, and one naming nothing is refused
 // only when it runs.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +23,9 @@ struct StepFreeze {
     Switch to = Switch::on;                // always written; null is refused, not the default
     friend bool operator==(const StepFreeze&, const StepFreeze&) = default;
 };
-constexpr auto describe(json::As<StepFreeze>) {
-    using S = StepFreeze;
+template <std::same_as<StepFreeze> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(
         json::optional_defaulted("node", &S::node).omit_when(json::when_none),
         json::optional_defaulted("wall", &S::wall).omit_when(json::when_none),

@@ -3,6 +3,7 @@
 // volume, playing a media source from the start, and switching an output (stream, recording,
 // replay buffer, virtual camera) on, off or over. Reading checks the form only.
 
+#include <concepts>
 #include <optional>
 
 #include "base/base.h"
@@ -17,9 +18,9 @@ struct StepSetMuted {
     Switch to = Switch::on;
     friend bool operator==(const StepSetMuted&, const StepSetMuted&) = default;
 };
-constexpr auto describe(json::As<StepSetMuted>) {
-    return json::fields(json::required("source", &StepSetMuted::source),
-                        json::required("to", &StepSetMuted::to));
+template <std::same_as<StepSetMuted> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source), json::required("to", &Self::to));
 }
 
 // No gain means silent. Always written: null for none, and for a gain that is not finite (a
@@ -29,17 +30,19 @@ struct StepSetVolume {
     std::optional<float> gain_db;
     friend bool operator==(const StepSetVolume&, const StepSetVolume&) = default;
 };
-constexpr auto describe(json::As<StepSetVolume>) {
-    return json::fields(json::required("source", &StepSetVolume::source),
-                        json::optional_defaulted("gain_db", &StepSetVolume::gain_db));
+template <std::same_as<StepSetVolume> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source),
+                        json::optional_defaulted("gain_db", &Self::gain_db));
 }
 
 struct StepRestartMedia {
     Uuid source;
     friend bool operator==(const StepRestartMedia&, const StepRestartMedia&) = default;
 };
-constexpr auto describe(json::As<StepRestartMedia>) {
-    return json::fields(json::required("source", &StepRestartMedia::source));
+template <std::same_as<StepRestartMedia> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
 
 struct StepOutput {
@@ -47,9 +50,9 @@ struct StepOutput {
     Switch to = Switch::on;
     friend bool operator==(const StepOutput&, const StepOutput&) = default;
 };
-constexpr auto describe(json::As<StepOutput>) {
-    return json::fields(json::required("output", &StepOutput::output),
-                        json::required("to", &StepOutput::to));
+template <std::same_as<StepOutput> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("output", &Self::output), json::required("to", &Self::to));
 }
 
 }  // namespace tandra

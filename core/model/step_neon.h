@@ -4,6 +4,7 @@
 // only: whether the source carries a sign, whether a palette of that name exists and whether
 // palette and holiday fit the mode are decided when the step runs.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,9 +20,9 @@ struct StepNeonSign {
     NeonOp op = NeonOp::ignite;
     friend bool operator==(const StepNeonSign&, const StepNeonSign&) = default;
 };
-constexpr auto describe(json::As<StepNeonSign>) {
-    return json::fields(json::required("source", &StepNeonSign::source),
-                        json::required("op", &StepNeonSign::op));
+template <std::same_as<StepNeonSign> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source), json::required("op", &Self::op));
 }
 
 // Lights `parts` parts (all of them when the sign has fewer) up and back over `duration_ms`, in
@@ -33,8 +34,9 @@ struct StepNeonBurst {
     uint32_t duration_ms = 0;
     friend bool operator==(const StepNeonBurst&, const StepNeonBurst&) = default;
 };
-constexpr auto describe(json::As<StepNeonBurst>) {
-    using S = StepNeonBurst;
+template <std::same_as<StepNeonBurst> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(json::required("source", &S::source), json::required("parts", &S::parts),
                         json::optional_defaulted("color", &S::color).omit_when(json::when_none),
                         json::required("duration_ms", &S::duration_ms));
@@ -49,8 +51,9 @@ struct StepNeonColors {
     std::optional<bool> by_date;         // for "holiday": the season's set by the date
     friend bool operator==(const StepNeonColors&, const StepNeonColors&) = default;
 };
-constexpr auto describe(json::As<StepNeonColors>) {
-    using S = StepNeonColors;
+template <std::same_as<StepNeonColors> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(
         json::required("source", &S::source), json::required("mode", &S::mode),
         json::optional_defaulted("palette", &S::palette).omit_when(json::when_none),

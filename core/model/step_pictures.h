@@ -4,6 +4,7 @@
 // replay buffer saved to a file. Folders are full paths kept as given; whether they exist or can
 // be written, and whether a named scene or source exists, is decided when the step runs.
 
+#include <concepts>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,9 @@ struct StepScreenshot {
     ShotSave save;
     friend bool operator==(const StepScreenshot&, const StepScreenshot&) = default;
 };
-constexpr auto describe(json::As<StepScreenshot>) {
-    using S = StepScreenshot;
+template <std::same_as<StepScreenshot> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(json::required("of", &S::of),
                         json::optional_defaulted("folder", &S::folder).omit_when(json::when_none),
                         json::spread(&S::save));
@@ -36,8 +38,9 @@ struct StepFreezeStill {
     std::optional<std::string> save_to;
     friend bool operator==(const StepFreezeStill&, const StepFreezeStill&) = default;
 };
-constexpr auto describe(json::As<StepFreezeStill>) {
-    using S = StepFreezeStill;
+template <std::same_as<StepFreezeStill> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(
         json::required("of", &S::of), json::defaulted("into", &S::into),
         json::optional_defaulted("save_to", &S::save_to).omit_when(json::when_none));
@@ -49,8 +52,9 @@ struct StepSaveReplay {
     ShotName name;
     friend bool operator==(const StepSaveReplay&, const StepSaveReplay&) = default;
 };
-constexpr auto describe(json::As<StepSaveReplay>) {
-    using S = StepSaveReplay;
+template <std::same_as<StepSaveReplay> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(json::optional_defaulted("folder", &S::folder).omit_when(json::when_none),
                         json::defaulted("name", &S::name).omit_when([](const ShotName& n) {
                             return std::holds_alternative<ShotNameDate>(n);

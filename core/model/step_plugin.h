@@ -2,6 +2,7 @@
 // The step bodies that act on a plug-in source: changing one of its settings and running one of
 // its actions. Keys are taken as given; whether the plug-in knows them is decided when it runs.
 
+#include <concepts>
 #include <optional>
 #include <string>
 
@@ -21,8 +22,9 @@ struct StepSetPluginSetting {
     std::optional<Switch> switch_to;
     friend bool operator==(const StepSetPluginSetting&, const StepSetPluginSetting&) = default;
 };
-constexpr auto describe(json::As<StepSetPluginSetting>) {
-    using S = StepSetPluginSetting;
+template <std::same_as<StepSetPluginSetting> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(
         json::required("source", &S::source), json::required("key", &S::key),
         json::optional_defaulted("value", &S::value).omit_when(json::when_none),
@@ -35,9 +37,9 @@ struct StepTriggerPluginAction {
     friend bool operator==(const StepTriggerPluginAction&,
                            const StepTriggerPluginAction&) = default;
 };
-constexpr auto describe(json::As<StepTriggerPluginAction>) {
-    return json::fields(json::required("source", &StepTriggerPluginAction::source),
-                        json::required("key", &StepTriggerPluginAction::key));
+template <std::same_as<StepTriggerPluginAction> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source), json::required("key", &Self::key));
 }
 
 }  // namespace tandra

@@ -4,6 +4,7 @@
 // in a mirror and changing a text. Reading checks the form only: whether the scene, layer,
 // framing or source exists is decided when the step runs.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -20,8 +21,9 @@ struct StepSwitchScene {
     std::optional<Transition> transition;  // none: the scene's own or the default transition
     friend bool operator==(const StepSwitchScene&, const StepSwitchScene&) = default;
 };
-constexpr auto describe(json::As<StepSwitchScene>) {
-    using S = StepSwitchScene;
+template <std::same_as<StepSwitchScene> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(
         json::required("scene", &S::scene),
         json::optional_defaulted("transition", &S::transition).omit_when(json::when_none));
@@ -33,9 +35,10 @@ struct StepMoveToFraming {
     Uuid framing;
     friend bool operator==(const StepMoveToFraming&, const StepMoveToFraming&) = default;
 };
-constexpr auto describe(json::As<StepMoveToFraming>) {
-    return json::fields(json::required("item", &StepMoveToFraming::item),
-                        json::required("framing", &StepMoveToFraming::framing));
+template <std::same_as<StepMoveToFraming> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::required("framing", &Self::framing));
 }
 
 struct StepSetItemVisible {
@@ -43,25 +46,28 @@ struct StepSetItemVisible {
     bool visible = false;
     friend bool operator==(const StepSetItemVisible&, const StepSetItemVisible&) = default;
 };
-constexpr auto describe(json::As<StepSetItemVisible>) {
-    return json::fields(json::required("item", &StepSetItemVisible::item),
-                        json::required("visible", &StepSetItemVisible::visible));
+template <std::same_as<StepSetItemVisible> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::required("visible", &Self::visible));
 }
 
 struct StepToggleItem {
     Uuid item;
     friend bool operator==(const StepToggleItem&, const StepToggleItem&) = default;
 };
-constexpr auto describe(json::As<StepToggleItem>) {
-    return json::fields(json::required("item", &StepToggleItem::item));
+template <std::same_as<StepToggleItem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 struct StepRestartItem {
     Uuid item;
     friend bool operator==(const StepRestartItem&, const StepRestartItem&) = default;
 };
-constexpr auto describe(json::As<StepRestartItem>) {
-    return json::fields(json::required("item", &StepRestartItem::item));
+template <std::same_as<StepRestartItem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 // Without a source the mirror shows the screen that saw it; the writer puts null then.
@@ -70,9 +76,10 @@ struct StepShowInMirror {
     std::optional<Uuid> source;
     friend bool operator==(const StepShowInMirror&, const StepShowInMirror&) = default;
 };
-constexpr auto describe(json::As<StepShowInMirror>) {
-    return json::fields(json::required("mirror", &StepShowInMirror::mirror),
-                        json::optional_defaulted("source", &StepShowInMirror::source));
+template <std::same_as<StepShowInMirror> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("mirror", &Self::mirror),
+                        json::optional_defaulted("source", &Self::source));
 }
 
 // `typing_ms` 0 changes the text at once; more types it out over that time.
@@ -82,10 +89,11 @@ struct StepSetText {
     uint32_t typing_ms = 0;
     friend bool operator==(const StepSetText&, const StepSetText&) = default;
 };
-constexpr auto describe(json::As<StepSetText>) {
-    return json::fields(json::required("source", &StepSetText::source),
-                        json::required("text", &StepSetText::text),
-                        json::defaulted("typing_ms", &StepSetText::typing_ms).omit_when(when_zero));
+template <std::same_as<StepSetText> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source),
+                        json::required("text", &Self::text),
+                        json::defaulted("typing_ms", &Self::typing_ms).omit_when(when_zero));
 }
 
 }  // namespace tandra

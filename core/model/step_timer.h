@@ -2,6 +2,8 @@
 // The step body that operates a timer source. Its operation stands in the step object itself:
 // "op" and, for add, remove and set, "ms", beside "source" and "per_amount".
 
+#include <concepts>
+
 #include "base/base.h"
 #include "json/json.h"
 #include "model/timer_records.h"
@@ -16,11 +18,12 @@ struct StepTimer {
     bool per_amount = false;
     friend bool operator==(const StepTimer&, const StepTimer&) = default;
 };
-constexpr auto describe(json::As<StepTimer>) {
+template <std::same_as<StepTimer> Self>
+constexpr auto describe(json::As<Self>) {
     // "source" comes first, so a step without it is refused before its operation is looked at.
     return json::fields(
-        json::required("source", &StepTimer::source), json::spread(&StepTimer::op),
-        json::defaulted("per_amount", &StepTimer::per_amount).omit_when(json::when_false));
+        json::required("source", &Self::source), json::spread(&Self::op),
+        json::defaulted("per_amount", &Self::per_amount).omit_when(json::when_false));
 }
 
 }  // namespace tandra

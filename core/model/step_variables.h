@@ -3,6 +3,7 @@
 // variable of a chosen scope given the value of an expression. Names are checked where variables
 // are stored (is_valid_variable_name), not when a step is read.
 
+#include <concepts>
 #include <string>
 
 #include "json/json.h"
@@ -16,9 +17,9 @@ struct StepSetVariable {
     std::string value;
     friend bool operator==(const StepSetVariable&, const StepSetVariable&) = default;
 };
-constexpr auto describe(json::As<StepSetVariable>) {
-    return json::fields(json::required("name", &StepSetVariable::name),
-                        json::required("value", &StepSetVariable::value));
+template <std::same_as<StepSetVariable> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("name", &Self::name), json::required("value", &Self::value));
 }
 
 // The scope is always written, "local" included.
@@ -28,10 +29,10 @@ struct StepAssign {
     Expression value;
     friend bool operator==(const StepAssign&, const StepAssign&) = default;
 };
-constexpr auto describe(json::As<StepAssign>) {
-    return json::fields(json::required("name", &StepAssign::name),
-                        json::defaulted("scope", &StepAssign::scope),
-                        json::required("value", &StepAssign::value));
+template <std::same_as<StepAssign> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("name", &Self::name), json::defaulted("scope", &Self::scope),
+                        json::required("value", &Self::value));
 }
 
 }  // namespace tandra

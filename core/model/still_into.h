@@ -4,6 +4,7 @@
 // source pointed at the still file. Whether the scene or source exists, and planning the edit,
 // belong to the still plan, which needs the collection.
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <variant>
@@ -21,8 +22,9 @@ struct StillIntoNewLayer {
     bool hidden = false;
     friend bool operator==(const StillIntoNewLayer&, const StillIntoNewLayer&) = default;
 };
-constexpr auto describe(json::As<StillIntoNewLayer>) {
-    using L = StillIntoNewLayer;
+template <std::same_as<StillIntoNewLayer> Self>
+constexpr auto describe(json::As<Self>) {
+    using L = Self;
     return json::fields(json::optional_defaulted("scene", &L::scene).omit_when(json::when_none),
                         json::optional_defaulted("name", &L::name).omit_when(json::when_none),
                         json::defaulted("hidden", &L::hidden).omit_when(json::when_false));
@@ -32,13 +34,15 @@ struct StillIntoSource {
     Uuid source;
     friend bool operator==(const StillIntoSource&, const StillIntoSource&) = default;
 };
-constexpr auto describe(json::As<StillIntoSource>) {
-    return json::fields(json::required("source", &StillIntoSource::source));
+template <std::same_as<StillIntoSource> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
 
 using StillInto = std::variant<StillIntoNewLayer, StillIntoSource>;
-constexpr auto describe(json::As<StillInto>) {
-    return json::internally_tagged<StillInto>(
+template <std::same_as<StillInto> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "StillInto", "kind",
                json::struct_variant<StillIntoNewLayer>("new_layer", "NewLayer"),
                json::struct_variant<StillIntoSource>("source", "Source"))

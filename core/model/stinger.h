@@ -3,6 +3,7 @@
 // underneath it at its transition point, with an optional track matte that then decides what
 // shows (white: the next scene, black: the scene on air, grays a blend).
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <variant>
@@ -26,8 +27,9 @@ struct File {  // a separate matte video
     std::string path;
     friend bool operator==(const File&, const File&) = default;
 };
-constexpr auto describe(json::As<File>) {
-    return json::fields(json::required("path", &File::path));
+template <std::same_as<File> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("path", &Self::path));
 }
 struct Mask {  // the whole video is the matte
     friend bool operator==(const Mask&, const Mask&) = default;
@@ -38,8 +40,9 @@ using MatteLayout = std::variant<matte_layouts::SideBySide, matte_layouts::Stack
                                  matte_layouts::File, matte_layouts::Mask>;
 
 namespace matte_layouts {
-constexpr auto describe(json::As<MatteLayout>) {
-    return json::internally_tagged<MatteLayout>(
+template <std::same_as<MatteLayout> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "MatteLayout", "kind", json::unit_variant<SideBySide>("side_by_side", "SideBySide"),
         json::unit_variant<Stacked>("stacked", "Stacked"),
         json::struct_variant<File>("file", "File"), json::unit_variant<Mask>("mask", "Mask"));
@@ -54,9 +57,10 @@ struct Matte {
     friend bool operator==(const Matte&, const Matte&) = default;
 };
 
-constexpr auto describe(json::As<Matte>) {
-    return json::record("Matte", json::spread(&Matte::layout),
-                        json::defaulted("invert", &Matte::invert));
+template <std::same_as<Matte> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Matte", json::spread(&Self::layout),
+                        json::defaulted("invert", &Self::invert));
 }
 
 // A stinger lasts as long as its video.
@@ -72,8 +76,9 @@ struct Stinger {
     friend bool operator==(const Stinger&, const Stinger&) = default;
 };
 
-constexpr auto describe(json::As<Stinger>) {
-    using S = Stinger;
+template <std::same_as<Stinger> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::record(
         "Stinger", json::required("path", &S::path), json::defaulted("point", &S::point),
         json::optional_defaulted("matte", &S::matte).omit_when(json::when_none),

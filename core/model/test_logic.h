@@ -1,6 +1,7 @@
 #pragma once
 // The tests that combine conditions ("all", "any", "not") and the comparison of two expressions.
 
+#include <concepts>
 #include <vector>
 
 #include "json/json.h"
@@ -16,8 +17,9 @@ struct TestAll {
     std::vector<Condition> conditions;
     friend bool operator==(const TestAll&, const TestAll&) = default;
 };
-constexpr auto describe(json::As<TestAll>) {
-    return json::fields(json::required("conditions", &TestAll::conditions));
+template <std::same_as<TestAll> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("conditions", &Self::conditions));
 }
 
 // Holds when at least one condition holds; an empty list does not.
@@ -25,8 +27,9 @@ struct TestAny {
     std::vector<Condition> conditions;
     friend bool operator==(const TestAny&, const TestAny&) = default;
 };
-constexpr auto describe(json::As<TestAny>) {
-    return json::fields(json::required("conditions", &TestAny::conditions));
+template <std::same_as<TestAny> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("conditions", &Self::conditions));
 }
 
 // Its condition carries a negation flag of its own; the two negations are independent.
@@ -34,8 +37,9 @@ struct TestNot {
     Box<Condition> condition;
     friend bool operator==(const TestNot&, const TestNot&) = default;
 };
-constexpr auto describe(json::As<TestNot>) {
-    return json::fields(json::required("condition", &TestNot::condition));
+template <std::same_as<TestNot> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("condition", &Self::condition));
 }
 
 // Both sides must evaluate to values of one type; the engine refuses a mismatch.
@@ -45,8 +49,9 @@ struct TestCompare {
     Expression right;
     friend bool operator==(const TestCompare&, const TestCompare&) = default;
 };
-constexpr auto describe(json::As<TestCompare>) {
-    using C = TestCompare;
+template <std::same_as<TestCompare> Self>
+constexpr auto describe(json::As<Self>) {
+    using C = Self;
     return json::fields(json::required("left", &C::left), json::required("operator", &C::op),
                         json::required("right", &C::right));
 }

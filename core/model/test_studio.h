@@ -3,6 +3,8 @@
 // levels, outputs and media playback. Ids are checked for form only; whether the node exists is
 // the evaluation's business.
 
+#include <concepts>
+
 #include "base/base.h"
 #include "json/json.h"
 #include "model/media_point.h"
@@ -14,8 +16,9 @@ struct TestSceneOnAir {
     Uuid scene;
     friend bool operator==(const TestSceneOnAir&, const TestSceneOnAir&) = default;
 };
-constexpr auto describe(json::As<TestSceneOnAir>) {
-    return json::fields(json::required("scene", &TestSceneOnAir::scene));
+template <std::same_as<TestSceneOnAir> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene));
 }
 
 // On air, its switch done, and every layer it shows done appearing.
@@ -23,16 +26,18 @@ struct TestSceneSettled {
     Uuid scene;
     friend bool operator==(const TestSceneSettled&, const TestSceneSettled&) = default;
 };
-constexpr auto describe(json::As<TestSceneSettled>) {
-    return json::fields(json::required("scene", &TestSceneSettled::scene));
+template <std::same_as<TestSceneSettled> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene));
 }
 
 struct TestLayerVisible {
     Uuid item;
     friend bool operator==(const TestLayerVisible&, const TestLayerVisible&) = default;
 };
-constexpr auto describe(json::As<TestLayerVisible>) {
-    return json::fields(json::required("item", &TestLayerVisible::item));
+template <std::same_as<TestLayerVisible> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 // Shown with its show transition, developing and typing done, for the layers inside it too.
@@ -40,32 +45,36 @@ struct TestLayerSettled {
     Uuid item;
     friend bool operator==(const TestLayerSettled&, const TestLayerSettled&) = default;
 };
-constexpr auto describe(json::As<TestLayerSettled>) {
-    return json::fields(json::required("item", &TestLayerSettled::item));
+template <std::same_as<TestLayerSettled> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 struct TestFilterEnabled {
     Uuid filter;
     friend bool operator==(const TestFilterEnabled&, const TestFilterEnabled&) = default;
 };
-constexpr auto describe(json::As<TestFilterEnabled>) {
-    return json::fields(json::required("filter", &TestFilterEnabled::filter));
+template <std::same_as<TestFilterEnabled> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter));
 }
 
 struct TestMuted {
     Uuid source;
     friend bool operator==(const TestMuted&, const TestMuted&) = default;
 };
-constexpr auto describe(json::As<TestMuted>) {
-    return json::fields(json::required("source", &TestMuted::source));
+template <std::same_as<TestMuted> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
 
 struct TestOutputActive {
     OutputKind output = OutputKind::stream;
     friend bool operator==(const TestOutputActive&, const TestOutputActive&) = default;
 };
-constexpr auto describe(json::As<TestOutputActive>) {
-    return json::fields(json::required("output", &TestOutputActive::output));
+template <std::same_as<TestOutputActive> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("output", &Self::output));
 }
 
 // The source's current level (left) against `db` (right).
@@ -75,8 +84,9 @@ struct TestAudioLevel {
     double db = 0;  // decibels
     friend bool operator==(const TestAudioLevel&, const TestAudioLevel&) = default;
 };
-constexpr auto describe(json::As<TestAudioLevel>) {
-    using A = TestAudioLevel;
+template <std::same_as<TestAudioLevel> Self>
+constexpr auto describe(json::As<Self>) {
+    using A = Self;
     return json::fields(json::required("source", &A::source), json::required("operator", &A::op),
                         json::required("db", &A::db));
 }
@@ -87,9 +97,9 @@ struct TestMediaProgress {
     MediaPoint point;
     friend bool operator==(const TestMediaProgress&, const TestMediaProgress&) = default;
 };
-constexpr auto describe(json::As<TestMediaProgress>) {
-    return json::fields(json::required("source", &TestMediaProgress::source),
-                        json::spread(&TestMediaProgress::point));
+template <std::same_as<TestMediaProgress> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source), json::spread(&Self::point));
 }
 
 }  // namespace tandra

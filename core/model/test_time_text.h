@@ -3,6 +3,7 @@
 // checked when a test is evaluated, not when it is read; texts are stored as written, their
 // placeholders filled in by the engine.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -22,8 +23,9 @@ struct TestTimeWindow {
     uint16_t end_minute = 0;    // the first minute outside the window
     friend bool operator==(const TestTimeWindow&, const TestTimeWindow&) = default;
 };
-constexpr auto describe(json::As<TestTimeWindow>) {
-    using W = TestTimeWindow;
+template <std::same_as<TestTimeWindow> Self>
+constexpr auto describe(json::As<Self>) {
+    using W = Self;
     return json::fields(json::required("days", &W::days),
                         json::required("start_minute", &W::start_minute),
                         json::required("end_minute", &W::end_minute));
@@ -35,8 +37,9 @@ struct TestText {
     std::string value;
     friend bool operator==(const TestText&, const TestText&) = default;
 };
-constexpr auto describe(json::As<TestText>) {
-    using T = TestText;
+template <std::same_as<TestText> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(json::required("text", &T::text), json::defaulted("matches", &T::matches),
                         json::required("value", &T::value));
 }
@@ -49,8 +52,9 @@ struct TestSourceText {
     std::optional<bool> typing;  // when set, whether the source must be typing its text
     friend bool operator==(const TestSourceText&, const TestSourceText&) = default;
 };
-constexpr auto describe(json::As<TestSourceText>) {
-    using S = TestSourceText;
+template <std::same_as<TestSourceText> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(json::required("source", &S::source),
                         json::defaulted("matches", &S::matches),
                         json::defaulted("value", &S::value),

@@ -3,6 +3,7 @@
 // "timer_state" property, and `TimerOp`, an operation on a timer. An operation never travels
 // alone: its "op" tag and "ms" stand in the object of the step or command that carries it.
 
+#include <concepts>
 #include <cstdint>
 #include <variant>
 
@@ -19,8 +20,9 @@ struct TimerState {
     int64_t value_ms = 0;
     friend bool operator==(const TimerState&, const TimerState&) = default;
 };
-constexpr auto describe(json::As<TimerState>) {
-    using S = TimerState;
+template <std::same_as<TimerState> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::record("State", json::required("running", &S::running),
                         json::defaulted("anchor_ms", &S::anchor_ms),
                         json::defaulted("value_ms", &S::value_ms));
@@ -44,36 +46,40 @@ struct TimerAdd {
     int64_t ms = 0;
     friend bool operator==(const TimerAdd&, const TimerAdd&) = default;
 };
-constexpr auto describe(json::As<TimerAdd>) {
-    return json::fields(json::required("ms", &TimerAdd::ms));
+template <std::same_as<TimerAdd> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("ms", &Self::ms));
 }
 struct TimerRemove {
     int64_t ms = 0;
     friend bool operator==(const TimerRemove&, const TimerRemove&) = default;
 };
-constexpr auto describe(json::As<TimerRemove>) {
-    return json::fields(json::required("ms", &TimerRemove::ms));
+template <std::same_as<TimerRemove> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("ms", &Self::ms));
 }
 struct TimerSet {
     int64_t ms = 0;
     friend bool operator==(const TimerSet&, const TimerSet&) = default;
 };
-constexpr auto describe(json::As<TimerSet>) {
-    return json::fields(json::required("ms", &TimerSet::ms));
+template <std::same_as<TimerSet> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("ms", &Self::ms));
 }
 
 // Messages name it "Op", as they do the clip wall's and the neon sign's operations.
 using TimerOp =
     std::variant<TimerStart, TimerPause, TimerToggle, TimerReset, TimerAdd, TimerRemove, TimerSet>;
-constexpr auto describe(json::As<TimerOp>) {
-    return json::internally_tagged<TimerOp>("Op", "op",
-                                            json::unit_variant<TimerStart>("start", "Start"),
-                                            json::unit_variant<TimerPause>("pause", "Pause"),
-                                            json::unit_variant<TimerToggle>("toggle", "Toggle"),
-                                            json::unit_variant<TimerReset>("reset", "Reset"),
-                                            json::struct_variant<TimerAdd>("add", "Add"),
-                                            json::struct_variant<TimerRemove>("remove", "Remove"),
-                                            json::struct_variant<TimerSet>("set", "Set"));
+template <std::same_as<TimerOp> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("Op", "op",
+                                         json::unit_variant<TimerStart>("start", "Start"),
+                                         json::unit_variant<TimerPause>("pause", "Pause"),
+                                         json::unit_variant<TimerToggle>("toggle", "Toggle"),
+                                         json::unit_variant<TimerReset>("reset", "Reset"),
+                                         json::struct_variant<TimerAdd>("add", "Add"),
+                                         json::struct_variant<TimerRemove>("remove", "Remove"),
+                                         json::struct_variant<TimerSet>("set", "Set"));
 }
 
 // The amount an add, remove or set carries; 0 for the others.

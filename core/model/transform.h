@@ -2,6 +2,7 @@
 // Where a freely placed layer's picture goes: its anchor's position, scale, rotation and skew, an
 // optional box the picture is fitted into, and a 3-D turn. Pairs are [x, y] (or [width, height]).
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <utility>
@@ -12,9 +13,10 @@
 namespace tandra {
 
 enum class BoundsKind : uint8_t { stretch, fit, fill, scale_to_width, scale_to_height, max_only };
-constexpr auto describe(json::As<BoundsKind>) {
-    return json::unit_enum<BoundsKind>("BoundsKind", "stretch", "fit", "fill", "scale_to_width",
-                                       "scale_to_height", "max_only");
+template <std::same_as<BoundsKind> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<Self>("BoundsKind", "stretch", "fit", "fill", "scale_to_width",
+                                 "scale_to_height", "max_only");
 }
 
 struct Bounds {
@@ -27,12 +29,12 @@ struct Bounds {
     friend bool operator==(const Bounds&, const Bounds&) = default;
 };
 
-constexpr auto describe(json::As<Bounds>) {
-    return json::record("Bounds", json::required("kind", &Bounds::kind),
-                        json::required("size", &Bounds::size),
-                        json::required("align", &Bounds::align),
-                        json::required("crop_to_bounds", &Bounds::crop_to_bounds),
-                        json::defaulted("stretch", &Bounds::stretch)
+template <std::same_as<Bounds> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Bounds", json::required("kind", &Self::kind),
+                        json::required("size", &Self::size), json::required("align", &Self::align),
+                        json::required("crop_to_bounds", &Self::crop_to_bounds),
+                        json::defaulted("stretch", &Self::stretch)
                             .omit_when([](const std::pair<double, double>& s) {
                                 return s.first == 1.0 && s.second == 1.0;
                             }));
@@ -51,14 +53,14 @@ struct Transform {
 };
 
 // "bounds" is written as null when there is none, and in the array form it needs its element.
-constexpr auto describe(json::As<Transform>) {
+template <std::same_as<Transform> Self>
+constexpr auto describe(json::As<Self>) {
     return json::record(
-        "Transform", json::required("pos", &Transform::pos),
-        json::required("anchor", &Transform::anchor), json::required("scale", &Transform::scale),
-        json::required("rotation", &Transform::rotation),
-        json::defaulted("skew", &Transform::skew).omit_when([](double v) { return v == 0.0; }),
-        json::optional("bounds", &Transform::bounds),
-        json::defaulted("three_d", &Transform::three_d).omit_when(is_default_turn));
+        "Transform", json::required("pos", &Self::pos), json::required("anchor", &Self::anchor),
+        json::required("scale", &Self::scale), json::required("rotation", &Self::rotation),
+        json::defaulted("skew", &Self::skew).omit_when([](double v) { return v == 0.0; }),
+        json::optional("bounds", &Self::bounds),
+        json::defaulted("three_d", &Self::three_d).omit_when(is_default_turn));
 }
 
 }  // namespace tandra

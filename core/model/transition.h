@@ -4,12 +4,14 @@
 // the transition's own object, so a transition is only ever an object. The default transition
 // is the cut of 0 ms.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
 #include <variant>
 
 #include "json/json.h"
+#include "json/record_out_of_line.h"
 #include "model/easing.h"
 #include "model/property_bag.h"
 #include "model/stinger.h"
@@ -28,8 +30,9 @@ using TransitionKind =
                  Stinger, MoveSettings, EffectSettings, CustomShader, PackChoice, LayerByLayer>;
 
 namespace transition_kinds {
-constexpr auto describe(json::As<TransitionKind>) {
-    return json::internally_tagged<TransitionKind>(
+template <std::same_as<TransitionKind> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
         "TransitionKind", "type", json::unit_variant<Cut>("cut", "Cut"),
         json::unit_variant<Fade>("fade", "Fade"),
         json::struct_variant<FadeToColor>("fade_to_color", "FadeToColor"),
@@ -56,8 +59,9 @@ struct Transition {
     friend bool operator==(const Transition&, const Transition&) = default;
 };
 
-constexpr auto describe(json::As<Transition>) {
-    using T = Transition;
+template <std::same_as<Transition> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::record("Transition", json::spread(&T::kind),
                         json::defaulted("duration_ms", &T::duration_ms),
                         json::optional_defaulted("name", &T::name).omit_when(json::when_none),
@@ -75,3 +79,6 @@ inline bool is_default_transition(const Transition& transition) {
 }
 
 }  // namespace tandra
+
+// Its codec is compiled once, in transition_codec.cpp.
+TANDRA_JSON_CODEC_OUT_OF_LINE(tandra::Transition)

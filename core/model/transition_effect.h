@@ -2,6 +2,7 @@
 // The "effect" transition: one of the built-in shader effects carries the switch. All six
 // members travel whatever the effect; which of them an effect uses is the renderer's.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string_view>
@@ -22,8 +23,9 @@ struct EffectSettings {
     friend bool operator==(const EffectSettings&, const EffectSettings&) = default;
 };
 
-constexpr auto describe(json::As<EffectSettings>) {
-    using E = EffectSettings;
+template <std::same_as<EffectSettings> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::record("EffectSettings", json::required("effect", &E::effect),
                         json::defaulted("amount", &E::amount),
                         json::defaulted("softness", &E::softness),

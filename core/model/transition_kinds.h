@@ -3,6 +3,7 @@
 // fade, fade to a colour, slide, swipe and luma wipe, with the pattern a luma wipe follows. The
 // readers take the members as given; their ranges are the transition check's.
 
+#include <concepts>
 #include <string>
 #include <variant>
 
@@ -19,25 +20,28 @@ struct Builtin {
     WipeShape shape = WipeShape::horizontal;
     friend bool operator==(const Builtin&, const Builtin&) = default;
 };
-constexpr auto describe(json::As<Builtin>) {
-    return json::fields(json::required("shape", &Builtin::shape));
+template <std::same_as<Builtin> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("shape", &Self::shape));
 }
 struct Image {
     std::string path;  // a picture file, kept exactly as given
     friend bool operator==(const Image&, const Image&) = default;
 };
-constexpr auto describe(json::As<Image>) {
-    return json::fields(json::required("path", &Image::path));
+template <std::same_as<Image> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("path", &Self::path));
 }
 }  // namespace wipe_patterns
 
 using WipePattern = std::variant<wipe_patterns::Builtin, wipe_patterns::Image>;
 
 namespace wipe_patterns {
-constexpr auto describe(json::As<WipePattern>) {
-    return json::internally_tagged<WipePattern>("WipePattern", "kind",
-                                                json::struct_variant<Builtin>("builtin", "Builtin"),
-                                                json::struct_variant<Image>("image", "Image"));
+template <std::same_as<WipePattern> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("WipePattern", "kind",
+                                         json::struct_variant<Builtin>("builtin", "Builtin"),
+                                         json::struct_variant<Image>("image", "Image"));
 }
 }  // namespace wipe_patterns
 
@@ -56,17 +60,19 @@ struct FadeToColor {
     double switch_point = 0.5;  // the share of the duration at which the scenes switch
     friend bool operator==(const FadeToColor&, const FadeToColor&) = default;
 };
-constexpr auto describe(json::As<FadeToColor>) {
-    return json::fields(json::required("color", &FadeToColor::color),
-                        json::defaulted("switch_point", &FadeToColor::switch_point));
+template <std::same_as<FadeToColor> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("color", &Self::color),
+                        json::defaulted("switch_point", &Self::switch_point));
 }
 
 struct Slide {
     Direction direction = Direction::left;
     friend bool operator==(const Slide&, const Slide&) = default;
 };
-constexpr auto describe(json::As<Slide>) {
-    return json::fields(json::defaulted("direction", &Slide::direction));
+template <std::same_as<Slide> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::defaulted("direction", &Self::direction));
 }
 
 struct Swipe {
@@ -74,9 +80,10 @@ struct Swipe {
     bool swipe_in = false;  // the next scene swipes in over the one on air; false: that one out
     friend bool operator==(const Swipe&, const Swipe&) = default;
 };
-constexpr auto describe(json::As<Swipe>) {
-    return json::fields(json::defaulted("direction", &Swipe::direction),
-                        json::defaulted("swipe_in", &Swipe::swipe_in));
+template <std::same_as<Swipe> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::defaulted("direction", &Self::direction),
+                        json::defaulted("swipe_in", &Self::swipe_in));
 }
 
 struct LumaWipe {
@@ -85,10 +92,11 @@ struct LumaWipe {
     bool invert = false;
     friend bool operator==(const LumaWipe&, const LumaWipe&) = default;
 };
-constexpr auto describe(json::As<LumaWipe>) {
-    return json::fields(json::defaulted("pattern", &LumaWipe::pattern),
-                        json::defaulted("softness", &LumaWipe::softness),
-                        json::defaulted("invert", &LumaWipe::invert));
+template <std::same_as<LumaWipe> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::defaulted("pattern", &Self::pattern),
+                        json::defaulted("softness", &Self::softness),
+                        json::defaulted("invert", &Self::invert));
 }
 
 }  // namespace transition_kinds

@@ -2,6 +2,7 @@
 // The "layer_by_layer" transition: what is leaving plays its own hide, the scenes switch once it
 // has gone, then what comes in plays its own show, layer after layer.
 
+#include <concepts>
 #include <cstdint>
 
 #include "json/json.h"
@@ -31,8 +32,9 @@ struct LayerByLayer {
     friend bool operator==(const LayerByLayer&, const LayerByLayer&) = default;
 };
 
-constexpr auto describe(json::As<LayerByLayer>) {
-    using L = LayerByLayer;
+template <std::same_as<LayerByLayer> Self>
+constexpr auto describe(json::As<Self>) {
+    using L = Self;
     return json::record(
         "LayerByLayer", json::defaulted("stagger_ms", &L::stagger_ms).omit_when([](uint32_t ms) {
             return ms == 0;

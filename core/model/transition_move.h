@@ -3,6 +3,7 @@
 // the scene on air to their place in the next; a layer only one scene has comes in or goes by a
 // `MoveEdge`.
 
+#include <concepts>
 #include <optional>
 
 #include "json/json.h"
@@ -22,8 +23,9 @@ struct MoveEdge {
     friend bool operator==(const MoveEdge&, const MoveEdge&) = default;
 };
 
-constexpr auto describe(json::As<MoveEdge>) {
-    using E = MoveEdge;
+template <std::same_as<MoveEdge> Self>
+constexpr auto describe(json::As<Self>) {
+    using E = Self;
     return json::record("MoveEdge", json::defaulted("from", &E::from),
                         json::defaulted("zoom", &E::zoom), json::defaulted("fade", &E::fade),
                         json::optional_defaulted("easing", &E::easing).omit_when(json::when_none));
@@ -38,8 +40,9 @@ struct MoveSettings {
     friend bool operator==(const MoveSettings&, const MoveSettings&) = default;
 };
 
-constexpr auto describe(json::As<MoveSettings>) {
-    using M = MoveSettings;
+template <std::same_as<MoveSettings> Self>
+constexpr auto describe(json::As<Self>) {
+    using M = Self;
     return json::record("MoveSettings", json::defaulted("glide", &M::glide),
                         json::defaulted("match_names", &M::match_names),
                         json::defaulted("enter", &M::enter), json::defaulted("exit", &M::exit));

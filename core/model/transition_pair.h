@@ -2,6 +2,8 @@
 // The transition that plays when the scene `to` comes on air while `from` is on air; `from` may
 // also be a scene divider.
 
+#include <concepts>
+
 #include "base/base.h"
 #include "json/json.h"
 #include "model/transition.h"
@@ -16,8 +18,9 @@ struct TransitionPair {
     friend bool operator==(const TransitionPair&, const TransitionPair&) = default;
 };
 
-constexpr auto describe(json::As<TransitionPair>) {
-    using P = TransitionPair;
+template <std::same_as<TransitionPair> Self>
+constexpr auto describe(json::As<Self>) {
+    using P = Self;
     return json::record("TransitionPair", json::required("from", &P::from),
                         json::required("to", &P::to), json::required("transition", &P::transition));
 }

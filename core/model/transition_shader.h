@@ -2,6 +2,7 @@
 // The "shader" transition: a WGSL shader file the user picked, with the values of the
 // parameters it declares, by parameter name.
 
+#include <concepts>
 #include <string>
 
 #include "json/json.h"
@@ -16,8 +17,9 @@ struct CustomShader {
     friend bool operator==(const CustomShader&, const CustomShader&) = default;
 };
 
-constexpr auto describe(json::As<CustomShader>) {
-    using S = CustomShader;
+template <std::same_as<CustomShader> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::record("CustomShader", json::required("path", &S::path),
                         json::defaulted("settings", &S::settings).omit_when(json::when_empty));
 }

@@ -1,10 +1,15 @@
 #include "model/trigger.h"
 
+#include <array>
 #include <optional>
 #include <type_traits>
 #include <utility>
 
 namespace tandra {
+
+constexpr std::array<std::string_view, known_trigger_kinds> trigger_tags =
+    json::variant_words<KnownTrigger>;
+
 namespace {
 
 const TriggerVariant& as_trigger_variant(const Trigger& trigger) {

@@ -5,6 +5,8 @@
 // key order). A trigger is read from a parsed value: a key repeated in the text keeps its last
 // value. Known triggers are written with "kind" first and their members in declaration order.
 
+#include <array>
+#include <concepts>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -37,6 +39,16 @@ using TriggerVariant =
 
 struct Trigger : TriggerVariant {
     using TriggerVariant::TriggerVariant;
+
+    // Out of line (trigger_copies.cpp): the variant's own copies, moves and comparison build every
+    // kind's, nested ones included, in each file that copies or compares a trigger.
+    Trigger();
+    Trigger(const Trigger& other);
+    Trigger(Trigger&& other) noexcept;
+    Trigger& operator=(const Trigger& other);
+    Trigger& operator=(Trigger&& other) noexcept;
+    ~Trigger();
+    friend bool operator==(const Trigger& a, const Trigger& b);
 };
 
 inline constexpr size_t known_trigger_kinds = std::variant_size_v<TriggerVariant> - 1;
@@ -52,8 +64,9 @@ using KnownTriggerVariant =
 struct KnownTrigger : KnownTriggerVariant {
     using KnownTriggerVariant::KnownTriggerVariant;
 };
-constexpr auto describe(json::As<KnownTrigger>) {
-    return json::internally_tagged<KnownTrigger>(
+template <std::same_as<KnownTrigger> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>(
                "Trigger", "kind",
                json::struct_variant<TriggerSceneOnAir>("scene_on_air", "SceneOnAir"),
                json::struct_variant<TriggerSceneOffAir>("scene_off_air", "SceneOffAir"),
@@ -76,7 +89,7 @@ constexpr auto describe(json::As<KnownTrigger>) {
 }
 
 // The tags of the known kinds, in order: the index of a tag is its kind's index in `Trigger`.
-inline constexpr const auto& trigger_tags = json::variant_words<KnownTrigger>;
+extern const std::array<std::string_view, known_trigger_kinds> trigger_tags;
 
 // The tag of a known trigger; empty for an unknown one (its tag is in its object).
 std::string_view trigger_tag(const Trigger& trigger);

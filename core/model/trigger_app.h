@@ -3,6 +3,7 @@
 // ("app_left_front"). They are saved as the keys of `SavedInFront`, beside "kind", and held as an
 // `AppWatch`, whose one app choice cannot say two things at once.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -55,8 +56,9 @@ struct SavedInFront {
     uint32_t stop_ms = 5000;
     friend bool operator==(const SavedInFront&, const SavedInFront&) = default;
 };
-constexpr auto describe(json::As<SavedInFront>) {
-    using S = SavedInFront;
+template <std::same_as<SavedInFront> Self>
+constexpr auto describe(json::As<Self>) {
+    using S = Self;
     return json::fields(json::optional_defaulted("program", &S::program).omit_when(json::when_none),
                         json::defaulted("any_app", &S::any_app).omit_when(json::when_false),
                         json::defaulted("title", &S::title).omit_when(json::when_empty),

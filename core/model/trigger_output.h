@@ -3,6 +3,7 @@
 // is named by its id text ("orbisk" for the Orbisk destination); none means any. Absent
 // destinations and sources are written as null.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,8 +19,9 @@ struct TriggerOutputState {
     OutputEvent event = OutputEvent::live;
     friend bool operator==(const TriggerOutputState&, const TriggerOutputState&) = default;
 };
-constexpr auto describe(json::As<TriggerOutputState>) {
-    using T = TriggerOutputState;
+template <std::same_as<TriggerOutputState> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(json::optional_defaulted("destination", &T::destination),
                         json::required("event", &T::event));
 }
@@ -29,8 +31,9 @@ struct TriggerRecording {
     bool started = false;
     friend bool operator==(const TriggerRecording&, const TriggerRecording&) = default;
 };
-constexpr auto describe(json::As<TriggerRecording>) {
-    return json::fields(json::required("started", &TriggerRecording::started));
+template <std::same_as<TriggerRecording> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("started", &Self::started));
 }
 
 // `threshold`: frames per second dropped above it, or bits per second sent below it, for
@@ -42,8 +45,9 @@ struct TriggerOutputHealth {
     uint32_t duration_ms = 0;
     friend bool operator==(const TriggerOutputHealth&, const TriggerOutputHealth&) = default;
 };
-constexpr auto describe(json::As<TriggerOutputHealth>) {
-    using T = TriggerOutputHealth;
+template <std::same_as<TriggerOutputHealth> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(json::optional_defaulted("destination", &T::destination),
                         json::required("metric", &T::metric),
                         json::required("threshold", &T::threshold),
@@ -60,8 +64,9 @@ struct TriggerAudioLevel {
     bool back_to_normal = false;  // fire when the level returns to normal
     friend bool operator==(const TriggerAudioLevel&, const TriggerAudioLevel&) = default;
 };
-constexpr auto describe(json::As<TriggerAudioLevel>) {
-    using T = TriggerAudioLevel;
+template <std::same_as<TriggerAudioLevel> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(json::optional_defaulted("source", &T::source),
                         json::required("direction", &T::direction),
                         json::required("threshold_db", &T::threshold_db),
@@ -76,8 +81,9 @@ struct TriggerDetect {
     DetectStop stop = DetectStop::none;
     friend bool operator==(const TriggerDetect&, const TriggerDetect&) = default;
 };
-constexpr auto describe(json::As<TriggerDetect>) {
-    using T = TriggerDetect;
+template <std::same_as<TriggerDetect> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(json::required("detector", &T::detector),
                         json::defaulted("start", &T::start), json::defaulted("stop", &T::stop));
 }

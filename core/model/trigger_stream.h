@@ -3,6 +3,7 @@
 // change of the stream's title or category. How texts, phrases and categories are matched is the
 // engine's business; these records keep what the user chose.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -19,9 +20,10 @@ struct CategoryRef {
     std::string name;
     friend bool operator==(const CategoryRef&, const CategoryRef&) = default;
 };
-constexpr auto describe(json::As<CategoryRef>) {
-    return json::record("CategoryRef", json::required("slug", &CategoryRef::slug),
-                        json::required("name", &CategoryRef::name));
+template <std::same_as<CategoryRef> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("CategoryRef", json::required("slug", &Self::slug),
+                        json::required("name", &Self::name));
 }
 
 // Without `to`, any change of category.
@@ -29,9 +31,9 @@ struct TriggerCategoryChanged {
     std::optional<CategoryRef> to;
     friend bool operator==(const TriggerCategoryChanged&, const TriggerCategoryChanged&) = default;
 };
-constexpr auto describe(json::As<TriggerCategoryChanged>) {
-    return json::fields(
-        json::optional_defaulted("to", &TriggerCategoryChanged::to).omit_when(json::when_none));
+template <std::same_as<TriggerCategoryChanged> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("to", &Self::to).omit_when(json::when_none));
 }
 
 // Phrases are kept as given; without `anywhere` only whole words count.
@@ -40,8 +42,9 @@ struct TriggerTitleChanged {
     bool anywhere = false;
     friend bool operator==(const TriggerTitleChanged&, const TriggerTitleChanged&) = default;
 };
-constexpr auto describe(json::As<TriggerTitleChanged>) {
-    using T = TriggerTitleChanged;
+template <std::same_as<TriggerTitleChanged> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(json::defaulted("phrases", &T::phrases).omit_when(json::when_empty),
                         json::defaulted("anywhere", &T::anywhere).omit_when(json::when_false));
 }
@@ -62,8 +65,9 @@ struct TriggerChat {
     bool allow_own = false;  // count the messages the studio itself sent
     friend bool operator==(const TriggerChat&, const TriggerChat&) = default;
 };
-constexpr auto describe(json::As<TriggerChat>) {
-    using C = TriggerChat;
+template <std::same_as<TriggerChat> Self>
+constexpr auto describe(json::As<Self>) {
+    using C = Self;
     return json::fields(
         json::defaulted("event", &C::event), json::optional_defaulted("platform", &C::platform),
         json::defaulted("role", &C::role), json::defaulted("matches", &C::matches),

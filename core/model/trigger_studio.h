@@ -2,6 +2,7 @@
 // The triggers that watch scenes going on or off air, layers shown or hidden, a source that stops
 // sending pictures, and a video reaching a point of its playback. Ids are checked for form only.
 
+#include <concepts>
 #include <cstdint>
 #include <string_view>
 
@@ -18,8 +19,9 @@ struct TriggerSceneOnAir {
     bool while_on_air = false;
     friend bool operator==(const TriggerSceneOnAir&, const TriggerSceneOnAir&) = default;
 };
-constexpr auto describe(json::As<TriggerSceneOnAir>) {
-    using T = TriggerSceneOnAir;
+template <std::same_as<TriggerSceneOnAir> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(
         json::required("scene", &T::scene),
         json::defaulted("while_on_air", &T::while_on_air).omit_when(json::when_false));
@@ -29,8 +31,9 @@ struct TriggerSceneOffAir {
     Uuid scene;
     friend bool operator==(const TriggerSceneOffAir&, const TriggerSceneOffAir&) = default;
 };
-constexpr auto describe(json::As<TriggerSceneOffAir>) {
-    return json::fields(json::required("scene", &TriggerSceneOffAir::scene));
+template <std::same_as<TriggerSceneOffAir> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene));
 }
 
 // Run by hand or by the rule's hotkey only.
@@ -43,16 +46,18 @@ struct TriggerLayerShown {
     Uuid item;
     friend bool operator==(const TriggerLayerShown&, const TriggerLayerShown&) = default;
 };
-constexpr auto describe(json::As<TriggerLayerShown>) {
-    return json::fields(json::required("item", &TriggerLayerShown::item));
+template <std::same_as<TriggerLayerShown> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 struct TriggerLayerHidden {
     Uuid item;
     friend bool operator==(const TriggerLayerHidden&, const TriggerLayerHidden&) = default;
 };
-constexpr auto describe(json::As<TriggerLayerHidden>) {
-    return json::fields(json::required("item", &TriggerLayerHidden::item));
+template <std::same_as<TriggerLayerHidden> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 // Fires once each time the picture on air gets to the point; the point's keys stand beside
@@ -62,9 +67,9 @@ struct TriggerMediaReached {
     MediaPoint point;
     friend bool operator==(const TriggerMediaReached&, const TriggerMediaReached&) = default;
 };
-constexpr auto describe(json::As<TriggerMediaReached>) {
-    return json::fields(json::required("source", &TriggerMediaReached::source),
-                        json::spread(&TriggerMediaReached::point));
+template <std::same_as<TriggerMediaReached> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source), json::spread(&Self::point));
 }
 
 // `frozen` (true unless cleared): the same picture sent for that long counts as stopped too;
@@ -75,8 +80,9 @@ struct TriggerSourceStopped {
     bool frozen = true;
     friend bool operator==(const TriggerSourceStopped&, const TriggerSourceStopped&) = default;
 };
-constexpr auto describe(json::As<TriggerSourceStopped>) {
-    using T = TriggerSourceStopped;
+template <std::same_as<TriggerSourceStopped> Self>
+constexpr auto describe(json::As<Self>) {
+    using T = Self;
     return json::fields(json::required("source", &T::source),
                         json::defaulted("after_ms", &T::after_ms),
                         json::defaulted("frozen", &T::frozen));

@@ -3,6 +3,8 @@
 // through a camera with a field of view (degrees) from an extra distance. Every member has a
 // default, and the writer leaves out the members that hold it, so a flat layer writes {}.
 
+#include <concepts>
+
 #include "json/json.h"
 
 namespace tandra {
@@ -23,14 +25,15 @@ constexpr bool is_default_turn(const Turn3d& t) {
     return t.yaw == 0.0 && t.pitch == 0.0 && t.roll == 0.0 && t.fov == 45.0 && t.depth == 0.0;
 }
 
-constexpr auto describe(json::As<Turn3d>) {
+template <std::same_as<Turn3d> Self>
+constexpr auto describe(json::As<Self>) {
     constexpr auto when_zero = [](double v) { return v == 0.0; };
     return json::record(
-        "Turn3d", json::defaulted("yaw", &Turn3d::yaw).omit_when(when_zero),
-        json::defaulted("pitch", &Turn3d::pitch).omit_when(when_zero),
-        json::defaulted("roll", &Turn3d::roll).omit_when(when_zero),
-        json::defaulted("fov", &Turn3d::fov).omit_when([](double v) { return v == 45.0; }),
-        json::defaulted("depth", &Turn3d::depth).omit_when(when_zero));
+        "Turn3d", json::defaulted("yaw", &Self::yaw).omit_when(when_zero),
+        json::defaulted("pitch", &Self::pitch).omit_when(when_zero),
+        json::defaulted("roll", &Self::roll).omit_when(when_zero),
+        json::defaulted("fov", &Self::fov).omit_when([](double v) { return v == 45.0; }),
+        json::defaulted("depth", &Self::depth).omit_when(when_zero));
 }
 
 }  // namespace tandra

@@ -2,6 +2,7 @@
 // Scene usage for the sources manager (how each scene is built and where it is used) and the
 // placement queries of the chooser that adds one layer to several scenes.
 
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -33,8 +34,9 @@ struct SceneUsage {
     uint64_t live_sources = 0;      // distinct live sources shown here or nested at any depth
     friend bool operator==(const SceneUsage&, const SceneUsage&) = default;
 };
-constexpr auto describe(json::As<SceneUsage>) {
-    using U = SceneUsage;
+template <std::same_as<SceneUsage> Self>
+constexpr auto describe(json::As<Self>) {
+    using U = Self;
     return json::record(
         "SceneUsage", json::required("scene", &U::scene), json::required("layers", &U::layers),
         json::required("sources", &U::sources), json::required("nests", &U::nests),
@@ -67,18 +69,20 @@ struct Inside {  // this scene is nested, at some depth, inside the content scen
     Uuid scene;
     friend bool operator==(const Inside&, const Inside&) = default;
 };
-constexpr auto describe(json::As<Inside>) {
-    return json::fields(json::required("scene", &Inside::scene));
+template <std::same_as<Inside> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene));
 }
 }  // namespace candidate_blocks
 
 using CandidateBlock = std::variant<candidate_blocks::Itself, candidate_blocks::Inside>;
 
 namespace candidate_blocks {
-constexpr auto describe(json::As<CandidateBlock>) {
-    return json::internally_tagged<CandidateBlock>(
-        "CandidateBlock", "kind", json::unit_variant<Itself>("itself", "Itself"),
-        json::struct_variant<Inside>("inside", "Inside"));
+template <std::same_as<CandidateBlock> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<Self>("CandidateBlock", "kind",
+                                         json::unit_variant<Itself>("itself", "Itself"),
+                                         json::struct_variant<Inside>("inside", "Inside"));
 }
 }  // namespace candidate_blocks
 
@@ -89,8 +93,9 @@ struct SceneCandidate {
     std::optional<CandidateBlock> blocked{};
     friend bool operator==(const SceneCandidate&, const SceneCandidate&) = default;
 };
-constexpr auto describe(json::As<SceneCandidate>) {
-    using C = SceneCandidate;
+template <std::same_as<SceneCandidate> Self>
+constexpr auto describe(json::As<Self>) {
+    using C = Self;
     return json::record(
         "SceneCandidate", json::required("scene", &C::scene), json::required("name", &C::name),
         json::required("layers", &C::layers),

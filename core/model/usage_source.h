@@ -4,6 +4,7 @@
 // whether a transition uses it. The sources manager shows one such record per source; the
 // removal and merge planners read it to learn what a source's removal touches.
 
+#include <concepts>
 #include <optional>
 #include <vector>
 
@@ -20,10 +21,11 @@ struct LayerRef {
     Uuid item;
     friend bool operator==(const LayerRef&, const LayerRef&) = default;
 };
-constexpr auto describe(json::As<LayerRef>) {
-    return json::record("LayerRef", json::required("scene", &LayerRef::scene),
-                        json::required("canvas", &LayerRef::canvas),
-                        json::required("item", &LayerRef::item));
+template <std::same_as<LayerRef> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("LayerRef", json::required("scene", &Self::scene),
+                        json::required("canvas", &Self::canvas),
+                        json::required("item", &Self::item));
 }
 
 struct SourceUsage {
@@ -38,8 +40,9 @@ struct SourceUsage {
     bool transitions = false;  // the default or a saved transition mentions it
     friend bool operator==(const SourceUsage&, const SourceUsage&) = default;
 };
-constexpr auto describe(json::As<SourceUsage>) {
-    using U = SourceUsage;
+template <std::same_as<SourceUsage> Self>
+constexpr auto describe(json::As<Self>) {
+    using U = Self;
     return json::record(
         "SourceUsage", json::required("source", &U::source), json::required("layers", &U::layers),
         json::required("scenes", &U::scenes), json::required("rules", &U::rules),

@@ -1,6 +1,7 @@
 #pragma once
 // One source a picture detector watches, with an optional role label (left out when none).
 
+#include <concepts>
 #include <optional>
 #include <string>
 
@@ -16,9 +17,10 @@ struct Watch {
     friend bool operator==(const Watch&, const Watch&) = default;
 };
 
-constexpr auto describe(json::As<Watch>) {
-    return json::record("Watch", json::required("source", &Watch::source),
-                        json::optional_defaulted("role", &Watch::role).omit_when(json::when_none));
+template <std::same_as<Watch> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Watch", json::required("source", &Self::source),
+                        json::optional_defaulted("role", &Self::role).omit_when(json::when_none));
 }
 
 }  // namespace tandra

@@ -12,40 +12,14 @@
 
 #include "base/clock.h"
 #include "model/edit_transaction.h"
-#include "model/new_id.h"
 #include "model/model_state.h"
+#include "model/new_id.h"
 
 namespace tandra::edit_testing {
 
-template <typename T>
-bool same_records(const IdMap<T>& a, const IdMap<T>& b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (auto ia = a.begin(), ib = b.begin(); ia != a.end(); ++ia, ++ib) {
-        if (ia->first != ib->first || !(*ia->second == *ib->second)) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// Everything but the revision, which every commit raises, undo and redo included.
-inline bool same_content(const ModelState& a, const ModelState& b) {
-    return a.scene_order == b.scene_order && a.transitions == b.transitions &&
-           a.transition == b.transition && a.neon_palettes == b.neon_palettes &&
-           same_records(a.canvases, b.canvases) && same_records(a.scenes, b.scenes) &&
-           same_records(a.sources, b.sources) && same_records(a.scene_dividers, b.scene_dividers) &&
-           a.program == b.program && same_records(a.audio_groups, b.audio_groups) &&
-           same_records(a.rules, b.rules) && same_records(a.detectors, b.detectors) &&
-           a.aliases == b.aliases && a.transition_pairs == b.transition_pairs &&
-           a.transition_overrides == b.transition_overrides && a.typing == b.typing &&
-           a.switcher_anchors == b.switcher_anchors && a.filter_replays == b.filter_replays &&
-           a.filter_rewinds == b.filter_rewinds && a.obs_groups == b.obs_groups &&
-           a.replaced == b.replaced && a.preview == b.preview &&
-           a.obs_replay_allowed == b.obs_replay_allowed && a.vcam_scene == b.vcam_scene &&
-           a.transition_audio == b.transition_audio && a.item_stamps == b.item_stamps;
-}
+// Everything but the revision, which every commit raises, undo and redo included. Compiled once
+// (edit_test_support.cpp): it compares every record the model holds.
+bool same_content(const ModelState& a, const ModelState& b);
 
 inline Transaction ui_transaction(std::string label, std::vector<Command> commands,
                                   std::optional<std::string> coalesce = std::nullopt) {
