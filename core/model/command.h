@@ -2,6 +2,7 @@
 // `Command`: one edit of the collection, tagged by "cmd". Each alternative is a plain record of
 // the command's fields; the edit command bus applies them (command_apply.h).
 
+#include <concepts>
 #include <optional>
 #include <string>
 #include <variant>
@@ -45,38 +46,41 @@ namespace tandra {
 // Every command record, in the variant's order: the catalogue's, with the commands not built yet
 // left out, so the index of an alternative is not its catalogue number. The variant and its
 // constructors are generated from this one list: X(Record) once for each record.
-#define TANDRA_COMMAND_RECORDS(X) \
-    /* Sources, names, scenes, layers, deletion and filters. */ \
-    X(CreateSource) X(CreateScene) X(DuplicateScene) X(DeleteNode) X(Rename) X(CreateSplitRow) \
-    X(ClearAlias) X(SetProperty) X(TypeText) X(FinishTyping) X(AddItem) X(RemoveItem) \
-    X(ReorderItem) X(RestartItem) X(MoveScene) X(CreateSceneDivider) X(SetDividerName) \
-    X(RestoreDeleted) X(SetNameRaw) X(ReplaceAliases) X(RestoreItem) X(SetItemRaw) \
-    X(SetSourceRaw) X(SetNextItemId) X(SetReplacedNames) X(AddFilter) X(RemoveFilter) \
-    X(MoveFilter) X(SetFilterEnabled) X(RenameFilter) X(FadeFilterProperty) X(SetFilterProperty) \
-    X(SetFiltersRaw) X(ReplaceItemSource) \
-    /* Canvases, program and transitions, layouts. */ \
-    X(SetCanvasResolution) X(SetCanvasFps) X(SetProgram) X(SetProgramWith) X(SetPreview) \
-    X(SetTransition) X(SetSceneTransition) X(SetPairTransition) X(SetMoveItem) \
-    X(SetSavedTransitions) X(SetTransitionAudio) X(SetObsReplayOff) X(SetVcamScene) X(AddCanvas) \
-    X(SetCanvasPresence) X(SetCanvasProgram) X(CreateLayout) X(RemoveLayout) X(UnlinkItem) \
-    X(SetLayoutFrame) X(RestoreCanvas) X(SetLayoutRaw) X(RemoveCanvas) X(RestoreCanvasNode) \
-    X(ClearProgram) \
-    /* Layers: several scenes at once, placement, look and flags. */ \
-    X(AddToScenes) X(SetTransform) X(SetCrop) X(NudgeItem) X(LockFullCanvas) X(UnlockPlacement) \
-    X(SetItemLook) X(SetItemVisible) X(SetItemLocked) X(SetItemBlend) X(SetItemOpacity) \
-    X(SetItemLabel) X(SetItemKeepAspect) X(SetItemFreezeOnAir) X(SetItemClip) \
-    X(SetItemTransition) X(MoveToPlacement) X(CreateRule) X(UpdateRule) X(DeleteRule) \
-    X(SetRuleEnabled) X(CreateDetector) X(UpdateDetector) X(DeleteDetector) X(SetAudio) \
-    X(SetSourceNoAudio) X(AddAudio) X(SetCaptureSound) X(SetAudioPresence) X(SetSceneNoAudio) \
-    X(CreateAudioGroup) X(UpdateAudioGroup) X(DeleteAudioGroup) X(RestoreAudioGroup) \
-    X(SwitchSource) X(ReplayFilter) X(RewindFilter) X(Timer) X(ClipWall) X(NeonSign) \
-    X(NeonBurst) \
-    /* Sources across the whole collection. */ \
-    X(RemoveSourceEverywhere) X(MergeSources) X(ReleaseSources) \
-    /* A layer's saved framings. */ \
-    X(SaveFraming) X(UpdateFraming) X(DeleteFraming) X(MoveToFraming) \
-    /* Library items and dynamic duplicates, neon palettes. */ \
-    X(AddLibraryItem) X(RemoveLibraryItem) X(DuplicateDynamic) X(SetNeonPalettes)
+#define TANDRA_COMMAND_RECORDS(X)                                                                  \
+    /* Sources, names, scenes, layers, deletion and filters. */                                    \
+    X(CreateSource)                                                                                \
+    X(CreateScene) X(DuplicateScene) X(DeleteNode) X(Rename) X(CreateSplitRow) X(ClearAlias)       \
+        X(SetProperty) X(TypeText) X(FinishTyping) X(AddItem) X(RemoveItem) X(ReorderItem)         \
+            X(RestartItem) X(MoveScene) X(CreateSceneDivider) X(SetDividerName) X(RestoreDeleted)  \
+                X(SetNameRaw) X(ReplaceAliases) X(RestoreItem) X(SetItemRaw) X(SetSourceRaw) X(    \
+                    SetNextItemId) X(SetReplacedNames) X(AddFilter) X(RemoveFilter) X(MoveFilter)  \
+                    X(SetFilterEnabled) X(RenameFilter) X(FadeFilterProperty) X(SetFilterProperty) \
+                        X(SetFiltersRaw)                                                           \
+                            X(ReplaceItemSource) /* Canvases, program and transitions, layouts. */ \
+        X(SetCanvasResolution) X(SetCanvasFps) X(SetProgram) X(SetProgramWith) X(SetPreview)       \
+            X(SetTransition) X(SetSceneTransition) X(SetPairTransition) X(SetMoveItem)             \
+                X(SetSavedTransitions) X(SetTransitionAudio) X(SetObsReplayOff) X(SetVcamScene)    \
+                    X(AddCanvas) X(SetCanvasPresence) X(SetCanvasProgram) X(CreateLayout)          \
+                        X(RemoveLayout) X(UnlinkItem) X(SetLayoutFrame) X(RestoreCanvas)           \
+                            X(SetLayoutRaw) X(RemoveCanvas) X(RestoreCanvasNode)                   \
+                                X(ClearProgram) /* Layers: several scenes at once, placement, look \
+                                                   and flags. */                                   \
+        X(AddToScenes) X(SetTransform) X(SetCrop) X(NudgeItem) X(LockFullCanvas) X(                \
+            UnlockPlacement) X(SetItemLook) X(SetItemVisible) X(SetItemLocked) X(SetItemBlend)     \
+            X(SetItemOpacity) X(SetItemLabel) X(SetItemKeepAspect) X(SetItemFreezeOnAir)           \
+                X(SetItemClip) X(SetItemTransition) X(MoveToPlacement) X(CreateRule) X(UpdateRule) \
+                    X(DeleteRule) X(SetRuleEnabled) X(CreateDetector) X(UpdateDetector)            \
+                        X(DeleteDetector) X(SetAudio) X(SetSourceNoAudio) X(AddAudio)              \
+                            X(SetCaptureSound) X(SetAudioPresence) X(SetSceneNoAudio)              \
+                                X(CreateAudioGroup) X(UpdateAudioGroup) X(DeleteAudioGroup)        \
+                                    X(RestoreAudioGroup) X(SwitchSource) X(ReplayFilter)           \
+                                        X(RewindFilter) X(Timer) X(ClipWall) X(NeonSign) X(        \
+                                            NeonBurst) /* Sources across the whole collection. */  \
+        X(RemoveSourceEverywhere) X(MergeSources)                                                  \
+            X(ReleaseSources) /* A layer's saved framings. */                                      \
+        X(SaveFraming) X(UpdateFraming) X(DeleteFraming)                                           \
+            X(MoveToFraming) /* Library items and dynamic duplicates, neon palettes. */            \
+        X(AddLibraryItem) X(RemoveLibraryItem) X(DuplicateDynamic) X(SetNeonPalettes)
 
 namespace detail {
 // std::variant of the types after the first: the list below puts a comma before every record.
@@ -96,7 +100,7 @@ struct Command : CommandVariant {
     // command_moves.cpp): the variant's own converting constructor template ran overload
     // resolution over every alternative, and built the storage one nesting level per
     // alternative, in each file that made a command from a record.
-#define TANDRA_COMMAND_FROM_RECORD(Record) \
+#define TANDRA_COMMAND_FROM_RECORD(Record)   \
     Command(const commands::Record& record); \
     Command(commands::Record&& record);
     TANDRA_COMMAND_RECORDS(TANDRA_COMMAND_FROM_RECORD)
@@ -116,7 +120,8 @@ struct Command : CommandVariant {
     friend bool operator==(const Command& a, const Command& b);
 };
 
-constexpr auto describe(json::As<Command>) {
+template <std::same_as<Command> Self>
+constexpr auto describe(json::As<Self>) {
     using namespace commands;
     return json::internally_tagged<Command>(
         "Command", "cmd", json::struct_variant<CreateSource>("create_source", "CreateSource"),

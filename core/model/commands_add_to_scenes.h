@@ -1,6 +1,7 @@
 #pragma once
 // The command that puts one layer into several scenes at once, on one canvas.
 
+#include <concepts>
 #include <cstdint>
 #include <vector>
 
@@ -13,7 +14,8 @@ namespace tandra {
 // Where each copy goes in its frame: as the sender placed it, centred, or centred and fitted
 // to the whole frame.
 enum class ScenePlacing : uint8_t { as_given, centered, fit };
-constexpr auto describe(json::As<ScenePlacing>) {
+template <std::same_as<ScenePlacing> Self>
+constexpr auto describe(json::As<Self>) {
     return json::unit_enum<ScenePlacing>("ScenePlacing", "as_given", "centered", "fit");
 }
 
@@ -27,11 +29,11 @@ struct AddToScenes {
     ScenePlacing place = ScenePlacing::as_given;
     friend bool operator==(const AddToScenes&, const AddToScenes&) = default;
 };
-constexpr auto describe(json::As<AddToScenes>) {
+template <std::same_as<AddToScenes> Self>
+constexpr auto describe(json::As<Self>) {
     using C = AddToScenes;
     return json::fields(json::required("item", &C::item), json::required("scenes", &C::scenes),
-                        json::required("canvas", &C::canvas),
-                        json::defaulted("place", &C::place));
+                        json::required("canvas", &C::canvas), json::defaulted("place", &C::place));
 }
 
 }  // namespace commands

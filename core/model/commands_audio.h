@@ -3,6 +3,7 @@
 // a time, whether a source carries sound, a scene's no-audio flag, and the audio groups.
 
 #include <array>
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -25,43 +26,64 @@ struct GainDb {
     std::optional<float> value;  // none is silent
     friend bool operator==(const GainDb&, const GainDb&) = default;
 };
-constexpr auto describe(json::As<GainDb>) { return json::fields(json::required("value", &GainDb::value)); }
+template <std::same_as<GainDb> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct Pan {
     float value = 0.5f;
     friend bool operator==(const Pan&, const Pan&) = default;
 };
-constexpr auto describe(json::As<Pan>) { return json::fields(json::required("value", &Pan::value)); }
+template <std::same_as<Pan> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct Muted {
     bool value = false;
     friend bool operator==(const Muted&, const Muted&) = default;
 };
-constexpr auto describe(json::As<Muted>) { return json::fields(json::required("value", &Muted::value)); }
+template <std::same_as<Muted> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct Mono {
     bool value = false;
     friend bool operator==(const Mono&, const Mono&) = default;
 };
-constexpr auto describe(json::As<Mono>) { return json::fields(json::required("value", &Mono::value)); }
+template <std::same_as<Mono> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct SyncOffset {
     double value = 0;
     friend bool operator==(const SyncOffset&, const SyncOffset&) = default;
 };
-constexpr auto describe(json::As<SyncOffset>) { return json::fields(json::required("value", &SyncOffset::value)); }
+template <std::same_as<SyncOffset> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct Tracks {
     uint32_t value = 1;
     friend bool operator==(const Tracks&, const Tracks&) = default;
 };
-constexpr auto describe(json::As<Tracks>) { return json::fields(json::required("value", &Tracks::value)); }
+template <std::same_as<Tracks> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct MonitorMode {
     Monitor value = Monitor::off;
     friend bool operator==(const MonitorMode&, const MonitorMode&) = default;
 };
-constexpr auto describe(json::As<MonitorMode>) { return json::fields(json::required("value", &MonitorMode::value)); }
+template <std::same_as<MonitorMode> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 // The level sent to one of the four monitor buses (1 to 4).
 struct BusLevel {
@@ -69,64 +91,83 @@ struct BusLevel {
     float level = 0;
     friend bool operator==(const BusLevel&, const BusLevel&) = default;
 };
-constexpr auto describe(json::As<BusLevel>) {
-    return json::record("BusLevel", json::required("bus", &BusLevel::bus),
-                        json::required("level", &BusLevel::level));
+template <std::same_as<BusLevel> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("BusLevel", json::required("bus", &Self::bus),
+                        json::required("level", &Self::level));
 }
 
 struct MonitorSend {
     BusLevel value;
     friend bool operator==(const MonitorSend&, const MonitorSend&) = default;
 };
-constexpr auto describe(json::As<MonitorSend>) {
-    return json::fields(json::required("value", &MonitorSend::value));
+template <std::same_as<MonitorSend> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
 }
 
 struct MonitorWhenField {
     MonitorWhen value = MonitorWhen::setting;
     friend bool operator==(const MonitorWhenField&, const MonitorWhenField&) = default;
 };
-constexpr auto describe(json::As<MonitorWhenField>) {
-    return json::fields(json::required("value", &MonitorWhenField::value));
+template <std::same_as<MonitorWhenField> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
 }
 
 struct Visibility {
     AudioVisibility value = AudioVisibility::public_;
     friend bool operator==(const Visibility&, const Visibility&) = default;
 };
-constexpr auto describe(json::As<Visibility>) { return json::fields(json::required("value", &Visibility::value)); }
+template <std::same_as<Visibility> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct Group {
     std::optional<Uuid> value;  // none takes the source out of its group
     friend bool operator==(const Group&, const Group&) = default;
 };
-constexpr auto describe(json::As<Group>) { return json::fields(json::required("value", &Group::value)); }
+template <std::same_as<Group> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct Stem {
     bool value = true;
     friend bool operator==(const Stem&, const Stem&) = default;
 };
-constexpr auto describe(json::As<Stem>) { return json::fields(json::required("value", &Stem::value)); }
+template <std::same_as<Stem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct SortOrder {
     int32_t value = 0;
     friend bool operator==(const SortOrder&, const SortOrder&) = default;
 };
-constexpr auto describe(json::As<SortOrder>) { return json::fields(json::required("value", &SortOrder::value)); }
+template <std::same_as<SortOrder> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 struct ViewerVolume {
     float value = 1.0f;
     friend bool operator==(const ViewerVolume&, const ViewerVolume&) = default;
 };
-constexpr auto describe(json::As<ViewerVolume>) {
-    return json::fields(json::required("value", &ViewerVolume::value));
+template <std::same_as<ViewerVolume> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
 }
 
 struct ViewerMuted {
     bool value = false;
     friend bool operator==(const ViewerMuted&, const ViewerMuted&) = default;
 };
-constexpr auto describe(json::As<ViewerMuted>) { return json::fields(json::required("value", &ViewerMuted::value)); }
+template <std::same_as<ViewerMuted> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("value", &Self::value));
+}
 
 }  // namespace audio_fields
 
@@ -138,7 +179,8 @@ using AudioField =
                  audio_fields::SortOrder, audio_fields::ViewerVolume, audio_fields::ViewerMuted>;
 
 namespace audio_fields {
-constexpr auto describe(json::As<AudioField>) {
+template <std::same_as<AudioField> Self>
+constexpr auto describe(json::As<Self>) {
     return json::internally_tagged<AudioField>(
         "AudioField", "field", json::struct_variant<GainDb>("gain_db", "GainDb"),
         json::struct_variant<Pan>("pan", "Pan"), json::struct_variant<Muted>("muted", "Muted"),
@@ -163,9 +205,9 @@ struct SetAudio {
     AudioField field;
     friend bool operator==(const SetAudio&, const SetAudio&) = default;
 };
-constexpr auto describe(json::As<SetAudio>) {
-    return json::fields(json::required("source", &SetAudio::source),
-                        json::spread(&SetAudio::field));
+template <std::same_as<SetAudio> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source), json::spread(&Self::field));
 }
 
 // Marks a source as silent on purpose, or takes the mark away.
@@ -174,9 +216,10 @@ struct SetSourceNoAudio {
     bool no_audio = false;
     friend bool operator==(const SetSourceNoAudio&, const SetSourceNoAudio&) = default;
 };
-constexpr auto describe(json::As<SetSourceNoAudio>) {
-    return json::fields(json::required("source", &SetSourceNoAudio::source),
-                        json::required("no_audio", &SetSourceNoAudio::no_audio));
+template <std::same_as<SetSourceNoAudio> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source),
+                        json::required("no_audio", &Self::no_audio));
 }
 
 // Gives a source without sound the default audio settings.
@@ -184,8 +227,9 @@ struct AddAudio {
     Uuid source;
     friend bool operator==(const AddAudio&, const AddAudio&) = default;
 };
-constexpr auto describe(json::As<AddAudio>) {
-    return json::fields(json::required("source", &AddAudio::source));
+template <std::same_as<AddAudio> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
 
 // Captures, or stops capturing, the sound of a window or game capture.
@@ -194,9 +238,9 @@ struct SetCaptureSound {
     bool on = false;
     friend bool operator==(const SetCaptureSound&, const SetCaptureSound&) = default;
 };
-constexpr auto describe(json::As<SetCaptureSound>) {
-    return json::fields(json::required("source", &SetCaptureSound::source),
-                        json::required("on", &SetCaptureSound::on));
+template <std::same_as<SetCaptureSound> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source), json::required("on", &Self::on));
 }
 
 // What a check found about whether the source carries sound; never overrides the user's mark.
@@ -205,9 +249,10 @@ struct SetAudioPresence {
     AudioPresence presence;
     friend bool operator==(const SetAudioPresence&, const SetAudioPresence&) = default;
 };
-constexpr auto describe(json::As<SetAudioPresence>) {
-    return json::fields(json::required("source", &SetAudioPresence::source),
-                        json::required("presence", &SetAudioPresence::presence));
+template <std::same_as<SetAudioPresence> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source),
+                        json::required("presence", &Self::presence));
 }
 
 struct SetSceneNoAudio {
@@ -215,9 +260,10 @@ struct SetSceneNoAudio {
     bool no_audio = false;
     friend bool operator==(const SetSceneNoAudio&, const SetSceneNoAudio&) = default;
 };
-constexpr auto describe(json::As<SetSceneNoAudio>) {
-    return json::fields(json::required("scene", &SetSceneNoAudio::scene),
-                        json::required("no_audio", &SetSceneNoAudio::no_audio));
+template <std::same_as<SetSceneNoAudio> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene),
+                        json::required("no_audio", &Self::no_audio));
 }
 
 struct CreateAudioGroup {
@@ -227,7 +273,8 @@ struct CreateAudioGroup {
     std::optional<AudioVisibility> send_visibility;  // none: "public"
     friend bool operator==(const CreateAudioGroup&, const CreateAudioGroup&) = default;
 };
-constexpr auto describe(json::As<CreateAudioGroup>) {
+template <std::same_as<CreateAudioGroup> Self>
+constexpr auto describe(json::As<Self>) {
     using C = CreateAudioGroup;
     return json::fields(json::required("id", &C::id), json::required("name", &C::name),
                         json::required("kind", &C::kind),
@@ -240,8 +287,9 @@ struct UpdateAudioGroup {
     AudioGroup group;
     friend bool operator==(const UpdateAudioGroup&, const UpdateAudioGroup&) = default;
 };
-constexpr auto describe(json::As<UpdateAudioGroup>) {
-    return json::fields(json::required("group", &UpdateAudioGroup::group));
+template <std::same_as<UpdateAudioGroup> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("group", &Self::group));
 }
 
 // Removes a group; its member sources stay, outside any group.
@@ -249,8 +297,9 @@ struct DeleteAudioGroup {
     Uuid id;
     friend bool operator==(const DeleteAudioGroup&, const DeleteAudioGroup&) = default;
 };
-constexpr auto describe(json::As<DeleteAudioGroup>) {
-    return json::fields(json::required("id", &DeleteAudioGroup::id));
+template <std::same_as<DeleteAudioGroup> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
 
 // Internal: puts a deleted group back with the sources that were in it.
@@ -259,9 +308,10 @@ struct RestoreAudioGroup {
     std::vector<Uuid> members;
     friend bool operator==(const RestoreAudioGroup&, const RestoreAudioGroup&) = default;
 };
-constexpr auto describe(json::As<RestoreAudioGroup>) {
-    return json::fields(json::required("group", &RestoreAudioGroup::group),
-                        json::required("members", &RestoreAudioGroup::members));
+template <std::same_as<RestoreAudioGroup> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("group", &Self::group),
+                        json::required("members", &Self::members));
 }
 
 }  // namespace commands

@@ -2,6 +2,7 @@
 // The canvas commands: size and frame rate, the vertical canvas's presence and program, and the
 // internal commands that undo them.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -18,7 +19,8 @@ namespace tandra {
 
 // What happens to freely placed layers when a canvas's aspect ratio changes.
 enum class AspectPolicy : uint8_t { keep_centered, stretch, anchor_to_edges };
-constexpr auto describe(json::As<AspectPolicy>) {
+template <std::same_as<AspectPolicy> Self>
+constexpr auto describe(json::As<Self>) {
     return json::unit_enum<AspectPolicy>("AspectPolicy", "keep_centered", "stretch",
                                          "anchor_to_edges");
 }
@@ -32,12 +34,13 @@ struct SetCanvasResolution {
     std::optional<AspectPolicy> aspect_policy;  // needed only when the aspect ratio changes
     friend bool operator==(const SetCanvasResolution&, const SetCanvasResolution&) = default;
 };
-constexpr auto describe(json::As<SetCanvasResolution>) {
+template <std::same_as<SetCanvasResolution> Self>
+constexpr auto describe(json::As<Self>) {
     using C = SetCanvasResolution;
-    return json::fields(json::required("canvas", &C::canvas), json::required("w", &C::w),
-                        json::required("h", &C::h),
-                        json::optional_defaulted("aspect_policy", &C::aspect_policy)
-                            .omit_when(json::when_none));
+    return json::fields(
+        json::required("canvas", &C::canvas), json::required("w", &C::w),
+        json::required("h", &C::h),
+        json::optional_defaulted("aspect_policy", &C::aspect_policy).omit_when(json::when_none));
 }
 
 struct SetCanvasFps {
@@ -45,9 +48,9 @@ struct SetCanvasFps {
     Rational fps;
     friend bool operator==(const SetCanvasFps&, const SetCanvasFps&) = default;
 };
-constexpr auto describe(json::As<SetCanvasFps>) {
-    return json::fields(json::required("canvas", &SetCanvasFps::canvas),
-                        json::required("fps", &SetCanvasFps::fps));
+template <std::same_as<SetCanvasFps> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas), json::required("fps", &Self::fps));
 }
 
 // Adds the vertical canvas; the main canvas always exists.
@@ -59,7 +62,8 @@ struct AddCanvas {
     std::optional<std::string> name;  // none: "Vertical"
     friend bool operator==(const AddCanvas&, const AddCanvas&) = default;
 };
-constexpr auto describe(json::As<AddCanvas>) {
+template <std::same_as<AddCanvas> Self>
+constexpr auto describe(json::As<Self>) {
     using C = AddCanvas;
     return json::fields(json::required("id", &C::id), json::required("role", &C::role),
                         json::required("resolution", &C::resolution),
@@ -72,9 +76,10 @@ struct SetCanvasPresence {
     CanvasPresence presence = CanvasPresence::active;
     friend bool operator==(const SetCanvasPresence&, const SetCanvasPresence&) = default;
 };
-constexpr auto describe(json::As<SetCanvasPresence>) {
-    return json::fields(json::required("canvas", &SetCanvasPresence::canvas),
-                        json::required("presence", &SetCanvasPresence::presence));
+template <std::same_as<SetCanvasPresence> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas),
+                        json::required("presence", &Self::presence));
 }
 
 struct SetCanvasProgram {
@@ -82,9 +87,10 @@ struct SetCanvasProgram {
     ProgramBinding program;
     friend bool operator==(const SetCanvasProgram&, const SetCanvasProgram&) = default;
 };
-constexpr auto describe(json::As<SetCanvasProgram>) {
-    return json::fields(json::required("canvas", &SetCanvasProgram::canvas),
-                        json::required("program", &SetCanvasProgram::program));
+template <std::same_as<SetCanvasProgram> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas),
+                        json::required("program", &Self::program));
 }
 
 // Internal: a whole canvas record back, with the placements its layers had, [item, placement].
@@ -93,9 +99,10 @@ struct RestoreCanvas {
     std::vector<std::pair<Uuid, Placement>> placements;
     friend bool operator==(const RestoreCanvas&, const RestoreCanvas&) = default;
 };
-constexpr auto describe(json::As<RestoreCanvas>) {
-    return json::fields(json::required("canvas", &RestoreCanvas::canvas),
-                        json::required("placements", &RestoreCanvas::placements));
+template <std::same_as<RestoreCanvas> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas),
+                        json::required("placements", &Self::placements));
 }
 
 // Internal: takes a canvas away with its layout in every scene.
@@ -103,8 +110,9 @@ struct RemoveCanvas {
     Uuid id;
     friend bool operator==(const RemoveCanvas&, const RemoveCanvas&) = default;
 };
-constexpr auto describe(json::As<RemoveCanvas>) {
-    return json::fields(json::required("id", &RemoveCanvas::id));
+template <std::same_as<RemoveCanvas> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
 
 // Internal: a removed canvas back, with each scene's layout on it, [scene, layout].
@@ -113,9 +121,10 @@ struct RestoreCanvasNode {
     std::vector<std::pair<Uuid, SceneLayout>> layouts;
     friend bool operator==(const RestoreCanvasNode&, const RestoreCanvasNode&) = default;
 };
-constexpr auto describe(json::As<RestoreCanvasNode>) {
-    return json::fields(json::required("canvas", &RestoreCanvasNode::canvas),
-                        json::required("layouts", &RestoreCanvasNode::layouts));
+template <std::same_as<RestoreCanvasNode> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas),
+                        json::required("layouts", &Self::layouts));
 }
 
 }  // namespace commands

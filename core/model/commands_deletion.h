@@ -1,4 +1,6 @@
 #pragma once
+
+#include <concepts>
 // Commands that delete a node and put back what a deletion removed.
 
 #include "base/base.h"
@@ -17,8 +19,9 @@ struct DeleteNode {
     Uuid id;
     friend bool operator==(const DeleteNode&, const DeleteNode&) = default;
 };
-constexpr auto describe(json::As<DeleteNode>) {
-    return json::fields(json::required("id", &DeleteNode::id));
+template <std::same_as<DeleteNode> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
 
 // Internal: puts back what a delete_node removed.
@@ -26,8 +29,9 @@ struct RestoreDeleted {
     DeletedNode node;
     friend bool operator==(const RestoreDeleted&, const RestoreDeleted&) = default;
 };
-constexpr auto describe(json::As<RestoreDeleted>) {
-    return json::fields(json::required("node", &RestoreDeleted::node));
+template <std::same_as<RestoreDeleted> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("node", &Self::node));
 }
 
 // Internal: puts back a whole source record.
@@ -35,8 +39,9 @@ struct SetSourceRaw {
     Source source;
     friend bool operator==(const SetSourceRaw&, const SetSourceRaw&) = default;
 };
-constexpr auto describe(json::As<SetSourceRaw>) {
-    return json::fields(json::required("source", &SetSourceRaw::source));
+template <std::same_as<SetSourceRaw> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source));
 }
 
 }  // namespace commands

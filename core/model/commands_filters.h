@@ -2,6 +2,7 @@
 // The commands that edit the filter chain of a source or a scene. Every one of them is undone by
 // `SetFiltersRaw` carrying the whole chain as it was.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -27,7 +28,8 @@ struct AddFilter {
     bool enabled = true;
     friend bool operator==(const AddFilter&, const AddFilter&) = default;
 };
-constexpr auto describe(json::As<AddFilter>) {
+template <std::same_as<AddFilter> Self>
+constexpr auto describe(json::As<Self>) {
     using C = AddFilter;
     return json::fields(json::required("source", &C::source), json::required("id", &C::id),
                         json::required("type_id", &C::type_id), json::required("name", &C::name),
@@ -40,8 +42,9 @@ struct RemoveFilter {
     Uuid filter;
     friend bool operator==(const RemoveFilter&, const RemoveFilter&) = default;
 };
-constexpr auto describe(json::As<RemoveFilter>) {
-    return json::fields(json::required("filter", &RemoveFilter::filter));
+template <std::same_as<RemoveFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter));
 }
 
 // `to_index` counts in the chain without the moved filter; past the end: last.
@@ -50,9 +53,10 @@ struct MoveFilter {
     uint64_t to_index = 0;
     friend bool operator==(const MoveFilter&, const MoveFilter&) = default;
 };
-constexpr auto describe(json::As<MoveFilter>) {
-    return json::fields(json::required("filter", &MoveFilter::filter),
-                        json::required("to_index", &MoveFilter::to_index));
+template <std::same_as<MoveFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter),
+                        json::required("to_index", &Self::to_index));
 }
 
 struct SetFilterEnabled {
@@ -60,9 +64,10 @@ struct SetFilterEnabled {
     bool enabled = true;
     friend bool operator==(const SetFilterEnabled&, const SetFilterEnabled&) = default;
 };
-constexpr auto describe(json::As<SetFilterEnabled>) {
-    return json::fields(json::required("filter", &SetFilterEnabled::filter),
-                        json::required("enabled", &SetFilterEnabled::enabled));
+template <std::same_as<SetFilterEnabled> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter),
+                        json::required("enabled", &Self::enabled));
 }
 
 struct RenameFilter {
@@ -70,9 +75,10 @@ struct RenameFilter {
     std::string name;
     friend bool operator==(const RenameFilter&, const RenameFilter&) = default;
 };
-constexpr auto describe(json::As<RenameFilter>) {
-    return json::fields(json::required("filter", &RenameFilter::filter),
-                        json::required("name", &RenameFilter::name));
+template <std::same_as<RenameFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter),
+                        json::required("name", &Self::name));
 }
 
 // Moves a number setting to `to` over `duration_ms` (at most a minute), starting from the value
@@ -86,14 +92,14 @@ struct FadeFilterProperty {
     std::optional<int64_t> started_ms;  // none: now
     friend bool operator==(const FadeFilterProperty&, const FadeFilterProperty&) = default;
 };
-constexpr auto describe(json::As<FadeFilterProperty>) {
+template <std::same_as<FadeFilterProperty> Self>
+constexpr auto describe(json::As<Self>) {
     using C = FadeFilterProperty;
-    return json::fields(json::required("filter", &C::filter), json::required("key", &C::key),
-                        json::required("to", &C::to),
-                        json::required("duration_ms", &C::duration_ms),
-                        json::defaulted("easing", &C::easing),
-                        json::optional_defaulted("started_ms", &C::started_ms)
-                            .omit_when(json::when_none));
+    return json::fields(
+        json::required("filter", &C::filter), json::required("key", &C::key),
+        json::required("to", &C::to), json::required("duration_ms", &C::duration_ms),
+        json::defaulted("easing", &C::easing),
+        json::optional_defaulted("started_ms", &C::started_ms).omit_when(json::when_none));
 }
 
 // Sets one filter property and stops its fade; an absent value removes the property.
@@ -103,7 +109,8 @@ struct SetFilterProperty {
     std::optional<Value> value;
     friend bool operator==(const SetFilterProperty&, const SetFilterProperty&) = default;
 };
-constexpr auto describe(json::As<SetFilterProperty>) {
+template <std::same_as<SetFilterProperty> Self>
+constexpr auto describe(json::As<Self>) {
     using C = SetFilterProperty;
     return json::fields(json::required("filter", &C::filter), json::required("key", &C::key),
                         json::optional_defaulted("value", &C::value).omit_when(json::when_none));
@@ -116,9 +123,10 @@ struct SetFiltersRaw {
     std::vector<Filter> filters;
     friend bool operator==(const SetFiltersRaw&, const SetFiltersRaw&) = default;
 };
-constexpr auto describe(json::As<SetFiltersRaw>) {
-    return json::fields(json::required("owner", &SetFiltersRaw::owner),
-                        json::required("filters", &SetFiltersRaw::filters));
+template <std::same_as<SetFiltersRaw> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("owner", &Self::owner),
+                        json::required("filters", &Self::filters));
 }
 
 }  // namespace tandra::commands

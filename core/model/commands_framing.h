@@ -2,6 +2,7 @@
 // Commands that keep a layer's saved framings (save, update, delete) and move the layer to one;
 // and the checks of a framing's name and of framings an undo brings back.
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -32,7 +33,8 @@ struct SaveFraming {
     std::optional<uint32_t> duration_ms{};  // none: 600 ms; longer than a minute is cut to one
     friend bool operator==(const SaveFraming&, const SaveFraming&) = default;
 };
-constexpr auto describe(json::As<SaveFraming>) {
+template <std::same_as<SaveFraming> Self>
+constexpr auto describe(json::As<Self>) {
     using C = SaveFraming;
     return json::fields(
         json::required("item", &C::item), json::required("id", &C::id),
@@ -51,7 +53,8 @@ struct UpdateFraming {
     std::optional<uint32_t> duration_ms{};  // at most a minute
     friend bool operator==(const UpdateFraming&, const UpdateFraming&) = default;
 };
-constexpr auto describe(json::As<UpdateFraming>) {
+template <std::same_as<UpdateFraming> Self>
+constexpr auto describe(json::As<Self>) {
     using C = UpdateFraming;
     return json::fields(
         json::required("item", &C::item), json::required("framing", &C::framing),
@@ -66,9 +69,10 @@ struct DeleteFraming {
     Uuid framing;
     friend bool operator==(const DeleteFraming&, const DeleteFraming&) = default;
 };
-constexpr auto describe(json::As<DeleteFraming>) {
-    return json::fields(json::required("item", &DeleteFraming::item),
-                        json::required("framing", &DeleteFraming::framing));
+template <std::same_as<DeleteFraming> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::required("framing", &Self::framing));
 }
 
 // Glides the layer to the framing from where it is seen at `started_ms`.
@@ -78,7 +82,8 @@ struct MoveToFraming {
     std::optional<uint64_t> started_ms{};  // ms since 1970; none: now
     friend bool operator==(const MoveToFraming&, const MoveToFraming&) = default;
 };
-constexpr auto describe(json::As<MoveToFraming>) {
+template <std::same_as<MoveToFraming> Self>
+constexpr auto describe(json::As<Self>) {
     using C = MoveToFraming;
     return json::fields(
         json::required("item", &C::item), json::required("framing", &C::framing),

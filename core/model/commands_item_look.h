@@ -3,6 +3,7 @@
 // opacity, label, aspect choice, freezing on air, clip and its show or hide transition; and the
 // value checks that come before the layer is looked up.
 
+#include <concepts>
 #include <expected>
 #include <optional>
 #include <string>
@@ -25,10 +26,10 @@ struct SetItemLook {
     std::optional<Look> look{};
     friend bool operator==(const SetItemLook&, const SetItemLook&) = default;
 };
-constexpr auto describe(json::As<SetItemLook>) {
-    return json::fields(json::required("item", &SetItemLook::item),
-                        json::optional_defaulted("look", &SetItemLook::look)
-                            .omit_when(json::when_none));
+template <std::same_as<SetItemLook> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::optional_defaulted("look", &Self::look).omit_when(json::when_none));
 }
 
 // `animate` only travels in the event, for the front end.
@@ -38,7 +39,8 @@ struct SetItemVisible {
     bool animate = false;
     friend bool operator==(const SetItemVisible&, const SetItemVisible&) = default;
 };
-constexpr auto describe(json::As<SetItemVisible>) {
+template <std::same_as<SetItemVisible> Self>
+constexpr auto describe(json::As<Self>) {
     using C = SetItemVisible;
     return json::fields(json::required("item", &C::item), json::required("visible", &C::visible),
                         json::defaulted("animate", &C::animate).omit_when(json::when_false));
@@ -49,9 +51,10 @@ struct SetItemLocked {
     bool locked = false;
     friend bool operator==(const SetItemLocked&, const SetItemLocked&) = default;
 };
-constexpr auto describe(json::As<SetItemLocked>) {
-    return json::fields(json::required("item", &SetItemLocked::item),
-                        json::required("locked", &SetItemLocked::locked));
+template <std::same_as<SetItemLocked> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::required("locked", &Self::locked));
 }
 
 struct SetItemBlend {
@@ -59,9 +62,9 @@ struct SetItemBlend {
     BlendMode blend = BlendMode::normal;
     friend bool operator==(const SetItemBlend&, const SetItemBlend&) = default;
 };
-constexpr auto describe(json::As<SetItemBlend>) {
-    return json::fields(json::required("item", &SetItemBlend::item),
-                        json::required("blend", &SetItemBlend::blend));
+template <std::same_as<SetItemBlend> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item), json::required("blend", &Self::blend));
 }
 
 struct SetItemOpacity {
@@ -69,9 +72,10 @@ struct SetItemOpacity {
     double opacity = 1;
     friend bool operator==(const SetItemOpacity&, const SetItemOpacity&) = default;
 };
-constexpr auto describe(json::As<SetItemOpacity>) {
-    return json::fields(json::required("item", &SetItemOpacity::item),
-                        json::required("opacity", &SetItemOpacity::opacity));
+template <std::same_as<SetItemOpacity> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::required("opacity", &Self::opacity));
 }
 
 // Trimmed; none or only white space removes the label.
@@ -80,10 +84,10 @@ struct SetItemLabel {
     std::optional<std::string> label{};
     friend bool operator==(const SetItemLabel&, const SetItemLabel&) = default;
 };
-constexpr auto describe(json::As<SetItemLabel>) {
-    return json::fields(json::required("item", &SetItemLabel::item),
-                        json::optional_defaulted("label", &SetItemLabel::label)
-                            .omit_when(json::when_none));
+template <std::same_as<SetItemLabel> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::optional_defaulted("label", &Self::label).omit_when(json::when_none));
 }
 
 // None goes back to the default.
@@ -92,10 +96,11 @@ struct SetItemKeepAspect {
     std::optional<bool> keep_aspect{};
     friend bool operator==(const SetItemKeepAspect&, const SetItemKeepAspect&) = default;
 };
-constexpr auto describe(json::As<SetItemKeepAspect>) {
-    return json::fields(json::required("item", &SetItemKeepAspect::item),
-                        json::optional_defaulted("keep_aspect", &SetItemKeepAspect::keep_aspect)
-                            .omit_when(json::when_none));
+template <std::same_as<SetItemKeepAspect> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(
+        json::required("item", &Self::item),
+        json::optional_defaulted("keep_aspect", &Self::keep_aspect).omit_when(json::when_none));
 }
 
 struct SetItemFreezeOnAir {
@@ -103,9 +108,10 @@ struct SetItemFreezeOnAir {
     bool freeze_on_air = false;
     friend bool operator==(const SetItemFreezeOnAir&, const SetItemFreezeOnAir&) = default;
 };
-constexpr auto describe(json::As<SetItemFreezeOnAir>) {
-    return json::fields(json::required("item", &SetItemFreezeOnAir::item),
-                        json::required("freeze_on_air", &SetItemFreezeOnAir::freeze_on_air));
+template <std::same_as<SetItemFreezeOnAir> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::required("freeze_on_air", &Self::freeze_on_air));
 }
 
 // The inset is clamped to 0..4096 px; one that is not finite becomes 0.
@@ -114,9 +120,9 @@ struct SetItemClip {
     Clip clip;
     friend bool operator==(const SetItemClip&, const SetItemClip&) = default;
 };
-constexpr auto describe(json::As<SetItemClip>) {
-    return json::fields(json::required("item", &SetItemClip::item),
-                        json::required("clip", &SetItemClip::clip));
+template <std::same_as<SetItemClip> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item), json::required("clip", &Self::clip));
 }
 
 // `show` picks the show transition, else the hide one; none clears it.
@@ -126,11 +132,12 @@ struct SetItemTransition {
     std::optional<LayerTransition> transition{};
     friend bool operator==(const SetItemTransition&, const SetItemTransition&) = default;
 };
-constexpr auto describe(json::As<SetItemTransition>) {
+template <std::same_as<SetItemTransition> Self>
+constexpr auto describe(json::As<Self>) {
     using C = SetItemTransition;
-    return json::fields(json::required("item", &C::item), json::required("show", &C::show),
-                        json::optional_defaulted("transition", &C::transition)
-                            .omit_when(json::when_none));
+    return json::fields(
+        json::required("item", &C::item), json::required("show", &C::show),
+        json::optional_defaulted("transition", &C::transition).omit_when(json::when_none));
 }
 
 }  // namespace commands

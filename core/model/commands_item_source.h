@@ -3,6 +3,7 @@
 // from the old source's size to the new one's when both are given.
 
 #include <array>
+#include <concepts>
 #include <optional>
 #include <string>
 
@@ -18,9 +19,10 @@ struct Sizes {
     std::array<double, 2> new_size{};  // "new"
     friend bool operator==(const Sizes&, const Sizes&) = default;
 };
-constexpr auto describe(json::As<Sizes>) {
-    return json::record("Sizes", json::required("old", &Sizes::old_size),
-                        json::required("new", &Sizes::new_size));
+template <std::same_as<Sizes> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Sizes", json::required("old", &Self::old_size),
+                        json::required("new", &Self::new_size));
 }
 
 namespace commands {
@@ -33,12 +35,13 @@ struct ReplaceItemSource {
     std::optional<std::string> was_named;
     friend bool operator==(const ReplaceItemSource&, const ReplaceItemSource&) = default;
 };
-constexpr auto describe(json::As<ReplaceItemSource>) {
+template <std::same_as<ReplaceItemSource> Self>
+constexpr auto describe(json::As<Self>) {
     using C = ReplaceItemSource;
-    return json::fields(json::required("item", &C::item), json::required("source", &C::source),
-                        json::optional_defaulted("sizes", &C::sizes).omit_when(json::when_none),
-                        json::optional_defaulted("was_named", &C::was_named)
-                            .omit_when(json::when_none));
+    return json::fields(
+        json::required("item", &C::item), json::required("source", &C::source),
+        json::optional_defaulted("sizes", &C::sizes).omit_when(json::when_none),
+        json::optional_defaulted("was_named", &C::was_named).omit_when(json::when_none));
 }
 
 }  // namespace commands

@@ -2,6 +2,7 @@
 // Commands that move, size and crop one layer, lock it over the whole frame and free it again;
 // and the checks and the building of a move they share with the other commands that place layers.
 
+#include <concepts>
 #include <cstdint>
 #include <expected>
 #include <optional>
@@ -31,9 +32,10 @@ struct SetTransform {
     Transform transform;
     friend bool operator==(const SetTransform&, const SetTransform&) = default;
 };
-constexpr auto describe(json::As<SetTransform>) {
-    return json::fields(json::required("item", &SetTransform::item),
-                        json::required("transform", &SetTransform::transform));
+template <std::same_as<SetTransform> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::required("transform", &Self::transform));
 }
 
 struct SetCrop {
@@ -41,9 +43,9 @@ struct SetCrop {
     CropPx crop;
     friend bool operator==(const SetCrop&, const SetCrop&) = default;
 };
-constexpr auto describe(json::As<SetCrop>) {
-    return json::fields(json::required("item", &SetCrop::item),
-                        json::required("crop", &SetCrop::crop));
+template <std::same_as<SetCrop> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item), json::required("crop", &Self::crop));
 }
 
 // Moves the layer by (dx, dy) frame heights, at once or gliding over `duration_ms`.
@@ -56,7 +58,8 @@ struct NudgeItem {
     std::optional<uint64_t> started_ms{};  // ms since 1970; none: now
     friend bool operator==(const NudgeItem&, const NudgeItem&) = default;
 };
-constexpr auto describe(json::As<NudgeItem>) {
+template <std::same_as<NudgeItem> Self>
+constexpr auto describe(json::As<Self>) {
     using C = NudgeItem;
     return json::fields(
         json::required("item", &C::item), json::required("dx", &C::dx),
@@ -70,8 +73,9 @@ struct LockFullCanvas {
     Uuid item;
     friend bool operator==(const LockFullCanvas&, const LockFullCanvas&) = default;
 };
-constexpr auto describe(json::As<LockFullCanvas>) {
-    return json::fields(json::required("item", &LockFullCanvas::item));
+template <std::same_as<LockFullCanvas> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 // A locked layer becomes freely placed, still covering the frame exactly.
@@ -79,8 +83,9 @@ struct UnlockPlacement {
     Uuid item;
     friend bool operator==(const UnlockPlacement&, const UnlockPlacement&) = default;
 };
-constexpr auto describe(json::As<UnlockPlacement>) {
-    return json::fields(json::required("item", &UnlockPlacement::item));
+template <std::same_as<UnlockPlacement> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 // Moves the layer to a placement, crop and opacity, at once or gliding from where it is seen.
@@ -93,7 +98,8 @@ struct MoveToPlacement {
     std::optional<double> opacity{};  // none: the opacity stays
     friend bool operator==(const MoveToPlacement&, const MoveToPlacement&) = default;
 };
-constexpr auto describe(json::As<MoveToPlacement>) {
+template <std::same_as<MoveToPlacement> Self>
+constexpr auto describe(json::As<Self>) {
     using C = MoveToPlacement;
     return json::fields(
         json::required("item", &C::item), json::required("placement", &C::placement),

@@ -1,6 +1,7 @@
 #pragma once
 // Commands that add, remove, order and restore the layers of a scene.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 
@@ -24,7 +25,8 @@ struct AddItem {
     std::optional<uint64_t> index;
     friend bool operator==(const AddItem&, const AddItem&) = default;
 };
-constexpr auto describe(json::As<AddItem>) {
+template <std::same_as<AddItem> Self>
+constexpr auto describe(json::As<Self>) {
     using C = AddItem;
     return json::fields(json::required("scene", &C::scene), json::required("canvas", &C::canvas),
                         json::required("item", &C::item),
@@ -35,8 +37,9 @@ struct RemoveItem {
     Uuid item;
     friend bool operator==(const RemoveItem&, const RemoveItem&) = default;
 };
-constexpr auto describe(json::As<RemoveItem>) {
-    return json::fields(json::required("item", &RemoveItem::item));
+template <std::same_as<RemoveItem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 struct ReorderItem {
@@ -44,9 +47,10 @@ struct ReorderItem {
     uint64_t to_index = 0;
     friend bool operator==(const ReorderItem&, const ReorderItem&) = default;
 };
-constexpr auto describe(json::As<ReorderItem>) {
-    return json::fields(json::required("item", &ReorderItem::item),
-                        json::required("to_index", &ReorderItem::to_index));
+template <std::same_as<ReorderItem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::required("to_index", &Self::to_index));
 }
 
 // Plays the layer's show transition again and restarts what it shows.
@@ -54,8 +58,9 @@ struct RestartItem {
     Uuid item;
     friend bool operator==(const RestartItem&, const RestartItem&) = default;
 };
-constexpr auto describe(json::As<RestartItem>) {
-    return json::fields(json::required("item", &RestartItem::item));
+template <std::same_as<RestartItem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 // Internal: puts a removed layer back exactly where it stood.
@@ -65,11 +70,12 @@ struct RestoreItem {
     std::optional<int64_t> next_item_id;
     friend bool operator==(const RestoreItem&, const RestoreItem&) = default;
 };
-constexpr auto describe(json::As<RestoreItem>) {
+template <std::same_as<RestoreItem> Self>
+constexpr auto describe(json::As<Self>) {
     using C = RestoreItem;
-    return json::fields(json::required("item", &C::item), json::required("location", &C::location),
-                        json::optional_defaulted("next_item_id", &C::next_item_id)
-                            .omit_when(json::when_none));
+    return json::fields(
+        json::required("item", &C::item), json::required("location", &C::location),
+        json::optional_defaulted("next_item_id", &C::next_item_id).omit_when(json::when_none));
 }
 
 // Internal: puts back a whole layer record, in place.
@@ -77,8 +83,9 @@ struct SetItemRaw {
     Item item;
     friend bool operator==(const SetItemRaw&, const SetItemRaw&) = default;
 };
-constexpr auto describe(json::As<SetItemRaw>) {
-    return json::fields(json::required("item", &SetItemRaw::item));
+template <std::same_as<SetItemRaw> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 // Internal: sets the number the scene's next new layer gets.
@@ -87,9 +94,10 @@ struct SetNextItemId {
     int64_t value = 1;
     friend bool operator==(const SetNextItemId&, const SetNextItemId&) = default;
 };
-constexpr auto describe(json::As<SetNextItemId>) {
-    return json::fields(json::required("scene", &SetNextItemId::scene),
-                        json::required("value", &SetNextItemId::value));
+template <std::same_as<SetNextItemId> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene),
+                        json::required("value", &Self::value));
 }
 
 }  // namespace commands

@@ -2,6 +2,7 @@
 // The layout commands: a scene's layout on a canvas made empty or copied from another canvas,
 // taken away, re-framed, a layer's link to its copy broken, and the raw layout undo uses.
 
+#include <concepts>
 #include <optional>
 #include <variant>
 
@@ -22,19 +23,20 @@ struct CopyFrom {
     Uuid canvas;
     friend bool operator==(const CopyFrom&, const CopyFrom&) = default;
 };
-constexpr auto describe(json::As<CopyFrom>) {
-    return json::fields(json::required("canvas", &CopyFrom::canvas));
+template <std::same_as<CopyFrom> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas));
 }
 }  // namespace layout_froms
 
 using LayoutFrom = std::variant<layout_froms::Empty, layout_froms::CopyFrom>;
 
 namespace layout_froms {
-constexpr auto describe(json::As<LayoutFrom>) {
-    return json::internally_tagged<LayoutFrom>("LayoutFrom", "kind",
-                                               json::unit_variant<Empty>("empty", "Empty"),
-                                               json::struct_variant<CopyFrom>("copy_from",
-                                                                              "CopyFrom"));
+template <std::same_as<LayoutFrom> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::internally_tagged<LayoutFrom>(
+        "LayoutFrom", "kind", json::unit_variant<Empty>("empty", "Empty"),
+        json::struct_variant<CopyFrom>("copy_from", "CopyFrom"));
 }
 }  // namespace layout_froms
 
@@ -46,10 +48,11 @@ struct CreateLayout {
     LayoutFrom from;
     friend bool operator==(const CreateLayout&, const CreateLayout&) = default;
 };
-constexpr auto describe(json::As<CreateLayout>) {
-    return json::fields(json::required("scene", &CreateLayout::scene),
-                        json::required("canvas", &CreateLayout::canvas),
-                        json::required("from", &CreateLayout::from));
+template <std::same_as<CreateLayout> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene),
+                        json::required("canvas", &Self::canvas),
+                        json::required("from", &Self::from));
 }
 
 struct RemoveLayout {
@@ -57,17 +60,19 @@ struct RemoveLayout {
     Uuid canvas;
     friend bool operator==(const RemoveLayout&, const RemoveLayout&) = default;
 };
-constexpr auto describe(json::As<RemoveLayout>) {
-    return json::fields(json::required("scene", &RemoveLayout::scene),
-                        json::required("canvas", &RemoveLayout::canvas));
+template <std::same_as<RemoveLayout> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene),
+                        json::required("canvas", &Self::canvas));
 }
 
 struct UnlinkItem {
     Uuid item;
     friend bool operator==(const UnlinkItem&, const UnlinkItem&) = default;
 };
-constexpr auto describe(json::As<UnlinkItem>) {
-    return json::fields(json::required("item", &UnlinkItem::item));
+template <std::same_as<UnlinkItem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item));
 }
 
 struct SetLayoutFrame {
@@ -76,10 +81,11 @@ struct SetLayoutFrame {
     FrameSize frame;
     friend bool operator==(const SetLayoutFrame&, const SetLayoutFrame&) = default;
 };
-constexpr auto describe(json::As<SetLayoutFrame>) {
-    return json::fields(json::required("scene", &SetLayoutFrame::scene),
-                        json::required("canvas", &SetLayoutFrame::canvas),
-                        json::required("frame", &SetLayoutFrame::frame));
+template <std::same_as<SetLayoutFrame> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene),
+                        json::required("canvas", &Self::canvas),
+                        json::required("frame", &Self::frame));
 }
 
 // Internal: puts a whole layout in place, or takes it away (none; written as null).
@@ -89,10 +95,11 @@ struct SetLayoutRaw {
     std::optional<SceneLayout> layout;
     friend bool operator==(const SetLayoutRaw&, const SetLayoutRaw&) = default;
 };
-constexpr auto describe(json::As<SetLayoutRaw>) {
-    return json::fields(json::required("scene", &SetLayoutRaw::scene),
-                        json::required("canvas", &SetLayoutRaw::canvas),
-                        json::optional("layout", &SetLayoutRaw::layout));
+template <std::same_as<SetLayoutRaw> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene),
+                        json::required("canvas", &Self::canvas),
+                        json::optional("layout", &Self::layout));
 }
 
 }  // namespace commands

@@ -3,6 +3,7 @@
 // member, an item taken out (its source is deleted), and a copy of a dynamic source with copies
 // of all its members. They are the only edits that make or drop library members.
 
+#include <concepts>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -28,7 +29,8 @@ struct AddLibraryItem {
     std::optional<uint64_t> index;  // none, or past the end: the last entry
     friend bool operator==(const AddLibraryItem&, const AddLibraryItem&) = default;
 };
-constexpr auto describe(json::As<AddLibraryItem>) {
+template <std::same_as<AddLibraryItem> Self>
+constexpr auto describe(json::As<Self>) {
     using C = AddLibraryItem;
     return json::fields(json::required("library", &C::library), json::required("id", &C::id),
                         json::required("type_id", &C::type_id), json::required("name", &C::name),
@@ -44,9 +46,10 @@ struct RemoveLibraryItem {
     Uuid source;
     friend bool operator==(const RemoveLibraryItem&, const RemoveLibraryItem&) = default;
 };
-constexpr auto describe(json::As<RemoveLibraryItem>) {
-    return json::fields(json::required("library", &RemoveLibraryItem::library),
-                        json::required("source", &RemoveLibraryItem::source));
+template <std::same_as<RemoveLibraryItem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("library", &Self::library),
+                        json::required("source", &Self::source));
 }
 
 // A new dynamic source `id` copied from `source`, each member copied with a fresh id; a path
@@ -58,7 +61,8 @@ struct DuplicateDynamic {
     std::map<std::string, std::string> paths;
     friend bool operator==(const DuplicateDynamic&, const DuplicateDynamic&) = default;
 };
-constexpr auto describe(json::As<DuplicateDynamic>) {
+template <std::same_as<DuplicateDynamic> Self>
+constexpr auto describe(json::As<Self>) {
     using C = DuplicateDynamic;
     return json::fields(json::required("source", &C::source), json::required("id", &C::id),
                         json::required("name", &C::name), json::required("paths", &C::paths));

@@ -3,6 +3,7 @@
 // replaying or rewinding a develop filter, driving a timer, a clip wall or a neon sign. They
 // leave no undo step; a missing `at_ms` means the moment the command is applied.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <variant>
@@ -38,18 +39,20 @@ struct Index {
     uint64_t index = 0;
     friend bool operator==(const Index&, const Index&) = default;
 };
-constexpr auto describe(json::As<Index>) {
-    return json::fields(json::required("index", &Index::index));
+template <std::same_as<Index> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("index", &Self::index));
 }
 }  // namespace switch_steps
 
-using SwitchStepChoice = std::variant<switch_steps::Next, switch_steps::Previous,
-                                      switch_steps::Random, switch_steps::First,
-                                      switch_steps::Last, switch_steps::Index>;
+using SwitchStepChoice =
+    std::variant<switch_steps::Next, switch_steps::Previous, switch_steps::Random,
+                 switch_steps::First, switch_steps::Last, switch_steps::Index>;
 
 namespace switch_steps {
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
-constexpr auto describe(json::As<SwitchStepChoice>) {
+template <std::same_as<SwitchStepChoice> Self>
+constexpr auto describe(json::As<Self>) {
     return json::internally_tagged<SwitchStepChoice>(
         "Step", "to", json::unit_variant<Next>("next", "Next"),
         json::unit_variant<Previous>("previous", "Previous"),
@@ -70,7 +73,8 @@ struct SwitchSource {
     std::optional<uint64_t> at_ms;
     friend bool operator==(const SwitchSource&, const SwitchSource&) = default;
 };
-constexpr auto describe(json::As<SwitchSource>) {
+template <std::same_as<SwitchSource> Self>
+constexpr auto describe(json::As<Self>) {
     using C = SwitchSource;
     return json::fields(json::required("source", &C::source), json::required("step", &C::step),
                         json::optional_defaulted("at_ms", &C::at_ms).omit_when(json::when_none));
@@ -82,10 +86,10 @@ struct ReplayFilter {
     std::optional<uint64_t> at_ms;
     friend bool operator==(const ReplayFilter&, const ReplayFilter&) = default;
 };
-constexpr auto describe(json::As<ReplayFilter>) {
-    return json::fields(json::required("filter", &ReplayFilter::filter),
-                        json::optional_defaulted("at_ms", &ReplayFilter::at_ms)
-                            .omit_when(json::when_none));
+template <std::same_as<ReplayFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter),
+                        json::optional_defaulted("at_ms", &Self::at_ms).omit_when(json::when_none));
 }
 
 // Blanks a develop filter's picture until its next replay.
@@ -93,8 +97,9 @@ struct RewindFilter {
     Uuid filter;
     friend bool operator==(const RewindFilter&, const RewindFilter&) = default;
 };
-constexpr auto describe(json::As<RewindFilter>) {
-    return json::fields(json::required("filter", &RewindFilter::filter));
+template <std::same_as<RewindFilter> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("filter", &Self::filter));
 }
 
 // The operation's "op" and "ms" stand in the command object itself.
@@ -104,11 +109,11 @@ struct Timer {
     TimerOp op;
     friend bool operator==(const Timer&, const Timer&) = default;
 };
-constexpr auto describe(json::As<Timer>) {
-    return json::fields(
-        json::required("source", &Timer::source),
-        json::optional_defaulted("at_ms", &Timer::at_ms).omit_when(json::when_none),
-        json::spread(&Timer::op));
+template <std::same_as<Timer> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source),
+                        json::optional_defaulted("at_ms", &Self::at_ms).omit_when(json::when_none),
+                        json::spread(&Self::op));
 }
 
 // The operation's "op" and its fields stand in the command object itself.
@@ -118,11 +123,11 @@ struct ClipWall {
     ClipWallOp op;
     friend bool operator==(const ClipWall&, const ClipWall&) = default;
 };
-constexpr auto describe(json::As<ClipWall>) {
-    return json::fields(
-        json::required("source", &ClipWall::source),
-        json::optional_defaulted("at_ms", &ClipWall::at_ms).omit_when(json::when_none),
-        json::spread(&ClipWall::op));
+template <std::same_as<ClipWall> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source),
+                        json::optional_defaulted("at_ms", &Self::at_ms).omit_when(json::when_none),
+                        json::spread(&Self::op));
 }
 
 struct NeonSign {
@@ -131,10 +136,10 @@ struct NeonSign {
     std::optional<uint64_t> at_ms;
     friend bool operator==(const NeonSign&, const NeonSign&) = default;
 };
-constexpr auto describe(json::As<NeonSign>) {
-    return json::fields(
-        json::required("source", &NeonSign::source), json::required("op", &NeonSign::op),
-        json::optional_defaulted("at_ms", &NeonSign::at_ms).omit_when(json::when_none));
+template <std::same_as<NeonSign> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("source", &Self::source), json::required("op", &Self::op),
+                        json::optional_defaulted("at_ms", &Self::at_ms).omit_when(json::when_none));
 }
 
 // Lights `parts` parts up and back over `ms`; no colour: the sign's own light-up colours.
@@ -146,14 +151,16 @@ struct NeonBurst {
     std::optional<uint64_t> at_ms;
     friend bool operator==(const NeonBurst&, const NeonBurst&) = default;
 };
-constexpr auto describe(json::As<NeonBurst>) {
+template <std::same_as<NeonBurst> Self>
+constexpr auto describe(json::As<Self>) {
     using C = NeonBurst;
-    return json::fields(json::required("source", &C::source), json::required("parts", &C::parts),
-                        json::optional_defaulted("color", &C::color)
-                            .with_codec<json::OptionalCodec<ColorTriple, ColorTripleCodec>>()
-                            .omit_when(json::when_none),
-                        json::required("ms", &C::ms),
-                        json::optional_defaulted("at_ms", &C::at_ms).omit_when(json::when_none));
+    return json::fields(
+        json::required("source", &C::source), json::required("parts", &C::parts),
+        json::optional_defaulted("color", &C::color)
+            .template with_codec<json::OptionalCodec<ColorTriple, ColorTripleCodec>>()
+            .omit_when(json::when_none),
+        json::required("ms", &C::ms),
+        json::optional_defaulted("at_ms", &C::at_ms).omit_when(json::when_none));
 }
 
 }  // namespace commands

@@ -2,6 +2,7 @@
 // The edit command that replaces the collection's neon palettes as one list; deleting a palette
 // is sending the list without it.
 
+#include <concepts>
 #include <vector>
 
 #include "base/base.h"
@@ -14,8 +15,9 @@ struct SetNeonPalettes {
     std::vector<NeonPalette> palettes;  // the complete new list
     friend bool operator==(const SetNeonPalettes&, const SetNeonPalettes&) = default;
 };
-constexpr auto describe(json::As<SetNeonPalettes>) {
-    return json::fields(json::required("palettes", &SetNeonPalettes::palettes));
+template <std::same_as<SetNeonPalettes> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("palettes", &Self::palettes));
 }
 
 }  // namespace tandra::commands

@@ -2,6 +2,7 @@
 // The commands that decide what goes on air and how: program and preview, the transitions of
 // the collection, a layer's Move settings and the collection-wide choices beside them.
 
+#include <concepts>
 #include <optional>
 #include <vector>
 
@@ -19,9 +20,10 @@ struct SetProgram {
     Uuid scene;
     friend bool operator==(const SetProgram&, const SetProgram&) = default;
 };
-constexpr auto describe(json::As<SetProgram>) {
-    return json::fields(json::required("canvas", &SetProgram::canvas),
-                        json::required("scene", &SetProgram::scene));
+template <std::same_as<SetProgram> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas),
+                        json::required("scene", &Self::scene));
 }
 
 // A switch with a transition for this one change.
@@ -31,10 +33,11 @@ struct SetProgramWith {
     Transition transition;
     friend bool operator==(const SetProgramWith&, const SetProgramWith&) = default;
 };
-constexpr auto describe(json::As<SetProgramWith>) {
-    return json::fields(json::required("canvas", &SetProgramWith::canvas),
-                        json::required("scene", &SetProgramWith::scene),
-                        json::required("transition", &SetProgramWith::transition));
+template <std::same_as<SetProgramWith> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas),
+                        json::required("scene", &Self::scene),
+                        json::required("transition", &Self::transition));
 }
 
 // Internal: the canvas had nothing on program before a switch; undoing it leaves it so again.
@@ -42,8 +45,9 @@ struct ClearProgram {
     Uuid canvas;
     friend bool operator==(const ClearProgram&, const ClearProgram&) = default;
 };
-constexpr auto describe(json::As<ClearProgram>) {
-    return json::fields(json::required("canvas", &ClearProgram::canvas));
+template <std::same_as<ClearProgram> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("canvas", &Self::canvas));
 }
 
 // None turns studio mode off.
@@ -51,17 +55,18 @@ struct SetPreview {
     std::optional<Uuid> scene;
     friend bool operator==(const SetPreview&, const SetPreview&) = default;
 };
-constexpr auto describe(json::As<SetPreview>) {
-    return json::fields(
-        json::optional_defaulted("scene", &SetPreview::scene).omit_when(json::when_none));
+template <std::same_as<SetPreview> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("scene", &Self::scene).omit_when(json::when_none));
 }
 
 struct SetTransition {
     Transition transition;
     friend bool operator==(const SetTransition&, const SetTransition&) = default;
 };
-constexpr auto describe(json::As<SetTransition>) {
-    return json::fields(json::required("transition", &SetTransition::transition));
+template <std::same_as<SetTransition> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("transition", &Self::transition));
 }
 
 // None: the scene comes on air with the default.
@@ -70,10 +75,11 @@ struct SetSceneTransition {
     std::optional<Transition> transition;
     friend bool operator==(const SetSceneTransition&, const SetSceneTransition&) = default;
 };
-constexpr auto describe(json::As<SetSceneTransition>) {
-    return json::fields(json::required("scene", &SetSceneTransition::scene),
-                        json::optional_defaulted("transition", &SetSceneTransition::transition)
-                            .omit_when(json::when_none));
+template <std::same_as<SetSceneTransition> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(
+        json::required("scene", &Self::scene),
+        json::optional_defaulted("transition", &Self::transition).omit_when(json::when_none));
 }
 
 // `from` is a scene or a scene divider (then it serves its whole group); `to` a scene.
@@ -83,11 +89,11 @@ struct SetPairTransition {
     std::optional<Transition> transition;
     friend bool operator==(const SetPairTransition&, const SetPairTransition&) = default;
 };
-constexpr auto describe(json::As<SetPairTransition>) {
-    return json::fields(json::required("from", &SetPairTransition::from),
-                        json::required("to", &SetPairTransition::to),
-                        json::optional_defaulted("transition", &SetPairTransition::transition)
-                            .omit_when(json::when_none));
+template <std::same_as<SetPairTransition> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(
+        json::required("from", &Self::from), json::required("to", &Self::to),
+        json::optional_defaulted("transition", &Self::transition).omit_when(json::when_none));
 }
 
 struct SetMoveItem {
@@ -95,9 +101,10 @@ struct SetMoveItem {
     std::optional<MoveItem> settings;
     friend bool operator==(const SetMoveItem&, const SetMoveItem&) = default;
 };
-constexpr auto describe(json::As<SetMoveItem>) {
-    return json::fields(json::required("item", &SetMoveItem::item),
-                        json::optional("settings", &SetMoveItem::settings));
+template <std::same_as<SetMoveItem> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item),
+                        json::optional("settings", &Self::settings));
 }
 
 // The whole list of named transitions; it replaces the one before.
@@ -105,8 +112,9 @@ struct SetSavedTransitions {
     std::vector<Transition> transitions;
     friend bool operator==(const SetSavedTransitions&, const SetSavedTransitions&) = default;
 };
-constexpr auto describe(json::As<SetSavedTransitions>) {
-    return json::fields(json::required("transitions", &SetSavedTransitions::transitions));
+template <std::same_as<SetSavedTransitions> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("transitions", &Self::transitions));
 }
 
 // None leaves the routing of the transitions' sound to the mixer.
@@ -114,9 +122,10 @@ struct SetTransitionAudio {
     std::optional<AudioVisibility> visibility;
     friend bool operator==(const SetTransitionAudio&, const SetTransitionAudio&) = default;
 };
-constexpr auto describe(json::As<SetTransitionAudio>) {
-    return json::fields(json::optional_defaulted("visibility", &SetTransitionAudio::visibility)
-                            .omit_when(json::when_none));
+template <std::same_as<SetTransitionAudio> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(
+        json::optional_defaulted("visibility", &Self::visibility).omit_when(json::when_none));
 }
 
 // Whether apps on the OBS-compatible remote control may start the replay buffer: `off` forbids.
@@ -124,8 +133,9 @@ struct SetObsReplayOff {
     bool off = false;
     friend bool operator==(const SetObsReplayOff&, const SetObsReplayOff&) = default;
 };
-constexpr auto describe(json::As<SetObsReplayOff>) {
-    return json::fields(json::required("off", &SetObsReplayOff::off));
+template <std::same_as<SetObsReplayOff> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("off", &Self::off));
 }
 
 // None: the virtual camera sends what is on air.
@@ -133,9 +143,9 @@ struct SetVcamScene {
     std::optional<Uuid> scene;
     friend bool operator==(const SetVcamScene&, const SetVcamScene&) = default;
 };
-constexpr auto describe(json::As<SetVcamScene>) {
-    return json::fields(
-        json::optional_defaulted("scene", &SetVcamScene::scene).omit_when(json::when_none));
+template <std::same_as<SetVcamScene> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::optional_defaulted("scene", &Self::scene).omit_when(json::when_none));
 }
 
 }  // namespace tandra::commands

@@ -1,4 +1,6 @@
 #pragma once
+
+#include <concepts>
 // The edit commands that create, replace, switch and delete automation rules and picture
 // detectors. Each carries the whole record it stores; the command bus checks it before storing.
 
@@ -13,8 +15,9 @@ struct CreateRule {
     Rule rule;
     friend bool operator==(const CreateRule&, const CreateRule&) = default;
 };
-constexpr auto describe(json::As<CreateRule>) {
-    return json::fields(json::required("rule", &CreateRule::rule));
+template <std::same_as<CreateRule> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("rule", &Self::rule));
 }
 
 // The rule's id names the stored rule it replaces.
@@ -22,16 +25,18 @@ struct UpdateRule {
     Rule rule;
     friend bool operator==(const UpdateRule&, const UpdateRule&) = default;
 };
-constexpr auto describe(json::As<UpdateRule>) {
-    return json::fields(json::required("rule", &UpdateRule::rule));
+template <std::same_as<UpdateRule> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("rule", &Self::rule));
 }
 
 struct DeleteRule {
     Uuid id;
     friend bool operator==(const DeleteRule&, const DeleteRule&) = default;
 };
-constexpr auto describe(json::As<DeleteRule>) {
-    return json::fields(json::required("id", &DeleteRule::id));
+template <std::same_as<DeleteRule> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
 
 struct SetRuleEnabled {
@@ -39,17 +44,18 @@ struct SetRuleEnabled {
     bool enabled = false;
     friend bool operator==(const SetRuleEnabled&, const SetRuleEnabled&) = default;
 };
-constexpr auto describe(json::As<SetRuleEnabled>) {
-    return json::fields(json::required("id", &SetRuleEnabled::id),
-                        json::required("enabled", &SetRuleEnabled::enabled));
+template <std::same_as<SetRuleEnabled> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id), json::required("enabled", &Self::enabled));
 }
 
 struct CreateDetector {
     Detector detector;
     friend bool operator==(const CreateDetector&, const CreateDetector&) = default;
 };
-constexpr auto describe(json::As<CreateDetector>) {
-    return json::fields(json::required("detector", &CreateDetector::detector));
+template <std::same_as<CreateDetector> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("detector", &Self::detector));
 }
 
 // The detector's id names the stored detector it replaces.
@@ -57,16 +63,18 @@ struct UpdateDetector {
     Detector detector;
     friend bool operator==(const UpdateDetector&, const UpdateDetector&) = default;
 };
-constexpr auto describe(json::As<UpdateDetector>) {
-    return json::fields(json::required("detector", &UpdateDetector::detector));
+template <std::same_as<UpdateDetector> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("detector", &Self::detector));
 }
 
 struct DeleteDetector {
     Uuid id;
     friend bool operator==(const DeleteDetector&, const DeleteDetector&) = default;
 };
-constexpr auto describe(json::As<DeleteDetector>) {
-    return json::fields(json::required("id", &DeleteDetector::id));
+template <std::same_as<DeleteDetector> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id));
 }
 
 }  // namespace tandra::commands

@@ -1,6 +1,7 @@
 #pragma once
 // Commands that make, copy and order scenes, dividers and split rows.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,11 +24,10 @@ struct CreateScene {
     std::optional<uint64_t> index;  // none, or past the end: at the end
     friend bool operator==(const CreateScene&, const CreateScene&) = default;
 };
-constexpr auto describe(json::As<CreateScene>) {
-    return json::fields(json::required("id", &CreateScene::id),
-                        json::required("name", &CreateScene::name),
-                        json::optional_defaulted("index", &CreateScene::index)
-                            .omit_when(json::when_none));
+template <std::same_as<CreateScene> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id), json::required("name", &Self::name),
+                        json::optional_defaulted("index", &Self::index).omit_when(json::when_none));
 }
 
 // A new scene as a copy of `scene`; none as `index` places it right after the original.
@@ -38,7 +38,8 @@ struct DuplicateScene {
     std::optional<uint64_t> index;
     friend bool operator==(const DuplicateScene&, const DuplicateScene&) = default;
 };
-constexpr auto describe(json::As<DuplicateScene>) {
+template <std::same_as<DuplicateScene> Self>
+constexpr auto describe(json::As<Self>) {
     using C = DuplicateScene;
     return json::fields(json::required("scene", &C::scene), json::required("id", &C::id),
                         json::required("name", &C::name),
@@ -54,7 +55,8 @@ struct CreateSplitRow {
     AudioSettings audio;
     friend bool operator==(const CreateSplitRow&, const CreateSplitRow&) = default;
 };
-constexpr auto describe(json::As<CreateSplitRow>) {
+template <std::same_as<CreateSplitRow> Self>
+constexpr auto describe(json::As<Self>) {
     using C = CreateSplitRow;
     return json::fields(json::required("id", &C::id), json::required("parent", &C::parent),
                         json::required("name", &C::name), json::required("props", &C::props),
@@ -67,9 +69,10 @@ struct MoveScene {
     uint64_t to_index = 0;
     friend bool operator==(const MoveScene&, const MoveScene&) = default;
 };
-constexpr auto describe(json::As<MoveScene>) {
-    return json::fields(json::required("scene", &MoveScene::scene),
-                        json::required("to_index", &MoveScene::to_index));
+template <std::same_as<MoveScene> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene),
+                        json::required("to_index", &Self::to_index));
 }
 
 // A divider in the scene list; its name is trimmed but not a node name.
@@ -79,7 +82,8 @@ struct CreateSceneDivider {
     std::optional<uint64_t> index;
     friend bool operator==(const CreateSceneDivider&, const CreateSceneDivider&) = default;
 };
-constexpr auto describe(json::As<CreateSceneDivider>) {
+template <std::same_as<CreateSceneDivider> Self>
+constexpr auto describe(json::As<Self>) {
     using C = CreateSceneDivider;
     return json::fields(json::required("id", &C::id),
                         json::optional_defaulted("name", &C::name).omit_when(json::when_none),
@@ -91,10 +95,10 @@ struct SetDividerName {
     std::optional<std::string> name;  // none, or only white space: no name
     friend bool operator==(const SetDividerName&, const SetDividerName&) = default;
 };
-constexpr auto describe(json::As<SetDividerName>) {
-    return json::fields(json::required("id", &SetDividerName::id),
-                        json::optional_defaulted("name", &SetDividerName::name)
-                            .omit_when(json::when_none));
+template <std::same_as<SetDividerName> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id),
+                        json::optional_defaulted("name", &Self::name).omit_when(json::when_none));
 }
 
 }  // namespace commands

@@ -1,6 +1,7 @@
 #pragma once
 // Commands that make a source, rename nodes, keep aliases and set a source's settings.
 
+#include <concepts>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,11 +31,11 @@ struct CreateSource {
     std::optional<AudioSettings> audio;
     friend bool operator==(const CreateSource&, const CreateSource&) = default;
 };
-constexpr auto describe(json::As<CreateSource>) {
+template <std::same_as<CreateSource> Self>
+constexpr auto describe(json::As<Self>) {
     using C = CreateSource;
     return json::fields(json::required("id", &C::id), json::required("type_id", &C::type_id),
-                        json::required("name", &C::name),
-                        json::defaulted("props", &C::props),
+                        json::required("name", &C::name), json::defaulted("props", &C::props),
                         json::optional_defaulted("audio", &C::audio).omit_when(json::when_none));
 }
 
@@ -44,8 +45,9 @@ struct Rename {
     std::string name;
     friend bool operator==(const Rename&, const Rename&) = default;
 };
-constexpr auto describe(json::As<Rename>) {
-    return json::fields(json::required("id", &Rename::id), json::required("name", &Rename::name));
+template <std::same_as<Rename> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id), json::required("name", &Self::name));
 }
 
 // Forgets the earlier names `name` stands for in one name space.
@@ -54,9 +56,10 @@ struct ClearAlias {
     std::string name;
     friend bool operator==(const ClearAlias&, const ClearAlias&) = default;
 };
-constexpr auto describe(json::As<ClearAlias>) {
-    return json::fields(json::required("namespace", &ClearAlias::name_space),
-                        json::required("name", &ClearAlias::name));
+template <std::same_as<ClearAlias> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("namespace", &Self::name_space),
+                        json::required("name", &Self::name));
 }
 
 // Internal: sets a node's name as it is, without the name rules or aliases.
@@ -65,9 +68,9 @@ struct SetNameRaw {
     Name name;
     friend bool operator==(const SetNameRaw&, const SetNameRaw&) = default;
 };
-constexpr auto describe(json::As<SetNameRaw>) {
-    return json::fields(json::required("id", &SetNameRaw::id),
-                        json::required("name", &SetNameRaw::name));
+template <std::same_as<SetNameRaw> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id), json::required("name", &Self::name));
 }
 
 // Internal: removes the entries under the keys of `remove`, then stores those of `add`.
@@ -76,9 +79,9 @@ struct ReplaceAliases {
     std::vector<AliasEntry> add;
     friend bool operator==(const ReplaceAliases&, const ReplaceAliases&) = default;
 };
-constexpr auto describe(json::As<ReplaceAliases>) {
-    return json::fields(json::required("remove", &ReplaceAliases::remove),
-                        json::required("add", &ReplaceAliases::add));
+template <std::same_as<ReplaceAliases> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("remove", &Self::remove), json::required("add", &Self::add));
 }
 
 // Internal: the names a layer's content had before it was replaced; empty removes the entry.
@@ -87,11 +90,10 @@ struct SetReplacedNames {
     std::vector<std::string> names;
     friend bool operator==(const SetReplacedNames&, const SetReplacedNames&) = default;
 };
-constexpr auto describe(json::As<SetReplacedNames>) {
-    return json::fields(json::required("item", &SetReplacedNames::item),
-                        json::required("names", &SetReplacedNames::names));
+template <std::same_as<SetReplacedNames> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("item", &Self::item), json::required("names", &Self::names));
 }
-
 
 // ---- Source settings ----
 
@@ -102,11 +104,10 @@ struct SetProperty {
     std::optional<Value> value;
     friend bool operator==(const SetProperty&, const SetProperty&) = default;
 };
-constexpr auto describe(json::As<SetProperty>) {
-    return json::fields(json::required("node", &SetProperty::node),
-                        json::required("key", &SetProperty::key),
-                        json::optional_defaulted("value", &SetProperty::value)
-                            .omit_when(json::when_none));
+template <std::same_as<SetProperty> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("node", &Self::node), json::required("key", &Self::key),
+                        json::optional_defaulted("value", &Self::value).omit_when(json::when_none));
 }
 
 // Sets a text layer's text and lets it type itself in from character `shown` on.
@@ -118,13 +119,13 @@ struct TypeText {
     std::optional<uint64_t> started_ms;  // none: now
     friend bool operator==(const TypeText&, const TypeText&) = default;
 };
-constexpr auto describe(json::As<TypeText>) {
+template <std::same_as<TypeText> Self>
+constexpr auto describe(json::As<Self>) {
     using C = TypeText;
-    return json::fields(json::required("source", &C::source), json::required("text", &C::text),
-                        json::defaulted("shown", &C::shown),
-                        json::required("duration_ms", &C::duration_ms),
-                        json::optional_defaulted("started_ms", &C::started_ms)
-                            .omit_when(json::when_none));
+    return json::fields(
+        json::required("source", &C::source), json::required("text", &C::text),
+        json::defaulted("shown", &C::shown), json::required("duration_ms", &C::duration_ms),
+        json::optional_defaulted("started_ms", &C::started_ms).omit_when(json::when_none));
 }
 
 // Ends a typing run; one that names an earlier run's start is ignored.
@@ -133,10 +134,11 @@ struct FinishTyping {
     std::optional<uint64_t> started_ms;
     friend bool operator==(const FinishTyping&, const FinishTyping&) = default;
 };
-constexpr auto describe(json::As<FinishTyping>) {
-    return json::fields(json::required("source", &FinishTyping::source),
-                        json::optional_defaulted("started_ms", &FinishTyping::started_ms)
-                            .omit_when(json::when_none));
+template <std::same_as<FinishTyping> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(
+        json::required("source", &Self::source),
+        json::optional_defaulted("started_ms", &Self::started_ms).omit_when(json::when_none));
 }
 
 }  // namespace commands

@@ -3,6 +3,7 @@
 // that uses it, folding duplicates into one kept source, and deleting candidates nothing uses any
 // more. Each is carried out as a list of ordinary commands, so one undo puts all of it back.
 
+#include <concepts>
 #include <vector>
 
 #include "base/base.h"
@@ -16,7 +17,8 @@ struct RemoveSourceEverywhere {
     bool delete_source = false;  // "delete"
     friend bool operator==(const RemoveSourceEverywhere&, const RemoveSourceEverywhere&) = default;
 };
-constexpr auto describe(json::As<RemoveSourceEverywhere>) {
+template <std::same_as<RemoveSourceEverywhere> Self>
+constexpr auto describe(json::As<Self>) {
     using C = RemoveSourceEverywhere;
     return json::fields(json::required("source", &C::source),
                         json::defaulted("delete", &C::delete_source));
@@ -29,9 +31,9 @@ struct MergeSources {
     std::vector<Uuid> merge;
     friend bool operator==(const MergeSources&, const MergeSources&) = default;
 };
-constexpr auto describe(json::As<MergeSources>) {
-    return json::fields(json::required("keep", &MergeSources::keep),
-                        json::required("merge", &MergeSources::merge));
+template <std::same_as<MergeSources> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("keep", &Self::keep), json::required("merge", &Self::merge));
 }
 
 // Deletes those of `sources` that nothing uses, again and again while deleting one frees
@@ -40,8 +42,9 @@ struct ReleaseSources {
     std::vector<Uuid> sources;
     friend bool operator==(const ReleaseSources&, const ReleaseSources&) = default;
 };
-constexpr auto describe(json::As<ReleaseSources>) {
-    return json::fields(json::required("sources", &ReleaseSources::sources));
+template <std::same_as<ReleaseSources> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("sources", &Self::sources));
 }
 
 }  // namespace tandra::commands

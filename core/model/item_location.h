@@ -2,6 +2,7 @@
 // Where a layer lives: a record of its own, so the commands that carry one need not see the
 // whole model state.
 
+#include <concepts>
 #include <cstddef>
 
 #include "base/base.h"
@@ -15,10 +16,11 @@ struct ItemLocation {
     size_t index = 0;  // in the layout's items, 0 = bottom
     friend bool operator==(const ItemLocation&, const ItemLocation&) = default;
 };
-constexpr auto describe(json::As<ItemLocation>) {
-    return json::record("ItemLocation", json::required("scene", &ItemLocation::scene),
-                        json::required("canvas", &ItemLocation::canvas),
-                        json::required("index", &ItemLocation::index));
+template <std::same_as<ItemLocation> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("ItemLocation", json::required("scene", &Self::scene),
+                        json::required("canvas", &Self::canvas),
+                        json::required("index", &Self::index));
 }
 
 }  // namespace tandra
