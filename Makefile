@@ -1,8 +1,8 @@
 # The two commands of the README. Each one installs what it needs first.
-# One job per core, but no more than one per JOB_MEMORY of free memory: JOB_MEMORY is the peak of
-# the largest compile under the sanitizers, as scripts/build-cost reports it (the command codec's
-# files, about 2.8 GB). Once every file fits 1.5 GB, that is one job per core on a 24 GB machine.
-JOB_MEMORY_KB ?= 3145728
+# One job per core, but no more than one per JOB_MEMORY of free memory: JOB_MEMORY is the most a
+# compile under the sanitizers may take (scripts/build-cost reports the largest), 1.5 GB, so a
+# 24 GB machine runs one job per core.
+JOB_MEMORY_KB ?= 1572864
 JOBS ?= $(shell n=$$(nproc); m=$$(awk -v per=$(JOB_MEMORY_KB) '/MemAvailable/ {print int($$2 / per)}' /proc/meminfo); \
 	[ "$$m" -ge 1 ] 2>/dev/null || m=1; [ "$$m" -lt "$$n" ] && n=$$m; echo $$n)
 
