@@ -8,8 +8,8 @@
 #include "ffi/core_services.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
-#include "model/device_session.h"
-#include "model/model_handle.h"
+#include "model/features/device_session.h"
+#include "model/collection/model_handle.h"
 
 namespace tandra {
 

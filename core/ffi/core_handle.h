@@ -14,7 +14,7 @@
 #include "ffi/notice_pump.h"
 #include "ffi/present_devices.h"
 #include "ffi/tandra_core.h"
-#include "model/model_handle.h"
+#include "model/collection/model_handle.h"
 
 struct TandraCore {
     std::unique_ptr<tandra::ModelHandle> model;

@@ -18,14 +18,14 @@
 #include "ffi/notice_pump.h"
 #include "ffi/present_devices.h"
 #include "ffi/tandra_core.h"
-#include "model/collection_file_error.h"
-#include "model/collection_storage.h"
-#include "model/data_folder.h"
-#include "model/fade.h"
-#include "model/model_handle.h"
-#include "model/model_state.h"
-#include "model/transition.h"
-#include "model/transition_kinds.h"
+#include "model/collection/collection_file_error.h"
+#include "model/collection/collection_storage.h"
+#include "model/collection/data_folder.h"
+#include "model/records/fade.h"
+#include "model/collection/model_handle.h"
+#include "model/state/model_state.h"
+#include "model/records/transition.h"
+#include "model/records/transition_kinds.h"
 
 namespace tandra {
 namespace {

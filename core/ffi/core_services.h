@@ -15,8 +15,8 @@
 #include "base/base.h"
 #include "base/channel.h"
 #include "base/thread.h"
-#include "model/event_subscription.h"
-#include "model/model_notices.h"
+#include "model/edit/event_subscription.h"
+#include "model/collection/model_notices.h"
 
 namespace tandra {
 

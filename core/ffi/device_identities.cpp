@@ -13,13 +13,13 @@
 #include "base/uuid.h"
 #include "ffi/present_devices.h"
 #include "json/value.h"
-#include "model/command.h"
-#include "model/device_identity.h"
-#include "model/device_identity_property.h"
-#include "model/edit_transaction.h"
-#include "model/model_state.h"
-#include "model/property_bag.h"
-#include "model/property_value.h"
+#include "model/commands/command.h"
+#include "model/features/device_identity.h"
+#include "model/features/device_identity_property.h"
+#include "model/edit/edit_transaction.h"
+#include "model/state/model_state.h"
+#include "model/records/property_bag.h"
+#include "model/records/property_value.h"
 
 namespace tandra {
 namespace {

@@ -8,9 +8,9 @@
 
 #include "base/uuid.h"
 #include "ffi/present_devices.h"
-#include "model/device_identity.h"
-#include "model/edit_transaction.h"
-#include "model/model_state.h"
+#include "model/features/device_identity.h"
+#include "model/edit/edit_transaction.h"
+#include "model/state/model_state.h"
 
 namespace tandra {
 

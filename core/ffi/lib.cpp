@@ -30,12 +30,12 @@
 #include "json/json.h"
 #include "json/text_reader.h"
 #include "json/value.h"
-#include "model/collection_file.h"
-#include "model/device_session.h"
-#include "model/edit_transaction.h"
-#include "model/model_handle.h"
-#include "model/model_state.h"
-#include "model/new_id.h"
+#include "model/collection/collection_file.h"
+#include "model/features/device_session.h"
+#include "model/edit/edit_transaction.h"
+#include "model/collection/model_handle.h"
+#include "model/state/model_state.h"
+#include "model/records/new_id.h"
 
 namespace tandra {
 namespace {

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "model/edit_transaction.h"
-#include "model/model_state.h"
+#include "model/edit/edit_transaction.h"
+#include "model/state/model_state.h"
 
 namespace tandra {
 

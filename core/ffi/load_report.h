@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "model/collection_storage.h"
+#include "model/collection/collection_storage.h"
 
 namespace tandra {
 

@@ -10,9 +10,9 @@
 
 #include "base/thread.h"
 #include "ffi/tandra_core.h"
-#include "model/core_event.h"
-#include "model/event_subscription.h"
-#include "model/model_notices.h"
+#include "model/edit/core_event.h"
+#include "model/edit/event_subscription.h"
+#include "model/collection/model_notices.h"
 
 namespace tandra {
 namespace {

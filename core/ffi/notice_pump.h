@@ -10,7 +10,7 @@
 #include "base/base.h"
 #include "base/thread.h"
 #include "ffi/tandra_core.h"
-#include "model/event_subscription.h"
+#include "model/edit/event_subscription.h"
 
 namespace tandra {
 

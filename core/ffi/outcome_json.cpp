@@ -9,9 +9,9 @@
 #include "ffi/reply_text.h"
 #include "json/value.h"
 #include "json/write.h"
-#include "model/change_event.h"
-#include "model/command_error.h"
-#include "model/edit_transaction.h"
+#include "model/commands/change_event.h"
+#include "model/commands/command_error.h"
+#include "model/edit/edit_transaction.h"
 
 namespace tandra {
 namespace {

@@ -8,7 +8,7 @@
 #include "base/error.h"
 #include "json/json.h"
 #include "json/value.h"
-#include "model/edit_transaction.h"
+#include "model/edit/edit_transaction.h"
 
 namespace tandra {
 

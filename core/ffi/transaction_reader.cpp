@@ -20,10 +20,10 @@
 #include "json/record_words.h"
 #include "json/record_writer.h"
 #include "json/value.h"
-#include "model/command.h"
-#include "model/command_body.h"
-#include "model/edit_transaction.h"
-#include "model/origin.h"
+#include "model/commands/command.h"
+#include "model/commands/command_body.h"
+#include "model/edit/edit_transaction.h"
+#include "model/commands/origin.h"
 
 namespace tandra {
 namespace {

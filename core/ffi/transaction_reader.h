@@ -9,7 +9,7 @@
 
 #include "json/json.h"
 #include "json/read_error.h"
-#include "model/edit_transaction.h"
+#include "model/edit/edit_transaction.h"
 
 namespace tandra {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "base/base.h"
-#include "model/model_list_producers.h"
+#include "model/collection/model_list_producers.h"
 
 namespace tandra {
 namespace {

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/device_identity.h"
-#include "model/device_path.h"
-#include "model/device_tree.h"
+#include "model/features/device_identity.h"
+#include "model/features/device_path.h"
+#include "model/features/device_tree.h"
 
 namespace tandra {
 

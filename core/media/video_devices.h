@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/device_identity.h"
-#include "model/device_tree.h"
+#include "model/features/device_identity.h"
+#include "model/features/device_tree.h"
 
 namespace tandra {
 

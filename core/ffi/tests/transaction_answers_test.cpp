@@ -13,7 +13,7 @@
 #include "json/record_described.h"
 #include "json/record_words.h"
 #include "json/testing/record_test_support.h"
-#include "model/command.h"
+#include "model/commands/command.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {

@@ -1,0 +1,212 @@
+#include "model/collection/model_handle.h"
+
+#include <new>
+
+namespace tandra {
+namespace {
+
+// A thread body that ends by an uncaught failure ends its thread as a return would: its links are
+// released on the way out, so the saver sees the model gone and makes its final save, and
+// releasing the handle still returns. Running out of memory still stops the process.
+template <typename Links>
+void run_to_end(void (*body)(Links), Links links) {
+    try {
+        body(std::move(links));
+    } catch (const std::bad_alloc&) {
+        throw;
+    } catch (...) {
+    }
+}
+
+struct ModelLoopLinks {
+    ModelState state;
+    Receiver<ModelRequest> requests;
+    std::optional<Sender<SaveSignal>> changed;  // none without a saver
+    std::optional<Sender<SaveSignal>> stop;
+    std::shared_ptr<SnapshotCell> snapshots;
+    std::shared_ptr<ModelSubscribers> subscribers;
+};
+
+// After a commit, in this order: publish, notify, signal the saver (never waiting for it).
+void publish(ModelLoopLinks& links, const transaction_results::Committed& committed) {
+    links.snapshots->exchange(std::make_shared<const ModelState>(links.state));
+    notify_subscribers(*links.subscribers, CoreEvents{committed.rev, committed.events},
+                       committed.rev);
+    if (links.changed) {
+        (void)links.changed->try_send(SaveSignal{});  // a signal already queued will do
+    }
+}
+
+void answer(const Sender<TransactionResult>& to, ModelLoopLinks& links, TransactionResult result) {
+    if (const auto* committed = std::get_if<transaction_results::Committed>(&result)) {
+        publish(links, *committed);
+    }
+    (void)to.try_send(std::move(result));  // a requester that stopped listening loses it
+}
+
+void model_loop(ModelLoopLinks links) {
+    EditHistory history;
+    for (bool running = true; running;) {
+        auto request = links.requests.recv();
+        if (!request) {
+            break;  // every sender is gone
+        }
+        std::visit(
+            [&](auto& r) {
+                using R = std::decay_t<decltype(r)>;
+                if constexpr (std::is_same_v<R, model_requests::Shutdown>) {
+                    running = false;
+                } else if constexpr (std::is_same_v<R, model_requests::Labels>) {
+                    (void)r.answer.try_send(history_labels(history));
+                } else if constexpr (std::is_same_v<R, model_requests::Apply>) {
+                    answer(r.answer, links,
+                           apply_transaction(links.state, history, std::move(r.transaction)));
+                } else if constexpr (std::is_same_v<R, model_requests::Undo>) {
+                    answer(r.answer, links, undo_last(links.state, history));
+                } else {
+                    answer(r.answer, links, redo_last(links.state, history));
+                }
+            },
+            *request);
+    }
+    // Later sends fail at once; requests still queued are dropped unanswered, so their
+    // requesters see their answer queues close and take that as nothing.
+    links.requests.close();
+    while (links.requests.try_recv()) {
+    }
+    if (links.stop) {
+        (void)links.stop->send(SaveSignal{});
+    }
+}
+
+// Sends the request `make` builds around a one-slot answer queue and waits for the answer; none
+// when the model thread has ended.
+template <typename Answer, typename Make>
+std::optional<Answer> ask(const Sender<ModelRequest>& requests, Make make) {
+    auto [answer_tx, answer_rx] = make_channel<Answer>(1);
+    if (!requests.send(make(std::move(answer_tx)))) {
+        return std::nullopt;
+    }
+    auto answer = answer_rx.recv();
+    if (!answer) {
+        return std::nullopt;
+    }
+    return *std::move(answer);
+}
+
+TransactionResult result_or_nothing(std::optional<TransactionResult> result) {
+    return result ? *std::move(result) : TransactionResult{transaction_results::Nothing{}};
+}
+
+TransactionResult submit(const Sender<ModelRequest>& requests, Transaction transaction) {
+    return result_or_nothing(ask<TransactionResult>(requests, [&](auto answer) {
+        return ModelRequest{model_requests::Apply{std::move(transaction), std::move(answer)}};
+    }));
+}
+
+}  // namespace
+
+std::unique_ptr<ModelHandle> spawn_model(ModelState state,
+                                         std::optional<std::filesystem::path> folder,
+                                         SaverTiming timing) {
+    std::unique_ptr<ModelHandle> handle(new ModelHandle());
+    handle->snapshots_ = std::make_shared<SnapshotCell>(std::make_shared<const ModelState>(state));
+    handle->subscribers_ = std::make_shared<ModelSubscribers>();
+
+    auto requests = make_channel<ModelRequest>(model_request_capacity);
+    auto changed = make_channel<SaveSignal>(1);
+    auto stop = make_channel<SaveSignal>(1);
+    auto save_now_queue = make_channel<SaveNowRequest>(4);
+    handle->requests_ = std::move(requests.sender);
+
+    ModelLoopLinks links{std::move(state), std::move(requests.receiver), std::nullopt,
+                         std::nullopt, handle->snapshots_, handle->subscribers_};
+    if (folder) {
+        SaverLinks saver{std::move(changed.receiver),
+                         std::move(stop.receiver),
+                         std::move(save_now_queue.receiver),
+                         std::move(*folder),
+                         handle->snapshots_,
+                         handle->subscribers_,
+                         links.state.rev,
+                         timing};
+        handle->saver_thread_.emplace("tandra-saver", run_to_end<SaverLinks>, saver_loop,
+                                      std::move(saver));
+        handle->save_now_ = std::move(save_now_queue.sender);
+        links.changed = std::move(changed.sender);
+        links.stop = std::move(stop.sender);
+    }
+    handle->model_thread_ =
+        NamedThread("tandra-model", run_to_end<ModelLoopLinks>, model_loop, std::move(links));
+    return handle;
+}
+
+// Asks the model thread to stop before waiting for anything, and waits for the saver only after
+// the model thread, which the saver ends after by itself. A model thread already gone cannot take
+// the request; that is fine.
+ModelHandle::~ModelHandle() {
+    (void)requests_.send(model_requests::Shutdown{});
+    if (model_thread_.joinable()) {
+        model_thread_.join();
+    }
+    if (saver_thread_ && saver_thread_->joinable()) {
+        saver_thread_->join();
+    }
+}
+
+TransactionResult submit_transaction(ModelHandle& handle, Transaction transaction) {
+    return submit(handle.requests_, std::move(transaction));
+}
+
+TransactionResult submit_transaction(const ModelClient& client, Transaction transaction) {
+    return submit(client.requests, std::move(transaction));
+}
+
+TransactionResult undo_and_wait(ModelHandle& handle) {
+    return result_or_nothing(ask<TransactionResult>(handle.requests_, [](auto answer) {
+        return ModelRequest{model_requests::Undo{std::move(answer)}};
+    }));
+}
+
+TransactionResult redo_and_wait(ModelHandle& handle) {
+    return result_or_nothing(ask<TransactionResult>(handle.requests_, [](auto answer) {
+        return ModelRequest{model_requests::Redo{std::move(answer)}};
+    }));
+}
+
+HistoryLabels undo_redo_labels(ModelHandle& handle) {
+    auto labels = ask<HistoryLabels>(handle.requests_, [](auto answer) {
+        return ModelRequest{model_requests::Labels{std::move(answer)}};
+    });
+    return labels ? *std::move(labels) : HistoryLabels{};
+}
+
+std::shared_ptr<const ModelState> model_snapshot(const ModelHandle& handle) {
+    return handle.snapshots_->load();
+}
+
+std::shared_ptr<const ModelState> client_snapshot(const ModelClient& client) {
+    return client.snapshots->load();
+}
+
+ModelClient model_client(const ModelHandle& handle) {
+    return ModelClient{handle.requests_, handle.snapshots_};
+}
+
+EventSubscription subscribe_events(ModelHandle& handle) {
+    return add_subscriber(*handle.subscribers_);
+}
+
+bool save_now(ModelHandle& handle, std::chrono::milliseconds timeout) {
+    if (!handle.save_now_) {
+        return true;
+    }
+    auto [answer_tx, answer_rx] = make_channel<bool>(1);
+    if (!handle.save_now_->send_timeout(SaveNowRequest{std::move(answer_tx)}, timeout)) {
+        return false;
+    }
+    auto answer = answer_rx.recv_timeout(timeout);  // counted from the moment it was queued
+    return answer && *answer;
+}
+
+}  // namespace tandra

@@ -1,0 +1,17 @@
+#include "model/collection/model_notices.h"
+
+namespace tandra {
+
+void notify_subscribers(ModelSubscribers& subscribers, const ModelNotice& notice, uint64_t rev) {
+    std::lock_guard held(subscribers.lock);
+    retain_live_subscribers(subscribers.list, notice, rev);
+}
+
+EventSubscription add_subscriber(ModelSubscribers& subscribers) {
+    auto ends = make_event_subscription();
+    std::lock_guard held(subscribers.lock);
+    subscribers.list.push_back(std::move(ends.subscriber));
+    return std::move(ends.subscription);
+}
+
+}  // namespace tandra

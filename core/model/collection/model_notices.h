@@ -1,0 +1,36 @@
+#pragma once
+// The model's subscriber list: what the model thread and the saver tell every subscriber, under
+// the "subscribers" lock, without ever waiting for one.
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "base/base.h"
+#include "model/edit/core_event.h"
+#include "model/edit/event_fanout.h"
+#include "model/edit/event_subscription.h"
+#include "model/state/model_state.h"
+
+namespace tandra {
+
+// What a subscriber receives: the events of a commit, a resync, or a failed save.
+using ModelNotice = CoreEvent;
+
+struct ModelSubscribers {
+    std::mutex lock;  // "subscribers"
+    std::vector<EventSubscriber> list;
+};
+
+// Offers the notice to every subscriber in list order: a full queue loses it (a resync with
+// `rev` takes its place), a subscriber whose receiving end is gone leaves the list.
+void notify_subscribers(ModelSubscribers& subscribers, const ModelNotice& notice, uint64_t rev);
+
+// A new subscriber's receiving end; its sending end joins the list.
+EventSubscription add_subscriber(ModelSubscribers& subscribers);
+
+// The cell every reader takes the published state from.
+using SnapshotCell = SwapCell<ModelState>;
+
+}  // namespace tandra

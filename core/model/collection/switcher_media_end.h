@@ -1,0 +1,54 @@
+#pragma once
+// The media watcher of switchers in "media_end" mode: on every pass of the program clock it asks
+// the media players whether the media a switcher shows has played to its end, and answers the
+// `switch_source` commands that move those switchers on, and sends them.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "base/base.h"
+#include "model/commands/command.h"
+#include "model/collection/model_handle.h"
+#include "model/state/model_state.h"
+#include "model/state/switcher_switching.h"
+
+namespace tandra {
+
+// One look at a media source's playback.
+struct MediaPlaybackStatus {
+    bool ended = false;    // played to its end
+    int64_t taken_ms = 0;  // Unix ms when the look was taken
+    friend bool operator==(const MediaPlaybackStatus&, const MediaPlaybackStatus&) = default;
+};
+
+// The media players of the running studio, by source id.
+class MediaPlaybackRegistry {
+  public:
+    virtual ~MediaPlaybackRegistry() = default;
+    // Nothing when no player plays that source.
+    virtual std::optional<MediaPlaybackStatus> playback_status(const Uuid& source) const = 0;
+};
+
+// How long a member must have been on show before its media's end counts, so that a status
+// read before the switch (still saying "ended" for the member before) moves nothing.
+inline constexpr int64_t media_end_settle_ms = 150;
+
+// The label of the transaction that carries these commands.
+inline constexpr std::string_view switcher_moves_label = "Switcher moved on";
+
+// For every switcher in `on_air` (the ids of the sources the canvases' programs show), in key
+// order, in "media_end" mode with at least two members whose member on show (followed through a
+// mirror-like "source" link) has ended no sooner than 150 ms after it came on: a switch in the
+// direction of its order at `now_ms`.
+std::vector<commands::SwitchSource> media_end_switch_commands(const ModelState& snapshot,
+                                                           int64_t now_ms,
+                                                           const MediaPlaybackRegistry& registry,
+                                                           const IdSet& on_air);
+
+// Sends the moves as one transaction labelled `switcher_moves_label`, from the core itself, and
+// waits for it so moves are not queued behind each other; a refusal (a switcher deleted in the
+// meantime) changes nothing and is not reported. No moves: nothing is sent.
+void send_switcher_moves(const ModelClient& client, std::vector<commands::SwitchSource> moves);
+
+}  // namespace tandra

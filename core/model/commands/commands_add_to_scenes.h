@@ -1,0 +1,41 @@
+#pragma once
+// The command that puts one layer into several scenes at once, on one canvas.
+
+#include <concepts>
+#include <cstdint>
+#include <vector>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/records/item.h"
+
+namespace tandra {
+
+// Where each copy goes in its frame: as the sender placed it, centred, or centred and fitted
+// to the whole frame.
+enum class ScenePlacing : uint8_t { as_given, centered, fit };
+template <std::same_as<ScenePlacing> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::unit_enum<ScenePlacing>("ScenePlacing", "as_given", "centered", "fit");
+}
+
+namespace commands {
+
+// The first copy keeps the layer's id, the others get fresh ones; none is linked to another.
+struct AddToScenes {
+    Item item;
+    std::vector<Uuid> scenes;
+    Uuid canvas;
+    ScenePlacing place = ScenePlacing::as_given;
+    friend bool operator==(const AddToScenes&, const AddToScenes&) = default;
+};
+template <std::same_as<AddToScenes> Self>
+constexpr auto describe(json::As<Self>) {
+    using C = AddToScenes;
+    return json::fields(json::required("item", &C::item), json::required("scenes", &C::scenes),
+                        json::required("canvas", &C::canvas), json::defaulted("place", &C::place));
+}
+
+}  // namespace commands
+
+}  // namespace tandra

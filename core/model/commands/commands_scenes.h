@@ -1,0 +1,106 @@
+#pragma once
+// Commands that make, copy and order scenes, dividers and split rows.
+
+#include <concepts>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/base.h"
+#include "json/json.h"
+#include "model/records/audio_settings.h"
+#include "model/records/property_bag.h"
+
+namespace tandra {
+
+namespace commands {
+
+// ---- Scenes and the scene list ----
+
+// A new empty scene with a layout for the main canvas; `index` is its place in the scene list.
+struct CreateScene {
+    Uuid id;
+    std::string name;
+    std::optional<uint64_t> index;  // none, or past the end: at the end
+    friend bool operator==(const CreateScene&, const CreateScene&) = default;
+};
+template <std::same_as<CreateScene> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id), json::required("name", &Self::name),
+                        json::optional_defaulted("index", &Self::index).omit_when(json::when_none));
+}
+
+// A new scene as a copy of `scene`; none as `index` places it right after the original.
+struct DuplicateScene {
+    Uuid scene;
+    Uuid id;
+    std::string name;
+    std::optional<uint64_t> index;
+    friend bool operator==(const DuplicateScene&, const DuplicateScene&) = default;
+};
+template <std::same_as<DuplicateScene> Self>
+constexpr auto describe(json::As<Self>) {
+    using C = DuplicateScene;
+    return json::fields(json::required("scene", &C::scene), json::required("id", &C::id),
+                        json::required("name", &C::name),
+                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+}
+
+// An extra row of the source `parent` (in the mixer, say), shown by no scene.
+struct CreateSplitRow {
+    Uuid id;
+    Uuid parent;
+    std::string name;
+    PropertyBag props;
+    AudioSettings audio;
+    friend bool operator==(const CreateSplitRow&, const CreateSplitRow&) = default;
+};
+template <std::same_as<CreateSplitRow> Self>
+constexpr auto describe(json::As<Self>) {
+    using C = CreateSplitRow;
+    return json::fields(json::required("id", &C::id), json::required("parent", &C::parent),
+                        json::required("name", &C::name), json::required("props", &C::props),
+                        json::required("audio", &C::audio));
+}
+
+// Moves a scene or divider to another place in the scene list.
+struct MoveScene {
+    Uuid scene;
+    uint64_t to_index = 0;
+    friend bool operator==(const MoveScene&, const MoveScene&) = default;
+};
+template <std::same_as<MoveScene> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("scene", &Self::scene),
+                        json::required("to_index", &Self::to_index));
+}
+
+// A divider in the scene list; its name is trimmed but not a node name.
+struct CreateSceneDivider {
+    Uuid id;
+    std::optional<std::string> name;
+    std::optional<uint64_t> index;
+    friend bool operator==(const CreateSceneDivider&, const CreateSceneDivider&) = default;
+};
+template <std::same_as<CreateSceneDivider> Self>
+constexpr auto describe(json::As<Self>) {
+    using C = CreateSceneDivider;
+    return json::fields(json::required("id", &C::id),
+                        json::optional_defaulted("name", &C::name).omit_when(json::when_none),
+                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+}
+
+struct SetDividerName {
+    Uuid id;
+    std::optional<std::string> name;  // none, or only white space: no name
+    friend bool operator==(const SetDividerName&, const SetDividerName&) = default;
+};
+template <std::same_as<SetDividerName> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::fields(json::required("id", &Self::id),
+                        json::optional_defaulted("name", &Self::name).omit_when(json::when_none));
+}
+
+}  // namespace commands
+
+}  // namespace tandra

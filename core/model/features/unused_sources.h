@@ -1,0 +1,26 @@
+#pragma once
+// Which sources nothing uses, for tidying a collection. Cautious on purpose: besides layers and
+// node references, any mention of a source's id text anywhere in the collection's records (a
+// rule's step, a detector, an audio group, a transition) counts as a use.
+
+#include <set>
+#include <vector>
+
+#include "base/base.h"
+#include "model/state/model_state.h"
+
+namespace tandra {
+
+// The ids reached from the scenes: their layers' sources, the node references of scene filters,
+// and from each source reached the node references of its settings and filters, transitively;
+// then every source whose owner was reached. May hold ids that name no source (a deleted node, a
+// scene); callers only test source ids against it.
+std::set<Uuid> used_source_ids(const ModelState& state);
+
+// The sources without an owner that are neither used nor mentioned by id text in a rule, a
+// detector, an audio group, the default transition, the transition list, a scene or another
+// source, in id order. None at all when one of those records cannot be written, since what it
+// mentions is then unknown.
+std::vector<Uuid> unused_sources(const ModelState& state);
+
+}  // namespace tandra
