@@ -1,4 +1,4 @@
-#include "tests/edit_test_support.h"
+#include "model/edit/tests/edit_test_support.h"
 
 namespace tandra::edit_testing {
 
