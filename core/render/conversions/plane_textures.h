@@ -31,8 +31,8 @@ struct PlaneTexture {
 // 1 for one 8-bit channel, 2 for two, 4 for any other format.
 uint32_t plane_bytes_per_texel(uint32_t format);
 
-// One texture per spec, in order, written by copies and bound for sampling. The first texture
-// the library refuses fails the whole with its error.
+// One texture per plane description, in order, written by copies and bound for sampling. The
+// first texture the library refuses fails the whole with its error.
 Result<std::vector<PlaneTexture>> plane_textures(gpu::Device& device,
                                                  std::span<const PlaneSpec> planes);
 
