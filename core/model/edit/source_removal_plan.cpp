@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <iterator>
 
-#include "model/features/rule_ids.h"
-#include "model/features/uuid_hash_set.h"
+#include "model/usage/rule_ids.h"
+#include "model/usage/uuid_hash_set.h"
 
 namespace tandra {
 namespace {
