@@ -104,6 +104,9 @@ void DockLayer::arrangeBuiltIn(bool compact) {
     if (mixer != nullptr) {
         resizeDocks({mixer}, {static_cast<int>(height * 240.0 / 860)}, Qt::Vertical);
     }
+    if (!compact && scenes != nullptr && layers != nullptr) {
+        resizeDocks({scenes, layers}, {height / 2, height / 2}, Qt::Vertical);
+    }
 }
 
 QByteArray DockLayer::saveArrangement() const {

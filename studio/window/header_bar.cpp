@@ -1,6 +1,7 @@
 #include "window/header_bar.h"
 
 #include <QHBoxLayout>
+#include <QHash>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QStyle>
@@ -134,9 +135,6 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
         b->setFocusPolicy(Qt::NoFocus);
         layout->addWidget(b);
     }
-    minimizeButton_->setText(QStringLiteral("–"));
-    maximizeButton_->setText(QStringLiteral("□"));
-    closeButton_->setText(QStringLiteral("×"));
 
     connect(minimizeButton_, &QToolButton::clicked, this, [this] { window()->showMinimized(); });
     connect(maximizeButton_, &QToolButton::clicked, this, [this] {
@@ -169,12 +167,31 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
 
 HeaderBar::~HeaderBar() = default;
 
+namespace {
+
+// What an icon-only button shows while the theme's icon set lacks its icon.
+QString fallbackGlyph(const QString& icon) {
+    static const QHash<QString, QString> glyphs{
+        {"undo-2", QStringLiteral("↶")},   {"redo-2", QStringLiteral("↷")},
+        {"settings", QStringLiteral("⚙")}, {"layout-panel-top", QStringLiteral("▤")},
+        {"minus", QStringLiteral("–")},    {"square", QStringLiteral("□")},
+        {"copy", QStringLiteral("❐")},     {"x", QStringLiteral("×")},
+        {"pause", QStringLiteral("⏸")}};
+    return glyphs.value(icon);
+}
+
+}  // namespace
+
 QToolButton* HeaderBar::makeIconButton(const QString& icon, const QString& tooltip,
                                        const QString& tint) {
     auto* button = new QToolButton;
     auto apply = [button, icon, tint] {
         ThemeManager& theme = ThemeManager::instance();
-        button->setIcon(tint.isEmpty() ? theme.icon(icon) : theme.tintedIcon(icon, tint));
+        const QIcon themed = tint.isEmpty() ? theme.icon(icon) : theme.tintedIcon(icon, tint);
+        button->setIcon(themed);
+        if (themed.isNull() && button->text().isEmpty()) {
+            button->setText(fallbackGlyph(icon));
+        }
     };
     apply();
     button->setIconSize(QSize(18, 18));
@@ -236,7 +253,11 @@ void HeaderBar::setWorkspaces(const QStringList& names, const QString& current) 
 }
 
 void HeaderBar::setMaximized(bool maximized) {
-    maximizeButton_->setIcon(ThemeManager::instance().icon(maximized ? "copy" : "square"));
+    const QString icon = maximized ? QStringLiteral("copy") : QStringLiteral("square");
+    maximizeButton_->setIcon(ThemeManager::instance().icon(icon));
+    if (maximizeButton_->icon().isNull()) {
+        maximizeButton_->setText(fallbackGlyph(icon));
+    }
     maximizeButton_->setToolTip(maximized ? tr("Restore") : tr("Maximize"));
 }
 
