@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QFileInfo>
 #include <QListWidget>
 #include <QScreen>
 #include <QTest>
@@ -27,31 +26,38 @@ namespace {
 pid_t xvfb = -1;
 std::string startError;
 
-// Starts Xvfb on a display of its own and waits for its socket.
+// Starts Xvfb on a display it picks itself (-displayfd), so no other server is taken for ours,
+// and waits until it names the display.
 bool startXvfb(std::string& display) {
-    const int number = 90 + static_cast<int>(getpid() % 100);
-    display = ":" + std::to_string(number);
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
+    int ready[2];
+    if (pipe(ready) != 0) {
+        startError = "no pipe for Xvfb";
+        return false;
+    }
     xvfb = fork();
     if (xvfb == 0) {
-        execlp("Xvfb", "Xvfb", display.c_str(), "-screen", "0", "1600x1000x24", "-nolisten",
-               "tcp", "-noreset", static_cast<char*>(nullptr));
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
+        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
+               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
-    for (int i = 0; i < 100; ++i) {
-        if (QFileInfo::exists(QString::fromStdString(socket))) {
-            return true;
-        }
-        int status = 0;
-        if (waitpid(xvfb, &status, WNOHANG) == xvfb) {
-            startError = "Xvfb did not start (is the xvfb package installed?)";
-            xvfb = -1;
-            return false;
-        }
-        usleep(50 * 1000);
+    close(ready[1]);
+    std::string number;
+    char c = 0;
+    // Xvfb writes the number and a line feed once it accepts clients; EOF means it ended.
+    while (read(ready[0], &c, 1) == 1 && c != '\n') {
+        number += c;
     }
-    startError = "Xvfb did not open its display within 5 seconds";
-    return false;
+    close(ready[0]);
+    if (number.empty()) {
+        startError = "Xvfb did not start (is the xvfb package installed?)";
+        waitpid(xvfb, nullptr, 0);
+        xvfb = -1;
+        return false;
+    }
+    display = ":" + number;
+    return true;
 }
 
 QColor onScreen(QWidget* widget, QPointF local) {
