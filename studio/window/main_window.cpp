@@ -51,7 +51,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName,
     buildDocks();
     if (!restoreWindowLayout()) {
         currentLayout_ = QStringLiteral("Streaming");
-        docks_->arrangeBuiltIn(false);
+        arrangeBuiltInLayout(false);
     }
     headerBar_->setWorkspaces({QStringLiteral("Streaming"), QStringLiteral("Compact")},
                               currentLayout_);
@@ -109,9 +109,13 @@ void MainWindow::applyLayout(const QString& name) {
         return;
     }
     currentLayout_ = name;
-    docks_->arrangeBuiltIn(name == QLatin1String("Compact"));
+    arrangeBuiltInLayout(name == QLatin1String("Compact"));
     headerBar_->setWorkspaces({QStringLiteral("Streaming"), QStringLiteral("Compact")},
                               currentLayout_);
+}
+
+void MainWindow::arrangeBuiltInLayout(bool compact) {
+    docks_->arrangeBuiltIn(compact);
 }
 
 bool MainWindow::restoreWindowLayout() {
@@ -124,7 +128,7 @@ bool MainWindow::restoreWindowLayout() {
         return false;
     }
     // The built-in arrangement first, so panels the saved state does not know still have a place.
-    docks_->arrangeBuiltIn(false);
+    arrangeBuiltInLayout(false);
     if (!docks_->restoreArrangement(record->dockState)) {
         return false;
     }

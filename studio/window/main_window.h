@@ -27,6 +27,8 @@ class MainWindow : public QMainWindow {
     void setCollectionName(const QString& name);
     // "Streaming" or "Compact".
     void applyLayout(const QString& name);
+    // Lays every registered panel out in "Compact" (true) or "Streaming" (false).
+    void arrangeBuiltInLayout(bool compact);
     QString currentLayout() const { return currentLayout_; }
 
     HeaderBar* headerBar() const { return headerBar_; }
