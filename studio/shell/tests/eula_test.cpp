@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_printers.h"
+
 #include <QDialog>
 #include <QDir>
 #include <QPushButton>

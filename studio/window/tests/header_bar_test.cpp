@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "testing/qt_printers.h"
+
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
