@@ -261,6 +261,26 @@ void HeaderBar::setMaximized(bool maximized) {
     maximizeButton_->setToolTip(maximized ? tr("Restore") : tr("Maximize"));
 }
 
+void HeaderBar::setPluginUpdates(int count) {
+    pluginUpdates_ = count;
+    if (updateDot_ == nullptr) {
+        updateDot_ = new QLabel(settingsButton_);
+        updateDot_->setObjectName(QStringLiteral("UpdateDot"));
+        updateDot_->setFixedSize(8, 8);
+        updateDot_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+    updateDot_->move(settingsButton_->width() - 10, 3);
+    updateDot_->setVisible(count > 0);
+    updateDot_->raise();
+    if (count == 1) {
+        settingsButton_->setToolTip(tr("Settings (1 plugin update in the gallery)"));
+    } else if (count == 0) {
+        settingsButton_->setToolTip(tr("Settings"));
+    } else {
+        settingsButton_->setToolTip(tr("Settings (%1 plugin updates in the gallery)").arg(count));
+    }
+}
+
 void HeaderBar::setLeftInset(int pixels) {
     inset_->setFixedWidth(pixels > 16 ? pixels - 16 : 0);
 }

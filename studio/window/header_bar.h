@@ -23,6 +23,8 @@ class HeaderBar : public QWidget {
     void setTitle(const QString& title);
     void setWorkspaces(const QStringList& names, const QString& current);
     void setMaximized(bool maximized);
+    // The dot on the settings button and its tooltip for plug-in updates in the gallery.
+    void setPluginUpdates(int count);
     void setLeftInset(int pixels);
     bool isDragArea(const QPoint& point) const;
     void setLive(bool on, const QString& text, const QString& tooltip, bool trouble);
@@ -91,6 +93,8 @@ class HeaderBar : public QWidget {
     QToolButton* workspaceMenuButton_ = nullptr;
     QToolButton* settingsButton_ = nullptr;
     QLabel* titleLabel_ = nullptr;
+    int pluginUpdates_ = 0;
+    QLabel* updateDot_ = nullptr;
 };
 
 }  // namespace tandra

@@ -88,6 +88,24 @@ TEST(HeaderBar, WorkspaceButtonsAreExclusiveAndNameTheirWorkspace) {
     EXPECT_EQ(requested.at(0).at(0).toString(), "A");
 }
 
+TEST(HeaderBar, AnnouncesPluginUpdatesOnTheSettingsButton) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    const struct {
+        int count;
+        const char* tooltip;
+        bool dot;
+    } cases[] = {{0, "Settings", false},
+                 {1, "Settings (1 plugin update in the gallery)", true},
+                 {3, "Settings (3 plugin updates in the gallery)", true}};
+    auto* settings = bar.findChild<QToolButton*>("SettingsButton");
+    for (const auto& c : cases) {
+        bar.setPluginUpdates(c.count);
+        EXPECT_EQ(settings->toolTip(), c.tooltip) << c.count;
+        EXPECT_EQ(bar.findChild<QLabel*>("UpdateDot")->isVisibleTo(&bar), c.dot) << c.count;
+    }
+}
+
 TEST(HeaderBar, WindowButtonsNeverTakeFocus) {
     CoreClient client;
     HeaderBar bar(client, QStringLiteral("Show"));
