@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDialog>
+#include <QMainWindow>
 #include <QPointer>
+#include <QTest>
 
 #include <cmath>
 
@@ -39,6 +42,29 @@ TEST(StartupSplash, FinishesOnce) {
     EXPECT_FALSE(splash->finish());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(splash.isNull());
+}
+
+TEST(StartupSplash, ClosesAtOnceForADialogButNotForAToolTip) {
+    QPointer<StartupSplash> splash = new StartupSplash(false);
+    splash->show();
+    QWidget tip(nullptr, Qt::ToolTip);
+    tip.show();
+    EXPECT_FALSE(splash->isFinished());
+    QDialog dialog;
+    dialog.show();
+    EXPECT_TRUE(splash->isFinished());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
+}
+
+TEST(StartupSplash, ClosesSoonAfterTheMainWindowPaints) {
+    QPointer<StartupSplash> splash = new StartupSplash(false);
+    splash->show();
+    QMainWindow window;
+    window.show();
+    splash->watch(&window);
+    QTest::qWait(200);
+    EXPECT_TRUE(splash.isNull() || splash->isFinished());
 }
 
 }  // namespace
