@@ -3,6 +3,7 @@
 #include <QMetaObject>
 #include <QThreadPool>
 
+#include <chrono>
 #include <map>
 #include <mutex>
 
@@ -42,7 +43,12 @@ void offThread(QObject* guard, TandraCore* handle, std::function<QJsonObject()> 
     auto finished = std::make_shared<std::promise<void>>();
     if (handle != nullptr) {
         std::lock_guard lock(registryMutex());
-        registry()[handle].push_back(finished->get_future().share());
+        std::vector<std::shared_future<void>>& jobs = registry()[handle];
+        // Finished jobs leave the list, so a long session does not keep one entry per job.
+        std::erase_if(jobs, [](const std::shared_future<void>& job) {
+            return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        jobs.push_back(finished->get_future().share());
     }
     QPointer<QObject> weak(guard);
     pool().start([weak, job = std::move(job), done = std::move(done), finished]() mutable {
