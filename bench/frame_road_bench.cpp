@@ -197,6 +197,28 @@ void run_frames(benchmark::State& state, const FrameOutputRequest& request) {
     count_frames(state);
 }
 
+// The draw alone: the scene's pass submitted and waited for, nothing read back.
+void BM_FourLayerFrameDrawnOnly(benchmark::State& state) {
+    Road& r = road();
+    const gpu::Procs& procs = r.device->procs();
+    for (auto _ : state) {
+        auto encoder = r.draw();
+        if (!encoder) {
+            state.SkipWithError(encoder.error().text.c_str());
+            break;
+        }
+        gpu::Owned commands(procs.CommandEncoderFinish(encoder->get(), nullptr),
+                            procs.CommandBufferRelease);
+        const WGPUCommandBuffer batch[] = {commands.get()};
+        if (auto done = r.device->submit(batch); !done) {
+            state.SkipWithError(done.error().message.c_str());
+            break;
+        }
+    }
+    count_frames(state);
+}
+BENCHMARK(BM_FourLayerFrameDrawnOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_FourLayerFrameReadBackAsRgba(benchmark::State& state) {
     FrameOutputRequest request;
     request.rgba = true;
