@@ -41,6 +41,9 @@ class GpuHealth {
     std::vector<std::string> notices() const;
     void count_out_of_memory() { ++out_of_memory_; }
     void count_refused_texture() { ++refused_textures_; }
+    void count_smaller_picture() { ++smaller_pictures_; }
+    void count_left_out_picture() { ++left_out_pictures_; }
+    void count_forced_failure() { ++forced_failures_; }
 
     // The card did not finish `subject` in `seconds`: keeps the first such text, prints
     // "graphics: DEVICE HUNG: <text>; nothing more is drawn on it" and gives the text.
@@ -57,6 +60,9 @@ class GpuHealth {
     uint64_t frames_dropped() const { return frames_dropped_; }
     uint64_t errors() const { return errors_; }
     uint64_t refused_textures() const { return refused_textures_; }
+    uint64_t smaller_pictures() const { return smaller_pictures_; }
+    uint64_t left_out_pictures() const { return left_out_pictures_; }
+    uint64_t forced_failures() const { return forced_failures_; }
 
   private:
     std::function<void(std::string_view)> print_;
@@ -65,6 +71,9 @@ class GpuHealth {
     std::atomic<uint64_t> frames_dropped_ = 0;
     std::atomic<uint64_t> errors_ = 0;
     std::atomic<uint64_t> refused_textures_ = 0;
+    std::atomic<uint64_t> smaller_pictures_ = 0;
+    std::atomic<uint64_t> left_out_pictures_ = 0;
+    std::atomic<uint64_t> forced_failures_ = 0;
     std::atomic<bool> hang_test_ = false;
 
     mutable std::mutex lost_mutex_;  // "lost"

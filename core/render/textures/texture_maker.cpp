@@ -75,8 +75,37 @@ std::string out_of_memory_notice(const std::string& label, uint32_t width, uint3
                        width, height, size);
 }
 
+TextureFailure probe_forced_texture_failure(gpu::Device& device, GpuHealth& health,
+                                            const std::string& label) {
+    TextureSpec spec;
+    spec.width = device.limits().maxTextureDimension2D + 1;
+    spec.height = 1;
+    spec.format = WGPUTextureFormat_RGBA8UnormSrgb;
+    spec.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
+    device.push_error_scope(gpu::ErrorFilter::Validation);
+    device.push_error_scope(gpu::ErrorFilter::OutOfMemory);
+    { gpu::Owned<WGPUTexture> texture = create(device, spec, label); }
+    const Result<void> memory = device.pop_error_scope(scope_name);
+    const Result<void> validation = device.pop_error_scope(scope_name);
+    const Result<void>& failed = !memory ? memory : validation;
+    if (failed) {
+        return TextureFailure::Refused;
+    }
+    health.count_forced_failure();
+    health.post_gpu_notice(fmt::format("the graphics card refused {} ({} x 1): {}", label,
+                                       spec.width, library_text(failed.error().message)));
+    return !memory ? TextureFailure::OutOfMemory : TextureFailure::Refused;
+}
+
 GpuPicture make_texture_with_limits(gpu::Device& device, GpuHealth& health,
                                     const TextureLimits& limits, const TextureSpec& spec) {
+    return make_texture_checked(device, health, limits, spec).value_or(nullptr);
+}
+
+std::expected<GpuPicture, TextureFailure> make_texture_checked(gpu::Device& device,
+                                                               GpuHealth& health,
+                                                               const TextureLimits& limits,
+                                                               const TextureSpec& spec) {
     const uint32_t side = largest_texture_side(device.limits().maxTextureDimension2D, limits);
     const std::string label = spec.label.empty() ? std::string("texture") : spec.label;
     if (spec.width > side || spec.height > side) {
@@ -84,21 +113,16 @@ GpuPicture make_texture_with_limits(gpu::Device& device, GpuHealth& health,
             "{} ({} x {}) is bigger than the graphics card's largest picture ({} x {}); it's made "
             "smaller to fit",
             label, spec.width, spec.height, side, side));
-        return nullptr;
+        return std::unexpected(TextureFailure::TooBig);
     }
     const std::optional<uint64_t> bytes = texture_byte_size(spec);
     if (limits.budget_bytes && (!bytes || *bytes > *limits.budget_bytes)) {
         health.count_out_of_memory();
         health.post_gpu_notice(out_of_memory_notice(label, spec.width, spec.height, bytes));
-        return nullptr;
+        return std::unexpected(TextureFailure::OutOfMemory);
     }
     if (limits.failing_label && *limits.failing_label == label) {
-        // Stands in for the forced-failure probe of the picture textures, which answers the same.
-        health.count_refused_texture();
-        health.post_gpu_notice(fmt::format("the graphics card refused {} ({} x {}): {}", label,
-                                           spec.width, spec.height,
-                                           "the test setting makes this texture fail"));
-        return nullptr;
+        return std::unexpected(probe_forced_texture_failure(device, health, label));
     }
 
     device.push_error_scope(gpu::ErrorFilter::OutOfMemory);
@@ -112,12 +136,12 @@ GpuPicture make_texture_with_limits(gpu::Device& device, GpuHealth& health,
         health.post_gpu_notice(fmt::format("the graphics card refused {} ({} x {}): {}", label,
                                            spec.width, spec.height,
                                            library_text(validation.error().message)));
-        return nullptr;
+        return std::unexpected(TextureFailure::Refused);
     }
     if (!memory) {
         health.count_out_of_memory();
         health.post_gpu_notice(out_of_memory_notice(label, spec.width, spec.height, bytes));
-        return nullptr;
+        return std::unexpected(TextureFailure::OutOfMemory);
     }
     return picture;
 }

@@ -4,6 +4,7 @@
 // crash or a failed frame.
 
 #include <cstdint>
+#include <expected>
 #include <optional>
 #include <string>
 
@@ -30,10 +31,24 @@ std::optional<uint64_t> texture_byte_size(const TextureSpec& spec);
 std::string out_of_memory_notice(const std::string& label, uint32_t width, uint32_t height,
                                  std::optional<uint64_t> bytes);
 
-// No picture after a notice when a side passes the largest, the budget is passed, the label is
-// the failing one, or the card refuses the texture or runs out of memory.
+enum class TextureFailure : uint8_t { OutOfMemory = 0, TooBig = 1, Refused = 2 };
+
+// A notice and the failure's kind when a side passes the largest, the budget is passed, the label
+// is the failing one, or the card refuses the texture or runs out of memory.
+std::expected<GpuPicture, TextureFailure> make_texture_checked(gpu::Device& device,
+                                                               GpuHealth& health,
+                                                               const TextureLimits& limits,
+                                                               const TextureSpec& spec);
+
+// The same, no picture standing for every failure.
 GpuPicture make_texture_with_limits(gpu::Device& device, GpuHealth& health,
                                     const TextureLimits& limits, const TextureSpec& spec);
+
+// For the test setting that makes a label fail: asks the card for a texture one texel wider than
+// it takes, so the library itself refuses it, and posts "the graphics card refused <label>
+// (<side + 1> x 1): <its text>". Out of memory when the card says so, else refused.
+TextureFailure probe_forced_texture_failure(gpu::Device& device, GpuHealth& health,
+                                            const std::string& label);
 
 // The texture and its default view, without any check beyond the card's own.
 Result<GpuPicture> make_texture_directly(gpu::Device& device, const TextureSpec& spec);

@@ -48,9 +48,6 @@ TEST(TextureMaker, ATextureTheCardCantTakeIsANoticeAndNoPicture) {
         {{"", 8192, 8192, 1, 1, 1, WGPUTextureFormat_RGBA8UnormSrgb, usage},
          {std::nullopt, uint64_t{100} << 20, std::nullopt},
          "the graphics card is out of memory: texture (8192 x 8192, 256.0 MB) didn't fit", 1, 0},
-        {{"frame", 4, 4, 1, 1, 1, WGPUTextureFormat_RGBA8UnormSrgb, usage},
-         {std::nullopt, std::nullopt, "frame"},
-         "the graphics card refused frame (4 x 4): the test setting makes this texture fail", 0, 1},
     };
     for (const Case& c : cases) {
         GpuHealth health = quiet_health();
@@ -58,6 +55,19 @@ TEST(TextureMaker, ATextureTheCardCantTakeIsANoticeAndNoPicture) {
         EXPECT_EQ(health.notices(), std::vector<std::string>{c.notice});
         EXPECT_EQ(health.out_of_memory(), c.out_of_memory) << c.notice;
         EXPECT_EQ(health.refused_textures(), c.refused) << c.notice;
+    }
+
+    // The test setting's label is refused by the card itself: a texture wider than it takes.
+    {
+        GpuHealth health = quiet_health();
+        EXPECT_FALSE(make_texture_with_limits(
+            device, health, {std::nullopt, std::nullopt, "frame"},
+            {"frame", 4, 4, 1, 1, 1, WGPUTextureFormat_RGBA8UnormSrgb, usage}));
+        ASSERT_EQ(health.notices().size(), 1u);
+        const std::string refused = fmt::format("the graphics card refused frame ({} x 1): ", side + 1);
+        EXPECT_TRUE(health.notices()[0].starts_with(refused)) << health.notices()[0];
+        EXPECT_GT(health.notices()[0].size(), refused.size());
+        EXPECT_EQ(health.forced_failures(), 1u);
     }
 
     // A texture without any usage is refused by the card itself, with its reason.
