@@ -4,6 +4,7 @@
 #include <chrono>
 
 #include "model/state/model_queries.h"
+#include "render/scenes/draw_scene_picture.h"
 
 namespace tandra::render {
 namespace {
@@ -31,35 +32,31 @@ void timed(FramePassState& state, std::string_view label, PhaseTimes::Clock::tim
     start = end;
 }
 
-// The frame's picture: the laid-out scene drawn as quads into a texture at the output size.
+// The frame's picture: the scenes nested in the canvas's scene, then the scene itself into the
+// "program" picture at the output size.
 RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
                                         const CanvasLayout& layout, uint32_t width,
                                         uint32_t height, uint64_t groups_before) {
-    TextureSpec spec;
-    spec.label = "scene";
-    spec.width = std::max(width, 1u);
-    spec.height = std::max(height, 1u);
-    spec.format = WGPUTextureFormat_RGBA8UnormSrgb;
-    spec.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_TextureBinding |
-                 WGPUTextureUsage_CopySrc;
-    GpuPicture picture = road.pool.take(road.device, road.health, road.limits, spec,
-                                        road.submission_count, road.drop_caches_requested);
-    if (!picture) {
-        return render_failure(RenderError::Kind::OutOfMemory,
-                              "the graphics card has no room for the frame");
+    SceneGroups groups;
+    groups.top.layout = layout.scene;
+    groups.top.entries = layout.entries;
+    groups.top.pictures.resize(layout.scene.layers.size());
+    for (size_t i = 0; i < layout.entries.size() && i < layout.pictures.size(); ++i) {
+        if (layout.entries[i].layer < groups.top.pictures.size()) {
+            groups.top.pictures[layout.entries[i].layer] = layout.pictures[i];
+        }
     }
+    groups.nested = layout.nested;
     const gpu::Procs& procs = road.device.procs();
     WGPUCommandEncoderDescriptor descriptor{};
     descriptor.label = {"frame", 5};
     RenderedFrame frame;
     frame.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(road.device.raw(), &descriptor),
                                procs.CommandEncoderRelease);
-    const std::unordered_map<uint64_t, WGPUBindGroup> no_overrides;
-    TRY(draw_layer_quads(road, state.covers, frame.encoder.get(),
-                         {picture->view.get(), spec.width, spec.height},
-                         {layout.scene, layout.entries, layout.pictures, {}, no_overrides, true}));
-    frame.picture = std::move(picture);
-    frame.result.layers = layout.entries.size();
+    DrawContext context;
+    frame.picture = TRY(draw_scene_picture(road, state.covers, frame.encoder.get(),
+                                           std::move(groups), width, height, context));
+    frame.result.layers = context.layers_drawn;
     frame.result.bind_groups = road.bind_group_count - groups_before;
     frame.result.width = width;
     frame.result.height = height;

@@ -13,14 +13,17 @@
 #include "render/layout/laid_out_scene.h"
 #include "render/quads/layer_coverage.h"
 #include "render/quads/quad_batches.h"
+#include "render/scenes/scene_groups.h"
 
 namespace tandra::render {
 
-// A canvas laid out for one frame: the scene's layers with the picture each one draws.
+// A canvas laid out for one frame: the scene's layers with the picture each one draws, and the
+// scenes nested in it, each before any scene that shows it.
 struct CanvasLayout {
     LaidOutScene scene;
     std::vector<LayerDrawEntry> entries;
     std::vector<EntryPicture> pictures;  // with the entries
+    std::vector<SceneGroup> nested;
 };
 
 class FramePhases {

@@ -22,6 +22,8 @@ struct PlacedLayer {
     std::optional<Uuid> live_source;
     // A plain picture, whose straight alpha may still paint its rectangle fully.
     bool plain_picture = true;
+    // The layer shows this scene's picture, drawn first in the same frame.
+    std::optional<Uuid> nested_scene;
     // (left, top), (right, top), (right, bottom), (left, bottom)
     std::array<LayoutPoint, 4> corners{};
     std::array<float, 4> crop{0, 0, 1, 1};  // left, top, right, bottom of the picture
