@@ -140,14 +140,14 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
         bindings->RenderPassEncoderSetBindGroup(pass.get(), 1, looks_group->get(), 0, nullptr);
         bindings->RenderPassEncoderSetBindGroup(pass.get(), 2, pipelines.placeholder_group.get(),
                                                 0, nullptr);
-        std::optional<uint8_t> pipeline;
+        std::optional<std::pair<uint8_t, bool>> pipeline;
         std::optional<uint64_t> mask;
         std::optional<size_t> bound_buffer;
         for (const QuadBatch& batch : quads.batches) {
-            if (pipeline != batch.pipeline) {
-                procs.RenderPassEncoderSetPipeline(pass.get(),
-                                                   pipelines.quads.at(batch.pipeline).get());
-                pipeline = batch.pipeline;
+            if (pipeline != std::pair(batch.pipeline, batch.plain)) {
+                const auto& programs = batch.plain ? pipelines.plain_quads : pipelines.quads;
+                procs.RenderPassEncoderSetPipeline(pass.get(), programs.at(batch.pipeline).get());
+                pipeline = std::pair(batch.pipeline, batch.plain);
             }
             if (mask != batch.clip_mask) {
                 const WGPUBindGroup group = batch.clip_mask

@@ -8,16 +8,17 @@ namespace {
 constexpr int corner_order[6] = {0, 1, 2, 0, 2, 3};
 
 void add_batch(QuadList& list, WGPUBindGroup picture, uint8_t pipeline,
-               std::optional<uint64_t> clip_mask) {
+               std::optional<uint64_t> clip_mask, bool plain) {
     const auto end = static_cast<uint32_t>(list.vertices.size());
     if (!list.batches.empty()) {
         QuadBatch& last = list.batches.back();
-        if (last.picture == picture && last.pipeline == pipeline && last.clip_mask == clip_mask) {
+        if (last.picture == picture && last.pipeline == pipeline && last.clip_mask == clip_mask &&
+            last.plain == plain) {
             last.end = end;
             return;
         }
     }
-    list.batches.push_back({clip_mask, picture, pipeline, end - 6, end});
+    list.batches.push_back({clip_mask, picture, pipeline, end - 6, end, plain});
 }
 
 void add_full_target_quad(QuadList& list, WGPUBindGroup picture, std::optional<uint64_t> mask) {
@@ -32,7 +33,7 @@ void add_full_target_quad(QuadList& list, WGPUBindGroup picture, std::optional<u
         v.fx = {0, 0, 1, 1};
         list.vertices.push_back(v);
     }
-    add_batch(list, picture, 0, mask);
+    add_batch(list, picture, 0, mask, true);
 }
 
 }  // namespace
@@ -86,7 +87,8 @@ QuadList build_quads(const LaidOutScene& scene, std::span<const LayerDrawEntry> 
             v.fx = {layer.blur[0], layer.blur[1], layer.depth[c], layer.shade[c]};
             list.vertices.push_back(v);
         }
-        add_batch(list, picture.group, layer.pipeline, entry.clip_mask);
+        const bool plain = !layer.look && layer.blur[0] == 0 && layer.blur[1] == 0;
+        add_batch(list, picture.group, layer.pipeline, entry.clip_mask, plain);
     }
     return list;
 }

@@ -28,6 +28,8 @@ struct QuadBatch {
     uint8_t pipeline = 0;
     uint32_t first = 0;
     uint32_t end = 0;  // exclusive
+    // No quad of the batch has a blur or a look: it is drawn with the plain program.
+    bool plain = true;
 
     friend bool operator==(const QuadBatch&, const QuadBatch&) = default;
 };

@@ -144,7 +144,7 @@ fn blurred(uv: vec2f, radius: vec2f, premul: f32) -> vec4f {
     let step_y = dpdy(v.local);
 
     var content: vec4f;
-    if v.blur.x > 0.0 || v.blur.y > 0.0 {
+    if quad_effects && (v.blur.x > 0.0 || v.blur.y > 0.0) {
         content = blurred(v.uv, v.blur, v.premul);
     } else {
         content = premultiplied(plain, v.premul);
@@ -154,7 +154,7 @@ fn blurred(uv: vec2f, radius: vec2f, premul: f32) -> vec4f {
                     content.a);
 
     var result = content;
-    if v.look != 0u {
+    if quad_effects && v.look != 0u {
         let look = looks[v.look - 1u];
         let h = look.size / 2.0;
         let p = v.local - h;
@@ -262,8 +262,10 @@ fn tube_border(look: Look, p: vec2f, h: vec2f, d: f32, ad: f32, facing: f32, con
 
 }  // namespace
 
-std::string layer_quad_wgsl() {
-    std::string text(code);
+std::string layer_quad_wgsl(bool effects) {
+    // A constant, so the compiler leaves the branches out of the plain program altogether.
+    std::string text = effects ? "const quad_effects = true;\n" : "const quad_effects = false;\n";
+    text += code;
     text += neon_tube_wgsl();
     return text;
 }

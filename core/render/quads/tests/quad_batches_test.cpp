@@ -64,6 +64,8 @@ TEST(QuadBatches, LooksAreNumberedFromOneAndStandInPicturesComeFirst) {
     ASSERT_EQ(list.vertices.size(), 18u);
     EXPECT_EQ(list.batches.front().picture, fake_group(9));
     EXPECT_EQ(list.vertices[0].pos, (std::array<float, 2>{-1, 1}));
+    EXPECT_TRUE(list.batches.front().plain);
+    EXPECT_FALSE(list.batches.back().plain);  // the quad with a look
     ASSERT_EQ(list.looks.size(), 1u);
     EXPECT_EQ(list.looks[0].part, 2u);
     EXPECT_EQ(list.vertices[12].look, 1u);
