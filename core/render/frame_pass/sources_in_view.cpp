@@ -4,9 +4,9 @@
 
 namespace tandra::render {
 
-SceneView sources_in_view(const ModelState& model, const ViewState& state, const Uuid& scene,
-                          int64_t frame_time_ms, const SceneViewLookup& scene_view) {
-    std::vector<SceneView> views;
+SceneSources sources_in_view(const ModelState& model, const ViewState& state, const Uuid& scene,
+                          int64_t frame_time_ms, const SceneSourcesLookup& scene_view) {
+    std::vector<SceneSources> views;
     const Canvas* main = main_canvas(model);
     if (main != nullptr) {
         views.push_back(scene_view(model, main->id, scene, frame_time_ms));
@@ -45,8 +45,8 @@ SceneView sources_in_view(const ModelState& model, const ViewState& state, const
             views.push_back(scene_view(model, canvas, found->second, frame_time_ms));
         }
     }
-    SceneView out;
-    for (const SceneView& view : views) {
+    SceneSources out;
+    for (const SceneSources& view : views) {
         out.shown.insert(view.shown.begin(), view.shown.end());
         out.pending.insert(view.pending.begin(), view.pending.end());
     }

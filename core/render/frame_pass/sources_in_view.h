@@ -20,12 +20,12 @@ using SourceSet = std::unordered_set<Uuid, SourceIdHash>;
 
 // What a scene shows on a canvas at a time: its sources, and those filed apart because their
 // layer is inside a running layer transition.
-struct SceneView {
+struct SceneSources {
     SourceSet shown;
     SourceSet pending;
 };
-using SceneViewLookup =
-    std::function<SceneView(const ModelState&, const Uuid& canvas, const Uuid& scene, int64_t)>;
+using SceneSourcesLookup =
+    std::function<SceneSources(const ModelState&, const Uuid& canvas, const Uuid& scene, int64_t)>;
 
 // A transition running on a canvas, as far as the view needs it.
 struct TransitionInView {
@@ -45,7 +45,7 @@ struct ViewState {
 };
 
 // `pending` holds no source that `shown` holds.
-SceneView sources_in_view(const ModelState& model, const ViewState& state, const Uuid& scene,
-                          int64_t frame_time_ms, const SceneViewLookup& scene_view);
+SceneSources sources_in_view(const ModelState& model, const ViewState& state, const Uuid& scene,
+                          int64_t frame_time_ms, const SceneSourcesLookup& scene_view);
 
 }  // namespace tandra::render

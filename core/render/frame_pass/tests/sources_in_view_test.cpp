@@ -14,13 +14,13 @@ const Uuid s1{{11}}, s2{{12}}, s3{{13}}, second_canvas{{20}};
 
 // Each scene shows a fixed set; the lookups made are kept.
 struct Views {
-    std::map<Uuid, SceneView> by_scene;
+    std::map<Uuid, SceneSources> by_scene;
     std::vector<std::pair<Uuid, Uuid>> asked;  // canvas, scene
-    SceneViewLookup lookup() {
+    SceneSourcesLookup lookup() {
         return [this](const ModelState&, const Uuid& canvas, const Uuid& scene, int64_t) {
             asked.emplace_back(canvas, scene);
             auto found = by_scene.find(scene);
-            return found == by_scene.end() ? SceneView{} : found->second;
+            return found == by_scene.end() ? SceneSources{} : found->second;
         };
     }
 };
@@ -36,7 +36,7 @@ TEST(SourcesInView, EveryViewAddsItsSourcesAndWhatOneShowsIsNeverPending) {
     state.on_air_scenes = {s2};
     state.second_output = std::make_pair(second_canvas, s3);
     state.program_scene_by_canvas[main] = s1;
-    const SceneView view = sources_in_view(model, state, s1, 0, views.lookup());
+    const SceneSources view = sources_in_view(model, state, s1, 0, views.lookup());
     EXPECT_EQ(view.shown, (SourceSet{a, b, d}));
     EXPECT_EQ(view.pending, (SourceSet{c}));
     EXPECT_EQ(views.asked, (std::vector<std::pair<Uuid, Uuid>>{
