@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "base/uuid.h"
-#include "model/features/clip_wall_schedule.h"
+#include "model/clip_wall/clip_wall_schedule.h"
 #include "render/clip_walls/folder_listing.h"
 #include "render/clip_walls/wall_player.h"
 #include "render/clip_walls/wall_sound_player.h"

@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "model/features/clip_wall_layout.h"
-#include "model/features/clip_wall_schedule.h"
-#include "model/features/clip_wall_settings.h"
+#include "model/clip_wall/clip_wall_layout.h"
+#include "model/clip_wall/clip_wall_schedule.h"
+#include "model/clip_wall/clip_wall_settings.h"
 #include "model/records/canvas.h"
 #include "model/records/source.h"
 #include "render/clip_walls/decode_height.h"
