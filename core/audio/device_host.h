@@ -70,6 +70,7 @@ struct InputSink {
     RingWriter writer;
     uint16_t channels = 2;
     std::atomic<uint64_t> activity{0};  // samples received
+    std::atomic<bool> failed{false};    // raised when the stream broke or its device left
 };
 
 // Writes as many whole frames of `samples` as the ring has room for and drops the rest. Takes
@@ -89,6 +90,7 @@ struct OutputSink {
     uint16_t channels = 2;
     std::shared_ptr<MonitorCounters> counters;
     std::atomic<uint64_t> activity{0};  // callbacks run
+    std::atomic<bool> failed{false};    // raised when the stream broke or its device left
 };
 
 // The output callback: fills the device buffer from the bus. No lock, no allocation.
@@ -103,6 +105,9 @@ class DeviceHost {
     // The system's default devices; by default read from the listing's flags.
     virtual std::optional<std::string> default_input_id();
     virtual std::optional<std::string> default_output_id();
+    // Grows whenever a device comes or goes or a default device changes, so that a caller can
+    // tell when to list again. A host that never changes by itself stays at 0.
+    virtual uint64_t changes() { return 0; }
     // Opens `device` for capture; the stream's callback writes into `sink`.
     virtual std::expected<std::unique_ptr<InputStream>, Error> open_input(
         const AudioDevice& device, const DeviceFormat& format, std::shared_ptr<InputSink> sink) = 0;
