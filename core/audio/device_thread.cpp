@@ -1,9 +1,11 @@
 #include "audio/device_thread.h"
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 
 #include "audio/device_match.h"
+#include "audio/device_supervision.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {
@@ -14,9 +16,14 @@ using Clock = std::chrono::steady_clock;
 // A device that could not be opened is looked for again after this long at the earliest.
 constexpr auto retry_after = std::chrono::seconds(3);
 
+// The gap report speaks of this long.
+constexpr auto gap_report_every = std::chrono::seconds(60);
+
 struct OpenInput {
     DeviceInputOrder order;
     std::unique_ptr<InputStream> stream;
+    std::shared_ptr<InputSink> sink;  // the open stream's failure flag and activity counter
+    StallWatch watch;
     std::optional<Clock::time_point> retry_at;  // set while the device could not be opened
 };
 
@@ -106,13 +113,74 @@ class DeviceThread {
         if (bus >= 4) {
             return;
         }
-        close_output(bus);
-        std::optional<std::string> problem;
-        if (name) {
-            problem = open_output(bus, *name);
+        if (!set_monitor_slot_device(outputs_[bus], name)) {
+            return;  // the same device: its stream plays on
         }
-        std::lock_guard lock(errors_->mutex);
-        errors_->texts[bus] = std::move(problem);
+        close_output(bus);
+        if (!name) {
+            set_error(bus, std::nullopt);
+        }
+        open_outputs(Clock::now());
+    }
+
+    // Closes the buses whose stream broke or fell silent and opens those that wait for their
+    // device and whose back-off has passed.
+    void open_outputs(Clock::time_point now) {
+        for (uint32_t bus = 0; bus < 4; ++bus) {
+            MonitorOutputSlot& slot = outputs_[bus];
+            if (monitor_slot_failed_or_stalled(slot, now)) {
+                close_output(bus);
+            }
+            if (!slot.wanted_device || slot.stream || (slot.retry_at && now < *slot.retry_at)) {
+                continue;
+            }
+            std::optional<std::string> problem = open_output(bus, *slot.wanted_device, now);
+            if (problem) {
+                schedule_slot_retry(slot, now);
+            }
+            set_error(bus, std::move(problem));
+        }
+    }
+
+    // Streams opened on "the default device" move to the new one.
+    void follow_defaults(const DefaultDevicesChanged& change, Clock::time_point now) {
+        if (change.input) {
+            for (auto& [id, input] : inputs_) {
+                const std::string* text = std::get_if<std::string>(&input.order.reference);
+                if (text && text->empty()) {
+                    input.stream.reset();
+                    input.sink.reset();
+                    input.retry_at.reset();
+                }
+            }
+        }
+        if (change.output) {
+            for (uint32_t bus = 0; bus < 4; ++bus) {
+                if (outputs_[bus].wanted_device && outputs_[bus].wanted_device->empty()) {
+                    close_output(bus);
+                    outputs_[bus].retry_at.reset();
+                }
+            }
+        }
+        open_pending(now);
+        open_outputs(now);
+    }
+
+    // Writes each bus's gap line once a minute when it ran dry or dropped sound.
+    void report_gaps(Clock::time_point now) {
+        if (now - gaps_taken_at_ < gap_report_every) {
+            return;
+        }
+        gaps_taken_at_ = now;
+        for (uint32_t bus = 0; bus < 4; ++bus) {
+            MonitorGapSnapshot snapshot = take_monitor_gap_snapshot(
+                *shared_->monitor_counters[bus], shared_->late_periods.load(),
+                shared_->max_lateness_us.load());
+            if (auto line = monitor_gap_report(bus, gaps_[bus], snapshot)) {
+                std::fprintf(stderr, "%s\n", line->c_str());
+            }
+            gaps_[bus] = snapshot;
+        }
     }
 
     void take_inputs(std::vector<DeviceInputOrder> orders) {
@@ -124,8 +192,9 @@ class DeviceThread {
                 continue;
             }
             std::string id = order.id;
-            next.insert_or_assign(std::move(id),
-                                  OpenInput{std::move(order), nullptr, std::nullopt});
+            OpenInput fresh;
+            fresh.order = std::move(order);
+            next.insert_or_assign(std::move(id), std::move(fresh));
         }
         inputs_ = std::move(next);  // streams of inputs no longer wanted close here
         open_pending(Clock::now());
@@ -135,6 +204,13 @@ class DeviceThread {
         std::vector<AudioDevice> devices;
         bool listed = false;
         for (auto& [id, input] : inputs_) {
+            // A stream whose device left, or whose callback stopped, is opened afresh.
+            if (input.stream && (input.sink->failed.load(std::memory_order_acquire) ||
+                                 stall_watch_expired(input.watch, now))) {
+                input.stream.reset();
+                input.sink.reset();
+                input.retry_at.reset();
+            }
             if (input.stream || (input.retry_at && *input.retry_at > now)) {
                 continue;
             }
@@ -147,16 +223,23 @@ class DeviceThread {
     }
 
   private:
+    void set_error(uint32_t bus, std::optional<std::string> problem) {
+        std::lock_guard lock(errors_->mutex);
+        errors_->texts[bus] = std::move(problem);
+    }
+
     void close_output(uint32_t bus) {
         {
             std::lock_guard lock(shared_->monitor_mutex);
             shared_->monitor[bus].ring = RingWriter();
         }
-        outputs_[bus].reset();
+        outputs_[bus].stream.reset();
+        outputs_[bus].sink.reset();
     }
 
     // Opens the bus's device; the text says why it could not.
-    std::optional<std::string> open_output(uint32_t bus, const std::string& name) {
+    std::optional<std::string> open_output(uint32_t bus, const std::string& name,
+                                           Clock::time_point now) {
         const std::vector<AudioDevice> devices =
             host_ ? host_->list_devices() : std::vector<AudioDevice>{};
         Output found = find_output(devices, name);
@@ -172,11 +255,15 @@ class DeviceThread {
         sink->reader = std::move(ends.reader);
         sink->channels = format->channels;
         sink->counters = shared_->monitor_counters[bus];
-        auto stream = host_->open_output(*found.device, *format, std::move(sink));
+        auto stream = host_->open_output(*found.device, *format, sink);
         if (!stream) {
             return stream.error().message;
         }
-        outputs_[bus] = std::move(*stream);
+        MonitorOutputSlot& slot = outputs_[bus];
+        slot.stream = std::move(*stream);
+        slot.sink = std::move(sink);
+        slot.seen_activity = 0;
+        slot.seen_at = now;
         std::lock_guard lock(shared_->monitor_mutex);
         shared_->monitor[bus].ring = std::move(ends.writer);
         return std::nullopt;
@@ -194,7 +281,7 @@ class DeviceThread {
             return;
         }
         // Half a second of the device's sound.
-        RingEnds ends = make_sample_ring(uint64_t{format->rate} / 2 * format->channels);
+        RingEnds ends = make_sample_ring(input_ring_samples(format->rate, format->channels));
         auto sink = std::make_shared<InputSink>();
         sink->writer = std::move(ends.writer);
         sink->channels = format->channels;
@@ -204,6 +291,9 @@ class DeviceThread {
             return;
         }
         input.stream = std::move(*stream);
+        input.watch = new_stall_watch(
+            std::shared_ptr<const std::atomic<uint64_t>>(sink, &sink->activity), now);
+        input.sink = std::move(sink);
         input.retry_at.reset();
         RingAttachment attachment;
         attachment.reader = std::move(ends.reader);
@@ -227,7 +317,9 @@ class DeviceThread {
     std::shared_ptr<RingRegistry> rings_;
     std::shared_ptr<DeviceHost> host_;
     std::map<std::string, OpenInput, std::less<>> inputs_;
-    std::array<std::unique_ptr<OutputStream>, 4> outputs_;
+    std::array<MonitorOutputSlot, 4> outputs_;
+    std::array<MonitorGapSnapshot, 4> gaps_{};
+    Clock::time_point gaps_taken_at_ = Clock::now();
 };
 
 }  // namespace
@@ -242,15 +334,18 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
             if (command.error() == RecvError::Disconnected) {
                 return;
             }
-            thread.open_pending(Clock::now());
+            const auto now = Clock::now();
+            thread.open_pending(now);
+            thread.open_outputs(now);
+            thread.report_gaps(now);
             continue;
         }
         if (DeviceInputs* inputs = std::get_if<DeviceInputs>(&*command)) {
             thread.take_inputs(std::move(inputs->orders));
         } else if (SetMonitorDevice* monitor = std::get_if<SetMonitorDevice>(&*command)) {
             thread.set_monitor_device(monitor->bus, monitor->device);
-        } else if (std::holds_alternative<DefaultDevicesChanged>(*command)) {
-            thread.open_pending(Clock::now());
+        } else if (DefaultDevicesChanged* change = std::get_if<DefaultDevicesChanged>(&*command)) {
+            thread.follow_defaults(*change, Clock::now());
         }
     }
 }

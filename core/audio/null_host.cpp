@@ -49,11 +49,22 @@ class NullHost::Playback final : public OutputStream {
 void NullHost::add_device(AudioDevice device) {
     std::lock_guard lock(mutex_);
     devices_.push_back(std::move(device));
+    ++changes_;
 }
 
 void NullHost::remove_device(std::string_view id) {
     std::lock_guard lock(mutex_);
     std::erase_if(devices_, [&](const AudioDevice& device) { return device.id == id; });
+    // As with a real device pulled out, its open streams break.
+    auto [from, to] = open_.equal_range(id);
+    for (auto it = from; it != to; ++it) {
+        it->second->failed = true;
+    }
+    auto [out_from, out_to] = playing_.equal_range(id);
+    for (auto it = out_from; it != out_to; ++it) {
+        it->second->failed = true;
+    }
+    ++changes_;
 }
 
 std::vector<AudioDevice> NullHost::list_devices() {

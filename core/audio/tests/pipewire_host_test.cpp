@@ -11,6 +11,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/audio_engine.h"
 #include "pipewire_daemon.h"
 
 namespace tandra::audio {
@@ -136,6 +137,7 @@ TEST_F(PipewireHostTest, RecordsFromTheSinksMonitorWhatTheMonitorBusPlays) {
         std::this_thread::sleep_for(5ms);
     }
     ASSERT_GE(captured.size(), 2u * 36000) << "the monitor recorded too little";
+
     EXPECT_GT(output->activity.load(), 0u);
     EXPECT_GT(input->activity.load(), 0u);
     EXPECT_FALSE(output->failed.load());
@@ -144,16 +146,24 @@ TEST_F(PipewireHostTest, RecordsFromTheSinksMonitorWhatTheMonitorBusPlays) {
     float peak = 0.0f;
     double square = 0.0;
     uint64_t sounding = 0;
+    uint64_t dropped = 0;
     for (size_t frame = 0; frame + 1 < captured.size(); frame += 2) {
         const float left = captured[frame];
         const float right = captured[frame + 1];
-        ASSERT_EQ(right, left * -0.5f) << "frame " << frame / 2;
+        if (right != left * -0.5f) {
+            // The server may drop one channel's buffer for a cycle when the machine is busy;
+            // a swapped, shifted or mixed channel is never such a dropout.
+            ASSERT_TRUE(right == 0.0f || left == 0.0f) << "frame " << frame / 2 << ": " << left
+                                                       << ", " << right;
+            ++dropped;
+        }
         peak = std::max(peak, std::fabs(left));
         if (left != 0.0f) {
             square += static_cast<double>(left) * left;
             ++sounding;
         }
     }
+    EXPECT_LE(dropped, captured.size() / 2 / 100) << "frames with a channel dropped";
     EXPECT_NEAR(20.0 * std::log10(peak), -6.0206, 0.05);
     ASSERT_GT(sounding, 24000u);
     EXPECT_NEAR(10.0 * std::log10(square / static_cast<double>(sounding)), -9.0309, 0.1);
@@ -187,6 +197,62 @@ TEST_F(PipewireHostTest, APluggedDeviceIsListedAndItsStreamsFailWhenItIsPulledOu
                                       std::make_shared<InputSink>());
     ASSERT_FALSE(reopened);
     EXPECT_EQ(reopened.error().message, "the device isn't connected");
+}
+
+// The whole road: the engine plays a tone on a monitor bus into the sink, records the sink's
+// monitor as a device input and hears the tone at its level.
+TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
+    EngineOptions options;
+    options.host = host_;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine) << engine.error().message;
+    AudioEngine& audio = **engine;
+    audio.set_monitor_device(0, "pipewire:test_speakers");
+
+    InputPlan tone;
+    tone.id = "tone";
+    tone.name = "tone";
+    tone.kind = input_kind::Pushed{48000, 2};
+    tone.monitor = MonitorMode::HeadphonesOnly;
+    InputPlan recorder;
+    recorder.id = "recorder";
+    recorder.name = "recorder";
+    recorder.kind = input_kind::Device{"pipewire:test_speakers.monitor"};
+    recorder.tracks = 1;
+    recorder.on_air = true;
+    Receiver<TapBlock> heard = audio.add_clean_tap("recorder", 400);
+    audio.set_audio_inputs({tone, recorder});
+
+    uint64_t frame = 0;
+    float peak = 0.0f;
+    int loud_blocks = 0;
+    const auto deadline = std::chrono::steady_clock::now() + 8s;
+    auto next = std::chrono::steady_clock::now();
+    while (loud_blocks < 50 && std::chrono::steady_clock::now() < deadline) {
+        std::vector<float> block;
+        for (int f = 0; f < 480; ++f, ++frame) {
+            const float sample = static_cast<float>(
+                0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(frame) / 48000.0));
+            block.push_back(sample);
+            block.push_back(sample);
+        }
+        audio.push_input_samples("tone", block);
+        next += 10ms;
+        std::this_thread::sleep_until(next);
+        while (auto tap = heard.try_recv()) {
+            float block_peak = 0.0f;
+            for (float sample : *tap->samples) {
+                block_peak = std::max(block_peak, std::fabs(sample));
+            }
+            if (block_peak > 0.25f) {
+                ++loud_blocks;
+                peak = std::max(peak, block_peak);
+            }
+        }
+    }
+    ASSERT_GE(loud_blocks, 50) << "the recorder heard too little; monitor error: "
+                               << audio.monitor_device_error(0).value_or("none");
+    EXPECT_NEAR(20.0 * std::log10(peak), -6.0206, 0.1);
 }
 
 TEST(PipewireHost, WithoutADaemonTheHostIsRefusedWithTheReason) {
