@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "audio/filter_plan.h"
 #include "base/fatal.h"
 
 namespace tandra::audio {
@@ -41,6 +42,7 @@ void merge_inputs(MixerState& state, MixerInputList& list) {
         }
         MixerSource& source = *found;
         if (input.chain) {
+            merge_filter_chain(source.chain, *input.chain);
             state.retired.chains.push_back(std::move(source.chain));
             source.chain = std::move(*input.chain);
         }
