@@ -36,6 +36,9 @@ void DynamicsFilter::retune(const FilterEntry& entry) {
         s.knee_db = std::clamp(finite_or(setting(entry, 5), 0.0f), 0.0f, 30.0f);
         s.rms = false;
     }
+    // A little inside the edges, so that rounding never skips a change the computer would make.
+    loud_edge_ = db_to_gain(s.threshold_db - s.knee_db * 0.5f - 0.01f);
+    quiet_edge_ = db_to_gain(s.threshold_db + 0.01f);
 }
 
 float DynamicsFilter::gain_change_db(float level_db) const {
@@ -72,9 +75,16 @@ void DynamicsFilter::process(std::span<float, block_samples> block, bool,
         }
         const float coef = level > s.envelope ? s.attack_coef : s.release_coef;
         s.envelope = coef * s.envelope + (1.0f - coef) * level;
-        const float level_db = 20.0f * std::log10(std::max(s.envelope, 1e-9f));
-        s.last_gain_db = gain_change_db(level_db);
-        const float gain = db_to_gain(s.last_gain_db) * s.makeup_gain;
+        // Where the computer asks for no change the logarithms are not needed.
+        const bool unchanged = s.expander ? s.envelope >= quiet_edge_ : s.envelope <= loud_edge_;
+        if (unchanged) {
+            s.last_gain_db = 0.0f;
+        } else {
+            const float level_db = 20.0f * std::log10(std::max(s.envelope, 1e-9f));
+            s.last_gain_db = gain_change_db(level_db);
+        }
+        const float gain =
+            s.last_gain_db == 0.0f ? s.makeup_gain : db_to_gain(s.last_gain_db) * s.makeup_gain;
         block[2 * k] *= gain;
         block[2 * k + 1] *= gain;
     }

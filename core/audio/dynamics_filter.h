@@ -42,6 +42,8 @@ class DynamicsFilter final : public RuntimeFilter {
   private:
     std::string kind_;
     DynamicsState state_;
+    float loud_edge_ = 0.0f;   // a compressor's envelope at or under this changes nothing
+    float quiet_edge_ = 0.0f;  // an expander's envelope at or over this changes nothing
 };
 
 }  // namespace tandra::audio

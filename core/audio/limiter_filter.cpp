@@ -2,15 +2,32 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "audio/filter_kinds.h"
 #include "audio/filter_settings.h"
 
 namespace tandra::audio {
 
+namespace {
+
+// Four phases to a register, two registers for the eight.
+constexpr std::size_t lanes = interpolation_phases / 2;
+using Lanes = float __attribute__((vector_size(lanes * sizeof(float))));
+
+}  // namespace
+
 LimiterFilter::LimiterFilter(const FilterEntry& entry)
     : state_(std::make_unique<LimiterState>()) {
-    state_->phases = interpolation_bank();
+    const std::array<InterpolationPhase, interpolation_phases> bank = interpolation_bank();
+    for (std::size_t p = 0; p < interpolation_phases; ++p) {
+        float magnitude = 0.0f;
+        for (std::size_t t = 0; t < interpolation_taps; ++t) {
+            state_->taps[t][p] = bank[p][t];
+            magnitude += std::fabs(bank[p][t]);
+        }
+        state_->tap_bound = std::max(state_->tap_bound, magnitude);
+    }
     retune(entry);
 }
 
@@ -23,6 +40,7 @@ void LimiterFilter::retune(const FilterEntry& entry) {
 void LimiterFilter::reset() {
     LimiterState& s = *state_;
     s.history = {};
+    s.history_next = 0;
     s.delay = {};
     s.delay_head = 0;
     s.queue_head = 0;
@@ -32,32 +50,64 @@ void LimiterFilter::reset() {
 
 // The highest magnitude of the new frame: at the sample itself, and at the eighths of a sample
 // around the middle of the history, where a signal can peak between two samples.
-float LimiterFilter::incoming_peak(float left, float right) {
+float LimiterFilter::incoming_peak(float left, float right, bool between_samples) {
     LimiterState& s = *state_;
     float peak = std::max(std::fabs(left), std::fabs(right));
-    const float in[2] = {left, right};
+    constexpr std::size_t taps = interpolation_taps;
+    const float in[2] = {std::isfinite(left) ? left : 0.0f, std::isfinite(right) ? right : 0.0f};
     for (std::size_t c = 0; c < 2; ++c) {
-        std::array<float, interpolation_taps>& history = s.history[c];
-        std::copy(history.begin() + 1, history.end(), history.begin());
-        history.back() = std::isfinite(in[c]) ? in[c] : 0.0f;
-        for (const InterpolationPhase& phase : s.phases) {
-            float sum = 0.0f;
-            for (int t = 0; t < interpolation_taps; ++t) {
-                sum += phase[static_cast<std::size_t>(t)] * history[static_cast<std::size_t>(t)];
+        s.history[c][s.history_next] = in[c];
+        s.history[c][s.history_next + taps] = in[c];
+    }
+    if (between_samples) {
+        // The eight phases side by side, four to a register, both channels in one pass over
+        // the taps: each lane adds its taps in the order a plain loop would, so the values are
+        // the same as one phase at a time.
+        const float* window_left = s.history[0].data() + s.history_next + 1;  // oldest first
+        const float* window_right = s.history[1].data() + s.history_next + 1;
+        Lanes left_low{};
+        Lanes left_high{};
+        Lanes right_low{};
+        Lanes right_high{};
+        for (std::size_t t = 0; t < taps; ++t) {
+            Lanes tap_low;
+            Lanes tap_high;
+            std::memcpy(&tap_low, s.taps[t].data(), sizeof tap_low);
+            std::memcpy(&tap_high, s.taps[t].data() + lanes, sizeof tap_high);
+            left_low += tap_low * window_left[t];
+            left_high += tap_high * window_left[t];
+            right_low += tap_low * window_right[t];
+            right_high += tap_high * window_right[t];
+        }
+        for (const Lanes& sums : {left_low, left_high, right_low, right_high}) {
+            for (std::size_t p = 0; p < lanes; ++p) {
+                peak = std::max(peak, std::fabs(sums[p]));
             }
-            peak = std::max(peak, std::fabs(sum));
         }
     }
+    s.history_next = (s.history_next + 1) % taps;
     return peak;
 }
 
 void LimiterFilter::process(std::span<float, block_samples> block, bool, const Block*) {
     LimiterState& s = *state_;
     const std::size_t capacity = s.queue.size();
+    // Every window of this block holds samples of this block or of the history.
+    float loudest = 0.0f;
+    for (float sample : block) {
+        loudest = std::max(loudest, std::fabs(sample));
+    }
+    for (const std::array<float, 2 * interpolation_taps>& history : s.history) {
+        for (float sample : history) {
+            loudest = std::max(loudest, std::fabs(sample));
+        }
+    }
+    // Not a number never compares: such a block takes the careful way.
+    const bool between_samples = !(loudest * s.tap_bound <= s.ceiling);
     for (std::size_t k = 0; k < period_frames; ++k) {
         const float left = block[2 * k];
         const float right = block[2 * k + 1];
-        const float peak = incoming_peak(left, right);
+        const float peak = incoming_peak(left, right, between_samples);
         const uint64_t now = s.frame++;
 
         // Keep only the peaks that could still be the highest of the window.

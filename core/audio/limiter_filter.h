@@ -14,8 +14,17 @@ namespace tandra::audio {
 inline constexpr std::size_t limiter_look_ahead = 240;
 
 struct LimiterState {
-    std::array<InterpolationPhase, interpolation_phases> phases{};
-    std::array<std::array<float, interpolation_taps>, 2> history{};  // newest last
+    // The eight phases by tap: taps[t][p] is tap t of phase p, so that one pass over the taps
+    // gives all eight values between two samples at once.
+    std::array<std::array<float, interpolation_phases>, interpolation_taps> taps{};
+    // The last 64 samples of each channel, written twice so that every window of 64 lies in one
+    // piece: the window starts at `history_next`.
+    std::array<std::array<float, 2 * interpolation_taps>, 2> history{};
+    std::size_t history_next = 0;
+    // The most any phase can make of a window whose samples stay within 1: the sum of its
+    // taps' magnitudes. A block whose samples times this stay under the ceiling has no peak
+    // between samples above it, and skips the interpolation.
+    float tap_bound = 1.0f;
     std::array<float, 2 * limiter_look_ahead> delay{};
     std::size_t delay_head = 0;
     struct Peak {
@@ -47,7 +56,7 @@ class LimiterFilter final : public RuntimeFilter {
     const LimiterState& state() const { return *state_; }
 
   private:
-    float incoming_peak(float left, float right);
+    float incoming_peak(float left, float right, bool between_samples);
 
     std::string kind_ = "limiter";
     std::unique_ptr<LimiterState> state_;  // large: kept apart and moved, never copied
