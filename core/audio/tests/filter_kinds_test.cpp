@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <thread>
 
 #include "audio/audio_engine.h"
@@ -102,6 +103,32 @@ TEST(FilterKinds, TheLimiterDelaysBy240FramesAndNothingLeavesAboveTheCeiling) {
         }
     }
     EXPECT_LT(*limiter.limiter_gain(), ceiling * 1.01f);
+}
+
+TEST(FilterKinds, TheLimiterCatchesAPeakBetweenSamplesAndLeavesQuietSoundAlone) {
+    // A quarter-rate sine whose samples fall at 45 degrees: they read 0.707, the wave reaches 1.
+    Block between = dc(0.0f);
+    for (std::size_t k = 0; k < period_frames; ++k) {
+        const float v = static_cast<float>(std::sin(std::numbers::pi / 2 * static_cast<double>(k) +
+                                                    std::numbers::pi / 4));
+        between[2 * k] = v;
+        between[2 * k + 1] = v;
+    }
+    LimiterFilter limiter(filter("limiter", {-1.0, 60.0}));
+    for (int period = 0; period < 4; ++period) {
+        Block out = between;
+        limiter.process(out, false, nullptr);
+    }
+    EXPECT_LT(*limiter.limiter_gain(), 0.95f);
+
+    LimiterFilter calm(filter("limiter", {-1.0, 60.0}));
+    const Block quiet = dc(0.25f);
+    Block out = quiet;
+    calm.process(out, false, nullptr);
+    out = quiet;
+    calm.process(out, false, nullptr);
+    EXPECT_EQ(out, quiet);  // 5 ms late and untouched
+    EXPECT_EQ(calm.limiter_gain(), 1.0f);
 }
 
 TEST(FilterKinds, ACompressorAboveItsThresholdTakesOffWhatTheRatioSays) {
