@@ -71,11 +71,16 @@ struct InputSink {
     uint16_t channels = 2;
     std::atomic<uint64_t> activity{0};  // samples received
     std::atomic<bool> failed{false};    // raised when the stream broke or its device left
+    std::atomic<float> peak{0.0f};      // the largest magnitude since the device thread last took it
 };
 
 // Writes as many whole frames of `samples` as the ring has room for and drops the rest. Takes
 // no lock and allocates nothing: it runs in device callbacks. Returns the samples written.
 uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples, uint16_t channels);
+
+// What an input callback does with what the device delivered: counts it, raises the peak and
+// writes whole frames into the ring. No lock, no allocation, no system call.
+uint64_t receive_input_samples(InputSink& sink, std::span<const float> samples);
 
 class InputStream {
   public:

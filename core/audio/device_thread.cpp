@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <map>
 
+#include "audio/device_log.h"
 #include "audio/device_match.h"
 #include "audio/device_supervision.h"
 #include "base/unicode.h"
@@ -101,7 +102,13 @@ class DeviceThread {
         : shared_(std::move(shared)),
           errors_(std::move(errors)),
           rings_(std::move(rings)),
-          host_(std::move(host)) {}
+          host_(std::move(host)) {
+        if (host_) {
+            seen_changes_ = host_->changes();
+            default_input_ = host_->default_input_id();
+            default_output_ = host_->default_output_id();
+        }
+    }
 
     ~DeviceThread() {
         for (uint32_t bus = 0; bus < 4; ++bus) {
@@ -164,6 +171,46 @@ class DeviceThread {
         }
         open_pending(now);
         open_outputs(now);
+    }
+
+    // Notices the system's default devices changing on a host that reports its changes.
+    void watch_defaults(Clock::time_point now) {
+        if (!host_) {
+            return;
+        }
+        const uint64_t changes = host_->changes();
+        if (changes == seen_changes_) {
+            return;
+        }
+        seen_changes_ = changes;
+        std::optional<std::string> input = host_->default_input_id();
+        std::optional<std::string> output = host_->default_output_id();
+        DefaultDevicesChanged change{input != default_input_, output != default_output_};
+        default_input_ = std::move(input);
+        default_output_ = std::move(output);
+        if (change.input || change.output) {
+            follow_defaults(change, now);
+        }
+    }
+
+    // The line of each open input's loudest sample once a minute, named as the user knows it.
+    void report_peaks(Clock::time_point now) {
+        if (now - peaks_taken_at_ < std::chrono::seconds(input_peak_window_seconds)) {
+            return;
+        }
+        peaks_taken_at_ = now;
+        std::vector<InputPeak> peaks;
+        for (auto& [id, input] : inputs_) {
+            if (input.sink) {
+                peaks.push_back({input.order.name, input.sink->peak.exchange(0.0f)});
+            }
+        }
+        sort_input_peaks(peaks);
+        if (std::optional<std::string> line = format_input_peaks(peaks)) {
+            if (limit_repeats(peak_repeats_, *line, now)) {
+                std::fprintf(stderr, "%s\n", line->c_str());
+            }
+        }
     }
 
     // Writes each bus's gap line once a minute when it ran dry or dropped sound.
@@ -320,6 +367,11 @@ class DeviceThread {
     std::array<MonitorOutputSlot, 4> outputs_;
     std::array<MonitorGapSnapshot, 4> gaps_{};
     Clock::time_point gaps_taken_at_ = Clock::now();
+    Clock::time_point peaks_taken_at_ = Clock::now();
+    RepeatLimiter peak_repeats_;
+    uint64_t seen_changes_ = 0;
+    std::optional<std::string> default_input_;
+    std::optional<std::string> default_output_;
 };
 
 }  // namespace
@@ -335,9 +387,11 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
                 return;
             }
             const auto now = Clock::now();
+            thread.watch_defaults(now);
             thread.open_pending(now);
             thread.open_outputs(now);
             thread.report_gaps(now);
+            thread.report_peaks(now);
             continue;
         }
         if (DeviceInputs* inputs = std::get_if<DeviceInputs>(&*command)) {

@@ -67,6 +67,14 @@ void NullHost::remove_device(std::string_view id) {
     ++changes_;
 }
 
+void NullHost::set_default_output(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    for (AudioDevice& device : devices_) {
+        device.is_default_output = device.is_output && device.id == id;
+    }
+    ++changes_;
+}
+
 std::vector<AudioDevice> NullHost::list_devices() {
     std::lock_guard lock(mutex_);
     return devices_;
@@ -129,8 +137,7 @@ uint64_t NullHost::deliver(std::string_view id, std::span<const float> samples) 
         sink = found->second;
     }
     // What a real device callback does: no lock, no allocation.
-    sink->activity.fetch_add(samples.size(), std::memory_order_relaxed);
-    return write_whole_frames(sink->writer, samples, sink->channels);
+    return receive_input_samples(*sink, samples);
 }
 
 }  // namespace tandra::audio

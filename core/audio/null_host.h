@@ -17,6 +17,8 @@ class NullHost final : public DeviceHost {
     // Removes the device; its open streams are marked failed, as a pulled-out device's are.
     void remove_device(std::string_view id);
     uint64_t changes() override { return changes_.load(); }
+    // Makes the output `id` the system's default output, as a user choosing it would.
+    void set_default_output(std::string_view id);
 
     std::vector<AudioDevice> list_devices() override;
     std::expected<std::unique_ptr<InputStream>, Error> open_input(

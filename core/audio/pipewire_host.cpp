@@ -148,8 +148,7 @@ class PipewireStream final : public InputStream {
                 std::span<const float> samples(
                     static_cast<const float*>(SPA_PTROFF(block.data, offset, void)),
                     size / sizeof(float));
-                sink.activity.fetch_add(samples.size(), std::memory_order_relaxed);
-                write_whole_frames(sink.writer, samples, sink.channels);
+                receive_input_samples(sink, samples);
             } else {
                 OutputSink& sink = *self->output_;
                 const uint32_t stride = sizeof(float) * std::max<uint16_t>(sink.channels, 1);
