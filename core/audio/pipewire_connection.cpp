@@ -75,7 +75,7 @@ std::optional<std::string> PipewireConnection::start() {
     // The first round lists the globals; the second brings the properties of those bound.
     round_trip();
     round_trip();
-    const bool broken = broken_;
+    const bool broken = broken_.load();
     unlock();
     if (broken) {
         return std::string("couldn't connect to PipeWire: the daemon closed the connection");
@@ -89,6 +89,10 @@ PipewireConnection::~PipewireConnection() {
     }
     pw_thread_loop_stop(loop_);
     for (auto& [id, node] : nodes_) {
+        spa_hook_remove(&node->listener);
+        pw_proxy_destroy(node->proxy);
+    }
+    for (std::unique_ptr<PipewireNode>& node : unlisted_) {
         spa_hook_remove(&node->listener);
         pw_proxy_destroy(node->proxy);
     }
@@ -135,7 +139,7 @@ void PipewireConnection::on_core_error(void* data, uint32_t id, int, int res, co
     auto* self = static_cast<PipewireConnection*>(data);
     if (id == PW_ID_CORE && res == -EPIPE) {
         // The daemon is gone: every stream is broken and no device is listed any more.
-        self->broken_ = true;
+        self->broken_.store(true, std::memory_order_release);
         for (PipewireStreamMark* mark : self->streams_) {
             mark->failed->store(true, std::memory_order_release);
         }
@@ -143,7 +147,7 @@ void PipewireConnection::on_core_error(void* data, uint32_t id, int, int res, co
             std::lock_guard lock(self->mutex_);
             self->device_properties_.clear();
             for (auto& [node_id, node] : self->nodes_) {
-                spa_hook_remove(&node->listener);
+                self->unlisted_.push_back(std::move(node));
             }
             self->nodes_.clear();
         }

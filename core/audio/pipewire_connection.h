@@ -62,6 +62,8 @@ class PipewireConnection {
     std::string default_sink();
     std::string default_source();
     uint64_t changes() const { return changes_.load(std::memory_order_acquire); }
+    // Whether the daemon closed the connection (it stopped, or was restarted).
+    bool broken() const { return broken_.load(std::memory_order_acquire); }
 
   private:
     static void on_global(void* data, uint32_t id, uint32_t permissions, const char* type,
@@ -87,10 +89,12 @@ class PipewireConnection {
     spa_hook metadata_listener_{};
     int pending_ = 0;
     bool done_ = false;
-    bool broken_ = false;
+    std::atomic<bool> broken_{false};
 
     // Loop thread only.
     std::vector<PipewireStreamMark*> streams_;
+    // The nodes of a connection the daemon closed: no longer listed, their proxies freed last.
+    std::vector<std::unique_ptr<PipewireNode>> unlisted_;
     std::map<uint32_t, std::unique_ptr<PipewireNode>> bound_devices_;
 
     // The table lock: the loop thread writes, the engine's threads copy.

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <mutex>
+#include <optional>
 
 #include <fmt/format.h>
 
@@ -176,14 +178,18 @@ class PipewireStream final : public InputStream {
     std::string error_;
 };
 
+// A daemon that went away is looked for again after this long at the earliest.
+constexpr auto reconnect_after = std::chrono::seconds(3);
+
 class PipewireHost final : public DeviceHost {
   public:
     explicit PipewireHost(std::shared_ptr<PipewireConnection> connection)
         : connection_(std::move(connection)) {}
 
     std::vector<AudioDevice> list_devices() override {
-        const std::vector<PipewireNode> nodes = connection_->audio_nodes();
-        const std::map<uint32_t, PipewireProperties> devices = connection_->devices();
+        const std::shared_ptr<PipewireConnection> connection = current();
+        const std::vector<PipewireNode> nodes = connection->audio_nodes();
+        const std::map<uint32_t, PipewireProperties> devices = connection->devices();
         const std::optional<std::string> default_input = default_input_id();
         const std::optional<std::string> default_output = default_output_id();
         std::vector<AudioDevice> listed;
@@ -223,12 +229,13 @@ class PipewireHost final : public DeviceHost {
     }
 
     std::optional<std::string> default_input_id() override {
-        const std::string source = connection_->default_source();
+        const std::shared_ptr<PipewireConnection> connection = current();
+        const std::string source = connection->default_source();
         if (source.empty()) {
             return std::nullopt;
         }
         // A sink named as the default source is recorded through its monitor.
-        for (const PipewireNode& node : connection_->audio_nodes()) {
+        for (const PipewireNode& node : connection->audio_nodes()) {
             if (node_name(node) == source) {
                 return media_class(node) == "Audio/Sink"
                            ? id_text(source + std::string(monitor_suffix))
@@ -239,11 +246,12 @@ class PipewireHost final : public DeviceHost {
     }
 
     std::optional<std::string> default_output_id() override {
-        const std::string sink = connection_->default_sink();
+        const std::shared_ptr<PipewireConnection> connection = current();
+        const std::string sink = connection->default_sink();
         if (sink.empty()) {
             return std::nullopt;
         }
-        for (const PipewireNode& node : connection_->audio_nodes()) {
+        for (const PipewireNode& node : connection->audio_nodes()) {
             if (node_name(node) == sink && media_class(node) == "Audio/Sink") {
                 return id_text(sink);
             }
@@ -251,7 +259,11 @@ class PipewireHost final : public DeviceHost {
         return std::nullopt;
     }
 
-    uint64_t changes() override { return connection_->changes(); }
+    uint64_t changes() override {
+        const std::shared_ptr<PipewireConnection> connection = current();
+        std::lock_guard lock(mutex_);
+        return earlier_changes_ + connection->changes();
+    }
 
     std::expected<std::unique_ptr<InputStream>, Error> open_input(
         const AudioDevice& device, const DeviceFormat& format,
@@ -261,15 +273,16 @@ class PipewireHost final : public DeviceHost {
         if (monitor) {
             target.resize(target.size() - monitor_suffix.size());
         }
-        auto node = find_node(target);
+        const std::shared_ptr<PipewireConnection> connection = current();
+        auto node = find_node(*connection, target);
         if (!node) {
             return fail("the device isn't connected");
         }
-        auto stream = std::make_unique<PipewireStream>(connection_, target, std::move(sink),
+        auto stream = std::make_unique<PipewireStream>(connection, target, std::move(sink),
                                                        nullptr);
-        connection_->lock();
+        connection->lock();
         std::optional<std::string> problem = stream->connect(format, monitor);
-        connection_->unlock();
+        connection->unlock();
         if (problem) {
             return fail(std::move(*problem));
         }
@@ -280,15 +293,16 @@ class PipewireHost final : public DeviceHost {
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<OutputSink> sink) override {
         const std::string target = endpoint(device.id);
-        auto node = find_node(target);
+        const std::shared_ptr<PipewireConnection> connection = current();
+        auto node = find_node(*connection, target);
         if (!node || media_class(*node) != "Audio/Sink") {
             return fail("the monitoring device isn't connected");
         }
-        auto stream = std::make_unique<PipewireStream>(connection_, target, nullptr,
+        auto stream = std::make_unique<PipewireStream>(connection, target, nullptr,
                                                        std::move(sink));
-        connection_->lock();
+        connection->lock();
         std::optional<std::string> problem = stream->connect(format, false);
-        connection_->unlock();
+        connection->unlock();
         if (problem) {
             return fail(std::move(*problem));
         }
@@ -301,8 +315,33 @@ class PipewireHost final : public DeviceHost {
         return std::string(colon == std::string_view::npos ? id : id.substr(colon + 1));
     }
 
-    std::optional<PipewireNode> find_node(std::string_view name) {
-        for (PipewireNode& node : connection_->audio_nodes()) {
+    // The connection to use: the one there is, or, once the daemon went away, a new one when
+    // the daemon is back (tried every 3 seconds at most). Streams keep the connection they were
+    // made on; a broken one lists nothing, so its streams' devices wait until then.
+    std::shared_ptr<PipewireConnection> current() {
+        std::lock_guard lock(mutex_);
+        if (!connection_->broken()) {
+            return connection_;
+        }
+        const auto now = std::chrono::steady_clock::now();
+        if (tried_at_ && now - *tried_at_ < reconnect_after) {
+            return connection_;
+        }
+        tried_at_ = now;
+        auto fresh = std::make_shared<PipewireConnection>();
+        if (fresh->start()) {
+            return connection_;
+        }
+        // Counted on from where the old connection stopped, so the count only grows.
+        earlier_changes_ += connection_->changes() + 1;
+        connection_ = std::move(fresh);
+        tried_at_.reset();
+        return connection_;
+    }
+
+    static std::optional<PipewireNode> find_node(PipewireConnection& connection,
+                                                 std::string_view name) {
+        for (PipewireNode& node : connection.audio_nodes()) {
             if (node_name(node) == name) {
                 return std::move(node);
             }
@@ -310,7 +349,10 @@ class PipewireHost final : public DeviceHost {
         return std::nullopt;
     }
 
+    std::mutex mutex_;  // the current connection
     std::shared_ptr<PipewireConnection> connection_;
+    std::optional<std::chrono::steady_clock::time_point> tried_at_;
+    uint64_t earlier_changes_ = 0;
 };
 
 }  // namespace

@@ -106,59 +106,81 @@ std::expected<std::unique_ptr<PipewireDaemon>, std::string> PipewireDaemon::star
     mkdir(daemon->runtime_.c_str(), 0700);
     mkdir((daemon->root_ + "/state").c_str(), 0700);
     mkdir((daemon->root_ + "/config").c_str(), 0700);
-    const std::string config = TANDRA_PIPEWIRE_TEST_CONFIG;
-    const std::string log = daemon->root_ + "/daemons.log";
-    const std::vector<std::string> settings = {
+    daemon->config_ = TANDRA_PIPEWIRE_TEST_CONFIG;
+    daemon->log_ = daemon->root_ + "/daemons.log";
+    daemon->settings_ = {
         "XDG_RUNTIME_DIR=" + daemon->runtime_,
         "PIPEWIRE_RUNTIME_DIR=" + daemon->runtime_,
         "XDG_STATE_HOME=" + daemon->root_ + "/state",
         "XDG_CONFIG_HOME=" + daemon->root_ + "/config",
-        "WIREPLUMBER_CONFIG_DIR=" + config + "/wireplumber",
+        "WIREPLUMBER_CONFIG_DIR=" + daemon->config_ + "/wireplumber",
         "PIPEWIRE_REMOTE=pipewire-0",
     };
-    for (const std::string& setting : settings) {
+    for (const std::string& setting : daemon->settings_) {
         const size_t equals = setting.find('=');
         setenv(setting.substr(0, equals).c_str(), setting.substr(equals + 1).c_str(), 1);
     }
+    if (auto launched = daemon->launch(); !launched) {
+        return std::unexpected(launched.error());
+    }
+    return daemon;
+}
 
-    auto pipewire = spawn({"pipewire", "-c", config + "/pipewire.conf"}, settings, log);
+std::expected<void, std::string> PipewireDaemon::launch() {
+    auto pipewire = spawn({"pipewire", "-c", config_ + "/pipewire.conf"}, settings_, log_);
     if (!pipewire) {
         return std::unexpected(pipewire.error());
     }
-    daemon->pipewire_ = *pipewire;
-    const std::string socket = daemon->runtime_ + "/pipewire-0";
+    pipewire_ = *pipewire;
+    const std::string socket = runtime_ + "/pipewire-0";
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     while (!std::filesystem::exists(socket)) {
-        if (!running(daemon->pipewire_) || std::chrono::steady_clock::now() > deadline) {
-            daemon->pipewire_ = -1;
-            return std::unexpected("pipewire did not start (scripts/setup installs it):\n" + log_tail(log));
+        if (!running(pipewire_) || std::chrono::steady_clock::now() > deadline) {
+            pipewire_ = -1;
+            return std::unexpected("pipewire did not start (scripts/setup installs it):\n" +
+                                   log_tail(log_));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
-    auto wireplumber = spawn({"wireplumber"}, settings, log);
+    auto wireplumber = spawn({"wireplumber"}, settings_, log_);
     if (!wireplumber) {
         return std::unexpected(wireplumber.error());
     }
-    daemon->wireplumber_ = *wireplumber;
+    wireplumber_ = *wireplumber;
     // Ready once WirePlumber has chosen the default output.
     for (;;) {
-        if (!running(daemon->wireplumber_)) {
-            daemon->wireplumber_ = -1;
-            return std::unexpected("wireplumber stopped (scripts/setup installs it):\n" + log_tail(log));
+        if (!running(wireplumber_)) {
+            wireplumber_ = -1;
+            return std::unexpected("wireplumber stopped (scripts/setup installs it):\n" +
+                                   log_tail(log_));
         }
         if (auto host = make_pipewire_host(); host && (*host)->default_output_id()) {
-            return daemon;
+            return {};
         }
         if (std::chrono::steady_clock::now() > deadline) {
-            return std::unexpected("wireplumber chose no default output:\n" + log_tail(log));
+            return std::unexpected("wireplumber chose no default output:\n" + log_tail(log_));
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
 }
 
-PipewireDaemon::~PipewireDaemon() {
+void PipewireDaemon::halt() {
     stop(wireplumber_);
     stop(pipewire_);
+    wireplumber_ = -1;
+    pipewire_ = -1;
+    std::error_code ignored;
+    std::filesystem::remove(runtime_ + "/pipewire-0", ignored);
+    std::filesystem::remove(runtime_ + "/pipewire-0.lock", ignored);
+}
+
+std::expected<void, std::string> PipewireDaemon::restart() {
+    halt();
+    return launch();
+}
+
+PipewireDaemon::~PipewireDaemon() {
+    halt();
     std::error_code ignored;
     std::filesystem::remove_all(root_, ignored);
 }

@@ -8,6 +8,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <vector>
 
 struct pw_thread_loop;
 struct pw_context;
@@ -24,10 +25,19 @@ class PipewireDaemon {
 
     const std::string& runtime_dir() const { return runtime_; }
 
+    // Stops both daemons and starts them again, as a user restarting the sound server does.
+    std::expected<void, std::string> restart();
+
   private:
     PipewireDaemon() = default;
+    std::expected<void, std::string> launch();
+    void halt();
+
     std::string root_;
     std::string runtime_;
+    std::string config_;
+    std::string log_;
+    std::vector<std::string> settings_;
     pid_t pipewire_ = -1;
     pid_t wireplumber_ = -1;
 };

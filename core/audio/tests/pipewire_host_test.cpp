@@ -255,6 +255,36 @@ TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
     EXPECT_NEAR(20.0 * std::log10(peak), -6.0206, 0.1);
 }
 
+// Defined last of its suite, so it runs last: it restarts the daemons the suite shares.
+TEST_F(PipewireHostTest, AfterTheSoundServerRestartsTheDevicesComeBack) {
+    const std::vector<AudioDevice> devices = host_->list_devices();
+    const AudioDevice* monitor = find_device(devices, "pipewire:test_speakers.monitor");
+    ASSERT_NE(monitor, nullptr);
+    auto input = std::make_shared<InputSink>();
+    RingEnds recorded = make_sample_ring(48000);
+    input->writer = std::move(recorded.writer);
+    auto recording = host_->open_input(*monitor, DeviceFormat{48000, 2, 480}, input);
+    ASSERT_TRUE(recording) << recording.error().message;
+    const uint64_t before = host_->changes();
+
+    auto restarted = daemon_->restart();
+    ASSERT_TRUE(restarted) << restarted.error();
+    EXPECT_TRUE(eventually([&] { return input->failed.load(); }));
+    // Found again within the 3 s the host waits between tries, and the time to start.
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (!find_device(host_->list_devices(), "pipewire:test_speakers.monitor") &&
+           std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(50ms);
+    }
+    const std::vector<AudioDevice> again = host_->list_devices();
+    const AudioDevice* back = find_device(again, "pipewire:test_speakers.monitor");
+    ASSERT_NE(back, nullptr);
+    EXPECT_GT(host_->changes(), before);
+    auto reopened = host_->open_input(*back, DeviceFormat{48000, 2, 480},
+                                      std::make_shared<InputSink>());
+    EXPECT_TRUE(reopened) << reopened.error().message;
+}
+
 TEST(PipewireHost, WithoutADaemonTheHostIsRefusedWithTheReason) {
     const char* kept = std::getenv("PIPEWIRE_RUNTIME_DIR");
     const std::string saved = kept ? kept : "";
