@@ -92,19 +92,24 @@ float LimiterFilter::incoming_peak(float left, float right, bool between_samples
 void LimiterFilter::process(std::span<float, block_samples> block, bool, const Block*) {
     LimiterState& s = *state_;
     const std::size_t capacity = s.queue.size();
-    // Every window of this block holds samples of this block or of the history.
-    float loudest = 0.0f;
-    for (float sample : block) {
-        loudest = std::max(loudest, std::fabs(sample));
-    }
-    for (const std::array<float, 2 * interpolation_taps>& history : s.history) {
-        for (float sample : history) {
-            loudest = std::max(loudest, std::fabs(sample));
-        }
-    }
-    // Not a number never compares: such a block takes the careful way.
-    const bool between_samples = !(loudest * s.tap_bound <= s.ceiling);
+    // Peaks between samples are looked for only where they could reach the ceiling: every window
+    // of a stretch of 32 frames holds samples of the stretch or of the history before it.
+    constexpr std::size_t stretch = 32;
+    bool between_samples = true;
     for (std::size_t k = 0; k < period_frames; ++k) {
+        if (k % stretch == 0) {
+            float loudest = 0.0f;
+            for (std::size_t i = 2 * k; i < 2 * std::min(k + stretch, period_frames); ++i) {
+                loudest = std::max(loudest, std::fabs(block[i]));  // input still: not yet written
+            }
+            for (const std::array<float, 2 * interpolation_taps>& history : s.history) {
+                for (float sample : history) {
+                    loudest = std::max(loudest, std::fabs(sample));
+                }
+            }
+            // Not a number never compares: such a stretch takes the careful way.
+            between_samples = !(loudest * s.tap_bound <= s.ceiling);
+        }
         const float left = block[2 * k];
         const float right = block[2 * k + 1];
         const float peak = incoming_peak(left, right, between_samples);
