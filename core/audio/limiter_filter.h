@@ -17,8 +17,8 @@ struct LimiterState {
     // The eight phases by tap: taps[t][p] is tap t of phase p, so that one pass over the taps
     // gives all eight values between two samples at once.
     std::array<std::array<float, interpolation_phases>, interpolation_taps> taps{};
-    // The last 64 samples of each channel, written twice so that every window of 64 lies in one
-    // piece: the window starts at `history_next`.
+    // The last 64 samples of each channel, written twice so that every window of 64 is
+    // contiguous: the window starts just after `history_next`.
     std::array<std::array<float, 2 * interpolation_taps>, 2> history{};
     std::size_t history_next = 0;
     // The most any phase can make of a window whose samples stay within 1: the sum of its
