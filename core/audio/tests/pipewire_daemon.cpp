@@ -217,7 +217,8 @@ void round_trip(pw_thread_loop* loop, pw_core* core) {
 
 }  // namespace
 
-std::expected<std::unique_ptr<PluggedSink>, std::string> PluggedSink::plug(const std::string& name) {
+std::expected<std::unique_ptr<PluggedSink>, std::string> PluggedSink::plug(
+    const std::string& name, const std::string& media_class, const std::string& description) {
     std::unique_ptr<PluggedSink> sink(new PluggedSink());
     sink->loop_ = pw_thread_loop_new("test-plug", nullptr);
     sink->context_ = pw_context_new(pw_thread_loop_get_loop(sink->loop_), nullptr, 0);
@@ -230,7 +231,7 @@ std::expected<std::unique_ptr<PluggedSink>, std::string> PluggedSink::plug(const
     }
     pw_properties* properties = pw_properties_new(
         "factory.name", "support.null-audio-sink", PW_KEY_NODE_NAME, name.c_str(),
-        PW_KEY_NODE_DESCRIPTION, "Plugged Headphones", PW_KEY_MEDIA_CLASS, "Audio/Sink",
+        PW_KEY_NODE_DESCRIPTION, description.c_str(), PW_KEY_MEDIA_CLASS, media_class.c_str(),
         "audio.position", "[ FL FR ]", nullptr);
     sink->node_ = static_cast<pw_proxy*>(pw_core_create_object(
         sink->core_, "adapter", PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, &properties->dict, 0));

@@ -42,10 +42,13 @@ class PipewireDaemon {
     pid_t wireplumber_ = -1;
 };
 
-// A null sink made by the test, present until destroyed: a device plugged in and pulled out.
+// A null sink (or, with media class "Audio/Source/Virtual", a silent microphone) made by the test,
+// present until destroyed: a device plugged in and pulled out.
 class PluggedSink {
   public:
-    static std::expected<std::unique_ptr<PluggedSink>, std::string> plug(const std::string& name);
+    static std::expected<std::unique_ptr<PluggedSink>, std::string> plug(
+        const std::string& name, const std::string& media_class = "Audio/Sink",
+        const std::string& description = "Plugged Headphones");
     ~PluggedSink();  // pulls it out
 
   private:

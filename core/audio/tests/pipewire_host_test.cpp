@@ -255,6 +255,31 @@ TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
     EXPECT_NEAR(20.0 * std::log10(peak), -6.0206, 0.1);
 }
 
+TEST_F(PipewireHostTest, AMicrophoneIsListedAsAnInputAndRecorded) {
+    auto plugged = PluggedSink::plug("test_microphone", "Audio/Source/Virtual", "Test Microphone");
+    ASSERT_TRUE(plugged) << plugged.error();
+    ASSERT_TRUE(eventually([&] {
+        return find_device(host_->list_devices(), "pipewire:test_microphone") != nullptr;
+    }));
+    const std::vector<AudioDevice> devices = host_->list_devices();
+    const AudioDevice* microphone = find_device(devices, "pipewire:test_microphone");
+    ASSERT_NE(microphone, nullptr);
+    EXPECT_EQ(microphone->name, "Test Microphone");
+    EXPECT_TRUE(microphone->is_input);
+    EXPECT_FALSE(microphone->is_output);
+    EXPECT_EQ(microphone->identity.device_class, "audio_input");
+    EXPECT_EQ(find_device(devices, "pipewire:test_microphone.monitor"), nullptr);
+
+    auto input = std::make_shared<InputSink>();
+    RingEnds recorded = make_sample_ring(48000);
+    input->writer = std::move(recorded.writer);
+    auto recording = host_->open_input(*microphone, DeviceFormat{48000, 2, 480}, input);
+    ASSERT_TRUE(recording) << recording.error().message;
+    // A null source plays silence, but it plays: the stream's callback runs.
+    EXPECT_TRUE(eventually([&] { return input->activity.load() >= 4800; }));
+    EXPECT_GE(recorded.reader.readable(), 4800u);
+}
+
 // Defined last of its suite, so it runs last: it restarts the daemons the suite shares.
 TEST_F(PipewireHostTest, AfterTheSoundServerRestartsTheDevicesComeBack) {
     const std::vector<AudioDevice> devices = host_->list_devices();
