@@ -61,6 +61,31 @@ std::vector<std::pair<std::string, json::Value>> youtube_stream_info_pairs(
     return out;
 }
 
+// The stored "youtube-stream" credential of every account but `except`. Only the keys are copied
+// under the account table's lock; the credential store is read after it is released.
+template <typename Client>
+std::vector<std::string> stream_keys_of_other_accounts(
+    std::mutex& table_lock, const std::map<std::string, std::shared_ptr<Client>>& accounts,
+    const std::string& except,
+    const std::function<std::optional<std::string>(const std::string& account)>& read_slot) {
+    std::vector<std::string> keys;
+    {
+        std::lock_guard lock(table_lock);
+        for (const auto& [key, client] : accounts) {
+            if (key != except) {
+                keys.push_back(key);
+            }
+        }
+    }
+    std::vector<std::string> out;
+    for (const std::string& key : keys) {
+        if (std::optional<std::string> stored = read_slot(key)) {
+            out.push_back(std::move(*stored));
+        }
+    }
+    return out;
+}
+
 struct MeterEntry {
     std::string key;
     std::optional<float> first;

@@ -69,6 +69,26 @@ TEST(KeyedAnswers, BroadcastReadsRunAfterTheAccountTableIsReleased) {
     EXPECT_EQ(compact(object_of_pairs(std::move(pairs))), R"({"alt":null,"main":"Live now"})");
 }
 
+TEST(KeyedAnswers, CredentialsOfOtherAccountsAreReadAfterTheTableIsReleased) {
+    std::mutex table_lock;
+    std::map<std::string, std::shared_ptr<YouTubeAccount>> accounts;
+    for (const char* key : {"a", "b", "c"}) {
+        accounts[key] = std::make_shared<YouTubeAccount>();
+    }
+    bool always_free = true;
+    auto keys = stream_keys_of_other_accounts<YouTubeAccount>(
+        table_lock, accounts, "b", [&](const std::string& account) -> std::optional<std::string> {
+            if (table_lock.try_lock()) {
+                table_lock.unlock();
+            } else {
+                always_free = false;
+            }
+            return account == "c" ? std::nullopt : std::optional<std::string>("key-" + account);
+        });
+    EXPECT_TRUE(always_free);
+    EXPECT_EQ(keys, (std::vector<std::string>{"key-a"}));
+}
+
 TEST(KeyedAnswers, TheLevelMapKeepsTheLargerLevel) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const std::vector<MeterEntry> meters = {{"a", 0.25f, 0.5f},      {"b", std::nullopt, 0.1f},
