@@ -170,7 +170,13 @@ struct FloatCodec {
                 break;
         }
         if constexpr (sizeof(F) == 4) {
-            out = nearest_f32(n.floating);
+            // A number past the 32-bit range would be held as an infinity, which is written as
+            // null and so could never be read back: refused like an integer beyond its type.
+            const float narrowed = nearest_f32(n.floating);
+            if (!std::isfinite(narrowed)) {
+                return std::unexpected(in.fail(bad_value_error(found_number(n), name)));
+            }
+            out = narrowed;
         } else {
             out = n.floating;
         }
