@@ -2,8 +2,9 @@
 
 #include <utility>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/unicode.h"
+#include "json/value.h"
+#include "json/write.h"
 
 namespace tandra {
 namespace {
