@@ -24,7 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "json/read_error.h"
 #include "json/record_buffered_cursor.h"
 #include "json/record_context.h"
