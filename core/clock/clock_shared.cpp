@@ -69,13 +69,22 @@ void put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture pic
     {
         auto boxes = shared.mailboxes.strict();
         old = std::exchange(boxes->at(static_cast<size_t>(key)), std::move(picture));
-    }
-    if (key != PreviewKey::Studio) {
-        shared.mailbox_sequence[static_cast<size_t>(key)].fetch_add(1);
+        // Raised under the lock, so a copy sees the number of the picture it copies.
+        if (key != PreviewKey::Studio) {
+            shared.mailbox_sequence[static_cast<size_t>(key)].fetch_add(1);
+        }
     }
     const NotifyCallback callback = *shared.callback.strict();
     if (callback.function) {
         callback.function(callback.context);
+    }
+}
+
+void set_cpu_frames(ClockShared& shared, bool on) {
+    if (shared.cpu_frames.exchange(on) != on) {
+        for (auto& box : *shared.mailboxes.strict()) {
+            box.reset();
+        }
     }
 }
 

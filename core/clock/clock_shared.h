@@ -70,6 +70,8 @@ struct ClockShared {
     std::atomic<bool> preview_hidden{false};
     std::atomic<bool> previews_reduced{false};
     std::atomic<bool> outputs_on{false};
+    // The previews take pictures through the mailboxes only while this is on.
+    std::atomic<bool> cpu_frames{false};
     StopSignal stop;
     // Whole lines to standard error unless a test listens; never throws.
     std::function<void(std::string_view)> log;
@@ -91,6 +93,9 @@ bool preview_needs_frame(ClockShared& shared, PreviewKey key, uint32_t width, ui
 // Replaces the mailbox's picture whole, raises its sequence and calls the notify callback with no
 // lock held.
 void put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture picture);
+
+// Turns the mailbox pictures on or off; a change empties the three mailboxes.
+void set_cpu_frames(ClockShared& shared, bool on);
 
 // Copies the newest picture out under the mailbox lock, leaving it in place.
 std::optional<MailboxPicture> copy_mailbox_picture(ClockShared& shared, PreviewKey key);

@@ -34,6 +34,9 @@ Result<std::vector<uint8_t>> packed_bgra(const DrawnFrame& frame) {
 
 Result<bool> deliver_main_preview(ClockShared& shared, const DrawnFrame& frame,
                                   uint64_t program_marker) {
+    if (!shared.cpu_frames.load()) {
+        return false;
+    }
     if (!shared.preview_hidden.load()) {
         const Want want = shared.wants.strict()->at(static_cast<size_t>(PreviewKey::Main));
         if (want.width != frame.width || want.height != frame.height) {

@@ -14,7 +14,7 @@ namespace tandra::clock {
 // stride or length cannot hold its rows (a zero stride, a short buffer, a size past memory).
 Result<std::vector<uint8_t>> packed_bgra(const DrawnFrame& frame);
 
-// Offers the frame to the Main mailbox: taken when the preview is hidden or still wants exactly
+// Offers the frame to the Main mailbox: taken while CPU frames are on, when the preview is hidden or still wants exactly
 // the frame's size. True when the mailbox took it.
 Result<bool> deliver_main_preview(ClockShared& shared, const DrawnFrame& frame,
                                   uint64_t program_marker);

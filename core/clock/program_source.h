@@ -25,6 +25,8 @@ struct TickSnapshot {
     bool has_on_air_scene = false;
     uint64_t program_marker = 0;
     bool animating = false;  // the picture changes by itself at the tick's time
+    bool has_vertical_canvas = false;  // one that exists and is not switched off
+    bool has_studio_preview = false;   // the collection's preview names a scene that exists
 };
 
 // The clock's link to the open collection.

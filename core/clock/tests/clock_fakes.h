@@ -91,6 +91,7 @@ class FakeRenderer final : public ProgramRenderer {
 struct ClockRig {
     ClockRig() {
         shared.log = [this](std::string_view line) { lines.emplace_back(line); };
+        shared.cpu_frames = true;
         auto made = std::make_unique<FakeRenderer>(clock);
         renderer = made.get();
         *shared.renderer_slot.lenient() = std::move(made);

@@ -132,3 +132,20 @@ TEST(FrameDelivery, TheMailboxTakesOnlyTheWantedSizeUnlessThePreviewIsHidden) {
 
 }  // namespace
 }  // namespace tandra::clock
+
+namespace tandra::clock {
+namespace {
+
+TEST(FrameDelivery, MailboxesTakePicturesOnlyWhileCpuFramesAreOn) {
+    testing::ClockRig rig;
+    rig.link(2, 2);
+    const DrawnFrame frame{std::vector<uint8_t>(16, 5), 2, 2, 8, {}, {}};
+    EXPECT_TRUE(*deliver_main_preview(rig.shared, frame, 1));
+    set_cpu_frames(rig.shared, false);
+    EXPECT_FALSE(copy_mailbox_picture(rig.shared, PreviewKey::Main));  // the change empties it
+    EXPECT_FALSE(*deliver_main_preview(rig.shared, frame, 2));
+    EXPECT_FALSE(copy_mailbox_picture(rig.shared, PreviewKey::Main));
+}
+
+}  // namespace
+}  // namespace tandra::clock
