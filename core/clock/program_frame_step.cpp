@@ -19,7 +19,7 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         if (!*renderer) {
             return drawn;
         }
-        drawn = (*renderer)->draw_program(unix_ms, width, height);
+        drawn = (*renderer)->draw_program(snapshot, unix_ms, width, height);
         if (drawn) {
             const double frame_ms = to_ms(saturating_between(t0, clock.now()));
             auto s = shared.stats.strict();

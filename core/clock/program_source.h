@@ -3,6 +3,7 @@
 // C interface binds them to the model and to the GPU renderer, tests to fakes.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,12 +22,15 @@ struct MainCanvas {
 
 // One tick's view of the collection, taken once and used for the whole tick.
 struct TickSnapshot {
-    std::optional<MainCanvas> canvas;
+    std::optional<MainCanvas> canvas{};
     bool has_on_air_scene = false;
     uint64_t program_marker = 0;
     bool animating = false;  // the picture changes by itself at the tick's time
     bool has_vertical_canvas = false;  // one that exists and is not switched off
     bool has_studio_preview = false;   // the collection's preview names a scene that exists
+    // The model state itself, handed unchanged to the renderer bound to the same collection;
+    // the clock never looks inside.
+    std::shared_ptr<const void> model{};
 };
 
 // The clock's link to the open collection.
@@ -54,7 +58,8 @@ class ProgramRenderer {
   public:
     virtual ~ProgramRenderer() = default;
     // Draws the scene on air on the main canvas at width × height; the error's text on failure.
-    virtual Result<DrawnFrame> draw_program(int64_t unix_ms, uint32_t width, uint32_t height) = 0;
+    virtual Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
+                                            uint32_t width, uint32_t height) = 0;
 };
 
 }  // namespace tandra::clock

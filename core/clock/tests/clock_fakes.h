@@ -46,13 +46,15 @@ class FakeFeed final : public ClockFeed {
     TickSnapshot snapshot_at(int64_t) override { return snapshot; }
 
     uint64_t generation_value = 1;
-    TickSnapshot snapshot{MainCanvas{64, 36, 30, 1}, true, 7, false};
+    TickSnapshot snapshot{
+        .canvas = MainCanvas{64, 36, 30, 1}, .has_on_air_scene = true, .program_marker = 7};
 };
 
 class FakeRenderer final : public ProgramRenderer {
   public:
     explicit FakeRenderer(FakeTickClock& clock) : clock_(clock) {}
-    Result<DrawnFrame> draw_program(int64_t, uint32_t width, uint32_t height) override {
+    Result<DrawnFrame> draw_program(const TickSnapshot&, int64_t, uint32_t width,
+                                    uint32_t height) override {
         clock_.advance_ns(work_ns);
         ++draws;
         if (throw_next) {

@@ -92,7 +92,7 @@ TEST(NamedLock, AFailedHolderBreaksTheLockForStrictTakersOnly) {
 
 TEST(ProgramFrameStep, EarlyFailuresLeaveTheStatisticsAlone) {
     ClockRig rig;
-    TickSnapshot nothing_on_air{MainCanvas{64, 36, 30, 1}, false, 1, false};
+    TickSnapshot nothing_on_air{.canvas = MainCanvas{64, 36, 30, 1}, .program_marker = 1};
     EXPECT_EQ(draw_program_frame(rig.shared, rig.clock, nothing_on_air, 0, 64, 36)
                   .error()
                   .message,
@@ -102,7 +102,8 @@ TEST(ProgramFrameStep, EarlyFailuresLeaveTheStatisticsAlone) {
                   .message,
               "no canvas");
     rig.shared.renderer_slot.lenient()->reset();
-    const TickSnapshot good{MainCanvas{64, 36, 30, 1}, true, 1, false};
+    const TickSnapshot good{
+        .canvas = MainCanvas{64, 36, 30, 1}, .has_on_air_scene = true, .program_marker = 1};
     EXPECT_EQ(draw_program_frame(rig.shared, rig.clock, good, 0, 64, 36).error().message,
               "the GPU is still starting");
     EXPECT_EQ(*rig.shared.stats.strict(), ClockStats{});

@@ -16,7 +16,8 @@ using clock::testing::FakeFeed;
 // Draws a flat picture whose first byte counts the drawings.
 class CountingRenderer final : public clock::ProgramRenderer {
   public:
-    Result<clock::DrawnFrame> draw_program(int64_t, uint32_t width, uint32_t height) override {
+    Result<clock::DrawnFrame> draw_program(const clock::TickSnapshot&, int64_t, uint32_t width,
+                                           uint32_t height) override {
         ++draws_;
         clock::DrawnFrame frame;
         frame.width = width;
