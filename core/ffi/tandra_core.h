@@ -66,6 +66,48 @@ TANDRA_API char* core_undo_labels(TandraCore* core);
 /* A new time-ordered id as 36-character text (not JSON). */
 TANDRA_API char* core_new_id(void);
 
+/* The renderer behind the previews: the program clock and its thread, from core_renderer_new
+ * until core_renderer_free. A renderer draws for the core named by the first main want or copy. */
+typedef struct TandraRenderer TandraRenderer;
+
+/* Called on a core thread after a new preview picture was stored; copy nothing in it. */
+typedef void (*TandraFrameCallback)(void* user);
+
+/* Never null; makes no use of the graphics card until its clock thread starts drawing.
+ * `error_out` is never written. */
+TANDRA_API TandraRenderer* core_renderer_new(char** error_out);
+/* Stops the clock thread and waits for it. Null: nothing. */
+TANDRA_API void core_renderer_free(TandraRenderer* renderer);
+/* Borrowed, valid until the next call that replaces it; null for a null handle. */
+TANDRA_API const char* core_renderer_last_error(TandraRenderer* renderer);
+TANDRA_API void core_renderer_set_frame_callback(TandraRenderer* renderer,
+                                                 TandraFrameCallback callback, void* user);
+TANDRA_API void core_renderer_set_preview_hidden(TandraRenderer* renderer, int32_t hidden);
+/* The frame mailboxes fill only while this is on; a change empties them. */
+TANDRA_API void core_renderer_set_cpu_frames(TandraRenderer* renderer, int32_t on);
+
+/* target: 0 main, 1 vertical, 2 studio preview. -1 refused; 0 presented at this size; 1 recorded;
+ * 2 that picture does not exist (want cleared); -3 the renderer failed (see last error). */
+TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core, int32_t target,
+                                      uint32_t width, uint32_t height);
+/* Copies the newest picture, width x height x 4 bytes (blue, green, red, alpha; rows from the
+ * top), into `buffer`. -1 refused ("bad size or buffer"); 0 copied; 1 not rendered at this size
+ * yet; 2 (vertical, studio) that picture does not exist; -3 (main) the renderer failed. */
+TANDRA_API int32_t core_frame_copy_main(TandraRenderer* renderer, TandraCore* core,
+                                        uint32_t width, uint32_t height, uint8_t* buffer,
+                                        uint64_t buffer_len);
+TANDRA_API int32_t core_frame_copy_vertical(TandraRenderer* renderer, TandraCore* core,
+                                            uint32_t width, uint32_t height, uint8_t* buffer,
+                                            uint64_t buffer_len);
+TANDRA_API int32_t core_frame_copy_studio_preview(TandraRenderer* renderer, TandraCore* core,
+                                                  uint32_t width, uint32_t height,
+                                                  uint8_t* buffer, uint64_t buffer_len);
+/* which: 0 main, 1 vertical. The number of the newest picture, and of the last one copied. */
+TANDRA_API uint64_t core_frame_number(TandraRenderer* renderer, int32_t which);
+TANDRA_API uint64_t core_frame_copy_number(TandraRenderer* renderer, int32_t which);
+TANDRA_API void core_renderer_release_studio_preview_want(TandraRenderer* renderer);
+TANDRA_API void core_renderer_release_vertical_want(TandraRenderer* renderer);
+
 #ifdef __cplusplus
 }
 #endif
