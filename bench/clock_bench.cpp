@@ -13,8 +13,8 @@
 #include <memory>
 #include <vector>
 
-#include "clock/gpu/gpu_program_renderer.h"
-#include "clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
 #include "gpu/transfer.h"
 #include "render/shaders/bindings.h"
 #include "render/textures/texture_maker.h"

@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "clock/gpu/gpu_program_renderer.h"
-#include "clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
 #include "ffi/core_handle.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"

@@ -7,9 +7,9 @@
 #include <memory>
 #include <string>
 
-#include "clock/clock_shared.h"
-#include "clock/clock_thread.h"
-#include "clock/tick_clock.h"
+#include "ffi/clock/clock_shared.h"
+#include "ffi/clock/clock_thread.h"
+#include "ffi/clock/tick_clock.h"
 
 struct TandraRenderer {
     std::shared_ptr<tandra::clock::ClockShared> state;

@@ -7,8 +7,8 @@
 #include <thread>
 #include <vector>
 
-#include "clock/gpu/gpu_program_renderer.h"
-#include "clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "gpu/transfer.h"
 #include "render/shaders/bindings.h"

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "clock/tests/clock_fakes.h"
+#include "ffi/clock/tests/clock_fakes.h"
 
 namespace tandra {
 namespace {
