@@ -2,9 +2,9 @@
 
 namespace tandra::render {
 
-SourceSet frame_in_view_set(const ModelState& model, SourceSet frame_now,
-                            const SourceSet& pending, const SingleDraws& draws,
-                            FrameClock::time_point now, const SceneShownNow& scene_sources_now) {
+SourceSet frame_in_view_set(const ModelState& model, SourceSet frame_now, const SourceSet& pending,
+                            const SingleDraws& draws, FrameClock::time_point now,
+                            const SceneShownNow& scene_sources_now) {
     SourceSet in_view = std::move(frame_now);
     in_view.insert(pending.begin(), pending.end());
     if (!scene_sources_now) {

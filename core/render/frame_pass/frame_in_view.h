@@ -27,8 +27,8 @@ using SceneShownNow = std::function<SourceSet(const ModelState&, const Uuid& sce
 
 // `frame_now` holds the sources the frame's own views show now; `pending` those filed apart
 // inside running layer transitions.
-SourceSet frame_in_view_set(const ModelState& model, SourceSet frame_now,
-                            const SourceSet& pending, const SingleDraws& draws,
-                            FrameClock::time_point now, const SceneShownNow& scene_sources_now);
+SourceSet frame_in_view_set(const ModelState& model, SourceSet frame_now, const SourceSet& pending,
+                            const SingleDraws& draws, FrameClock::time_point now,
+                            const SceneShownNow& scene_sources_now);
 
 }  // namespace tandra::render

@@ -57,9 +57,9 @@ RenderResult<GpuPicture> scale_picture(FrameRoad& road, WGPUCommandEncoder encod
         if (!buffer) {
             return device_failure(buffer.error());
         }
-        if (auto written = gpu::write_buffer(
-                road.device, buffer->get(), 0,
-                {reinterpret_cast<const uint8_t*>(&params), sizeof(params)});
+        if (auto written =
+                gpu::write_buffer(road.device, buffer->get(), 0,
+                                  {reinterpret_cast<const uint8_t*>(&params), sizeof(params)});
             !written) {
             return device_failure(written.error());
         }

@@ -27,7 +27,6 @@ std::vector<ScaleStep> scale_steps(uint32_t from_width, uint32_t from_height, ui
 // returns the new picture, premultiplied like its input; the input is left as it is.
 RenderResult<GpuPicture> scale_picture(FrameRoad& road, WGPUCommandEncoder encoder,
                                        const GpuPicture& picture, uint32_t from_width,
-                                       uint32_t from_height, uint32_t to_width,
-                                       uint32_t to_height);
+                                       uint32_t from_height, uint32_t to_width, uint32_t to_height);
 
 }  // namespace tandra::render

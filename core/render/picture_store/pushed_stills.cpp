@@ -15,7 +15,8 @@ void keep_pushed_stills(PictureStores& stores, const std::set<std::string, std::
         }
     }
     std::erase_if(stores.pushed, [&](const auto& entry) {
-        return entry.second.unwanted_since && now - *entry.second.unwanted_since >= pushed_still_keep;
+        return entry.second.unwanted_since &&
+               now - *entry.second.unwanted_since >= pushed_still_keep;
     });
 }
 

@@ -4,11 +4,13 @@
 
 namespace tandra::render {
 
-std::map<Uuid, std::string> slideshow_pictures_in_use(const ModelState& snapshot,
-                                                      const PictureSources& sources,
-                                                      const std::map<Uuid, std::string>& last_shown) {
+std::map<Uuid, std::string> slideshow_pictures_in_use(
+    const ModelState& snapshot, const PictureSources& sources,
+    const std::map<Uuid, std::string>& last_shown) {
     std::map<Uuid, std::string> in_use;
-    auto stored = [&](const std::string& path) { return sources.in_store && sources.in_store(path); };
+    auto stored = [&](const std::string& path) {
+        return sources.in_store && sources.in_store(path);
+    };
     for (const auto& [id, source] : snapshot.sources) {
         if (source->type_id != "tandra.slideshow" || !sources.slideshow) {
             continue;

@@ -13,8 +13,8 @@ namespace tandra::render {
 
 // Reads `sources.slideshow` and `sources.in_store`; a slideshow without usable files, or whose
 // pictures are not loaded yet, is left out. The map is the caller's.
-std::map<Uuid, std::string> slideshow_pictures_in_use(const ModelState& snapshot,
-                                                      const PictureSources& sources,
-                                                      const std::map<Uuid, std::string>& last_shown);
+std::map<Uuid, std::string> slideshow_pictures_in_use(
+    const ModelState& snapshot, const PictureSources& sources,
+    const std::map<Uuid, std::string>& last_shown);
 
 }  // namespace tandra::render

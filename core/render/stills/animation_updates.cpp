@@ -31,7 +31,8 @@ void take_animation_results(std::vector<std::pair<std::string, AnimationResult>>
 
 std::vector<std::string> animation_asks(const PicturePaths& image_files,
                                         PictureAnimations& animations, PicturePaths& asked) {
-    std::erase_if(animations, [&](const auto& entry) { return !image_files.contains(entry.first); });
+    std::erase_if(animations,
+                  [&](const auto& entry) { return !image_files.contains(entry.first); });
     std::erase_if(asked, [&](const std::string& path) { return !image_files.contains(path); });
     std::vector<std::string> asks;
     for (const std::string& path : image_files) {

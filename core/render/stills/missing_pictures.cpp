@@ -9,6 +9,23 @@ bool failed_read_resting(StillClock::time_point failed_at, std::optional<uint64_
     return now - failed_at < failed_read_rest && file_time_then == file_time_now;
 }
 
+std::vector<std::string> due_full_size_retries(
+    std::map<std::string, StillClock::time_point, std::less<>>& retries,
+    const StillPaths& all_wanted, StillPaths& requested, StillPaths& rereads,
+    StillClock::time_point now) {
+    std::erase_if(retries, [&](const auto& entry) { return !all_wanted.contains(entry.first); });
+    std::vector<std::string> due;
+    for (auto& [path, last] : retries) {
+        if (now - last >= full_size_retry_every && !requested.contains(path)) {
+            last = now;
+            requested.insert(path);
+            rereads.insert(path);
+            due.push_back(path);
+        }
+    }
+    return due;
+}
+
 MissingPlan plan_missing_pictures(const MissingInputs& in, StillPaths& requested,
                                   StillPaths& told_early) {
     MissingPlan plan;

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <string>
@@ -46,7 +47,8 @@ struct FinishUpload {
 struct ReadOnFrame {
     std::string path;
 };
-using MissingAction = std::variant<RequestLater, RequestNow, PromoteRead, FinishUpload, ReadOnFrame>;
+using MissingAction =
+    std::variant<RequestLater, RequestNow, PromoteRead, FinishUpload, ReadOnFrame>;
 
 using StillPaths = std::set<std::string, std::less<>>;
 
@@ -70,6 +72,14 @@ struct MissingPlan {
     std::vector<StillCandidate> budget_candidates;  // for the budgeted background reads
     std::vector<std::string> said;
 };
+
+// A picture stored smaller than it is (for lack of room) is read again at full size every 60 s
+// while it is wanted and not already being read. Keeps `retries` to `all_wanted`; the due paths
+// join `requested` and `rereads` and are returned, to be asked of the readers' "later" queue.
+std::vector<std::string> due_full_size_retries(
+    std::map<std::string, StillClock::time_point, std::less<>>& retries,
+    const StillPaths& all_wanted, StillPaths& requested, StillPaths& rereads,
+    StillClock::time_point now);
 
 // `requested` and `told_early` move on with the actions; in the wanted set's order.
 MissingPlan plan_missing_pictures(const MissingInputs& in, StillPaths& requested,

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,27 @@ TEST(MissingPictures, AFailedReadRestsThirtySecondsUnlessTheFileChanged) {
         EXPECT_EQ(failed_read_resting(now - c.ago, c.then, c.file_now, now), c.resting)
             << c.ago.count();
     }
+}
+
+TEST(MissingPictures, AReducedPictureIsTriedAtFullSizeEveryMinuteWhileWanted) {
+    const StillClock::time_point start = StillClock::now();
+    std::map<std::string, StillClock::time_point, std::less<>> retries{
+        {"big.png", start}, {"gone.png", start}, {"busy.png", start}};
+    StillPaths requested{"busy.png"};
+    StillPaths rereads;
+    const StillPaths wanted{"big.png", "busy.png"};
+    struct Case {
+        std::chrono::seconds at;
+        std::vector<std::string> due;
+    };
+    const Case cases[] = {{59s, {}}, {60s, {"big.png"}}, {100s, {}}, {120s, {"big.png"}}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(due_full_size_retries(retries, wanted, requested, rereads, start + c.at), c.due)
+            << c.at.count();
+        requested.erase("big.png");  // its read finished
+    }
+    EXPECT_FALSE(retries.contains("gone.png"));
+    EXPECT_EQ(rereads, (StillPaths{"big.png"}));
 }
 
 std::string name_of(const MissingAction& action) {
