@@ -5,17 +5,20 @@
 
 #include "gpu/transfer.h"
 #include "render/shaders/bindings.h"
-#include "render/shaders/filter_program.h"
+#include "render/shaders/transition_mix_program.h"
 #include "render/shaders/full_screen_pass.h"
 #include "render/textures/texture_maker.h"
 
 namespace tandra::render {
 namespace {
 
-// The filter program's padded copy (mode 5) with no offset and scale 1: a plain resample of a
-// premultiplied picture.
-constexpr float padded_copy_mode = 5.0f;
-constexpr float premultiplied_input = 1.0f;
+// The transition program's cut before it starts draws its first picture as it is: the cheapest
+// built-in pass that samples one premultiplied picture, filtered, over the whole target.
+TransitionMix plain_copy() {
+    TransitionMix mix;
+    mix.a = {static_cast<float>(MixKind::Cut), 0.0f, 0.0f, 0.0f};
+    return mix;
+}
 
 std::unexpected<RenderError> device_failure(const Error& error) {
     return render_failure(RenderError::Kind::Device, error.message);
@@ -45,14 +48,9 @@ RenderResult<GpuPicture> scale_picture(FrameRoad& road, WGPUCommandEncoder encod
                                        uint32_t to_height) {
     const BuiltinPipelines& pipelines = road.pipelines;
     GpuPicture current = picture;
-    uint32_t cw = std::max(from_width, 1u);
-    uint32_t ch = std::max(from_height, 1u);
     for (const ScaleStep& step : scale_steps(from_width, from_height, to_width, to_height)) {
-        FilterParams params;
-        params.a = {padded_copy_mode, premultiplied_input, 1.0f / static_cast<float>(cw),
-                    1.0f / static_cast<float>(ch)};
-        params.b = {0.0f, 0.0f, 1.0f, 1.0f};
-        auto buffer = gpu::create_buffer(road.device, "filter params", sizeof(FilterParams),
+        const TransitionMix params = plain_copy();
+        auto buffer = gpu::create_buffer(road.device, "scale params", sizeof(TransitionMix),
                                          WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
         if (!buffer) {
             return device_failure(buffer.error());
@@ -86,17 +84,14 @@ RenderResult<GpuPicture> scale_picture(FrameRoad& road, WGPUCommandEncoder encod
             return render_failure(RenderError::Kind::OutOfMemory,
                                   "the graphics card has no room for the scaled picture");
         }
-        const std::array<WGPUBindGroup, 4> groups{input->get(), block->get(),
-                                                  pipelines.placeholder_group.get(),
-                                                  pipelines.placeholder_group.get()};
-        if (auto encoded = encode_full_screen_pass(road.device, encoder, pipelines.filters.get(),
+        const std::array<WGPUBindGroup, 4> groups{input->get(), pipelines.placeholder_group.get(),
+                                                  pipelines.placeholder_group.get(), block->get()};
+        if (auto encoded = encode_full_screen_pass(road.device, encoder, pipelines.fs_mix.get(),
                                                    groups, target->view.get());
             !encoded) {
             return device_failure(encoded.error());
         }
         current = std::move(target);
-        cw = step.width;
-        ch = step.height;
     }
     return current;
 }
