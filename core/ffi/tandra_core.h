@@ -141,6 +141,12 @@ TANDRA_API char* core_filters_paste_plan(TandraCore* core, const char* from_id,
  * report is {"carried","crop_rescaled","dropped","renamed"?}. */
 TANDRA_API char* core_layer_replace_source_plan(TandraCore* core, const char* request_json);
 
+/* The set_audio commands (as a JSON array, members in declaration order) that give the listed
+ * sources' sound (null or an unreadable list: every source) the place their kind and name
+ * suggest; a non-zero low byte of `flag` plans their mixer folders too. */
+TANDRA_API char* core_audio_smart_defaults_plan(TandraCore* core, const char* sources_json,
+                                                int32_t flag);
+
 /* ---- Collection folders ---- */
 
 /* The folder of the named collection (null or not UTF-8: "default"), as plain text, not JSON.
