@@ -206,5 +206,22 @@ TEST_F(CopyPaste, AReplacementWithANewSourcePrefersItOverAnExistingOne) {
                   R"x("renamed":["Caption","Caption (replaced)"]}})x");
 }
 
+TEST_F(CopyPaste, AFilterPasteOntoAnAudioDeviceDropsEveryPictureFilter) {
+    const std::string mic = "0192f3a0-7a5e-7000-8000-0000000000c7";
+    const std::string mic_layer = "0192f3a0-7a5e-7000-8000-0000000000d7";
+    commit(core, create_source(mic, "tandra.audio_input", "Mic") + "," +
+                     add_item(scene_a, canvas, source_item(mic_layer, mic)) + "," +
+                     R"({"cmd":"add_filter","source":")" + caption +
+                     R"(","id":"0192f3a0-7a5e-7000-8000-0000000000f1","type_id":"tandra.filter.blur",)"
+                     R"("name":"Blur"})");
+    const std::string layers = R"([")" + mic_layer + R"("])";
+    const std::string plan =
+        take(core_filters_paste_plan(core.get(), caption.c_str(), layers.c_str()));
+    EXPECT_NE(plan.find(R"("dropped":[[")" + mic + R"(","Blur","needs a picture"]])"),
+              std::string::npos)
+        << plan;
+    EXPECT_TRUE(plan.starts_with(R"({"commands":[],)")) << plan;
+}
+
 }  // namespace
 }  // namespace tandra
