@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "base/error.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/plan_answer.h"

@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "base/unicode.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"

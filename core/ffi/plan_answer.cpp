@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/error.h"
 #include "base/fatal.h"
 #include "base/unicode.h"
 #include "json/record_io.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "ffi/core_handle.h"

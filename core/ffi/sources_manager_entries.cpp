@@ -12,6 +12,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/error.h"
 #include "base/unicode.h"
 #include "base/uuid.h"
 #include "ffi/core_handle.h"

@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/error.h"
 #include "base/unicode.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/error.h"
 #include "base/unicode.h"
 #include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"

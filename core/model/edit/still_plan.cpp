@@ -6,6 +6,7 @@
 
 #include "model/state/model_queries.h"
 #include "model/records/new_id.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {
