@@ -8,7 +8,7 @@
 #include "ffi/core_services.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
-#include "model/features/device_session.h"
+#include "model/devices/device_session.h"
 #include "model/collection/model_handle.h"
 
 namespace tandra {

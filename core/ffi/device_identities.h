@@ -8,7 +8,7 @@
 
 #include "base/uuid.h"
 #include "ffi/present_devices.h"
-#include "model/features/device_identity.h"
+#include "model/devices/device_identity.h"
 #include "model/edit/edit_transaction.h"
 #include "model/state/model_state.h"
 

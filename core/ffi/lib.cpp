@@ -31,7 +31,7 @@
 #include "json/text_reader.h"
 #include "json/value.h"
 #include "model/collection/collection_file.h"
-#include "model/features/device_session.h"
+#include "model/devices/device_session.h"
 #include "model/edit/edit_transaction.h"
 #include "model/collection/model_handle.h"
 #include "model/state/model_state.h"

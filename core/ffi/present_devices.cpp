@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "model/features/device_identity.h"
-#include "model/features/device_tree.h"
+#include "model/devices/device_identity.h"
+#include "model/devices/device_tree.h"
 
 namespace tandra {
 namespace {

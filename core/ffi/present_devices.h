@@ -10,7 +10,7 @@
 
 #include "base/base.h"
 #include "base/error.h"
-#include "model/features/device_identity.h"
+#include "model/devices/device_identity.h"
 
 namespace tandra {
 

@@ -1,5 +1,6 @@
 #include "gpu/device.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <fmt/format.h>
@@ -213,6 +214,25 @@ Result<void> Device::check_thread(std::string_view what) const {
 Result<void> Device::wait(WGPUFuture future, std::string_view what) {
     TRY(check_thread(what));
     return instance_->wait(future, timeout_, what);
+}
+
+Device::WaitEnd Device::wait_for(WGPUFuture future, std::chrono::milliseconds timeout) {
+    if (!check_thread("a wait")) {
+        return WaitEnd::Refused;
+    }
+    WGPUFutureWaitInfo info{future, 0};
+    const uint64_t nanoseconds = static_cast<uint64_t>(std::max<int64_t>(timeout.count(), 0)) * 1'000'000u;
+    const uint32_t status = procs().InstanceWaitAny(instance_->raw(), 1, &info, nanoseconds);
+    if (status == WGPUWaitStatus_Success && info.completed) {
+        return WaitEnd::Done;
+    }
+    return status == WGPUWaitStatus_TimedOut ? WaitEnd::TimedOut : WaitEnd::Refused;
+}
+
+void Device::poll() {
+    if (check_thread("a poll")) {
+        instance_->process_events();
+    }
 }
 
 Result<void> Device::submit(std::span<const WGPUCommandBuffer> commands) {

@@ -94,6 +94,11 @@ class Device {
     Result<void> wait_until_idle();
     // Waits for a future of this device's instance, with this device's time-out.
     Result<void> wait(WGPUFuture future, std::string_view what);
+    // The same with a time-out of the caller's; a time-out is told apart from a refusal.
+    enum class WaitEnd { Done, TimedOut, Refused };
+    WaitEnd wait_for(WGPUFuture future, std::chrono::milliseconds timeout);
+    // Runs the callbacks that are due (those that allow event processing) without waiting.
+    void poll();
 
     const Procs& procs() const { return instance_->procs(); }
     WGPUDevice raw() const { return device_.get(); }

@@ -64,6 +64,9 @@ namespace tandra::gpu {
     X(CommandEncoderCopyTextureToBuffer, void,                                                 \
       (WGPUCommandEncoder, const WGPUTexelCopyTextureInfo*, const WGPUTexelCopyBufferInfo*,    \
        const WGPUExtent3D*))                                                                   \
+    X(CommandEncoderCopyTextureToTexture, void,                                                \
+      (WGPUCommandEncoder, const WGPUTexelCopyTextureInfo*, const WGPUTexelCopyTextureInfo*,   \
+       const WGPUExtent3D*))                                                                   \
     X(CommandEncoderFinish, WGPUCommandBuffer,                                                 \
       (WGPUCommandEncoder, const WGPUCommandBufferDescriptor*))                                \
     X(CommandEncoderRelease, void, (WGPUCommandEncoder))                                       \

@@ -6,7 +6,7 @@
 #include <fmt/format.h>
 
 #include "base/base.h"
-#include "model/features/size_number.h"
+#include "model/devices/size_number.h"
 
 namespace tandra {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "json/json.h"
 #include "json/value.h"
-#include "model/features/capture_settings_size.h"
+#include "model/devices/capture_settings_size.h"
 
 namespace tandra {
 

@@ -3,9 +3,9 @@
 #include <utility>
 #include <vector>
 
-#include "model/features/device_identity.h"
-#include "model/features/device_path.h"
-#include "model/features/device_tree.h"
+#include "model/devices/device_identity.h"
+#include "model/devices/device_path.h"
+#include "model/devices/device_tree.h"
 
 namespace tandra {
 

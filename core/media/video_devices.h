@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "model/features/device_identity.h"
-#include "model/features/device_tree.h"
+#include "model/devices/device_identity.h"
+#include "model/devices/device_tree.h"
 
 namespace tandra {
 

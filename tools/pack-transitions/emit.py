@@ -9,7 +9,7 @@ out = ['''// The pack transitions: each row's WGSL text was converted from the G
 // compiles them through the shader template as transitions, and the catalogue reads their
 // "//@" headers.
 
-#include "model/pack_transition.h"
+#include "model/effects/pack_transition.h"
 
 namespace tandra {
 namespace {
@@ -21,4 +21,4 @@ out.append('}  // namespace\n\n// In display-name order, without regard to case.
 for r in rows:
     out.append('    {%s, %s, %s, %s, %s, %s_source},\n' % (lit(r['id']), lit(r['name']), lit(r['gl_name']), lit(r['author']), lit(r['license']), r['id']))
 out.append('}};\n\n}  // namespace tandra\n')
-open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../core/model/features/pack_transition_table.cpp'), 'w').write(''.join(out))
+open(os.path.join(os.path.dirname(os.path.abspath(__file__)), '../../core/model/effects/pack_transition_table.cpp'), 'w').write(''.join(out))

@@ -13,7 +13,7 @@
 #include "json/read_error.h"
 #include "json/text_reader.h"
 #include "json/value.h"
-#include "model/features/capture_settings_size.h"
+#include "model/devices/capture_settings_size.h"
 
 namespace tandra {
 namespace {

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "media/video_devices.h"
-#include "model/features/tests/fake_device_tree.h"
+#include "model/devices/tests/fake_device_tree.h"
 
 namespace tandra {
 namespace {

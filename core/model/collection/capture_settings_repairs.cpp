@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
-#include "model/features/capture_settings_size.h"
+#include "model/devices/capture_settings_size.h"
 
 namespace tandra {
 namespace {

@@ -6,10 +6,10 @@
 #include <set>
 #include <utility>
 
-#include "model/features/dynamic_members.h"
-#include "model/features/imported_app_audio.h"
+#include "model/dynamic/dynamic_members.h"
+#include "model/audio/imported_app_audio.h"
 #include "model/state/model_queries.h"
-#include "model/features/neon_palettes.h"
+#include "model/neon/neon_palettes.h"
 #include "model/records/new_id.h"
 
 namespace tandra {

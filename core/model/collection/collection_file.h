@@ -15,7 +15,7 @@
 #include "json/json.h"
 #include "model/collection/collection_file_error.h"
 #include "model/state/model_state.h"
-#include "model/features/transition_pair.h"
+#include "model/effects/transition_pair.h"
 
 namespace tandra {
 

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/base.h"
-#include "model/features/alert_page.h"
+#include "model/sources/alert_page.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -1,7 +1,7 @@
 #include "model/collection/selection_lists.h"
 
-#include "model/features/duplicate_keys.h"
-#include "model/features/frame_rate_fraction.h"
+#include "model/devices/duplicate_keys.h"
+#include "model/sources/frame_rate_fraction.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

@@ -16,12 +16,12 @@
 #include <vector>
 
 #include "model/records/alias_entry.h"
-#include "model/features/capture_sources.h"
-#include "model/features/clip_wall_picking.h"
+#include "model/devices/capture_sources.h"
+#include "model/clip_wall/clip_wall_picking.h"
 #include "model/commands/command.h"
 #include "model/records/item_content.h"
 #include "model/state/model_state.h"
-#include "model/features/transition_pair.h"
+#include "model/effects/transition_pair.h"
 
 namespace tandra {
 

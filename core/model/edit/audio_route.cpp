@@ -1,6 +1,6 @@
 #include "model/edit/audio_route.h"
 
-#include "model/features/audio_placement_guess.h"
+#include "model/audio/audio_placement_guess.h"
 #include "model/edit/edit_transaction.h"
 
 namespace tandra {

@@ -11,7 +11,7 @@
 
 #include "base/base.h"
 #include "json/json.h"
-#include "model/features/audio_channels.h"
+#include "model/audio/audio_channels.h"
 #include "model/records/audio_group.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"

@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "base/base.h"
-#include "model/features/audio_channels.h"
+#include "model/audio/audio_channels.h"
 #include "model/edit/audio_route.h"
-#include "model/features/mix_track.h"
+#include "model/audio/mix_track.h"
 #include "model/edit/mix_tracks.h"
 #include "model/state/model_state.h"
 

@@ -5,9 +5,9 @@
 #include <string_view>
 
 #include "base/ascii.h"
-#include "model/features/audio_placement_guess.h"
+#include "model/audio/audio_placement_guess.h"
 #include "model/records/new_id.h"
-#include "model/features/sort_order.h"
+#include "model/usage/sort_order.h"
 
 namespace tandra {
 

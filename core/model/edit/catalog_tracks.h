@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "json/json.h"
-#include "model/features/mix_track.h"
+#include "model/audio/mix_track.h"
 
 namespace tandra {
 

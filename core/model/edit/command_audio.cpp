@@ -7,7 +7,7 @@
 #include <string>
 
 #include "base/unicode.h"
-#include "model/features/audio_placement_guess.h"
+#include "model/audio/audio_placement_guess.h"
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_rules.h"
 #include "model/records/media_point.h"

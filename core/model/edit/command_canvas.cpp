@@ -7,7 +7,7 @@
 #include <fmt/format.h>
 
 #include "model/edit/command_handlers.h"
-#include "model/features/frame_rate_fraction.h"
+#include "model/sources/frame_rate_fraction.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
 

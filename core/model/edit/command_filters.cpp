@@ -10,7 +10,7 @@
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
-#include "model/features/filter_property_default.h"
+#include "model/audio/filter_property_default.h"
 
 namespace tandra::command_handlers {
 

@@ -9,8 +9,8 @@
 
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_rules.h"
-#include "model/features/layer_transition_check.h"
-#include "model/features/pack_transition_choice.h"
+#include "model/effects/layer_transition_check.h"
+#include "model/effects/pack_transition_choice.h"
 #include "model/state/reveal_timing.h"
 
 namespace tandra {

@@ -10,11 +10,11 @@
 
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_rules.h"
-#include "model/features/dynamic_library_json.h"
-#include "model/features/dynamic_match.h"
-#include "model/features/dynamic_members.h"
-#include "model/features/dynamic_validate.h"
-#include "model/features/filter_copies.h"
+#include "model/dynamic/dynamic_library_json.h"
+#include "model/dynamic/dynamic_match.h"
+#include "model/dynamic/dynamic_members.h"
+#include "model/dynamic/dynamic_validate.h"
+#include "model/effects/filter_copies.h"
 #include "model/records/new_id.h"
 #include "model/automation/picture_library.h"
 

@@ -4,15 +4,15 @@
 #include <limits>
 
 #include "base/unicode.h"
-#include "model/features/clip_wall_ops.h"
-#include "model/features/clip_wall_settings.h"
+#include "model/clip_wall/clip_wall_ops.h"
+#include "model/clip_wall/clip_wall_settings.h"
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_rules.h"
-#include "model/features/neon_settings.h"
-#include "model/features/neon_timing.h"
+#include "model/neon/neon_settings.h"
+#include "model/neon/neon_timing.h"
 #include "model/state/switcher_settings.h"
 #include "model/state/switcher_switching.h"
-#include "model/features/timer.h"
+#include "model/sources/timer.h"
 
 namespace tandra {
 

@@ -3,7 +3,7 @@
 #include <utility>
 
 #include "model/edit/command_handlers.h"
-#include "model/features/neon_palettes.h"
+#include "model/neon/neon_palettes.h"
 
 namespace tandra::command_handlers {
 

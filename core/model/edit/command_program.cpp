@@ -9,9 +9,9 @@
 #include "base/unicode.h"
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_rules.h"
-#include "model/features/pack_transition_choice.h"
-#include "model/features/sort_order.h"
-#include "model/features/transition_check.h"
+#include "model/effects/pack_transition_choice.h"
+#include "model/usage/sort_order.h"
+#include "model/effects/transition_check.h"
 
 namespace tandra::command_handlers {
 

@@ -12,8 +12,8 @@
 #include "model/commands/command_rules.h"
 #include "model/edit/command_support.h"
 #include "model/edit/source_command_plans.h"
-#include "model/features/unused_sources.h"
-#include "model/features/uuid_hash_set.h"
+#include "model/usage/unused_sources.h"
+#include "model/usage/uuid_hash_set.h"
 
 namespace tandra::command_handlers {
 namespace {

@@ -5,7 +5,7 @@
 #include <cstdint>
 
 #include "base/unicode.h"
-#include "model/features/audio_filter_params.h"
+#include "model/audio/audio_filter_params.h"
 #include "model/commands/command_error.h"
 #include "model/edit/edit_transaction.h"
 #include "model/state/model_queries.h"

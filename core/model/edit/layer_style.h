@@ -15,7 +15,7 @@
 #include "model/records/border.h"
 #include "model/commands/command.h"
 #include "model/records/crop.h"
-#include "model/features/filter_copies.h"
+#include "model/effects/filter_copies.h"
 #include "model/records/finite_number.h"
 #include "model/records/layer_transition.h"
 #include "model/records/look.h"

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "json/record_io.h"
-#include "model/features/dynamic_validate.h"
+#include "model/dynamic/dynamic_validate.h"
 
 namespace tandra {
 

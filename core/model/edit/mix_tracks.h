@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "base/base.h"
-#include "model/features/audio_channels.h"
-#include "model/features/mix_track.h"
+#include "model/audio/audio_channels.h"
+#include "model/audio/mix_track.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

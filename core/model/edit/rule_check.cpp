@@ -16,13 +16,13 @@
 #include "base/unicode.h"
 #include "model/edit/command_handlers.h"
 #include "model/state/model_queries.h"
-#include "model/features/neon_palettes.h"
-#include "model/features/neon_settings.h"
-#include "model/features/neon_timing.h"
-#include "model/features/pack_transition_choice.h"
-#include "model/features/rule_hotkey.h"
-#include "model/features/step_operations.h"
-#include "model/features/transition_check.h"
+#include "model/neon/neon_palettes.h"
+#include "model/neon/neon_settings.h"
+#include "model/neon/neon_timing.h"
+#include "model/effects/pack_transition_choice.h"
+#include "model/rules/rule_hotkey.h"
+#include "model/rules/step_operations.h"
+#include "model/effects/transition_check.h"
 
 namespace tandra {
 namespace {

@@ -4,9 +4,9 @@
 #include <optional>
 
 #include "model/state/model_queries.h"
-#include "model/features/rule_ids.h"
+#include "model/usage/rule_ids.h"
 #include "model/edit/source_removal_plan.h"
-#include "model/features/uuid_hash_set.h"
+#include "model/usage/uuid_hash_set.h"
 
 namespace tandra {
 namespace {

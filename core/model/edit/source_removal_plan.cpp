@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <iterator>
 
-#include "model/features/rule_ids.h"
-#include "model/features/uuid_hash_set.h"
 #include "model/state/model_queries.h"
+#include "model/usage/rule_ids.h"
+#include "model/usage/uuid_hash_set.h"
 
 namespace tandra {
 namespace {

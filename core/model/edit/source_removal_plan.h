@@ -11,7 +11,7 @@
 #include "base/base.h"
 #include "json/json.h"
 #include "model/state/model_state.h"
-#include "model/features/usage_source.h"
+#include "model/usage/usage_source.h"
 
 namespace tandra {
 

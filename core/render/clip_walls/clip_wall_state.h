@@ -3,6 +3,7 @@
 // source's id; and the two questions the frame code asks of that table.
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -10,17 +11,26 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "model/clip_wall/clip_wall_schedule.h"
+#include "render/clip_walls/folder_listing.h"
 #include "render/clip_walls/wall_player.h"
 #include "render/clip_walls/wall_sound_player.h"
 
 namespace tandra::render::clip_walls {
 
+struct ExtraFolder {
+    std::string name;  // as the settings give it, inside the wall's folder
+    std::shared_ptr<FolderListing> listing;
+};
+
 struct ClipWallState {
     std::optional<std::string> folder;  // trimmed, as last seen
+    std::shared_ptr<FolderListing> listing;
     std::optional<std::string> logged_listing_error;
     std::optional<std::chrono::nanoseconds> last_shown;  // monotonic
-    std::vector<std::string> extra_folders;
+    std::vector<ExtraFolder> extra_folders;
     std::vector<std::string> clips;  // ordered; clip indices index this list
+    ClipSplit weights;
     std::unordered_map<std::string, WallPlayer> players;  // by clip path
     WallSoundState sound;
 };

@@ -70,6 +70,40 @@ void GpuHealth::report_gpu_message(std::string text) {
     last_ = std::move(text);
 }
 
+void GpuHealth::post_gpu_notice(std::string text) {
+    {
+        std::lock_guard lock(log_mutex_);
+        notices_.push_back(text);
+        if (notices_.size() > 64) {
+            notices_.pop_front();
+        }
+    }
+    report_gpu_message(std::move(text));
+}
+
+std::vector<std::string> GpuHealth::notices() const {
+    std::lock_guard lock(log_mutex_);
+    return {notices_.begin(), notices_.end()};
+}
+
+std::string GpuHealth::report_gpu_hang(std::string_view subject, int seconds) {
+    std::string text =
+        fmt::format("the GPU didn't finish {} in {} s (the graphics driver hung)", subject, seconds);
+    {
+        std::lock_guard lock(lost_mutex_);
+        if (!hung_) {
+            hung_ = text;
+        }
+    }
+    print_(fmt::format("graphics: DEVICE HUNG: {}; nothing more is drawn on it\n", text));
+    return text;
+}
+
+std::optional<std::string> GpuHealth::hang_reason() const {
+    std::lock_guard lock(lost_mutex_);
+    return hung_;
+}
+
 std::optional<std::string> GpuHealth::loss_reason() const {
     std::lock_guard lock(lost_mutex_);
     return lost_;

@@ -7,11 +7,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "gpu/device.h"
 
@@ -33,12 +35,34 @@ class GpuHealth {
     // Prints at most one line in 10 s, counting the ones held back; keeps the latest text.
     void report_gpu_message(std::string text);
 
+    // A notice about a texture, a shader or the device: printed as report_gpu_message does and
+    // kept (the newest 64) for the status readers.
+    void post_gpu_notice(std::string text);
+    std::vector<std::string> notices() const;
+    void count_out_of_memory() { ++out_of_memory_; }
+    void count_refused_texture() { ++refused_textures_; }
+    void count_smaller_picture() { ++smaller_pictures_; }
+    void count_left_out_picture() { ++left_out_pictures_; }
+    void count_forced_failure() { ++forced_failures_; }
+
+    // The card did not finish `subject` in `seconds`: keeps the first such text, prints
+    // "graphics: DEVICE HUNG: <text>; nothing more is drawn on it" and gives the text.
+    std::string report_gpu_hang(std::string_view subject, int seconds);
+    std::optional<std::string> hang_reason() const;
+    // The test command "hang" makes the next wait for a frame fail as a hung card, once.
+    void set_hang_test() { hang_test_ = true; }
+    bool take_hang_test() { return hang_test_.exchange(false); }
+
     std::optional<std::string> loss_reason() const;
     std::string last_gpu_message() const;
 
     uint64_t out_of_memory() const { return out_of_memory_; }
     uint64_t frames_dropped() const { return frames_dropped_; }
     uint64_t errors() const { return errors_; }
+    uint64_t refused_textures() const { return refused_textures_; }
+    uint64_t smaller_pictures() const { return smaller_pictures_; }
+    uint64_t left_out_pictures() const { return left_out_pictures_; }
+    uint64_t forced_failures() const { return forced_failures_; }
 
   private:
     std::function<void(std::string_view)> print_;
@@ -46,14 +70,21 @@ class GpuHealth {
     std::atomic<uint64_t> out_of_memory_ = 0;
     std::atomic<uint64_t> frames_dropped_ = 0;
     std::atomic<uint64_t> errors_ = 0;
+    std::atomic<uint64_t> refused_textures_ = 0;
+    std::atomic<uint64_t> smaller_pictures_ = 0;
+    std::atomic<uint64_t> left_out_pictures_ = 0;
+    std::atomic<uint64_t> forced_failures_ = 0;
+    std::atomic<bool> hang_test_ = false;
 
     mutable std::mutex lost_mutex_;  // "lost"
     std::optional<std::string> lost_;
+    std::optional<std::string> hung_;
 
     mutable std::mutex log_mutex_;  // "log"
     std::string last_;
     std::optional<Clock::time_point> last_print_;
     uint64_t held_back_ = 0;
+    std::deque<std::string> notices_;
 };
 
 }  // namespace tandra::render

@@ -10,6 +10,11 @@ std::string render_error_text(const RenderError& error) {
             return "GPU device: " + error.text;
         case RenderError::Kind::Program:
             return "GPU program: " + error.text;
+        case RenderError::Kind::DeviceLost:
+        case RenderError::Kind::NoMainCanvas:
+        case RenderError::Kind::Readback:
+        case RenderError::Kind::OutOfMemory:
+            return error.text;
     }
     return error.text;
 }

@@ -88,6 +88,12 @@ Result<BuiltinPipelines> make_builtin_pipelines(Device& device, const BuiltinSte
         b.quads[i] = TRY(create_quad_pipeline(device, b.quads_module.get(), b.quads_layout.get(),
                                               srgb, blend_state(static_cast<LayerBlend>(i))));
     }
+    b.plain_quads_module = TRY(module("quads plain", layer_quad_wgsl(false)));
+    for (size_t i = 0; i < layer_blend_count; ++i) {
+        b.plain_quads[i] =
+            TRY(create_quad_pipeline(device, b.plain_quads_module.get(), b.quads_layout.get(),
+                                     srgb, blend_state(static_cast<LayerBlend>(i))));
+    }
 
     b.filters_module = TRY(module("filters", filter_wgsl()));
     b.filter_params = TRY(create_uniform_group_layout(device));

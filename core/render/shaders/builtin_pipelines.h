@@ -30,6 +30,9 @@ struct BuiltinPipelines {
     gpu::Owned<WGPUBindGroupLayout> looks;
     gpu::Owned<WGPUPipelineLayout> quads_layout;
     std::array<gpu::Owned<WGPURenderPipeline>, layer_blend_count> quads;  // by LayerBlend
+    // The same for quads without blur or look ("quads plain": the program without effects).
+    gpu::Owned<WGPUShaderModule> plain_quads_module;
+    std::array<gpu::Owned<WGPURenderPipeline>, layer_blend_count> plain_quads;
 
     gpu::Owned<WGPUShaderModule> filters_module;
     gpu::Owned<WGPUBindGroupLayout> filter_params;

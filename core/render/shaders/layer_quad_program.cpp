@@ -135,36 +135,16 @@ fn blurred(uv: vec2f, radius: vec2f, premul: f32) -> vec4f {
 
 @fragment fn fs(v: VsOut) -> @location(0) vec4f {
     let plain = textureSample(tex, samp, v.uv);
-    let look = looks[max(v.look, 1u) - 1u];
     // One pixel's step across and down, in frame units. The outline's screen-space change is
     // taken by evaluating it there: a derivative of a value read from the look table would
     // differ where the rasteriser's helper pixels do not read storage (Mesa's llvmpipe gives
-    // them zeros, so every quad on a triangle's edge would see a false edge).
+    // them zeros, so every quad on a triangle's edge would see a false edge). The derivatives
+    // are taken here, in uniform control flow; the outline itself only for a quad with a look.
     let step_x = dpdx(v.local);
     let step_y = dpdy(v.local);
-    let h = look.size / 2.0;
-    let p = v.local - h;
-    let d = outline_distance(p, h, look.shape, look.radii);
-    let aa = max(abs(outline_distance(p + step_x, h, look.shape, look.radii) - d) +
-                 abs(outline_distance(p + step_y, h, look.shape, look.radii) - d), 0.000001);
-    // The tube's outline, with square corners kept round for an inset tube.
-    let border_lo = select(select(-look.border, -look.border / 2.0, look.align == 1u), 0.0,
-                           look.align == 0u);
-    let tube_c = border_lo + look.border / 2.0;
-    let tube_t = max(look.tube.x, aa);
-    let twin = (look.style & 2u) != 0u;
-    let extent = select(tube_t / 2.0, tube_t + max(tube_t, 2.0 * aa) / 2.0, twin);
-    let raised = max(look.radii, vec4f(max(-tube_c, 0.0) + extent + tube_t));
-    let tube_radii = select(look.radii, raised, look.shape == 0u);
-    let d2 = outline_distance(p, h, look.shape, tube_radii);
-    let gradient = vec2f(outline_distance(p + step_x, h, look.shape, tube_radii) - d2,
-                         outline_distance(p + step_y, h, look.shape, tube_radii) - d2);
-    let ad = max(abs(gradient.x) + abs(gradient.y), 0.000001);
-    let facing = clamp(dot(gradient / max(length(gradient), 0.000001), vec2f(-0.6, -0.8)),
-                       0.0, 1.0);
 
     var content: vec4f;
-    if v.blur.x > 0.0 || v.blur.y > 0.0 {
+    if quad_effects && (v.blur.x > 0.0 || v.blur.y > 0.0) {
         content = blurred(v.uv, v.blur, v.premul);
     } else {
         content = premultiplied(plain, v.premul);
@@ -174,7 +154,28 @@ fn blurred(uv: vec2f, radius: vec2f, premul: f32) -> vec4f {
                     content.a);
 
     var result = content;
-    if v.look != 0u {
+    if quad_effects && v.look != 0u {
+        let look = looks[v.look - 1u];
+        let h = look.size / 2.0;
+        let p = v.local - h;
+        let d = outline_distance(p, h, look.shape, look.radii);
+        let aa = max(abs(outline_distance(p + step_x, h, look.shape, look.radii) - d) +
+                     abs(outline_distance(p + step_y, h, look.shape, look.radii) - d), 0.000001);
+        // The tube's outline, with square corners kept round for an inset tube.
+        let border_lo = select(select(-look.border, -look.border / 2.0, look.align == 1u), 0.0,
+                               look.align == 0u);
+        let tube_c = border_lo + look.border / 2.0;
+        let tube_t = max(look.tube.x, aa);
+        let twin = (look.style & 2u) != 0u;
+        let extent = select(tube_t / 2.0, tube_t + max(tube_t, 2.0 * aa) / 2.0, twin);
+        let raised = max(look.radii, vec4f(max(-tube_c, 0.0) + extent + tube_t));
+        let tube_radii = select(look.radii, raised, look.shape == 0u);
+        let d2 = outline_distance(p, h, look.shape, tube_radii);
+        let gradient = vec2f(outline_distance(p + step_x, h, look.shape, tube_radii) - d2,
+                             outline_distance(p + step_y, h, look.shape, tube_radii) - d2);
+        let ad = max(abs(gradient.x) + abs(gradient.y), 0.000001);
+        let facing = clamp(dot(gradient / max(length(gradient), 0.000001), vec2f(-0.6, -0.8)),
+                           0.0, 1.0);
         result = shaped(look, p, h, d, aa, d2, ad, facing, content, v.color.a, tube_radii);
     }
 
@@ -261,8 +262,10 @@ fn tube_border(look: Look, p: vec2f, h: vec2f, d: f32, ad: f32, facing: f32, con
 
 }  // namespace
 
-std::string layer_quad_wgsl() {
-    std::string text(code);
+std::string layer_quad_wgsl(bool effects) {
+    // A constant, so the compiler leaves the branches out of the plain program altogether.
+    std::string text = effects ? "const quad_effects = true;\n" : "const quad_effects = false;\n";
+    text += code;
     text += neon_tube_wgsl();
     return text;
 }

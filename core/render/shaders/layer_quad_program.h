@@ -65,6 +65,8 @@ static_assert(offsetof(Look, radii) == 64);
 static_assert(offsetof(Look, colors) == 80);
 
 // The module's text: the quad program followed by the neon tube helpers.
-std::string layer_quad_wgsl();
+// Without effects the blur and the look are left out: the program for quads that have neither,
+// which a card that runs every branch of a program (Mesa's llvmpipe) draws several times faster.
+std::string layer_quad_wgsl(bool effects = true);
 
 }  // namespace tandra::render

@@ -9,10 +9,10 @@
 #include <utility>
 #include <vector>
 
-#include "model/features/capture_settings.h"
+#include "model/devices/capture_settings.h"
 #include "model/collection/capture_settings_repairs.h"
-#include "model/features/capture_settings_size.h"
-#include "model/features/capture_settings_tracker.h"
+#include "model/devices/capture_settings_size.h"
+#include "model/devices/capture_settings_tracker.h"
 
 namespace tandra {
 namespace {

@@ -10,7 +10,7 @@
 #include "json/testing/record_test_support.h"
 #include "model/collection/collection_build.h"
 #include "model/collection/collection_file.h"
-#include "model/features/imported_app_audio.h"
+#include "model/audio/imported_app_audio.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

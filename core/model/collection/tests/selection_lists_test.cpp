@@ -16,9 +16,9 @@
 #include "json/value.h"
 #include "model/records/alias_entry.h"
 #include "model/records/canvas.h"
-#include "model/features/capture_settings.h"
-#include "model/features/capture_sources.h"
-#include "model/features/clip_wall_picking.h"
+#include "model/devices/capture_settings.h"
+#include "model/devices/capture_sources.h"
+#include "model/clip_wall/clip_wall_picking.h"
 #include "model/commands/command.h"
 #include "model/records/filter.h"
 #include "model/records/item_content.h"
@@ -30,7 +30,7 @@
 #include "model/collection/selection_lists.h"
 #include "model/records/source.h"
 #include "model/records/transition.h"
-#include "model/features/transition_pair.h"
+#include "model/effects/transition_pair.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

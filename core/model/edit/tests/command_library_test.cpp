@@ -10,7 +10,7 @@
 
 #include "json/testing/record_test_support.h"
 #include "model/commands/command.h"
-#include "model/features/dynamic_library_json.h"
+#include "model/dynamic/dynamic_library_json.h"
 #include "model/automation/picture_library.h"
 #include "tests/edit_test_support.h"
 #include "model/state/tests/model_fixtures.h"

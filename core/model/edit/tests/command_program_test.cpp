@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "model/features/sort_order.h"
+#include "model/usage/sort_order.h"
 #include "tests/command_canvas_fixture.h"
 
 namespace tandra {

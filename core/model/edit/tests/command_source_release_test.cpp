@@ -10,7 +10,7 @@
 #include "model/commands/command.h"
 #include "tests/edit_test_support.h"
 #include "model/state/tests/model_fixtures.h"
-#include "model/features/tests/usage_fixtures.h"
+#include "model/usage/tests/usage_fixtures.h"
 
 namespace tandra {
 namespace {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "model/edit/mix_tracks.h"
-#include "model/features/sort_order.h"
+#include "model/usage/sort_order.h"
 #include "model/state/tests/model_fixtures.h"
 
 namespace tandra {

@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "model/features/rule_ids.h"
+#include "model/usage/rule_ids.h"
 #include "model/edit/source_command_plans.h"
 #include "model/state/tests/model_fixtures.h"
-#include "model/features/tests/usage_fixtures.h"
+#include "model/usage/tests/usage_fixtures.h"
 
 namespace tandra {
 namespace {

@@ -8,7 +8,7 @@
 
 #include "model/edit/source_removal_plan.h"
 #include "model/state/tests/model_fixtures.h"
-#include "model/features/tests/usage_fixtures.h"
+#include "model/usage/tests/usage_fixtures.h"
 
 namespace tandra {
 namespace {

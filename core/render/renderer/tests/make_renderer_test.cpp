@@ -92,8 +92,9 @@ TEST(MakeRenderer, WithoutAChoiceItDrawsOnTheAutomaticCardAndSaysWhy) {
 // A built-in program that does not compile fails the renderer with the module's name and the
 // compiler's place, instead of a renderer that draws black.
 TEST(MakeRenderer, ABrokenBuiltinProgramFailsTheRendererNamingTheModule) {
-    for (std::string broken : {"quads", "filters", "aurora", "visualizer", "led text",
-                               "input overlay", "yuv in", "nv12", "transitions", "effects"}) {
+    for (std::string broken :
+         {"quads", "quads plain", "filters", "aurora", "visualizer", "led text", "input overlay",
+          "yuv in", "nv12", "transitions", "effects"}) {
         SCOPED_TRACE(broken);
         RendererSetup setup;
         setup.module_text = [broken](std::string_view label, std::string text) {

@@ -36,6 +36,9 @@ TEST(BuiltinPipelines, EveryModulePipelineAndPictureIsMade) {
     for (const auto& quad : b.quads) {
         EXPECT_TRUE(quad);
     }
+    for (const auto& quad : b.plain_quads) {
+        EXPECT_TRUE(quad);
+    }
     for (WGPURenderPipeline pipeline :
          {b.filters.get(), b.aurora.get(), b.visualizer.get(), b.cells.get(), b.dots.get(),
           b.input_overlay.get(), b.fs_y.get(), b.fs_uv.get(), b.fs_yuyv.get(), b.fs_bgrx.get(),
@@ -89,15 +92,19 @@ TEST(BuiltinPipelines, EachBlendModeComposesAsItsFactorsSay) {
                                       {reinterpret_cast<const uint8_t*>(vertices.data()),
                                        vertices.size() * sizeof(QuadVertex)})
                         .has_value());
-        for (size_t mode = 0; mode < layer_blend_count; ++mode) {
+        for (size_t at = 0; at < 2 * layer_blend_count; ++at) {
+            // Both programs: with effects, and the plain one for quads without blur or look.
+            const size_t mode = at % layer_blend_count;
+            const bool plain = at >= layer_blend_count;
             SCOPED_TRACE("blend mode " + std::to_string(mode) + ", opacity " +
-                         std::to_string(opacity));
+                         std::to_string(opacity) + (plain ? ", plain" : ""));
             auto target = testing::render_target(device, 4, 4, WGPUTextureFormat_RGBA8UnormSrgb);
             ASSERT_TRUE(target.has_value()) << target.error().message;
             WGPUBindGroup bound[] = {white_group->get(), looks_group->get(),
                                      b.placeholder_group.get()};
             auto drawn =
-                draw_vertices(device, b.quads[mode].get(), bound, buffer->get(),
+                draw_vertices(device, (plain ? b.plain_quads : b.quads)[mode].get(), bound,
+                              buffer->get(),
                               static_cast<uint32_t>(vertices.size()), target->get(), under);
             ASSERT_TRUE(drawn.has_value()) << drawn.error().message;
             auto picture = gpu::read_texture(device, target->get());

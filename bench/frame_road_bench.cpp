@@ -1,0 +1,280 @@
+// One 1920 x 1080 frame of a four-layer scene taken the whole road of the renderer: the layers
+// culled, batched and drawn as quads in one pass, the frame handed off and read back (as RGBA,
+// or as NV12 for an encoder, waited for at once or collected a frame later through a ticket),
+// beside the same four-layer blend written plainly in C++ on one processor thread. Frames per
+// second are the "frames/s" counter.
+//
+// The card is whatever the GPU library offers: on a machine without one, Mesa's llvmpipe, which
+// draws on the processor with one thread per core (LP_NUM_THREADS sets the count).
+
+#include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <vector>
+
+#include "gpu/device.h"
+#include "gpu/instance.h"
+#include "gpu/library.h"
+#include "gpu/transfer.h"
+#include "render/frames/deliver_frame.h"
+#include "render/frames/frame_road.h"
+#include "render/frames/frame_tickets.h"
+#include "render/health/gpu_health.h"
+#include "render/quads/draw_layer_quads.h"
+#include "render/shaders/bindings.h"
+#include "render/shaders/builtin_pipelines.h"
+#include "render/textures/texture_maker.h"
+
+namespace {
+
+using namespace tandra;
+using namespace tandra::render;
+
+constexpr uint32_t width = 1920;
+constexpr uint32_t height = 1080;
+constexpr int layer_count = 4;
+
+// Premultiplied RGBA8: an opaque gradient under three translucent patterns.
+std::vector<uint8_t> make_layer(int index) {
+    std::vector<uint8_t> pixels(size_t{width} * height * 4);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            uint8_t* p = &pixels[(size_t{y} * width + x) * 4];
+            const uint32_t alpha = index == 0 ? 255 : (x * 7 + y * 3 + index * 50) % 256;
+            const uint32_t r = (x + index * 40) % 256, g = (y + index * 90) % 256, b = (x ^ y) % 256;
+            p[0] = static_cast<uint8_t>(r * alpha / 255);
+            p[1] = static_cast<uint8_t>(g * alpha / 255);
+            p[2] = static_cast<uint8_t>(b * alpha / 255);
+            p[3] = static_cast<uint8_t>(alpha);
+        }
+    }
+    return pixels;
+}
+
+const std::vector<std::vector<uint8_t>>& layers() {
+    static const std::vector<std::vector<uint8_t>> made = [] {
+        std::vector<std::vector<uint8_t>> all;
+        for (int i = 0; i < layer_count; ++i) {
+            all.push_back(make_layer(i));
+        }
+        return all;
+    }();
+    return made;
+}
+
+// The baseline: colour = source + destination x (255 - source alpha) / 255, rounded.
+void compose_on_cpu(std::vector<uint8_t>& frame) {
+    std::fill(frame.begin(), frame.end(), 0);
+    for (const std::vector<uint8_t>& layer : layers()) {
+        const uint8_t* s = layer.data();
+        uint8_t* d = frame.data();
+        for (size_t i = 0; i < frame.size(); i += 4) {
+            const uint32_t keep = 255 - s[i + 3];
+            for (size_t k = 0; k < 4; ++k) {
+                d[i + k] = static_cast<uint8_t>(s[i + k] + (d[i + k] * keep + 127) / 255);
+            }
+        }
+    }
+}
+
+PlacedLayer placed(double x0, double y0, double x1, double y1, float opacity) {
+    PlacedLayer layer;
+    layer.corners = {LayoutPoint{x0, y0}, LayoutPoint{x1, y0}, LayoutPoint{x1, y1},
+                     LayoutPoint{x0, y1}};
+    layer.tint = {1, 1, 1, opacity};
+    return layer;
+}
+
+struct Road {
+    std::optional<gpu::Device> device;
+    GpuHealth health;
+    std::optional<BuiltinPipelines> pipelines;
+    std::optional<FrameRoad> road;
+    std::vector<GpuPicture> pictures;
+    std::vector<gpu::Owned<WGPUBindGroup>> groups;
+    GpuPicture target;
+    LaidOutScene scene;
+    std::vector<LayerDrawEntry> entries;
+    std::vector<EntryPicture> entry_pictures;
+    CoverRecords covers;
+
+    Result<void> set_up() {
+        gpu::prepare_headless_environment();
+        const gpu::Library* library = TRY(gpu::gpu_library());
+        auto instance = TRY(gpu::Instance::create(*library));
+        auto adapter = TRY(instance->request_adapter(gpu::AdapterRequest{}));
+        device.emplace(TRY(adapter.request_device(gpu::DeviceOptions{})));
+        pipelines.emplace(TRY(make_builtin_pipelines(*device)));
+        road.emplace(*device, health, *pipelines, 1);
+        for (const std::vector<uint8_t>& pixels : layers()) {
+            TextureSpec spec{"still", width, height, 1, 1, 1, WGPUTextureFormat_RGBA8UnormSrgb,
+                             WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst};
+            GpuPicture picture = make_texture_with_limits(*device, health, {}, spec);
+            if (!picture) {
+                return fail("a layer's picture could not be made");
+            }
+            TRY(gpu::write_texture(*device, picture->texture.get(), pixels, width * 4));
+            groups.push_back(TRY(create_texture_group(*device, pipelines->tex.get(),
+                                                      picture->view.get(), pipelines->linear.get())));
+            pictures.push_back(std::move(picture));
+        }
+        TextureSpec frame{"frame", width, height, 1, 1, 1, WGPUTextureFormat_RGBA8UnormSrgb,
+                          WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopySrc |
+                              WGPUTextureUsage_RenderAttachment};
+        target = make_texture_with_limits(*device, health, {}, frame);
+        if (!target) {
+            return fail("the frame could not be made");
+        }
+        // The gradient fills the canvas; a pattern at a quarter, one at a half, one over all.
+        const double aspect = 16.0 / 9.0;
+        scene.width = width;
+        scene.height = height;
+        scene.layers = {placed(0, 0, aspect, 1, 1), placed(0.1, 0.1, 0.1 + aspect / 4, 0.35, 1),
+                        placed(aspect / 2, 0.5, aspect, 1, 1), placed(0, 0, aspect, 1, 0.5f)};
+        for (uint64_t i = 0; i < layer_count; ++i) {
+            entries.push_back({i, 0, {}});
+            entry_pictures.push_back({groups[i].get(), i == 0 ? 2u : 1u});
+        }
+        return {};
+    }
+
+    // Draws the scene into the frame, recorded into a new encoder.
+    RenderResult<gpu::Owned<WGPUCommandEncoder>> draw() {
+        const gpu::Procs& procs = device->procs();
+        gpu::Owned encoder(procs.DeviceCreateCommandEncoder(device->raw(), nullptr),
+                           procs.CommandEncoderRelease);
+        const std::unordered_map<uint64_t, WGPUBindGroup> none;
+        TRY(draw_layer_quads(*road, covers, encoder.get(), {target->view.get(), width, height},
+                             {scene, entries, entry_pictures, {}, none, true}));
+        return encoder;
+    }
+
+    RenderResult<FrameOutputs> frame(const FrameOutputRequest& request) {
+        auto encoder = TRY(draw());
+        return deliver_frame_and_wait(*road, std::move(encoder), target, FrameResult{}, width,
+                                      height, request, FrameClock::now());
+    }
+
+    RenderResult<FrameTicket> queue(const FrameOutputRequest& request) {
+        auto encoder = TRY(draw());
+        return queue_frame_ticket(*road, std::move(encoder), target, FrameResult{}, width, height,
+                                  request, FrameClock::now());
+    }
+};
+
+Road& road() {
+    static std::unique_ptr<Road> made = [] {
+        auto r = std::make_unique<Road>();
+        if (auto ready = r->set_up(); !ready) {
+            std::fprintf(stderr, "no GPU to draw on: %s\n", ready.error().message.c_str());
+            std::exit(1);
+        }
+        return r;
+    }();
+    return *made;
+}
+
+void count_frames(benchmark::State& state) {
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+}
+
+void run_frames(benchmark::State& state, const FrameOutputRequest& request) {
+    Road& r = road();
+    for (auto _ : state) {
+        auto outputs = r.frame(request);
+        if (!outputs) {
+            state.SkipWithError(outputs.error().text.c_str());
+            break;
+        }
+        benchmark::DoNotOptimize(outputs->rgba ? outputs->rgba->data() : outputs->nv12->data());
+    }
+    count_frames(state);
+}
+
+// The draw alone: the scene's pass submitted and waited for, nothing read back.
+void BM_FourLayerFrameDrawnOnly(benchmark::State& state) {
+    Road& r = road();
+    const gpu::Procs& procs = r.device->procs();
+    for (auto _ : state) {
+        auto encoder = r.draw();
+        if (!encoder) {
+            state.SkipWithError(encoder.error().text.c_str());
+            break;
+        }
+        gpu::Owned commands(procs.CommandEncoderFinish(encoder->get(), nullptr),
+                            procs.CommandBufferRelease);
+        const WGPUCommandBuffer batch[] = {commands.get()};
+        if (auto done = r.device->submit(batch); !done) {
+            state.SkipWithError(done.error().message.c_str());
+            break;
+        }
+    }
+    count_frames(state);
+}
+BENCHMARK(BM_FourLayerFrameDrawnOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FourLayerFrameReadBackAsRgba(benchmark::State& state) {
+    FrameOutputRequest request;
+    request.rgba = true;
+    run_frames(state, request);
+}
+BENCHMARK(BM_FourLayerFrameReadBackAsRgba)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FourLayerFrameReadBackAsNv12(benchmark::State& state) {
+    FrameOutputRequest request;
+    request.nv12 = true;
+    run_frames(state, request);
+}
+BENCHMARK(BM_FourLayerFrameReadBackAsNv12)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The clock's road: each frame is queued under a ticket and collected one frame later, so the
+// card draws the next frame while the last one's pixels come back.
+void BM_FourLayerFrameCollectedByTicket(benchmark::State& state) {
+    Road& r = road();
+    FrameOutputRequest request;
+    request.rgba = true;
+    std::optional<FrameTicket> last;
+    for (auto _ : state) {
+        auto ticket = r.queue(request);
+        if (!ticket) {
+            state.SkipWithError(ticket.error().text.c_str());
+            break;
+        }
+        if (last) {
+            auto outputs = wait_frame_ticket(*r.road, *last);
+            if (!outputs) {
+                state.SkipWithError(outputs.error().text.c_str());
+                break;
+            }
+            benchmark::DoNotOptimize(outputs->rgba->data());
+        }
+        last = *ticket;
+    }
+    if (last) {
+        (void)wait_frame_ticket(*r.road, *last);
+    }
+    count_frames(state);
+}
+BENCHMARK(BM_FourLayerFrameCollectedByTicket)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_FourLayerBlendOnTheCpu(benchmark::State& state) {
+    std::vector<uint8_t> frame(size_t{width} * height * 4);
+    layers();
+    for (auto _ : state) {
+        compose_on_cpu(frame);
+        benchmark::DoNotOptimize(frame.data());
+        benchmark::ClobberMemory();
+    }
+    count_frames(state);
+}
+BENCHMARK(BM_FourLayerBlendOnTheCpu)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+
+BENCHMARK_MAIN();

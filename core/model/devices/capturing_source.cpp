@@ -1,0 +1,54 @@
+#include "model/devices/capturing_source.h"
+
+#include <algorithm>
+
+#include "model/devices/device_text.h"
+
+namespace tandra {
+namespace {
+
+bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) {
+        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+}  // namespace
+
+bool same_physical_device(const DeviceIdentity& a, const DeviceIdentity& b) {
+    if (!a.id.empty() && equal_ignoring_ascii_case(a.id, b.id)) {
+        return true;
+    }
+    if (a.container && b.container && normalize_id_text(*a.container, *b.container) &&
+        !trim_white_space(a.name).empty()) {
+        return normalize_device_name(a.name) == normalize_device_name(b.name);
+    }
+    return false;
+}
+
+CapturingSource find_capturing_source(std::optional<std::string_view> container,
+                                      const DeviceIdentity* identity,
+                                      std::span<const std::pair<Uuid, DeviceIdentity>> sources) {
+    using namespace capturing_sources;
+    if (!container || trim_white_space(*container).empty()) {
+        return CannotTell{};
+    }
+    if (identity != nullptr) {
+        for (const auto& [source, captured] : sources) {
+            if (same_physical_device(captured, *identity)) {
+                return CapturedBy{source};
+            }
+        }
+        return Nobody{};
+    }
+    for (const auto& source : sources) {
+        if (normalize_id_text(container, source.second.container)) {
+            return CannotTell{};
+        }
+    }
+    return Nobody{};
+}
+
+}  // namespace tandra

@@ -1,0 +1,62 @@
+#pragma once
+// The process-wide device session: what the studio remembers per source, for the life of the
+// process only, to settle a device match that the stored identity alone cannot: the device the
+// user picked by hand (a pin), the device found last with the others that looked the same (its
+// lookalikes), and a one-shot flag that the device was just picked. Every operation holds the
+// "device session" lock for its whole length and takes no other lock; any thread may call them.
+
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+#include "base/base.h"
+#include "model/devices/device_identity.h"
+#include "model/devices/device_match.h"
+
+namespace tandra {
+
+struct DeviceMemory {
+    DeviceIdentity device;                   // the device resolved last
+    std::vector<DeviceIdentity> lookalikes;  // others seen beside it that looked the same
+
+    friend bool operator==(const DeviceMemory&, const DeviceMemory&) = default;
+};
+
+// Whether `device` is the remembered one again: same class, back end, serial (or the lack of
+// one), instance, and USB ids with model, or kind with name; and it is not a known lookalike.
+bool matches_remembered(const DeviceMemory& memory, const DeviceIdentity& device);
+
+// match_identity, then the source's pin and memory; the memory learns from a firm answer.
+DeviceMatchOutcome resolve_device_identity(const Uuid& source, const DeviceIdentity& stored,
+                                           std::span<const DeviceIdentity> devices,
+                                           std::span<const std::string> taken);
+
+// The index of the device to open; when the stored identity finds nothing, the remembered
+// device is looked for as well. Otherwise the status text for the source (device_status_text).
+Result<size_t> resolve_source_device(const Uuid& source, const DeviceIdentity& stored,
+                                     std::span<const DeviceIdentity> devices,
+                                     std::span<const std::string> taken);
+
+// The user picked `identity` for the source: it becomes the pin and the remembered device, and
+// is no longer counted among the source's lookalikes.
+void pin_device(const Uuid& source, const DeviceIdentity& identity);
+void unpin_device(const Uuid& source);
+
+// The source now uses `device`, one of the present devices, since an edit that pointed it there
+// committed: it becomes the remembered device and is no longer counted among the source's
+// lookalikes. Unlike a pick by hand, no pin is made.
+void device_session_remember(const Uuid& source, const DeviceIdentity& device);
+// Drops the pin only when it is still `identity`, so a late caller cannot undo a newer pick.
+void unpin_device_if(const Uuid& source, const DeviceIdentity& identity);
+
+void mark_device_chosen(const Uuid& source);
+// Whether the source was marked since the last take; clears the mark.
+bool take_device_chosen(const Uuid& source);
+
+std::optional<DeviceMemory> remembered_device(const Uuid& source);
+
+// Forgets the pin, the memory and the mark of the source: its collection has closed.
+void forget_device_session(const Uuid& source);
+
+}  // namespace tandra

@@ -1,0 +1,229 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "model/state/model_queries.h"
+#include "render/frame_pass/frame_pass.h"
+#include "render/frames/deliver_frame.h"
+#include "render/frames/tests/frame_testing.h"
+#include "render/shaders/bindings.h"
+
+namespace tandra::render {
+namespace {
+
+using testing::RoadFixture;
+
+struct Advance {
+    Uuid canvas;
+    Uuid scene;
+    int64_t time_ms;
+    friend bool operator==(const Advance&, const Advance&) = default;
+};
+
+// Records what the pass asked of the phases; lays the canvas out as `layout` says.
+struct RecordingPhases : FramePhases {
+    std::vector<Advance> advances;
+    std::vector<std::string> calls;
+    std::optional<CanvasLayout> layout = CanvasLayout{};
+    std::vector<int64_t> layout_times;
+
+    void advance_canvas_program(const ModelState&, const Uuid& canvas, const Uuid& scene,
+                                int64_t time_ms) override {
+        advances.push_back({canvas, scene, time_ms});
+    }
+    void run_stinger_players(int64_t) override { calls.push_back("stingers"); }
+    void prepare_pictures(const ModelState&, const Uuid&) override { calls.push_back("images"); }
+    void filters(const ModelState&) override { calls.push_back("filters"); }
+    std::optional<CanvasLayout> lay_out_canvas(const ModelState&, const Uuid&, const Uuid&,
+                                               int64_t time_ms) override {
+        layout_times.push_back(time_ms);
+        return layout;
+    }
+};
+
+struct PassFixture : RoadFixture {
+    ModelState snapshot = new_collection(16, 8, 30, "Scene");
+    Uuid canvas = main_canvas(snapshot)->id;
+    Uuid scene = snapshot.scenes.begin()->first;
+    FramePassState state;
+    RecordingPhases phases;
+
+    PassFixture() {
+        state.wall_ms = [] { return int64_t{1'000'000}; };
+    }
+
+    RenderResult<RenderedFrame> run(FrameRequest request) {
+        if (request.width == 0) {
+            request.width = 16;
+            request.height = 8;
+        }
+        if (request.scene.is_nil()) {
+            request.scene = scene;
+        }
+        return render_with_frame_time(road, state, phases, snapshot, request);
+    }
+};
+
+FrameRequest ask(bool tick, std::vector<Uuid> on_air = {},
+                 std::optional<int64_t> frame_time_ms = std::nullopt) {
+    FrameRequest request;
+    request.tick = tick;
+    request.on_air = std::move(on_air);
+    request.frame_time_ms = frame_time_ms;
+    return request;
+}
+
+TEST(FramePass, TheRenderKindComesFromTheOnAirListAndTheScreenshot) {
+    const Uuid a{{1}}, b{{2}};
+    struct Case {
+        std::vector<Uuid> on_air;
+        bool screenshot;
+        RenderKind kind;
+    };
+    const Case cases[] = {
+        {{}, false, RenderKind::Program}, {{}, true, RenderKind::Program},
+        {{a}, false, RenderKind::OnAir},  {{b}, false, RenderKind::OffAir},
+        {{b}, true, RenderKind::OnAir},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(render_kind(c.on_air, a, c.screenshot), c.kind);
+    }
+}
+
+TEST(FramePass, ATickTimesEveryPhaseAndAReRenderOnlyLayoutAndDraw) {
+    PassFixture f;
+    ASSERT_TRUE(f.run(ask(true, {f.scene})));
+    for (std::string_view label : {"images", "text and color effects input", "live sources",
+                                   "ambient", "filters", "layout", "draw"}) {
+        EXPECT_TRUE(f.state.phase_times.contains(label)) << label;
+    }
+    EXPECT_EQ(f.state.phase_times.size(), 7u);
+    EXPECT_EQ(f.phases.calls, (std::vector<std::string>{"images", "filters"}));  // no stingers
+
+    PassFixture again;
+    ASSERT_TRUE(again.run(ask(false)));
+    EXPECT_EQ(again.state.phase_times.size(), 2u);
+    EXPECT_TRUE(again.state.phase_times.contains("layout"));
+    EXPECT_TRUE(again.state.phase_times.contains("draw"));
+    auto report = again.state.phase_times.take_report();
+    EXPECT_EQ(report.size(), 2u);
+    EXPECT_EQ(again.state.phase_times.size(), 0u);
+}
+
+TEST(FramePass, OnlyProgramRendersAdvanceTheCanvasProgramState) {
+    PassFixture f;
+    const Uuid other_canvas{{9}}, other_scene{{8}};
+    f.state.second_output = std::make_pair(other_canvas, other_scene);
+    ASSERT_TRUE(f.run(ask(true, {}, 5000)));
+    EXPECT_EQ(f.phases.advances, (std::vector<Advance>{{f.canvas, f.scene, 5000},
+                                                       {other_canvas, other_scene, 5000}}));
+    EXPECT_EQ(f.phases.calls.front(), "stingers");
+    EXPECT_EQ(f.state.frame_time_ms, 5000);
+    EXPECT_EQ(f.state.tick_count, 1u);
+    EXPECT_EQ(f.state.program_canvas_format, (CanvasFormat{30, 16, 8}));
+
+    // A re-render: once, for the drawn canvas, at the last tick's time; its own time is only
+    // the draw's.
+    f.phases.advances.clear();
+    ASSERT_TRUE(f.run(ask(false, {}, 7000)));
+    ASSERT_TRUE(f.run(ask(false)));
+    EXPECT_EQ(f.phases.advances, (std::vector<Advance>{{f.canvas, f.scene, 7000},
+                                                       {f.canvas, f.scene, 5000}}));
+    EXPECT_EQ(f.phases.layout_times, (std::vector<int64_t>{5000, 7000, 5000}));
+    EXPECT_EQ(f.state.frame_time_ms, 5000);
+    EXPECT_EQ(f.state.tick_count, 1u);
+
+    // On air: nothing advances, on a tick or not.
+    f.phases.advances.clear();
+    ASSERT_TRUE(f.run(ask(true, {f.scene})));
+    ASSERT_TRUE(f.run(ask(false, {f.scene})));
+    EXPECT_TRUE(f.phases.advances.empty());
+
+    // The second output naming the drawn canvas is not advanced twice.
+    f.state.second_output = std::make_pair(f.canvas, other_scene);
+    ASSERT_TRUE(f.run(ask(true)));
+    EXPECT_EQ(f.phases.advances.size(), 1u);
+}
+
+TEST(FramePass, ALostDeviceOrAMissingCanvasEndsTheFrameBeforeTheDraw) {
+    PassFixture f;
+    f.snapshot.canvases = {};
+    auto missing = f.run(ask(true));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error(), (RenderError{RenderError::Kind::NoMainCanvas,
+                                            "the collection has no Main canvas"}));
+    EXPECT_EQ(f.state.frames, 1u);  // counted before the canvas was looked for
+    EXPECT_FALSE(f.state.phase_times.contains("layout"));
+
+    PassFixture g;
+    g.phases.layout.reset();
+    auto unlaid = g.run(ask(false));
+    ASSERT_FALSE(unlaid);
+    EXPECT_EQ(unlaid.error().kind, RenderError::Kind::NoMainCanvas);
+    EXPECT_FALSE(g.state.phase_times.contains("layout"));
+
+    PassFixture h;
+    h.health.note_device_lost({gpu::LossReason::Unknown, "reset"});
+    auto lost = h.run(ask(true));
+    ASSERT_FALSE(lost);
+    EXPECT_EQ(lost.error().kind, RenderError::Kind::DeviceLost);
+    EXPECT_EQ(h.state.tick_count, 0u);
+    EXPECT_EQ(h.state.frames, 0u);
+    EXPECT_TRUE(h.state.snapshot_time_ms);  // the tick still took its instant
+}
+
+int to_srgb_byte(double linear) {
+    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
+}
+
+TEST(FramePass, AThreeLayerFrameIsDrawnAndReadBackAsTheBlendSays) {
+    PassFixture f;
+    GpuPicture red = f.flat(2, 2, {255, 0, 0, 255});
+    GpuPicture blue = f.flat(2, 2, {0, 0, 255, 255});
+    auto red_group = *create_texture_group(f.road.device, f.road.pipelines.tex.get(),
+                                           red->view.get(), f.road.pipelines.linear.get());
+    auto blue_group = *create_texture_group(f.road.device, f.road.pipelines.tex.get(),
+                                            blue->view.get(), f.road.pipelines.linear.get());
+    auto layer = [](double x0, double y0, double x1, double y1, float opacity) {
+        PlacedLayer l;
+        l.corners = {LayoutPoint{x0, y0}, LayoutPoint{x1, y0}, LayoutPoint{x1, y1},
+                     LayoutPoint{x0, y1}};
+        l.tint[3] = opacity;
+        return l;
+    };
+    CanvasLayout layout;
+    layout.scene.width = 16;
+    layout.scene.height = 8;
+    // Red everywhere, blue at half over the right half, blue at full over the top left quarter.
+    layout.scene.layers = {layer(0, 0, 2, 1, 1), layer(1, 0, 2, 1, 0.5f), layer(0, 0, 0.5, 0.5, 1)};
+    layout.entries = {{0, 0, {}}, {1, 0, {}}, {2, 0, {}}};
+    layout.pictures = {{red_group.get(), 2}, {blue_group.get(), 2}, {blue_group.get(), 2}};
+    f.phases.layout = layout;
+
+    auto frame = f.run(ask(true));
+    ASSERT_TRUE(frame) << frame.error().text;
+    EXPECT_EQ(frame->result.layers, 3u);
+    FrameOutputRequest request;
+    request.rgba = true;
+    auto outputs = deliver_frame_and_wait(f.road, std::move(frame->encoder), frame->picture,
+                                          frame->result, 16, 8, request, FrameClock::now());
+    ASSERT_TRUE(outputs) << outputs.error().text;
+    const std::vector<uint8_t>& px = *outputs->rgba;
+    auto at = [&](uint32_t x, uint32_t y) { return &px[(size_t{y} * 16 + x) * 4]; };
+    struct Probe {
+        uint32_t x, y;
+        double blue;
+    };
+    for (const Probe& p : {Probe{1, 1, 1.0}, Probe{5, 6, 0.0}, Probe{12, 2, 0.5}, Probe{15, 7, 0.5}}) {
+        EXPECT_NEAR(at(p.x, p.y)[0], to_srgb_byte(1 - p.blue), 2) << p.x << "," << p.y;
+        EXPECT_EQ(at(p.x, p.y)[1], 0);
+        EXPECT_NEAR(at(p.x, p.y)[2], to_srgb_byte(p.blue), 2) << p.x << "," << p.y;
+        EXPECT_EQ(at(p.x, p.y)[3], 255);
+    }
+}
+
+}  // namespace
+}  // namespace tandra::render

@@ -1,0 +1,95 @@
+#include "core/core_jobs.h"
+
+#include <QMetaObject>
+#include <QThreadPool>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+
+namespace tandra {
+namespace {
+
+constexpr int kPoolThreads = 4;
+
+QThreadPool& pool() {
+    static QThreadPool* instance = [] {
+        auto* made = new QThreadPool();
+        made->setMaxThreadCount(kPoolThreads);
+        made->setObjectName(QStringLiteral("tandra-jobs"));
+        return made;
+    }();
+    return *instance;
+}
+
+std::mutex& registryMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<TandraCore*, std::vector<std::shared_future<void>>>& registry() {
+    static std::map<TandraCore*, std::vector<std::shared_future<void>>> jobs;
+    return jobs;
+}
+
+}  // namespace
+
+int coreJobThreads() {
+    return kPoolThreads;
+}
+
+void offThread(QObject* guard, TandraCore* handle, std::function<QJsonObject()> job,
+               std::function<void(const QJsonObject&)> done) {
+    auto finished = std::make_shared<std::promise<void>>();
+    if (handle != nullptr) {
+        std::lock_guard lock(registryMutex());
+        std::vector<std::shared_future<void>>& jobs = registry()[handle];
+        // Finished jobs leave the list, so a long session does not keep one entry per job.
+        std::erase_if(jobs, [](const std::shared_future<void>& job) {
+            return job.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        });
+        jobs.push_back(finished->get_future().share());
+    }
+    QPointer<QObject> weak(guard);
+    pool().start([weak, job = std::move(job), done = std::move(done), finished]() mutable {
+        QJsonObject answer;
+        try {
+            answer = job();
+        } catch (...) {
+            answer = QJsonObject{{"error", "the background job failed"}};
+        }
+        // Marked done before the hand-back: a closer waiting on the GUI thread must not wait for
+        // the GUI thread itself.
+        finished->set_value();
+        QObject* target = weak.data();
+        if (target == nullptr || !done) {
+            return;
+        }
+        QMetaObject::invokeMethod(
+            target,
+            [weak, done = std::move(done), answer] {
+                if (weak) {
+                    done(answer);
+                }
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void waitForCoreJobs(TandraCore* handle) {
+    std::vector<std::shared_future<void>> jobs;
+    {
+        std::lock_guard lock(registryMutex());
+        auto entry = registry().find(handle);
+        if (entry == registry().end()) {
+            return;
+        }
+        jobs = std::move(entry->second);
+        registry().erase(entry);
+    }
+    for (const auto& job : jobs) {
+        job.wait();
+    }
+}
+
+}  // namespace tandra

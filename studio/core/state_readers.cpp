@@ -1,0 +1,165 @@
+#include "core/state_readers.h"
+
+#include <QSet>
+
+namespace tandra {
+
+QJsonObject StateReaders::collection() const {
+    return state_.value("collection").toObject();
+}
+
+qint64 StateReaders::revision() const {
+    return state_.value("rev").toInteger(0);
+}
+
+QJsonObject StateReaders::firstWithId(const char* member, const QString& id) const {
+    const QJsonArray records = collection().value(member).toArray();
+    for (const QJsonValue& record : records) {
+        if (record.toObject().value("id").toString() == id) {
+            return record.toObject();
+        }
+    }
+    return {};
+}
+
+QJsonObject StateReaders::firstCanvasWithRole(const char* role) const {
+    const QJsonArray canvases = collection().value("canvases").toArray();
+    for (const QJsonValue& canvas : canvases) {
+        if (canvas.toObject().value("role").toString() == QLatin1String(role)) {
+            return canvas.toObject();
+        }
+    }
+    return {};
+}
+
+QJsonObject StateReaders::mainCanvas() const {
+    return firstCanvasWithRole("main");
+}
+
+QJsonObject StateReaders::verticalCanvas() const {
+    return firstCanvasWithRole("vertical");
+}
+
+QJsonObject StateReaders::activeVerticalCanvas() const {
+    const QJsonObject canvas = verticalCanvas();
+    return canvas.value("presence").toString() == "active" ? canvas : QJsonObject();
+}
+
+QJsonObject StateReaders::scene(const QString& id) const {
+    return firstWithId("scenes", id);
+}
+
+QJsonObject StateReaders::source(const QString& id) const {
+    return firstWithId("sources", id);
+}
+
+QString StateReaders::displayName(const QString& id) const {
+    const QJsonObject asSource = source(id);
+    if (!asSource.isEmpty()) {
+        return asSource.value("name").toString();
+    }
+    return scene(id).value("name").toString();
+}
+
+bool StateReaders::hasLayout(const QString& sceneId, const QString& canvasId) const {
+    return scene(sceneId).value("layouts").toObject().contains(canvasId);
+}
+
+QJsonArray StateReaders::layoutItems(const QString& canvasId, const QString& sceneId) const {
+    return scene(sceneId)
+        .value("layouts")
+        .toObject()
+        .value(canvasId)
+        .toObject()
+        .value("items")
+        .toArray();
+}
+
+QJsonArray StateReaders::mainItems(const QString& sceneId) const {
+    return layoutItems(mainCanvas().value("id").toString(), sceneId);
+}
+
+QJsonArray StateReaders::editItems(const QString& sceneId) const {
+    return layoutItems(editCanvas().value("id").toString(), sceneId);
+}
+
+QStringList StateReaders::sceneOrder() const {
+    QStringList ids;
+    for (const QJsonValue& id : collection().value("scene_order").toArray()) {
+        ids.append(id.toString());
+    }
+    return ids;
+}
+
+bool StateReaders::isDivider(const QString& id) const {
+    return !firstWithId("scene_dividers", id).isEmpty();
+}
+
+QString StateReaders::programScene() const {
+    return collection()
+        .value("program")
+        .toObject()
+        .value(mainCanvas().value("id").toString())
+        .toString();
+}
+
+QString StateReaders::previewScene() const {
+    const QString id = collection().value("preview").toString();
+    return !id.isEmpty() && !scene(id).isEmpty() ? id : QString();
+}
+
+QString StateReaders::verticalPinnedScene() const {
+    const QJsonObject program = verticalCanvas().value("program").toObject();
+    if (program.value("kind").toString() != "pinned") {
+        return {};
+    }
+    const QString id = program.value("scene").toString();
+    return scene(id).isEmpty() ? QString() : id;
+}
+
+QString StateReaders::verticalProgramScene() const {
+    const QString pinned = verticalPinnedScene();
+    return pinned.isEmpty() ? programScene() : pinned;
+}
+
+bool StateReaders::editingVertical() const {
+    return editingVertical_ && !activeVerticalCanvas().isEmpty();
+}
+
+QJsonObject StateReaders::editCanvas() const {
+    return editingVertical() ? activeVerticalCanvas() : mainCanvas();
+}
+
+QString StateReaders::editScene() const {
+    const QString preview = previewScene();
+    if (!preview.isEmpty()) {
+        return preview;
+    }
+    return editingVertical() ? verticalProgramScene() : programScene();
+}
+
+QString StateReaders::mainEditScene() const {
+    const QString preview = previewScene();
+    return preview.isEmpty() ? programScene() : preview;
+}
+
+QStringList StateReaders::existingItems(const QStringList& ids) const {
+    QSet<QString> present;
+    for (const QJsonValue& scene : collection().value("scenes").toArray()) {
+        const QJsonObject layouts = scene.toObject().value("layouts").toObject();
+        for (const QJsonValue& layout : layouts) {
+            for (const QJsonValue& item : layout.toObject().value("items").toArray()) {
+                present.insert(item.toObject().value("id").toString());
+            }
+        }
+    }
+    QStringList kept;
+    for (const QString& id : ids) {
+        if (present.contains(id) && !kept.contains(id)) {
+            kept.append(id);
+        }
+    }
+    return kept;
+}
+
+}  // namespace tandra

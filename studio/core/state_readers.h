@@ -1,0 +1,57 @@
+#pragma once
+// Readers over one pulled state snapshot: which canvas, scene, layer or source a panel means.
+// They never ask the core; an absent record reads as an empty object, an absent id as "".
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+namespace tandra {
+
+class StateReaders {
+  public:
+    StateReaders() = default;
+    explicit StateReaders(QJsonObject state) : state_(std::move(state)) {}
+
+    const QJsonObject& state() const { return state_; }
+    void setState(QJsonObject state) { state_ = std::move(state); }
+    // The editor's wish to work on the vertical canvas; it holds only while that canvas is active.
+    bool editingVerticalFlag() const { return editingVertical_; }
+    void setEditingVerticalFlag(bool on) { editingVertical_ = on; }
+
+    QJsonObject collection() const;
+    qint64 revision() const;
+    QJsonObject mainCanvas() const;
+    QJsonObject verticalCanvas() const;
+    QJsonObject activeVerticalCanvas() const;
+    QJsonObject scene(const QString& id) const;
+    QJsonObject source(const QString& id) const;
+    QString displayName(const QString& id) const;
+    bool hasLayout(const QString& sceneId, const QString& canvasId) const;
+    QJsonArray layoutItems(const QString& canvasId, const QString& sceneId) const;
+    QJsonArray mainItems(const QString& sceneId) const;
+    QJsonArray editItems(const QString& sceneId) const;
+    // Scene ids and divider ids in the order of the scene list.
+    QStringList sceneOrder() const;
+    bool isDivider(const QString& id) const;
+
+    QString programScene() const;
+    QString previewScene() const;
+    QString verticalPinnedScene() const;
+    QString verticalProgramScene() const;
+    bool editingVertical() const;
+    QJsonObject editCanvas() const;
+    QString editScene() const;
+    QString mainEditScene() const;
+    QStringList existingItems(const QStringList& ids) const;
+
+  private:
+    QJsonObject firstWithId(const char* member, const QString& id) const;
+    QJsonObject firstCanvasWithRole(const char* role) const;
+
+    QJsonObject state_;
+    bool editingVertical_ = false;
+};
+
+}  // namespace tandra

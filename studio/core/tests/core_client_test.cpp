@@ -1,0 +1,231 @@
+// CoreClient against the real core library, on collections in memory or in scratch folders.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <atomic>
+
+#include "core/core_client.h"
+#include "core/core_jobs.h"
+#include "diagnostics/shutdown.h"
+#include "ffi/tandra_core.h"
+
+namespace tandra {
+namespace {
+
+QJsonObject createScene(const QString& id, const QString& name) {
+    return {{"cmd", "create_scene"}, {"id", id}, {"name", name}};
+}
+
+TEST(CoreClient, SendsABatchAndPullsBeforeItSaysCommitted) {
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    QStringList order;
+    QObject::connect(&client, &CoreClient::changed, [&] { order << "changed"; });
+    QJsonArray seen;
+    QObject::connect(&client, &CoreClient::committed, [&](const QJsonArray& commands) {
+        order << "committed";
+        seen = commands;
+    });
+    const QJsonArray commands{createScene(CoreClient::newId(), "Two")};
+    EXPECT_TRUE(client.transact("Add Two", commands));
+    EXPECT_EQ(order, (QStringList{"changed", "committed"}));
+    EXPECT_EQ(seen, commands);
+    EXPECT_EQ(client.undoLabel(), "Add Two");
+    EXPECT_EQ(client.readers().revision(), 1);
+}
+
+TEST(CoreClient, ReportsARefusalAndSendsNothingWithoutACore) {
+    CoreClient client;
+    QSignalSpy rejected(&client, &CoreClient::commitRejected);
+    EXPECT_FALSE(client.transact("x", QJsonArray{}));
+    EXPECT_FALSE(client.undo());
+    EXPECT_EQ(rejected.count(), 0);
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error));
+    // A rename to an empty name is refused by the core with a sentence for the user.
+    const QString scene = client.readers().programScene();
+    EXPECT_FALSE(client.transact(
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", scene}, {"name", ""}}}));
+    ASSERT_EQ(rejected.count(), 1);
+    EXPECT_FALSE(rejected.at(0).at(0).toString().isEmpty());
+}
+
+TEST(CoreClient, HandsCoreEventsToTheGuiThread) {
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error));
+    QThread* gui = QThread::currentThread();
+    QThread* seenOn = nullptr;
+    QObject::connect(&client, &CoreClient::changed, [&] { seenOn = QThread::currentThread(); });
+    // An edit from another origin than this client: only the event tells the client about it.
+    char* answer = core_apply_transaction(
+        client.handle(),
+        R"({"label":"Remote","origin":{"kind":"ui"},"commands":[{"cmd":"create_scene",)"
+        R"("id":"0192f3a0-7a5e-7000-8000-000000000042","name":"Remote"}]})");
+    core_free_string(answer);
+    QSignalSpy changed(&client, &CoreClient::changed);
+    ASSERT_TRUE(changed.wait(5000));
+    EXPECT_EQ(seenOn, gui);
+    EXPECT_EQ(client.readers().revision(), 1);
+    EXPECT_EQ(client.readers().scene("0192f3a0-7a5e-7000-8000-000000000042").value("name"),
+              "Remote");
+}
+
+TEST(CoreClient, PullsOnlyForNewerRevisions) {
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error));
+    ASSERT_TRUE(client.transact("Add", QJsonArray{createScene(CoreClient::newId(), "A")}));
+    QCoreApplication::processEvents();  // the commit's own event, already shown
+    const struct {
+        const char* message;
+        int pulls;
+    } cases[] = {
+        {R"({"kind":"events","rev":1,"events":[]})", 0},
+        {R"({"kind":"events","rev":2,"events":[]})", 1},
+        {R"({"kind":"resync","rev":1})", 1},
+        {R"({"kind":"something new"})", 1},
+        {"not json", 1},
+        {R"({"kind":"save_failed","error":"disk full"})", 0},
+    };
+    for (const auto& c : cases) {
+        QSignalSpy changed(&client, &CoreClient::changed);
+        QSignalSpy failed(&client, &CoreClient::saveFailed);
+        CoreClient::onCoreEvent(&client, c.message);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(changed.count(), c.pulls) << c.message;
+        if (QByteArray(c.message).contains("save_failed")) {
+            ASSERT_EQ(failed.count(), 1);
+            EXPECT_EQ(failed.at(0).at(0).toString(), "disk full");
+        }
+    }
+}
+
+TEST(CoreClient, LiveEditsWaitForSettle) {
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error));
+    const QString scene = client.readers().programScene();
+    QSignalSpy changed(&client, &CoreClient::changed);
+    ASSERT_TRUE(client.transactLive(
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", scene}, {"name", "Live"}}},
+        "rename:" + scene));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(changed.count(), 0);
+    client.settle();
+    client.settle();
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_EQ(client.readers().displayName(scene), "Live");
+}
+
+TEST(CoreClient, SelectionDropsEmptiesAndRepeats) {
+    CoreClient client;
+    QSignalSpy spy(&client, &CoreClient::layerSelectionChanged);
+    client.setLayerSelection({"a", "", "b", "a"});
+    EXPECT_EQ(client.layerSelection(), (QStringList{"a", "b"}));
+    client.setLayerSelection({"a", "b"});
+    client.setLayerSelection({"b", "a"});
+    EXPECT_EQ(spy.count(), 2);
+    QSignalSpy changed(&client, &CoreClient::changed);
+    client.setEditingVertical(false);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST(CoreClient, NamesAnInterfaceMismatch) {
+    EXPECT_EQ(CoreClient::abiMismatchText(2), "core ABI 2, app expects 1");
+}
+
+TEST(CoreClient, ReopenSavesTheOpenCollectionFirstAndKeepsItWhenThatFails) {
+    auto first = std::make_unique<QTemporaryDir>();
+    QTemporaryDir second;
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(first->path(), &error)) << error.toStdString();
+    const QString firstPath = first->path();
+    ASSERT_TRUE(client.transact("Add", QJsonArray{createScene(CoreClient::newId(), "Kept")}));
+    // A plain file takes the folder's place under the open collection: the next edit's save
+    // cannot finish.
+    first.reset();
+    QFile blocker(firstPath);
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+    ASSERT_TRUE(client.transact("Add", QJsonArray{createScene(CoreClient::newId(), "Unsaved")}));
+    EXPECT_FALSE(client.reopen(second.path(), &error));
+    EXPECT_EQ(error, "The open collection couldn't be saved, so it stays open.");
+    EXPECT_EQ(client.folder(), firstPath);
+    EXPECT_NE(client.handle(), nullptr);
+    ASSERT_TRUE(QFile::remove(firstPath));
+    ASSERT_TRUE(QDir().mkpath(firstPath));
+    ASSERT_TRUE(client.reopen(second.path(), &error)) << error.toStdString();
+    EXPECT_TRUE(QFile::exists(QDir(firstPath).filePath("collection.json")));
+    EXPECT_EQ(client.folder(), second.path());
+    QDir(firstPath).removeRecursively();
+}
+
+TEST(CoreClient, RegistersTheQuitSaverWhileOpen) {
+    {
+        CoreClient client;
+        QString error;
+        ASSERT_TRUE(client.open(QString(), &error));
+        EXPECT_TRUE(shutdown::hasSaver());
+        CoreClient other;  // never opened: leaves the saver alone
+    }
+    EXPECT_FALSE(shutdown::hasSaver());
+}
+
+TEST(CoreClient, ClosingWaitsForTheJobsOnItsHandle) {
+    std::atomic<bool> finished = false;
+    {
+        CoreClient client;
+        QString error;
+        ASSERT_TRUE(client.open(QString(), &error));
+        QObject guard;
+        offThread(&guard, client.handle(),
+                  [&finished, handle = client.handle()] {
+                      QThread::msleep(200);
+                      // Still open: the close waits for this job.
+                      char* state = core_state(handle);
+                      core_free_string(state);
+                      finished = true;
+                      return QJsonObject();
+                  },
+                  {});
+    }
+    EXPECT_TRUE(finished);
+}
+
+TEST(CoreClient, BackgroundJobsRunInABoundedPool) {
+    std::atomic<int> running = 0;
+    std::atomic<int> most = 0;
+    QObject guard;
+    for (int i = 0; i < 12; ++i) {
+        offThread(&guard, reinterpret_cast<TandraCore*>(&guard),
+                  [&] {
+                      const int now = ++running;
+                      int seen = most.load();
+                      while (now > seen && !most.compare_exchange_weak(seen, now)) {
+                      }
+                      QThread::msleep(20);
+                      --running;
+                      return QJsonObject();
+                  },
+                  {});
+    }
+    waitForCoreJobs(reinterpret_cast<TandraCore*>(&guard));
+    EXPECT_LE(most.load(), coreJobThreads());
+    EXPECT_EQ(running.load(), 0);
+}
+
+}  // namespace
+}  // namespace tandra

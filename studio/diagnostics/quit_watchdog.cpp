@@ -1,0 +1,56 @@
+#include "diagnostics/quit_watchdog.h"
+
+#include <pthread.h>
+
+#include <QDebug>
+
+#include <chrono>
+#include <cstdlib>
+
+#include "diagnostics/restart_guard.h"
+#include "diagnostics/shutdown.h"
+
+namespace tandra::shutdown {
+
+void beginQuit() {
+    if (recovery::RestartGuard* guard = recovery::processGuard()) {
+        guard->disarm();
+    }
+    step(QStringLiteral("quitting (the restart after a crash is off)"));
+}
+
+QuitWatchdog::~QuitWatchdog() {
+    finish();
+}
+
+void QuitWatchdog::start(int milliseconds, int exitCode) {
+    if (thread_.joinable()) {
+        return;
+    }
+    thread_ = std::thread([this, milliseconds, exitCode] {
+        pthread_setname_np(pthread_self(), "tandra-quit-watch");
+        std::unique_lock lock(mutex_);
+        if (wake_.wait_for(lock, std::chrono::milliseconds(milliseconds),
+                           [this] { return finished_; })) {
+            return;
+        }
+        if (recovery::RestartGuard* guard = recovery::processGuard()) {
+            guard->disarm();
+        }
+        qWarning().noquote() << "shutdown: the quit did not finish in time; ending the process";
+        std::_Exit(exitCode);
+    });
+}
+
+void QuitWatchdog::finish() {
+    {
+        std::lock_guard lock(mutex_);
+        finished_ = true;
+    }
+    wake_.notify_all();
+    if (thread_.joinable()) {
+        thread_.join();
+    }
+}
+
+}  // namespace tandra::shutdown

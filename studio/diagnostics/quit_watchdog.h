@@ -1,0 +1,32 @@
+#pragma once
+// Ends a quit that hangs. Its exit is a quit, not a crash: the restart is disarmed first, so a
+// studio that was live and hung while quitting does not come back live.
+
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+namespace tandra::shutdown {
+
+class QuitWatchdog {
+  public:
+    QuitWatchdog() = default;
+    ~QuitWatchdog();
+    QuitWatchdog(const QuitWatchdog&) = delete;
+    QuitWatchdog& operator=(const QuitWatchdog&) = delete;
+
+    // Starts the watch; after `milliseconds` without `finish` the process ends with `exitCode`.
+    void start(int milliseconds, int exitCode);
+    void finish();
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool finished_ = false;
+    std::thread thread_;
+};
+
+// The first quit step: disarms the restart (and records the step).
+void beginQuit();
+
+}  // namespace tandra::shutdown

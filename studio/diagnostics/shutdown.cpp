@@ -1,0 +1,66 @@
+#include "diagnostics/shutdown.h"
+
+#include <QDebug>
+
+#include <mutex>
+
+namespace tandra::shutdown {
+namespace {
+
+std::mutex& shutdownMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+std::function<bool(int)>& saverSlot() {
+    static std::function<bool(int)> saver;
+    return saver;
+}
+QString& stepSlot() {
+    static QString text;
+    return text;
+}
+
+}  // namespace
+
+void setSaver(std::function<bool(int)> saver) {
+    std::lock_guard lock(shutdownMutex());
+    saverSlot() = std::move(saver);
+}
+
+bool hasSaver() {
+    std::lock_guard lock(shutdownMutex());
+    return static_cast<bool>(saverSlot());
+}
+
+bool saveCollection(int milliseconds) {
+    step(QStringLiteral("saving the collection"));
+    std::function<bool(int)> saver;
+    {
+        std::lock_guard lock(shutdownMutex());
+        saver = saverSlot();
+    }
+    if (!saver) {
+        return true;
+    }
+    if (!saver(milliseconds)) {
+        qInfo().noquote()
+            << "shutdown: the collection couldn't be saved now; it's saved again as the core closes";
+        return false;
+    }
+    return true;
+}
+
+void step(const QString& text) {
+    {
+        std::lock_guard lock(shutdownMutex());
+        stepSlot() = text;
+    }
+    qInfo().noquote() << QStringLiteral("shutdown: %1…").arg(text);
+}
+
+QString currentStep() {
+    std::lock_guard lock(shutdownMutex());
+    return stepSlot();
+}
+
+}  // namespace tandra::shutdown

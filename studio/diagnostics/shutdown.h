@@ -1,0 +1,20 @@
+#pragma once
+// The quit sequence's shared pieces: the process-wide collection saver and the step log.
+
+#include <QString>
+
+#include <functional>
+
+namespace tandra::shutdown {
+
+// Stores the saver (answers true when the collection file holds the latest state within the
+// given milliseconds); an empty function clears it.
+void setSaver(std::function<bool(int)> saver);
+bool hasSaver();
+// The step "saving the collection": true when no saver is set or it saved in time.
+bool saveCollection(int milliseconds);
+// Records the current quit step and writes it to the log.
+void step(const QString& text);
+QString currentStep();
+
+}  // namespace tandra::shutdown

@@ -1,0 +1,94 @@
+#include "panels/scenes_panel.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QVBoxLayout>
+
+#include "core/core_client.h"
+
+namespace tandra {
+
+ScenesPanel::ScenesPanel(CoreClient& core, QWidget* parent)
+    : QWidget(parent), core_(core), list_(new QListWidget) {
+    setObjectName(QStringLiteral("Panel"));
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    list_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
+    list_->setContextMenuPolicy(Qt::CustomContextMenu);
+    list_->setContentsMargins(6, 6, 6, 6);
+    list_->setIconSize(QSize(16, 16));
+    layout->addWidget(list_, 1);
+    connect(list_, &QListWidget::itemClicked, this, &ScenesPanel::switchTo);
+    connect(list_, &QListWidget::itemChanged, this, &ScenesPanel::rename);
+    connect(&core_, &CoreClient::changed, this, &ScenesPanel::rebuild);
+    rebuild();
+}
+
+ScenesPanel::~ScenesPanel() = default;
+
+void ScenesPanel::rebuild() {
+    rebuilding_ = true;
+    const StateReaders& state = core_.readers();
+    const QString onAir = state.previewScene().isEmpty() ? state.programScene()
+                                                        : state.previewScene();
+    list_->clear();
+    for (const QString& id : state.sceneOrder()) {
+        // A list row shows its text as given: a name is never read as markup.
+        auto* row = new QListWidgetItem;
+        row->setData(kIdRole, id);
+        if (state.isDivider(id)) {
+            row->setData(kDividerRole, true);
+            row->setFlags(Qt::ItemIsEnabled);
+            for (const QJsonValue& divider : state.collection().value("scene_dividers").toArray()) {
+                if (divider.toObject().value("id").toString() == id) {
+                    row->setText(divider.toObject().value("name").toString());
+                }
+            }
+        } else {
+            row->setText(state.displayName(id));
+            row->setFlags(row->flags() | Qt::ItemIsEditable);
+        }
+        list_->addItem(row);
+        if (id == onAir) {
+            list_->setCurrentItem(row);
+        }
+    }
+    rebuilding_ = false;
+}
+
+void ScenesPanel::switchTo(QListWidgetItem* row) {
+    const QString id = row->data(kIdRole).toString();
+    if (row->data(kDividerRole).toBool()) {
+        return;
+    }
+    const StateReaders& state = core_.readers();
+    if (state.previewScene().isEmpty()) {
+        if (state.programScene() == id) {
+            return;
+        }
+        core_.transact(tr("Switch to %1").arg(row->text()),
+                       QJsonArray{QJsonObject{{"cmd", "set_program"},
+                                              {"canvas", state.mainCanvas().value("id")},
+                                              {"scene", id}}});
+        return;
+    }
+    core_.setPreview(id);
+}
+
+void ScenesPanel::rename(QListWidgetItem* row) {
+    if (rebuilding_ || row->data(kDividerRole).toBool()) {
+        return;
+    }
+    const QString id = row->data(kIdRole).toString();
+    const QString name = row->text().trimmed();
+    if (name == core_.readers().displayName(id)) {
+        return;
+    }
+    if (!core_.transact(tr("Rename scene"),
+                        QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", id}, {"name", name}}})) {
+        rebuild();
+    }
+}
+
+}  // namespace tandra

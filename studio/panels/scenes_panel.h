@@ -1,0 +1,34 @@
+#pragma once
+// The scenes dock: the collection's scenes in scene-list order. One click puts a scene on air,
+// or into the preview while studio mode is on.
+
+#include <QListWidget>
+#include <QWidget>
+
+namespace tandra {
+
+class CoreClient;
+
+class ScenesPanel : public QWidget {
+    Q_OBJECT
+
+  public:
+    explicit ScenesPanel(CoreClient& core, QWidget* parent = nullptr);
+    ~ScenesPanel() override;
+
+    void rebuild();
+    QListWidget* list() const { return list_; }
+
+    static constexpr int kIdRole = Qt::UserRole + 1;
+    static constexpr int kDividerRole = Qt::UserRole + 2;
+
+  private:
+    void switchTo(QListWidgetItem* row);
+    void rename(QListWidgetItem* row);
+
+    CoreClient& core_;
+    QListWidget* list_;
+    bool rebuilding_ = false;
+};
+
+}  // namespace tandra

@@ -1,0 +1,67 @@
+// The scenes list over a client in memory.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QListWidget>
+#include <QSignalSpy>
+
+#include "core/core_client.h"
+#include "panels/scenes_panel.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+QListWidgetItem* row(ScenesPanel& panel, const QString& id) {
+    for (int i = 0; i < panel.list()->count(); ++i) {
+        if (panel.list()->item(i)->data(ScenesPanel::kIdRole).toString() == id) {
+            return panel.list()->item(i);
+        }
+    }
+    return nullptr;
+}
+
+TEST(ScenesPanel, AClickSendsSetProgramOnlyForAnotherScene) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QSignalSpy committed(&client, &CoreClient::committed);
+    emit panel.list()->itemClicked(row(panel, ids.one));  // already on air
+    EXPECT_EQ(committed.count(), 0);
+    emit panel.list()->itemClicked(row(panel, ids.two));
+    ASSERT_EQ(committed.count(), 1);
+    const QJsonObject command = committed.at(0).at(0).toJsonArray().at(0).toObject();
+    EXPECT_EQ(command.value("cmd"), "set_program");
+    EXPECT_EQ(command.value("scene"), ids.two);
+    EXPECT_EQ(command.value("canvas"), client.readers().mainCanvas().value("id"));
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    EXPECT_EQ(panel.list()->currentItem()->data(ScenesPanel::kIdRole).toString(), ids.two);
+}
+
+TEST(ScenesPanel, InStudioModeAClickOnlyChangesThePreview) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ASSERT_TRUE(client.setStudioMode(true));
+    ScenesPanel panel(client);
+    emit panel.list()->itemClicked(row(panel, ids.two));
+    EXPECT_EQ(client.readers().programScene(), ids.one);
+    EXPECT_EQ(client.readers().previewScene(), ids.two);
+}
+
+TEST(ScenesPanel, ShowsNamesAsTheyAreAndRenamesTrimmed) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ScenesPanel panel(client);
+    QSignalSpy committed(&client, &CoreClient::committed);
+    row(panel, ids.two)->setText(QStringLiteral("  Two  "));
+    EXPECT_EQ(committed.count(), 0);
+    row(panel, ids.two)->setText(QStringLiteral("  <b>Intro</b> "));
+    EXPECT_EQ(committed.count(), 1);
+    EXPECT_EQ(client.readers().displayName(ids.two), "<b>Intro</b>");
+    EXPECT_EQ(row(panel, ids.two)->text(), "<b>Intro</b>");
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,401 @@
+#include "preview/scene_geometry.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QImageReader>
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/state_readers.h"
+
+namespace tandra {
+namespace {
+
+constexpr double kDefaultAspect = 16.0 / 9.0;
+constexpr int kSearchDepth = 17;
+
+double numberOr(const QJsonValue& value, double fallback) {
+    return value.isDouble() ? value.toDouble() : fallback;
+}
+
+// A pair when the array has exactly two elements, a non-number element reading `fallback`.
+QPointF exactPair(const QJsonValue& value, QPointF fallback) {
+    const QJsonArray pair = value.toArray();
+    if (pair.size() != 2) {
+        return fallback;
+    }
+    return {numberOr(pair.at(0), fallback.x()), numberOr(pair.at(1), fallback.y())};
+}
+
+// Each missing element reads its fallback; there is no count check.
+QPointF loosePair(const QJsonValue& value, QPointF fallback) {
+    const QJsonArray pair = value.toArray();
+    return {pair.size() > 0 ? numberOr(pair.at(0), fallback.x()) : fallback.x(),
+            pair.size() > 1 ? numberOr(pair.at(1), fallback.y()) : fallback.y()};
+}
+
+double signOf(double v) {
+    return v < 0 ? -1.0 : 1.0;
+}
+
+}  // namespace
+
+QJsonObject sourceValues(const QJsonObject& source, const QString& key) {
+    return source.value("props").toObject().value("values").toObject().value(key).toObject();
+}
+
+QString valueText(const QJsonObject& source, const QString& key) {
+    return sourceValues(source, key).value("v").toString();
+}
+
+QPointF valueVec2(const QJsonObject& source, const QString& key, QPointF fallback) {
+    const QJsonObject value = sourceValues(source, key);
+    const QJsonArray pair = value.value("v").toArray();
+    if (value.value("t").toString() != "vec2" || pair.size() != 2) {
+        return fallback;
+    }
+    return {pair.at(0).toDouble(fallback.x()), pair.at(1).toDouble(fallback.y())};
+}
+
+double valueFloat(const QJsonObject& source, const QString& key, double fallback) {
+    const QJsonObject value = sourceValues(source, key);
+    if (value.value("t").toString() != "float" || !value.value("v").isDouble()) {
+        return fallback;
+    }
+    return value.value("v").toDouble();
+}
+
+SceneGeometry::SceneGeometry(const StateReaders& state, int canvasChoice)
+    : state_(state), canvasChoice_(canvasChoice) {}
+
+QJsonObject SceneGeometry::canvas() const {
+    if (canvasChoice_ == 1) {
+        return state_.mainCanvas();
+    }
+    if (canvasChoice_ == 2) {
+        const QJsonObject vertical = state_.verticalCanvas();
+        return vertical.isEmpty() ? state_.mainCanvas() : vertical;
+    }
+    return state_.editCanvas();
+}
+
+double SceneGeometry::canvasAspect() const {
+    const QJsonArray resolution = canvas().value("resolution").toArray();
+    if (resolution.size() == 2 && resolution.at(1).toDouble() > 0) {
+        return resolution.at(0).toDouble() / resolution.at(1).toDouble();
+    }
+    return kDefaultAspect;
+}
+
+double SceneGeometry::referenceHeight() const {
+    const double v = numberOr(canvas().value("reference_height_px"), 0);
+    return v > 0 ? v : 1080;
+}
+
+QSizeF SceneGeometry::orCanvas(QSizeF size) const {
+    if (size.width() <= 0 || size.height() <= 0) {
+        return {canvasAspect(), 1};
+    }
+    return size;
+}
+
+QSizeF SceneGeometry::frameSize(const QString& sceneId) const {
+    const QString canvasId = canvas().value("id").toString();
+    const QJsonObject layouts = state_.scene(sceneId).value("layouts").toObject();
+    if (layouts.contains(canvasId)) {
+        const QJsonObject frame = layouts.value(canvasId).toObject().value("frame").toObject();
+        if (frame.value("kind").toString() == "custom") {
+            return {numberOr(frame.value("w"), 1), numberOr(frame.value("h"), 1)};
+        }
+        return {canvasAspect(), 1};
+    }
+    const QJsonObject main = state_.mainCanvas();
+    const QJsonArray resolution = main.value("resolution").toArray();
+    const double mainAspect = resolution.size() == 2 && resolution.at(1).toDouble() > 0
+                                  ? resolution.at(0).toDouble() / resolution.at(1).toDouble()
+                                  : kDefaultAspect;
+    const double ratio = numberOr(main.value("reference_height_px"), 1080) / referenceHeight();
+    const QJsonObject frame =
+        layouts.value(main.value("id").toString()).toObject().value("frame").toObject();
+    if (frame.value("kind").toString() == "custom") {
+        return {numberOr(frame.value("w"), 1) * ratio, numberOr(frame.value("h"), 1) * ratio};
+    }
+    return {mainAspect * ratio, ratio};
+}
+
+QSizeF SceneGeometry::sceneSize(const QString& sceneId) const {
+    if (state_.hasLayout(sceneId, canvas().value("id").toString())) {
+        return frameSize(sceneId);
+    }
+    return {canvasAspect(), 1};
+}
+
+QJsonArray SceneGeometry::layoutItems(const QString& sceneId) const {
+    const QString canvasId = canvas().value("id").toString();
+    if (state_.hasLayout(sceneId, canvasId)) {
+        return state_.layoutItems(canvasId, sceneId);
+    }
+    return state_.mainItems(sceneId);
+}
+
+QSizeF SceneGeometry::contentSize(const QJsonObject& item, QSizeF canvasSize) const {
+    canvasSize = orCanvas(canvasSize);
+    if (!sizeOverrideItem.isEmpty() && sizeOverrideItem == item.value("id").toString()) {
+        return sizeOverride;
+    }
+    const double k = 1.0 / canvasSize.height();
+    const double ref = referenceHeight();
+    const QJsonObject content = item.value("content").toObject();
+    const QJsonObject crop = item.value("crop").toObject();
+    // The layer's own crop, in reference pixels, shrinks a pixel-sized content.
+    auto cropped = [&](QSizeF px) {
+        const double w = std::max(px.width() - crop.value("left").toDouble() -
+                                      crop.value("right").toDouble(),
+                                  1.0);
+        const double h = std::max(px.height() - crop.value("top").toDouble() -
+                                      crop.value("bottom").toDouble(),
+                                  1.0);
+        return QSizeF(w / ref * k, h / ref * k);
+    };
+    if (content.value("kind").toString() == "scene") {
+        return cropped(frameSize(content.value("scene").toString()) * ref);
+    }
+    const QJsonObject source = state_.source(content.value("source").toString());
+    const QString type = source.value("type_id").toString();
+    const double aspect = canvasAspect();
+    if (type == "tandra.color" || type == "tandra.aurora" || type == "tandra.blur_box") {
+        const QPointF s = valueVec2(source, "size", {aspect, 1});
+        return QSizeF(s.x(), s.y()) * k;
+    }
+    if (type == "tandra.visualizer") {
+        const QPointF s = valueVec2(source, "size", {800 / ref, 225 / ref});
+        return QSizeF(s.x(), s.y()) * k;
+    }
+    if (type == "tandra.image") {
+        const QSize px = QImageReader(valueText(source, "file")).size();
+        if (!px.isValid() || px.isEmpty()) {
+            return QSizeF(0.2, 0.2) * k;
+        }
+        return cropped(QSizeF(px));
+    }
+    if (type == "tandra.text" || type == "tandra.timer") {
+        if (sourceValues(source, "text_box").value("t").toString() == "vec2") {
+            const QPointF s = valueVec2(source, "text_box", {1, 0.1});
+            return QSizeF(s.x(), s.y()) * k;
+        }
+        QString family = valueText(source, "font_family");
+        QFont font(family.isEmpty() ? QStringLiteral("Inter") : family);
+        font.setPixelSize(std::max(1, static_cast<int>(std::lround(
+                                          valueFloat(source, "size", 0.06) * ref))));
+        font.setWeight(static_cast<QFont::Weight>(
+            std::clamp(static_cast<int>(valueFloat(source, "weight", 600)), 1, 1000)));
+        const QFontMetricsF metrics(font);
+        QString text = valueText(source, "text");
+        if (text.isEmpty()) {
+            text = QStringLiteral(" ");
+        }
+        const QStringList lines = text.split('\n');
+        double width = 0;
+        for (const QString& line : lines) {
+            width = std::max(width, metrics.horizontalAdvance(line));
+        }
+        const double height = lines.size() * metrics.lineSpacing();
+        return QSizeF(std::max(width, 1.0) / ref, std::max(height, 1.0) / ref) * k;
+    }
+    const QPointF hint = valueVec2(source, "size_hint", {aspect, 1});
+    return QSizeF(hint.x(), hint.y()) * k;
+}
+
+LayerPlacement SceneGeometry::placementTransform(const QJsonObject& item,
+                                                 QSizeF canvasSize) const {
+    canvasSize = orCanvas(canvasSize);
+    LayerPlacement result;
+    result.contentSize = contentSize(item, canvasSize);
+    const QSizeF content = result.contentSize;
+    const QJsonObject placement = item.value("placement").toObject();
+    if (placement.value("kind").toString() == "full_canvas") {
+        const QTransform scale = QTransform::fromScale(
+            (canvasSize.width() / canvasSize.height()) / content.width(), 1.0 / content.height());
+        result.transform = scale;
+        result.flatTransform = scale;
+        result.sourceRect = QRectF(QPointF(0, 0), content);
+        result.valid = true;
+        return result;
+    }
+    const QJsonObject t = placement.value("transform").toObject();
+    const QPointF pos = loosePair(t.value("pos"), {0, 0});
+    const QPointF anchor = exactPair(t.value("anchor"), {0, 0});
+    QPointF scale = exactPair(t.value("scale"), {1, 1});
+    const double rotation = numberOr(t.value("rotation"), 0);
+    const double skew = numberOr(t.value("skew"), 0);
+    const QJsonObject bounds = t.value("bounds").toObject();
+
+    QSizeF box(content.width() * std::abs(scale.x()), content.height() * std::abs(scale.y()));
+    QPointF offset(0, 0);
+    bool crop = false;
+    if (!bounds.isEmpty()) {
+        const QPointF b = loosePair(bounds.value("size"), {0, 0});
+        double rx = b.x() / content.width();
+        double ry = b.y() / content.height();
+        const QString kind = bounds.value("kind").toString();
+        if (kind == "fit") {
+            rx = ry = std::min(rx, ry);
+        } else if (kind == "fill") {
+            rx = ry = std::max(rx, ry);
+        } else if (kind == "scale_to_width") {
+            ry = rx;
+        } else if (kind == "scale_to_height") {
+            rx = ry;
+        } else if (kind == "max_only") {
+            rx = ry = std::min(1.0, std::min(rx, ry));
+        }
+        const QSizeF fitted(content.width() * rx, content.height() * ry);
+        const QPointF stretch = exactPair(bounds.value("stretch"), {1, 1});
+        const QPointF align = loosePair(bounds.value("align"), {0.5, 0.5});
+        offset = QPointF(align.x() * (b.x() - fitted.width()) * stretch.x(),
+                         align.y() * (b.y() - fitted.height()) * stretch.y());
+        box = QSizeF(b.x() * stretch.x(), b.y() * stretch.y());
+        scale = QPointF(signOf(scale.x()) * rx * stretch.x(), signOf(scale.y()) * ry * stretch.y());
+        crop = bounds.value("crop_to_bounds").toBool(false);
+    }
+    const QPointF flip(scale.x() < 0 ? content.width() * -scale.x() : 0,
+                       scale.y() < 0 ? content.height() * -scale.y() : 0);
+    result.sourceRect = QRectF(QPointF(0, 0), content);
+    if (crop) {
+        const double x0 = -(flip.x() + offset.x()) / scale.x();
+        const double x1 = (box.width() - flip.x() - offset.x()) / scale.x();
+        const double y0 = -(flip.y() + offset.y()) / scale.y();
+        const double y1 = (box.height() - flip.y() - offset.y()) / scale.y();
+        result.sourceRect = QRectF(
+            QPointF(std::max(std::min(x0, x1), 0.0), std::max(std::min(y0, y1), 0.0)),
+            QPointF(std::min(std::max(x0, x1), content.width()),
+                    std::min(std::max(y0, y1), content.height())));
+    }
+    QTransform m;
+    m.translate(pos.x(), pos.y());
+    m.rotate(rotation);
+    if (skew != 0) {
+        m.shear(std::tan(skew * M_PI / 180.0), 0);
+    }
+    m.translate(-anchor.x() * box.width(), -anchor.y() * box.height());
+    m.translate(offset.x(), offset.y());
+    m.translate(flip.x(), flip.y());
+    m.scale(scale.x(), scale.y());
+    result.transform = m;
+    result.flatTransform = m;
+    // The core has no C entry point for the 3-D turn's homography yet: such layers lie flat.
+    result.valid = true;
+    return result;
+}
+
+QTransform SceneGeometry::nestedContentTransform(const QJsonObject& item,
+                                                 QSizeF outerSize) const {
+    outerSize = orCanvas(outerSize);
+    const QSizeF inner = frameSize(item.value("content").toObject().value("scene").toString());
+    const QJsonObject crop = item.value("crop").toObject();
+    const double c = 1.0 / std::max(inner.height() * referenceHeight(), 1e-9);
+    const double k = inner.height() / outerSize.height();
+    QTransform result;
+    result.scale(k, k);
+    result.translate(-crop.value("left").toDouble(0) * c, -crop.value("top").toDouble(0) * c);
+    return result;
+}
+
+bool SceneGeometry::itemTransform(const QString& sceneId, const QStringList& path,
+                                  QSizeF* outSize, QTransform* outTransform,
+                                  QString* outScene) const {
+    QSizeF size = sceneSize(sceneId);
+    QTransform m;
+    QString current = sceneId;
+    for (const QString& id : path) {
+        QJsonObject item;
+        for (const QJsonValue& candidate : layoutItems(current)) {
+            if (candidate.toObject().value("id").toString() == id) {
+                item = candidate.toObject();
+            }
+        }
+        const QJsonObject content = item.value("content").toObject();
+        if (content.value("kind").toString() != "scene") {
+            return false;
+        }
+        const LayerPlacement p = placementTransform(item, size);
+        if (!p.valid) {
+            return false;
+        }
+        current = content.value("scene").toString();
+        const QSizeF inner = frameSize(current);
+        const QTransform n = nestedContentTransform(item, size);
+        m = n * p.transform * m;
+        size = inner;
+    }
+    if (outSize != nullptr) {
+        *outSize = size;
+    }
+    if (outTransform != nullptr) {
+        *outTransform = m;
+    }
+    if (outScene != nullptr) {
+        *outScene = current;
+    }
+    return true;
+}
+
+bool SceneGeometry::pathTo(const QString& sceneId, const QString& itemId, QStringList* outPath,
+                           QString* outScene, QJsonObject* outItem,
+                           const QStringList& hint) const {
+    if (itemId.isEmpty()) {
+        return false;
+    }
+    QStringList path;
+    if (!search(sceneId, itemId, 0, path, outScene, outItem, hint)) {
+        return false;
+    }
+    if (outPath != nullptr) {
+        *outPath = path;
+    }
+    return true;
+}
+
+bool SceneGeometry::search(const QString& sceneId, const QString& itemId, int depth,
+                           QStringList& path, QString* outScene, QJsonObject* outItem,
+                           const QStringList& hint) const {
+    if (depth >= kSearchDepth) {
+        return false;
+    }
+    const QJsonArray items = layoutItems(sceneId);
+    for (const QJsonValue& value : items) {
+        if (value.toObject().value("id").toString() == itemId) {
+            if (outScene != nullptr) {
+                *outScene = sceneId;
+            }
+            if (outItem != nullptr) {
+                *outItem = value.toObject();
+            }
+            return true;
+        }
+    }
+    QList<QJsonObject> sceneLayers;
+    for (const QJsonValue& value : items) {
+        const QJsonObject item = value.toObject();
+        if (item.value("content").toObject().value("kind").toString() != "scene") {
+            continue;
+        }
+        if (hint.size() > depth && item.value("id").toString() == hint.at(depth)) {
+            sceneLayers.prepend(item);
+        } else {
+            sceneLayers.append(item);
+        }
+    }
+    for (const QJsonObject& layer : sceneLayers) {
+        path.append(layer.value("id").toString());
+        if (search(layer.value("content").toObject().value("scene").toString(), itemId,
+                   depth + 1, path, outScene, outItem, hint)) {
+            return true;
+        }
+        path.removeLast();
+    }
+    return false;
+}
+
+}  // namespace tandra

@@ -1,0 +1,67 @@
+#pragma once
+// Where every layer of a scene lies on its canvas, computed from the state snapshot alone. The
+// renderer places the same layers on the graphics card, so defaults, orders and clamps here
+// must match it. Positions and sizes are in heights of the space a layer lies in (a canvas runs
+// from 0 to its aspect across and 0 to 1 down, y down).
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QTransform>
+
+namespace tandra {
+
+class StateReaders;
+
+struct LayerPlacement {
+    QSizeF contentSize;
+    QTransform transform;      // content -> container, perspective included
+    QTransform flatTransform;  // the same without the perspective
+    QTransform perspective;
+    QRectF sourceRect;  // the drawn part of the content
+    bool valid = false;
+};
+
+class SceneGeometry {
+  public:
+    // canvasChoice: 1 the main canvas; 2 the vertical canvas (or main without one); other
+    // values the canvas being edited.
+    SceneGeometry(const StateReaders& state, int canvasChoice);
+
+    QJsonObject canvas() const;
+    double canvasAspect() const;
+    double referenceHeight() const;
+    QSizeF frameSize(const QString& sceneId) const;
+    QSizeF sceneSize(const QString& sceneId) const;
+    QJsonArray layoutItems(const QString& sceneId) const;
+    LayerPlacement placementTransform(const QJsonObject& item, QSizeF canvasSize) const;
+    QSizeF contentSize(const QJsonObject& item, QSizeF canvasSize) const;
+    QTransform nestedContentTransform(const QJsonObject& item, QSizeF outerSize) const;
+    bool itemTransform(const QString& sceneId, const QStringList& path, QSizeF* outSize,
+                       QTransform* outTransform, QString* outScene) const;
+    bool pathTo(const QString& sceneId, const QString& itemId, QStringList* outPath,
+                QString* outScene, QJsonObject* outItem, const QStringList& hint = {}) const;
+
+    // Pins one layer's content size while it is being resized.
+    QString sizeOverrideItem;
+    QSizeF sizeOverride;
+
+  private:
+    bool search(const QString& sceneId, const QString& itemId, int depth, QStringList& path,
+                QString* outScene, QJsonObject* outItem, const QStringList& hint) const;
+    QSizeF orCanvas(QSizeF size) const;
+
+    const StateReaders& state_;
+    int canvasChoice_;
+};
+
+// Typed values {"t": kind, "v": value} of a source's "props"."values".
+QJsonObject sourceValues(const QJsonObject& source, const QString& key);
+QString valueText(const QJsonObject& source, const QString& key);
+QPointF valueVec2(const QJsonObject& source, const QString& key, QPointF fallback);
+double valueFloat(const QJsonObject& source, const QString& key, double fallback);
+
+}  // namespace tandra

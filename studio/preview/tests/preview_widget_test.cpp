@@ -1,0 +1,107 @@
+// The preview widget on the offscreen platform over a client in memory.
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+
+#include "core/core_client.h"
+#include "preview/preview_widget.h"
+#include "testing/qt_printers.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+TEST(PreviewWidget, FitsTheCanvasInsideASixteenPixelMargin) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    PreviewWidget preview(client);
+    const struct {
+        QSize widget;
+        QRectF canvas;
+    } cases[] = {
+        {{800, 600}, {16, 84, 768, 432}},
+        {{400, 900}, {16, 346.5, 368, 207}},
+        {{1000, 300}, {(1000 - 268 * 16.0 / 9.0) / 2, 16, 268 * 16.0 / 9.0, 268}},
+    };
+    for (const auto& c : cases) {
+        preview.resize(c.widget);
+        const QRectF canvas = preview.canvasRect();
+        EXPECT_NEAR(canvas.x(), c.canvas.x(), 1e-9);
+        EXPECT_NEAR(canvas.y(), c.canvas.y(), 1e-9);
+        EXPECT_NEAR(canvas.width(), c.canvas.width(), 1e-9);
+        EXPECT_NEAR(canvas.height(), c.canvas.height(), 1e-9);
+    }
+}
+
+TEST(PreviewWidget, AClickSelectsTheTopmostLayerAndPassesThroughLockedOnes) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString big = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0f0");
+    const QString small = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0f1");
+    // A free layer the size of the canvas, and over it a quarter-size one in the top-left corner.
+    auto freeLayer = [&](const QString& id, int number, const char* source, double scale) {
+        QJsonObject add = testing_support::fullLayer(ids.one, canvas, id, source);
+        QJsonObject item = add.value("item").toObject();
+        item.insert("scene_item_id", number);
+        item.insert("placement",
+                    QJsonObject{{"kind", "free"},
+                                {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
+                                                          {"anchor", QJsonArray{0, 0}},
+                                                          {"scale", QJsonArray{scale, scale}},
+                                                          {"rotation", 0}}}});
+        add.insert("item", item);
+        return add;
+    };
+    const QJsonObject smallLayer =
+        freeLayer(small, 3, "0192f3a0-7a5e-7000-8000-00000000c002", 0.5);
+    ASSERT_TRUE(client.transact(
+        "Add", QJsonArray{QJsonObject{{"cmd", "remove_item"},
+                                      {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
+                          freeLayer(big, 2, "0192f3a0-7a5e-7000-8000-00000000c001", 1.0),
+                          smallLayer}));
+    PreviewWidget preview(client);
+    preview.resize(800, 600);
+    const QRectF canvasRect = preview.canvasRect();
+    const QPointF corner = canvasRect.topLeft() + QPointF(20, 20);
+    const QPointF middle = canvasRect.center() + QPointF(100, 100);
+    EXPECT_EQ(preview.topItemAt(corner), small);
+    EXPECT_EQ(preview.topItemAt(middle), big);
+    EXPECT_EQ(preview.topItemAt(QPointF(2, 2)), QString());
+
+    QSignalSpy selected(&preview, &PreviewWidget::selectionChanged);
+    QTest::mouseClick(&preview, Qt::LeftButton, {}, corner.toPoint());
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toString(), small);
+    // The picture shows the small blue layer over the red one.
+    const QImage picture = preview.grab().toImage();
+    EXPECT_EQ(picture.pixelColor(corner.toPoint() + QPoint(5, 5)), QColor(0, 0, 255));
+    EXPECT_EQ(picture.pixelColor(middle.toPoint()), QColor(255, 0, 0));
+
+    QJsonObject locked = smallLayer;
+    QJsonObject lockedItem = locked.value("item").toObject();
+    lockedItem.insert("locked", true);
+    locked.insert("item", lockedItem);
+    ASSERT_TRUE(client.transact(
+        "Lock", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", small}}, locked}));
+    EXPECT_EQ(preview.topItemAt(corner), big);
+}
+
+TEST(PreviewWidget, DropsTheSelectionOfALayerThatIsGone) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    PreviewWidget preview(client);
+    preview.setSelectedItem("0192f3a0-7a5e-7000-8000-00000000d001");
+    QSignalSpy selected(&preview, &PreviewWidget::selectionChanged);
+    ASSERT_TRUE(client.transact(
+        "Remove", QJsonArray{QJsonObject{{"cmd", "remove_item"},
+                                         {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}}}));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(preview.selectedItem(), QString());
+}
+
+}  // namespace
+}  // namespace tandra

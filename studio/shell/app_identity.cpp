@@ -1,0 +1,36 @@
+#include "shell/app_identity.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace tandra::identity {
+
+void applyNames() {
+    QCoreApplication::setOrganizationName(QStringLiteral("Dunmere"));
+    QCoreApplication::setApplicationName(QStringLiteral("Tandra Studio"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(TANDRA_STUDIO_VERSION));
+}
+
+void chooseSettingsStore() {
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    const QString dir = qEnvironmentVariable("TANDRA_SETTINGS_DIR");
+    if (!dir.isEmpty()) {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, dir);
+    }
+}
+
+QString dataFolder() {
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+QString missingDisplayText() {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        return {};
+    }
+    return QStringLiteral(
+        "tandra-studio: no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is "
+        "set). Start it from a desktop session, or under Xvfb for a test.");
+}
+
+}  // namespace tandra::identity

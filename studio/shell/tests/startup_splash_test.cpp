@@ -1,0 +1,71 @@
+// The start-up splash on the offscreen platform.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDialog>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTest>
+
+#include <cmath>
+
+#include "shell/startup_splash.h"
+
+namespace tandra {
+namespace {
+
+TEST(StartupSplash, IsNotShownOffscreenOrWhenSwitchedOff) {
+    EXPECT_FALSE(splash::allowed(false, true));  // the tests run on the offscreen platform
+    EXPECT_FALSE(splash::allowed(true, true));
+    EXPECT_FALSE(splash::allowed(false, false));
+}
+
+TEST(StartupSplash, RendersAStillPictureAtTwiceTheSize) {
+    QCoreApplication::setApplicationVersion("0.1.0");
+    const QPixmap picture = splash::renderToPixmap("Loading your scenes…", 2);
+    EXPECT_EQ(picture.size(), QSize(800, 464));
+    const QImage image = picture.toImage();
+    EXPECT_EQ(image.pixelColor(10, 10), QColor(0x12, 0x13, 0x16));
+    // The indicator at phase 0.42 sits on the track.
+    const double trackWidth = 400 - 112;
+    const double indicator = 0.3 * trackWidth;
+    const double left = 56 + (0.5 - 0.5 * std::cos(2 * M_PI * 0.42)) * (trackWidth - indicator);
+    EXPECT_EQ(image.pixelColor(static_cast<int>((left + indicator / 2) * 2), 183 * 2),
+              QColor(0xE9, 0xC5, 0x8B));
+}
+
+TEST(StartupSplash, FinishesOnce) {
+    // A finished splash deletes itself when control returns to the event loop.
+    QPointer<StartupSplash> splash = new StartupSplash(true);
+    EXPECT_TRUE(splash->finish());
+    EXPECT_FALSE(splash->finish());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
+}
+
+TEST(StartupSplash, ClosesAtOnceForADialogButNotForAToolTip) {
+    QPointer<StartupSplash> splash = new StartupSplash(false);
+    splash->show();
+    QWidget tip(nullptr, Qt::ToolTip);
+    tip.show();
+    EXPECT_FALSE(splash->isFinished());
+    QDialog dialog;
+    dialog.show();
+    EXPECT_TRUE(splash->isFinished());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(splash.isNull());
+}
+
+TEST(StartupSplash, ClosesSoonAfterTheMainWindowPaints) {
+    QPointer<StartupSplash> splash = new StartupSplash(false);
+    splash->show();
+    QMainWindow window;
+    window.show();
+    splash->watch(&window);
+    QTest::qWait(200);
+    EXPECT_TRUE(splash.isNull() || splash->isFinished());
+}
+
+}  // namespace
+}  // namespace tandra

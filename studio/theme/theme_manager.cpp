@@ -1,0 +1,68 @@
+#include "theme/theme_manager.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPalette>
+#include <QStyleFactory>
+
+namespace tandra {
+
+ThemeManager& ThemeManager::instance() {
+    static ThemeManager* manager = new ThemeManager();
+    return *manager;
+}
+
+ThemeManager::ThemeManager() {
+    colors_ = {
+        {"color.window", QColor("#17181c")},      {"color.panel", QColor("#1f2026")},
+        {"color.text", QColor("#e6e6ea")},        {"color.muted", QColor("#a0a0a8")},
+        {"color.accent", QColor("#e9c58b")},      {"color.accent.text", QColor("#e9c58b")},
+        {"color.live.text", QColor("#ff5a5f")},   {"color.warning.text", QColor("#ffb020")},
+        {"color.tooltip", QColor(40, 41, 48, 240)}, {"color.tooltip.text", QColor("#f2f2f5")},
+        {"color.canvas.back", QColor("#0d0e10")},
+    };
+    numbers_ = {{"radius.panel", 8}, {"metric.border", 1}};
+}
+
+QColor ThemeManager::color(const QString& token) const {
+    return colors_.value(token, QColor(Qt::magenta));
+}
+
+int ThemeManager::number(const QString& token) const {
+    return numbers_.value(token, 0);
+}
+
+QIcon ThemeManager::icon(const QString& name) const {
+    const QString path = QStringLiteral(":/icons/%1.svg").arg(name);
+    return QFile::exists(path) ? QIcon(path) : QIcon();
+}
+
+QIcon ThemeManager::tintedIcon(const QString& name, const QString& /*token*/) const {
+    return icon(name);
+}
+
+void ThemeManager::applyToApplication() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette palette;
+    palette.setColor(QPalette::Window, color("color.window"));
+    palette.setColor(QPalette::Base, color("color.panel"));
+    palette.setColor(QPalette::AlternateBase, color("color.window"));
+    palette.setColor(QPalette::Button, color("color.panel"));
+    palette.setColor(QPalette::WindowText, color("color.text"));
+    palette.setColor(QPalette::Text, color("color.text"));
+    palette.setColor(QPalette::ButtonText, color("color.text"));
+    palette.setColor(QPalette::Highlight, color("color.accent").darker(160));
+    palette.setColor(QPalette::HighlightedText, color("color.text"));
+    palette.setColor(QPalette::ToolTipBase, color("color.tooltip"));
+    palette.setColor(QPalette::ToolTipText, color("color.tooltip.text"));
+    QApplication::setPalette(palette);
+    qApp->setStyleSheet(QStringLiteral(
+        "#HeaderBar { background: #111215; border-bottom: 1px solid #2a2b31; }"
+        "#HeaderBar QToolButton { color: #e6e6ea; padding: 4px 8px; }"
+        "#LiveButton { background: #3a1d20; border-radius: 6px; }"
+        "#Segmented QToolButton:checked { background: #e9c58b; color: #17181c; border-radius: 4px; }"
+        "#Panel { background: #1f2026; }"));
+    emit themeChanged();
+}
+
+}  // namespace tandra

@@ -1,0 +1,123 @@
+#include "window/dock_layer.h"
+
+namespace tandra {
+namespace {
+const QString kCentre = QStringLiteral("tandra.preview");
+}
+
+DockLayer::DockLayer(QWidget* parent) : QMainWindow(parent) {
+    setWindowFlags(Qt::Widget);
+    setObjectName(QStringLiteral("DockLayer"));
+    setDockOptions(QMainWindow::AnimatedDocks | QMainWindow::AllowTabbedDocks |
+                   QMainWindow::AllowNestedDocks | QMainWindow::GroupedDragging);
+    // The area under the centre stays between the side columns, as the centre's own row.
+    setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+    setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+    setTabPosition(Qt::AllDockWidgetAreas, QTabWidget::North);
+}
+
+QDockWidget* DockLayer::addPanel(const QString& id, const QString& title, QWidget* content) {
+    auto* dock = new QDockWidget(title);
+    dock->setObjectName(id);
+    dock->setWidget(content);
+    if (id == kCentre) {
+        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+        dock->setParent(this);
+    } else {
+        // Panels are hidden and shown through the Panels menu, never closed from their tab.
+        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
+    }
+    panels_.insert(id, dock);
+    return dock;
+}
+
+void DockLayer::arrangeBuiltIn(bool compact) {
+    for (QDockWidget* dock : panels_) {
+        if (dock->objectName() != kCentre) {
+            removeDockWidget(dock);
+        }
+    }
+    if (QDockWidget* centre = panel(kCentre); centre != nullptr && centralWidget() != centre) {
+        setCentralWidget(centre);
+    }
+    QDockWidget* scenes = panel("tandra.scenes");
+    QDockWidget* layers = panel("tandra.layers");
+    QDockWidget* inspector = panel("tandra.inspector");
+    QDockWidget* mixer = panel("tandra.mixer");
+    QDockWidget* chat = panel("tandra.chat");
+    QDockWidget* automations = panel("tandra.automations");
+    QDockWidget* detect = panel("tandra.detect");
+    if (scenes != nullptr) {
+        addDockWidget(Qt::LeftDockWidgetArea, scenes);
+    }
+    if (layers != nullptr && scenes != nullptr) {
+        if (compact) {
+            tabifyDockWidget(scenes, layers);
+        } else {
+            addDockWidget(Qt::LeftDockWidgetArea, layers);
+            splitDockWidget(scenes, layers, Qt::Vertical);
+        }
+    }
+    if (inspector != nullptr) {
+        addDockWidget(Qt::RightDockWidgetArea, inspector);
+    }
+    if (mixer != nullptr) {
+        addDockWidget(Qt::BottomDockWidgetArea, mixer);
+        for (QDockWidget* tab : {automations, detect}) {
+            if (tab != nullptr) {
+                tabifyDockWidget(mixer, tab);
+            }
+        }
+    }
+    if (chat != nullptr && inspector != nullptr) {
+        tabifyDockWidget(inspector, chat);
+    }
+    for (QDockWidget* dock : panels_) {
+        dock->show();
+    }
+    if (mixer != nullptr) {
+        mixer->raise();
+    }
+    if (compact && layers != nullptr) {
+        layers->raise();
+    }
+    if (inspector != nullptr) {
+        inspector->raise();
+    }
+    // Column widths 280 : 860 : 320 (compact 260 : 900 : 300) and the centre to the row below
+    // 620 : 240, scaled to the layer's size when it is laid out.
+    const int width = std::max(this->width(), 1460);
+    const int height = std::max(this->height(), 860);
+    const double left = compact ? 260.0 / 1460 : 280.0 / 1460;
+    const double right = compact ? 300.0 / 1460 : 320.0 / 1460;
+    QList<QDockWidget*> columns;
+    QList<int> columnSizes;
+    if (scenes != nullptr) {
+        columns << scenes;
+        columnSizes << static_cast<int>(width * left);
+    }
+    if (inspector != nullptr) {
+        columns << inspector;
+        columnSizes << static_cast<int>(width * right);
+    }
+    resizeDocks(columns, columnSizes, Qt::Horizontal);
+    if (mixer != nullptr) {
+        resizeDocks({mixer}, {static_cast<int>(height * 240.0 / 860)}, Qt::Vertical);
+    }
+    if (!compact && scenes != nullptr && layers != nullptr) {
+        resizeDocks({scenes, layers}, {height / 2, height / 2}, Qt::Vertical);
+    }
+}
+
+QByteArray DockLayer::saveArrangement() const {
+    return saveState(kStateVersion);
+}
+
+bool DockLayer::restoreArrangement(const QByteArray& state) {
+    if (QDockWidget* centre = panel(kCentre); centre != nullptr && centralWidget() != centre) {
+        setCentralWidget(centre);
+    }
+    return !state.isEmpty() && restoreState(state, kStateVersion);
+}
+
+}  // namespace tandra

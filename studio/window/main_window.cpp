@@ -1,0 +1,160 @@
+#include "window/main_window.h"
+
+#include <QCloseEvent>
+#include <QKeySequence>
+#include <QLabel>
+#include <QShortcut>
+#include <QVBoxLayout>
+
+#include "core/core_client.h"
+#include "panels/scenes_panel.h"
+#include "preview/preview_widget.h"
+#include "window/dock_layer.h"
+#include "window/header_bar.h"
+#include "window/toast.h"
+#include "window/window_layout_file.h"
+
+namespace tandra {
+namespace {
+
+// A panel whose content is built in a later step: an empty, themed body.
+QWidget* emptyPanel() {
+    auto* panel = new QWidget;
+    panel->setObjectName(QStringLiteral("Panel"));
+    panel->setAttribute(Qt::WA_StyledBackground);
+    return panel;
+}
+
+}  // namespace
+
+MainWindow::MainWindow(CoreClient& core, const QString& collectionName,
+                       const QString& dataFolder, QWidget* parent)
+    : QMainWindow(parent), core_(core), collectionName_(collectionName), dataFolder_(dataFolder) {
+    setWindowTitle(tr("Tandra Studio"));
+    resize(1440, 900);
+
+    auto* central = new QWidget;
+    auto* centralLayout = new QVBoxLayout(central);
+    centralLayout->setContentsMargins(0, 0, 0, 0);
+    centralLayout->setSpacing(0);
+    headerBar_ = new HeaderBar(core_, collectionName_, nullptr);
+    auto* body = new QWidget;
+    auto* bodyLayout = new QVBoxLayout(body);
+    bodyLayout->setContentsMargins(6, 6, 6, 6);
+    docks_ = new DockLayer(body);
+    bodyLayout->addWidget(docks_);
+    centralLayout->addWidget(headerBar_);
+    centralLayout->addWidget(body, 1);
+    setCentralWidget(central);
+    toast_ = new Toast(this);
+
+    buildDocks();
+    if (!restoreWindowLayout()) {
+        currentLayout_ = QStringLiteral("Streaming");
+        arrangeBuiltInLayout(false);
+    }
+    headerBar_->setWorkspaces({QStringLiteral("Streaming"), QStringLiteral("Compact")},
+                              currentLayout_);
+    connect(headerBar_, &HeaderBar::workspaceRequested, this, &MainWindow::applyLayout);
+    setCollectionName(collectionName_);
+
+    connect(&core_, &CoreClient::commitRejected, toast_,
+            [this](const QString& message) { showToast(message, 4000); });
+    connect(&core_, &CoreClient::notice, toast_,
+            [this](const QString& message) { showToast(message, 4000); });
+    connect(&core_, &CoreClient::saveFailed, toast_, [this](const QString& message) {
+        showToast(tr("Couldn't save: %1").arg(message), 8000);
+    });
+
+    auto shortcut = [this](const QKeySequence& keys, auto handler) {
+        auto* s = new QShortcut(keys, this);
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, handler);
+    };
+    shortcut(QKeySequence::Undo, [this] { core_.undo(); });
+    shortcut(QKeySequence::Redo, [this] { core_.redo(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Y")), [this] { core_.redo(); });
+}
+
+MainWindow::~MainWindow() = default;
+
+void MainWindow::buildDocks() {
+    mainPreview_ = new PreviewWidget(core_, nullptr, false);
+    scenesPanel_ = new ScenesPanel(core_);
+    docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), mainPreview_);
+    docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
+    docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), emptyPanel());
+    docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), emptyPanel());
+    docks_->addPanel(QStringLiteral("tandra.mixer"), tr("Mixer"), emptyPanel());
+    docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
+    docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
+    docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
+}
+
+void MainWindow::showToast(const QString& text, int msec) {
+    if (text.isEmpty()) {
+        toast_->hide();
+        return;
+    }
+    toast_->showMessage(text, msec);
+}
+
+void MainWindow::setCollectionName(const QString& name) {
+    collectionName_ = name;
+    headerBar_->setTitle(name);
+}
+
+void MainWindow::applyLayout(const QString& name) {
+    if (name != QLatin1String("Streaming") && name != QLatin1String("Compact")) {
+        return;
+    }
+    currentLayout_ = name;
+    arrangeBuiltInLayout(name == QLatin1String("Compact"));
+    headerBar_->setWorkspaces({QStringLiteral("Streaming"), QStringLiteral("Compact")},
+                              currentLayout_);
+}
+
+void MainWindow::arrangeBuiltInLayout(bool compact) {
+    docks_->arrangeBuiltIn(compact);
+}
+
+bool MainWindow::restoreWindowLayout() {
+    if (dataFolder_.isEmpty()) {
+        return false;
+    }
+    const std::optional<WindowLayoutRecord> record =
+        readWindowLayout(windowLayoutPath(dataFolder_));
+    if (!record) {
+        return false;
+    }
+    // The built-in arrangement first, so panels the saved state does not know still have a place.
+    arrangeBuiltInLayout(false);
+    if (!docks_->restoreArrangement(record->dockState)) {
+        return false;
+    }
+    restoreGeometry(record->geometry);
+    currentLayout_ = record->layout.isEmpty() ? QStringLiteral("Streaming") : record->layout;
+    return true;
+}
+
+void MainWindow::saveWindowLayout() {
+    if (dataFolder_.isEmpty()) {
+        return;
+    }
+    writeWindowLayout(windowLayoutPath(dataFolder_),
+                      {currentLayout_, docks_->saveArrangement(), saveGeometry()});
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    saveWindowLayout();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    if (event->type() == QEvent::WindowStateChange) {
+        headerBar_->setMaximized(isMaximized());
+    }
+    QMainWindow::changeEvent(event);
+}
+
+}  // namespace tandra

@@ -1,0 +1,60 @@
+#pragma once
+// The studio's one top-level window: header bar, the docked panels over the open collection,
+// and the toast.
+
+#include <QMainWindow>
+#include <QString>
+
+namespace tandra {
+
+class CoreClient;
+class DockLayer;
+class HeaderBar;
+class PreviewWidget;
+class ScenesPanel;
+class Toast;
+
+class MainWindow : public QMainWindow {
+    Q_OBJECT
+
+  public:
+    // dataFolder holds "state/window-layout.json".
+    MainWindow(CoreClient& core, const QString& collectionName, const QString& dataFolder,
+               QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    void showToast(const QString& text, int msec);
+    void setCollectionName(const QString& name);
+    // "Streaming" or "Compact".
+    void applyLayout(const QString& name);
+    // Lays every registered panel out in "Compact" (true) or "Streaming" (false).
+    void arrangeBuiltInLayout(bool compact);
+    QString currentLayout() const { return currentLayout_; }
+
+    HeaderBar* headerBar() const { return headerBar_; }
+    DockLayer* docks() const { return docks_; }
+    PreviewWidget* mainPreview() const { return mainPreview_; }
+    ScenesPanel* scenesPanel() const { return scenesPanel_; }
+    Toast* toast() const { return toast_; }
+
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
+
+  private:
+    void buildDocks();
+    bool restoreWindowLayout();
+    void saveWindowLayout();
+
+    CoreClient& core_;
+    QString collectionName_;
+    QString dataFolder_;
+    QString currentLayout_;
+    HeaderBar* headerBar_ = nullptr;
+    DockLayer* docks_ = nullptr;
+    PreviewWidget* mainPreview_ = nullptr;
+    ScenesPanel* scenesPanel_ = nullptr;
+    Toast* toast_ = nullptr;
+};
+
+}  // namespace tandra

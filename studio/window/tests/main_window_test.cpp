@@ -1,0 +1,118 @@
+// The main window on the offscreen platform over a collection in memory.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QListWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/core_client.h"
+#include "panels/scenes_panel.h"
+#include "preview/preview_widget.h"
+#include "testing/studio_fixture.h"
+#include "window/dock_layer.h"
+#include "window/main_window.h"
+#include "window/toast.h"
+#include "window/window_layout_file.h"
+
+namespace tandra {
+namespace {
+
+QColor canvasCentre(PreviewWidget* preview) {
+    const QImage picture = preview->grab().toImage();
+    const QPointF centre = preview->canvasRect().center() * picture.devicePixelRatio();
+    return picture.pixelColor(centre.toPoint());
+}
+
+QListWidgetItem* row(ScenesPanel* panel, const QString& name) {
+    const QList<QListWidgetItem*> rows = panel->list()->findItems(name, Qt::MatchExactly);
+    return rows.isEmpty() ? nullptr : rows.first();
+}
+
+TEST(MainWindow, AClickOnASceneTakesItOnAirAndThePreviewFollows) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.scenesPanel()->list()->count(), 2);
+    EXPECT_EQ(canvasCentre(window.mainPreview()), QColor(255, 0, 0));
+
+    QListWidgetItem* two = row(window.scenesPanel(), "Two");
+    ASSERT_NE(two, nullptr);
+    QListWidget* list = window.scenesPanel()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(two).center());
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    EXPECT_EQ(client.undoLabel(), "Switch to Two");
+    EXPECT_EQ(canvasCentre(window.mainPreview()), QColor(0, 0, 255));
+}
+
+TEST(MainWindow, OpensInTheStreamingArrangement) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    DockLayer* docks = window.docks();
+    EXPECT_EQ(window.currentLayout(), "Streaming");
+    const QStringList ids = docks->panels().keys();
+    EXPECT_EQ(ids, (QStringList{"tandra.automations", "tandra.chat", "tandra.detect",
+                                "tandra.inspector", "tandra.layers", "tandra.mixer",
+                                "tandra.preview", "tandra.scenes"}));
+    EXPECT_EQ(docks->dockWidgetArea(docks->panel("tandra.scenes")), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(docks->dockWidgetArea(docks->panel("tandra.layers")), Qt::LeftDockWidgetArea);
+    EXPECT_EQ(docks->dockWidgetArea(docks->panel("tandra.inspector")), Qt::RightDockWidgetArea);
+    EXPECT_EQ(docks->dockWidgetArea(docks->panel("tandra.mixer")), Qt::BottomDockWidgetArea);
+    EXPECT_TRUE(docks->tabifiedDockWidgets(docks->panel("tandra.inspector"))
+                    .contains(docks->panel("tandra.chat")));
+    EXPECT_TRUE(docks->tabifiedDockWidgets(docks->panel("tandra.mixer"))
+                    .contains(docks->panel("tandra.automations")));
+    EXPECT_FALSE(docks->tabifiedDockWidgets(docks->panel("tandra.scenes"))
+                     .contains(docks->panel("tandra.layers")));
+    // The panels scenes list is beside the program, the program in the middle.
+    const QRect scenes = docks->panel("tandra.scenes")->geometry();
+    const QRect program = docks->panel("tandra.preview")->geometry();
+    EXPECT_LT(scenes.right(), program.left());
+    for (QDockWidget* dock : docks->panels()) {
+        EXPECT_FALSE(dock->features().testFlag(QDockWidget::DockWidgetClosable))
+            << dock->objectName().toStdString();
+    }
+}
+
+TEST(MainWindow, KeepsItsArrangementAcrossARestart) {
+    QTemporaryDir data;
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    {
+        MainWindow window(client, "Test", data.path());
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.applyLayout("Compact");
+        window.close();
+    }
+    ASSERT_TRUE(readWindowLayout(windowLayoutPath(data.path())).has_value());
+    MainWindow again(client, "Test", data.path());
+    again.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&again));
+    EXPECT_EQ(again.currentLayout(), "Compact");
+    EXPECT_TRUE(again.docks()->tabifiedDockWidgets(again.docks()->panel("tandra.scenes"))
+                    .contains(again.docks()->panel("tandra.layers")));
+}
+
+TEST(MainWindow, ShowsRefusalsInTheToast) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    window.show();
+    emit client.commitRejected(QStringLiteral("<b>No</b>"));
+    EXPECT_TRUE(window.toast()->isVisible());
+    EXPECT_EQ(window.toast()->text(), "<b>No</b>");
+    EXPECT_EQ(window.toast()->textFormat(), Qt::PlainText);
+}
+
+}  // namespace
+}  // namespace tandra

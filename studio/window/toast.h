@@ -1,0 +1,33 @@
+#pragma once
+// The main window's one short message at its bottom centre, with an optional action link.
+
+#include <QLabel>
+#include <QTimer>
+
+#include <functional>
+
+namespace tandra {
+
+class Toast : public QLabel {
+    Q_OBJECT
+
+  public:
+    explicit Toast(QWidget* parent);
+    ~Toast() override;
+
+    // The text is always shown as plain text: names in it never turn into markup.
+    void showMessage(const QString& text, int msec, const QString& actionText = QString(),
+                     std::function<void()> action = {});
+    void place();
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+  private:
+    void runAction();
+
+    QTimer* hideTimer_;
+    std::function<void()> action_;
+};
+
+}  // namespace tandra
