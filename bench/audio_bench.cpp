@@ -1,6 +1,8 @@
 // One mixer period with the load of a busy show: 32 sources, each on one or two of the six
 // tracks and sending to the four monitor buses, every bus playing into its output ring and every
-// track read by a tap. Reports the time of one period; the period has 10 ms to run.
+// track read by a tap. Reports the time of one period; the period has 10 ms to run. The second
+// case gives every source a chain of a noise gate, a compressor, a three-band equaliser and a
+// limiter, the heaviest usual chain.
 
 #include <benchmark/benchmark.h>
 
@@ -10,13 +12,26 @@
 #include <vector>
 
 #include "audio/audio_shared.h"
+#include "audio/filter_plan.h"
 #include "audio/mixer.h"
 
 namespace {
 
 using namespace tandra::audio;
 
-void BM_MixerPeriod(benchmark::State& bench) {
+std::vector<FilterEntry> heavy_chain() {
+    auto entry = [](std::string kind, std::vector<double> settings) {
+        FilterEntry filter;
+        filter.kind = std::move(kind);
+        filter.settings = std::move(settings);
+        return filter;
+    };
+    return {entry("noise_gate", {-40, -50, 5, 100, 50}),
+            entry("compressor", {4, -18, 5, 60, 3, 6}), entry("eq", {2, 0, -2}),
+            entry("limiter", {-1, 60})};
+}
+
+void mixer_period(benchmark::State& bench, bool filters) {
     const std::size_t source_count = 32;
     AudioShared shared;
     RingRegistry rings;
@@ -38,6 +53,10 @@ void BM_MixerPeriod(benchmark::State& bench) {
         input.plan.bus_sends = {1.0f, 0.5f, 0.25f, 0.125f};
         input.generation = i + 1;
         input.ring = RingHandover{std::move(ends.reader), 48000, 2};
+        if (filters) {
+            input.plan.filters = heavy_chain();
+            input.chain = build_filter_chain({}, input.plan.filters, false);
+        }
         list.push_back(std::move(input));
     }
     std::vector<MixerInputList> messages;
@@ -90,7 +109,11 @@ void BM_MixerPeriod(benchmark::State& bench) {
     }
     bench.counters["sources"] = static_cast<double>(state.sources.size());
 }
+
+void BM_MixerPeriod(benchmark::State& bench) { mixer_period(bench, false); }
+void BM_MixerPeriodWithFilters(benchmark::State& bench) { mixer_period(bench, true); }
 BENCHMARK(BM_MixerPeriod)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_MixerPeriodWithFilters)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 BENCHMARK_MAIN();

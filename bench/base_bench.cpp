@@ -2,7 +2,8 @@
 // snapshot with the persistent containers, against copying a std::map / std::vector each time,
 // and what the persistent containers cost for plain reads.
 
-#include "base/base.h"
+#include "base/persistent_map.h"
+#include "base/persistent_vector.h"
 
 #include <benchmark/benchmark.h>
 

@@ -8,8 +8,10 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "json/write.h"
 
 namespace {
 

@@ -7,7 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/text_reader.h"
+#include "json/write.h"
 
 namespace {
 

@@ -12,7 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/value.h"
 
 namespace fuzz_records {
 

@@ -5,7 +5,8 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/text_reader.h"
 #include "record_samples.h"
 
 namespace {

@@ -19,6 +19,7 @@
 #include "audio/device_host.h"
 #include "audio/device_thread.h"
 #include "audio/filter_chain.h"
+#include "audio/filter_plan.h"
 #include "audio/input_plan.h"
 #include "audio/mixer.h"
 #include "audio/mixer_source.h"
@@ -34,7 +35,7 @@ std::expected<std::jthread, Error> start_named_thread(std::string name, std::fun
 
 struct EngineOptions {
     std::shared_ptr<DeviceHost> host;  // none: every device input waits
-    FilterBuilder build_filters = build_no_filters;
+    FilterBuilder build_filters = build_filter_chain;
     ThreadStarter start_thread = start_named_thread;
 };
 

@@ -1,6 +1,7 @@
 #include "audio/device_host.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include <fmt/format.h>
 
@@ -45,6 +46,19 @@ uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples, 
     uint64_t fits = std::min<uint64_t>(writer.free_room(whole), whole);
     fits -= fits % stride;
     return writer.write(samples.first(fits));
+}
+
+uint64_t receive_input_samples(InputSink& sink, std::span<const float> samples) {
+    sink.activity.fetch_add(samples.size(), std::memory_order_relaxed);
+    float loudest = 0.0f;
+    for (float sample : samples) {
+        loudest = std::max(loudest, std::fabs(sample));  // a NaN never wins
+    }
+    float held = sink.peak.load(std::memory_order_relaxed);
+    while (loudest > held &&
+           !sink.peak.compare_exchange_weak(held, loudest, std::memory_order_relaxed)) {
+    }
+    return write_whole_frames(sink.writer, samples, sink.channels);
 }
 
 std::optional<std::string> DeviceHost::default_input_id() {

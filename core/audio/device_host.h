@@ -70,11 +70,17 @@ struct InputSink {
     RingWriter writer;
     uint16_t channels = 2;
     std::atomic<uint64_t> activity{0};  // samples received
+    std::atomic<bool> failed{false};    // raised when the stream broke or its device left
+    std::atomic<float> peak{0.0f};      // the largest magnitude since the device thread last took it
 };
 
 // Writes as many whole frames of `samples` as the ring has room for and drops the rest. Takes
 // no lock and allocates nothing: it runs in device callbacks. Returns the samples written.
 uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples, uint16_t channels);
+
+// What an input callback does with what the device delivered: counts it, raises the peak and
+// writes whole frames into the ring. No lock, no allocation, no system call.
+uint64_t receive_input_samples(InputSink& sink, std::span<const float> samples);
 
 class InputStream {
   public:
@@ -89,6 +95,7 @@ struct OutputSink {
     uint16_t channels = 2;
     std::shared_ptr<MonitorCounters> counters;
     std::atomic<uint64_t> activity{0};  // callbacks run
+    std::atomic<bool> failed{false};    // raised when the stream broke or its device left
 };
 
 // The output callback: fills the device buffer from the bus. No lock, no allocation.
@@ -103,6 +110,9 @@ class DeviceHost {
     // The system's default devices; by default read from the listing's flags.
     virtual std::optional<std::string> default_input_id();
     virtual std::optional<std::string> default_output_id();
+    // Grows whenever a device comes or goes or a default device changes, so that a caller can
+    // tell when to list again. A host that never changes by itself stays at 0.
+    virtual uint64_t changes() { return 0; }
     // Opens `device` for capture; the stream's callback writes into `sink`.
     virtual std::expected<std::unique_ptr<InputStream>, Error> open_input(
         const AudioDevice& device, const DeviceFormat& format, std::shared_ptr<InputSink> sink) = 0;

@@ -1,9 +1,12 @@
 #include "audio/device_thread.h"
 
 #include <chrono>
+#include <cstdio>
 #include <map>
 
+#include "audio/device_log.h"
 #include "audio/device_match.h"
+#include "audio/device_supervision.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {
@@ -14,9 +17,14 @@ using Clock = std::chrono::steady_clock;
 // A device that could not be opened is looked for again after this long at the earliest.
 constexpr auto retry_after = std::chrono::seconds(3);
 
+// The gap report speaks of this long.
+constexpr auto gap_report_every = std::chrono::seconds(60);
+
 struct OpenInput {
     DeviceInputOrder order;
     std::unique_ptr<InputStream> stream;
+    std::shared_ptr<InputSink> sink;  // the open stream's failure flag and activity counter
+    StallWatch watch;
     std::optional<Clock::time_point> retry_at;  // set while the device could not be opened
 };
 
@@ -94,7 +102,13 @@ class DeviceThread {
         : shared_(std::move(shared)),
           errors_(std::move(errors)),
           rings_(std::move(rings)),
-          host_(std::move(host)) {}
+          host_(std::move(host)) {
+        if (host_) {
+            seen_changes_ = host_->changes();
+            default_input_ = host_->default_input_id();
+            default_output_ = host_->default_output_id();
+        }
+    }
 
     ~DeviceThread() {
         for (uint32_t bus = 0; bus < 4; ++bus) {
@@ -106,13 +120,114 @@ class DeviceThread {
         if (bus >= 4) {
             return;
         }
-        close_output(bus);
-        std::optional<std::string> problem;
-        if (name) {
-            problem = open_output(bus, *name);
+        if (!set_monitor_slot_device(outputs_[bus], name)) {
+            return;  // the same device: its stream plays on
         }
-        std::lock_guard lock(errors_->mutex);
-        errors_->texts[bus] = std::move(problem);
+        close_output(bus);
+        if (!name) {
+            set_error(bus, std::nullopt);
+        }
+        open_outputs(Clock::now());
+    }
+
+    // Closes the buses whose stream broke or fell silent and opens those that wait for their
+    // device and whose back-off has passed.
+    void open_outputs(Clock::time_point now) {
+        for (uint32_t bus = 0; bus < 4; ++bus) {
+            MonitorOutputSlot& slot = outputs_[bus];
+            if (monitor_slot_failed_or_stalled(slot, now)) {
+                close_output(bus);
+            }
+            if (!slot.wanted_device || slot.stream || (slot.retry_at && now < *slot.retry_at)) {
+                continue;
+            }
+            std::optional<std::string> problem = open_output(bus, *slot.wanted_device, now);
+            if (problem) {
+                schedule_slot_retry(slot, now);
+            }
+            set_error(bus, std::move(problem));
+        }
+    }
+
+    // Streams opened on "the default device" move to the new one.
+    void follow_defaults(const DefaultDevicesChanged& change, Clock::time_point now) {
+        if (change.input) {
+            for (auto& [id, input] : inputs_) {
+                const std::string* text = std::get_if<std::string>(&input.order.reference);
+                if (text && text->empty()) {
+                    input.stream.reset();
+                    input.sink.reset();
+                    input.retry_at.reset();
+                }
+            }
+        }
+        if (change.output) {
+            for (uint32_t bus = 0; bus < 4; ++bus) {
+                if (outputs_[bus].wanted_device && outputs_[bus].wanted_device->empty()) {
+                    close_output(bus);
+                    outputs_[bus].retry_at.reset();
+                }
+            }
+        }
+        open_pending(now);
+        open_outputs(now);
+    }
+
+    // Notices the system's default devices changing on a host that reports its changes.
+    void watch_defaults(Clock::time_point now) {
+        if (!host_) {
+            return;
+        }
+        const uint64_t changes = host_->changes();
+        if (changes == seen_changes_) {
+            return;
+        }
+        seen_changes_ = changes;
+        std::optional<std::string> input = host_->default_input_id();
+        std::optional<std::string> output = host_->default_output_id();
+        DefaultDevicesChanged change{input != default_input_, output != default_output_};
+        default_input_ = std::move(input);
+        default_output_ = std::move(output);
+        if (change.input || change.output) {
+            follow_defaults(change, now);
+        }
+    }
+
+    // The line of each open input's loudest sample once a minute, named as the user knows it.
+    void report_peaks(Clock::time_point now) {
+        if (now - peaks_taken_at_ < std::chrono::seconds(input_peak_window_seconds)) {
+            return;
+        }
+        peaks_taken_at_ = now;
+        std::vector<InputPeak> peaks;
+        for (auto& [id, input] : inputs_) {
+            if (input.sink) {
+                peaks.push_back({input.order.name, input.sink->peak.exchange(0.0f)});
+            }
+        }
+        sort_input_peaks(peaks);
+        if (std::optional<std::string> line = format_input_peaks(peaks)) {
+            if (limit_repeats(peak_repeats_, *line, now)) {
+                std::fprintf(stderr, "%s\n", line->c_str());
+            }
+        }
+    }
+
+    // Writes each bus's gap line once a minute when it ran dry or dropped sound.
+    void report_gaps(Clock::time_point now) {
+        if (now - gaps_taken_at_ < gap_report_every) {
+            return;
+        }
+        gaps_taken_at_ = now;
+        for (uint32_t bus = 0; bus < 4; ++bus) {
+            MonitorGapSnapshot snapshot = take_monitor_gap_snapshot(
+                *shared_->monitor_counters[bus], shared_->late_periods.load(),
+                shared_->max_lateness_us.load());
+            if (auto line = monitor_gap_report(bus, gaps_[bus], snapshot)) {
+                std::fprintf(stderr, "%s\n", line->c_str());
+            }
+            gaps_[bus] = snapshot;
+        }
     }
 
     void take_inputs(std::vector<DeviceInputOrder> orders) {
@@ -124,8 +239,9 @@ class DeviceThread {
                 continue;
             }
             std::string id = order.id;
-            next.insert_or_assign(std::move(id),
-                                  OpenInput{std::move(order), nullptr, std::nullopt});
+            OpenInput fresh;
+            fresh.order = std::move(order);
+            next.insert_or_assign(std::move(id), std::move(fresh));
         }
         inputs_ = std::move(next);  // streams of inputs no longer wanted close here
         open_pending(Clock::now());
@@ -135,6 +251,13 @@ class DeviceThread {
         std::vector<AudioDevice> devices;
         bool listed = false;
         for (auto& [id, input] : inputs_) {
+            // A stream whose device left, or whose callback stopped, is opened afresh.
+            if (input.stream && (input.sink->failed.load(std::memory_order_acquire) ||
+                                 stall_watch_expired(input.watch, now))) {
+                input.stream.reset();
+                input.sink.reset();
+                input.retry_at.reset();
+            }
             if (input.stream || (input.retry_at && *input.retry_at > now)) {
                 continue;
             }
@@ -147,16 +270,23 @@ class DeviceThread {
     }
 
   private:
+    void set_error(uint32_t bus, std::optional<std::string> problem) {
+        std::lock_guard lock(errors_->mutex);
+        errors_->texts[bus] = std::move(problem);
+    }
+
     void close_output(uint32_t bus) {
         {
             std::lock_guard lock(shared_->monitor_mutex);
             shared_->monitor[bus].ring = RingWriter();
         }
-        outputs_[bus].reset();
+        outputs_[bus].stream.reset();
+        outputs_[bus].sink.reset();
     }
 
     // Opens the bus's device; the text says why it could not.
-    std::optional<std::string> open_output(uint32_t bus, const std::string& name) {
+    std::optional<std::string> open_output(uint32_t bus, const std::string& name,
+                                           Clock::time_point now) {
         const std::vector<AudioDevice> devices =
             host_ ? host_->list_devices() : std::vector<AudioDevice>{};
         Output found = find_output(devices, name);
@@ -172,11 +302,15 @@ class DeviceThread {
         sink->reader = std::move(ends.reader);
         sink->channels = format->channels;
         sink->counters = shared_->monitor_counters[bus];
-        auto stream = host_->open_output(*found.device, *format, std::move(sink));
+        auto stream = host_->open_output(*found.device, *format, sink);
         if (!stream) {
             return stream.error().message;
         }
-        outputs_[bus] = std::move(*stream);
+        MonitorOutputSlot& slot = outputs_[bus];
+        slot.stream = std::move(*stream);
+        slot.sink = std::move(sink);
+        slot.seen_activity = 0;
+        slot.seen_at = now;
         std::lock_guard lock(shared_->monitor_mutex);
         shared_->monitor[bus].ring = std::move(ends.writer);
         return std::nullopt;
@@ -194,7 +328,7 @@ class DeviceThread {
             return;
         }
         // Half a second of the device's sound.
-        RingEnds ends = make_sample_ring(uint64_t{format->rate} / 2 * format->channels);
+        RingEnds ends = make_sample_ring(input_ring_samples(format->rate, format->channels));
         auto sink = std::make_shared<InputSink>();
         sink->writer = std::move(ends.writer);
         sink->channels = format->channels;
@@ -204,6 +338,9 @@ class DeviceThread {
             return;
         }
         input.stream = std::move(*stream);
+        input.watch = new_stall_watch(
+            std::shared_ptr<const std::atomic<uint64_t>>(sink, &sink->activity), now);
+        input.sink = std::move(sink);
         input.retry_at.reset();
         RingAttachment attachment;
         attachment.reader = std::move(ends.reader);
@@ -227,7 +364,14 @@ class DeviceThread {
     std::shared_ptr<RingRegistry> rings_;
     std::shared_ptr<DeviceHost> host_;
     std::map<std::string, OpenInput, std::less<>> inputs_;
-    std::array<std::unique_ptr<OutputStream>, 4> outputs_;
+    std::array<MonitorOutputSlot, 4> outputs_;
+    std::array<MonitorGapSnapshot, 4> gaps_{};
+    Clock::time_point gaps_taken_at_ = Clock::now();
+    Clock::time_point peaks_taken_at_ = Clock::now();
+    RepeatLimiter peak_repeats_;
+    uint64_t seen_changes_ = 0;
+    std::optional<std::string> default_input_;
+    std::optional<std::string> default_output_;
 };
 
 }  // namespace
@@ -242,15 +386,20 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
             if (command.error() == RecvError::Disconnected) {
                 return;
             }
-            thread.open_pending(Clock::now());
+            const auto now = Clock::now();
+            thread.watch_defaults(now);
+            thread.open_pending(now);
+            thread.open_outputs(now);
+            thread.report_gaps(now);
+            thread.report_peaks(now);
             continue;
         }
         if (DeviceInputs* inputs = std::get_if<DeviceInputs>(&*command)) {
             thread.take_inputs(std::move(inputs->orders));
         } else if (SetMonitorDevice* monitor = std::get_if<SetMonitorDevice>(&*command)) {
             thread.set_monitor_device(monitor->bus, monitor->device);
-        } else if (std::holds_alternative<DefaultDevicesChanged>(*command)) {
-            thread.open_pending(Clock::now());
+        } else if (DefaultDevicesChanged* change = std::get_if<DefaultDevicesChanged>(&*command)) {
+            thread.follow_defaults(*change, Clock::now());
         }
     }
 }

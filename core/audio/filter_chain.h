@@ -23,6 +23,8 @@ class RuntimeFilter {
                          const Block* sidechain) = 0;
     // Back to the state of a new filter; called when its output stopped being finite.
     virtual void reset() = 0;
+    // Takes new numbers of the same kind and keeps all of its running state.
+    virtual void retune(const FilterEntry& /*entry*/) {}
     // Decibels removed now, for the dynamics kinds that reduce gain.
     virtual std::optional<float> gain_reduction_db() const { return std::nullopt; }
     // The current linear gain of a limiter; a limiter also adds 240 frames of look-ahead.

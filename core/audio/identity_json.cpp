@@ -1,6 +1,8 @@
 #include "audio/identity_json.h"
 
+#include "base/error.h"
 #include "base/fatal.h"
+#include "json/record.h"
 
 namespace tandra::audio {
 

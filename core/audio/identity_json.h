@@ -7,7 +7,8 @@
 #include <string_view>
 
 #include "audio/identity.h"
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/value.h"
 
 namespace tandra::audio {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <mutex>
 
+#include "audio/filter_plan.h"
 #include "base/fatal.h"
 
 namespace tandra::audio {
@@ -41,6 +42,7 @@ void merge_inputs(MixerState& state, MixerInputList& list) {
         }
         MixerSource& source = *found;
         if (input.chain) {
+            merge_filter_chain(source.chain, *input.chain);
             state.retired.chains.push_back(std::move(source.chain));
             source.chain = std::move(*input.chain);
         }
@@ -260,6 +262,7 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
         state.filtered.clear();
         state.on_air.clear();
         state.members.clear();
+        state.vod.clear();
         std::erase_if(shared.voice_taps,
                       [](const VoiceTap& tap) { return !tap.ring.ring()->reader_alive(); });
         for (VoiceTap& tap : shared.voice_taps) {
@@ -341,11 +344,18 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages, nanose
         }
     }
 
-    // 16, 17. Source taps: the sum of their members' blocks. Without a splitting filter no
-    // source has a delayed copy, so the VOD mix is the plain sum of its listed sources.
+    // 16, 17. Source taps: the sum of their members' blocks; the VOD taps share one VOD mix.
     std::size_t index = 0;
+    SharedBlock vod_mix;
+    std::chrono::nanoseconds vod_time = time;
     std::erase_if(shared.source_taps, [&](const SourceTap& tap) {
         const std::vector<std::string>& members = state.member_lists[index++];
+        if (tap.members == shared.vod_sources) {
+            if (!vod_mix) {
+                vod_mix = make_vod_mix(state, members, vod_time);
+            }
+            return offer(tap, TapBlock{period, vod_mix, vod_time});
+        }
         std::shared_ptr<Block> sum = state.pool.take();
         for (const KeyedBlock& keyed : state.members) {
             if (std::find(members.begin(), members.end(), *keyed.source) != members.end()) {

@@ -6,6 +6,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,6 +37,13 @@ struct KeyedBlock {
     SharedBlock block;
 };
 
+// A source's block for the VOD mix that comes later than the others: a splitter's output.
+struct VodBlock {
+    const std::string* source;
+    SharedBlock block;
+    uint64_t latency = 0;  // frames
+};
+
 struct MixerState {
     MixerState(AudioShared& shared, RingRegistry& rings, RingRegistry* application_rings,
                std::chrono::nanoseconds start);
@@ -62,7 +70,11 @@ struct MixerState {
     std::vector<KeyedBlock> filtered;
     std::vector<KeyedBlock> on_air;
     std::vector<KeyedBlock> members;
+    std::vector<VodBlock> vod;
     std::vector<std::string> tap_members;
+    // The VOD mix's delay lines: one for the sources without a late block, one per late source.
+    DelayLine vod_base;
+    std::map<std::string, DelayLine, std::less<>> vod_alignment;
     std::vector<std::vector<std::string>> member_lists;
     std::vector<SourceLevels> levels;
     std::size_t levels_used = 0;
@@ -80,6 +92,11 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages,
 
 // The on-air fade the merge starts when `on_air` or `on_air_fade_ms` changes.
 void start_on_air_fade(MixerSource& source);
+
+// The VOD mix of this period over `sources`: the plain blocks held back to the latest late
+// block, each late block held back by what it lacks of that. Moves `time` back by the latency.
+SharedBlock make_vod_mix(MixerState& state, const std::vector<std::string>& sources,
+                         std::chrono::nanoseconds& time);
 
 // Runs one source through its chain (sync offset, filters, fader, pan, mono, fade, sends,
 // tracks, meters) and appends its levels. Reads `state.sources` for sidechains.

@@ -49,11 +49,30 @@ class NullHost::Playback final : public OutputStream {
 void NullHost::add_device(AudioDevice device) {
     std::lock_guard lock(mutex_);
     devices_.push_back(std::move(device));
+    ++changes_;
 }
 
 void NullHost::remove_device(std::string_view id) {
     std::lock_guard lock(mutex_);
     std::erase_if(devices_, [&](const AudioDevice& device) { return device.id == id; });
+    // As with a real device pulled out, its open streams break.
+    auto [from, to] = open_.equal_range(id);
+    for (auto it = from; it != to; ++it) {
+        it->second->failed = true;
+    }
+    auto [out_from, out_to] = playing_.equal_range(id);
+    for (auto it = out_from; it != out_to; ++it) {
+        it->second->failed = true;
+    }
+    ++changes_;
+}
+
+void NullHost::set_default_output(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    for (AudioDevice& device : devices_) {
+        device.is_default_output = device.is_output && device.id == id;
+    }
+    ++changes_;
 }
 
 std::vector<AudioDevice> NullHost::list_devices() {
@@ -118,8 +137,7 @@ uint64_t NullHost::deliver(std::string_view id, std::span<const float> samples) 
         sink = found->second;
     }
     // What a real device callback does: no lock, no allocation.
-    sink->activity.fetch_add(samples.size(), std::memory_order_relaxed);
-    return write_whole_frames(sink->writer, samples, sink->channels);
+    return receive_input_samples(*sink, samples);
 }
 
 }  // namespace tandra::audio

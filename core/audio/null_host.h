@@ -3,6 +3,7 @@
 // fed by calling `deliver`, which runs the stream's callback on the caller's thread, so a test
 // drives the engine frame by frame.
 
+#include <atomic>
 #include <map>
 #include <mutex>
 
@@ -13,7 +14,11 @@ namespace tandra::audio {
 class NullHost final : public DeviceHost {
   public:
     void add_device(AudioDevice device);
+    // Removes the device; its open streams are marked failed, as a pulled-out device's are.
     void remove_device(std::string_view id);
+    uint64_t changes() override { return changes_.load(); }
+    // Makes the output `id` the system's default output, as a user choosing it would.
+    void set_default_output(std::string_view id);
 
     std::vector<AudioDevice> list_devices() override;
     std::expected<std::unique_ptr<InputStream>, Error> open_input(
@@ -38,6 +43,7 @@ class NullHost final : public DeviceHost {
   private:
     class Stream;
     class Playback;
+    std::atomic<uint64_t> changes_{0};
     std::mutex mutex_;
     std::vector<AudioDevice> devices_;
     std::multimap<std::string, std::shared_ptr<InputSink>, std::less<>> open_;

@@ -79,6 +79,9 @@ float RingReader::at(uint64_t offset) const {
 }
 
 void RingReader::copy(uint64_t offset, std::span<float> out) const {
+    if (out.empty()) {
+        return;  // an empty span may have no storage to copy into
+    }
     const uint64_t slot = ring_->slot(ring_->advance(read_, offset));
     const uint64_t first = std::min<uint64_t>(out.size(), ring_->capacity() - slot);
     std::memcpy(out.data(), ring_->samples() + slot, first * sizeof(float));

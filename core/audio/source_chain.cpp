@@ -42,6 +42,15 @@ const Block* find_sidechain(const MixerState& state, std::size_t self,
     return nullptr;
 }
 
+SplitState* find_split(MixerState& state, const std::string& source) {
+    for (SplitState& split : state.splits) {
+        if (split.source == source) {
+            return &split;
+        }
+    }
+    return nullptr;
+}
+
 }  // namespace
 
 void start_on_air_fade(MixerSource& source) {
@@ -62,9 +71,22 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
     // silent.
     std::shared_ptr<Block> working = state.pool.take();
     Block& block = *working;
+    // A split row's splitter, when it delivered this period; its mode decides where the row goes.
+    const SplitState* row_split = nullptr;
+    uint64_t vod_latency = 0;
     if (!source.split_row) {
         block = source.raw;
+    } else if (const auto* row = std::get_if<input_kind::SplitRow>(&plan.kind)) {
+        const SplitState* parent = find_split(state, row->parent_id);
+        if (parent && parent->last_produced == state.index && parent->mode != 2) {
+            if (row->stem < parent->stems.size()) {
+                block = parent->stems[row->stem];
+            }
+            row_split = parent;
+            vod_latency = parent->latency_frames + split_delay_frames;
+        }
     }
+    const bool vod_row = row_split && row_split->mode == 1;
 
     // 2. Clean copy.
     if (wanted_by(shared.clean_taps, plan.id)) {
@@ -136,6 +158,25 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
         }
     }
 
+    // 8. Splitter: in mode 0 its first stem replaces the block, in mode 1 it is the VOD copy.
+    std::shared_ptr<Block> vod_copy;
+    if (SplitState* split = find_split(state, plan.id); split && split->mode != 2) {
+        source.split_misses = split->misses;
+        if (split->mode == 0) {
+            source.latency += split->latency_frames + split_delay_frames;
+        }
+        if (!idle) {
+            feed_splitter(*split, block, time, state.index);
+            if (split->mode == 0) {
+                block = split->stems[0];
+            } else {
+                vod_copy = state.pool.take();
+                *vod_copy = split->stems[0];
+                vod_latency = split->latency_frames + split_delay_frames;
+            }
+        }
+    }
+
     // 9 to 11. Analysis, filtered and on-air copies: silence while muted.
     for (auto& [id, analyser] : shared.analysers) {
         if (id == plan.id) {
@@ -175,6 +216,15 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
             right *= right_gain;
             block[2 * k] = left;
             block[2 * k + 1] = right;
+            if (vod_copy) {
+                float& vod_left = (*vod_copy)[2 * k];
+                float& vod_right = (*vod_copy)[2 * k + 1];
+                if (plan.mono) {
+                    vod_left = vod_right = 0.5f * (vod_left + vod_right);
+                }
+                vod_left *= left_gain;
+                vod_right *= right_gain;
+            }
             meter[0] = std::max(meter[0], std::fabs(left));  // a NaN never wins std::max
             meter[1] = std::max(meter[1], std::fabs(right));
             meter[2] += left * left;
@@ -205,8 +255,8 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
         }
     };
 
-    // 14. Monitor sends.
-    if (!idle) {
+    // 14. Monitor sends; a row of a VOD-only splitter is never heard.
+    if (!idle && !vod_row) {
         const std::array<float, 4> sends =
             plan.bus_sends_set
                 ? plan.bus_sends
@@ -226,14 +276,28 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
         state.on_air.push_back({&plan.id, std::move(on_air_copy)});
     }
 
-    // 16. Source-tap copies of the faded block.
+    // 16. Source-tap copies of the faded block, or of the VOD copy, which goes into the VOD
+    // mix with its latency too.
+    if (vod_row) {
+        apply_fade(block);  // step 14 skipped it, and with it the fade
+    }
     if (plan.monitor != MonitorMode::HeadphonesOnly && is_tap_member(state, plan.id)) {
-        state.members.push_back({&plan.id, working});
+        if (vod_copy) {
+            apply_fade(*vod_copy);
+            state.members.push_back({&plan.id, vod_copy});
+            state.vod.push_back({&plan.id, vod_copy, vod_latency});
+        } else if (vod_row) {
+            state.members.push_back({&plan.id, working});
+            state.vod.push_back({&plan.id, working, vod_latency});
+        } else {
+            state.members.push_back({&plan.id, working});
+        }
     }
 
     // 17. Tracks.
     if (!idle) {
-        const uint32_t mask = plan.monitor == MonitorMode::HeadphonesOnly ? 0 : plan.tracks;
+        const uint32_t mask =
+            plan.monitor == MonitorMode::HeadphonesOnly || vod_row ? 0 : plan.tracks;
         for (std::size_t t = 0; t < 6; ++t) {
             if (mask & (1u << t)) {
                 Block& track = state.tracks[t];

@@ -19,10 +19,11 @@ std::optional<SplitState> make_split_state(SplitEntry& entry) {
     SplitState state;
     state.source = entry.source;
     state.kind = entry.kind;
-    state.latency_frames = entry.latency_frames;
+    state.latency_frames = std::min(entry.latency_frames, max_split_latency_frames);
     state.mode = static_cast<uint8_t>(std::min<uint64_t>(entry.mode, 2));
     state.splitter = std::move(entry.splitter);
     state.stems.assign(stem_count(entry.stems), Block{});
+    state.delay_line.assign(2 * split_delay_frames, 0.0f);
     return state;
 }
 
@@ -34,7 +35,7 @@ void update_split_state(SplitState& state, SplitEntry& entry) {
         state.stems.assign(stem_count(entry.stems), Block{});
     }
     state.kind = entry.kind;
-    state.latency_frames = entry.latency_frames;
+    state.latency_frames = std::min(entry.latency_frames, max_split_latency_frames);
     state.mode = static_cast<uint8_t>(std::min<uint64_t>(entry.mode, 2));
 }
 
@@ -75,6 +76,43 @@ std::vector<SplitState> rebuild_split_map(std::vector<SplitState>& old,
         next.push_back(std::move(state));
     }
     return next;
+}
+
+}  // namespace tandra::audio
+
+namespace tandra::audio {
+
+void feed_splitter(SplitState& state, const Block& block, std::chrono::nanoseconds time,
+                   uint64_t period) {
+    ++state.periods_fed;
+    if (state.splitter) {
+        state.splitter->feed(block, time, period);
+    }
+    // The line holds exactly 1920 frames, so the sample leaving it is 40 ms old.
+    Block delayed;
+    const std::size_t length = state.delay_line.size();
+    for (std::size_t i = 0; i < block_samples; ++i) {
+        if (length == 0) {
+            delayed[i] = 0.0f;
+            continue;
+        }
+        delayed[i] = state.delay_line[state.delay_head];
+        state.delay_line[state.delay_head] = block[i];
+        state.delay_head = (state.delay_head + 1) % length;
+    }
+    const auto earlier = time - std::chrono::milliseconds(40);
+    if (state.splitter && state.splitter->stems_at(earlier, state.stems)) {
+        state.last_produced = period;
+        return;
+    }
+    for (std::size_t s = 0; s < state.stems.size(); ++s) {
+        if (s == 0) {
+            state.stems[0] = delayed;
+        } else {
+            state.stems[s].fill(0.0f);
+        }
+    }
+    ++state.misses;
 }
 
 }  // namespace tandra::audio

@@ -2,8 +2,10 @@
 // Splitting filters as the engine keeps them: the definitions callers hand over, the mixer's
 // running state of each and the figures it reports.
 
+#include <chrono>
 #include <cstdint>
 #include <map>
+#include <span>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,11 +15,25 @@
 
 namespace tandra::audio {
 
-// The splitter a definition carries; made by the caller, released through its destructor.
+// The splitter a definition carries; made by the caller, released through its destructor. It
+// runs on the mixer thread, so neither call may block.
 class Splitter {
   public:
     virtual ~Splitter() = default;
+    // Takes the source's filtered block of the period that starts at `time`.
+    virtual void feed(std::span<const float, block_samples> /*block*/,
+                      std::chrono::nanoseconds /*time*/, uint64_t /*period*/) {}
+    // Fills `stems` with the stems of the sound fed at `time`; false while they are not ready.
+    virtual bool stems_at(std::chrono::nanoseconds /*time*/, std::span<Block> /*stems*/) {
+        return false;
+    }
 };
+
+// The fixed delay a splitter's stems come after: 40 ms at 48000 Hz.
+inline constexpr uint64_t split_delay_frames = 1920;
+// The most latency a definition may add beyond that, 2 s: a larger value is held at it, so that
+// no delay line is sized from a number nobody checked.
+inline constexpr uint64_t max_split_latency_frames = 96000;
 
 struct SplitEntry {
     std::string source;
@@ -46,6 +62,9 @@ struct SplitState {
     uint8_t mode = 0;
     std::unique_ptr<Splitter> splitter;
     std::vector<Block> stems;  // min(stem count, 8), at least 1
+    // The input of the last 1920 frames: what stem 0 plays when the splitter is late.
+    std::vector<float> delay_line;
+    std::size_t delay_head = 0;
     std::optional<uint64_t> last_produced;
     uint64_t misses = 0;
     uint64_t periods_fed = 0;
@@ -56,6 +75,12 @@ std::optional<SplitState> make_split_state(SplitEntry& entry);
 // Takes a new definition of the same kind: its splitter when it carries one, new zeroed stems
 // when the count changed, and its values; the counters stay.
 void update_split_state(SplitState& state, SplitEntry& entry);
+
+// Hands the splitter this period's block and asks it for the stems of 40 ms earlier. When they
+// are late, stem 0 is the input of 40 ms earlier and the other stems are silent, so the source
+// is still heard, and the miss is counted.
+void feed_splitter(SplitState& state, const Block& block, std::chrono::nanoseconds time,
+                   uint64_t period);
 
 // Makes `next` the pending list, handing each definition without a splitter the splitter of the
 // first pending definition of the same source and kind.

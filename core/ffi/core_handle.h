@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
 #include "base/error.h"
 #include "base/thread.h"
 #include "ffi/core_services.h"

@@ -54,7 +54,7 @@ Result<InitialState> initial_state(const std::optional<std::filesystem::path>& f
         return fail(collection_file_error_text(loaded.error()));
     }
     if (std::optional<std::string> line = recovery_line(*loaded)) {
-        write_diagnostic_line(*line);
+        write_escaped_diagnostic_line(*line);
     }
     std::string report = load_report_json(*loaded);
     return InitialState{std::move(loaded->state), std::move(report), true};

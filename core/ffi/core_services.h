@@ -12,7 +12,6 @@
 #include <string>
 #include <variant>
 
-#include "base/base.h"
 #include "base/channel.h"
 #include "base/thread.h"
 #include "model/edit/event_subscription.h"

@@ -37,8 +37,10 @@ std::string escape_for_log(std::string_view text) {
     return out;
 }
 
-void write_diagnostic_line(std::string_view text) {
-    std::string line = escape_for_log(text);
+void write_diagnostic_line(std::string_view text) { write_escaped_diagnostic_line(escape_for_log(text)); }
+
+void write_escaped_diagnostic_line(std::string_view escaped) {
+    std::string line(escaped);
     line += '\n';
     std::string_view rest = line;
     while (!rest.empty()) {

@@ -15,4 +15,8 @@ std::string escape_for_log(std::string_view text);
 // Writes the escaped text and a line break in one write.
 void write_diagnostic_line(std::string_view text);
 
+// Writes a line whose parts were escaped as they were put in (quoted paths, escaped texts), and
+// a line break, in one write.
+void write_escaped_diagnostic_line(std::string_view line);
+
 }  // namespace tandra

@@ -13,7 +13,6 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
 #include "base/error.h"
 #include "base/fatal.h"
 #include "base/unicode.h"
@@ -27,7 +26,6 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "ffi/transaction_reader.h"
-#include "json/json.h"
 #include "json/text_reader.h"
 #include "json/value.h"
 #include "model/collection/collection_file.h"

@@ -2,28 +2,15 @@
 
 #include <utility>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "ffi/diagnostic_line.h"
+#include "ffi/replies/log_names.h"
+#include "ffi/replies/path_json.h"
+#include "json/value.h"
+#include "json/write.h"
 
 namespace tandra {
-namespace {
 
-std::string quoted(const std::filesystem::path& path) { return "\"" + path_text(path) + "\""; }
-
-}  // namespace
-
-std::string path_text(const std::filesystem::path& path) {
-    const std::string& bytes = path.native();
-    if (is_valid_utf8(bytes)) {
-        return bytes;
-    }
-    std::string out;
-    size_t pos = 0;
-    while (std::optional<char32_t> c = decode_utf8_at(bytes, pos)) {
-        append_utf8(out, *c);
-    }
-    return out;
-}
+std::string path_text(const std::filesystem::path& path) { return path_text_lossy(path); }
 
 std::string load_report_json(const LoadedCollection& loaded) {
     json::Object report;
@@ -58,19 +45,23 @@ std::optional<std::string> recovery_line(const LoadedCollection& loaded) {
     if (!loaded.corrupt) {
         return std::nullopt;
     }
-    std::string source = "Primary";
+    LoadedFrom from = LoadedFromPrimary{};
     if (loaded.recovered_from) {
         if (const auto* autosave =
                 std::get_if<recovery_sources::Autosave>(&*loaded.recovered_from)) {
-            source = "Autosave(" + quoted(autosave->path) + ")";
+            from = LoadedFromAutosave{autosave->path};
         } else {
-            source = "Backup";
+            from = LoadedFromBackup{};
         }
     }
-    std::string place =
-        loaded.corrupt->moved_to ? "Some(" + quoted(*loaded.corrupt->moved_to) + ")" : "None";
-    return "[tandra] collection.json couldn't be read (" + loaded.corrupt->error +
-           "); opened from " + source + "; the unreadable file is at " + place;
+    // The paths are quoted with their own escapes; the error text, which may quote the file's
+    // bytes, is escaped like every other diagnostic text.
+    std::string line = "[tandra] collection.json couldn't be read (" +
+                       escape_for_log(loaded.corrupt->error) + "); opened from ";
+    append_loaded_from_log_name(line, from);
+    line += "; the unreadable file is at ";
+    append_optional_path_log_name(line, loaded.corrupt->moved_to);
+    return line;
 }
 
 }  // namespace tandra

@@ -20,7 +20,8 @@ inline constexpr std::string_view new_collection_report = "new";
 std::string load_report_json(const LoadedCollection& loaded);
 
 // "[tandra] collection.json couldn't be read (...); opened from ...; the unreadable file is at
-// ..." for a collection opened from a fallback; none when the main file was read.
+// ..." for a collection opened from a fallback; none when the main file was read. The line is
+// already safe to log: write it with write_escaped_diagnostic_line.
 std::optional<std::string> recovery_line(const LoadedCollection& loaded);
 
 // A path's bytes as text, with bytes that are not UTF-8 shown as U+FFFD.

@@ -7,7 +7,6 @@
 #include <memory>
 #include <mutex>
 
-#include "base/base.h"
 #include "base/thread.h"
 #include "ffi/tandra_core.h"
 #include "model/edit/event_subscription.h"

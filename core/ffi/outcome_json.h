@@ -4,9 +4,7 @@
 
 #include <string>
 
-#include "base/base.h"
 #include "base/error.h"
-#include "json/json.h"
 #include "json/value.h"
 #include "model/edit/edit_transaction.h"
 

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
 #include "base/error.h"
 #include "model/devices/device_identity.h"
 

@@ -3,7 +3,8 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "base/base.h"
+#include "base/fatal.h"
+#include "json/write.h"
 
 namespace tandra {
 

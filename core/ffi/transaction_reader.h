@@ -7,7 +7,6 @@
 #include <expected>
 #include <string_view>
 
-#include "json/json.h"
 #include "json/read_error.h"
 #include "model/edit/edit_transaction.h"
 

@@ -5,7 +5,6 @@
 
 #include <fmt/format.h>
 
-#include "base/base.h"
 #include "model/devices/size_number.h"
 
 namespace tandra {

@@ -6,7 +6,6 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
 #include "json/value.h"
 #include "model/devices/capture_settings_size.h"
 

@@ -4,7 +4,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/unicode.h"
 #include "model/collection/model_list_producers.h"
 
 namespace tandra {

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "base/base.h"
+#include "base/error.h"
 
 namespace tandra::json {
 

@@ -24,7 +24,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "json/read_error.h"
 #include "json/record_buffered_cursor.h"
 #include "json/record_context.h"
@@ -170,7 +171,13 @@ struct FloatCodec {
                 break;
         }
         if constexpr (sizeof(F) == 4) {
-            out = nearest_f32(n.floating);
+            // A number past the 32-bit range would be held as an infinity, which is written as
+            // null and so could never be read back: refused like an integer beyond its type.
+            const float narrowed = nearest_f32(n.floating);
+            if (!std::isfinite(narrowed)) {
+                return std::unexpected(in.fail(bad_value_error(found_number(n), name)));
+            }
+            out = narrowed;
         } else {
             out = n.floating;
         }

@@ -14,7 +14,7 @@
 #include <utility>
 #include <variant>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "json/read_error.h"
 #include "json/record_codecs.h"
 #include "json/record_cursor.h"

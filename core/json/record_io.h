@@ -12,7 +12,7 @@
 #include <string_view>
 #include <type_traits>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "json/read_error.h"
 #include "json/record_cursor.h"
 #include "json/record_described.h"

@@ -10,7 +10,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "json/read_error.h"
 #include "json/record_cursor.h"
 #include "json/record_describe.h"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
+#include "base/error.h"
 
 namespace tandra::json {
 

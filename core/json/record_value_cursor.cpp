@@ -1,6 +1,6 @@
 #include "json/record_value_cursor.h"
 
-#include "base/base.h"
+#include "base/error.h"
 
 namespace tandra::json {
 

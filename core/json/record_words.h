@@ -7,7 +7,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "json/read_error.h"
 #include "json/record_context.h"
 #include "json/record_errors.h"

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "json/text_reader.h"
 #include "json/value.h"
 

@@ -6,7 +6,9 @@
 #include <cstring>
 #include <limits>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/hex.h"
+#include "base/unicode.h"
 
 namespace tandra::json {
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <system_error>
 
-#include "base/base.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

@@ -15,7 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "plugin/prop_enums.h"
 #include "plugin/schema_read_options.h"
 

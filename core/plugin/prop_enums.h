@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string_view>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "json/record.h"
 #include "plugin/schema_read_options.h"
 
 namespace tandra::plugin {

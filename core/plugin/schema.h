@@ -12,8 +12,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "plugin/prop.h"
 #include "plugin/schema_read_options.h"
 

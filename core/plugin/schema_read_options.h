@@ -2,7 +2,7 @@
 // The reading rules of the plug-in schema family, carried by the description of every record
 // and enumeration in it, so that a read gives the same texts whichever of them it starts from.
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra::plugin {
 

@@ -1,4 +1,6 @@
 #include "audio/identity_json.h"
+#include "json/record.h"
+#include "json/write.h"
 
 #include <gtest/gtest.h>
 

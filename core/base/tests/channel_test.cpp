@@ -1,4 +1,4 @@
-#include "base/base.h"
+#include "base/channel.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/base.h"
+#include "base/error.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "base/base.h"
+#include "base/persistent_map.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
-#include "base/base.h"
+#include "base/persistent_vector.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <iterator>
 #include <random>

@@ -1,4 +1,4 @@
-#include "base/base.h"
+#include "base/saturate.h"
 #include "base/saturating_to_int.h"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
-#include "base/base.h"
+#include "base/swap_cell.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstddef>
 #include <memory>
 #include <thread>
 #include <vector>

@@ -1,4 +1,4 @@
-#include "base/base.h"
+#include "base/thread.h"
 
 #include <gtest/gtest.h>
 #include <pthread.h>

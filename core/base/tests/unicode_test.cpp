@@ -1,11 +1,13 @@
-#include "base/base.h"
+#include "base/unicode.h"
 
 #include <gtest/gtest.h>
 #include <unicode/uloc.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tandra {

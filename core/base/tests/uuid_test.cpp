@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "base/base.h"
+#include "base/uuid.h"
 
 namespace tandra {
 namespace {

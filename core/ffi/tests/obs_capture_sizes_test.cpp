@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "base/clock.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 
 #include "ffi/command_tags.h"
 #include "ffi/tandra_core.h"
-#include "json/json.h"
+#include "json/record.h"
 #include "json/record_described.h"
 #include "json/record_words.h"
 #include "json/testing/record_test_support.h"

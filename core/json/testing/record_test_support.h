@@ -13,7 +13,9 @@
 #include <variant>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/write.h"
 
 namespace tandra::json::testing {
 

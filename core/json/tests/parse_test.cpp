@@ -4,8 +4,11 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 
-#include "json/json.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "json/write.h"
 
 namespace tandra::json {
 namespace {

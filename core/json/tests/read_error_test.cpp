@@ -4,7 +4,8 @@
 #include <limits>
 #include <string>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/value.h"
 
 namespace tandra::json {
 namespace {

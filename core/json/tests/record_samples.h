@@ -17,7 +17,9 @@
 
 #include <gtest/gtest.h>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 
 namespace record_samples {
 

@@ -44,9 +44,14 @@ TEST(RecordValues, FloatsTakeAnyNumberAtTheirWidth) {
         // The nearest 32-bit value, written in its own shortest text.
         {R"({"f32":0.1,"f64":0.1})",
          R"(ok {"u8":0,"u16":0,"u32":0,"u64":0,"i8":0,"i32":0,"i64":0,"f32":0.1,"f64":0.1})"},
-        // Beyond the 32-bit range: an infinity, which is written as null.
-        {R"({"f32":1e39})",
-         R"(ok {"u8":0,"u16":0,"u32":0,"u64":0,"i8":0,"i32":0,"i64":0,"f32":null,"f64":0.0})"},
+        // Beyond the 32-bit range: refused, since the infinity it would be is written as null.
+        {R"({"f32":1e39})", "invalid value: floating point `1e39`, expected f32 at line 1 column 11"},
+        {R"({"f32":-1e39})",
+         "invalid value: floating point `-1e39`, expected f32 at line 1 column 12"},
+        // Past the largest float but nearer to it than to the next power: rounds to it.
+        {R"({"f32":3.40282356e38})",
+         R"(ok {"u8":0,"u16":0,"u32":0,"u64":0,"i8":0,"i32":0,"i64":0,"f32":3.4028235e38,)"
+         R"("f64":0.0})"},
         {R"({"f32":3.4028235e38})",
          R"(ok {"u8":0,"u16":0,"u32":0,"u64":0,"i8":0,"i32":0,"i64":0,"f32":3.4028235e38,)"
          R"("f64":0.0})"},

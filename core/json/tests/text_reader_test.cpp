@@ -3,7 +3,10 @@
 #include <string>
 #include <vector>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/write.h"
 
 namespace tandra::json {
 namespace {

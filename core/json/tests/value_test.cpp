@@ -2,8 +2,9 @@
 
 #include <cstdint>
 #include <limits>
+#include <utility>
 
-#include "json/json.h"
+#include "json/value.h"
 
 namespace tandra::json {
 namespace {

@@ -5,7 +5,10 @@
 #include <limits>
 #include <string>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "json/write.h"
 
 namespace tandra::json {
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/audio_settings.h"
 #include "model/state/model_state.h"
 #include "model/usage/sort_order.h"  // transitions_channel_id

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/filter.h"
 #include "model/records/property_bag.h"
 

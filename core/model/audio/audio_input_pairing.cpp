@@ -5,7 +5,7 @@
 #include <limits>
 #include <set>
 
-#include "base/base.h"
+#include "base/unicode.h"
 #include "model/devices/device_candidates.h"
 #include "model/devices/device_text.h"
 

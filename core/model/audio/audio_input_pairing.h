@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/devices/device_identity.h"
 
 namespace tandra {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <array>
 
-#include "base/base.h"
+#include "base/unicode.h"
 #include "model/records/property_bag.h"
 
 namespace tandra {

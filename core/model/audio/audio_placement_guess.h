@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/audio_settings.h"
 #include "model/records/source.h"
 

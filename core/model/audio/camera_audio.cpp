@@ -3,7 +3,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "base/base.h"
+#include "base/unicode.h"
 
 namespace tandra {
 

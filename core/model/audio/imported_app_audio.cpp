@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "base/unicode.h"
 #include "model/records/property_bag.h"
 
 namespace tandra {

@@ -9,8 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/state/model_state.h"
 #include "model/records/source.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 
 namespace tandra {
 

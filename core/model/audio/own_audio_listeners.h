@@ -3,7 +3,7 @@
 // The capture code adds a listener the first time it hands it such a block and removes it when the
 // listener is detached; anyone may ask. Safe from any thread.
 
-#include "base/base.h"
+#include "base/uuid.h"
 
 namespace tandra {
 

@@ -8,7 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "model/audio/audio_channels.h"
 #include "model/state/model_state.h"
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/state/model_state.h"
 #include "model/records/source.h"
 

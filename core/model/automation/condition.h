@@ -16,7 +16,8 @@
 #include <variant>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/records/automation_read_options.h"
 #include "model/automation/condition_fwd.h"
 #include "model/automation/condition_kind.h"

@@ -3,7 +3,7 @@
 // conditions of their own, so their records name `Condition` and its codec ahead of condition.h,
 // which completes both.
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

@@ -12,7 +12,10 @@
 #include <utility>
 #include <variant>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
+#include "json/write.h"
 
 namespace tandra {
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/automation/detector_reference.h"
 #include "model/automation/watch.h"
 

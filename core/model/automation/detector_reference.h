@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/automation_read_options.h"
 #include "model/records/persisted_enums.h"
 

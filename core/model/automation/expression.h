@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/automation_read_options.h"
 #include "model/records/box.h"
 #include "model/automation/logic_value.h"

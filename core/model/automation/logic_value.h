@@ -8,7 +8,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/automation_read_options.h"
 
 namespace tandra {

@@ -12,7 +12,9 @@
 #include <variant>
 #include <vector>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/records/month_day.h"
 
 namespace tandra {

@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/automation/match.h"
 #include "model/records/persisted_enums.h"
 #include "model/records/source.h"

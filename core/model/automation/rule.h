@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/automation/condition.h"
 #include "model/records/persisted_enums.h"
 #include "model/automation/step.h"

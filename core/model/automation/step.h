@@ -15,8 +15,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/records/automation_read_options.h"
 #include "model/automation/condition_kind.h"
 #include "model/automation/step_clip_wall.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/clip_wall_op.h"
 
 namespace tandra {

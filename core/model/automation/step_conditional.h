@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/automation/condition.h"
 #include "model/records/persisted_enums.h"
 #include "model/automation/step_fwd.h"

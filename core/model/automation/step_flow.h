@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/box.h"
 #include "model/automation/expression.h"
 #include "model/automation/step_fwd.h"

@@ -2,7 +2,7 @@
 // What the step bodies need of `Step` before it is complete: the flow-control steps hold steps of
 // their own, so their records name `Step` and its codec ahead of step.h, which completes both.
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

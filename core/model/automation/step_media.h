@@ -6,8 +6,8 @@
 #include <concepts>
 #include <optional>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/persisted_enums.h"
 
 namespace tandra {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/shot.h"
 #include "model/records/still_into.h"
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/automation/step_fwd.h"
 #include "model/records/transition.h"
 

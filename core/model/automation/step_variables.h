@@ -6,7 +6,7 @@
 #include <concepts>
 #include <string>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/automation/expression.h"
 #include "model/records/persisted_enums.h"
 

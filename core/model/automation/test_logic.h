@@ -4,7 +4,7 @@
 #include <concepts>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/box.h"
 #include "model/automation/condition_fwd.h"
 #include "model/automation/expression.h"

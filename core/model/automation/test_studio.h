@@ -5,8 +5,8 @@
 
 #include <concepts>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/media_point.h"
 #include "model/records/persisted_enums.h"
 

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

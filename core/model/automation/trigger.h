@@ -12,8 +12,9 @@
 #include <string_view>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/records/automation_read_options.h"
 #include "model/automation/condition_kind.h"
 #include "model/automation/trigger_app.h"

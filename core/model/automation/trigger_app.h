@@ -9,7 +9,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/persisted_enums.h"
 
 namespace tandra {

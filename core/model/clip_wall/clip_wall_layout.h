@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/clip_wall/clip_wall_settings.h"
 #include "model/clip_wall/clip_wall_state.h"
 

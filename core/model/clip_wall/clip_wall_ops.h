@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/canvas.h"
 #include "model/records/clip_wall_op.h"
 #include "model/clip_wall/clip_wall_settings.h"

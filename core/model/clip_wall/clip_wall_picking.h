@@ -12,7 +12,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/item.h"
 #include "model/state/model_state.h"
 #include "model/records/turn3d.h"

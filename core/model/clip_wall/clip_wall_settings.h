@@ -15,7 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/records/look.h"
 #include "model/records/property_bag.h"

@@ -13,8 +13,12 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "base/uuid.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
+#include "json/write.h"
 #include "model/records/property_bag.h"
 
 namespace tandra {

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/collection/capture_settings_repairs.h"
 #include "model/records/crop.h"
 #include "model/state/model_state.h"

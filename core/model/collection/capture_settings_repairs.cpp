@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "base/unicode.h"
 #include "model/devices/capture_settings_size.h"
 
 namespace tandra {

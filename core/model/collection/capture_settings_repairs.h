@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/source.h"
 
 namespace tandra {

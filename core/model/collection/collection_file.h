@@ -11,8 +11,10 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "base/uuid.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/collection/collection_file_error.h"
 #include "model/state/model_state.h"
 #include "model/effects/transition_pair.h"

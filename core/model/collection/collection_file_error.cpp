@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "base/base.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <system_error>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "model/collection/collection_file.h"
 
 namespace tandra {

@@ -12,7 +12,8 @@
 #include <utility>
 #include <variant>
 
-#include "base/base.h"
+#include "base/channel.h"
+#include "base/thread.h"
 #include "model/edit/edit_transaction.h"
 #include "model/collection/model_notices.h"
 #include "model/state/model_state.h"

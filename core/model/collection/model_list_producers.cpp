@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstdint>
 
+#include "base/unicode.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

@@ -11,7 +11,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/sources/alert_page.h"
 #include "model/state/model_state.h"
 

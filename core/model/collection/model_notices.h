@@ -7,7 +7,7 @@
 #include <mutex>
 #include <vector>
 
-#include "base/base.h"
+#include "base/swap_cell.h"
 #include "model/edit/core_event.h"
 #include "model/edit/event_fanout.h"
 #include "model/edit/event_subscription.h"

@@ -9,7 +9,8 @@
 #include <filesystem>
 #include <memory>
 
-#include "base/base.h"
+#include "base/channel.h"
+#include "base/clock.h"
 #include "model/collection/model_notices.h"
 #include "model/state/model_state.h"
 

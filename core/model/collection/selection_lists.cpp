@@ -1,5 +1,6 @@
 #include "model/collection/selection_lists.h"
 
+#include "base/unicode.h"
 #include "model/devices/duplicate_keys.h"
 #include "model/sources/frame_rate_fraction.h"
 #include "model/state/model_queries.h"

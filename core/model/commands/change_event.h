@@ -14,8 +14,10 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "base/uuid.h"
+#include "json/record.h"
+#include "json/value.h"
 
 namespace tandra {
 

@@ -8,8 +8,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "json/record.h"
 #include "json/record_out_of_line.h"
 #include "model/records/alias_entry.h"
 #include "model/records/audio_settings.h"

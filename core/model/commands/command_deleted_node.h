@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/alias_entry.h"
 #include "model/records/item.h"
 #include "model/records/item_location.h"

@@ -7,8 +7,9 @@
 #include <string_view>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/records/name.h"
 
 namespace tandra {

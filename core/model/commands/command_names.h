@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/alias_entry.h"
 #include "model/commands/change_event.h"
 #include "model/commands/command_error.h"

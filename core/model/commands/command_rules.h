@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "base/clock.h"
 #include "model/commands/command_error.h"
 #include "model/state/model_queries.h"

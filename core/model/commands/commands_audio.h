@@ -10,8 +10,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/audio_group.h"
 #include "model/records/audio_presence.h"
 #include "model/records/audio_settings.h"

@@ -9,8 +9,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/canvas.h"
 #include "model/records/placement.h"
 #include "model/records/scene_layout.h"

@@ -3,8 +3,8 @@
 #include <concepts>
 // Commands that delete a node and put back what a deletion removed.
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/commands/command_deleted_node.h"
 #include "model/records/source.h"
 

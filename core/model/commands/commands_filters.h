@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/easing.h"
 #include "model/records/filter.h"
 #include "model/records/property_bag.h"

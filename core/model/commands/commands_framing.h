@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/commands/command_error.h"
 #include "model/records/easing.h"
 #include "model/records/framing.h"

@@ -8,8 +8,8 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/blend_mode.h"
 #include "model/records/clip.h"
 #include "model/commands/command_error.h"

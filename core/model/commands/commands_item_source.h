@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/finite_number.h"
 
 namespace tandra {

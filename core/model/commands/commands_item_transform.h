@@ -7,9 +7,9 @@
 #include <expected>
 #include <optional>
 
-#include "base/base.h"
 #include "base/clock.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/commands/command_error.h"
 #include "model/records/crop.h"
 #include "model/records/easing.h"

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/item.h"
 #include "model/records/item_location.h"
 

@@ -6,8 +6,8 @@
 #include <optional>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/frame_size.h"
 #include "model/records/scene_layout.h"
 

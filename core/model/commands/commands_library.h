@@ -9,8 +9,8 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/audio_settings.h"
 #include "model/automation/match.h"
 #include "model/records/property_bag.h"

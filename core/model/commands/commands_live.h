@@ -8,8 +8,8 @@
 #include <optional>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/clip_wall_op.h"
 #include "model/records/neon_records.h"
 #include "model/records/persisted_enums.h"

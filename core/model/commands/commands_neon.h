@@ -5,8 +5,7 @@
 #include <concepts>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/neon_records.h"
 
 namespace tandra::commands {

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/audio_settings.h"
 #include "model/records/move_item.h"
 #include "model/records/transition.h"

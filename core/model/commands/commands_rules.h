@@ -4,8 +4,8 @@
 // The edit commands that create, replace, switch and delete automation rules and picture
 // detectors. Each carries the whole record it stores; the command bus checks it before storing.
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/automation/detector.h"
 #include "model/automation/rule.h"
 

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/alias_entry.h"
 #include "model/records/audio_settings.h"
 #include "model/records/name.h"

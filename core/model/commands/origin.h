@@ -6,8 +6,8 @@
 #include <string>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 
 namespace tandra {
 

@@ -4,7 +4,8 @@
 #include <functional>
 #include <initializer_list>
 
-#include "base/base.h"
+#include "base/unicode.h"
+#include "base/uuid.h"
 #include "model/devices/capture_settings.h"
 #include "model/records/property_bag.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/devices/capture_settings.h"
 #include "model/state/model_state.h"
 #include "model/records/property_bag.h"

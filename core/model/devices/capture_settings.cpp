@@ -2,7 +2,7 @@
 
 #include <vector>
 
-#include "base/base.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

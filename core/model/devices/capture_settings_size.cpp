@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <limits>
 
-#include "base/base.h"
 #include "model/devices/size_number.h"
 
 namespace tandra {

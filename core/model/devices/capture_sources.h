@@ -4,7 +4,7 @@
 
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/devices/capture_settings.h"
 #include "model/state/model_state.h"
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/unicode.h"
 #include "model/devices/device_text.h"
 
 namespace tandra {

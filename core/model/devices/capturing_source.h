@@ -8,7 +8,7 @@
 #include <utility>
 #include <variant>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/devices/device_identity.h"
 
 namespace tandra {

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_text.h"
 

@@ -11,8 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

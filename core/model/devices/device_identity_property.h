@@ -3,8 +3,9 @@
 
 #include <optional>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "json/read_error.h"
+#include "json/value.h"
 #include "model/devices/device_identity.h"
 #include "model/records/source.h"
 

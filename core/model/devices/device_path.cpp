@@ -4,8 +4,9 @@
 #include <vector>
 
 #include "base/ascii.h"
-#include "base/base.h"
+#include "base/error.h"
 #include "base/hex.h"
+#include "base/unicode.h"
 #include "model/devices/device_text.h"
 
 namespace tandra {

@@ -3,7 +3,8 @@
 #include <cstddef>
 #include <optional>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/unicode.h"
 #include "model/devices/device_path.h"
 #include "model/devices/device_text.h"
 

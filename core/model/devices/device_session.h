@@ -10,7 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_match.h"
 

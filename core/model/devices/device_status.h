@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_match.h"
 #include "model/state/model_state.h"

@@ -3,7 +3,7 @@
 #include <cstddef>
 
 #include "base/ascii.h"
-#include "base/base.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

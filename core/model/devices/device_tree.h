@@ -5,13 +5,14 @@
 // configuration manager; Linux from udev, which has no container ids; tests use a fake tree.
 // Every failure is an Error whose text says why; callers keep what they had and report nothing.
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
 
 namespace tandra {
 

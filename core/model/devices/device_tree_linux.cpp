@@ -6,8 +6,10 @@
 
 #include <libudev.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "model/devices/device_tree.h"

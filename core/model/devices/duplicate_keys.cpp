@@ -4,7 +4,7 @@
 #include <array>
 #include <utility>
 
-#include "base/base.h"
+#include "base/unicode.h"
 #include "model/devices/capture_settings.h"
 
 namespace tandra {

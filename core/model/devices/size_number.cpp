@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <charconv>
 
-#include "base/base.h"
+#include "base/unicode.h"
 
 namespace tandra {
 

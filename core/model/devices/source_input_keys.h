@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

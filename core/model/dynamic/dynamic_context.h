@@ -7,7 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "model/dynamic/dynamic_match.h"
 #include "model/state/model_state.h"
 

@@ -1,6 +1,7 @@
 #include "model/dynamic/dynamic_folder.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <fstream>
 #include <iterator>
 #include <optional>

@@ -6,7 +6,8 @@
 #include <map>
 #include <string>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 
 namespace tandra {
 

@@ -4,7 +4,8 @@
 
 #include <expected>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/value.h"
 #include "model/automation/picture_library.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/automation/match.h"
 #include "model/automation/picture_library.h"
 

@@ -7,7 +7,6 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

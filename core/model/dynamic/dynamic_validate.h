@@ -3,7 +3,8 @@
 // that can hold, and the library's sources must be exactly the dynamic source's members (members
 // come and go only through the commands that add and remove library items).
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "model/dynamic/dynamic_match.h"
 #include "model/state/model_state.h"
 

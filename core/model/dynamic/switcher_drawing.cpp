@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "base/saturate.h"
 #include "model/records/property_bag.h"
 #include "model/state/switcher_schedule.h"
 

@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/audio/audio_channels.h"
 #include "model/records/audio_group.h"
 #include "model/commands/command.h"

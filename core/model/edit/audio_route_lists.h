@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/audio/audio_channels.h"
 #include "model/edit/audio_route.h"
 #include "model/audio/mix_track.h"

@@ -6,7 +6,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"
 

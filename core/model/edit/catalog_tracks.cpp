@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/unicode.h"
 #include "model/edit/audio_route_lists.h"
 
 namespace tandra {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <utility>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/canvas.h"
 #include "model/records/frame_size.h"
 #include "model/records/item.h"

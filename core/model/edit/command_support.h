@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "base/clock.h"
 #include "model/records/alias_entry.h"
 #include "model/commands/change_event.h"

@@ -11,8 +11,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "json/record.h"
 #include "model/commands/change_event.h"
 
 namespace tandra {

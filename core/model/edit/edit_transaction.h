@@ -15,7 +15,7 @@
 #include <vector>
 
 #include "base/clock.h"
-#include "json/json.h"
+#include "json/record.h"
 #include "model/commands/change_event.h"
 #include "model/commands/command.h"
 #include "model/commands/command_error.h"

@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-#include "base/base.h"
+#include "base/channel.h"
 #include "model/edit/core_event.h"
 
 namespace tandra {

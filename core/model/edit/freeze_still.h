@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/commands/command.h"
 #include "model/records/filter.h"
 #include "model/state/model_state.h"

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/commands/command.h"
 #include "model/records/item.h"
 #include "model/state/model_state.h"

@@ -9,8 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/blend_mode.h"
 #include "model/records/border.h"
 #include "model/commands/command.h"

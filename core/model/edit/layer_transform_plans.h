@@ -4,7 +4,8 @@
 
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "model/edit/layer_style.h"
 #include "model/state/model_state.h"
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <set>
 
+#include "base/unicode.h"
 #include "model/edit/audio_route_lists.h"
 #include "model/state/model_queries.h"
 

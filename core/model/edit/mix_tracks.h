@@ -11,7 +11,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/audio/audio_channels.h"
 #include "model/audio/mix_track.h"
 #include "model/state/model_state.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <variant>
 
-#include "base/base.h"
+#include "base/uuid.h"
 
 namespace tandra {
 

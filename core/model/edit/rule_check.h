@@ -5,7 +5,7 @@
 
 #include <expected>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/commands/command_error.h"
 #include "model/records/media_point.h"
 #include "model/state/model_state.h"

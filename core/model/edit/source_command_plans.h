@@ -7,7 +7,7 @@
 #include <span>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"
 

@@ -8,8 +8,8 @@
 #include <span>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/state/model_state.h"
 #include "model/usage/usage_source.h"
 

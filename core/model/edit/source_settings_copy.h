@@ -14,8 +14,8 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"
 #include "model/records/property_bag.h"

@@ -9,6 +9,7 @@
 #include "model/records/name.h"
 #include "model/state/model_queries.h"
 #include "model/records/new_id.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/commands/command.h"
 #include "model/state/model_state.h"
 #include "model/records/shot.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/filter.h"
 #include "model/records/property_bag.h"
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "model/records/layer_transition.h"
 #include "model/records/property_bag.h"
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "model/effects/layer_transition_check.h"
 #include "model/records/property_bag.h"
 

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "base/ascii.h"
+#include "base/unicode.h"
 #include "model/state/shader_number.h"
 
 namespace tandra {

@@ -11,7 +11,7 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "model/records/property_value.h"
 #include "model/records/rgba.h"
 

@@ -5,6 +5,8 @@
 #include <string_view>
 #include <variant>
 
+#include "base/unicode.h"
+
 namespace tandra {
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "model/effects/layer_transition_check.h"
 #include "model/records/transition.h"
 

@@ -3,7 +3,7 @@
 #include <array>
 #include <variant>
 
-#include "base/base.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

@@ -4,8 +4,8 @@
 
 #include <concepts>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/transition.h"
 
 namespace tandra {

@@ -7,6 +7,8 @@
 #include <string>
 #include <utility>
 
+#include "base/unicode.h"
+
 namespace tandra {
 
 namespace {

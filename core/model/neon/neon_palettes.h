@@ -12,7 +12,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/uuid.h"
 #include "model/records/month_day.h"
 #include "model/records/neon_records.h"
 #include "model/neon/neon_settings.h"

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <limits>
 
+#include "base/unicode.h"
 #include "model/neon/neon_random.h"
 
 namespace tandra {

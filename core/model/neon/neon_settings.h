@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/neon_records.h"
 #include "model/records/persisted_enums.h"
 #include "model/records/property_bag.h"

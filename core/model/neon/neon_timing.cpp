@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "base/unicode.h"
 #include "model/neon/neon_flashes.h"
 
 namespace tandra {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "model/records/neon_records.h"
 #include "model/neon/neon_settings.h"
 #include "model/records/property_bag.h"

@@ -8,8 +8,9 @@
 #include <cstdint>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/persistent_map.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/name.h"
 #include "model/records/name_json.h"
 #include "model/records/persisted_enums.h"  // AliasReason

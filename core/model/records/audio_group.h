@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/audio_settings.h"
 
 namespace tandra {

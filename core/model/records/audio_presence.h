@@ -6,7 +6,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

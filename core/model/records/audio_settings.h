@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <optional>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 
 namespace tandra {
 

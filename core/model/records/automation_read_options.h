@@ -3,7 +3,7 @@
 // targets, detector references) when such a record is the whole read. Nested in a step or rule,
 // the enclosing record's rules govern.
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

@@ -9,8 +9,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/border_audio.h"
 #include "model/records/finite_number.h"
 #include "model/records/rgba.h"

@@ -8,7 +8,8 @@
 #include <type_traits>
 #include <utility>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/value.h"
 
 namespace tandra {
 

@@ -9,8 +9,12 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "base/uuid.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
+#include "json/write.h"
 #include "model/records/name.h"
 #include "model/records/name_json.h"
 #include "model/records/outer_named.h"

@@ -4,7 +4,7 @@
 
 #include <concepts>
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 #include <concepts>
 #include <cstdint>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/easing.h"
 
 namespace tandra {

@@ -6,8 +6,8 @@
 #include <map>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/fade.h"
 #include "model/records/property_bag.h"
 

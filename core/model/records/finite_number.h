@@ -10,7 +10,10 @@
 #include <string_view>
 #include <type_traits>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 
 namespace tandra {
 

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/crop.h"
 #include "model/records/easing.h"
 #include "model/records/placement.h"

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <variant>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
 
 namespace tandra {
 

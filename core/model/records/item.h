@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/blend_mode.h"
 #include "model/records/clip.h"
 #include "model/records/crop.h"

@@ -5,8 +5,8 @@
 #include <concepts>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 
 namespace tandra {
 

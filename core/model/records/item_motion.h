@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/crop.h"
 #include "model/records/easing.h"
 #include "model/records/placement.h"

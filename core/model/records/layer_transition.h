@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/persisted_enums.h"
 #include "model/records/property_bag.h"
 

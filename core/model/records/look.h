@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/border.h"
 #include "model/records/finite_number.h"
 

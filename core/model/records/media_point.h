@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

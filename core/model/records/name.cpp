@@ -1,6 +1,6 @@
 #include "model/records/name.h"
 
-#include "base/base.h"
+#include "base/unicode.h"
 
 #include <fmt/format.h>
 

@@ -5,7 +5,10 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
+#include "json/write.h"
 #include "model/records/name.h"
 
 namespace tandra::json {

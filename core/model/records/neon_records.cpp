@@ -4,7 +4,9 @@
 #include <cstddef>
 #include <utility>
 
-#include "base/base.h"
+#include "base/error.h"
+#include "base/hex.h"
+#include "base/unicode.h"
 
 namespace tandra {
 

@@ -12,8 +12,11 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "base/uuid.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/records/finite_number.h"
 #include "model/records/persisted_enums.h"
 

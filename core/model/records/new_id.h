@@ -6,7 +6,7 @@
 #include <mutex>
 #include <span>
 
-#include "base/base.h"
+#include "base/uuid.h"
 
 namespace tandra {
 

@@ -19,7 +19,10 @@
 #include <type_traits>
 #include <variant>
 
-#include "json/json.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
+#include "json/write.h"
 
 namespace tandra {
 

@@ -5,7 +5,7 @@
 #include <concepts>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/transform.h"
 
 namespace tandra {

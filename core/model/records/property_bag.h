@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/records/property_value.h"
 
 namespace tandra {

@@ -14,8 +14,9 @@
 #include <utility>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
+#include "json/value.h"
 #include "model/records/rgba.h"
 
 namespace tandra {

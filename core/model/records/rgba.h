@@ -6,7 +6,7 @@
 #include <concepts>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/finite_number.h"
 
 namespace tandra {

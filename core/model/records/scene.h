@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "json/record_out_of_line.h"
 #include "model/records/filter.h"
 #include "model/records/move_item.h"

@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 
 namespace tandra {
 

@@ -5,8 +5,8 @@
 #include <concepts>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/frame_size.h"
 #include "model/records/item.h"
 

@@ -11,8 +11,8 @@
 #include <type_traits>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/automation_read_options.h"
 
 namespace tandra {

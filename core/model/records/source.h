@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "json/record_out_of_line.h"
 #include "model/records/audio_presence.h"
 #include "model/records/audio_settings.h"

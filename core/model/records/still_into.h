@@ -9,8 +9,8 @@
 #include <string>
 #include <variant>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/records/automation_read_options.h"
 
 namespace tandra {

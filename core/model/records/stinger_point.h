@@ -8,8 +8,11 @@
 #include <optional>
 #include <string_view>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "json/read_error.h"
+#include "json/record.h"
+#include "json/value.h"
+#include "json/write.h"
 
 namespace tandra {
 

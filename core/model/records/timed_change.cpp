@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "base/base.h"
+#include "base/saturate.h"
 
 namespace tandra {
 

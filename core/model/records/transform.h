@@ -7,7 +7,7 @@
 #include <optional>
 #include <utility>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/turn3d.h"
 
 namespace tandra {

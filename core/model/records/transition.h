@@ -10,7 +10,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/record_out_of_line.h"
 #include "model/records/easing.h"
 #include "model/records/property_bag.h"

@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/persisted_enums.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <string>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/persisted_enums.h"
 #include "model/records/rgba.h"
 

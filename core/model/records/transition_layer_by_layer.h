@@ -5,7 +5,7 @@
 #include <concepts>
 #include <cstdint>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/layer_transition.h"
 #include "model/records/persisted_enums.h"
 

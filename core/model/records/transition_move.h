@@ -6,7 +6,7 @@
 #include <concepts>
 #include <optional>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/easing.h"
 #include "model/records/persisted_enums.h"
 

@@ -5,7 +5,7 @@
 #include <concepts>
 #include <string>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/records/property_bag.h"
 
 namespace tandra {

@@ -5,7 +5,7 @@
 
 #include <concepts>
 
-#include "json/json.h"
+#include "json/record.h"
 
 namespace tandra {
 

@@ -6,7 +6,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/automation/condition.h"
 #include "model/records/persisted_enums.h"
 

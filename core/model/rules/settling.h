@@ -10,7 +10,7 @@
 #include <set>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/filter.h"
 #include "model/records/item.h"
 #include "model/state/layer_transition_plan.h"

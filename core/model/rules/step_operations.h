@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/automation/step.h"
 #include "model/automation/timer_records.h"
 

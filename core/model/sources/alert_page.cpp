@@ -1,6 +1,9 @@
 #include "model/sources/alert_page.h"
 
+#include <algorithm>
 #include <array>
+
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/source.h"
 
 namespace tandra {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "base/unicode.h"
 #include "model/sources/plugin_naming_key.h"
 #include "model/sources/plugin_settings.h"
 #include "model/sources/plugin_settings_options.h"

@@ -15,8 +15,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/error.h"
+#include "json/value.h"
 #include "model/records/property_bag.h"
 #include "model/records/rgba.h"
 

@@ -4,7 +4,7 @@
 // display name, whether it is offered and its current value (the remote-control state of a
 // source and the C interface). Built on demand; their members come out in byte order of names.
 
-#include "json/json.h"
+#include "json/value.h"
 #include "model/sources/plugin_settings.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json.h"
+#include "json/value.h"
 #include "model/sources/plugin_settings.h"
 
 namespace tandra {

@@ -8,6 +8,9 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/hex.h"
+#include "base/saturate.h"
+#include "base/unicode.h"
 #include "model/records/media_point.h"
 #include "model/records/neon_records.h"
 #include "model/sources/plugin_settings.h"

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <variant>
 
+#include "base/saturate.h"
+
 namespace tandra {
 namespace {
 

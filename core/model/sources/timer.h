@@ -10,7 +10,7 @@
 #include <string>
 #include <string_view>
 
-#include "base/base.h"
+#include "base/error.h"
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"
 #include "model/automation/timer_records.h"

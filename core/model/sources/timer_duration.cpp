@@ -7,7 +7,7 @@
 #include <system_error>
 
 #include "base/ascii.h"
-#include "base/base.h"
+#include "base/unicode.h"
 #include "model/sources/timer.h"
 
 namespace tandra {

@@ -1,6 +1,6 @@
 #include "model/state/item_at_moment.h"
 
-#include "base/base.h"
+#include "base/saturate.h"
 #include "model/state/reveal_timing.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/item.h"
 #include "model/records/layer_transition.h"
 #include "model/state/model_state.h"

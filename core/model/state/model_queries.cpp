@@ -4,6 +4,8 @@
 #include <set>
 #include <vector>
 
+#include "base/clock.h"
+
 namespace tandra {
 
 namespace {

@@ -14,8 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
 #include "model/records/item_location.h"
 #include "model/state/model_state.h"
 

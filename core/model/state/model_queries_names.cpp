@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/unicode.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {

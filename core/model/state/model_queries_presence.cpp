@@ -4,6 +4,7 @@
 #include <limits>
 #include <tuple>
 
+#include "base/saturate.h"
 #include "model/state/model_queries.h"
 #include "model/state/reveal_timing.h"
 

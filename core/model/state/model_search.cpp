@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "base/saturate.h"
+
 namespace tandra {
 
 std::optional<Uuid> next_obs_group_scene(const ModelState& state,

@@ -8,7 +8,7 @@
 #include <span>
 #include <string_view>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/state/model_state.h"
 #include "model/records/neon_records.h"
 

@@ -1,5 +1,6 @@
 #include "model/state/model_state.h"
 
+#include "base/fatal.h"
 #include "model/records/new_id.h"
 
 namespace tandra {

@@ -11,7 +11,9 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
+#include "base/persistent_map.h"
+#include "base/persistent_vector.h"
+#include "base/uuid.h"
 #include "model/records/alias_entry.h"
 #include "model/records/audio_group.h"
 #include "model/records/audio_settings.h"

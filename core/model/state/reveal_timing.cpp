@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "base/base.h"
+#include "base/saturate.h"
 
 namespace tandra {
 namespace {

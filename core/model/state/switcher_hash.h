@@ -6,7 +6,7 @@
 #include <bit>
 #include <cstdint>
 
-#include "base/base.h"
+#include "base/uuid.h"
 
 namespace tandra {
 

@@ -5,6 +5,7 @@
 #include <numeric>
 #include <vector>
 
+#include "base/saturate.h"
 #include "model/state/switcher_hash.h"
 
 namespace tandra {

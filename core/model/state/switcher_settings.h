@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

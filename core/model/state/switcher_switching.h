@@ -7,7 +7,7 @@
 #include <span>
 #include <string>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/state/model_state.h"
 #include "model/records/switch_step.h"
 

@@ -2,7 +2,7 @@
 
 #include <variant>
 
-#include "base/base.h"
+#include "base/unicode.h"
 #include "model/text_tokens/text_tokens.h"
 
 namespace tandra {

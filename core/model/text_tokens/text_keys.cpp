@@ -1,6 +1,6 @@
 #include "model/text_tokens/text_keys.h"
 
-#include "base/base.h"
+#include "base/unicode.h"
 
 #include <optional>
 

@@ -7,7 +7,7 @@
 #include <set>
 #include <span>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/automation/detector.h"
 #include "model/automation/rule.h"
 #include "model/usage/uuids_in_text.h"

@@ -2,6 +2,8 @@
 
 #include <limits>
 
+#include "base/unicode.h"
+
 namespace tandra {
 
 std::string case_folded_key(std::string_view text) {

@@ -3,7 +3,7 @@
 
 #include <set>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/records/transition.h"
 #include "model/usage/uuids_in_text.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 #include <vector>
 
-#include "base/base.h"
+#include "base/uuid.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -12,8 +12,8 @@
 #include <variant>
 #include <vector>
 
-#include "base/base.h"
-#include "json/json.h"
+#include "base/uuid.h"
+#include "json/record.h"
 #include "model/state/model_state.h"
 
 namespace tandra {

@@ -7,7 +7,7 @@
 #include <functional>
 #include <unordered_set>
 
-#include "base/base.h"
+#include "base/uuid.h"
 
 namespace tandra {
 

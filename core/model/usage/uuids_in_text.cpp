@@ -1,7 +1,10 @@
 #include "model/usage/uuids_in_text.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
+
+#include "base/hex.h"
 
 namespace tandra {
 namespace {

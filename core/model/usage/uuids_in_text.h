@@ -2,12 +2,13 @@
 // Finding the ids a record mentions in its JSON text, wherever they stand (in nested records,
 // even inside a text member), so that deleting or replacing what they name can find every use.
 
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <string_view>
 
-#include "base/base.h"
+#include "base/uuid.h"
 
 namespace tandra {
 

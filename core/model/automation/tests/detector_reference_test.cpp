@@ -5,7 +5,6 @@
 
 #include <string>
 
-#include "json/json.h"
 #include "json/testing/record_test_support.h"
 #include "model/automation/detector_reference.h"
 #include "model/records/tests/automation_outcomes.h"

@@ -7,7 +7,7 @@
 #include <string_view>
 #include <utility>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "model/automation/expression.h"
 #include "model/records/tests/automation_outcomes.h"

@@ -6,7 +6,7 @@
 #include <limits>
 #include <string>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "model/automation/logic_value.h"
 #include "model/records/tests/automation_outcomes.h"

@@ -31,9 +31,10 @@ TEST(StepMedia, ReadsMutingVolumesMediaAndOutputs) {
          R"(ok {"kind":"set_volume","source":")" ID R"(","gain_db":null})"},
         {R"({"kind": "set_volume", "source": ")" ID R"(", "gain_db": -6})",
          R"(ok {"kind":"set_volume","source":")" ID R"(","gain_db":-6.0})"},
-        // Beyond the 32-bit range the gain is infinite, which is written as silent.
+        // Beyond the 32-bit range the gain would be infinite, which is written as silent and
+        // read back as another step: refused.
         {R"({"kind": "set_volume", "source": ")" ID R"(", "gain_db": 1e300})",
-         R"(ok {"kind":"set_volume","source":")" ID R"(","gain_db":null})"},
+         "invalid value: floating point `1e300`, expected f32"},
         {R"({"kind": "restart_media", "source": ")" ID R"(", "from": 0})",
          R"(ok {"kind":"restart_media","source":")" ID R"("})"},
         {R"({"kind": "output", "to": "on", "output": "replay_buffer"})",

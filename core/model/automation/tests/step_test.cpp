@@ -7,8 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json.h"
 #include "json/testing/record_test_support.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 #include "model/automation/step.h"
 
 namespace tandra {

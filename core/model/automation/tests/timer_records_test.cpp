@@ -10,8 +10,9 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
+#include "json/write.h"
 #include "model/automation/timer_records.h"
 
 namespace tandra {

@@ -7,7 +7,6 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
 #include "json/testing/record_test_support.h"
 #include "model/clip_wall/clip_wall_layout.h"
 #include "model/clip_wall/clip_wall_ops.h"

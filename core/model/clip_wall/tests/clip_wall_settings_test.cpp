@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "json/json.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 #include "model/clip_wall/clip_wall_settings.h"
 
 namespace tandra {

@@ -7,8 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
 #include "json/testing/record_test_support.h"
+#include "json/text_reader.h"
+#include "json/write.h"
 #include "model/clip_wall/clip_wall_state.h"
 
 namespace tandra {

@@ -5,8 +5,7 @@
 #include "json/write.h"
 #include "model/commands/change_event.h"
 
-#include "base/base.h"
-#include "json/json.h"
+#include "json/record.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/commands/command.h"
 
 namespace tandra {

@@ -4,7 +4,10 @@
 
 #include <string>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "json/write.h"
 #include "model/devices/device_identity_property.h"
 
 namespace tandra {

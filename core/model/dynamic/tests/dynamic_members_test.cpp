@@ -12,6 +12,7 @@
 #include "model/dynamic/dynamic_validate.h"
 #include "model/automation/picture_library.h"
 #include "model/state/tests/model_fixtures.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "tests/edit_test_support.h"
 #include "model/state/tests/model_fixtures.h"
 

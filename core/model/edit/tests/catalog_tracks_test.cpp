@@ -5,6 +5,7 @@
 #include <limits>
 #include <vector>
 
+#include "json/write.h"
 #include "model/edit/catalog_tracks.h"
 
 namespace tandra {

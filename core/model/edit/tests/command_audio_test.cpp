@@ -9,7 +9,7 @@
 #include <tuple>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/commands/command.h"
 #include "model/edit/command_apply.h"
 #include "tests/edit_test_support.h"

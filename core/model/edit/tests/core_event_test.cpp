@@ -3,8 +3,7 @@
 #include "model/commands/change_event.h"
 #include "model/edit/core_event.h"
 
-#include "base/base.h"
-#include "json/json.h"
+#include "json/record.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,6 @@
 #include "model/edit/event_fanout.h"
 #include "model/edit/event_subscription.h"
 
-#include "base/base.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,9 @@
 #include <utility>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 #include "model/automation/rule.h"
 #include "model/edit/rule_check.h"
 #include "model/state/tests/model_fixtures.h"

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/effects/transition_check.h"
 
 namespace tandra {

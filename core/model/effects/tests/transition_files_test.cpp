@@ -7,7 +7,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/effects/transition_files.h"
 #include "model/usage/transition_referenced_ids.h"
 

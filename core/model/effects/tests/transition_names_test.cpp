@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/effects/transition_names.h"
 
 namespace tandra {

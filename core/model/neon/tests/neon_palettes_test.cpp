@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/neon/neon_palettes.h"
 
 namespace tandra {

@@ -10,7 +10,8 @@
 #include <utility>
 #include <vector>
 
-#include "json/json.h"
+#include "json/text_reader.h"
+#include "json/write.h"
 #include "model/neon/neon_timing.h"
 
 namespace tandra {

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "model/records/audio_presence.h"
 

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "model/records/automation_read_options.h"
 

@@ -9,8 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
+#include "json/value.h"
+#include "json/write.h"
 #include "model/records/border_audio.h"
 
 namespace tandra {

@@ -10,8 +10,9 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
+#include "json/text_reader.h"
 #include "model/records/clip.h"
 #include "model/records/fade.h"
 #include "model/records/framing.h"

@@ -11,8 +11,9 @@
 #include <string>
 #include <string_view>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
+#include "json/write.h"
 #include "model/records/media_point.h"
 
 namespace tandra {

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "model/records/neon_records.h"
 

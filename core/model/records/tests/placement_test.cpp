@@ -7,7 +7,7 @@
 #include <string_view>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "model/records/placement.h"
 

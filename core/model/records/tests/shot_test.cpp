@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "model/records/shot.h"
 #include "tests/automation_outcomes.h"

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
 #include "model/records/still_into.h"
 #include "tests/automation_outcomes.h"

@@ -11,8 +11,10 @@
 #include <string_view>
 #include <variant>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "json/testing/record_test_support.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 #include "model/records/placement.h"
 #include "model/records/transform.h"
 #include "model/records/turn3d.h"

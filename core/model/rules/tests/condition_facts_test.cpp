@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/rules/condition_facts.h"
 #include "model/automation/trigger_studio.h"
 

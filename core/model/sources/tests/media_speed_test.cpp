@@ -7,7 +7,9 @@
 #include <string>
 #include <utility>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 #include "model/sources/media_speed.h"
 
 namespace tandra {

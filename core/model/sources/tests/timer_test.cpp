@@ -11,7 +11,9 @@
 #include <utility>
 #include <vector>
 
-#include "json/json.h"
+#include "json/record.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 #include "model/sources/timer.h"
 
 namespace tandra {

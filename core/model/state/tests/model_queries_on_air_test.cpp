@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "json/json.h"
+#include "json/record.h"
 #include "model/state/model_queries.h"
 #include "model/automation/picture_library.h"
 #include "tests/model_fixtures.h"

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "base/clock.h"
 #include "model/state/model_queries.h"
 #include "tests/model_fixtures.h"
 

@@ -1,7 +1,6 @@
 #include "base/unicode.h"
 #include "model/text_tokens/text_keys.h"
 
-#include "base/base.h"
 
 #include <gtest/gtest.h>
 

@@ -13,6 +13,7 @@
 #include "model/usage/unused_sources.h"
 #include "model/usage/uuids_in_text.h"
 #include "model/state/tests/model_fixtures.h"
+#include "base/unicode.h"
 
 namespace tandra {
 namespace {

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <deque>
+#include <memory>
+#include <utility>
+
+#include "audio/mixer.h"
+#include "audio/split.h"
+#include "base/channel.h"
+#include "mixer_fixture.h"
+
+namespace tandra::audio {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::MixerFixture;
+using testing::pushed_plan;
+
+// Stem k is the block fed at the asked time, times k + 1; it delivers while `ready` is set.
+struct Scaling final : Splitter {
+    explicit Scaling(std::shared_ptr<bool> ready) : ready(std::move(ready)) {}
+    void feed(std::span<const float, block_samples> block, std::chrono::nanoseconds time,
+              uint64_t) override {
+        Block copy;
+        std::copy(block.begin(), block.end(), copy.begin());
+        fed.emplace_back(time, copy);
+    }
+    bool stems_at(std::chrono::nanoseconds time, std::span<Block> stems) override {
+        if (!*ready) {
+            return false;
+        }
+        for (const auto& [at, block] : fed) {
+            if (at == time) {
+                for (std::size_t k = 0; k < stems.size(); ++k) {
+                    for (std::size_t i = 0; i < block_samples; ++i) {
+                        stems[k][i] = block[i] * static_cast<float>(k + 1);
+                    }
+                }
+                return true;
+            }
+        }
+        return false;
+    }
+    std::shared_ptr<bool> ready;
+    std::deque<std::pair<std::chrono::nanoseconds, Block>> fed;
+};
+
+Block dc(float value) {
+    Block block;
+    block.fill(value);
+    return block;
+}
+
+TEST(SplitStems, ALateSplitterGivesTheInputOf40MsEarlierOnStemZeroAndSilenceElsewhere) {
+    auto ready = std::make_shared<bool>(false);
+    SplitEntry entry;
+    entry.source = "a";
+    entry.stems = 3;
+    entry.splitter = std::make_unique<Scaling>(ready);
+    SplitState state = *make_split_state(entry);
+    for (uint64_t period = 0; period < 6; ++period) {
+        feed_splitter(state, dc(static_cast<float>(period + 1)), period * 10ms, period);
+        // 1920 frames are four periods: silence first, then the block of four periods back.
+        const float expected = period < 4 ? 0.0f : static_cast<float>(period - 3);
+        EXPECT_EQ(state.stems[0][0], expected) << period;
+        EXPECT_EQ(state.stems[0][959], expected) << period;
+        EXPECT_EQ(state.stems[2][5], 0.0f);
+    }
+    EXPECT_EQ(state.misses, 6u);
+    EXPECT_EQ(state.periods_fed, 6u);
+    EXPECT_FALSE(state.last_produced);
+
+    *ready = true;
+    feed_splitter(state, dc(7.0f), 60ms, 6);
+    EXPECT_EQ(state.last_produced, 6u);
+    EXPECT_EQ(state.misses, 6u);
+    EXPECT_EQ(state.stems[0][0], 3.0f);  // the block fed at 20 ms
+    EXPECT_EQ(state.stems[2][0], 9.0f);
+}
+
+TEST(SplitStems, ALatencyBeyondTwoSecondsIsHeldThere) {
+    SplitEntry entry;
+    entry.source = "a";
+    entry.latency_frames = ~uint64_t{0};
+    entry.splitter = std::make_unique<Splitter>();
+    SplitState state = *make_split_state(entry);
+    EXPECT_EQ(state.latency_frames, max_split_latency_frames);
+    entry.latency_frames = 480;
+    update_split_state(state, entry);
+    EXPECT_EQ(state.latency_frames, 480u);
+    entry.latency_frames = 1u << 30;
+    update_split_state(state, entry);
+    EXPECT_EQ(state.latency_frames, max_split_latency_frames);
+}
+
+InputPlan row_plan(std::string id, std::string parent, uint64_t stem, uint32_t tracks) {
+    InputPlan plan = pushed_plan(std::move(id), tracks);
+    plan.kind = input_kind::SplitRow{std::move(parent), stem};
+    return plan;
+}
+
+void add_split(MixerFixture& mixer, std::shared_ptr<bool> ready, uint64_t mode,
+               uint64_t latency) {
+    mixer.shared.splits.emplace();
+    SplitEntry entry;
+    entry.source = "a";
+    entry.kind = 1;
+    entry.stems = 2;
+    entry.mode = mode;
+    entry.latency_frames = latency;
+    entry.splitter = std::make_unique<Scaling>(std::move(ready));
+    mixer.shared.splits->push_back(std::move(entry));
+}
+
+TEST(SplitStems, InReplaceModeTheParentPlaysStemZeroAndEachRowItsStem) {
+    MixerFixture mixer;
+    auto ready = std::make_shared<bool>(true);
+    add_split(mixer, ready, 0, 0);
+    mixer.configure({pushed_plan("a", 0b001), row_plan("a-1", "a", 1, 0b010),
+                     row_plan("a-5", "a", 5, 0b100)});
+    mixer.prime(0.25f, 0.25f);
+    for (int i = 0; i < 6; ++i) {
+        mixer.steady_period(0.25f, 0.25f);
+    }
+    EXPECT_EQ(mixer.state.tracks[0][100], 0.25f);  // stem 0: the input 40 ms earlier
+    EXPECT_EQ(mixer.state.tracks[1][100], 0.5f);   // the row of stem 1
+    EXPECT_EQ(mixer.state.tracks[2][100], 0.0f);   // no stem 5: silence
+    const std::vector<SourceLevels>& levels = mixer.state.levels;
+    ASSERT_GE(levels.size(), 1u);
+    EXPECT_EQ(levels[0].source, "a");
+    EXPECT_EQ(levels[0].latency, 1920u);
+
+    // Late, the rows fall silent and the parent plays its own sound of 40 ms earlier.
+    *ready = false;
+    const uint64_t misses = mixer.state.splits[0].misses;
+    mixer.steady_period(0.125f, 0.125f);
+    EXPECT_EQ(mixer.state.tracks[0][100], 0.25f);
+    EXPECT_EQ(mixer.state.tracks[1][100], 0.0f);
+    EXPECT_EQ(mixer.state.splits[0].misses, misses + 1);
+}
+
+TEST(SplitStems, InVodModeTheStreamKeepsTheSourceAndTheVodMixWaitsForTheSplitter) {
+    MixerFixture mixer;
+    auto ready = std::make_shared<bool>(true);
+    const uint64_t latency = 0;  // this splitter adds nothing to the fixed 40 ms
+    add_split(mixer, ready, 1, latency);
+    InputPlan plain = pushed_plan("b", 0b001);
+    mixer.configure({pushed_plan("a", 0b001), row_plan("a-1", "a", 1, 0b010), plain});
+    auto [sender, vod] = make_channel<TapBlock>(100);
+    mixer.shared.vod_sources->ids = {"a", "a-1", "b"};
+    mixer.shared.source_taps.push_back(SourceTap{mixer.shared.vod_sources, std::move(sender)});
+
+    mixer.prime(0.25f, 0.25f);
+    for (int i = 0; i < 8; ++i) {
+        mixer.steady_period(0.25f, 0.25f);
+    }
+    // The stream hears "a" as it is, not its split, and never the VOD-only row.
+    EXPECT_EQ(mixer.state.tracks[0][100], 0.5f);  // a + b
+    EXPECT_EQ(mixer.state.tracks[1][100], 0.0f);
+    EXPECT_EQ(mixer.state.buses[0][100], 0.0f);
+
+    TapBlock last;
+    while (auto block = vod.try_recv()) {
+        last = std::move(*block);
+    }
+    ASSERT_TRUE(last.samples);
+    // Stem 0 of "a" (0.25), stem 1 from the row (0.5) and "b" held back to meet them (0.25).
+    EXPECT_EQ((*last.samples)[100], 1.0f);
+    const auto expected_time =
+        period_start_time(mixer.state.start, mixer.state.index - 1) -
+        std::chrono::nanoseconds((1920 + latency) * 1'000'000'000 / 48000);
+    EXPECT_EQ(last.start, expected_time);
+
+    // Louder from now on: the VOD mix turns over in one step, "b" in step with the split.
+    std::vector<float> heard_over_time;
+    for (int i = 0; i < 16; ++i) {
+        mixer.steady_period(0.5f, 0.5f);
+        while (auto block = vod.try_recv()) {
+            heard_over_time.push_back((*block->samples)[100]);
+        }
+    }
+    ASSERT_EQ(heard_over_time.size(), 16u);
+    for (float sample : heard_over_time) {
+        EXPECT_TRUE(sample == 1.0f || sample == 2.0f) << sample;
+    }
+    EXPECT_EQ(heard_over_time.front(), 1.0f);
+    EXPECT_EQ(heard_over_time.back(), 2.0f);
+}
+
+}  // namespace
+}  // namespace tandra::audio
