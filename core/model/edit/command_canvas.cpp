@@ -181,7 +181,9 @@ CommandOutcome apply(ModelState& state, commands::AddCanvas&& command, const Clo
         return std::unexpected(command_errors::DuplicateId{command.id});
     }
     TRY(check_canvas_size(command.resolution.width, command.resolution.height));
-    // Only the fraction rule: a very low whole fraction of the main rate is still accepted.
+    // The same range set_canvas_fps keeps, so no canvas is made at a rate it could not be set
+    // to (a whole fraction such as 1/1000 of the main rate would give a frame every 16 minutes).
+    TRY(check_frame_rate(command.fps.num, command.fps.den));
     TRY(check_rate_fraction(TRY(main_rate(state)), command.fps));
     auto parsed = parse_name(command.name.value_or("Vertical"));
     if (!parsed) {

@@ -175,13 +175,19 @@ TEST_F(CommandCanvas, OnlyOneVerticalCanvasIsAdded) {
         {"rate", vertical_canvas_named(std::nullopt, {7, 1}),
          command_errors::ValueOutOfRange{
              "7/1 fps: the canvas frame rate or a whole fraction of it"}},
+        {"whole fraction below one a second", vertical_canvas_named(std::nullopt, {1, 2}),
+         command_errors::ValueOutOfRange{"1/2 fps: 1 to 240 frames a second"}},
+        {"a thousandth", vertical_canvas_named(std::nullopt, {1, 1000}),
+         command_errors::ValueOutOfRange{"1/1000 fps: 1 to 240 frames a second"}},
+        {"zero part", vertical_canvas_named(std::nullopt, {30, 0}),
+         command_errors::ValueOutOfRange{"frame rate"}},
         {"name taken", vertical_canvas_named(" main "), command_errors::NameTaken{"main"}},
         {"blank name", vertical_canvas_named("  "),
          command_errors::InvalidName{"a name can't be empty"}},
     });
 
-    // A rate far below what set_canvas_fps takes is still a whole fraction of the main rate.
-    const commands::AddCanvas add = vertical_canvas_named(std::nullopt, {1, 2});
+    // The lowest rate set_canvas_fps takes, a whole fraction of the main rate.
+    const commands::AddCanvas add = vertical_canvas_named(std::nullopt, {1, 1});
     const auto events = edit_undo_redo({add});
     EXPECT_EQ(without_committed(events),
               (std::vector<ChangeEvent>{NodeCreatedEvent{add.id}, CanvasChangedEvent{add.id}}));
