@@ -66,6 +66,19 @@ TANDRA_API char* core_undo_labels(TandraCore* core);
 /* A new time-ordered id as 36-character text (not JSON). */
 TANDRA_API char* core_new_id(void);
 
+/* Monitor bus `bus` (1 to 4) plays on `device` (null: off; "": the system's default output) at
+ * `volume` (0 to 1); the bus opens while some source sends to it. Answers {"ok":true} or
+ * {"error": text}. */
+TANDRA_API char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* device,
+                                            float volume);
+
+/* {"sources":[{"source","error","peak_db":[l,r],"rms_db":[l,r],"latency","underruns",
+ * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
+TANDRA_API char* core_audio_levels(TandraCore* core);
+
+/* {"running":bool,"host_error":text|null,"monitor_buses":[{"device","volume","in_use","error"}]} */
+TANDRA_API char* core_audio_status(TandraCore* core);
+
 #ifdef __cplusplus
 }
 #endif
