@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "base/uuid.h"
+#include "ffi/on_air_sources.h"
 #include "model/audio/audio_filter_params.h"
 #include "model/records/property_bag.h"
 #include "model/usage/unused_sources.h"
@@ -137,12 +138,17 @@ audio::InputKind source_sound_kind(const Source& source) {
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
                                                  const SoundKindOf& kind_of) {
     const std::set<Uuid> used = used_source_ids(state);
+    const std::set<Uuid> on_air = on_air_sources(state);
     std::vector<audio::InputPlan> plans;
     for (const auto& [id, source] : state.sources) {
         if (!source->audio || !used.contains(id)) {
             continue;
         }
-        plans.push_back(source_input_plan(*source, *source->audio, kind_of(*source)));
+        audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));
+        plan.on_air = on_air.contains(id);
+        // Sound fades in and out with the picture's transition.
+        plan.on_air_fade_ms = state.transition.duration_ms;
+        plans.push_back(std::move(plan));
     }
     return plans;
 }

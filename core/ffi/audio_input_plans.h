@@ -29,7 +29,7 @@ audio::InputKind source_sound_kind(const Source& source);
 using SoundKindOf = std::function<audio::InputKind(const Source&)>;
 
 // One plan for every source with sound that some scene uses, in the sources' order, its sound
-// taken from what `kind_of` answers.
+// taken from what `kind_of` answers; on air while a program scene shows it.
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
                                                  const SoundKindOf& kind_of = source_sound_kind);
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <optional>
@@ -13,7 +14,9 @@
 #include "ffi/audio_input_plans.h"
 #include "model/records/audio_settings.h"
 #include "model/records/filter.h"
+#include "model/records/item.h"
 #include "model/records/item_content.h"
+#include "model/records/scene.h"
 #include "model/records/new_id.h"
 #include "model/records/property_value.h"
 #include "model/records/source.h"
@@ -150,6 +153,50 @@ TEST(PlanSourceInputs, PlansTheHeardSourcesThatASceneUses) {
     ASSERT_EQ(plans.size(), 1u);
     EXPECT_EQ(plans[0].id, uuid_text(mic));
     EXPECT_EQ(plans[0].kind, audio::InputKind(audio::input_kind::Device{"pipewire:usb_mic"}));
+}
+
+TEST(PlanSourceInputs, ASourceIsOnAirWhileTheProgramSceneShowsIt) {
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid program = state.scene_order[0];
+    const Uuid other = testing::add_scene(state, "Other");
+    const Uuid inner = testing::add_scene(state, "Inner");
+    const Uuid silent = testing::add_scene(state, "Silent");
+    testing::edit_scene(state, silent, [](Scene& s) { s.no_audio = true; });
+    struct Shown {
+        const char* name;
+        Uuid scene;
+        bool visible;
+        bool on_air;
+    };
+    const std::vector<Shown> shown = {
+        {"Mic", program, true, true},
+        {"Hidden", program, false, false},
+        {"Elsewhere", other, true, false},
+        {"Nested", inner, true, true},
+        {"Muffled", silent, true, false},
+    };
+    std::vector<Uuid> ids;
+    for (const Shown& s : shown) {
+        const Uuid id = testing::add_source(state, s.name, "tandra.media");
+        testing::edit_source(state, id, [](Source& source) {
+            source.audio = AudioSettings{};
+            source.audio->gain_db = 0.0f;
+        });
+        const Uuid layer = testing::add_layer(state, s.scene, item_contents::Source{id});
+        testing::edit_layer(state, layer, [&](Item& item) { item.visible = s.visible; });
+        ids.push_back(id);
+    }
+    testing::add_layer(state, program, item_contents::Scene{inner});
+    testing::add_layer(state, program, item_contents::Scene{silent});
+
+    const std::vector<audio::InputPlan> plans = plan_source_inputs(state);
+    for (std::size_t i = 0; i < shown.size(); ++i) {
+        auto plan = std::find_if(plans.begin(), plans.end(),
+                                 [&](const audio::InputPlan& p) { return p.id == uuid_text(ids[i]); });
+        ASSERT_NE(plan, plans.end()) << shown[i].name;
+        EXPECT_EQ(plan->on_air, shown[i].on_air) << shown[i].name;
+        EXPECT_EQ(plan->on_air_fade_ms, state.transition.duration_ms) << shown[i].name;
+    }
 }
 
 }  // namespace

@@ -17,6 +17,8 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
+#include "audio/audio_shared.h"
+#include "base/channel.h"
 #include "base/uuid.h"
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
@@ -180,6 +182,9 @@ TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine)
     audio::AudioEngine& engine = *core->audio->engine;
     const std::string tone_id = uuid_text(tone);
     const std::string mic_id = uuid_text(mic);
+    // Track 1 carries what viewers hear: the microphone, on air in the program scene; the tone
+    // plays in the headphones only.
+    Receiver<audio::TapBlock> track = engine.add_track_tap(0, 1000);
 
     uint64_t frame = 0;
     double loudest = -200.0;
@@ -209,6 +214,13 @@ TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine)
     ASSERT_GE(loud_reads, 20) << take(core_audio_levels(core.get())) << "\n"
                               << take(core_audio_status(core.get()));
     EXPECT_NEAR(loudest, -6.0206, 0.2);
+    float track_peak = 0.0f;
+    while (auto block = track.try_recv()) {
+        for (float sample : *block->samples) {
+            track_peak = std::max(track_peak, std::fabs(sample));
+        }
+    }
+    EXPECT_NEAR(20.0 * std::log10(track_peak), -6.0206, 0.2);
 }
 
 }  // namespace
