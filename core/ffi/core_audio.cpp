@@ -66,6 +66,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         explicit Applied(std::shared_ptr<audio::DeviceHost> host) : devices(std::move(host)) {}
         DeviceResolutionCache devices;
         std::optional<uint64_t> host_changes;
+        std::optional<std::string> default_input;
         std::optional<std::string> default_output;
         std::optional<std::vector<audio::InputPlan>> plans;
         std::array<bool, monitor_bus_count> in_use{};
@@ -77,12 +78,21 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             return;
         }
         if (audio->host && applied->host_changes != audio->host->changes()) {
+            // The first look only learns the defaults; later ones tell the engine what moved.
+            const bool first = !applied->host_changes;
             applied->host_changes = audio->host->changes();
+            std::optional<std::string> input = audio::default_input_device_id(*audio->host);
             std::optional<std::string> output = audio::default_output_device_id(*audio->host);
-            if (output != applied->default_output) {
+            const bool input_moved = input != applied->default_input;
+            const bool output_moved = output != applied->default_output;
+            if (output_moved) {
                 applied->devices.forget_default_references();
-                applied->default_output = std::move(output);
             }
+            if (!first && (input_moved || output_moved)) {
+                audio->engine->notify_default_devices_changed(input_moved, output_moved);
+            }
+            applied->default_input = std::move(input);
+            applied->default_output = std::move(output);
         }
         const auto now = std::chrono::steady_clock::now();
         std::vector<audio::InputPlan> plans =
