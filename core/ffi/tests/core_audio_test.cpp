@@ -223,5 +223,38 @@ TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine)
     EXPECT_NEAR(20.0 * std::log10(track_peak), -6.0206, 0.2);
 }
 
+// The front end shows why a source is silent: the reason travels as its meter's error.
+TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid mic = testing::add_source(state, "Mic", "tandra.audio_input");
+    testing::edit_source(state, mic, [](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("device", Value(PropertyText{"no-such-microphone"}));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{mic});
+    ScratchFolder folder;
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+
+    const std::string expected = "the device it used (no-such-microphone) isn't connected";
+    std::string answer;
+    bool reported = false;
+    for (int tries = 0; tries < 300 && !reported; ++tries) {
+        answer = take(core_audio_levels(core.get()));
+        const json::Value levels = parsed(answer);
+        for (const json::Value& entry : *levels.find("sources")->if_array()) {
+            reported = reported || (*entry.find("source") == json::Value(uuid_text(mic)) &&
+                                    *entry.find("error") == json::Value(expected) &&
+                                    *entry.find("state") == json::Value("unavailable"));
+        }
+        if (!reported) {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    EXPECT_TRUE(reported) << answer;
+}
+
 }  // namespace
 }  // namespace tandra
