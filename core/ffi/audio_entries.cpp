@@ -1,4 +1,4 @@
-// The C entry points of the core's audio: monitor buses and meter levels.
+// The C entry points of the core's audio: monitor buses, headphones, meter levels and status.
 
 #include <cmath>
 #include <cstdint>
@@ -13,6 +13,7 @@
 #include "base/unicode.h"
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
+#include "ffi/core_services.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/value.h"
@@ -105,6 +106,17 @@ char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* dev
     });
 }
 
+void core_audio_set_headphones_on_air(TandraCore* core, int32_t on) {
+    guarded_audio("core_audio_set_headphones_on_air", [&] {
+        if (core == nullptr || !core->audio) {
+            return;
+        }
+        if (core->audio->headphones_on_air.exchange(on != 0) != (on != 0)) {
+            wake_audio_bridge(core->audio_bridge);
+        }
+    });
+}
+
 char* core_audio_levels(TandraCore* core) {
     return guarded_audio("core_audio_levels", [&]() -> char* {
         if (core == nullptr) {
@@ -130,6 +142,7 @@ char* core_audio_status(TandraCore* core) {
         json::Object answer;
         const bool running = core->audio && core->audio->engine;
         answer["running"] = running;
+        answer["headphones_on_air"] = core->audio && core->audio->headphones_on_air.load();
         answer["host_error"] = core->audio && core->audio->host_error
                                    ? json::Value(*core->audio->host_error)
                                    : json::Value(nullptr);

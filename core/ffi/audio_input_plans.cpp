@@ -136,7 +136,8 @@ audio::InputKind source_sound_kind(const Source& source) {
 }
 
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
-                                                 const SoundKindOf& kind_of) {
+                                                 const SoundKindOf& kind_of,
+                                                 bool headphones_on_air) {
     const std::set<Uuid> used = used_source_ids(state);
     const std::set<Uuid> on_air = on_air_sources(state);
     std::vector<audio::InputPlan> plans;
@@ -148,6 +149,9 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
         plan.on_air = on_air.contains(id);
         // Sound fades in and out with the picture's transition.
         plan.on_air_fade_ms = state.transition.duration_ms;
+        if (headphones_on_air && source->audio->monitor_when == MonitorWhen::setting) {
+            plan.monitor_follows_air = true;
+        }
         plans.push_back(std::move(plan));
     }
     return plans;

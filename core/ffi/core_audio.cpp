@@ -102,7 +102,8 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
                     return applied->devices.resolve_audio_source_capture(source, now);
                 }
                 return source_sound_kind(source);
-            });
+            },
+            audio->headphones_on_air.load());
         const std::array<bool, monitor_bus_count> in_use = monitor_buses_in_use(plans);
         if (in_use != applied->in_use) {
             {

@@ -3,6 +3,7 @@
 // the cycle that keeps the engine's inputs in step with the collection.
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -34,6 +35,8 @@ struct CoreAudio {
     std::mutex monitor_lock;  // "monitor"; taken before the engine's own "monitor" lock
     std::array<MonitorBusSetting, monitor_bus_count> monitor;
     std::optional<std::string> host_error;  // why the sound server is not in use
+    // "Headphones play only what's on air", read once per cycle.
+    std::atomic<bool> headphones_on_air{false};
 };
 
 // Starts the engine over PipeWire; without a sound server it runs on no devices (the status says

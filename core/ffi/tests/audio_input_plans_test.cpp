@@ -155,6 +155,34 @@ TEST(PlanSourceInputs, PlansTheHeardSourcesThatASceneUses) {
     EXPECT_EQ(plans[0].kind, audio::InputKind(audio::input_kind::Device{"pipewire:usb_mic"}));
 }
 
+TEST(PlanSourceInputs, TheHeadphonesOnAirSettingRulesTheSourcesThatFollowIt) {
+    struct Case {
+        MonitorWhen when;
+        bool headphones_on_air;
+        bool follows_air;
+    };
+    const std::vector<Case> cases = {
+        {MonitorWhen::setting, false, false}, {MonitorWhen::setting, true, true},
+        {MonitorWhen::always, true, false},   {MonitorWhen::on_air, false, true},
+    };
+    for (const Case& c : cases) {
+        ModelState state = new_collection(1920, 1080, 60, "Scene");
+        const Uuid id = testing::add_source(state, "Mic", "tandra.media");
+        testing::edit_source(state, id, [&](Source& source) {
+            source.audio = AudioSettings{};
+            source.audio->gain_db = 0.0f;
+            source.audio->monitor = Monitor::monitor_and_output;
+            source.audio->monitor_when = c.when;
+        });
+        testing::add_layer(state, state.scene_order[0], item_contents::Source{id});
+        const std::vector<audio::InputPlan> plans =
+            plan_source_inputs(state, source_sound_kind, c.headphones_on_air);
+        ASSERT_EQ(plans.size(), 1u);
+        EXPECT_EQ(plans[0].monitor_follows_air, c.follows_air)
+            << static_cast<int>(c.when) << " " << c.headphones_on_air;
+    }
+}
+
 TEST(PlanSourceInputs, ASourceIsOnAirWhileTheProgramSceneShowsIt) {
     ModelState state = new_collection(1920, 1080, 60, "Scene");
     const Uuid program = state.scene_order[0];

@@ -150,6 +150,11 @@ TEST_F(CoreAudioTest, MonitorBusSettingsOutsideTheirRangeAreRefused) {
     EXPECT_EQ(*buses[3].find("device"), json::Value("pipewire:test_speakers"));
     EXPECT_EQ(*buses[3].find("volume"), json::Value(0.5));
     EXPECT_EQ(take(core_audio_set_monitor_bus(nullptr, 1, "", 1.0f)), R"({"error":"null core"})");
+
+    EXPECT_EQ(*status.find("headphones_on_air"), json::Value(false));
+    core_audio_set_headphones_on_air(core.get(), 1);
+    EXPECT_EQ(*parsed(take(core_audio_status(core.get()))).find("headphones_on_air"),
+              json::Value(true));
 }
 
 // A tone the program plays is monitored on bus 1, which plays into the test sink; a microphone
