@@ -7,6 +7,7 @@
 #include "audio/device_reference.h"
 #include "audio/pipewire_host.h"
 #include "ffi/audio_capture_resolution.h"
+#include "ffi/capture_problem_report.h"
 #include "ffi/audio_input_plans.h"
 #include "ffi/diagnostic_line.h"
 
@@ -70,6 +71,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         std::optional<std::string> default_output;
         std::optional<std::vector<audio::InputPlan>> plans;
         std::array<bool, monitor_bus_count> in_use{};
+        CaptureProblemReport problems;
     };
     auto applied = std::make_shared<Applied>(audio->host);
     return [audio = std::move(audio), snapshots = std::move(snapshots), applied] {
@@ -104,6 +106,9 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
                 return source_sound_kind(source);
             },
             audio->headphones_on_air.load());
+        for (const std::string& line : applied->problems.lines_for(plans)) {
+            write_diagnostic_line(line);
+        }
         const std::array<bool, monitor_bus_count> in_use = monitor_buses_in_use(plans);
         if (in_use != applied->in_use) {
             {
