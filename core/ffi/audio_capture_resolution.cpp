@@ -32,9 +32,9 @@ audio::InputKind DeviceResolutionCache::resolve_audio_source_capture(const Sourc
 
     const auto key = std::make_pair(source.id, reference);
     if (auto found = entries_.find(key); found != entries_.end()) {
-        const bool problem_kept = std::holds_alternative<audio::input_kind::CaptureProblem>(
-                                      found->second.kind) &&
-                                  now - found->second.stored < capture_problem_retry;
+        const bool problem_kept =
+            std::holds_alternative<audio::input_kind::CaptureProblem>(found->second.kind) &&
+            now - found->second.stored < capture_problem_retry;
         if (problem_kept ||
             !std::holds_alternative<audio::input_kind::CaptureProblem>(found->second.kind)) {
             return found->second.kind;

@@ -24,7 +24,8 @@ class DeviceResolutionCache {
     using Clock = std::chrono::steady_clock;
 
     // Without a host nothing is resolved: the engine's device layer waits for the reference.
-    explicit DeviceResolutionCache(std::shared_ptr<audio::DeviceHost> host) : host_(std::move(host)) {}
+    explicit DeviceResolutionCache(std::shared_ptr<audio::DeviceHost> host)
+        : host_(std::move(host)) {}
 
     // For a "tandra.audio_input" or "tandra.audio_output" source.
     audio::InputKind resolve_audio_source_capture(const Source& source, Clock::time_point now);

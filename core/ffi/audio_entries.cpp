@@ -1,4 +1,5 @@
-// The C entry points of the core's audio: monitor buses, headphones, meter levels and status.
+// The C entry points of the core's audio: monitor buses, chat sounds, headphones, meter levels
+// and status.
 
 #include <cmath>
 #include <cstdint>
@@ -76,8 +77,7 @@ using namespace tandra;
 
 extern "C" {
 
-char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* device,
-                                 float volume) {
+char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* device, float volume) {
     return guarded_audio("core_audio_set_monitor_bus", [&]() -> char* {
         if (core == nullptr) {
             return error_reply("null core");
@@ -103,6 +103,19 @@ char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* dev
         apply_monitor_bus(*core->audio, bus - 1);
         wake_audio_bridge(core->audio_bridge);
         return reply_to_c_string(R"({"ok":true})");
+    });
+}
+
+void core_audio_set_chat_sounds(TandraCore* core, int32_t on) {
+    guarded_audio("core_audio_set_chat_sounds", [&] {
+        if (core == nullptr || !core->audio) {
+            return;
+        }
+        {
+            std::lock_guard guard(core->audio->monitor_lock);
+            core->audio->monitor[0].cues_on = on != 0;
+        }
+        apply_monitor_bus(*core->audio, 0);
     });
 }
 
@@ -152,16 +165,19 @@ char* core_audio_status(TandraCore* core) {
             for (uint32_t bus = 0; bus < monitor_bus_count; ++bus) {
                 const MonitorBusSetting& setting = core->audio->monitor[bus];
                 json::Object entry;
-                entry["device"] = setting.device ? json::Value(*setting.device) : json::Value(nullptr);
+                entry["device"] =
+                    setting.device ? json::Value(*setting.device) : json::Value(nullptr);
                 entry["volume"] = static_cast<double>(setting.volume);
                 entry["in_use"] = setting.in_use;
+                entry["cues_on"] = setting.cues_on;
                 entry["error"] = nullptr;
                 buses.push_back(std::move(entry));
             }
         }
         if (running) {
             for (uint32_t bus = 0; bus < buses.size(); ++bus) {
-                if (std::optional<std::string> error = core->audio->engine->monitor_device_error(bus)) {
+                if (std::optional<std::string> error =
+                        core->audio->engine->monitor_device_error(bus)) {
                     (*buses[bus].if_object())["error"] = *error;
                 }
             }

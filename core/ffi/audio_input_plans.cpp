@@ -20,7 +20,9 @@ namespace {
 
 inline constexpr double max_sync_delay_ms = 2000;
 
-double flag(bool on) { return on ? 1.0 : 0.0; }
+double flag(bool on) {
+    return on ? 1.0 : 0.0;
+}
 
 // Each kind's numbers in the order its running filter reads them.
 audio::FilterEntry filter_entry(const AudioFilterParams& params) {
@@ -60,7 +62,8 @@ audio::FilterEntry filter_entry(const AudioFilterParams& params) {
                 }
             } else {
                 entry.kind = "expander";
-                entry.settings = {p.ratio,     p.threshold_db, p.attack_ms, p.release_ms,
+                entry.settings = {p.ratio,     p.threshold_db,
+                                  p.attack_ms, p.release_ms,
                                   p.makeup_db, flag(p.detection == DetectionMode::rms)};
             }
             return entry;

@@ -7,8 +7,8 @@
 #include "audio/device_reference.h"
 #include "audio/pipewire_host.h"
 #include "ffi/audio_capture_resolution.h"
-#include "ffi/capture_problem_report.h"
 #include "ffi/audio_input_plans.h"
+#include "ffi/capture_problem_report.h"
 #include "ffi/diagnostic_line.h"
 
 namespace tandra {
@@ -97,8 +97,9 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             applied->default_output = std::move(output);
         }
         const auto now = std::chrono::steady_clock::now();
-        std::vector<audio::InputPlan> plans =
-            plan_source_inputs(*state, [&](const Source& source) -> audio::InputKind {
+        std::vector<audio::InputPlan> plans = plan_source_inputs(
+            *state,
+            [&](const Source& source) -> audio::InputKind {
                 if (source.type_id == "tandra.audio_input" ||
                     source.type_id == "tandra.audio_output") {
                     return applied->devices.resolve_audio_source_capture(source, now);

@@ -44,7 +44,8 @@ struct CoreAudio {
 std::shared_ptr<CoreAudio> start_core_audio();
 
 // Which monitor buses the inputs send sound to.
-std::array<bool, monitor_bus_count> monitor_buses_in_use(const std::vector<audio::InputPlan>& plans);
+std::array<bool, monitor_bus_count> monitor_buses_in_use(
+    const std::vector<audio::InputPlan>& plans);
 
 // Bus `bus` (0-based) opens its device while it is in use or carries cues, else closes.
 void apply_monitor_bus(CoreAudio& audio, uint32_t bus);

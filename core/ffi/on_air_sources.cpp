@@ -10,7 +10,8 @@
 namespace tandra {
 namespace {
 
-// Hidden layers are not heard. Each scene once: a nested scene shown twice is heard once, and a cycle ends.
+// Hidden layers are not heard. Each scene once: a nested scene shown twice is heard once, and a
+// cycle ends.
 void collect(const ModelState& state, const Uuid& scene_id, const Uuid& canvas_id,
              std::set<Uuid>& visited, std::set<Uuid>& heard) {
     if (!visited.insert(scene_id).second) {

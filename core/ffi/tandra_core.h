@@ -72,6 +72,10 @@ TANDRA_API char* core_new_id(void);
 TANDRA_API char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* device,
                                             float volume);
 
+/* Chat sounds on (non-zero) or off: while on, monitor bus 1 stays open although no source sends
+ * to it. */
+TANDRA_API void core_audio_set_chat_sounds(TandraCore* core, int32_t on);
+
 /* "Headphones play only what's on air": non-zero on. Sources monitored as this setting says then
  * reach the headphones only while on air. */
 TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
@@ -80,7 +84,8 @@ TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
  * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
 
-/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,"monitor_buses":[{"device","volume","in_use","error"}]} */
+/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,
+ *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);
 
 #ifdef __cplusplus

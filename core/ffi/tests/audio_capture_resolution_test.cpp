@@ -43,7 +43,9 @@ Source audio_source(std::string_view type_id, const char* reference) {
     return source;
 }
 
-audio::InputKind device_kind(std::string id) { return audio::input_kind::Device{std::move(id)}; }
+audio::InputKind device_kind(std::string id) {
+    return audio::input_kind::Device{std::move(id)};
+}
 audio::InputKind problem(std::string reason) {
     return audio::input_kind::CaptureProblem{std::move(reason)};
 }
@@ -68,8 +70,7 @@ TEST(ResolveAudioSourceCapture, NamesTheListedDeviceOrWhyNot) {
          problem("the device it used (Speakers) isn't connected")},
         {"a missing input", "tandra.audio_input", "gone",
          problem("the device it used (gone) isn't connected")},
-        {"an output on the default", "tandra.audio_output", nullptr,
-         device_kind("null:speakers")},
+        {"an output on the default", "tandra.audio_output", nullptr, device_kind("null:speakers")},
         {"an output by name", "tandra.audio_output", "speakers", device_kind("null:speakers")},
     };
     DeviceResolutionCache cache(host);

@@ -16,9 +16,9 @@
 #include "model/records/filter.h"
 #include "model/records/item.h"
 #include "model/records/item_content.h"
-#include "model/records/scene.h"
 #include "model/records/new_id.h"
 #include "model/records/property_value.h"
+#include "model/records/scene.h"
 #include "model/records/source.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
@@ -100,7 +100,8 @@ TEST(SourceInputPlan, KeepsPanMuteMonoTracksAndTheMonitorSendsAsBusSends) {
     settings.mono = true;
     settings.tracks = 0b100101;
     settings.monitor_when = MonitorWhen::on_air;
-    audio::InputPlan plain = source_input_plan(source_named("A"), settings, audio::input_kind::Pushed{});
+    audio::InputPlan plain =
+        source_input_plan(source_named("A"), settings, audio::input_kind::Pushed{});
     EXPECT_EQ(plain.pan, 0.25f);
     EXPECT_TRUE(plain.muted);
     EXPECT_TRUE(plain.mono);
@@ -109,7 +110,8 @@ TEST(SourceInputPlan, KeepsPanMuteMonoTracksAndTheMonitorSendsAsBusSends) {
     EXPECT_FALSE(plain.bus_sends_set);
 
     settings.monitor_sends = std::array<float, 4>{0.0f, 0.5f, 1.0f, 0.25f};
-    audio::InputPlan sent = source_input_plan(source_named("A"), settings, audio::input_kind::Pushed{});
+    audio::InputPlan sent =
+        source_input_plan(source_named("A"), settings, audio::input_kind::Pushed{});
     EXPECT_TRUE(sent.bus_sends_set);
     EXPECT_EQ(sent.bus_sends, (std::array<float, 4>{0.0f, 0.5f, 1.0f, 0.25f}));
 }
@@ -162,8 +164,10 @@ TEST(PlanSourceInputs, TheHeadphonesOnAirSettingRulesTheSourcesThatFollowIt) {
         bool follows_air;
     };
     const std::vector<Case> cases = {
-        {MonitorWhen::setting, false, false}, {MonitorWhen::setting, true, true},
-        {MonitorWhen::always, true, false},   {MonitorWhen::on_air, false, true},
+        {MonitorWhen::setting, false, false},
+        {MonitorWhen::setting, true, true},
+        {MonitorWhen::always, true, false},
+        {MonitorWhen::on_air, false, true},
     };
     for (const Case& c : cases) {
         ModelState state = new_collection(1920, 1080, 60, "Scene");
@@ -197,10 +201,8 @@ TEST(PlanSourceInputs, ASourceIsOnAirWhileTheProgramSceneShowsIt) {
         bool on_air;
     };
     const std::vector<Shown> shown = {
-        {"Mic", program, true, true},
-        {"Hidden", program, false, false},
-        {"Elsewhere", other, true, false},
-        {"Nested", inner, true, true},
+        {"Mic", program, true, true},      {"Hidden", program, false, false},
+        {"Elsewhere", other, true, false}, {"Nested", inner, true, true},
         {"Muffled", silent, true, false},
     };
     std::vector<Uuid> ids;
@@ -219,8 +221,9 @@ TEST(PlanSourceInputs, ASourceIsOnAirWhileTheProgramSceneShowsIt) {
 
     const std::vector<audio::InputPlan> plans = plan_source_inputs(state);
     for (std::size_t i = 0; i < shown.size(); ++i) {
-        auto plan = std::find_if(plans.begin(), plans.end(),
-                                 [&](const audio::InputPlan& p) { return p.id == uuid_text(ids[i]); });
+        auto plan = std::find_if(plans.begin(), plans.end(), [&](const audio::InputPlan& p) {
+            return p.id == uuid_text(ids[i]);
+        });
         ASSERT_NE(plan, plans.end()) << shown[i].name;
         EXPECT_EQ(plan->on_air, shown[i].on_air) << shown[i].name;
         EXPECT_EQ(plan->on_air_fade_ms, state.transition.duration_ms) << shown[i].name;

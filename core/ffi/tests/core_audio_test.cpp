@@ -140,8 +140,7 @@ TEST_F(CoreAudioTest, MonitorBusSettingsOutsideTheirRangeAreRefused) {
         {1, nullptr, 0.0f, R"({"ok":true})"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(take(core_audio_set_monitor_bus(core.get(), c.bus, c.device, c.volume)),
-                  c.answer)
+        EXPECT_EQ(take(core_audio_set_monitor_bus(core.get(), c.bus, c.device, c.volume)), c.answer)
             << c.bus << " " << c.volume;
     }
     const json::Value status = parsed(take(core_audio_status(core.get())));
@@ -151,6 +150,12 @@ TEST_F(CoreAudioTest, MonitorBusSettingsOutsideTheirRangeAreRefused) {
     EXPECT_EQ(*buses[3].find("volume"), json::Value(0.5));
     EXPECT_EQ(take(core_audio_set_monitor_bus(nullptr, 1, "", 1.0f)), R"({"error":"null core"})");
 
+    EXPECT_EQ(*buses[0].find("cues_on"), json::Value(false));
+    core_audio_set_chat_sounds(core.get(), 1);
+    EXPECT_EQ(
+        *(*parsed(take(core_audio_status(core.get()))).find("monitor_buses")->if_array())[0].find(
+            "cues_on"),
+        json::Value(true));
     EXPECT_EQ(*status.find("headphones_on_air"), json::Value(false));
     core_audio_set_headphones_on_air(core.get(), 1);
     EXPECT_EQ(*parsed(take(core_audio_status(core.get()))).find("headphones_on_air"),
@@ -172,8 +177,8 @@ TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine)
     testing::edit_source(state, mic, [](Source& s) {
         s.audio = AudioSettings{};
         s.audio->gain_db = 0.0f;
-        s.props.values.insert_or_assign(
-            "device", Value(PropertyText{"pipewire:test_speakers.monitor"}));
+        s.props.values.insert_or_assign("device",
+                                        Value(PropertyText{"pipewire:test_speakers.monitor"}));
     });
     testing::add_layer(state, scene, item_contents::Source{tone});
     testing::add_layer(state, scene, item_contents::Source{mic});
@@ -199,9 +204,9 @@ TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine)
     while (loud_reads < 20 && std::chrono::steady_clock::now() < deadline) {
         std::vector<float> block;
         for (int f = 0; f < 480; ++f, ++frame) {
-            const float sample = static_cast<float>(
-                0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(frame) /
-                               48000.0));
+            const float sample =
+                static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                  static_cast<double>(frame) / 48000.0));
             block.push_back(sample);
             block.push_back(sample);
         }
