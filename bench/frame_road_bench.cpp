@@ -233,6 +233,16 @@ void BM_FourLayerFrameReadBackAsNv12(benchmark::State& state) {
 }
 BENCHMARK(BM_FourLayerFrameReadBackAsNv12)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The studio preview at a third of the canvas: the frame resampled on the card, then read back.
+void BM_FourLayerFramePreviewAtAThird(benchmark::State& state) {
+    FrameOutputRequest request;
+    request.has_target_size = true;
+    request.target_width = 640;
+    request.target_height = 360;
+    run_frames(state, request);
+}
+BENCHMARK(BM_FourLayerFramePreviewAtAThird)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 // The clock's road: each frame is queued under a ticket and collected one frame later, so the
 // card draws the next frame while the last one's pixels come back.
 void BM_FourLayerFrameCollectedByTicket(benchmark::State& state) {

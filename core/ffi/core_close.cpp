@@ -13,6 +13,15 @@
 #include "model/collection/model_handle.h"
 
 namespace tandra {
+namespace {
+
+// Destroys what the member holds now, leaving it empty.
+template <typename T>
+void release(T& member) {
+    T gone = std::move(member);
+}
+
+}  // namespace
 
 void close_core(std::unique_ptr<TandraCore> core) {
     if (core->model) {
@@ -33,9 +42,17 @@ void close_core(std::unique_ptr<TandraCore> core) {
     core->automation.reset();
     std::shared_ptr<CoreAudio> audio = std::move(core->audio);
 
-    // Releasing the model asks its thread to end and joins it, then the saver after its final
-    // save; the subscriptions of every thread above end with it. The audio bridge's wake channel
-    // closes with its link.
+    // The rest goes in the order the members are declared, the model first: releasing it asks
+    // its thread to end and joins it, then the saver after its final save, and the
+    // subscriptions of every thread above end with it. The audio bridge's wake channel closes
+    // with its link; a hotkey bridge is let go without waiting for it.
+    release(core->model);
+    release(core->load_report);
+    release(core->callback_slot);
+    release(core->audio_bridge);
+    release(core->hotkeys);
+    release(core->folder);
+    release(core->devices);
     core.reset();
 
     if (pump) {

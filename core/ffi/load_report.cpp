@@ -31,6 +31,13 @@ std::string load_report_json(const LoadedCollection& loaded) {
         recovered.emplace("error", loaded.corrupt->error);
         report.emplace("recovered", std::move(recovered));
     }
+    if (!loaded.repairs.empty()) {
+        json::Array repairs;
+        for (const std::string& line : loaded.repairs) {
+            repairs.emplace_back(line);
+        }
+        report.emplace("repairs", std::move(repairs));
+    }
     return json::to_compact_text(json::Value(std::move(report)));
 }
 

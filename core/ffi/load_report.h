@@ -14,8 +14,9 @@ namespace tandra {
 // The report of a collection made from nothing (not JSON).
 inline constexpr std::string_view new_collection_report = "new";
 
-// {"from":"primary"|"backup"|"autosave","path"?,"recovered"?:{"corrupt_copy","error"}}, members
-// in byte order of their names.
+// {"from":"primary"|"backup"|"autosave","path"?,"recovered"?:{"corrupt_copy","error"},
+// "repairs"?:[line...]}, members in byte order of their names; "repairs" only when reading
+// mended something.
 std::string load_report_json(const LoadedCollection& loaded);
 
 // "[tandra] collection.json couldn't be read (...); opened from ...; the unreadable file is at

@@ -66,6 +66,135 @@ TANDRA_API char* core_undo_labels(TandraCore* core);
 /* A new time-ordered id as 36-character text (not JSON). */
 TANDRA_API char* core_new_id(void);
 
+/* The renderer behind the previews: the program clock and its thread, from core_renderer_new
+ * until core_renderer_free. A renderer draws for the core named by the first main want or copy. */
+typedef struct TandraRenderer TandraRenderer;
+
+/* Called on a core thread after a new preview picture was stored; copy nothing in it. */
+typedef void (*TandraFrameCallback)(void* user);
+
+/* Never null; makes no use of the graphics card until its clock thread starts drawing.
+ * `error_out` is never written. */
+TANDRA_API TandraRenderer* core_renderer_new(char** error_out);
+/* Stops the clock thread and waits for it. Null: nothing. */
+TANDRA_API void core_renderer_free(TandraRenderer* renderer);
+/* Borrowed, valid until the next call that replaces it; null for a null handle. */
+TANDRA_API const char* core_renderer_last_error(TandraRenderer* renderer);
+TANDRA_API void core_renderer_set_frame_callback(TandraRenderer* renderer,
+                                                 TandraFrameCallback callback, void* user);
+TANDRA_API void core_renderer_set_preview_hidden(TandraRenderer* renderer, int32_t hidden);
+/* The frame mailboxes fill only while this is on; a change empties them. */
+TANDRA_API void core_renderer_set_cpu_frames(TandraRenderer* renderer, int32_t on);
+
+/* target: 0 main, 1 vertical, 2 studio preview. -1 refused; 0 presented at this size; 1 recorded;
+ * 2 that picture does not exist (want cleared); -3 the renderer failed (see last error). */
+TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core, int32_t target,
+                                      uint32_t width, uint32_t height);
+/* Copies the newest picture, width x height x 4 bytes (blue, green, red, alpha; rows from the
+ * top), into `buffer`. -1 refused ("bad size or buffer"); 0 copied; 1 not rendered at this size
+ * yet; 2 (vertical, studio) that picture does not exist; -3 (main) the renderer failed. */
+TANDRA_API int32_t core_frame_copy_main(TandraRenderer* renderer, TandraCore* core,
+                                        uint32_t width, uint32_t height, uint8_t* buffer,
+                                        uint64_t buffer_len);
+TANDRA_API int32_t core_frame_copy_vertical(TandraRenderer* renderer, TandraCore* core,
+                                            uint32_t width, uint32_t height, uint8_t* buffer,
+                                            uint64_t buffer_len);
+TANDRA_API int32_t core_frame_copy_studio_preview(TandraRenderer* renderer, TandraCore* core,
+                                                  uint32_t width, uint32_t height,
+                                                  uint8_t* buffer, uint64_t buffer_len);
+/* which: 0 main, 1 vertical. The number of the newest picture, and of the last one copied. */
+TANDRA_API uint64_t core_frame_number(TandraRenderer* renderer, int32_t which);
+TANDRA_API uint64_t core_frame_copy_number(TandraRenderer* renderer, int32_t which);
+TANDRA_API void core_renderer_release_studio_preview_want(TandraRenderer* renderer);
+TANDRA_API void core_renderer_release_vertical_want(TandraRenderer* renderer);
+
+/* ---- Layer geometry: pure computations the preview shares with the compositor ---- */
+
+/* {"crop":...,"placement":...} of the item (its project-file JSON) at `now_ms`, in the item's
+ * own forms; null when the text is null, not UTF-8 or not an item. */
+TANDRA_API char* core_item_motion_sample(const char* item_json, int64_t now_ms);
+
+/* The projective matrix h0..h8 of a layer's 3-D turn about the pivot, written to `out` (nine
+ * doubles); `corners` holds `corner_count` (x, y) pairs. 1 when written, else 0 (out left as it
+ * was). */
+TANDRA_API int32_t core_item_three_d_transform(double yaw, double pitch, double roll, double fov,
+                                               double depth, double pivot_x, double pivot_y,
+                                               const double* corners, uint64_t corner_count,
+                                               double* out);
+
+/* ---- Source reconnect ---- */
+
+/* Matches a camera, capture card or audio device source to the present device it records and
+ * writes the match through one transaction labelled "Reconnect device"; {"device": name}, or
+ * {"error": text} (a refused edit included). Waits for the model thread. */
+TANDRA_API char* core_source_reconnect(TandraCore* core, const char* source_id);
+
+/* ---- Transitions and single sources (no collection needed) ---- */
+
+/* 1 when the source error text, trailing white space removed, ends "Reconnect to use it". */
+TANDRA_API int32_t core_error_asks_reconnect(const char* text);
+
+/* {"visibility":...,"folder":text|null} for a new source of that type and name. */
+TANDRA_API char* core_audio_placement_suggest(const char* type_id, const char* name);
+
+/* The pack shader transitions: [{"id","word","name","author","license","original","layers"}]. */
+TANDRA_API char* core_transition_shader_catalog(void);
+
+/* The transition record of that type word with its starting settings and the duration (at most
+ * 20000 ms). */
+TANDRA_API char* core_transition_describe(const char* type_word, uint32_t duration_ms);
+
+/* ---- Sources manager and add-to-scenes: read the published snapshot, change nothing ---- */
+
+/* {"duplicate_captures","duplicates","scenes","sources","unused"}; "{}" for a null handle. */
+TANDRA_API char* core_sources_overview(TandraCore* core);
+
+/* What {"remove": id}, {"delete": id} or {"merge": [ids], "keep": id} would touch: {"layers",
+ * "deleted","rules_disabled","rules_to_manual","rules_repointed","detectors_trimmed",
+ * "detectors_deleted","detectors_repointed","settings_cleared","settings_repointed"}. */
+TANDRA_API char* core_source_cleanup_preview(TandraCore* core, const char* request_json);
+
+/* Per scene {"blocked"?,"layers","name","scene"} for a layer showing the content (an
+ * ItemContent); "[]" for a null handle. */
+TANDRA_API char* core_scenes_for_content(TandraCore* core, const char* content_json);
+
+/* ---- Copy, paste and replace planners: read the published snapshot, change nothing ---- */
+
+/* {"style": layer style record} of the listed parts ("border", "border_shape", "corners",
+ * "effects", "crop", "transform", "blend", "transitions"). */
+TANDRA_API char* core_layer_style_copy(TandraCore* core, const char* layer_id,
+                                       const char* parts_json);
+/* {"transform": layer style record of the "transform" and "crop" parts}. */
+TANDRA_API char* core_layer_transform_copy(TandraCore* core, const char* layer_id);
+/* {"settings": {"version","type_id","props","from"?}}. */
+TANDRA_API char* core_source_settings_copy(TandraCore* core, const char* source_id);
+
+/* Plans {"commands":[...],"report":{...}} that the front end sends as its own transaction. */
+TANDRA_API char* core_layer_style_paste_plan(TandraCore* core, const char* style_json,
+                                             const char* layers_json);
+TANDRA_API char* core_layer_transform_paste_plan(TandraCore* core, const char* transform_json,
+                                                 const char* layers_json);
+TANDRA_API char* core_source_settings_paste_plan(TandraCore* core, const char* settings_json,
+                                                 const char* sources_json);
+/* The filters of the layer or source `from_id` copied onto the listed layers' content. */
+TANDRA_API char* core_filters_paste_plan(TandraCore* core, const char* from_id,
+                                         const char* layers_json);
+/* {"item": id, "sizes"?: {"old","new"}, "create"?: create_source command, "source"?: id}; the
+ * report is {"carried","crop_rescaled","dropped","renamed"?}. */
+TANDRA_API char* core_layer_replace_source_plan(TandraCore* core, const char* request_json);
+
+/* The set_audio commands (as a JSON array, members in declaration order) that give the listed
+ * sources' sound (null or an unreadable list: every source) the place their kind and name
+ * suggest; a non-zero low byte of `flag` plans their mixer folders too. */
+TANDRA_API char* core_audio_smart_defaults_plan(TandraCore* core, const char* sources_json,
+                                                int32_t flag);
+
+/* ---- Collection folders ---- */
+
+/* The folder of the named collection (null or not UTF-8: "default"), as plain text, not JSON.
+ * The folder is not created. */
+TANDRA_API char* core_collection_folder(const char* name);
+
 /* Monitor bus `bus` (1 to 4) plays on `device` (null: off; "": the system's default output) at
  * `volume` (0 to 1); the bus opens while some source sends to it. Answers {"ok":true} or
  * {"error": text}. */

@@ -1,5 +1,7 @@
 #include "model/automation/picture_library.h"
 
+#include <algorithm>
+
 namespace tandra {
 
 std::optional<dynamic::Library> dynamic_source_library(const Source& source) {
@@ -19,6 +21,12 @@ std::optional<dynamic::Library> dynamic_source_library(const Source& source) {
         return std::nullopt;
     }
     return std::move(*library);
+}
+
+bool dynamic_refers_to(const Uuid& node, const dynamic::Library& library) {
+    return library.fallback == node ||
+           std::ranges::any_of(library.items,
+                               [&](const dynamic::Item& item) { return item.source == node; });
 }
 
 }  // namespace tandra

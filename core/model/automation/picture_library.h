@@ -54,4 +54,7 @@ namespace tandra {
 // callers treat the library as unreadable). Without the setting it is the empty library.
 std::optional<dynamic::Library> dynamic_source_library(const Source& source);
 
+// Whether an entry of the library shows the node or the library falls back to it.
+bool dynamic_refers_to(const Uuid& node, const dynamic::Library& library);
+
 }  // namespace tandra

@@ -1,5 +1,7 @@
 #include "model/collection/collection_build.h"
 
+#include <algorithm>
+#include <iterator>
 #include <map>
 #include <set>
 #include <utility>
@@ -167,7 +169,8 @@ IdSet derive_obs_groups(const ModelState& state) {
     return groups;
 }
 
-std::expected<ModelState, std::string> build_model(CollectionFile file) {
+std::expected<ModelState, std::string> build_model(CollectionFile file,
+                                                   std::vector<std::string>* repairs) {
     ModelState state;
     state.canvases = by_id(file.canvases);
     for (Source& source : file.sources) {
@@ -203,7 +206,11 @@ std::expected<ModelState, std::string> build_model(CollectionFile file) {
     if (file.vcam_scene && state.scenes.contains(*file.vcam_scene)) {
         state.vcam_scene = file.vcam_scene;
     }
-    state.neon_palettes = load_neon_palettes(file.neon_palettes, [] { return new_id(); }).palettes;
+    LoadedNeonPalettes palettes = load_neon_palettes(file.neon_palettes, [] { return new_id(); });
+    state.neon_palettes = std::move(palettes.palettes);
+    if (repairs != nullptr) {
+        std::ranges::move(palettes.repairs, std::back_inserter(*repairs));
+    }
     if (file.obs_groups) {
         for (const Uuid& id : *file.obs_groups) {
             if (state.scenes.contains(id)) {

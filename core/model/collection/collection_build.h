@@ -5,14 +5,18 @@
 
 #include <expected>
 #include <string>
+#include <vector>
 
 #include "model/collection/collection_file.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
 
-// The state, or the reason the file is refused (shown after "not a valid collection: ").
-std::expected<ModelState, std::string> build_model(CollectionFile file);
+// The state, or the reason the file is refused (shown after "not a valid collection: "). What
+// was mended on the way and is worth telling (neon palettes) is appended to `repairs`, one line
+// each, when it is given.
+std::expected<ModelState, std::string> build_model(CollectionFile file,
+                                                   std::vector<std::string>* repairs = nullptr);
 
 // The scenes that stand for groups imported from OBS Studio, for a file that does not list them:
 // the scenes after a divider named exactly "Groups from OBS" (up to the next divider) that some

@@ -2,6 +2,9 @@
 
 #include <time.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <fmt/format.h>
 
 #include "model/collection/collection_build.h"
@@ -99,7 +102,8 @@ Result<std::string> serialize_collection(const ModelState& state) {
     return serialize_collection(state, saved_now());
 }
 
-std::expected<ModelState, CollectionFileError> parse_collection(std::string_view bytes) {
+std::expected<ModelState, CollectionFileError> parse_collection(
+    std::string_view bytes, std::vector<std::string>* repairs) {
     using namespace collection_file_errors;
     auto tree = json::parse_json_value(bytes);
     if (!tree) {
@@ -122,9 +126,13 @@ std::expected<ModelState, CollectionFileError> parse_collection(std::string_view
     if (!file) {
         return std::unexpected(Invalid{file.error().message});
     }
-    auto state = build_model(*std::move(file));
+    std::vector<std::string> mended;
+    auto state = build_model(*std::move(file), &mended);
     if (!state) {
         return std::unexpected(Invalid{std::move(state).error()});
+    }
+    if (repairs != nullptr) {
+        std::ranges::move(mended, std::back_inserter(*repairs));
     }
     return *std::move(state);
 }

@@ -99,8 +99,10 @@ Result<json::Value> encode_collection_file(const CollectionFile& file);
 Result<std::string> serialize_collection(const ModelState& state);
 Result<std::string> serialize_collection(const ModelState& state, std::string saved_at);
 
-// A collection file's bytes as a checked model state.
-std::expected<ModelState, CollectionFileError> parse_collection(std::string_view bytes);
+// A collection file's bytes as a checked model state; what was mended goes to `repairs` when
+// given, only when the file reads.
+std::expected<ModelState, CollectionFileError> parse_collection(
+    std::string_view bytes, std::vector<std::string>* repairs = nullptr);
 
 // The moment given as RFC 3339 UTC text: "2026-12-19T04:05:06.5Z" (fraction without trailing
 // zeros, none when zero); empty when the year is outside 0 to 9999.

@@ -156,12 +156,13 @@ std::expected<std::string, CollectionFileError> read_file(const fs::path& path) 
     return bytes;
 }
 
-std::expected<ModelState, CollectionFileError> read_collection(const fs::path& path) {
+std::expected<ModelState, CollectionFileError> read_collection(
+    const fs::path& path, std::vector<std::string>* repairs = nullptr) {
     auto bytes = read_file(path);
     if (!bytes) {
         return std::unexpected(std::move(bytes).error());
     }
-    return parse_collection(*bytes);
+    return parse_collection(*bytes, repairs);
 }
 
 // The newest "collection.json.corrupt-<seconds>" of the folder: a damaged main file moved
@@ -303,9 +304,11 @@ std::expected<LoadedCollection, CollectionFileError> load_collection(const fs::p
         if (!bytes) {
             return std::unexpected(std::move(bytes).error());
         }
-        auto state = parse_collection(*bytes);
+        std::vector<std::string> repairs;
+        auto state = parse_collection(*bytes, &repairs);
         if (state) {
-            return LoadedCollection{*std::move(state), std::nullopt, std::nullopt};
+            return LoadedCollection{*std::move(state), std::nullopt, std::nullopt,
+                                    std::move(repairs)};
         }
         if (std::holds_alternative<Newer>(state.error())) {
             return std::unexpected(std::move(state).error());  // never moved, never replaced
@@ -323,18 +326,21 @@ std::expected<LoadedCollection, CollectionFileError> load_collection(const fs::p
     std::optional<CollectionFileError> first_failure;
     const fs::path backup = with_suffix(main, ".bak");
     if (exists_here(backup)) {
-        auto state = read_collection(backup);
+        std::vector<std::string> repairs;
+        auto state = read_collection(backup, &repairs);
         if (state) {
-            return LoadedCollection{*std::move(state), recovery_sources::Backup{}, std::move(note)};
+            return LoadedCollection{*std::move(state), recovery_sources::Backup{}, std::move(note),
+                                    std::move(repairs)};
         }
         first_failure = std::move(state).error();
     }
     const std::vector<fs::path> autosaves = list_autosaves(folder / "autosave");
     for (auto it = autosaves.rbegin(); it != autosaves.rend(); ++it) {
-        auto state = read_collection(*it);
+        std::vector<std::string> repairs;
+        auto state = read_collection(*it, &repairs);
         if (state) {
             return LoadedCollection{*std::move(state), recovery_sources::Autosave{*it},
-                                    std::move(note)};
+                                    std::move(note), std::move(repairs)};
         }
         if (!first_failure) {
             first_failure = std::move(state).error();

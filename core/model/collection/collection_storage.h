@@ -43,6 +43,7 @@ struct LoadedCollection {
     ModelState state;
     std::optional<RecoverySource> recovered_from;  // none: the main file itself was loaded
     std::optional<CorruptNote> corrupt;
+    std::vector<std::string> repairs;  // what reading mended, one line each
 };
 
 // The system calls a save goes through. Tests swap one for a stand-in that fails, to show that

@@ -54,6 +54,9 @@ struct DisplayText {
     std::string operator()(const MainCanvasFixed&) const {
         return "the main canvas is always on and always shows the program";
     }
+    std::string operator()(const FrontEndOnly&) const {
+        return "only the Studio window itself can send that command";
+    }
 };
 
 }  // namespace

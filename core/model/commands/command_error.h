@@ -85,6 +85,10 @@ struct CanvasExists {
 struct MainCanvasFixed {
     friend bool operator==(const MainCanvasFixed&, const MainCanvasFixed&) = default;
 };
+// Another sender than the front end sent a command kept for the user's own hand.
+struct FrontEndOnly {
+    friend bool operator==(const FrontEndOnly&, const FrontEndOnly&) = default;
+};
 
 template <std::same_as<UnknownNode> Self>
 constexpr auto describe(json::As<Self>) {
@@ -126,7 +130,8 @@ struct CommandError
                    command_errors::ValueOutOfRange, command_errors::AspectPolicyRequired,
                    command_errors::NoLayout, command_errors::LastScene, command_errors::Internal,
                    command_errors::DividerHasNoLayout, command_errors::LayoutExists,
-                   command_errors::CanvasExists, command_errors::MainCanvasFixed> {
+                   command_errors::CanvasExists, command_errors::MainCanvasFixed,
+                   command_errors::FrontEndOnly> {
     using variant::variant;
 };
 
@@ -154,7 +159,8 @@ constexpr auto describe(json::As<Self>) {
         json::unit_variant<DividerHasNoLayout>("divider_has_no_layout", "DividerHasNoLayout"),
         json::unit_variant<LayoutExists>("layout_exists", "LayoutExists"),
         json::unit_variant<CanvasExists>("canvas_exists", "CanvasExists"),
-        json::unit_variant<MainCanvasFixed>("main_canvas_fixed", "MainCanvasFixed"));
+        json::unit_variant<MainCanvasFixed>("main_canvas_fixed", "MainCanvasFixed"),
+        json::unit_variant<FrontEndOnly>("front_end_only", "FrontEndOnly"));
 }
 
 // The snake_case tag, e.g. "name_taken".

@@ -4,9 +4,12 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model/automation/picture_library.h"
 #include "model/edit/command_handlers.h"
+#include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
 #include "model/edit/command_support.h"
+#include "model/state/model_queries.h"
 
 namespace tandra::command_handlers {
 
@@ -115,6 +118,15 @@ CommandOutcome apply(ModelState& state, commands::DeleteNode&& command, const Cl
     if (!is_source && !state.scenes.contains(id)) {
         return std::unexpected(command_errors::UnknownNode{id});
     }
+    if (is_source) {
+        // A library item goes only once its library no longer lists it.
+        const std::optional<Uuid>& owner = (*state.sources.find(id))->owner;
+        const Shared<Source>* library = owner ? state.sources.find(*owner) : nullptr;
+        const auto listing = library ? dynamic_source_library(**library) : std::nullopt;
+        if (listing && dynamic_refers_to(id, *listing)) {
+            return std::unexpected(in_library_refusal(state, id));
+        }
+    }
     if (!is_source && state.scenes.size() == 1) {
         return std::unexpected(command_errors::LastScene{});
     }
@@ -149,13 +161,7 @@ CommandOutcome apply(ModelState& state, commands::DeleteNode&& command, const Cl
     }
     applied.events.emplace_back(NodeDeletedEvent{.id = id});
 
-    std::vector<Uuid> owned;
-    for (const auto& [source_id, source] : state.sources) {
-        if (source->owner == id) {
-            owned.push_back(source_id);
-        }
-    }
-    for (const Uuid& source_id : owned) {
+    for (const Uuid& source_id : members_of_library(state, id)) {
         CommandApplied nested =
             TRY(apply_command(state, commands::DeleteNode{.id = source_id}, clock));
         std::ranges::move(nested.events, std::back_inserter(applied.events));
@@ -181,6 +187,15 @@ CommandOutcome apply(ModelState& state, commands::RestoreDeleted&& command, cons
     } else {
         // Nothing delete_node makes: there is no node to put back.
         return std::unexpected(command_errors::ValueOutOfRange{"a deleted node record holds no node"});
+    }
+    // Meanwhile another node may have taken the id or, for a source or scene, the name.
+    if (node_kind(state, id) != NodeKind::none) {
+        return std::unexpected(command_errors::DuplicateId{id});
+    }
+    if (node.source) {
+        TRY(check_name_free(state, namespaces::Inputs{}, node.source->name, std::nullopt));
+    } else if (node.scene) {
+        TRY(check_name_free(state, namespaces::Inputs{}, node.scene->name, std::nullopt));
     }
     CommandApplied applied;
     if (node.divider) {

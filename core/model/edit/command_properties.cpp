@@ -7,6 +7,7 @@
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
+#include "model/edit/library_value_check.h"
 
 namespace tandra::command_handlers {
 
@@ -50,9 +51,8 @@ std::expected<void, CommandError> check_special_key(ModelState& state,
         // The switcher starts over from its settings.
         state.switcher_anchors.remove(command.node);
     }
-    if (type == "tandra.dynamic" && key == "library" && command.value &&
-        value_if<ValueKind::opaque>(*command.value) == nullptr) {
-        return std::unexpected(command_errors::ValueOutOfRange{"a library is stored as JSON"});
+    if (type == "tandra.dynamic" && key == "library") {
+        TRY(check_library_value(state, command.node, command.value ? &*command.value : nullptr));
     }
     if (key == "source" && is_link_type(type)) {
         return source_link_check(state, command.node,

@@ -7,6 +7,7 @@
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
+#include "model/edit/library_value_check.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::command_handlers {
@@ -33,11 +34,7 @@ std::expected<void, CommandError> check_new_source_type(const ModelState& state,
                                                         const commands::CreateSource& command) {
     const Value* shown = find_property(command.props, "source");
     if (command.type_id == "tandra.dynamic") {
-        // The library's own entries are checked by the library reader when it reads them.
-        const Value* library = find_property(command.props, "library");
-        if (library != nullptr && value_if<ValueKind::opaque>(*library) == nullptr) {
-            return std::unexpected(command_errors::ValueOutOfRange{"a library is stored as JSON"});
-        }
+        TRY(check_library_value(state, command.id, find_property(command.props, "library")));
         const auto* ref = shown != nullptr ? value_if<ValueKind::node_ref>(*shown) : nullptr;
         if (ref != nullptr && ref->node) {
             return std::unexpected(command_errors::InLibrary{
@@ -159,6 +156,11 @@ CommandOutcome apply(ModelState& state, commands::SetNameRaw&& command, const Cl
     const auto old_name = find_node(state, command.id);
     if (!old_name) {
         return std::unexpected(command_errors::NotNamed{});
+    }
+    // An undo puts back an old name without the name rules, but another node may have taken the
+    // name since; two holders of one name would make the collection unreadable.
+    if (const auto name_space = name_space_of(state, command.id)) {
+        TRY(check_name_free(state, *name_space, command.name, command.id));
     }
     std::string new_text(command.name.text());
     set_node_name_raw(state, command.id, std::move(command.name));

@@ -51,6 +51,11 @@ void record_undo_step(EditHistory& history, const Transaction& transaction,
                                      .at = now});
 }
 
+bool is_collision(const CommandError& error) {
+    return std::holds_alternative<command_errors::NameTaken>(error) ||
+           std::holds_alternative<command_errors::DuplicateId>(error);
+}
+
 // Undo and redo: takes the newest entry of `from`, applies it and pushes its inverse on `to`.
 TransactionResult replay_entry(ModelState& state, std::vector<UndoEntry>& from,
                                std::vector<UndoEntry>& to, std::string_view prefix,
@@ -58,14 +63,19 @@ TransactionResult replay_entry(ModelState& state, std::vector<UndoEntry>& from,
     if (from.empty()) {
         return Nothing{};
     }
-    UndoEntry entry = std::move(from.back());
-    from.pop_back();
     std::string label(prefix);
-    label += entry.label;
-    auto applied = apply_command_list(state, label, std::move(entry.commands), true, clock);
+    label += from.back().label;
+    auto applied = apply_command_list(state, label, from.back().commands, true, clock);
     if (!applied) {
+        // A node that took the name or id since keeps the entry: once it is renamed or gone the
+        // step can be replayed. Any other refusal is an entry that can never apply.
+        if (!is_collision(applied.error().error)) {
+            from.pop_back();
+        }
         return Rejected{.index = applied.error().index, .error = std::move(applied.error().error)};
     }
+    UndoEntry entry = std::move(from.back());
+    from.pop_back();
     to.push_back(UndoEntry{.label = std::move(entry.label),
                            .commands = std::move(applied->inverse),
                            .coalesce = std::nullopt,
@@ -75,11 +85,17 @@ TransactionResult replay_entry(ModelState& state, std::vector<UndoEntry>& from,
 
 // Whether the sender may send the command: undo and redo (`trusted`) send anything; no client
 // sends an internal command, and only the front end the choices kept for the user's own hand.
-bool sender_may_send(const Command& command, bool trusted, bool from_ui) {
+std::optional<CommandError> sender_refusal(const Command& command, bool trusted, bool from_ui) {
     if (trusted) {
-        return true;
+        return std::nullopt;
     }
-    return !is_internal_command(command) && (from_ui || !is_ui_only_command(command));
+    if (is_internal_command(command)) {
+        return command_errors::Internal{};
+    }
+    if (!from_ui && is_ui_only_command(command)) {
+        return command_errors::FrontEndOnly{};
+    }
+    return std::nullopt;
 }
 
 std::expected<CommandListApplied, CommandListRefused> apply_list(
@@ -91,9 +107,8 @@ std::expected<CommandListApplied, CommandListRefused> apply_list(
     inverses.reserve(commands.size());
     std::vector<ChangeEvent> events;
     for (size_t i = 0; i < commands.size(); ++i) {
-        if (!sender_may_send(commands[i], trusted, from_ui)) {
-            return std::unexpected(
-                CommandListRefused{.index = i, .error = command_errors::Internal{}});
+        if (auto refusal = sender_refusal(commands[i], trusted, from_ui)) {
+            return std::unexpected(CommandListRefused{.index = i, .error = std::move(*refusal)});
         }
         auto applied = apply_command(working, std::move(commands[i]), clock);
         if (!applied) {

@@ -103,7 +103,8 @@ TransactionResult apply_transaction(ModelState& state, EditHistory& history,
 TransactionResult apply_transaction(ModelState& state, EditHistory& history,
                                     Transaction transaction);
 
-// Reverses the newest undo entry and moves it to the redo list. A refused undo loses its entry.
+// Reverses the newest undo entry and moves it to the redo list. A refused undo loses its entry,
+// except when another node holds a name or id the entry puts back: then state and history stay.
 TransactionResult undo_last(ModelState& state, EditHistory& history, const Clock& clock);
 TransactionResult undo_last(ModelState& state, EditHistory& history);
 

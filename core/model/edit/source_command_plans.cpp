@@ -79,12 +79,19 @@ void switch_rules_off(const std::vector<Uuid>& rules, std::vector<Command>& out)
 }
 
 // Each id is rewritten on its own, so one whose rewrite does not read back leaves the others'.
+// Such a rule would go on naming a source that is deleted next, so it is switched off.
 Rule repointed_rule(const Rule& rule, std::span<const Uuid> merged, const Uuid& keep) {
     Rule current = rule;
+    bool stale = false;
     for (const Uuid& id : merged) {
         if (auto rewritten = repoint_rule(current, std::span<const Uuid>(&id, 1), keep)) {
             current = std::move(*rewritten);
+        } else {
+            stale = true;
         }
+    }
+    if (stale) {
+        current.enabled = false;
     }
     return current;
 }
@@ -195,10 +202,8 @@ std::vector<Command> plan_remove_source_everywhere(const ModelState& state, cons
 
     // The sources it owns go with it: watches of them go too, and their settings need no care.
     UuidHashSet going{source};
-    for (const auto& [id, held] : state.sources) {
-        if (held->owner == source) {
-            going.insert(id);
-        }
+    for (const Uuid& id : members_of_library(state, source)) {
+        going.insert(id);
     }
     for (const Uuid& id : plan.detectors_trimmed) {
         if (const Shared<Detector>* held = state.detectors.find(id)) {

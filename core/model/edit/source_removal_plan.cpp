@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include "model/state/model_queries.h"
 #include "model/usage/rule_ids.h"
 #include "model/usage/uuid_hash_set.h"
 
@@ -62,12 +63,10 @@ SourcePlan plan_source_removal(const ModelState& state, const Uuid& source_id, b
         insert_filters(removed, **found);
         plan.deleted.push_back(source_id);
         UuidHashSet going{source_id};
-        for (const auto& [id, source] : state.sources) {
-            if (source->owner == source_id) {
-                going.insert(id);
-                removed.insert(id);
-                insert_filters(removed, *source);
-            }
+        for (const Uuid& id : members_of_library(state, source_id)) {
+            going.insert(id);
+            removed.insert(id);
+            insert_filters(removed, **state.sources.find(id));
         }
         sort_detectors(state, going, plan);
         deleted_detectors.insert(plan.detectors_deleted.begin(), plan.detectors_deleted.end());

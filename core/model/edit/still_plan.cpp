@@ -1,9 +1,12 @@
 #include "model/edit/still_plan.h"
 
+#include <algorithm>
 #include <ranges>
 #include <utility>
 #include <variant>
 
+#include "base/unicode.h"
+#include "model/records/name.h"
 #include "model/state/model_queries.h"
 #include "model/records/new_id.h"
 #include "base/unicode.h"
@@ -45,6 +48,28 @@ std::string layer_name(const ModelState& state, const Shot& shot,
     }
     const std::optional<std::string> base = base_name(state, shot);
     return base ? "Still of " + *base : std::string("Still");
+}
+
+// The first `count` characters (Unicode scalar values) of `text`.
+std::string first_scalars(std::string_view text, size_t count) {
+    size_t pos = 0;
+    for (size_t taken = 0; taken < count && decode_utf8_at(text, pos); ++taken) {
+    }
+    return std::string(text.substr(0, pos));
+}
+
+// A source name holds at most max_name_length characters: a long layer name is cut so that it
+// fits with the number that makes it unique.
+std::string fitted_unique_name(const ModelState& state, std::string_view wanted) {
+    size_t room = max_name_length;
+    for (;;) {
+        std::string name = unique_name(state, namespaces::Inputs{}, first_scalars(wanted, room));
+        const size_t length = count_scalars(name);
+        if (length <= max_name_length || room == 1) {
+            return name;
+        }
+        room -= std::min(room - 1, length - max_name_length);
+    }
 }
 
 // The topmost source layer of the scene's layout on `canvas` that shows `source`, directly or
@@ -154,7 +179,7 @@ std::expected<StillPlan, std::string> plan_still(const ModelState& state, const 
     commands.emplace_back(commands::CreateSource{
         .id = source,
         .type_id = std::string(picture_type),
-        .name = unique_name(state, namespaces::Inputs{}, layer_name(state, shot, layer.name)),
+        .name = fitted_unique_name(state, layer_name(state, shot, layer.name)),
         .props = std::move(props),
         .audio = std::nullopt});
     commands.emplace_back(commands::AddItem{

@@ -222,6 +222,9 @@ std::vector<Uuid> members_of_library(const ModelState& state, const Uuid& dynami
     std::vector<Uuid> members;
     for (const auto& [id, source] : state.sources) {
         if (source->owner == dynamic_id) {
+            if (members.empty()) {
+                members.reserve(4);
+            }
             members.push_back(id);
         }
     }

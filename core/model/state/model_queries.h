@@ -151,7 +151,8 @@ bool scene_shows_itself(const std::map<Uuid, SceneLayout>& layouts, const ModelS
 
 // ---- Dynamic and linked sources ----
 
-// The sources whose `owner` is the dynamic source, in id order.
+// The sources whose `owner` is the dynamic source, in id order: the one scan for what a library
+// owns, whoever asks (deletion, removal plans, library checks).
 std::vector<Uuid> members_of_library(const ModelState& state, const Uuid& dynamic_id);
 
 // The node the source's "source" property refers to, when it refers to one.

@@ -1,5 +1,6 @@
 #include "model/usage/rule_ids.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <string>
 #include <string_view>
@@ -7,11 +8,22 @@
 namespace tandra {
 namespace {
 
-// Every occurrence, left to right and without overlaps.
+char ascii_lower(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+// Every occurrence of the lower-case `from` in either case, left to right, without overlaps.
 void replace_all(std::string& text, std::string_view from, std::string_view to) {
-    for (size_t at = text.find(from); at != std::string::npos;
-         at = text.find(from, at + to.size())) {
-        text.replace(at, from.size(), to);
+    size_t at = 0;
+    while (at + from.size() <= text.size()) {
+        const bool found = std::ranges::equal(std::string_view(text).substr(at, from.size()), from,
+                                              [](char a, char b) { return ascii_lower(a) == b; });
+        if (found) {
+            text.replace(at, from.size(), to);
+            at += to.size();
+        } else {
+            ++at;
+        }
     }
 }
 
@@ -19,6 +31,14 @@ void replace_all(std::string& text, std::string_view from, std::string_view to) 
 
 std::set<Uuid> rule_referenced_ids(const Rule& rule) {
     auto text = json::to_compact(rule);
+    if (!text) {
+        return {};
+    }
+    return uuids_in_text(*text);
+}
+
+std::set<Uuid> detector_referenced_ids(const Detector& detector) {
+    auto text = json::to_compact(detector);
     if (!text) {
         return {};
     }

@@ -8,6 +8,7 @@
 #include "render/frames/frame_tickets.h"
 #include "render/frames/nv12_planes.h"
 #include "render/frames/readback_submission.h"
+#include "render/frames/scale_picture.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
 
@@ -68,9 +69,13 @@ DeliverResult deliver_frame(FrameRoad& road, gpu::Owned<WGPUCommandEncoder> enco
         if (request.target_width == width && request.target_height == height) {
             preview = ReadbackSource{picture, width, height, 4};
         } else {
-            say_once(road, "preview resampling",
-                     "[gpu] preview: a copy at another size than the canvas isn't made yet; said "
-                     "once\n");
+            auto scaled = scale_picture(road, encoder.get(), picture, width, height,
+                                        request.target_width, request.target_height);
+            if (!scaled) {
+                return failed(scaled.error());
+            }
+            preview = ReadbackSource{*scaled, std::max(request.target_width, 1u),
+                                     std::max(request.target_height, 1u), 4};
         }
     }
 

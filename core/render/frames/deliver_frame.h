@@ -37,8 +37,7 @@ struct DeliverQueued {
 using DeliverResult = std::variant<DeliverDone, DeliverQueued, RenderError>;
 
 // `encoder` is consumed: submitted, or dropped when nothing needs the frame. The preview copy is
-// the frame itself at the canvas size; at any other size it is left out (said once) until the
-// resampling pass exists.
+// the frame itself at the canvas size, else the frame resampled to the target size.
 DeliverResult deliver_frame(FrameRoad& road, gpu::Owned<WGPUCommandEncoder> encoder,
                             const GpuPicture& picture, FrameResult result, uint32_t width,
                             uint32_t height, const FrameOutputRequest& request,

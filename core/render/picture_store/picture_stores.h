@@ -18,11 +18,10 @@
 #include "base/uuid.h"
 #include "gpu/binding_abi.h"
 #include "render/live/live_queries.h"
+#include "render/stills/missing_pictures.h"
 #include "render/textures/picture_texture.h"
 
 namespace tandra::render {
-
-inline constexpr std::string_view memory_still_prefix = "tandra-still:";
 
 struct FailedRead {
     std::chrono::steady_clock::time_point at{};

@@ -4,6 +4,7 @@
 #include <map>
 
 #include "model/records/property_bag.h"
+#include "model/state/model_queries.h"
 #include "render/stills/still_budget.h"
 
 namespace tandra::render {
@@ -63,6 +64,22 @@ PictureWants picture_wants(const ModelState& snapshot, const PictureSources& sou
                 if (in_view) {
                     wants.on_air_now.insert(std::string(*texture));
                 }
+            }
+        }
+    }
+    // A follower in view shows the pictures of the image sources it follows.
+    for (const FollowList& list : follow_lists(snapshot)) {
+        if (!(sources.in_view && sources.in_view(list.node)) || !sources.pick_image_file) {
+            continue;
+        }
+        for (const Uuid& id : expand_follow_list(snapshot, list.listed, sources.scene_sources_now)) {
+            const Uuid target = source_link_target(snapshot, id).value_or(id);
+            const auto* followed = snapshot.sources.find(target);
+            if (followed == nullptr || (*followed)->type_id != "tandra.image") {
+                continue;
+            }
+            if (const std::optional<std::string> picked = sources.pick_image_file(**followed)) {
+                wants.on_air_now.insert(*picked);
             }
         }
     }

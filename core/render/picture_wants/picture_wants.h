@@ -15,6 +15,7 @@
 #include "base/uuid.h"
 #include "model/records/source.h"
 #include "model/state/model_state.h"
+#include "render/picture_wants/follow_lists.h"
 
 namespace tandra::render {
 
@@ -44,6 +45,7 @@ struct PictureSources {
     std::function<std::vector<std::string>(const Source&)> image_files_of;
     std::function<std::optional<SlideshowAt>(const Source&)> slideshow;
     std::function<bool(const std::string&)> in_store;  // the still-pictures store holds it
+    SceneSourcesNow scene_sources_now;                  // expands scenes in follow lists
     std::vector<std::string> wipe_pictures;             // of the collection's transitions
     std::vector<std::string> running_transition_pictures;
     bool screenshot = false;

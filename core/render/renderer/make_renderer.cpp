@@ -11,6 +11,7 @@
 #include "gpu/cards/card_match.h"
 #include "gpu/cards/gpu_choice.h"
 #include "gpu/cards/notices.h"
+#include "media/decode_card/decode_card.h"
 #include "gpu/library.h"
 #include "gpu/render_check.h"
 #include "render/effect_shaders/effects_pipeline.h"
@@ -135,6 +136,7 @@ Result<GpuRenderer, RenderError> make_renderer(const RendererSetup& setup) {
     }
 
     // Building the renderer, in the order its pipelines are made.
+    register_decode_card(card->listed.id);
     TransportOffer transport = make_transport_offer();
     std::optional<YuvUpload> yuv;
     BuiltinSteps steps;

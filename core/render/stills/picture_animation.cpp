@@ -25,6 +25,11 @@ size_t frame_due(const PictureAnimation& animation) {
 
 }  // namespace
 
+bool animated_picture_running(const PictureAnimations& animations) {
+    return std::any_of(animations.begin(), animations.end(),
+                       [](const auto& entry) { return entry.second.playing; });
+}
+
 AnimationStep advance_animation(PictureAnimation& animation, int64_t frame_time_ms, bool on_air) {
     const bool was_playing = animation.playing;
     if (on_air) {

@@ -3,6 +3,8 @@
 // on air (at most 250 ms a step), so it stands still while nobody sees it and never jumps ahead.
 
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,7 +32,13 @@ struct AnimationStep {
     friend bool operator==(const AnimationStep&, const AnimationStep&) = default;
 };
 
+// The renderer's animated pictures by file path.
+using PictureAnimations = std::map<std::string, PictureAnimation, std::less<>>;
+
 AnimationStep advance_animation(PictureAnimation& animation, int64_t frame_time_ms, bool on_air);
+
+// Some animated picture is playing, so frames keep coming while nothing else changes.
+bool animated_picture_running(const PictureAnimations& animations);
 
 // "picture: \"<path>\" is animated: <n> frames, <s.ss> s a loop, <w>x<h>; it plays while it's on
 // air"

@@ -68,6 +68,9 @@ const ErrorCase all_variants[] = {
     {MainCanvasFixed{}, "main_canvas_fixed",
      "the main canvas is always on and always shows the program",
      R"({"error":"main_canvas_fixed"})"},
+    {FrontEndOnly{}, "front_end_only",
+     "only the Studio window itself can send that command",
+     R"({"error":"front_end_only"})"},
 };
 
 TEST(CommandError, EachVariantHasItsTagTextAndJsonInOrder) {

@@ -198,7 +198,7 @@ TEST_F(CommandProgram, OnlyTheFrontEndMayLetRemoteAppsStartTheReplayBuffer) {
         EXPECT_EQ(copy.obs_replay_allowed, row.allowed);
         if (!row.allowed) {
             EXPECT_EQ(rejection_of(result).index, 1u);
-            EXPECT_EQ(rejection_of(result).error, CommandError(command_errors::Internal{}));
+            EXPECT_EQ(rejection_of(result).error, CommandError(command_errors::FrontEndOnly{}));
             EXPECT_EQ(copy.preview, state.preview);
         }
     }

@@ -128,6 +128,21 @@ TEST(SourceCommandPlans, MergingPointsEverythingAtTheKeptSourceThenDeletesAndAli
                                                     entry("B", AliasReason::import_dedupe, now_s)}));
 }
 
+TEST(SourceCommandPlans, ARuleWhoseRewriteDoesNotReadBackIsSwitchedOff) {
+    MergeFixture f;
+    // Not UTF-8: the rule's text cannot be written and read back.
+    f.edit_rule("\xff" + uuid_text(f.a));
+    const Rule before = **f.state.rules.find(f.rule);
+    ASSERT_TRUE(before.enabled);
+    const std::vector<Uuid> merged{f.a};
+    const std::vector<Command> plan = plan_merge_sources(f.state, f.keep, merged, now_s);
+    const auto updates = commands_of<commands::UpdateRule>(plan);
+    ASSERT_EQ(updates.size(), 1u);
+    Rule expected = before;
+    expected.enabled = false;
+    EXPECT_EQ(updates[0].rule, expected);
+}
+
 TEST(SourceCommandPlans, MergingASourceIntoItselfPlansNothing) {
     MergeFixture f;
     const std::vector<Uuid> only_keep{f.keep, f.keep};

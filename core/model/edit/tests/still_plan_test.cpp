@@ -15,6 +15,8 @@
 #include "model/records/crop.h"
 #include "model/records/item.h"
 #include "model/records/item_content.h"
+#include "model/records/name.h"
+#include "model/state/model_queries.h"
 #include "model/state/model_state.h"
 #include "model/records/new_id.h"
 #include "model/records/placement.h"
@@ -130,6 +132,37 @@ TEST_F(StillPlans, ProgramStillCoversTheSceneOnAirUnderAFreeName) {
     ASSERT_TRUE(of_scene);
     EXPECT_EQ(new_layer(*of_scene).first.name, "Still of Intro");
     EXPECT_EQ(new_layer(*of_scene).second.item.placement, Placement{FullCanvas{}});
+}
+
+TEST_F(StillPlans, AStillOfALongNameIsCutToANameTheSourceCanHave) {
+    const std::string long_name(max_name_length, 'e');
+    const Uuid long_source = add_source(state, long_name, "tandra.camera");
+    const std::string cut = "Still of " + long_name.substr(0, max_name_length - 9);
+    const std::string given(max_name_length + 4, 'g');
+    struct Case {
+        const char* what;
+        std::optional<std::string> name;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"named from the source", std::nullopt, cut},
+        {"a long name given", given, given.substr(0, max_name_length)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto plan = plan_still(state, ShotSource{long_source}, "/d.png",
+                                     StillIntoNewLayer{std::nullopt, c.name, false});
+        ASSERT_TRUE(plan) << plan.error();
+        EXPECT_EQ(new_layer(*plan).first.name, c.expected);
+    }
+    // Taken, it is cut further rather than numbered past the limit.
+    add_source(state, cut);
+    const auto again = plan_still(state, ShotSource{long_source}, "/e.png", StillIntoNewLayer{});
+    ASSERT_TRUE(again);
+    const std::string name = new_layer(*again).first.name;
+    EXPECT_TRUE(parse_name(name));
+    EXPECT_TRUE(name.starts_with("Still of e"));
+    EXPECT_FALSE(name_taken(state, namespaces::Inputs{}, name));
 }
 
 TEST_F(StillPlans, SourceStillTakesThePlaceOfTheTopmostLayerShowingIt) {

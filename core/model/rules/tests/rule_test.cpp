@@ -198,6 +198,33 @@ TEST(RuleIds, RepointingRewritesTheTriggerAndNestedSteps) {
     EXPECT_EQ(repoint_rule(rule, unmentioned, *parse_uuid_opt(ID3)), rule);
 }
 
+TEST(RuleIds, RepointingRewritesAnIdInEitherCase) {
+    // An id typed into a text in capitals is still found, so it is rewritten too.
+    std::string upper = ID2;
+    std::ranges::transform(upper, upper.begin(), [](char c) {
+        return c >= 'a' && c <= 'f' ? static_cast<char>(c - 'a' + 'A') : c;
+    });
+    Rule rule;
+    rule.trigger = TriggerSceneOnAir{*parse_uuid_opt(ID2)};
+    rule.name = "Show " + upper;
+    ASSERT_EQ(rule_referenced_ids(rule), (std::set<Uuid>{Uuid{}, *parse_uuid_opt(ID2)}));
+    const Uuid old_ids[] = {*parse_uuid_opt(ID2)};
+    auto repointed = repoint_rule(rule, old_ids, *parse_uuid_opt(ID3));
+    ASSERT_TRUE(repointed);
+    EXPECT_EQ(repointed->name, "Show " ID3);
+    EXPECT_EQ(rule_referenced_ids(*repointed), (std::set<Uuid>{Uuid{}, *parse_uuid_opt(ID3)}));
+}
+
+TEST(RuleIds, ADetectorMentionsItsOwnIdAndWhatItWatches) {
+    Detector detector;
+    detector.id = *parse_uuid_opt(ID);
+    detector.name = "Looks for " ID3;
+    const Watch watch{.source = *parse_uuid_opt(ID2), .role = std::nullopt};
+    detector.watch = {watch, watch};
+    EXPECT_EQ(detector_referenced_ids(detector),
+              (std::set<Uuid>{*parse_uuid_opt(ID), *parse_uuid_opt(ID2), *parse_uuid_opt(ID3)}));
+}
+
 TEST(RuleHotkey, AcceptsModifiersBeforeOneKeyName) {
     for (const char* good : {"Ctrl+Shift+F5", "Alt+a", "7", "Meta+PgDown", "F24", "Ctrl+F05",
                              "Shift+Backspace", "F"}) {

@@ -7,6 +7,7 @@
 #include "gpu/card_listing.h"
 #include "gpu/cards/notices.h"
 #include "gpu/tests/gpu_testing.h"
+#include "media/decode_card/decode_card.h"
 #include "render/renderer/make_renderer.h"
 
 namespace tandra::render {
@@ -121,6 +122,8 @@ TEST(MakeRenderer, AChosenCardThatIsHereIsUsed) {
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_TRUE(lines[0].ends_with("), chosen in Settings › Graphics cards\n")) << lines[0];
     EXPECT_TRUE(gpu::take_notices().empty());
+    // The hardware decoder is told to decode on the card that draws.
+    EXPECT_EQ(decode_card(), chosen);
 }
 
 // A chosen card found under its name in another slot is used, and the line before says how it

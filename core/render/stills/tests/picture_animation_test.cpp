@@ -40,6 +40,18 @@ TEST(PictureAnimation, TheClockMovesOnlyOnAirAndAtMost250MsAStep) {
     EXPECT_EQ(advance_animation(still, 200, true).frame, 0u);
 }
 
+TEST(PictureAnimation, FramesKeepComingWhileSomeAnimationPlaysOnAir) {
+    PictureAnimations animations;
+    EXPECT_FALSE(animated_picture_running(animations));
+    animations.emplace("/p/a.gif", three_frames());
+    animations.emplace("/p/b.gif", three_frames());
+    EXPECT_FALSE(animated_picture_running(animations));  // loaded, never on air
+    advance_animation(animations.at("/p/b.gif"), 1000, true);
+    EXPECT_TRUE(animated_picture_running(animations));
+    advance_animation(animations.at("/p/b.gif"), 1250, false);  // off air past 250 ms: stops
+    EXPECT_FALSE(animated_picture_running(animations));
+}
+
 TEST(PictureAnimation, ItsLinesSayWhatItIs) {
     PictureAnimation a = three_frames();
     a.durations = {40, 40, 45};

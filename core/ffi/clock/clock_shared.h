@@ -1,0 +1,103 @@
+#pragma once
+// The program clock's state shared with the C interface: the renderer slot, the model link, the
+// preview wants and frame mailboxes, the notify callback, the statistics and the stop request.
+// Every member has its own named lock; none is held while another is taken, except where the
+// tick says so.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <variant>
+#include <vector>
+
+#include "ffi/clock/clock_stats.h"
+#include "ffi/clock/named_lock.h"
+#include "ffi/clock/program_source.h"
+#include "ffi/clock/tick_clock.h"
+
+namespace tandra::clock {
+
+// The previews that take pictures through a mailbox; at the C interface 0, 1 and 2.
+enum class PreviewKey : uint32_t { Main = 0, Vertical = 1, Studio = 2 };
+inline constexpr size_t preview_key_count = 3;
+
+// A u32 from the C interface: 0-2 the previews, 1000 + id a projector, anything else nothing.
+struct SurfaceKey {
+    enum class Kind : uint8_t { Main, Vertical, Studio, Projector };
+    Kind kind = Kind::Main;
+    uint32_t projector = 0;
+    friend bool operator==(const SurfaceKey&, const SurfaceKey&) = default;
+};
+std::optional<SurfaceKey> surface_key_from_u32(uint32_t value);
+
+// The newest picture of one preview: BGRA, width × height × 4 bytes with no gap between rows.
+struct MailboxPicture {
+    std::vector<uint8_t> pixels;
+    uint64_t program_marker = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// A wanted preview size; 0 × 0 is no want.
+struct Want {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    friend bool operator==(const Want&, const Want&) = default;
+};
+
+struct NotifyCallback {
+    void (*function)(void* context) = nullptr;
+    void* context = nullptr;
+};
+
+struct ClockShared {
+    NamedLock<std::unique_ptr<ProgramRenderer>> renderer_slot{"renderer"};
+    NamedLock<std::shared_ptr<ClockFeed>> feed{"feed"};
+    NamedLock<std::array<Want, preview_key_count>> wants{"want"};
+    NamedLock<std::array<std::optional<MailboxPicture>, preview_key_count>> mailboxes{"mailbox"};
+    NamedLock<ClockStats> stats{"stats"};
+    NamedLock<std::string> error_text{"error"};
+    NamedLock<std::string> start_failure{"failed"};
+    NamedLock<NotifyCallback> callback{"callback"};
+    NamedLock<std::monostate> output_change{"output change"};
+    // Raised with each new picture in the Main and Vertical mailboxes.
+    std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
+    std::atomic<bool> preview_hidden{false};
+    std::atomic<bool> previews_reduced{false};
+    std::atomic<bool> outputs_on{false};
+    // The previews take pictures through the mailboxes only while this is on.
+    std::atomic<bool> cpu_frames{false};
+    StopSignal stop;
+    // Whole lines to standard error unless a test listens; never throws.
+    std::function<void(std::string_view)> log;
+};
+
+void log_line(ClockShared& shared, std::string_view line);
+
+// Installs the model link (a new generation empties the Main mailbox) and sets the Main want.
+void feed_and_want_main(ClockShared& shared, std::shared_ptr<ClockFeed> feed, uint32_t width,
+                        uint32_t height);
+// A want of 0 × 0 ends the preview's exchange: its mailbox is emptied.
+void set_want(ClockShared& shared, PreviewKey key, uint32_t width, uint32_t height);
+std::shared_ptr<ClockFeed> frame_feed_snapshot(ClockShared& shared);
+
+// True when the preview's mailbox is empty or holds another marker or size.
+bool preview_needs_frame(ClockShared& shared, PreviewKey key, uint32_t width, uint32_t height,
+                         uint64_t program_marker);
+
+// Replaces the mailbox's picture whole, raises its sequence and calls the notify callback with no
+// lock held.
+void put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture picture);
+
+// Turns the mailbox pictures on or off; a change empties the three mailboxes.
+void set_cpu_frames(ClockShared& shared, bool on);
+
+// Copies the newest picture out under the mailbox lock, leaving it in place.
+std::optional<MailboxPicture> copy_mailbox_picture(ClockShared& shared, PreviewKey key);
+
+}  // namespace tandra::clock

@@ -1,0 +1,112 @@
+#include "ffi/clock/clock_tick.h"
+
+#include <string>
+
+#include "ffi/clock/draw_decision.h"
+#include "ffi/clock/frame_delivery.h"
+#include "ffi/clock/program_frame_step.h"
+
+namespace tandra::clock {
+
+namespace {
+
+void skip_frame(ClockShared& shared, std::string_view why) {
+    log_line(shared, "[render-supervisor] frame skipped: " + std::string(why) + "\n");
+}
+
+// Decides whether the main canvas is drawn, draws it and hands it to the Main mailbox; the first
+// good drawing after a (re)start re-bases the grid on itself.
+void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& clock,
+                       const TickSnapshot& snapshot, int64_t unix_ms, Want want,
+                       uint64_t frame_no) {
+    const FrameSize wanted =
+        preview_want({want.width, want.height}, shared.preview_hidden.load(), false);
+    PreviewAsks asks;
+    if (wanted.width != 0 && wanted.height != 0) {
+        asks.holds_other_picture = preview_needs_frame(shared, PreviewKey::Main, wanted.width,
+                                                       wanted.height, snapshot.program_marker);
+        asks.animating = snapshot.animating;
+    }
+    const PreviewNeed need =
+        preview_need(wanted, asks, shared.previews_reduced.load(), frame_no);
+    if (need == PreviewNeed::idle) {
+        shared.stats.strict()->idle += 1;
+    }
+    DrawInputs inputs;
+    inputs.want = wanted;
+    inputs.preview = need;
+    if (snapshot.canvas) {
+        inputs.canvas = {snapshot.canvas->width, snapshot.canvas->height};
+    }
+    const DrawDecision decision = decide_main_draw(inputs);
+    if (!decision.draw) {
+        return;
+    }
+    Result<DrawnFrame> drawn = draw_program_frame(shared, clock, snapshot, unix_ms,
+                                                  decision.size.width, decision.size.height);
+    if (!drawn) {
+        return;  // its text is in error_text; the grid waits for the next good drawing
+    }
+    if (pacing.rebase_on_draw) {
+        pacing.start = clock.now();
+        pacing.count = 0;
+        pacing.rebase_on_draw = false;
+    }
+    if (decision.preview_needed) {
+        shared.stats.strict()->rendered += 1;
+    }
+    if (Result<bool> taken = deliver_main_preview(shared, *drawn, snapshot.program_marker);
+        !taken) {
+        skip_frame(shared, taken.error().message);
+    }
+}
+
+}  // namespace
+
+void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) {
+    const GridInstant tick_start = clock.now();
+    const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
+    if (!feed) {
+        Result<GridInstant> until = add_duration(tick_start, duration_from_ns(idle_tick_ns));
+        clock.sleep_until(until ? *until : tick_start, shared.stop);
+        return;
+    }
+    ClockPacing local = pacing;
+    const int64_t unix_ms = clock.unix_ms();
+    const TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    if (snapshot.canvas &&
+        follow_frame_rate(local, snapshot.canvas->fps_numerator,
+                          snapshot.canvas->fps_denominator, clock.now())) {
+        log_line(shared, "[render-supervisor] frame rate " +
+                             std::to_string(snapshot.canvas->fps_numerator) + "/" +
+                             std::to_string(snapshot.canvas->fps_denominator) +
+                             " is out of range; the clock keeps its rate\n");
+    }
+    const Want want = shared.wants.strict()->at(static_cast<size_t>(PreviewKey::Main));
+    {
+        auto output_change = shared.output_change.strict();
+        const Result<GridInstant> this_point = grid_point(local, local.count);
+        const Result<GridInstant> next_point = grid_point(local, local.count + 1);
+        if (!this_point || !next_point) {
+            // The grid has run out: start it again here rather than end the clock thread.
+            skip_frame(shared, (this_point ? next_point.error() : this_point.error()).message);
+            local.start = clock.now();
+            local.count = 0;
+            local.frame += 1;
+            pacing = local;
+            return;
+        }
+        main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame);
+        shared.stats.strict()->ticks += 1;
+    }
+    if (Result<void> paced = pace_tick(local, tick_start, shared.outputs_on.load(), shared.stats,
+                                       clock, shared.stop);
+        !paced) {
+        skip_frame(shared, paced.error().message);
+        local.start = clock.now();
+        local.count = 0;
+    }
+    pacing = local;
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,77 @@
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+
+#include <utility>
+
+#include "model/state/model_queries.h"
+#include "render/frame_pass/render_entries.h"
+#include "render/frames/frame_road.h"
+
+namespace tandra::clock {
+
+namespace {
+
+class GpuProgramRenderer final : public ProgramRenderer {
+  public:
+    GpuProgramRenderer(render::GpuRenderer renderer, const PhasesMaker& phases)
+        : renderer_(std::move(renderer)),
+          road_(renderer_.device, *renderer_.health, renderer_.pipelines, renderer_.number),
+          phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()) {}
+
+    Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
+                                    uint32_t width, uint32_t height) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const Canvas* canvas = state ? main_canvas(*state) : nullptr;
+        if (!canvas) {
+            return fail("no canvas");
+        }
+        const std::optional<Uuid> scene = canvas_program_scene(*state, canvas->id);
+        if (!scene) {
+            return fail("nothing on air");
+        }
+        state_.wall_ms = [unix_ms] { return unix_ms; };
+        render::FrameOutputRequest request;
+        request.has_target_size = true;
+        request.target_width = width;
+        request.target_height = height;
+        const render::CanvasDraw draw{canvas->id, *scene, width, height, true};
+        auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
+        if (!outputs) {
+            return fail(outputs.error().text);
+        }
+        if (!outputs->preview) {
+            return fail("the frame came back without its preview picture");
+        }
+        DrawnFrame frame;
+        frame.pixels = std::move(*outputs->preview);
+        swap_red_and_blue(frame.pixels);
+        frame.width = width;
+        frame.height = height;
+        frame.stride = uint64_t{width} * 4;
+        return frame;
+    }
+
+  private:
+    render::GpuRenderer renderer_;
+    render::FrameRoad road_;
+    render::FramePassState state_;
+    std::unique_ptr<render::FramePhases> phases_;
+};
+
+}  // namespace
+
+void swap_red_and_blue(std::vector<uint8_t>& pixels) {
+    for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+        std::swap(pixels[i], pixels[i + 2]);
+    }
+}
+
+Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
+    const render::RendererSetup& setup, const PhasesMaker& phases) {
+    auto made = render::make_renderer(setup);
+    if (!made) {
+        return fail(made.error().text);
+    }
+    return std::make_unique<GpuProgramRenderer>(std::move(*made), phases);
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,26 @@
+#pragma once
+// The clock's renderer over the GPU renderer: the main canvas's on-air scene drawn by the frame
+// pass as a clock tick, read back at the drawing size and handed on as BGRA.
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "base/error.h"
+#include "ffi/clock/program_source.h"
+#include "render/frame_pass/frame_phases.h"
+#include "render/renderer/make_renderer.h"
+
+namespace tandra::clock {
+
+// The frame's phases, made on the new renderer's device; none: the frame pass's defaults.
+using PhasesMaker = std::function<std::unique_ptr<render::FramePhases>(render::GpuRenderer&)>;
+
+// Made on the clock thread, which then owns the device.
+Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
+    const render::RendererSetup& setup, const PhasesMaker& phases = {});
+
+// RGBA bytes to BGRA in place.
+void swap_red_and_blue(std::vector<uint8_t>& pixels);
+
+}  // namespace tandra::clock

@@ -1,0 +1,27 @@
+#include "ffi/clock/gpu/model_feed.h"
+
+#include "model/state/model_queries.h"
+
+namespace tandra::clock {
+
+TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state) {
+    TickSnapshot out;
+    if (!state) {
+        return out;
+    }
+    if (const Canvas* canvas = main_canvas(*state)) {
+        out.canvas = MainCanvas{canvas->resolution.width, canvas->resolution.height,
+                                canvas->fps.num, canvas->fps.den};
+        out.has_on_air_scene = canvas_program_scene(*state, canvas->id).has_value();
+    }
+    // Every committed change makes a new revision, so it names what a picture shows.
+    out.program_marker = state->rev;
+    out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
+    out.has_studio_preview = preview_is_scene(*state);
+    out.model = std::move(state);
+    return out;
+}
+
+TickSnapshot ModelClockFeed::snapshot_at(int64_t) { return tick_snapshot_of(latest_()); }
+
+}  // namespace tandra::clock

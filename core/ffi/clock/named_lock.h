@@ -1,0 +1,74 @@
+#pragma once
+// A value behind a lock that carries a name and a broken mark. A thread that fails (throws) while
+// holding the lock marks it broken; a strict take of a broken lock then fails the taker with a
+// message that starts with the lock's name, so the supervisor's report says which state is in
+// doubt. A lenient take uses the content as the failed holder left it.
+
+#include <exception>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace tandra::clock {
+
+// The failure of a strict take of a broken lock.
+class BrokenLock : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+template <typename T>
+class NamedLock {
+  public:
+    class Guard {
+      public:
+        Guard(NamedLock& owner) : owner_(&owner), lock_(owner.mutex_) {}
+        Guard(Guard&& other) noexcept
+            : owner_(std::exchange(other.owner_, nullptr)),
+              lock_(std::move(other.lock_)),
+              unwinding_(other.unwinding_) {}
+        Guard& operator=(Guard&&) = delete;
+        ~Guard() {
+            if (owner_ && std::uncaught_exceptions() > unwinding_) {
+                owner_->broken_ = true;
+            }
+        }
+        T& operator*() const { return owner_->value_; }
+        T* operator->() const { return &owner_->value_; }
+
+      private:
+        NamedLock* owner_;
+        std::unique_lock<std::mutex> lock_;
+        int unwinding_ = std::uncaught_exceptions();
+    };
+
+    explicit NamedLock(std::string_view name, T value = T{})
+        : name_(name), value_(std::move(value)) {}
+
+    // Throws BrokenLock when a failed holder left the lock broken.
+    Guard strict() {
+        Guard guard(*this);
+        if (broken_) {
+            throw BrokenLock(name_ + ": a thread failed while holding this lock");
+        }
+        return guard;
+    }
+    Guard lenient() { return Guard(*this); }
+
+    // After the supervisor has restarted the clock the state is trusted again.
+    void clear_broken() {
+        std::lock_guard lock(mutex_);
+        broken_ = false;
+    }
+    const std::string& name() const { return name_; }
+
+  private:
+    std::string name_;
+    std::mutex mutex_;
+    bool broken_ = false;  // only read and written under mutex_
+    T value_;
+};
+
+}  // namespace tandra::clock

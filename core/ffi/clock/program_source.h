@@ -1,0 +1,65 @@
+#pragma once
+// What the clock needs of the open collection and of the renderer, as two small interfaces: the
+// C interface binds them to the model and to the GPU renderer, tests to fakes.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "base/error.h"
+
+namespace tandra::clock {
+
+// The main canvas as the tick's model snapshot shows it.
+struct MainCanvas {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t fps_numerator = 0;
+    uint32_t fps_denominator = 0;
+};
+
+// One tick's view of the collection, taken once and used for the whole tick.
+struct TickSnapshot {
+    std::optional<MainCanvas> canvas{};
+    bool has_on_air_scene = false;
+    uint64_t program_marker = 0;
+    bool animating = false;  // the picture changes by itself at the tick's time
+    bool has_vertical_canvas = false;  // one that exists and is not switched off
+    bool has_studio_preview = false;   // the collection's preview names a scene that exists
+    // The model state itself, handed unchanged to the renderer bound to the same collection;
+    // the clock never looks inside.
+    std::shared_ptr<const void> model{};
+};
+
+// The clock's link to the open collection.
+class ClockFeed {
+  public:
+    virtual ~ClockFeed() = default;
+    // Changes whenever the services behind the link are replaced (a collection opened again).
+    virtual uint64_t generation() const = 0;
+    // The published model advanced to a wall-clock time in Unix milliseconds.
+    virtual TickSnapshot snapshot_at(int64_t unix_ms) = 0;
+};
+
+// A drawn frame read back to memory: BGRA, rows top to bottom, `stride` bytes apart.
+struct DrawnFrame {
+    std::vector<uint8_t> pixels;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t stride = 0;
+    std::optional<double> encode_ms;
+    std::optional<double> gpu_ms;
+};
+
+// The renderer in the clock's renderer slot; used on the clock thread only.
+class ProgramRenderer {
+  public:
+    virtual ~ProgramRenderer() = default;
+    // Draws the scene on air on the main canvas at width × height; the error's text on failure.
+    virtual Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
+                                            uint32_t width, uint32_t height) = 0;
+};
+
+}  // namespace tandra::clock

@@ -1,0 +1,113 @@
+#pragma once
+// A clock that moves only when told or when slept on, a model link with a fixed main canvas and a
+// renderer that draws a flat colour, for driving whole ticks in tests.
+
+#include <cstdint>
+#include <functional>
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "ffi/clock/clock_shared.h"
+#include "ffi/clock/program_source.h"
+#include "ffi/clock/tick_clock.h"
+
+namespace tandra::clock::testing {
+
+class FakeTickClock final : public TickClock {
+  public:
+    GridInstant now() const override { return instant_from_ns(now_ns); }
+    int64_t unix_ms() const override { return wall_ms; }
+    void sleep_until(GridInstant until, StopSignal& stop) override {
+        slept.push_back(until);
+        if (!stop.stop_requested()) {
+            now_ns = std::max<uint64_t>(now_ns, static_cast<uint64_t>(total_ns(until))) +
+                     oversleep_ns;
+        }
+        if (on_sleep) {
+            on_sleep();
+        }
+    }
+    void advance_ns(uint64_t ns) { now_ns += ns; }
+
+    uint64_t now_ns = 1'000'000'000;
+    int64_t wall_ms = 1'700'000'000'000;
+    uint64_t oversleep_ns = 0;
+    std::vector<GridInstant> slept;
+    std::function<void()> on_sleep;
+};
+
+class FakeFeed final : public ClockFeed {
+  public:
+    uint64_t generation() const override { return generation_value; }
+    TickSnapshot snapshot_at(int64_t) override { return snapshot; }
+
+    uint64_t generation_value = 1;
+    TickSnapshot snapshot{
+        .canvas = MainCanvas{64, 36, 30, 1}, .has_on_air_scene = true, .program_marker = 7};
+};
+
+class FakeRenderer final : public ProgramRenderer {
+  public:
+    explicit FakeRenderer(FakeTickClock& clock) : clock_(clock) {}
+    Result<DrawnFrame> draw_program(const TickSnapshot&, int64_t, uint32_t width,
+                                    uint32_t height) override {
+        clock_.advance_ns(work_ns);
+        ++draws;
+        if (throw_next) {
+            throw_next = false;
+            throw std::runtime_error("drawing blew up");
+        }
+        if (!failure.empty()) {
+            return fail(failure);
+        }
+        DrawnFrame frame;
+        frame.width = width;
+        frame.height = height;
+        frame.stride = stride_override ? *stride_override : uint64_t{width} * 4;
+        frame.pixels.assign(frame.stride * height, 0);
+        for (uint64_t y = 0; frame.stride >= uint64_t{width} * 4 && y < height; ++y) {
+            for (uint64_t x = 0; x < width; ++x) {
+                uint8_t* px = frame.pixels.data() + y * frame.stride + x * 4;
+                px[0] = 10, px[1] = 20, px[2] = 30, px[3] = 255;
+            }
+        }
+        frame.gpu_ms = 1.5;
+        return frame;
+    }
+
+    uint64_t work_ns = 0;
+    int draws = 0;
+    std::string failure;
+    bool throw_next = false;
+    std::optional<uint64_t> stride_override;
+
+  private:
+    FakeTickClock& clock_;
+};
+
+// Shared state with a linked collection and a renderer; log lines are kept.
+struct ClockRig {
+    ClockRig() {
+        shared.log = [this](std::string_view line) { lines.emplace_back(line); };
+        shared.cpu_frames = true;
+        auto made = std::make_unique<FakeRenderer>(clock);
+        renderer = made.get();
+        *shared.renderer_slot.lenient() = std::move(made);
+        feed = std::make_shared<FakeFeed>();
+    }
+    void link(uint32_t want_w = 64, uint32_t want_h = 36) {
+        feed_and_want_main(shared, feed, want_w, want_h);
+    }
+
+    ClockShared shared;
+    FakeTickClock clock;
+    FakeRenderer* renderer = nullptr;
+    std::shared_ptr<FakeFeed> feed;
+    std::vector<std::string> lines;
+};
+
+}  // namespace tandra::clock::testing

@@ -1,0 +1,52 @@
+#pragma once
+// The record behind a `TandraRenderer` handle and the work of its entry points: the program
+// clock's shared state and thread, the last-error text, the preview wants and the frame copies.
+// The entry points of the C interface check nothing more and answer these codes as they are.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "ffi/clock/clock_shared.h"
+#include "ffi/clock/clock_thread.h"
+#include "ffi/clock/tick_clock.h"
+
+struct TandraRenderer {
+    std::shared_ptr<tandra::clock::ClockShared> state;
+    std::unique_ptr<tandra::clock::ProgramClockThread> clock_thread;
+    std::string last_error;
+    uint64_t main_copy_number = 0;
+    uint64_t vertical_copy_number = 0;
+};
+
+namespace tandra {
+
+// Starts the clock thread, which makes its renderer with `make`; touches no graphics card here.
+std::unique_ptr<TandraRenderer> make_renderer_handle(std::shared_ptr<clock::TickClock> time,
+                                                     clock::RendererMaker make);
+
+// Stops the clock thread and waits for it, then lets the handle go.
+void free_renderer_handle(std::unique_ptr<TandraRenderer> handle);
+
+inline constexpr std::string_view bad_size_or_buffer = "bad size or buffer";
+
+// -1 refused, 0 already presented at this size, 1 recorded, 2 no such picture, -3 failed for good.
+// `feed` is the calling core's link; null stands for a null core handle.
+int32_t renderer_want(TandraRenderer* handle, const std::shared_ptr<clock::ClockFeed>& feed,
+                      int32_t target, uint32_t width, uint32_t height);
+
+enum class CopyTarget : uint8_t { Main, Vertical, Studio };
+
+// -1 refused, 0 copied, 1 not yet rendered at this size, 2 no such picture (vertical, studio),
+// -3 failed for good (main).
+int32_t frame_copy(TandraRenderer* handle, const std::shared_ptr<clock::ClockFeed>& feed,
+                   CopyTarget target, uint32_t width, uint32_t height, uint8_t* buffer,
+                   uint64_t buffer_len);
+
+// 0 main, 1 vertical; 0 for anything else.
+uint64_t frame_number(const TandraRenderer* handle, int32_t which);
+uint64_t frame_copy_number(const TandraRenderer* handle, int32_t which);
+
+void release_want(TandraRenderer* handle, clock::PreviewKey key);
+
+}  // namespace tandra

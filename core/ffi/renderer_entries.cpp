@@ -1,0 +1,146 @@
+// The renderer's entry points: the handle, its switches, preview wants and frame copies. The work
+// is in ffi/renderer; here a core handle becomes the clock's model link, and nothing unwinds.
+
+#include <memory>
+#include <string>
+
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/core_handle.h"
+#include "ffi/renderer/renderer_handle.h"
+#include "ffi/tandra_core.h"
+#include "model/collection/model_handle.h"
+
+namespace {
+
+using tandra::CopyTarget;
+namespace clock = tandra::clock;
+
+// The core's link for the clock. Its generation is the address of the core's snapshot cell, which
+// the installed link keeps alive, so another core never shares it while it is installed.
+std::shared_ptr<clock::ClockFeed> core_feed(TandraCore* core) {
+    if (!core || !core->model) {
+        return nullptr;
+    }
+    tandra::ModelClient client = tandra::model_client(*core->model);
+    const auto generation = reinterpret_cast<uintptr_t>(client.snapshots.get());
+    return std::make_shared<clock::ModelClockFeed>(
+        generation, [client] { return tandra::client_snapshot(client); });
+}
+
+template <typename F>
+int32_t guarded(TandraRenderer* renderer, F&& f) {
+    try {
+        return f();
+    } catch (const std::exception& e) {
+        if (renderer) {
+            renderer->last_error = e.what();
+        }
+    } catch (...) {
+    }
+    return -1;
+}
+
+int32_t copy(TandraRenderer* renderer, TandraCore* core, CopyTarget target, uint32_t width,
+             uint32_t height, uint8_t* buffer, uint64_t buffer_len) {
+    return guarded(renderer, [&] {
+        return tandra::frame_copy(renderer, core_feed(core), target, width, height, buffer,
+                                  buffer_len);
+    });
+}
+
+}  // namespace
+
+extern "C" {
+
+TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
+    auto handle = tandra::make_renderer_handle(
+        std::make_shared<clock::SystemTickClock>(),
+        [] { return clock::make_gpu_program_renderer(tandra::render::RendererSetup{}); });
+    return handle.release();
+}
+
+TANDRA_API void core_renderer_free(TandraRenderer* renderer) {
+    try {
+        tandra::free_renderer_handle(std::unique_ptr<TandraRenderer>(renderer));
+    } catch (...) {
+    }
+}
+
+TANDRA_API const char* core_renderer_last_error(TandraRenderer* renderer) {
+    return renderer ? renderer->last_error.c_str() : nullptr;
+}
+
+TANDRA_API void core_renderer_set_frame_callback(TandraRenderer* renderer,
+                                                 TandraFrameCallback callback, void* user) {
+    guarded(renderer, [&] {
+        if (renderer) {
+            *renderer->state->callback.strict() = clock::NotifyCallback{callback, user};
+        }
+        return 0;
+    });
+}
+
+TANDRA_API void core_renderer_set_preview_hidden(TandraRenderer* renderer, int32_t hidden) {
+    if (renderer) {
+        renderer->state->preview_hidden = hidden != 0;
+    }
+}
+
+TANDRA_API void core_renderer_set_cpu_frames(TandraRenderer* renderer, int32_t on) {
+    guarded(renderer, [&] {
+        if (renderer) {
+            clock::set_cpu_frames(*renderer->state, on != 0);
+        }
+        return 0;
+    });
+}
+
+TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core, int32_t target,
+                                      uint32_t width, uint32_t height) {
+    return guarded(renderer, [&] {
+        return tandra::renderer_want(renderer, core_feed(core), target, width, height);
+    });
+}
+
+TANDRA_API int32_t core_frame_copy_main(TandraRenderer* renderer, TandraCore* core,
+                                        uint32_t width, uint32_t height, uint8_t* buffer,
+                                        uint64_t buffer_len) {
+    return copy(renderer, core, CopyTarget::Main, width, height, buffer, buffer_len);
+}
+
+TANDRA_API int32_t core_frame_copy_vertical(TandraRenderer* renderer, TandraCore* core,
+                                            uint32_t width, uint32_t height, uint8_t* buffer,
+                                            uint64_t buffer_len) {
+    return copy(renderer, core, CopyTarget::Vertical, width, height, buffer, buffer_len);
+}
+
+TANDRA_API int32_t core_frame_copy_studio_preview(TandraRenderer* renderer, TandraCore* core,
+                                                  uint32_t width, uint32_t height,
+                                                  uint8_t* buffer, uint64_t buffer_len) {
+    return copy(renderer, core, CopyTarget::Studio, width, height, buffer, buffer_len);
+}
+
+TANDRA_API uint64_t core_frame_number(TandraRenderer* renderer, int32_t which) {
+    return tandra::frame_number(renderer, which);
+}
+
+TANDRA_API uint64_t core_frame_copy_number(TandraRenderer* renderer, int32_t which) {
+    return tandra::frame_copy_number(renderer, which);
+}
+
+TANDRA_API void core_renderer_release_studio_preview_want(TandraRenderer* renderer) {
+    guarded(renderer, [&] {
+        tandra::release_want(renderer, clock::PreviewKey::Studio);
+        return 0;
+    });
+}
+
+TANDRA_API void core_renderer_release_vertical_want(TandraRenderer* renderer) {
+    guarded(renderer, [&] {
+        tandra::release_want(renderer, clock::PreviewKey::Vertical);
+        return 0;
+    });
+}
+
+}  // extern "C"

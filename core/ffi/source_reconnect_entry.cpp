@@ -1,0 +1,173 @@
+// Reconnecting a camera, capture card or audio device source to the present device that matches
+// the one it records. The match is written onto the source through one transaction, so it can be
+// undone like any edit and a refused edit changes nothing; only a committed (or already
+// recorded) match is answered as the device.
+
+#include <algorithm>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/error.h"
+#include "ffi/core_handle.h"
+#include "ffi/core_services.h"
+#include "ffi/entry_guard.h"
+#include "ffi/plan_answer.h"
+#include "ffi/present_devices.h"
+#include "ffi/reply_text.h"
+#include "ffi/source_reconnect.h"
+#include "ffi/tandra_core.h"
+#include "json/write.h"
+#include "model/collection/model_handle.h"
+#include "model/commands/command.h"
+#include "model/commands/command_error.h"
+#include "model/commands/origin.h"
+#include "model/devices/device_identity.h"
+#include "model/devices/device_identity_property.h"
+#include "model/devices/device_session.h"
+#include "model/edit/edit_transaction.h"
+#include "model/records/property_bag.h"
+#include "model/records/property_value.h"
+#include "model/state/model_state.h"
+
+namespace tandra {
+namespace {
+
+inline constexpr std::string_view reconnect_label = "Reconnect device";
+
+// The device class a source of the type holds, or none for sources that reconnect nothing.
+std::optional<std::string_view> device_class_of(std::string_view type_id) {
+    if (type_id == "tandra.camera") {
+        return "video";
+    }
+    if (type_id == "tandra.audio_input") {
+        return "audio_input";
+    }
+    if (type_id == "tandra.audio_output") {
+        return "audio_output";
+    }
+    return std::nullopt;
+}
+
+const std::string* device_text(const Source& source) {
+    const Value* value = find_property(source.props, "device");
+    const auto* text = value != nullptr ? value_if<ValueKind::text>(*value) : nullptr;
+    return text != nullptr && !text->text.empty() ? &text->text : nullptr;
+}
+
+// What the source records of its device: the stored identity, else the bare device id.
+Result<DeviceIdentity> recorded_device(const Source& source, std::string_view device_class) {
+    std::optional<DeviceIdentity> stored = TRY(source_device_identity(source));
+    if (stored) {
+        return std::move(*stored);
+    }
+    const std::string* id = device_text(source);
+    if (id == nullptr) {
+        return fail("Choose a device for it first");
+    }
+    DeviceIdentity identity;
+    identity.device_class = std::string(device_class);
+    identity.id = *id;
+    return identity;
+}
+
+// The devices the other sources of the class hold, so the match leaves them theirs.
+std::vector<std::string> devices_taken(const ModelState& state, const Uuid& source,
+                                       std::string_view device_class) {
+    std::vector<std::string> taken;
+    for (const auto& [id, other] : state.sources) {
+        if (id == source || device_class_of(other->type_id) != device_class) {
+            continue;
+        }
+        if (const std::string* device = device_text(*other)) {
+            taken.push_back(*device);
+        }
+    }
+    return taken;
+}
+
+Result<std::vector<DeviceIdentity>> present_of_class(const PresentDevices& present,
+                                                     std::string_view device_class) {
+    std::vector<DeviceIdentity> listed =
+        TRY(device_class == "video" ? present.capture_devices() : present.audio_devices());
+    std::erase_if(listed, [&](const DeviceIdentity& d) { return d.device_class != device_class; });
+    return listed;
+}
+
+Transaction reconnect_transaction(const Uuid& source, const DeviceIdentity& device) {
+    Transaction transaction;
+    transaction.label = std::string(reconnect_label);
+    transaction.origin = origins::Ui{};
+    transaction.commands.push_back(
+        commands::SetProperty{source, "device", Value(PropertyText{device.id})});
+    transaction.commands.push_back(commands::SetProperty{
+        source, "device_identity", Value(PropertyOpaque{identity_to_json(device)})});
+    return transaction;
+}
+
+// The name of the device now recorded on the source, or the refusal's text.
+Result<std::string> reconnect_device_source(TandraCore& core, const Uuid& source_id) {
+    std::shared_ptr<const ModelState> snapshot = model_snapshot(*core.model);
+    const Shared<Source>* found = snapshot->sources.find(source_id);
+    if (found == nullptr) {
+        return fail("That source isn't in the collection any more");
+    }
+    const Source& source = **found;
+    std::optional<std::string_view> device_class = device_class_of(source.type_id);
+    if (!device_class) {
+        return fail("Only a capture card, camera or audio device reconnects");
+    }
+    DeviceIdentity recorded = TRY(recorded_device(source, *device_class));
+    std::vector<DeviceIdentity> present = TRY(present_of_class(*core.devices, *device_class));
+    const std::vector<std::string> taken = devices_taken(*snapshot, source_id, *device_class);
+    const size_t index = TRY(resolve_source_device(source_id, recorded, present, taken));
+    const DeviceIdentity& device = present[index];
+
+    TransactionResult outcome =
+        submit_transaction(*core.model, reconnect_transaction(source_id, device));
+    std::string name = TRY(reconnect_result(outcome, device.name));
+    device_session_remember(source_id, device);
+    return name;
+}
+
+}  // namespace
+
+Result<std::string> reconnect_result(const TransactionResult& outcome, std::string device_name) {
+    if (const auto* rejected = std::get_if<transaction_results::Rejected>(&outcome)) {
+        return fail(command_error_text(rejected->error));
+    }
+    return device_name;
+}
+}  // namespace tandra
+
+using namespace tandra;
+
+extern "C" {
+
+char* core_source_reconnect(TandraCore* core, const char* source_id) {
+    return guarded_entry("core_source_reconnect", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply(null_core_text);
+        }
+        std::optional<Uuid> source = id_argument(source_id);
+        if (!source) {
+            return error_reply("not a source id");
+        }
+        Result<std::string> device = reconnect_device_source(*core, *source);
+        if (!device) {
+            return error_reply(device.error().message);
+        }
+        // The audio side reopens its devices.
+        wake_audio_bridge(core->audio_bridge);
+        std::string answer = R"({"device":)";
+        json::append_string(answer, *device);
+        answer += '}';
+        return reply_to_c_string(answer);
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,126 @@
+// Reconnecting a device source through the C interface: the match goes in as one undoable edit,
+// and every refusal leaves the collection as it was.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/error.h"
+#include "base/uuid.h"
+#include "ffi/core_handle.h"
+#include "ffi/present_devices.h"
+#include "ffi/source_reconnect.h"
+#include "ffi/tandra_core.h"
+#include "model/commands/command_error.h"
+#include "model/devices/device_identity.h"
+#include "model/edit/edit_transaction.h"
+#include "tests/c_interface_support.h"
+#include "tests/small_collection.h"
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+
+class FixedDevices final : public PresentDevices {
+  public:
+    std::vector<DeviceIdentity> cameras;
+    Result<std::vector<DeviceIdentity>> capture_devices() const override { return cameras; }
+    Result<std::vector<DeviceIdentity>> audio_devices() const override {
+        return fail("no audio devices here");
+    }
+};
+
+DeviceIdentity webcam(const char* id) {
+    DeviceIdentity identity = new_identity("video", "v4l2", id, "Webcam");
+    identity.stable_id = "usb-webcam";  // the same camera, whatever number it was given
+    return identity;
+}
+
+const std::string camera = "0192f3a0-7a5e-7000-8000-0000000000c1";
+const std::string unchosen = "0192f3a0-7a5e-7000-8000-0000000000c2";
+const std::string microphone = "0192f3a0-7a5e-7000-8000-0000000000c3";
+const std::string caption = "0192f3a0-7a5e-7000-8000-0000000000c4";
+const std::string nobody = "0192f3a0-7a5e-7000-8000-0000000000ff";
+
+struct SourceReconnect : testing::Test {
+    CoreHandle core = open_in_memory();
+    std::shared_ptr<FixedDevices> devices = std::make_shared<FixedDevices>();
+
+    void SetUp() override {
+        devices->cameras = {webcam("/dev/video0")};
+        core->devices = devices;
+        commit(core,
+               R"({"cmd":"create_source","id":")" + camera +
+                   R"(","type_id":"tandra.camera","name":"Cam","props":{"values":{"device":)"
+                   R"({"t":"text","v":"/dev/video0"}}}},)" +
+                   create_source(unchosen, "tandra.camera", "Spare cam") + "," +
+                   create_source(microphone, "tandra.audio_input", "Mic") + "," +
+                   create_source(caption, "tandra.text", "Caption"));
+    }
+
+    std::string reconnect(const char* id) { return take(core_source_reconnect(core.get(), id)); }
+    std::string undo_labels() { return take(core_undo_labels(core.get())); }
+};
+
+TEST_F(SourceReconnect, ACameraFoundUnderAnotherNumberIsReconnectedAsOneUndoableEdit) {
+    devices->cameras = {webcam("/dev/video2")};
+    EXPECT_EQ(reconnect(camera.c_str()), R"({"device":"Webcam"})");
+    EXPECT_EQ(undo_labels(), R"({"redo":null,"undo":"Reconnect device"})");
+    const std::string state = take(core_state(core.get()));
+    EXPECT_NE(state.find(R"("device":{"t":"text","v":"/dev/video2"})"), std::string::npos)
+        << state;
+    // Undone, the source records the device it had.
+    take(core_undo(core.get()));
+    EXPECT_NE(take(core_state(core.get())).find(R"("v":"/dev/video0")"), std::string::npos);
+}
+
+TEST_F(SourceReconnect, RefusalsAnswerTheirTextAndChangeNothing) {
+    devices->cameras = {};
+    struct Case {
+        const char* id;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {nullptr, R"({"error":"not a source id"})"},
+        {"\xff", R"({"error":"not a source id"})"},
+        {"cam", R"({"error":"not a source id"})"},
+        {nobody.c_str(), R"({"error":"That source isn't in the collection any more"})"},
+        {caption.c_str(),
+         R"({"error":"Only a capture card, camera or audio device reconnects"})"},
+        {unchosen.c_str(), R"({"error":"Choose a device for it first"})"},
+        {microphone.c_str(), R"({"error":"Choose a device for it first"})"},
+    };
+    // The state's records (its save stamp, written before them, changes with every call).
+    const auto records = [&] {
+        const std::string state = take(core_state(core.get()));
+        return state.substr(state.find(R"("scene_dividers":)"));
+    };
+    const std::string labels = undo_labels();
+    const std::string state = records();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id == nullptr ? "null" : c.id);
+        EXPECT_EQ(reconnect(c.id), c.answer);
+    }
+    EXPECT_EQ(take(core_source_reconnect(nullptr, camera.c_str())), R"({"error":"null core"})");
+    // A camera that is not there is refused by the device match, with no edit.
+    EXPECT_NE(reconnect(camera.c_str()).find(R"({"error":)"), std::string::npos);
+    EXPECT_EQ(undo_labels(), labels);
+    EXPECT_EQ(records(), state);
+}
+
+TEST(SourceReconnectResult, ARefusedEditAnswersTheRefusalNotTheDevice) {
+    const TransactionResult refused =
+        transaction_results::Rejected{0, command_errors::UnknownNode{parse_uuid_opt(nobody).value()}};
+    Result<std::string> answer = reconnect_result(refused, "Webcam");
+    ASSERT_FALSE(answer.has_value());
+    EXPECT_EQ(answer.error().message,
+              command_error_text(command_errors::UnknownNode{parse_uuid_opt(nobody).value()}));
+    EXPECT_EQ(reconnect_result(transaction_results::Nothing{}, "Webcam").value(), "Webcam");
+}
+
+}  // namespace
+}  // namespace tandra
