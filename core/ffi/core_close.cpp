@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "base/thread.h"
+#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
 #include "ffi/notice_pump.h"
@@ -39,6 +40,7 @@ void close_core(std::unique_ptr<TandraCore> core) {
     std::optional<NamedThread> probe = std::move(core->media_probe);
     std::vector<NamedThread> services = std::move(core->service_threads);
     core->automation.reset();
+    std::shared_ptr<CoreAudio> audio = std::move(core->audio);
 
     // The rest goes in the order the members are declared, the model first: releasing it asks
     // its thread to end and joins it, then the saver after its final save, and the
@@ -64,6 +66,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
         thread.request_stop();
         thread.join();
     }
+    // The bridge has ended: the engine stops its mixer, then its device and application threads.
+    audio.reset();
 }
 
 }  // namespace tandra

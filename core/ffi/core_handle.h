@@ -15,6 +15,10 @@
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
 
+namespace tandra {
+struct CoreAudio;
+}
+
 struct TandraCore {
     std::unique_ptr<tandra::ModelHandle> model;
     std::string load_report;  // "new", or the load report's JSON
@@ -29,6 +33,9 @@ struct TandraCore {
     // The other threads the services started; each ends once the model has ended (or, for the
     // chat triggers, once stopped), and core_close joins them last.
     std::vector<tandra::NamedThread> service_threads;
+    // The audio engine, shared with the audio bridge; core_close stops it once the bridge has
+    // ended, so no cycle reaches a stopped engine.
+    std::shared_ptr<tandra::CoreAudio> audio;
 };
 
 namespace tandra {

@@ -10,6 +10,7 @@
 
 #include "base/error.h"
 #include "base/thread.h"
+#include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
 #include "ffi/diagnostic_line.h"
@@ -150,7 +151,9 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(std::move(automation.thread));
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
 
-    AudioBridgeStart bridge = start_audio_bridge(subscribe_events(*core->model));
+    core->audio = start_core_audio();
+    AudioBridgeStart bridge = start_audio_bridge(subscribe_events(*core->model),
+                                                 audio_cycle(core->audio, client.snapshots));
     core->audio_bridge = std::move(bridge.link);
     plugin_audio_sink_set(core->audio_bridge.state);
     core->service_threads.push_back(std::move(bridge.thread));

@@ -3,6 +3,8 @@
 #include <condition_variable>
 #include <utility>
 
+#include "ffi/audio_bridge_loop.h"
+
 namespace tandra {
 namespace {
 
@@ -20,7 +22,8 @@ void drain(EventSubscription& subscription, OnNotice on_notice) {
 
 // ---- Audio bridge ----
 
-AudioBridgeStart start_audio_bridge(EventSubscription subscription) {
+AudioBridgeStart start_audio_bridge(EventSubscription subscription,
+                                    std::function<void()> cycle) {
     auto [wake_tx, wake_rx] = make_channel<AudioWake>(audio_wake_capacity);
     AudioBridgeLink link{std::move(wake_tx), std::make_shared<AudioBridgeState>(),
                          std::make_shared<AudioBridgeSettings>(),
@@ -29,7 +32,11 @@ AudioBridgeStart start_audio_bridge(EventSubscription subscription) {
     NamedThread thread(
         "tandra-audio-bridge",
         [](EventSubscription notices, Receiver<AudioWake> wakes,
-           std::shared_ptr<AudioBridgeState> state) {
+           std::shared_ptr<AudioBridgeState> state, std::function<void()> cycle) {
+            if (cycle) {
+                run_audio_cycles(notices, wakes, *state, cycle);
+                return;
+            }
             drain(notices, [&] {
                 std::lock_guard guard(state->lock);
                 ++state->passes;
@@ -38,7 +45,7 @@ AudioBridgeStart start_audio_bridge(EventSubscription subscription) {
                 }
             });
         },
-        std::move(subscription), std::move(wake_rx), link.state);
+        std::move(subscription), std::move(wake_rx), link.state, std::move(cycle));
     return AudioBridgeStart{std::move(link), std::move(thread)};
 }
 

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -43,8 +44,10 @@ struct AudioBridgeStart {
     AudioBridgeLink link;
     NamedThread thread;  // "tandra-audio-bridge"
 };
-// Ends when the model ends (its subscription disconnects).
-AudioBridgeStart start_audio_bridge(EventSubscription subscription);
+// Ends when the model ends (its subscription disconnects). `cycle` runs once at the start, again
+// after every batch of notices and wakes, and on a 3-second tick.
+AudioBridgeStart start_audio_bridge(EventSubscription subscription,
+                                    std::function<void()> cycle = {});
 
 // Sends one wake without waiting; a full or closed channel drops it.
 void wake_audio_bridge(const AudioBridgeLink& link);

@@ -195,6 +195,28 @@ TANDRA_API char* core_audio_smart_defaults_plan(TandraCore* core, const char* so
  * The folder is not created. */
 TANDRA_API char* core_collection_folder(const char* name);
 
+/* Monitor bus `bus` (1 to 4) plays on `device` (null: off; "": the system's default output) at
+ * `volume` (0 to 1); the bus opens while some source sends to it. Answers {"ok":true} or
+ * {"error": text}. */
+TANDRA_API char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* device,
+                                            float volume);
+
+/* Chat sounds on (non-zero) or off: while on, monitor bus 1 stays open although no source sends
+ * to it. */
+TANDRA_API void core_audio_set_chat_sounds(TandraCore* core, int32_t on);
+
+/* "Headphones play only what's on air": non-zero on. Sources monitored as this setting says then
+ * reach the headphones only while on air. */
+TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
+
+/* {"sources":[{"source","error","peak_db":[l,r],"rms_db":[l,r],"latency","underruns",
+ * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
+TANDRA_API char* core_audio_levels(TandraCore* core);
+
+/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,
+ *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
+TANDRA_API char* core_audio_status(TandraCore* core);
+
 #ifdef __cplusplus
 }
 #endif

@@ -1,0 +1,190 @@
+// The C entry points of the core's audio: monitor buses, chat sounds, headphones, meter levels
+// and status.
+
+#include <cmath>
+#include <cstdint>
+#include <exception>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+#include "audio/audio_shared.h"
+#include "base/fatal.h"
+#include "base/unicode.h"
+#include "ffi/core_audio.h"
+#include "ffi/core_handle.h"
+#include "ffi/core_services.h"
+#include "ffi/reply_text.h"
+#include "ffi/tandra_core.h"
+#include "json/value.h"
+
+namespace tandra {
+namespace {
+
+template <typename F>
+auto guarded_audio(std::string_view entry, F&& body) noexcept -> decltype(body()) {
+    try {
+        return body();
+    } catch (const std::exception& e) {
+        fatal(std::string(entry) + ": " + e.what());
+    } catch (...) {
+        fatal(std::string(entry) + ": an unknown failure");
+    }
+}
+
+json::Value level_value(const std::optional<float>& db) {
+    if (!db || !std::isfinite(*db)) {
+        return nullptr;
+    }
+    return static_cast<double>(*db);
+}
+
+std::string_view status_name(audio::SourceStatus status) {
+    switch (status) {
+        case audio::SourceStatus::Reconnecting:
+            return "reconnecting";
+        case audio::SourceStatus::Waiting:
+            return "waiting";
+        case audio::SourceStatus::Unavailable:
+            return "unavailable";
+        case audio::SourceStatus::Ok:
+            break;
+    }
+    return "ok";
+}
+
+json::Value levels_json(const audio::SourceLevels& levels) {
+    json::Object entry;
+    entry["source"] = levels.source;
+    entry["error"] = levels.error ? json::Value(*levels.error) : json::Value(nullptr);
+    entry["peak_db"] = json::Array{level_value(levels.peak_db[0]), level_value(levels.peak_db[1])};
+    entry["rms_db"] = json::Array{level_value(levels.rms_db[0]), level_value(levels.rms_db[1])};
+    entry["latency"] = levels.latency;
+    entry["underruns"] = levels.underruns;
+    entry["split_misses"] = levels.split_misses;
+    entry["gain_reduction"] = std::isfinite(levels.gain_reduction)
+                                  ? json::Value(static_cast<double>(levels.gain_reduction))
+                                  : json::Value(nullptr);
+    entry["state"] = status_name(levels.state);
+    return entry;
+}
+
+}  // namespace
+}  // namespace tandra
+
+using namespace tandra;
+
+extern "C" {
+
+char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* device, float volume) {
+    return guarded_audio("core_audio_set_monitor_bus", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply("null core");
+        }
+        if (bus < 1 || bus > monitor_bus_count) {
+            return error_reply("monitor bus must be 1 to 4");
+        }
+        if (!(volume >= 0.0f && volume <= 1.0f)) {
+            return error_reply("monitor volume must be within 0 to 1");
+        }
+        if (device != nullptr && !is_valid_utf8(device)) {
+            return error_reply("device is not UTF-8");
+        }
+        if (!core->audio) {
+            return error_reply("the audio engine is not running");
+        }
+        {
+            std::lock_guard guard(core->audio->monitor_lock);
+            MonitorBusSetting& setting = core->audio->monitor[bus - 1];
+            setting.device = device ? std::optional<std::string>(device) : std::nullopt;
+            setting.volume = volume;
+        }
+        apply_monitor_bus(*core->audio, bus - 1);
+        wake_audio_bridge(core->audio_bridge);
+        return reply_to_c_string(R"({"ok":true})");
+    });
+}
+
+void core_audio_set_chat_sounds(TandraCore* core, int32_t on) {
+    guarded_audio("core_audio_set_chat_sounds", [&] {
+        if (core == nullptr || !core->audio) {
+            return;
+        }
+        {
+            std::lock_guard guard(core->audio->monitor_lock);
+            core->audio->monitor[0].cues_on = on != 0;
+        }
+        apply_monitor_bus(*core->audio, 0);
+    });
+}
+
+void core_audio_set_headphones_on_air(TandraCore* core, int32_t on) {
+    guarded_audio("core_audio_set_headphones_on_air", [&] {
+        if (core == nullptr || !core->audio) {
+            return;
+        }
+        if (core->audio->headphones_on_air.exchange(on != 0) != (on != 0)) {
+            wake_audio_bridge(core->audio_bridge);
+        }
+    });
+}
+
+char* core_audio_levels(TandraCore* core) {
+    return guarded_audio("core_audio_levels", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply("null core");
+        }
+        json::Array sources;
+        if (core->audio && core->audio->engine) {
+            for (const audio::SourceLevels& levels : core->audio->engine->audio_levels_snapshot()) {
+                sources.push_back(levels_json(levels));
+            }
+        }
+        json::Object answer;
+        answer["sources"] = std::move(sources);
+        return value_to_c_string(answer);
+    });
+}
+
+char* core_audio_status(TandraCore* core) {
+    return guarded_audio("core_audio_status", [&]() -> char* {
+        if (core == nullptr) {
+            return error_reply("null core");
+        }
+        json::Object answer;
+        const bool running = core->audio && core->audio->engine;
+        answer["running"] = running;
+        answer["headphones_on_air"] = core->audio && core->audio->headphones_on_air.load();
+        answer["host_error"] = core->audio && core->audio->host_error
+                                   ? json::Value(*core->audio->host_error)
+                                   : json::Value(nullptr);
+        json::Array buses;
+        if (core->audio) {
+            std::lock_guard guard(core->audio->monitor_lock);
+            for (uint32_t bus = 0; bus < monitor_bus_count; ++bus) {
+                const MonitorBusSetting& setting = core->audio->monitor[bus];
+                json::Object entry;
+                entry["device"] =
+                    setting.device ? json::Value(*setting.device) : json::Value(nullptr);
+                entry["volume"] = static_cast<double>(setting.volume);
+                entry["in_use"] = setting.in_use;
+                entry["cues_on"] = setting.cues_on;
+                entry["error"] = nullptr;
+                buses.push_back(std::move(entry));
+            }
+        }
+        if (running) {
+            for (uint32_t bus = 0; bus < buses.size(); ++bus) {
+                if (std::optional<std::string> error =
+                        core->audio->engine->monitor_device_error(bus)) {
+                    (*buses[bus].if_object())["error"] = *error;
+                }
+            }
+        }
+        answer["monitor_buses"] = std::move(buses);
+        return value_to_c_string(answer);
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,135 @@
+#include "ffi/core_audio.h"
+
+#include <chrono>
+#include <expected>
+#include <utility>
+
+#include "audio/device_reference.h"
+#include "audio/pipewire_host.h"
+#include "ffi/audio_capture_resolution.h"
+#include "ffi/audio_input_plans.h"
+#include "ffi/capture_problem_report.h"
+#include "ffi/diagnostic_line.h"
+
+namespace tandra {
+
+std::shared_ptr<CoreAudio> start_core_audio() {
+    auto audio = std::make_shared<CoreAudio>();
+    // Bus 1 plays on the system's default output until the user picks another.
+    audio->monitor[0].device = std::string();
+
+    audio::EngineOptions options;
+    if (auto host = audio::make_pipewire_host()) {
+        audio->host = *host;
+        options.host = std::move(*host);
+    } else {
+        // Not printed: a studio without a sound server still runs; the status reports why.
+        audio->host_error = host.error().message;
+    }
+    auto engine = audio::start_audio_engine(std::move(options));
+    if (!engine) {
+        write_diagnostic_line("audio: the audio engine did not start: " + engine.error().message);
+        return audio;
+    }
+    audio->engine = std::move(*engine);
+    return audio;
+}
+
+std::array<bool, monitor_bus_count> monitor_buses_in_use(
+    const std::vector<audio::InputPlan>& plans) {
+    std::array<bool, monitor_bus_count> in_use{};
+    for (const audio::InputPlan& plan : plans) {
+        if (plan.bus_sends_set) {
+            for (uint32_t bus = 0; bus < monitor_bus_count; ++bus) {
+                in_use[bus] = in_use[bus] || plan.bus_sends[bus] > 0.0f;
+            }
+        } else if (plan.monitor != audio::MonitorMode::Off) {
+            in_use[0] = true;  // a source monitored without sends is heard on bus 1
+        }
+    }
+    return in_use;
+}
+
+void apply_monitor_bus(CoreAudio& audio, uint32_t bus) {
+    if (!audio.engine || bus >= monitor_bus_count) {
+        return;
+    }
+    std::lock_guard guard(audio.monitor_lock);
+    const MonitorBusSetting& setting = audio.monitor[bus];
+    const bool open = setting.in_use || setting.cues_on;
+    audio.engine->set_monitor_device(bus, open ? setting.device : std::nullopt);
+    audio.engine->set_monitor_volume(bus, setting.volume);
+}
+
+std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
+                                  std::shared_ptr<const SnapshotCell> snapshots) {
+    struct Applied {
+        explicit Applied(std::shared_ptr<audio::DeviceHost> host) : devices(std::move(host)) {}
+        DeviceResolutionCache devices;
+        std::optional<uint64_t> host_changes;
+        std::optional<std::string> default_input;
+        std::optional<std::string> default_output;
+        std::optional<std::vector<audio::InputPlan>> plans;
+        std::array<bool, monitor_bus_count> in_use{};
+        CaptureProblemReport problems;
+    };
+    auto applied = std::make_shared<Applied>(audio->host);
+    return [audio = std::move(audio), snapshots = std::move(snapshots), applied] {
+        std::shared_ptr<const ModelState> state = snapshots->load();
+        if (!audio->engine || !state) {
+            return;
+        }
+        if (audio->host && applied->host_changes != audio->host->changes()) {
+            // The first look only learns the defaults; later ones tell the engine what moved.
+            const bool first = !applied->host_changes;
+            applied->host_changes = audio->host->changes();
+            std::optional<std::string> input = audio::default_input_device_id(*audio->host);
+            std::optional<std::string> output = audio::default_output_device_id(*audio->host);
+            const bool input_moved = input != applied->default_input;
+            const bool output_moved = output != applied->default_output;
+            if (output_moved) {
+                applied->devices.forget_default_references();
+            }
+            if (!first && (input_moved || output_moved)) {
+                audio->engine->notify_default_devices_changed(input_moved, output_moved);
+            }
+            applied->default_input = std::move(input);
+            applied->default_output = std::move(output);
+        }
+        const auto now = std::chrono::steady_clock::now();
+        std::vector<audio::InputPlan> plans = plan_source_inputs(
+            *state,
+            [&](const Source& source) -> audio::InputKind {
+                if (source.type_id == "tandra.audio_input" ||
+                    source.type_id == "tandra.audio_output") {
+                    return applied->devices.resolve_audio_source_capture(source, now);
+                }
+                return source_sound_kind(source);
+            },
+            audio->headphones_on_air.load());
+        for (const std::string& line : applied->problems.lines_for(plans)) {
+            write_diagnostic_line(line);
+        }
+        const std::array<bool, monitor_bus_count> in_use = monitor_buses_in_use(plans);
+        if (in_use != applied->in_use) {
+            {
+                std::lock_guard guard(audio->monitor_lock);
+                for (uint32_t bus = 0; bus < monitor_bus_count; ++bus) {
+                    audio->monitor[bus].in_use = in_use[bus];
+                }
+            }
+            for (uint32_t bus = 0; bus < monitor_bus_count; ++bus) {
+                if (in_use[bus] != applied->in_use[bus]) {
+                    apply_monitor_bus(*audio, bus);
+                }
+            }
+            applied->in_use = in_use;
+        }
+        if (applied->plans != plans) {
+            applied->plans = plans;
+            audio->engine->set_audio_inputs(std::move(plans));
+        }
+    };
+}
+
+}  // namespace tandra

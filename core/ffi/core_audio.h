@@ -1,0 +1,58 @@
+#pragma once
+// The open core's audio: the engine over the system's sound server, the user's monitor buses, and
+// the cycle that keeps the engine's inputs in step with the collection.
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "audio/audio_engine.h"
+#include "audio/device_host.h"
+#include "audio/input_plan.h"
+#include "model/collection/model_notices.h"
+
+namespace tandra {
+
+inline constexpr uint32_t monitor_bus_count = 4;
+
+struct MonitorBusSetting {
+    std::optional<std::string> device;  // none: off; empty: the system's default output
+    float volume = 1.0f;
+    bool in_use = false;  // some input sends sound to this bus
+    bool cues_on = false;
+};
+
+struct CoreAudio {
+    // Released first: the engine stops its mixer, then its device and application threads.
+    std::unique_ptr<audio::AudioEngine> engine;
+    std::shared_ptr<audio::DeviceHost> host;  // none without a sound server
+    std::mutex monitor_lock;  // "monitor"; taken before the engine's own "monitor" lock
+    std::array<MonitorBusSetting, monitor_bus_count> monitor;
+    std::optional<std::string> host_error;  // why the sound server is not in use
+    // "Headphones play only what's on air", read once per cycle.
+    std::atomic<bool> headphones_on_air{false};
+};
+
+// Starts the engine over PipeWire; without a sound server it runs on no devices (the status says
+// why), and a refused thread leaves the core without an engine, which is printed.
+std::shared_ptr<CoreAudio> start_core_audio();
+
+// Which monitor buses the inputs send sound to.
+std::array<bool, monitor_bus_count> monitor_buses_in_use(
+    const std::vector<audio::InputPlan>& plans);
+
+// Bus `bus` (0-based) opens its device while it is in use or carries cues, else closes.
+void apply_monitor_bus(CoreAudio& audio, uint32_t bus);
+
+// One cycle of the audio control: plans the published collection's inputs and hands them to the
+// engine when they changed. The function keeps what it last handed over.
+std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
+                                  std::shared_ptr<const SnapshotCell> snapshots);
+
+}  // namespace tandra

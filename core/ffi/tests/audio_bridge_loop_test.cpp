@@ -1,0 +1,45 @@
+// The audio bridge runs its cycle at the start and whenever the C interface wakes it, without
+// waiting for a model notice, and ends with the model's notices.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "ffi/core_services.h"
+#include "model/edit/event_subscription.h"
+
+namespace tandra {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Done>
+bool eventually(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+TEST(AudioBridge, AWakeAloneRunsACycleAndTheBridgeEndsWithTheModel) {
+    auto [subscriber, subscription] = make_event_subscription();
+    auto cycles = std::make_shared<std::atomic<int>>(0);
+    AudioBridgeStart bridge =
+        start_audio_bridge(std::move(subscription), [cycles] { cycles->fetch_add(1); });
+    ASSERT_TRUE(eventually([&] { return cycles->load() == 1; }));
+    wake_audio_bridge(bridge.link);
+    EXPECT_TRUE(eventually([&] { return cycles->load() == 2; }));
+    // The model ends: its publisher's end goes away.
+    subscriber = EventSubscriber{};
+    bridge.thread.join();
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,270 @@
+// The core runs its audio engine over the sound server from the moment it opens: the sources of
+// the collection become the engine's inputs, the monitor buses play where the user points them,
+// and the meters reach the front end. A private PipeWire stands in for the user's.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_engine.h"
+#include "audio/audio_shared.h"
+#include "base/channel.h"
+#include "base/uuid.h"
+#include "ffi/core_audio.h"
+#include "ffi/core_handle.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "model/collection/collection_file.h"
+#include "model/collection/collection_storage.h"
+#include "model/records/audio_settings.h"
+#include "model/records/item_content.h"
+#include "model/records/property_value.h"
+#include "model/state/model_state.h"
+#include "model/state/tests/model_fixtures.h"
+#include "pipewire_daemon.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+using namespace std::chrono_literals;
+
+json::Value parsed(const std::string& text) {
+    auto value = json::parse_json_value(text);
+    EXPECT_TRUE(value) << text;
+    return value ? *value : json::Value();
+}
+
+// The meter of `source` in a levels answer: its left peak in dB, none while silent or absent.
+std::optional<double> left_peak_db(const json::Value& levels, const std::string& source) {
+    const json::Value* sources = levels.find("sources");
+    if (sources == nullptr || !sources->is_array()) {
+        return std::nullopt;
+    }
+    for (const json::Value& entry : *sources->if_array()) {
+        const json::Value* id = entry.find("source");
+        if (id == nullptr || !id->is_string() || *id->if_string() != source) {
+            continue;
+        }
+        const json::Value* peak = entry.find("peak_db");
+        if (peak == nullptr || !peak->is_array() || !(*peak->if_array())[0].is_number()) {
+            return std::nullopt;
+        }
+        return std::get<double>((*peak->if_array())[0].data);
+    }
+    return std::nullopt;
+}
+
+class CoreAudioTest : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        auto started = audio::PipewireDaemon::start();
+        if (started) {
+            daemon_ = std::move(*started);
+        } else {
+            problem_ = started.error();
+        }
+    }
+    static void TearDownTestSuite() { daemon_.reset(); }
+
+    void SetUp() override {
+        // A missing sound server is a failure here, never a skipped test.
+        ASSERT_NE(daemon_, nullptr) << problem_;
+    }
+
+    static inline std::unique_ptr<audio::PipewireDaemon> daemon_;
+    static inline std::string problem_;
+};
+
+TEST_F(CoreAudioTest, TheEngineRunsOverTheSoundServerOnceTheCoreOpens) {
+    CoreHandle core = open_in_memory();
+    const json::Value status = parsed(take(core_audio_status(core.get())));
+    ASSERT_NE(status.find("running"), nullptr);
+    EXPECT_EQ(*status.find("running"), json::Value(true));
+    EXPECT_EQ(*status.find("host_error"), json::Value(nullptr));
+    // Bus 1 starts on the default output; it opens only once something is sent to it.
+    const json::Value* buses = status.find("monitor_buses");
+    ASSERT_NE(buses, nullptr);
+    ASSERT_TRUE(buses->is_array());
+    EXPECT_EQ(*(*buses->if_array())[0].find("device"), json::Value(""));
+    EXPECT_EQ(*(*buses->if_array())[1].find("device"), json::Value(nullptr));
+}
+
+TEST_F(CoreAudioTest, CloseStopsTheEngineThreadsAfterTheBridge) {
+    ASSERT_TRUE(core_threads().empty());
+    TandraCore* core = core_open(nullptr, nullptr);
+    ASSERT_NE(core, nullptr);
+    for (const char* name : {"tandra-audio-de", "tandra-applicat", "tandra-audio-mi"}) {
+        bool seen = false;
+        for (int tries = 0; tries < 500 && !seen; ++tries) {
+            std::vector<std::string> running = core_threads();
+            seen = std::find(running.begin(), running.end(), name) != running.end();
+            if (!seen) {
+                std::this_thread::sleep_for(10ms);
+            }
+        }
+        EXPECT_TRUE(seen) << name;
+    }
+    core_close(core);
+    EXPECT_EQ(core_threads(), std::vector<std::string>{});
+}
+
+TEST_F(CoreAudioTest, MonitorBusSettingsOutsideTheirRangeAreRefused) {
+    CoreHandle core = open_in_memory();
+    struct Case {
+        uint32_t bus;
+        const char* device;
+        float volume;
+        std::string answer;
+    };
+    const std::vector<Case> cases = {
+        {0, "", 1.0f, R"({"error":"monitor bus must be 1 to 4"})"},
+        {5, "", 1.0f, R"({"error":"monitor bus must be 1 to 4"})"},
+        {2, "", 1.5f, R"({"error":"monitor volume must be within 0 to 1"})"},
+        {2, "", -0.1f, R"({"error":"monitor volume must be within 0 to 1"})"},
+        {2, "", NAN, R"({"error":"monitor volume must be within 0 to 1"})"},
+        {2, "\xff", 1.0f, R"({"error":"device is not UTF-8"})"},
+        {4, "pipewire:test_speakers", 0.5f, R"({"ok":true})"},
+        {1, nullptr, 0.0f, R"({"ok":true})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(take(core_audio_set_monitor_bus(core.get(), c.bus, c.device, c.volume)), c.answer)
+            << c.bus << " " << c.volume;
+    }
+    const json::Value status = parsed(take(core_audio_status(core.get())));
+    const json::Array& buses = *status.find("monitor_buses")->if_array();
+    EXPECT_EQ(*buses[0].find("device"), json::Value(nullptr));
+    EXPECT_EQ(*buses[3].find("device"), json::Value("pipewire:test_speakers"));
+    EXPECT_EQ(*buses[3].find("volume"), json::Value(0.5));
+    EXPECT_EQ(take(core_audio_set_monitor_bus(nullptr, 1, "", 1.0f)), R"({"error":"null core"})");
+
+    EXPECT_EQ(*buses[0].find("cues_on"), json::Value(false));
+    core_audio_set_chat_sounds(core.get(), 1);
+    EXPECT_EQ(
+        *(*parsed(take(core_audio_status(core.get()))).find("monitor_buses")->if_array())[0].find(
+            "cues_on"),
+        json::Value(true));
+    EXPECT_EQ(*status.find("headphones_on_air"), json::Value(false));
+    core_audio_set_headphones_on_air(core.get(), 1);
+    EXPECT_EQ(*parsed(take(core_audio_status(core.get()))).find("headphones_on_air"),
+              json::Value(true));
+}
+
+// A tone the program plays is monitored on bus 1, which plays into the test sink; a microphone
+// source on that sink's monitor hears it, and its meter reads the tone's level.
+TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine) {
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid scene = state.scene_order[0];
+    const Uuid tone = testing::add_source(state, "Tone", "tandra.media");
+    const Uuid mic = testing::add_source(state, "Recorder", "tandra.audio_input");
+    testing::edit_source(state, tone, [](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.audio->monitor = Monitor::monitor_only;
+    });
+    testing::edit_source(state, mic, [](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("device",
+                                        Value(PropertyText{"pipewire:test_speakers.monitor"}));
+    });
+    testing::add_layer(state, scene, item_contents::Source{tone});
+    testing::add_layer(state, scene, item_contents::Source{mic});
+    ScratchFolder folder;
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    EXPECT_EQ(take(core_audio_set_monitor_bus(core.get(), 1, "pipewire:test_speakers", 1.0f)),
+              R"({"ok":true})");
+    audio::AudioEngine& engine = *core->audio->engine;
+    const std::string tone_id = uuid_text(tone);
+    const std::string mic_id = uuid_text(mic);
+    // Track 1 carries what viewers hear: the microphone, on air in the program scene; the tone
+    // plays in the headphones only.
+    Receiver<audio::TapBlock> track = engine.add_track_tap(0, 1000);
+
+    uint64_t frame = 0;
+    double loudest = -200.0;
+    const auto deadline = std::chrono::steady_clock::now() + 8s;
+    auto next = std::chrono::steady_clock::now();
+    int loud_reads = 0;
+    while (loud_reads < 20 && std::chrono::steady_clock::now() < deadline) {
+        std::vector<float> block;
+        for (int f = 0; f < 480; ++f, ++frame) {
+            const float sample =
+                static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                  static_cast<double>(frame) / 48000.0));
+            block.push_back(sample);
+            block.push_back(sample);
+        }
+        engine.push_input_samples(tone_id, block);
+        next += 10ms;
+        std::this_thread::sleep_until(next);
+        if (std::optional<double> peak =
+                left_peak_db(parsed(take(core_audio_levels(core.get()))), mic_id)) {
+            if (*peak > -12.0) {
+                ++loud_reads;
+                loudest = std::max(loudest, *peak);
+            }
+        }
+    }
+    ASSERT_GE(loud_reads, 20) << take(core_audio_levels(core.get())) << "\n"
+                              << take(core_audio_status(core.get()));
+    EXPECT_NEAR(loudest, -6.0206, 0.2);
+    float track_peak = 0.0f;
+    while (auto block = track.try_recv()) {
+        for (float sample : *block->samples) {
+            track_peak = std::max(track_peak, std::fabs(sample));
+        }
+    }
+    EXPECT_NEAR(20.0 * std::log10(track_peak), -6.0206, 0.2);
+}
+
+// The front end shows why a source is silent: the reason travels as its meter's error.
+TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid mic = testing::add_source(state, "Mic", "tandra.audio_input");
+    testing::edit_source(state, mic, [](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("device", Value(PropertyText{"no-such-microphone"}));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{mic});
+    ScratchFolder folder;
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+
+    const std::string expected = "the device it used (no-such-microphone) isn't connected";
+    std::string answer;
+    bool reported = false;
+    for (int tries = 0; tries < 300 && !reported; ++tries) {
+        answer = take(core_audio_levels(core.get()));
+        const json::Value levels = parsed(answer);
+        for (const json::Value& entry : *levels.find("sources")->if_array()) {
+            reported = reported || (*entry.find("source") == json::Value(uuid_text(mic)) &&
+                                    *entry.find("error") == json::Value(expected) &&
+                                    *entry.find("state") == json::Value("unavailable"));
+        }
+        if (!reported) {
+            std::this_thread::sleep_for(10ms);
+        }
+    }
+    EXPECT_TRUE(reported) << answer;
+}
+
+}  // namespace
+}  // namespace tandra
