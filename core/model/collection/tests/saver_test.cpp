@@ -151,6 +151,9 @@ TEST_F(Saver, AutosavesOnlyFromQuietTimeSavesAfterTheSpacing) {
 
     commit("Early");
     ASSERT_TRUE(eventually([&] { return saved_scene() == "Early"; }));
+    // The saver decides on an autosave just after writing the file: a save-now, answered by the
+    // same thread, waits until that decision is made, before the clock moves on below.
+    EXPECT_TRUE(save_now());
     EXPECT_EQ(autosaves(), 0u);
 
     spacing_clock.set_monotonic_ns(600'000ms);
