@@ -50,7 +50,7 @@ struct AudioSmartDefaults : testing::Test {
 
 TEST_F(AudioSmartDefaults, OnlyVisibilitiesThatDifferFromTheSuggestionArePlanned) {
     const std::string visibility = R"([{"cmd":"set_audio","source":")" + music +
-                                   R"(","field":"visibility","value":"public_drop_vod"}])";
+                                   R"(","field":{"field":"visibility","value":"public_drop_vod"}}])";
     EXPECT_EQ(plan(nullptr, 0), visibility);
     EXPECT_EQ(plan("not a list", 0), visibility);  // read as every source
     EXPECT_EQ(plan("[]", 0x100), visibility);       // only the low byte of the flag counts
@@ -62,11 +62,11 @@ TEST_F(AudioSmartDefaults, OnlyVisibilitiesThatDifferFromTheSuggestionArePlanned
 TEST_F(AudioSmartDefaults, FoldersAreMatchedByNameWithoutRegardToCase) {
     EXPECT_EQ(plan(nullptr, 1),
               R"([{"cmd":"set_audio","source":")" + music +
-                  R"(","field":"visibility","value":"public_drop_vod"},)"
+                  R"(","field":{"field":"visibility","value":"public_drop_vod"}},)"
                   R"({"cmd":"set_audio","source":")" +
-                  music + R"(","field":"group","value":")" + music_folder +
-                  R"("},{"cmd":"set_audio","source":")" + mic +
-                  R"(","field":"group","value":")" + voice_folder + R"("}])");
+                  music + R"(","field":{"field":"group","value":")" + music_folder +
+                  R"("}},{"cmd":"set_audio","source":")" + mic +
+                  R"(","field":{"field":"group","value":")" + voice_folder + R"("}}])");
 }
 
 }  // namespace

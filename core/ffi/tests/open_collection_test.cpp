@@ -150,7 +150,7 @@ TEST(CoreOpen, WebPagesPlayedToTheSpeakersAreRepairedOnce) {
                R"(","props":{"values":{"obs_id":{"t":"text","v":"browser_source"},)"
                R"("url":{"t":"text","v":")" + url + R"("}}}},{"cmd":"add_audio","source":")" +
                id + R"("},{"cmd":"set_audio","source":")" + id +
-               R"(","field":"monitor","value":"monitor_and_output"})";
+               R"(","field":{"field":"monitor","value":"monitor_and_output"}})";
     };
     {
         CoreHandle core(core_open(folder.path().c_str(), nullptr));

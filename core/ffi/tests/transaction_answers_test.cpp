@@ -87,6 +87,36 @@ TEST(CoreTransactions, AnUnknownCommandWordListsEveryCommandOfTheProtocol) {
     EXPECT_EQ(answer, expected);
 }
 
+TEST(CoreTransactions, AMixerEditNamesItsSettingInAnObjectUnderField) {
+    CoreHandle core = open_in_memory();
+    const std::string mic = "0192f3a0-7a5e-7000-8000-0000000000c1";
+    const std::string add =
+        R"({"cmd":"create_source","id":")" + mic +
+        R"(","type_id":"tandra.audio_input","name":"Mic","props":{"values":{}}},)"
+        R"({"cmd":"add_audio","source":")" +
+        mic + R"("})";
+    const std::string added = transact(core, ui_transaction("Add", add));
+    ASSERT_NE(added.find(R"("result":"committed")"), std::string::npos) << added;
+    const auto set_audio = [&](const std::string& field) {
+        return R"({"cmd":"set_audio","source":")" + mic + R"(","field":)" + field + "}";
+    };
+
+    const std::string mute = set_audio(R"({"field":"muted","value":true})");
+    EXPECT_EQ(
+        transact(core, ui_transaction("Mute", mute)),
+        R"({"events":[{"event":"audio_changed","source":")" + mic +
+            R"("},{"event":"committed","label":"Mute","rev":2}],"result":"committed","rev":2})");
+    EXPECT_NE(take(core_state(core.get())).find(R"("muted":true)"), std::string::npos);
+
+    // The refusal stands past the command, which is read whole before its members.
+    const std::string flat = set_audio(R"("muted","value":true)");
+    const std::string tx = ui_transaction("Flat", flat);
+    EXPECT_EQ(transact(core, tx),
+              R"({"error":"bad transaction: invalid type: string \"muted\", expected )"
+              R"(adjacently tagged enum AudioField at line 1 column )" +
+                  std::to_string(tx.find(flat) + flat.size()) + R"("})");
+}
+
 TEST(CoreTransactions, AnswersCommittedRejectedAndNothingInKeyOrder) {
     CoreHandle core = open_in_memory();
     EXPECT_EQ(transact(core, ui_transaction("Empty", "")), R"({"result":"nothing"})");

@@ -19,7 +19,8 @@
 namespace tandra {
 
 // One field of `AudioSettings` with its new value: the field's name under "field", the value
-// under "value". Each value has a type of its own so that fields of the same type stay apart.
+// under "value" ({"field": "muted", "value": true} or ["muted", true]). Each value has a type of
+// its own so that fields of the same type stay apart.
 namespace audio_fields {
 
 struct GainDb {
@@ -28,7 +29,7 @@ struct GainDb {
 };
 template <std::same_as<GainDb> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct Pan {
@@ -37,7 +38,7 @@ struct Pan {
 };
 template <std::same_as<Pan> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct Muted {
@@ -46,7 +47,7 @@ struct Muted {
 };
 template <std::same_as<Muted> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct Mono {
@@ -55,7 +56,7 @@ struct Mono {
 };
 template <std::same_as<Mono> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct SyncOffset {
@@ -64,7 +65,7 @@ struct SyncOffset {
 };
 template <std::same_as<SyncOffset> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct Tracks {
@@ -73,7 +74,7 @@ struct Tracks {
 };
 template <std::same_as<Tracks> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct MonitorMode {
@@ -82,7 +83,7 @@ struct MonitorMode {
 };
 template <std::same_as<MonitorMode> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 // The level sent to one of the four monitor buses (1 to 4).
@@ -97,13 +98,14 @@ constexpr auto describe(json::As<Self>) {
                         json::required("level", &Self::level));
 }
 
+// Its "value" is an object only: {"bus": N, "level": X}.
 struct MonitorSend {
     BusLevel value;
     friend bool operator==(const MonitorSend&, const MonitorSend&) = default;
 };
 template <std::same_as<MonitorSend> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::fields(json::spread(&Self::value));
 }
 
 struct MonitorWhenField {
@@ -112,7 +114,7 @@ struct MonitorWhenField {
 };
 template <std::same_as<MonitorWhenField> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct Visibility {
@@ -121,7 +123,7 @@ struct Visibility {
 };
 template <std::same_as<Visibility> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct Group {
@@ -130,7 +132,7 @@ struct Group {
 };
 template <std::same_as<Group> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct Stem {
@@ -139,7 +141,7 @@ struct Stem {
 };
 template <std::same_as<Stem> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct SortOrder {
@@ -148,7 +150,7 @@ struct SortOrder {
 };
 template <std::same_as<SortOrder> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct ViewerVolume {
@@ -157,7 +159,7 @@ struct ViewerVolume {
 };
 template <std::same_as<ViewerVolume> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 struct ViewerMuted {
@@ -166,7 +168,7 @@ struct ViewerMuted {
 };
 template <std::same_as<ViewerMuted> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("value", &Self::value));
+    return json::transparent(&Self::value);
 }
 
 }  // namespace audio_fields
@@ -181,20 +183,20 @@ using AudioField =
 namespace audio_fields {
 template <std::same_as<AudioField> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::internally_tagged<AudioField>(
-        "AudioField", "field", json::struct_variant<GainDb>("gain_db", "GainDb"),
-        json::struct_variant<Pan>("pan", "Pan"), json::struct_variant<Muted>("muted", "Muted"),
-        json::struct_variant<Mono>("mono", "Mono"),
-        json::struct_variant<SyncOffset>("sync_offset", "SyncOffset"),
-        json::struct_variant<Tracks>("tracks", "Tracks"),
-        json::struct_variant<MonitorMode>("monitor", "Monitor"),
+    return json::adjacently_tagged<AudioField>(
+        "AudioField", "field", "value", json::newtype_variant<GainDb>("gain_db", "GainDb"),
+        json::newtype_variant<Pan>("pan", "Pan"), json::newtype_variant<Muted>("muted", "Muted"),
+        json::newtype_variant<Mono>("mono", "Mono"),
+        json::newtype_variant<SyncOffset>("sync_offset", "SyncOffset"),
+        json::newtype_variant<Tracks>("tracks", "Tracks"),
+        json::newtype_variant<MonitorMode>("monitor", "Monitor"),
         json::struct_variant<MonitorSend>("monitor_send", "MonitorSend"),
-        json::struct_variant<MonitorWhenField>("monitor_when", "MonitorWhen"),
-        json::struct_variant<Visibility>("visibility", "Visibility"),
-        json::struct_variant<Group>("group", "Group"), json::struct_variant<Stem>("stem", "Stem"),
-        json::struct_variant<SortOrder>("sort_order", "SortOrder"),
-        json::struct_variant<ViewerVolume>("viewer_volume", "ViewerVolume"),
-        json::struct_variant<ViewerMuted>("viewer_muted", "ViewerMuted"));
+        json::newtype_variant<MonitorWhenField>("monitor_when", "MonitorWhen"),
+        json::newtype_variant<Visibility>("visibility", "Visibility"),
+        json::newtype_variant<Group>("group", "Group"), json::newtype_variant<Stem>("stem", "Stem"),
+        json::newtype_variant<SortOrder>("sort_order", "SortOrder"),
+        json::newtype_variant<ViewerVolume>("viewer_volume", "ViewerVolume"),
+        json::newtype_variant<ViewerMuted>("viewer_muted", "ViewerMuted"));
 }
 }  // namespace audio_fields
 
@@ -207,7 +209,8 @@ struct SetAudio {
 };
 template <std::same_as<SetAudio> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("source", &Self::source), json::spread(&Self::field));
+    return json::fields(json::required("source", &Self::source),
+                        json::required("field", &Self::field));
 }
 
 // Marks a source as silent on purpose, or takes the mark away.

@@ -310,12 +310,14 @@ TEST_F(CommandAudio, GroupsNamesOrderAndMembers) {
 TEST_F(CommandAudio, SetAudioReadsFieldAndValue) {
     const std::string id = "0192f3a0-7a5e-7000-8000-000000000001";
     const std::vector<std::pair<std::string, AudioField>> cases = {
-        {R"("field":"gain_db","value":null)", af::GainDb{}},
-        {R"("field":"gain_db","value":-6.5)", af::GainDb{-6.5f}},
-        {R"("field":"monitor","value":"monitor_only")", af::MonitorMode{Monitor::monitor_only}},
-        {R"("field":"monitor_send","value":{"bus":2,"level":0.5})", af::MonitorSend{{2, 0.5f}}},
-        {R"("field":"group","value":")" + id + "\"", af::Group{*parse_uuid_opt(id)}},
-        {R"("field":"viewer_muted","value":true)", af::ViewerMuted{true}},
+        {R"("field":{"field":"gain_db","value":null})", af::GainDb{}},
+        {R"("field":{"field":"gain_db","value":-6.5})", af::GainDb{-6.5f}},
+        {R"("field":{"field":"monitor","value":"monitor_only"})",
+         af::MonitorMode{Monitor::monitor_only}},
+        {R"("field":{"field":"monitor_send","value":{"bus":2,"level":0.5}})",
+         af::MonitorSend{{2, 0.5f}}},
+        {R"("field":{"field":"group","value":")" + id + "\"}", af::Group{*parse_uuid_opt(id)}},
+        {R"("field":{"field":"viewer_muted","value":true})", af::ViewerMuted{true}},
     };
     for (const auto& [body, field] : cases) {
         SCOPED_TRACE(body);
