@@ -19,7 +19,7 @@ class TexturePool {
     static constexpr size_t capacity = 24;
     static constexpr uint64_t max_age = 600;  // submissions
 
-    // A texture of the spec's size, format and usage (layers, mips and samples are always one).
+    // A texture of the asked size, format and usage (layers, mips and samples are always one).
     // `submissions` is the renderer's count of submissions. When the checked maker gives none,
     // `drop_caches_requested` is set and the device is asked directly; no picture only when the
     // card refuses that too.
