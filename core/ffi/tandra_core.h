@@ -217,6 +217,16 @@ TANDRA_API char* core_audio_levels(TandraCore* core);
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);
 
+/* ---- Pictures of shots ---- */
+
+/* One shot ({"kind":"program"|"scene"|"source"|"captures",...}) drawn now, scaled down with a
+ * Lanczos-3 filter to fit max_width x max_height (0 counts as 1; never enlarged) and written as an
+ * 8-bit RGBA PNG file at `path`, replacing it whole. {"height":H,"ok":true,"width":W} with the
+ * written size, or {"error":text}. Only the program is pictured so far. */
+TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char* shot_json,
+                                           uint32_t max_width, uint32_t max_height,
+                                           const char* path);
+
 #ifdef __cplusplus
 }
 #endif

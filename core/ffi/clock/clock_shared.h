@@ -5,8 +5,8 @@
 // tick says so.
 
 #include <array>
-#include <deque>
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -65,6 +65,9 @@ struct MoreGroup {
     std::shared_ptr<GroupSlot> group;
 };
 
+// A job another thread posted for the renderer; given null when there is no renderer.
+using PostedJob = std::function<void(ProgramRenderer* renderer)>;
+
 struct ClockShared {
     NamedLock<std::unique_ptr<ProgramRenderer>> renderer_slot{"renderer"};
     NamedLock<std::shared_ptr<ClockFeed>> feed{"feed"};
@@ -84,6 +87,7 @@ struct ClockShared {
     NamedLock<std::vector<MoreGroup>> more{"more"};
     // Drawn frames whose copies may still be on their way back, oldest first.
     NamedLock<std::deque<PendingFrame>> in_flight{"in flight"};
+    NamedLock<std::vector<PostedJob>> renderer_jobs{"jobs"};
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};
