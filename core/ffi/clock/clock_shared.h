@@ -22,6 +22,7 @@
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/tick_clock.h"
+#include "ffi/clock/vcam_slot.h"
 
 namespace tandra::clock {
 
@@ -88,6 +89,7 @@ struct ClockShared {
     // Drawn frames whose copies may still be on their way back, oldest first.
     NamedLock<std::deque<PendingFrame>> in_flight{"in flight"};
     NamedLock<std::vector<PostedJob>> renderer_jobs{"jobs"};
+    NamedLock<VcamSlot> vcam{"vcam"};
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};

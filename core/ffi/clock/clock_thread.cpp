@@ -38,6 +38,7 @@ void clear_broken_marks(ClockShared& shared) {
     shared.more.clear_broken();
     shared.in_flight.clear_broken();
     shared.renderer_jobs.clear_broken();
+    shared.vcam.clear_broken();
 }
 
 }  // namespace

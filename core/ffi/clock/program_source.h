@@ -57,6 +57,9 @@ struct DrawnFrame {
     // The picture in the encoders' form (NV12 for even sides, else packed BGRA) when the renderer
     // made one; without it the encoders are offered the packed BGRA rows.
     SharedPicture encode_picture{};
+    // The picture in the virtual camera's form (packed 4:2:2 at the camera's size) when the
+    // renderer was asked for one.
+    SharedPicture camera_picture{};
 };
 
 // A copy on its way back from the card: the renderer it went to (a renderer made again has a new
