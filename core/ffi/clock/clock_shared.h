@@ -90,6 +90,10 @@ struct ClockShared {
     NamedLock<std::deque<PendingFrame>> in_flight{"in flight"};
     NamedLock<std::vector<PostedJob>> renderer_jobs{"jobs"};
     NamedLock<VcamSlot> vcam{"vcam"};
+    // The live streams of the two canvases: the destination text of a running one.
+    NamedLock<std::optional<std::string>> main_stream{"stream"};
+    NamedLock<std::optional<std::string>> vertical_stream{"stream"};
+    NamedLock<bool> ndi_output{"ndi"};  // an NDI output is present
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ffi/clock/clock_tick.h"
+#include "ffi/clock/output_activity.h"
 #include "ffi/clock/renderer_jobs.h"
 
 namespace tandra::clock {
@@ -39,6 +40,9 @@ void clear_broken_marks(ClockShared& shared) {
     shared.in_flight.clear_broken();
     shared.renderer_jobs.clear_broken();
     shared.vcam.clear_broken();
+    shared.main_stream.clear_broken();
+    shared.vertical_stream.clear_broken();
+    shared.ndi_output.clear_broken();
 }
 
 }  // namespace
@@ -56,6 +60,7 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     while (!shared.stop.stop_requested()) {
         try {
             run_renderer_jobs(shared);
+            shared.outputs_on = outputs_on(shared);
             run_clock_tick(shared, pacing, clock);
         } catch (...) {
             log_line(shared,
