@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "render/scenes/layer_pack_transitions.h"
 #include "render/scenes/nested_sizes.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
@@ -122,7 +123,10 @@ struct SceneDraw {
         GpuPicture picture = TRY(target_texture(road, label, size));
         OverridePictures overrides =
             collect_override_pictures(encoder, group, options, services, context);
-        TRY(services.layer_pack_transitions(encoder, group, overrides, size.height));
+        if (PackTransitions* packs = services.pack_transitions()) {
+            TRY(draw_layer_pack_transitions(road, encoder, group, context, overrides, size.height,
+                                            *packs));
+        }
         TRY(draw_group(road, covers, encoder, group, picture, overrides, context));
         if (!plain && has_pass_filters(group.filters)) {
             if (auto filtered = services.filter_scene_picture(encoder, group, picture, scale)) {

@@ -17,6 +17,8 @@
 
 namespace tandra::render {
 
+class PackTransitions;
+
 // 0: program or preview, making missing item state; 1: item pictures only for items that have
 // state; 2: a thumbnail, without item pictures.
 enum class SceneDrawMode : uint8_t { Program = 0, KnownItems = 1, Thumbnail = 2 };
@@ -55,12 +57,9 @@ class SceneServices {
         return std::nullopt;
     }
 
-    // Replaces the overrides of the layers the group's layer transitions run over;
-    // `height_px` is the pixel height the group's layout units are measured against.
-    virtual RenderResult<void> layer_pack_transitions(WGPUCommandEncoder, const SceneGroup&,
-                                                      OverridePictures&, uint32_t /*height_px*/) {
-        return {};
-    }
+    // The pack transitions of layers being shown or hidden; none leaves such layers as they
+    // are (no pack transition can be had).
+    virtual PackTransitions* pack_transitions() { return nullptr; }
 
     // A live source the nested scene shows has no picture and no status yet.
     virtual bool shows_starting_live_source(const Uuid& /*nested_scene*/) { return false; }
