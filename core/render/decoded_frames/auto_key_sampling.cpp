@@ -1,0 +1,48 @@
+#include "render/decoded_frames/auto_key_sampling.h"
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "model/records/property_bag.h"
+
+namespace tandra::render {
+namespace {
+
+constexpr std::string_view filter_prefix = "tandra.filter.";
+constexpr std::array<std::string_view, 13> keyed_kinds = {
+    "blur",    "glow",   "mask",       "freeze",     "effect",      "scroll",          "outline",
+    "develop", "ambient", "chroma_key", "bg_removal", "color_grade", "color_correction"};
+
+bool keyed_kind(std::string_view type_id) {
+    if (!type_id.starts_with(filter_prefix)) {
+        return false;
+    }
+    type_id.remove_prefix(filter_prefix.size());
+    return std::find(keyed_kinds.begin(), keyed_kinds.end(), type_id) != keyed_kinds.end();
+}
+
+}  // namespace
+
+bool wants_auto_key(const std::vector<Filter>& filters) {
+    return std::any_of(filters.begin(), filters.end(), [](const Filter& filter) {
+        return filter.enabled && keyed_kind(filter.type_id) &&
+               text_property(filter.props, "key") == std::optional<std::string_view>("auto");
+    });
+}
+
+bool sample_auto_key(AutoKeySample& sample, const std::vector<Filter>& filters,
+                     std::span<const uint8_t> pixels, uint32_t width, uint32_t height, bool bgra,
+                     std::chrono::steady_clock::time_point now) {
+    if (!wants_auto_key(filters)) {
+        return false;
+    }
+    if (sample.at && now - *sample.at < auto_key_every) {
+        return false;
+    }
+    sample.key = analyze_border_band(pixels, width, height, bgra);
+    sample.at = now;
+    return true;
+}
+
+}  // namespace tandra::render
