@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "render/picture_store/animation_frames.h"
+#include "render/picture_wants/transition_pictures.h"
 
 namespace tandra::render {
 
@@ -14,6 +15,7 @@ PictureWants prepare_frame_pictures(PictureCard& card, ImagesPhase& phase,
         return phase.stores.stills.contains(path);
     };
     sources.screenshot = moment.screenshot;
+    sources.wipe_pictures = collection_wipe_pictures(snapshot);
     PictureWants wants = picture_wants(snapshot, sources, phase.slideshow_last_shown);
 
     load_frame_pictures(card, phase.stores, phase.loading,

@@ -21,7 +21,8 @@ struct ImagesPhase {
     std::map<Uuid, std::string> slideshow_last_shown;
 };
 
-// `sources.in_store` is answered from the phase's own store. Returns the frame's wants.
+// `sources.in_store` is answered from the phase's own store and the wipe pictures read from the
+// collection. Returns the frame's wants.
 PictureWants prepare_frame_pictures(PictureCard& card, ImagesPhase& phase,
                                     const ModelState& snapshot, PictureSources sources,
                                     const FrameMoment& moment, const PictureLoadPorts& ports,

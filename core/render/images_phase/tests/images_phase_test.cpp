@@ -62,6 +62,9 @@ TEST(ImagesPhase, AnImageSourceInViewIsReadOnTheFrameAndItsAnimationPlaysWhileOn
     PictureCard card{device, health, limits, {layout.get(), sampler.get()}};
 
     ModelState model = new_collection(1920, 1080, 30, "Scene");
+    Transition wipe;
+    wipe.kind = transition_kinds::LumaWipe{wipe_patterns::Image{"wipe.png"}, 0, false};
+    model.transition = wipe;
     const Uuid image{{7}};
     Source source;
     source.id = image;
@@ -94,6 +97,7 @@ TEST(ImagesPhase, AnImageSourceInViewIsReadOnTheFrameAndItsAnimationPlaysWhileOn
     };
     const PictureWants wants = frame(1000);
     EXPECT_EQ(wants.image_files_on_air, (PathSet{"spin.png"}));
+    EXPECT_EQ(wants.read_ahead, (PathSet{"wipe.png"}));  // the collection's wipe, read ahead
     ASSERT_TRUE(phase.stores.stills.contains("spin.png"));
     EXPECT_EQ(reads.asked, std::vector<std::string>{"spin.png"});
 
