@@ -158,3 +158,24 @@ TEST(PictureReaders, APngFileIsDecodedWithItsAutomaticKey) {
 
 }  // namespace
 }  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+TEST(PictureReaders, AReaderLeftAloneServesTheLaterQueueToo) {
+    // Only reader 0 starts: it would keep to the "now" queue beside others, alone it takes all.
+    PictureReaders readers({16384, tiny_picture, 4, 4,
+                            [](std::string name, std::function<void()> body) {
+                                return name == "tandra-image-0"
+                                           ? start_named_thread(std::move(name), std::move(body))
+                                           : std::nullopt;
+                            }});
+    ASSERT_EQ(readers.reader_count(), 1u);
+    readers.request("background.png", true);
+    const std::vector<PictureRead> all = collect(readers, 1, nullptr);
+    ASSERT_EQ(all.size(), 1u);
+    EXPECT_EQ(all[0].path, "background.png");
+}
+
+}  // namespace
+}  // namespace tandra::render
