@@ -46,20 +46,27 @@ std::shared_ptr<const std::vector<uint8_t>> green_screen() {
 TEST(AutoKeySampling, OnlyAnEnabledRendererFilterKeyingOnAutoAsksForTheAnalysis) {
     struct Case {
         std::vector<Filter> filters;
-        bool wanted;
+        bool for_uploads;
+        bool with_a_pass;
     };
     const std::vector<Case> cases = {
-        {{filter_of("tandra.filter.chroma_key", "auto")}, true},
-        {{filter_of("tandra.filter.color_correction", "auto", true, false)}, true},
-        {{filter_of("tandra.filter.chroma_key", "auto", false)}, false},
-        {{filter_of("tandra.filter.chroma_key", "green")}, false},
-        {{filter_of("tandra.filter.shader", "auto")}, false},  // not one the key reaches
-        {{filter_of("other.filter.chroma_key", "auto")}, false},
-        {{filter_of("tandra.filter.blur", "none"), filter_of("tandra.filter.glow", "auto")}, true},
-        {{}, false},
+        {{filter_of("tandra.filter.chroma_key", "auto")}, true, true},
+        {{filter_of("tandra.filter.color_correction", "auto", true, false)}, true, true},
+        {{filter_of("tandra.filter.chroma_key", "auto", false)}, false, false},
+        {{filter_of("tandra.filter.chroma_key", "green")}, false, false},
+        {{filter_of("tandra.filter.shader", "auto")}, false, true},
+        {{filter_of("tandra.filter.crop", "auto")}, false, true},
+        {{filter_of("tandra.filter.text", "auto")}, false, false},
+        {{filter_of("other.filter.chroma_key", "auto")}, false, false},
+        {{filter_of("tandra.filter.blur", "none"), filter_of("tandra.filter.glow", "auto")}, true,
+         true},
+        {{}, false, false},
     };
     for (size_t i = 0; i < cases.size(); ++i) {
-        EXPECT_EQ(wants_auto_key(cases[i].filters), cases[i].wanted) << i;
+        EXPECT_EQ(wants_auto_key(cases[i].filters), cases[i].for_uploads) << i;
+        EXPECT_EQ(wants_auto_key(cases[i].filters, KeyedFilters::with_a_pass),
+                  cases[i].with_a_pass)
+            << i;
     }
 }
 
