@@ -97,6 +97,11 @@ void PictureReaders::keep_only(const std::function<bool(const std::string&)>& wa
     queue_->keep_only(wanted);
 }
 
+bool PictureReaders::wait_for_answer(std::chrono::milliseconds wait) {
+    std::unique_lock lock(results_->mutex);
+    return results_->ready.wait_for(lock, wait, [&] { return !results_->answers.empty(); });
+}
+
 std::vector<PictureRead> PictureReaders::take_results(std::chrono::milliseconds wait) {
     std::vector<PictureRead> out;
     {

@@ -49,6 +49,10 @@ class PictureReaders {
     std::vector<PictureRead> take_results(
         std::chrono::milliseconds wait = std::chrono::milliseconds::zero());
 
+    // Waits up to `wait` for an answer to be there, taking none (for callers that must not wait
+    // inside a frame but may between frames).
+    bool wait_for_answer(std::chrono::milliseconds wait);
+
     const PictureReadQueue& queue() const { return *queue_; }
     size_t reader_count() const { return readers_.size(); }
 
