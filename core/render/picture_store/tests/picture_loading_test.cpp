@@ -3,6 +3,7 @@
 #include <chrono>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
@@ -343,6 +344,29 @@ TEST(PictureLoading, AnAnswerWithFewerBytesThanItsRowsIsAFailedReadNeverReadPast
     EXPECT_EQ(f.lines, std::vector<std::string>{"picture: \"short.png\" came with 224 bytes, "
                                                 "fewer than its 8 x 8 pixels need\n"});
     EXPECT_FALSE(write_picture_rows(f.device, nullptr, {}, 8, 0, 1));
+}
+
+TEST(PictureLoading, AReadOnTheFrameThatThrowsOrComesShortIsAFailedRead) {
+    LoopFixture f;
+    ReadPicture cut = picture_of(4, 4);
+    cut.decoded.pixels.resize(4 * 3 * 4);
+    f.files["short.png"] = cut;
+    Wants w;
+    w.all = {"short.png", "throws.png"};
+    w.on_air = w.all;
+    PictureLoadPorts ports = f.ports();
+    auto read = ports.read_on_frame;
+    ports.read_on_frame = [&](const std::string& path, uint32_t side) -> std::optional<ReadPicture> {
+        if (path == "throws.png") {
+            throw std::runtime_error("broken decoder");
+        }
+        return read(path, side);
+    };
+    load_frame_pictures(f.card, f.stores, f.loading, w.sets(), {f.frame_time_ms, f.now, false, {}},
+                        ports);
+    EXPECT_TRUE(f.stores.stills.empty());
+    EXPECT_TRUE(f.stores.failed_reads.contains("short.png"));
+    EXPECT_TRUE(f.stores.failed_reads.contains("throws.png"));
 }
 
 TEST(PictureLoading, WhatNoSourceWantsGoesWithItsUploadsAndRequests) {
