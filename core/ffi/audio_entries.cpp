@@ -12,6 +12,7 @@
 #include "audio/audio_shared.h"
 #include "base/fatal.h"
 #include "base/unicode.h"
+#include "ffi/audio_microphone_permission.h"
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
@@ -125,6 +126,19 @@ void core_audio_set_headphones_on_air(TandraCore* core, int32_t on) {
             return;
         }
         if (core->audio->headphones_on_air.exchange(on != 0) != (on != 0)) {
+            wake_audio_bridge(core->audio_bridge);
+        }
+    });
+}
+
+void core_audio_set_microphone_permission(TandraCore* core, int32_t granted) {
+    guarded_audio("core_audio_set_microphone_permission", [&] {
+        const bool allowed = granted != 0;
+        if (microphone_permission() == allowed) {
+            return;
+        }
+        set_microphone_permission(allowed);
+        if (core != nullptr) {
             wake_audio_bridge(core->audio_bridge);
         }
     });

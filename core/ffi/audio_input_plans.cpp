@@ -12,7 +12,10 @@
 #include "base/uuid.h"
 #include "ffi/on_air_sources.h"
 #include "model/audio/audio_filter_params.h"
+#include "model/audio/camera_audio.h"
 #include "model/records/property_bag.h"
+#include "model/sources/iso_recording.h"
+#include "model/sources/node_settings.h"
 #include "model/usage/unused_sources.h"
 
 namespace tandra {
@@ -83,6 +86,12 @@ audio::MonitorMode monitor_mode(Monitor monitor) {
     return audio::MonitorMode::Off;
 }
 
+// A source no scene shows is still heard when it is recorded or sent on its own.
+bool heard_alone(const Source& source) {
+    return iso_recording_settings(source).iso_record ||
+           ndi_send_enabled(source.type_id, source.props) != NdiSendMode::off;
+}
+
 uint32_t sync_delay_ms(double offset_seconds) {
     const double ms = std::round(offset_seconds * 1000.0);
     if (!(ms > 0)) {  // also not a number
@@ -145,7 +154,11 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
     const std::set<Uuid> on_air = on_air_sources(state);
     std::vector<audio::InputPlan> plans;
     for (const auto& [id, source] : state.sources) {
-        if (!source->audio || !used.contains(id)) {
+        if (!source->audio || !(used.contains(id) || heard_alone(*source))) {
+            continue;
+        }
+        // A camera without sound of its own to mix is not an input at all.
+        if (source->type_id == "tandra.camera" && !camera_audio_device(*source)) {
             continue;
         }
         audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));

@@ -28,8 +28,9 @@ audio::InputKind source_sound_kind(const Source& source);
 
 using SoundKindOf = std::function<audio::InputKind(const Source&)>;
 
-// One plan for every source with sound that some scene uses, in the sources' order, its sound
-// taken from what `kind_of` answers; on air while a program scene shows it. With
+// One plan for every source with sound that some scene uses, or that is recorded or sent on its
+// own, in the sources' order, its sound taken from what `kind_of` answers; on air while a program
+// scene shows it. Cameras without sound of their own to mix are left out. With
 // `headphones_on_air`, sources monitored as the studio-wide setting says are heard in the
 // headphones only while on air.
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,

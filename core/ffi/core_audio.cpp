@@ -8,6 +8,7 @@
 #include "audio/pipewire_host.h"
 #include "ffi/audio_capture_resolution.h"
 #include "ffi/audio_input_plans.h"
+#include "ffi/audio_microphone_permission.h"
 #include "ffi/capture_problem_report.h"
 #include "ffi/diagnostic_line.h"
 
@@ -97,14 +98,11 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             applied->default_output = std::move(output);
         }
         const auto now = std::chrono::steady_clock::now();
+        applied->devices.set_microphones_allowed(microphone_permission());
         std::vector<audio::InputPlan> plans = plan_source_inputs(
             *state,
-            [&](const Source& source) -> audio::InputKind {
-                if (source.type_id == "tandra.audio_input" ||
-                    source.type_id == "tandra.audio_output") {
-                    return applied->devices.resolve_audio_source_capture(source, now);
-                }
-                return source_sound_kind(source);
+            [&](const Source& source) {
+                return applied->devices.resolve_source_sound(source, now);
             },
             audio->headphones_on_air.load());
         for (const std::string& line : applied->problems.lines_for(plans)) {
