@@ -9,8 +9,8 @@
 #include <utility>
 #include <variant>
 
+#include "base/clock.h"
 #include "base/uuid.h"
-#include "ffi/on_air_sources.h"
 #include "model/audio/audio_filter_params.h"
 #include "model/audio/camera_audio.h"
 #include "model/records/property_bag.h"
@@ -148,10 +148,11 @@ audio::InputKind source_sound_kind(const Source& source) {
 }
 
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const OnAirTracking& tracking,
+                                                 const OnAirCycle& cycle,
                                                  const SoundKindOf& kind_of,
                                                  bool headphones_on_air) {
     const std::set<Uuid> used = used_source_ids(state);
-    const std::set<Uuid> on_air = on_air_sources(state);
     std::vector<audio::InputPlan> plans;
     for (const auto& [id, source] : state.sources) {
         if (!source->audio || !(used.contains(id) || heard_alone(*source))) {
@@ -162,15 +163,23 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
             continue;
         }
         audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));
-        plan.on_air = on_air.contains(id);
-        // Sound fades in and out with the picture's transition.
-        plan.on_air_fade_ms = state.transition.duration_ms;
+        plan.on_air = cycle.on_air.contains(id);
+        plan.on_air_fade_ms = on_air_fade_of(tracking, cycle, id);
         if (headphones_on_air && source->audio->monitor_when == MonitorWhen::setting) {
             plan.monitor_follows_air = true;
         }
         plans.push_back(std::move(plan));
     }
     return plans;
+}
+
+std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const SoundKindOf& kind_of,
+                                                 bool headphones_on_air) {
+    OnAirTracking tracking;
+    const OnAirCycle cycle =
+        track_on_air(tracking, state, std::max<int64_t>(system_clock().unix_ms(), 0));
+    return plan_source_inputs(state, tracking, cycle, kind_of, headphones_on_air);
 }
 
 }  // namespace tandra

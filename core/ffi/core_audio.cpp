@@ -1,12 +1,15 @@
 #include "ffi/core_audio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <expected>
 #include <utility>
 
 #include "audio/device_reference.h"
 #include "audio/pipewire_host.h"
+#include "base/clock.h"
 #include "ffi/audio_capture_resolution.h"
+#include "ffi/audio_cycle_inputs.h"
 #include "ffi/audio_input_plans.h"
 #include "ffi/audio_microphone_permission.h"
 #include "ffi/capture_problem_report.h"
@@ -73,6 +76,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         std::optional<std::vector<audio::InputPlan>> plans;
         std::array<bool, monitor_bus_count> in_use{};
         CaptureProblemReport problems;
+        OnAirTracking on_air;
     };
     auto applied = std::make_shared<Applied>(audio->host);
     return [audio = std::move(audio), snapshots = std::move(snapshots), applied] {
@@ -99,12 +103,17 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         }
         const auto now = std::chrono::steady_clock::now();
         applied->devices.set_microphones_allowed(microphone_permission());
+        const OnAirCycle on_air =
+            track_on_air(applied->on_air, *state, std::max<int64_t>(system_clock().unix_ms(), 0));
         std::vector<audio::InputPlan> plans = plan_source_inputs(
-            *state,
+            *state, applied->on_air, on_air,
             [&](const Source& source) {
                 return applied->devices.resolve_source_sound(source, now);
             },
             audio->headphones_on_air.load());
+        if (std::optional<audio::InputPlan> transitions = transitions_input(*state)) {
+            plans.push_back(std::move(*transitions));
+        }
         for (const std::string& line : applied->problems.lines_for(plans)) {
             write_diagnostic_line(line);
         }
