@@ -1,5 +1,6 @@
 #include "ffi/audio_capture_resolution.h"
 
+#include <algorithm>
 #include <expected>
 #include <string_view>
 #include <variant>
@@ -209,6 +210,12 @@ audio::InputKind DeviceResolutionCache::resolve_source_sound(const Source& sourc
         return resolve_audio_source_capture(source, now);
     }
     return audio::input_kind::Pushed{};
+}
+
+bool DeviceResolutionCache::followed_other_default_output(std::string_view output) const {
+    return std::ranges::any_of(entries_, [&](const auto& entry) {
+        return entry.second.default_output && *entry.second.default_output != output;
+    });
 }
 
 void DeviceResolutionCache::forget_default_references() {

@@ -52,6 +52,9 @@ class DeviceResolutionCache {
     // every other source pushes the sound it makes itself.
     audio::InputKind resolve_source_sound(const Source& source, Clock::time_point now);
 
+    // Some answer followed a default output other than `output`: a change this cache missed.
+    bool followed_other_default_output(std::string_view output) const;
+
     // The system's default output changed: the sources that follow a default are resolved anew.
     void forget_default_references();
 

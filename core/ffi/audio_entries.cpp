@@ -170,6 +170,7 @@ char* core_audio_status(TandraCore* core) {
         const bool running = core->audio && core->audio->engine;
         answer["running"] = running;
         answer["headphones_on_air"] = core->audio && core->audio->headphones_on_air.load();
+        answer["cues_on_stream_risk"] = core->audio && core->audio->cues_on_stream_risk.load();
         answer["host_error"] = core->audio && core->audio->host_error
                                    ? json::Value(*core->audio->host_error)
                                    : json::Value(nullptr);

@@ -218,7 +218,7 @@ TANDRA_API void core_audio_set_microphone_permission(TandraCore* core, int32_t g
  * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
 
-/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,
+/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,"cues_on_stream_risk":bool,
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);
 
