@@ -41,6 +41,11 @@ TEST(SetupPick, TheChoiceStandsBesideTheSourceInOneObject) {
              "invalid type: integer `7`, expected a formatted UUID string at line 1 column 12"},
             {"[" + pick(R"(,"viewers":"slider","in_vod":true)") + "]",
              "missing field `stem` at line 1 column 83"},
+            {"[" + pick(R"(,"stem":true,"viewers":"slider","in_vod":true,"stem":false)") + "]",
+             "duplicate field `stem` at line 1 column 108"},
+            {"[" + pick(R"(,"viewers":{"not_sent":{}},"in_vod":true,"stem":false)") + "]",
+             std::string(R"(ok [{"source":")") + std::string(id) +
+                 R"(","viewers":"not_sent","in_vod":true,"stem":false}])"},
             {"[" + pick(R"(,"viewers":1,"in_vod":true,"stem":false)") + "]",
              "invalid type: integer `1`, expected string or map at line 1 column 89"},
             {"[" + pick(R"(,"viewers":"Slider","in_vod":true,"stem":false)") + "]",
