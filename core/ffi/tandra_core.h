@@ -250,6 +250,18 @@ TANDRA_API char* core_golive_plan(const char* request_json);
  * "platform", else {"dest","duplicate_with","missing","per_stream","refused","same_as_last"}. */
 TANDRA_API char* core_destinations_check(const char* request_json);
 
+/* ---- Answers that need no device ---- */
+
+/* Every pack transition sorted by lower-cased display name: [{"author","id","layers","license",
+ * "name","original","word"}], "word" being "pack:" and the id. */
+TANDRA_API char* core_transition_packs(void);
+
+/* A custom-shader filter (its project-file JSON) as the inspector shows it: {"about","builtins",
+ * "error","name","params"}; "error" is null when the shader is ready, else why it is not (the
+ * graphics card's own compile errors come from the renderer). Null when the text is not UTF-8 or
+ * not a filter. */
+TANDRA_API char* core_shader_info(const char* filter_json);
+
 #ifdef __cplusplus
 }
 #endif
