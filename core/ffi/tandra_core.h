@@ -277,6 +277,21 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
                                            uint32_t max_width, uint32_t max_height,
                                            const char* path);
 
+/* ---- The renderer's switches and texts ---- */
+
+/* Non-zero while the application is the desktop's active one: previews run every tick again. */
+TANDRA_API void core_renderer_set_app_active(TandraRenderer* renderer, int32_t active);
+TANDRA_API void core_renderer_set_keep_ready(TandraRenderer* renderer, int32_t on);
+/* The screenshot folder; null, empty or not UTF-8 clears it. */
+TANDRA_API void core_renderer_set_shot_dir(TandraRenderer* renderer, const char* folder);
+/* The drawing card as the status bar shows it ("GPU: %1"); empty until a renderer is made. */
+TANDRA_API char* core_gpu_status_text(TandraRenderer* renderer);
+/* "vvvv:dddd <name>|<vendor word>|<device key>" of the drawing card; empty when none is known. */
+TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
+/* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
+ * has no GPU priority class: the choice is said in the log. */
+TANDRA_API void core_set_gpu_priority(int32_t mode);
+
 #ifdef __cplusplus
 }
 #endif

@@ -94,10 +94,15 @@ struct ClockShared {
     NamedLock<std::optional<std::string>> main_stream{"stream"};
     NamedLock<std::optional<std::string>> vertical_stream{"stream"};
     NamedLock<bool> ndi_output{"ndi"};  // an NDI output is present
+    NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
+    NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
+    NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};
-    std::atomic<bool> previews_reduced{false};
+    std::atomic<bool> previews_reduced{false};  // the thinning mark
+    std::atomic<bool> background{false};        // the application is not the active one
+    std::atomic<bool> keep_ready{false};
     std::atomic<bool> outputs_on{false};
     // The previews take pictures through the mailboxes only while this is on.
     std::atomic<bool> cpu_frames{false};

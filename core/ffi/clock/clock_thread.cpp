@@ -43,12 +43,17 @@ void clear_broken_marks(ClockShared& shared) {
     shared.main_stream.clear_broken();
     shared.vertical_stream.clear_broken();
     shared.ndi_output.clear_broken();
+    shared.shot_dir.clear_broken();
+    shared.gpu_status.clear_broken();
+    shared.adapter.clear_broken();
 }
 
 }  // namespace
 
 void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMaker& make) {
     if (Result<std::unique_ptr<ProgramRenderer>> made = make(); made) {
+        *shared.adapter.lenient() = (*made)->drawing_adapter();
+        *shared.gpu_status.lenient() = (*made)->status_text();
         *shared.renderer_slot.lenient() = std::move(*made);
     } else {
         *shared.start_failure.lenient() = made.error().message;
