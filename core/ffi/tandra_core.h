@@ -288,6 +288,10 @@ TANDRA_API void core_renderer_set_shot_dir(TandraRenderer* renderer, const char*
 TANDRA_API char* core_gpu_status_text(TandraRenderer* renderer);
 /* "vvvv:dddd <name>|<vendor word>|<device key>" of the drawing card; empty when none is known. */
 TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
+/* {"caught_up",...,"woke_late_ms","captures":{"items","notice"},"gpu":{...},"render":{"state"}}:
+ * the clock's counters and timings (a duration that is not finite is null); "{}" for a null
+ * handle. */
+TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 /* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);

@@ -1,5 +1,6 @@
 // The renderer handle's switches and texts: whether the application is active, keep ready, the
-// screenshot folder, the GPU status text, the drawing card's identity and the GPU priority.
+// screenshot folder, the GPU status text, the drawing card's identity, the statistics and the GPU
+// priority.
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/gpu_priority.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/renderer_stats.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 
@@ -79,6 +81,15 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer) {
         return tandra::reply_to_c_string(hex4(card->vendor_id) + ":" + hex4(card->device_id) +
                                          " " + card->name + "|" + card->vendor_word + "|" +
                                          card->device_key);
+    });
+}
+
+TANDRA_API char* core_renderer_stats(TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_renderer_stats", [&] {
+        if (!renderer || !renderer->state) {
+            return tandra::reply_to_c_string("{}");
+        }
+        return tandra::value_to_c_string(tandra::renderer_stats(*renderer->state));
     });
 }
 

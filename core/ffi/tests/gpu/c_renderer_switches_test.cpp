@@ -19,6 +19,7 @@ using ffi_testing::take;
 TEST(CRendererSwitches, ANullHandleAnswersEmptyTextsAndSettersDoNothing) {
     EXPECT_EQ(take(core_gpu_status_text(nullptr)), "");
     EXPECT_EQ(take(core_renderer_adapter_key(nullptr)), "");
+    EXPECT_EQ(take(core_renderer_stats(nullptr)), "{}");
     core_renderer_set_app_active(nullptr, 1);
     core_renderer_set_keep_ready(nullptr, 1);
     core_renderer_set_shot_dir(nullptr, "/tmp");
@@ -35,7 +36,10 @@ TEST(CRendererSwitches, TheDrawingCardIsNamedOnceTheRendererIsMade) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const std::string key = take(core_renderer_adapter_key(renderer));
+    const std::string stats = take(core_renderer_stats(renderer));
     core_renderer_free(renderer);
+    EXPECT_EQ(stats.rfind("{\"captures\":{\"items\":[],\"notice\":null},\"caught_up\":", 0), 0u)
+        << stats;
     EXPECT_NE(status.find("llvmpipe"), std::string::npos) << status;
     // llvmpipe has no PCI slot or LUID: its key is its ids and name.
     EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{4,}:[0-9a-f]{4,} llvmpipe[^|]*\\|[a-z]*"
