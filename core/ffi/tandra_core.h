@@ -296,6 +296,12 @@ TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);
 
+/* ---- The host's log ---- */
+
+/* The host's function for the core's failure lines ("[panic] thread '...' panicked at ...: ..."):
+ * UTF-8 without a NUL or a line break at the end. Null: they go to standard error. */
+TANDRA_API void core_set_log_hook(void (*hook)(const char* text, uint64_t length));
+
 #ifdef __cplusplus
 }
 #endif
