@@ -5,21 +5,26 @@
 #include <cstdio>
 
 #include "render/picture_reads/gif_decoder.h"
+#include "render/picture_reads/webp_decoder.h"
 
 namespace tandra::render {
 namespace {
 
 constexpr size_t answers_waiting = 2;
 
-bool is_gif(const std::string& path) {
+enum class FramesKind : uint8_t { none, gif, webp };
+
+FramesKind frames_kind(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
     if (file == nullptr) {
-        return false;
+        return FramesKind::none;
     }
-    std::array<uint8_t, 6> head{};
+    std::array<uint8_t, 12> head{};
     const size_t got = std::fread(head.data(), 1, head.size(), file);
     std::fclose(file);
-    return gif_signature(head.data(), got);
+    return gif_signature(head.data(), got)    ? FramesKind::gif
+           : webp_signature(head.data(), got) ? FramesKind::webp
+                                              : FramesKind::none;
 }
 
 }  // namespace
@@ -46,13 +51,18 @@ struct FileAnimationReads::Answers {
 };
 
 AnimationResult read_animation(const std::string& path, uint32_t max_side) {
-    if (!is_gif(path)) {
+    const FramesKind kind = frames_kind(path);
+    if (kind == FramesKind::none) {
         return NotAnimated{};
     }
-    Result<GifFrames> frames = decode_gif_frames(path, max_side, false);
+    auto decode = [&](bool first_only) {
+        return kind == FramesKind::gif ? decode_gif_frames(path, max_side, first_only)
+                                       : decode_webp_frames(path, max_side, first_only);
+    };
+    Result<PictureFrames> frames = decode(false);
     if (!frames) {
         // When even the first frame can't be read the still read says so; nothing to play.
-        if (!decode_gif_frames(path, max_side, true)) {
+        if (!decode(true)) {
             return NotAnimated{};
         }
         return UnplayableFrames{frames.error().message};

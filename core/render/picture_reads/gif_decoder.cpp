@@ -92,8 +92,8 @@ bool gif_signature(const uint8_t* head, size_t size) {
            (std::memcmp(head, "GIF87a", 6) == 0 || std::memcmp(head, "GIF89a", 6) == 0);
 }
 
-Result<GifFrames> decode_gif_frames(const std::string& path, uint32_t max_side, bool first_only,
-                                    uint64_t frames_byte_limit) {
+Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_side, bool first_only,
+                                    uint64_t byte_limit) {
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &error));
     if (!gif) {
@@ -104,7 +104,7 @@ Result<GifFrames> decode_gif_frames(const std::string& path, uint32_t max_side, 
         return fail(fmt::format("its {} x {} is larger than the card takes", gif->SWidth,
                                 gif->SHeight));
     }
-    GifFrames out;
+    PictureFrames out;
     out.width = uint32_t(gif->SWidth);
     out.height = uint32_t(gif->SHeight);
     const uint64_t frame_bytes = uint64_t{out.width} * out.height * 4;
@@ -140,8 +140,8 @@ Result<GifFrames> decode_gif_frames(const std::string& path, uint32_t max_side, 
         if (DGifGetImageDesc(gif.get()) != GIF_OK) {
             return fail(library_error(gif->Error));
         }
-        if ((out.frames.size() + 1) * frame_bytes > frames_byte_limit) {
-            return fail(fmt::format("its frames need more than {} MB", frames_byte_limit >> 20));
+        if ((out.frames.size() + 1) * frame_bytes > byte_limit) {
+            return fail(fmt::format("its frames need more than {} MB", byte_limit >> 20));
         }
         std::vector<uint8_t> before;
         if (control.DisposalMode == DISPOSE_PREVIOUS) {
@@ -167,7 +167,7 @@ Result<GifFrames> decode_gif_frames(const std::string& path, uint32_t max_side, 
 }
 
 std::optional<DecodedPicture> decode_gif_file(const std::string& path, uint32_t max_side) {
-    Result<GifFrames> frames = decode_gif_frames(path, max_side, true);
+    Result<PictureFrames> frames = decode_gif_frames(path, max_side, true);
     if (!frames) {
         return std::nullopt;
     }

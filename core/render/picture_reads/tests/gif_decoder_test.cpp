@@ -40,7 +40,7 @@ const std::vector<GifFrame> three_frames = {
 TEST(GifDecoder, FramesAreComposedWithTransparencyAndDisposal) {
     const std::string path = temp_path("three.gif");
     ASSERT_TRUE(write_gif(path, 3, 1, three_frames));
-    const Result<GifFrames> frames = decode_gif_frames(path, 16, false);
+    const Result<PictureFrames> frames = decode_gif_frames(path, 16, false);
     ASSERT_TRUE(frames) << frames.error().message;
     ASSERT_EQ(frames->frames.size(), 3u);
     EXPECT_EQ(frames->durations, (std::vector<uint32_t>{100, 50, 0}));
@@ -87,7 +87,7 @@ TEST(GifDecoder, FramesNeedingMoreMemoryThanTheLimitCantBePlayed) {
     std::vector<GifFrame> frames(3, GifFrame{0, 0, 1, 1, {1}, 10});
     ASSERT_TRUE(write_gif(path, 2048, 2048, frames));
     EXPECT_TRUE(decode_gif_frames(path, 4096, false, uint64_t{48} << 20));
-    const Result<GifFrames> read = decode_gif_frames(path, 4096, false, uint64_t{32} << 20);
+    const Result<PictureFrames> read = decode_gif_frames(path, 4096, false, uint64_t{32} << 20);
     ASSERT_FALSE(read);
     EXPECT_EQ(read.error().message, "its frames need more than 32 MB");
     ::unlink(path.c_str());
