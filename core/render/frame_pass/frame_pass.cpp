@@ -44,14 +44,14 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
                                         FramePhases& phases, const ModelState& snapshot,
                                         const CanvasLayout& layout, const Uuid& canvas,
                                         const Uuid& scene, RenderKind kind, uint32_t width,
-                                        uint32_t height, int64_t draw_time) {
+                                        uint32_t height, int64_t draw_time,
+                                        DrawContext& context, bool& drawn_directly) {
     const gpu::Procs& procs = road.device.procs();
     WGPUCommandEncoderDescriptor descriptor{};
     descriptor.label = {"frame", 5};
     RenderedFrame frame;
     frame.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(road.device.raw(), &descriptor),
                                procs.CommandEncoderRelease);
-    DrawContext context;
     const SceneDrawOptions options{canvas, scene_mode(kind), &state.layer_state,
                                    phases.scene_services()};
     // A failed draw leaves the layer state as it was before the frame.
@@ -61,7 +61,8 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
         return std::unexpected(std::move(error));
     };
     const auto running = state.transitions.find(canvas);
-    if (kind == RenderKind::Program && running != state.transitions.end()) {
+    drawn_directly = !(kind == RenderKind::Program && running != state.transitions.end());
+    if (!drawn_directly) {
         const RunningTransition transition = running->second;
         TransitionDraw draw{road,
                             state.covers,
@@ -185,16 +186,21 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         state.phase_times.add("layout", start, end);
         start = end;
     }
+    DrawContext context;
+    bool drawn_directly = false;
     RenderedFrame frame = TRY(draw_canvas(road, state, phases, snapshot, *layout, canvas_id,
                                           request.scene, kind, request.width, request.height,
-                                          draw_time));
+                                          draw_time, context, drawn_directly));
     {
         const auto end = PhaseTimes::Clock::now();
         state.phase_times.add("draw", start, end);
         start = end;
     }
     if (main_program) {
-        timed(state, "ambient", start, [&] { phases.sample_ambient_scenes(snapshot); });
+        timed(state, "ambient", start, [&] {
+            phases.sample_ambient_scenes_drawn(snapshot, context,
+                                               drawn_directly ? &frame.picture : nullptr);
+        });
     }
     frame.result.bind_groups = road.bind_group_count - groups_before;
     return frame;

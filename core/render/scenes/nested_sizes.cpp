@@ -176,6 +176,13 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
         }
     }
 
+    // A clip wall shows its scenes at any size it likes, whatever the layers say.
+    for (const SceneGroup& group : groups.nested) {
+        if (group.in_clip_wall) {
+            needed[group.scene] = height;
+        }
+    }
+
     const double max_side = std::min(device_side, max_scene_side);
     std::vector<PixelSize> sizes;
     for (const SceneGroup& group : groups.nested) {

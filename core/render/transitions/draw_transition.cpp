@@ -165,6 +165,11 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
             if (!extra) {
                 cut_at_switch(block, transition, draw.now_ms);
             }
+        } else if (transition.kind.name == "luma_wipe" && !transition.kind.wipe_image.empty()) {
+            extra = services.decoded_picture(transition.kind.wipe_image);
+            if (!extra) {
+                block.mix.b[3] = 1;  // the first built-in pattern until the picture is read
+            }
         }
         const GpuPicture& first = block.swapped ? *to : *from;
         const GpuPicture& second = block.swapped ? *from : *to;

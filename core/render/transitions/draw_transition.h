@@ -22,6 +22,9 @@ class TransitionServices {
     // The current frame of the stinger player keyed by `path`, when it has one to show.
     virtual std::optional<GpuPicture> stinger_frame(std::string_view /*path*/) { return {}; }
 
+    // The decoded picture of a file the frame wanted (a luma wipe's), when it is ready.
+    virtual std::optional<GpuPicture> decoded_picture(std::string_view /*path*/) { return {}; }
+
     // A move or layer-by-layer transition as one substitute scene; none: drawn as a mix.
     virtual std::optional<SceneGroups> planned_scene(const RunningTransition&,
                                                      const Uuid& /*from_scene*/,

@@ -46,6 +46,7 @@ struct TransitionKind {
     std::string name = "fade";
     std::array<float, 4> color{0, 0, 0, 1};  // fade to colour: straight sRGB
     uint32_t wipe_pattern = 1;               // a built-in luma wipe pattern, from 1
+    std::string wipe_image;                  // a luma wipe's own picture; empty: the pattern
     float softness = 0;
     bool invert = false;
 };

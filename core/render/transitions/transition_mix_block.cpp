@@ -36,7 +36,8 @@ MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_m
                      linear_from_srgb(kind.color[2]) * alpha, alpha};
     } else if (kind.name == "luma_wipe") {
         mode = MixKind::LumaWipe;
-        mix.b[3] = static_cast<float>(kind.wipe_pattern);
+        // 0 reads the wipe picture's luma.
+        mix.b[3] = kind.wipe_image.empty() ? static_cast<float>(kind.wipe_pattern) : 0.0f;
         mix.a[2] = kind.softness;
         mix.a[3] = kind.invert ? 1.0f : 0.0f;
     } else if (kind.name == "stinger" && transition.stinger.matte) {

@@ -73,6 +73,12 @@ struct StatePhases : FramePhases {
         return layout;
     }
     SceneServices* scene_services() override { return lit ? &failing : nullptr; }
+
+    std::vector<const GpuTexture*> sampled_with;  // the frame's own picture, or none
+    void sample_ambient_scenes_drawn(const ModelState&, const DrawContext&,
+                                     const GpuPicture* frame) override {
+        sampled_with.push_back(frame ? frame->get() : nullptr);
+    }
 };
 
 struct StateFixture : RoadFixture {
@@ -223,6 +229,22 @@ TEST(FrameLayerState, AProgramRenderDrawsThroughTheCanvasTransitionAndOnAirIgnor
         EXPECT_EQ(px[1], 0) << c.what;
         EXPECT_NEAR(px[2], to_srgb_byte(c.b), 2) << c.what;
     }
+}
+
+TEST(FrameLayerState, AmbientSamplingReusesTheFrameOnlyWhenTheSceneWasDrawnDirectly) {
+    StateFixture f;
+    auto direct = f.run(true);
+    ASSERT_TRUE(direct) << direct.error().text;
+    RunningTransition cut;
+    cut.kind.name = "cut";
+    cut.from = red_scene;
+    cut.to = f.scene;
+    f.state.transitions[f.canvas] = cut;
+    auto through = f.run(true);
+    ASSERT_TRUE(through) << through.error().text;
+    ASSERT_TRUE(f.run(false));  // a re-render samples nothing
+    EXPECT_EQ(f.phases.sampled_with,
+              (std::vector<const GpuTexture*>{direct->picture.get(), nullptr}));
 }
 
 }  // namespace

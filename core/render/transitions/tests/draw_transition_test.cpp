@@ -122,6 +122,49 @@ TEST(DrawTransition, CutsFadesAndInterruptedTransitionsMixTheirScenesInLinearLig
     }
 }
 
+// A luma wipe half-way: with its picture (white left, black right) the dark right half has
+// switched; before the picture is read the first built-in pattern (left to right) runs.
+TEST(DrawTransition, ALumaWipeRunsByItsPictureOnceItIsRead) {
+    FlatScenes f;
+    struct Pictures : TransitionServices {
+        std::optional<GpuPicture> wipe;
+        std::optional<GpuPicture> decoded_picture(std::string_view path) override {
+            return path == "wipe.png" ? wipe : std::nullopt;
+        }
+    } pictures;
+    std::vector<uint8_t> pixels;
+    for (int y = 0; y < 2; ++y) {
+        for (uint8_t v : {255, 255, 0, 0}) {
+            pixels.insert(pixels.end(), {v, v, v, 255});
+        }
+    }
+    RunningTransition wipe = between("luma_wipe", red_scene, blue_scene, 400);
+    wipe.kind.wipe_image = "wipe.png";
+    for (const bool read : {true, false}) {
+        pictures.wipe = read ? std::optional(f.picture(4, 2, pixels)) : std::nullopt;
+        DrawContext context;
+        CoverRecords covers;
+        auto encoder = f.encoder();
+        TransitionDraw draw{f.road, covers, encoder.get(), context, {},
+                            [&](const Uuid& id) { return f.scene(id); }, nullptr, &pictures,
+                            10'200};
+        auto picture = draw_transition(draw, wipe, 16, 8);
+        ASSERT_TRUE(picture) << picture.error().text;
+        FrameOutputRequest request;
+        request.rgba = true;
+        auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), *picture, {}, 16, 8,
+                                              request, FrameClock::now());
+        ASSERT_TRUE(outputs) << outputs.error().text;
+        const uint8_t* left = &(*outputs->rgba)[(4 * 16 + 2) * 4];
+        const uint8_t* right = &(*outputs->rgba)[(4 * 16 + 13) * 4];
+        // Read: left still red, right blue. Not read: left blue, right red.
+        EXPECT_EQ(left[0], read ? 255 : 0) << read;
+        EXPECT_EQ(left[2], read ? 0 : 255) << read;
+        EXPECT_EQ(right[0], read ? 0 : 255) << read;
+        EXPECT_EQ(right[2], read ? 255 : 0) << read;
+    }
+}
+
 // A stinger without matte and without hold shows the incoming scene under its video; the
 // frame's straight alpha is laid over premultiplied.
 TEST(DrawTransition, AStingerFrameIsLaidOverTheIncomingScene) {

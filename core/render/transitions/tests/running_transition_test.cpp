@@ -127,6 +127,8 @@ TEST(RunningTransition, TheMixBlockCarriesModeProgressAndSwap) {
         }
         if (c.mode == MixKind::LumaWipe) {
             EXPECT_EQ(block.mix.b[3], 1.0f);  // the first built-in pattern
+            t.kind.wipe_image = "wipe.png";
+            EXPECT_EQ(transition_mix_block(t, 1100, 2.0).mix.b[3], 0.0f);  // the picture's luma
         }
     }
     RunningTransition matte = fade(400, 1000);
