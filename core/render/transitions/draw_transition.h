@@ -7,11 +7,23 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "render/scenes/draw_scene_picture.h"
+#include "render/shaders/transition_effects_program.h"
 #include "render/transitions/running_transition.h"
 
 namespace tandra::render {
+
+// An effect transition's pass: its pipeline (none: the built-in effects, groups as the mix's)
+// and its parameter block.
+struct EffectPass {
+    WGPURenderPipeline pipeline = nullptr;
+    std::vector<uint8_t> block;
+};
+
+// The built-in effects' block as bytes.
+EffectPass builtin_effect_pass(const TransitionEffect& effect);
 
 // What the transition draw asks of the parts around it. The defaults stand in until stinger
 // players and the move and layer-by-layer planners are built: no video frame, no plan.
@@ -21,6 +33,14 @@ class TransitionServices {
 
     // The current frame of the stinger player keyed by `path`, when it has one to show.
     virtual std::optional<GpuPicture> stinger_frame(std::string_view /*path*/) { return {}; }
+
+    // The pass of an effect, shader or pack transition at `progress` (already turned for a
+    // reversed one); none for every other kind, or when its pipeline can't be had: then it
+    // mixes like a fade.
+    virtual std::optional<EffectPass> effect_pass(const RunningTransition&, double /*progress*/,
+                                                  double /*aspect*/) {
+        return {};
+    }
 
     // The decoded picture of a file the frame wanted (a luma wipe's), when it is ready.
     virtual std::optional<GpuPicture> decoded_picture(std::string_view /*path*/) { return {}; }

@@ -203,5 +203,42 @@ TEST(DrawTransition, AStingerFrameIsLaidOverTheIncomingScene) {
     EXPECT_NEAR(px[2], to_srgb_byte(1 - a), 2);
 }
 
+// An effect transition draws with its own pass: the built-in angled wipe (kind 9, angle 0)
+// half-way has brought the incoming scene over the left half only, where a fade would be even.
+TEST(DrawTransition, AnEffectTransitionDrawsWithItsOwnPass) {
+    FlatScenes f;
+    struct Effects : TransitionServices {
+        std::optional<EffectPass> effect_pass(const RunningTransition& t, double progress,
+                                              double aspect) override {
+            if (t.kind.name != "effect") {
+                return std::nullopt;
+            }
+            TransitionEffect effect;
+            effect.a = {9, static_cast<float>(progress), 0, 0};
+            effect.b = {0, 1, 0, static_cast<float>(aspect)};
+            effect.c = {0, 0, 16, 8};
+            return builtin_effect_pass(effect);
+        }
+    } effects;
+    DrawContext context;
+    CoverRecords covers;
+    auto encoder = f.encoder();
+    TransitionDraw draw{f.road, covers, encoder.get(), context, {},
+                        [&](const Uuid& id) { return f.scene(id); }, nullptr, &effects, 10'200};
+    auto picture = draw_transition(draw, between("effect", red_scene, blue_scene, 400), 16, 8);
+    ASSERT_TRUE(picture) << picture.error().text;
+    FrameOutputRequest request;
+    request.rgba = true;
+    auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), *picture, {}, 16, 8,
+                                          request, FrameClock::now());
+    ASSERT_TRUE(outputs) << outputs.error().text;
+    const uint8_t* left = &(*outputs->rgba)[(4 * 16 + 2) * 4];
+    const uint8_t* right = &(*outputs->rgba)[(4 * 16 + 13) * 4];
+    EXPECT_EQ(left[0], 0);
+    EXPECT_EQ(left[2], 255);
+    EXPECT_EQ(right[0], 255);
+    EXPECT_EQ(right[2], 0);
+}
+
 }  // namespace
 }  // namespace tandra::render
