@@ -63,7 +63,7 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
     const auto running = state.transitions.find(canvas);
     drawn_directly = !(kind == RenderKind::Program && running != state.transitions.end());
     if (!drawn_directly) {
-        const RunningTransition transition = running->second;
+        const CanvasTransition transition = running->second;
         TransitionDraw draw{road,
                             state.covers,
                             frame.encoder.get(),

@@ -94,9 +94,9 @@ RenderResult<GpuPicture> combine(TransitionDraw& draw, WGPURenderPipeline pipeli
 RenderResult<void> lay_stinger_over(TransitionDraw& draw, const GpuPicture& picture,
                                     const GpuPicture& frame, const StingerPlayback& stinger) {
     TransitionMix over;
-    if (stinger.matte && stinger.matte->layout == MatteLayout::SideBySide) {
+    if (stinger.matte && stinger.matte->layout == MatteKind::SideBySide) {
         over.rect = {0, 0, 0.5f, 1};
-    } else if (stinger.matte && stinger.matte->layout == MatteLayout::Stacked) {
+    } else if (stinger.matte && stinger.matte->layout == MatteKind::Stacked) {
         over.rect = {0, 0, 1, 0.5f};
     }
     PassResources kept;
@@ -130,7 +130,7 @@ EffectPass builtin_effect_pass(const TransitionEffect& effect) {
     return {nullptr, std::vector<uint8_t>(bytes, bytes + sizeof(effect))};
 }
 
-RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTransition& transition,
+RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const CanvasTransition& transition,
                                          uint32_t width, uint32_t height) {
     TransitionServices stand_ins;
     TransitionServices& services = draw.services ? *draw.services : stand_ins;
@@ -148,7 +148,7 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
     if (needed.from) {
         if (from_scene == nullptr) {
             from = TRY(draw_transition(
-                draw, *std::get<std::shared_ptr<const RunningTransition>>(transition.from), width,
+                draw, *std::get<std::shared_ptr<const CanvasTransition>>(transition.from), width,
                 height));
         } else {
             const bool gone = draw.scene_exists && !draw.scene_exists(*from_scene);
@@ -171,7 +171,7 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
         MixBlock block = transition_mix_block(transition, draw.now_ms, aspect);
         std::optional<GpuPicture> extra;
         if (stinger.matte) {
-            extra = stinger.matte->layout == MatteLayout::File
+            extra = stinger.matte->layout == MatteKind::File
                         ? services.stinger_frame(stinger.matte->file)
                         : video;
             if (!extra) {
@@ -204,7 +204,7 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
     } else {
         picture = from ? *from : *to;
     }
-    if (video && !(stinger.matte && stinger.matte->layout == MatteLayout::Mask)) {
+    if (video && !(stinger.matte && stinger.matte->layout == MatteKind::Mask)) {
         TRY(lay_stinger_over(draw, picture, *video, stinger));
     }
     return picture;

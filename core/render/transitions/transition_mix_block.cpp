@@ -15,9 +15,9 @@ bool reversible(const std::string& kind) {
 
 }  // namespace
 
-MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_ms, double aspect) {
+MixBlock transition_mix_block(const CanvasTransition& transition, int64_t now_ms, double aspect) {
     MixBlock block;
-    const TransitionKind& kind = transition.kind;
+    const TransitionStyle& kind = transition.kind;
     double progress = transition.stinger.state != StingerState::None
                           ? stinger_progress(transition.stinger, now_ms)
                           : running_transition_progress(transition, now_ms);
@@ -43,9 +43,9 @@ MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_m
     } else if (kind.name == "stinger" && transition.stinger.matte) {
         mode = MixKind::TrackMatte;
         mix.a[3] = transition.stinger.matte->invert ? 1.0f : 0.0f;
-        if (transition.stinger.matte->layout == MatteLayout::SideBySide) {
+        if (transition.stinger.matte->layout == MatteKind::SideBySide) {
             mix.rect = {0.5f, 0, 1, 1};  // the matte is the right half of the video
-        } else if (transition.stinger.matte->layout == MatteLayout::Stacked) {
+        } else if (transition.stinger.matte->layout == MatteKind::Stacked) {
             mix.rect = {0, 0.5f, 1, 1};
         }
     }
@@ -55,7 +55,7 @@ MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_m
     return block;
 }
 
-void cut_at_switch(MixBlock& block, const RunningTransition& transition, int64_t now_ms) {
+void cut_at_switch(MixBlock& block, const CanvasTransition& transition, int64_t now_ms) {
     block.mix.a[0] = static_cast<float>(MixKind::Cut);
     block.mix.a[1] = running_transition_progress(transition, now_ms) >=
                              transition_switch_fraction(transition)
