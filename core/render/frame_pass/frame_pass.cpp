@@ -44,8 +44,8 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
                                         FramePhases& phases, const ModelState& snapshot,
                                         const CanvasLayout& layout, const Uuid& canvas,
                                         const Uuid& scene, RenderKind kind, uint32_t width,
-                                        uint32_t height, int64_t draw_time,
-                                        DrawContext& context, bool& drawn_directly) {
+                                        uint32_t height, DrawContext& context,
+                                        bool& drawn_directly) {
     const gpu::Procs& procs = road.device.procs();
     WGPUCommandEncoderDescriptor descriptor{};
     descriptor.label = {"frame", 5};
@@ -72,7 +72,7 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
                             [&](const Uuid& id) { return scene_groups(layout, scene, id); },
                             [&](const Uuid& id) { return snapshot.scenes.find(id) != nullptr; },
                             phases.transition_services(),
-                            draw_time};
+                            state.frame_time_ms};  // the last tick's, for every picture
         auto drawn = draw_transition(draw, transition, width, height);
         if (!drawn) {
             return restored(std::move(drawn.error()));
@@ -190,7 +190,7 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     bool drawn_directly = false;
     RenderedFrame frame = TRY(draw_canvas(road, state, phases, snapshot, *layout, canvas_id,
                                           request.scene, kind, request.width, request.height,
-                                          draw_time, context, drawn_directly));
+                                          context, drawn_directly));
     {
         const auto end = PhaseTimes::Clock::now();
         state.phase_times.add("draw", start, end);

@@ -229,6 +229,18 @@ TEST(FrameLayerState, AProgramRenderDrawsThroughTheCanvasTransitionAndOnAirIgnor
         EXPECT_EQ(px[1], 0) << c.what;
         EXPECT_NEAR(px[2], to_srgb_byte(c.b), 2) << c.what;
     }
+
+    // A re-render at another instant still shows the transition where the last tick left it.
+    FrameRequest request;
+    request.scene = f.scene;
+    request.width = 16;
+    request.height = 8;
+    request.frame_time_ms = 999'900;
+    auto again = render_with_frame_time(f.road, f.state, f.phases, f.snapshot, request);
+    ASSERT_TRUE(again) << again.error().text;
+    const std::array<uint8_t, 4> px = f.middle(std::move(*again));
+    EXPECT_NEAR(px[0], to_srgb_byte(0.5), 2);
+    EXPECT_NEAR(px[2], to_srgb_byte(0.5), 2);
 }
 
 TEST(FrameLayerState, AmbientSamplingReusesTheFrameOnlyWhenTheSceneWasDrawnDirectly) {
