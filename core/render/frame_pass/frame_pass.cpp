@@ -52,8 +52,8 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
     RenderedFrame frame;
     frame.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(road.device.raw(), &descriptor),
                                procs.CommandEncoderRelease);
-    const SceneDrawOptions options{canvas, scene_mode(kind), &state.layer_state,
-                                   phases.scene_services()};
+    TimedSceneServices services(phases.scene_services(), snapshot, state.scene_draw_times);
+    const SceneDrawOptions options{canvas, scene_mode(kind), &state.layer_state, &services};
     // A failed draw leaves the layer state as it was before the frame.
     CanvasLayerState before = state.layer_state;
     auto restored = [&](RenderError error) {

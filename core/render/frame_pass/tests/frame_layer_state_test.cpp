@@ -259,5 +259,22 @@ TEST(FrameLayerState, AmbientSamplingReusesTheFrameOnlyWhenTheSceneWasDrawnDirec
               (std::vector<const GpuTexture*>{direct->picture.get(), nullptr}));
 }
 
+// Each scene of the collection drawn adds its time under its name; a scene the layout made up
+// (not in the collection) adds none.
+TEST(FrameLayerState, DrawnScenesOfTheCollectionAddTheirTimesByName) {
+    StateFixture f;
+    const Uuid made_up{{0, 0, 0, 0, 1}};
+    f.colour(made_up, {0, 255, 0, 255});
+    ASSERT_TRUE(f.run(true));
+    ASSERT_TRUE(f.run(false));
+    EXPECT_EQ(f.state.scene_draw_times.size(), 1u);
+    EXPECT_TRUE(f.state.scene_draw_times.contains("draw: Scene"));
+    const Uuid scene = f.scene;
+    f.scene = made_up;
+    ASSERT_TRUE(f.run(false));
+    EXPECT_EQ(f.state.scene_draw_times.size(), 1u);
+    f.scene = scene;
+}
+
 }  // namespace
 }  // namespace tandra::render
