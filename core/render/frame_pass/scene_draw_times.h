@@ -30,8 +30,9 @@ class TimedSceneServices : public SceneServices {
                                                    double scale) override {
         return inner_.filter_scene_picture(encoder, group, picture, scale);
     }
-    std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder encoder, ItemLayerRecord& record,
-                                                 const ItemSpan& span, uint64_t layer) override {
+    std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder encoder,
+                                                 ItemLayerRecord& record, const ItemSpan& span,
+                                                 uint64_t layer) override {
         return inner_.item_picture(encoder, record, span, layer);
     }
     PackTransitions* pack_transitions() override { return inner_.pack_transitions(); }

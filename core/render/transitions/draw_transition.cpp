@@ -32,8 +32,8 @@ RenderResult<WGPUBindGroup> bind_picture(FrameRoad& road, PassResources& kept,
     return kept.groups.back().get();
 }
 
-RenderResult<WGPUBindGroup> bind_bytes(FrameRoad& road, PassResources& kept,
-                                       std::string_view label, std::span<const uint8_t> bytes) {
+RenderResult<WGPUBindGroup> bind_bytes(FrameRoad& road, PassResources& kept, std::string_view label,
+                                       std::span<const uint8_t> bytes) {
     auto buffer = gpu::create_buffer(road.device, label, bytes.size(),
                                      WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
     if (!buffer) {
@@ -42,7 +42,8 @@ RenderResult<WGPUBindGroup> bind_bytes(FrameRoad& road, PassResources& kept,
     if (auto written = gpu::write_buffer(road.device, buffer->get(), 0, bytes); !written) {
         return device_failure(written.error());
     }
-    auto group = create_buffer_group(road.device, road.pipelines.filter_params.get(), buffer->get());
+    auto group =
+        create_buffer_group(road.device, road.pipelines.filter_params.get(), buffer->get());
     if (!group) {
         return device_failure(group.error());
     }
@@ -104,9 +105,9 @@ RenderResult<void> lay_stinger_over(TransitionDraw& draw, const GpuPicture& pict
     const std::array<WGPUBindGroup, 4> groups{placeholder, placeholder,
                                               TRY(bind_picture(draw.road, kept, frame)),
                                               TRY(bind_block(draw.road, kept, over))};
-    if (auto encoded =
-            encode_full_screen_pass(draw.road.device, draw.encoder, draw.road.pipelines.fs_over.get(),
-                                    groups, picture->view.get(), std::nullopt);
+    if (auto encoded = encode_full_screen_pass(draw.road.device, draw.encoder,
+                                               draw.road.pipelines.fs_over.get(), groups,
+                                               picture->view.get(), std::nullopt);
         !encoded) {
         return device_failure(encoded.error());
     }
@@ -139,8 +140,8 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const CanvasTrans
         if (auto plan = services.planned_scene(transition, *from_scene, draw.now_ms)) {
             SceneDrawOptions options = draw.scene_options;
             options.mode = SceneDrawMode::Program;
-            return draw_scene_picture(draw.road, draw.covers, draw.encoder, std::move(*plan),
-                                      width, height, draw.context, options);
+            return draw_scene_picture(draw.road, draw.covers, draw.encoder, std::move(*plan), width,
+                                      height, draw.context, options);
         }
     }
     const NeededPictures needed = needed_pictures(transition, draw.now_ms);

@@ -62,8 +62,8 @@ struct TransitionDraw {
     // The scene laid out on the canvas; none when the layout has no such scene.
     std::function<std::optional<SceneGroups>(const Uuid&)> scene_groups;
     std::function<bool(const Uuid&)> scene_exists;  // the collection still has the scene
-    TransitionServices* services = nullptr;           // none: the stand-ins
-    int64_t now_ms = 0;                               // the frame's time
+    TransitionServices* services = nullptr;         // none: the stand-ins
+    int64_t now_ms = 0;                             // the frame's time
 };
 
 RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const CanvasTransition& transition,

@@ -17,8 +17,8 @@ double stinger_progress(const StingerPlayback& stinger, int64_t now_ms) {
     if (!plays_with_length(stinger)) {
         return 0;
     }
-    return std::clamp(static_cast<double>(now_ms - stinger.video_start_ms) / stinger.video_length_ms,
-                      0.0, 1.0);
+    return std::clamp(
+        static_cast<double>(now_ms - stinger.video_start_ms) / stinger.video_length_ms, 0.0, 1.0);
 }
 
 double running_transition_progress(const CanvasTransition& transition, int64_t now_ms) {

@@ -32,7 +32,8 @@ MixBlock transition_mix_block(const CanvasTransition& transition, int64_t now_ms
     } else if (kind.name == "fade_to_color") {
         mode = MixKind::FadeThroughColor;
         const float alpha = kind.color[3];
-        mix.color = {linear_from_srgb(kind.color[0]) * alpha, linear_from_srgb(kind.color[1]) * alpha,
+        mix.color = {linear_from_srgb(kind.color[0]) * alpha,
+                     linear_from_srgb(kind.color[1]) * alpha,
                      linear_from_srgb(kind.color[2]) * alpha, alpha};
     } else if (kind.name == "luma_wipe") {
         mode = MixKind::LumaWipe;
@@ -57,10 +58,10 @@ MixBlock transition_mix_block(const CanvasTransition& transition, int64_t now_ms
 
 void cut_at_switch(MixBlock& block, const CanvasTransition& transition, int64_t now_ms) {
     block.mix.a[0] = static_cast<float>(MixKind::Cut);
-    block.mix.a[1] = running_transition_progress(transition, now_ms) >=
-                             transition_switch_fraction(transition)
-                         ? 1.0f
-                         : 0.0f;
+    block.mix.a[1] =
+        running_transition_progress(transition, now_ms) >= transition_switch_fraction(transition)
+            ? 1.0f
+            : 0.0f;
 }
 
 }  // namespace tandra::render

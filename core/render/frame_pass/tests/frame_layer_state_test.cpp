@@ -20,7 +20,8 @@ const Uuid canvas_2{{0, 0, 2}}, canvas_3{{0, 0, 3}};
 const Uuid red_scene{{0, 0, 0, 7}};
 
 int to_srgb_byte(double linear) {
-    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    const double s =
+        linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
 }
 
@@ -146,19 +147,20 @@ TEST(FrameLayerState, ProgramRendersPruneItAndOnAirAndOffAirRendersLeaveItAlone)
     struct Case {
         const char* what;
         Render render;
-        bool handed_main;  // the layout got the drawn canvas's records
+        bool handed_main;                         // the layout got the drawn canvas's records
         std::vector<std::pair<Uuid, Uuid>> kept;  // (canvas, item); canvas nil: the main one
     };
     const Uuid main{};
     const Case cases[] = {
         {"main tick", MainTick, true, {{main, item_x}, {canvas_3, item_w}}},
         {"re-render", ReRender, true, {{main, item_x}, {canvas_2, item_z}, {canvas_3, item_w}}},
-        {"named canvas", NamedCanvas, true,
+        {"named canvas",
+         NamedCanvas,
+         true,
          {{main, item_x}, {canvas_2, item_z}, {canvas_3, item_w}}},
         // On air only items with records show their pictures; none is made.
         {"on air", OnAir, true, {{main, item_y}, {canvas_2, item_z}, {canvas_3, item_w}}},
-        {"off air", OffAir, false,
-         {{main, item_y}, {canvas_2, item_z}, {canvas_3, item_w}}},
+        {"off air", OffAir, false, {{main, item_y}, {canvas_2, item_z}, {canvas_3, item_w}}},
     };
     for (const Case& c : cases) {
         StateFixture f;
@@ -183,8 +185,7 @@ TEST(FrameLayerState, ProgramRendersPruneItAndOnAirAndOffAirRendersLeaveItAlone)
         EXPECT_EQ(sorted_keys(f.state.layer_state), kept) << c.what;
         ASSERT_EQ(f.phases.handed.size(), 1u) << c.what;
         const std::vector<LayerStateKey> main_records{{f.canvas, item_y}};
-        EXPECT_EQ(f.phases.handed[0],
-                  c.handed_main ? main_records : std::vector<LayerStateKey>{})
+        EXPECT_EQ(f.phases.handed[0], c.handed_main ? main_records : std::vector<LayerStateKey>{})
             << c.what;
     }
 }
@@ -196,8 +197,7 @@ TEST(FrameLayerState, AFailedDrawReturnsItsErrorAndLeavesTheStateAsItWas) {
     auto frame = f.run(true);
     ASSERT_FALSE(frame);
     EXPECT_EQ(frame.error(), (RenderError{RenderError::Kind::Device, "the light failed"}));
-    EXPECT_EQ(sorted_keys(f.state.layer_state),
-              (std::vector<LayerStateKey>{{f.canvas, item_y}}));
+    EXPECT_EQ(sorted_keys(f.state.layer_state), (std::vector<LayerStateKey>{{f.canvas, item_y}}));
     EXPECT_TRUE(f.state.phase_times.contains("layout"));
     EXPECT_FALSE(f.state.phase_times.contains("draw"));
 }

@@ -15,7 +15,8 @@ namespace {
 using testing::RoadFixture;
 
 int to_srgb_byte(double linear) {
-    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    const double s =
+        linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
 }
 
@@ -28,14 +29,14 @@ struct FlatScenes : RoadFixture {
     std::map<Uuid, WGPUBindGroup> by_scene;
 
     FlatScenes() {
-        const std::pair<Uuid, std::array<uint8_t, 4>> flats[] = {
-            {red_scene, {255, 0, 0, 255}}, {blue_scene, {0, 0, 255, 255}},
-            {green_scene, {0, 255, 0, 255}}};
+        const std::pair<Uuid, std::array<uint8_t, 4>> flats[] = {{red_scene, {255, 0, 0, 255}},
+                                                                 {blue_scene, {0, 0, 255, 255}},
+                                                                 {green_scene, {0, 255, 0, 255}}};
         for (const auto& [scene, rgba] : flats) {
             pictures.push_back(flat(2, 2, rgba));
-            groups.push_back(std::move(*create_texture_group(
-                road.device, road.pipelines.tex.get(), pictures.back()->view.get(),
-                road.pipelines.linear.get())));
+            groups.push_back(std::move(*create_texture_group(road.device, road.pipelines.tex.get(),
+                                                             pictures.back()->view.get(),
+                                                             road.pipelines.linear.get())));
             by_scene[scene] = groups.back().get();
         }
     }
@@ -59,10 +60,15 @@ struct FlatScenes : RoadFixture {
         DrawContext context;
         CoverRecords covers;
         auto encoder = this->encoder();
-        TransitionDraw draw{road, covers, encoder.get(), context, {},
+        TransitionDraw draw{road,
+                            covers,
+                            encoder.get(),
+                            context,
+                            {},
                             [this](const Uuid& id) { return scene(id); },
                             [this](const Uuid& id) { return by_scene.contains(id); },
-                            nullptr, now_ms};
+                            nullptr,
+                            now_ms};
         auto picture = draw_transition(draw, transition, 16, 8);
         EXPECT_TRUE(picture) << picture.error().text;
         if (!picture) {
@@ -145,9 +151,9 @@ TEST(DrawTransition, ALumaWipeRunsByItsPictureOnceItIsRead) {
         DrawContext context;
         CoverRecords covers;
         auto encoder = f.encoder();
-        TransitionDraw draw{f.road, covers, encoder.get(), context, {},
-                            [&](const Uuid& id) { return f.scene(id); }, nullptr, &pictures,
-                            10'200};
+        TransitionDraw draw{f.road,  covers,    encoder.get(),
+                            context, {},        [&](const Uuid& id) { return f.scene(id); },
+                            nullptr, &pictures, 10'200};
         auto picture = draw_transition(draw, wipe, 16, 8);
         ASSERT_TRUE(picture) << picture.error().text;
         FrameOutputRequest request;
@@ -186,15 +192,16 @@ TEST(DrawTransition, AStingerFrameIsLaidOverTheIncomingScene) {
     DrawContext context;
     CoverRecords covers;
     auto encoder = f.encoder();
-    TransitionDraw draw{f.road, covers, encoder.get(), context, {},
-                        [&](const Uuid& id) { return f.scene(id); }, nullptr, &video, 10'100};
+    TransitionDraw draw{f.road,  covers, encoder.get(),
+                        context, {},     [&](const Uuid& id) { return f.scene(id); },
+                        nullptr, &video, 10'100};
     auto picture = draw_transition(draw, t, 16, 8);
     ASSERT_TRUE(picture) << picture.error().text;
     EXPECT_EQ((*picture)->spec.label, "program");  // one scene drawn, no mix
     FrameOutputRequest request;
     request.rgba = true;
-    auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), *picture, {}, 16, 8,
-                                          request, FrameClock::now());
+    auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), *picture, {}, 16, 8, request,
+                                          FrameClock::now());
     ASSERT_TRUE(outputs) << outputs.error().text;
     const uint8_t* px = &(*outputs->rgba)[(4 * 16 + 8) * 4];
     const double a = 128 / 255.0;
@@ -223,14 +230,15 @@ TEST(DrawTransition, AnEffectTransitionDrawsWithItsOwnPass) {
     DrawContext context;
     CoverRecords covers;
     auto encoder = f.encoder();
-    TransitionDraw draw{f.road, covers, encoder.get(), context, {},
-                        [&](const Uuid& id) { return f.scene(id); }, nullptr, &effects, 10'200};
+    TransitionDraw draw{f.road,  covers,   encoder.get(),
+                        context, {},       [&](const Uuid& id) { return f.scene(id); },
+                        nullptr, &effects, 10'200};
     auto picture = draw_transition(draw, between("effect", red_scene, blue_scene, 400), 16, 8);
     ASSERT_TRUE(picture) << picture.error().text;
     FrameOutputRequest request;
     request.rgba = true;
-    auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), *picture, {}, 16, 8,
-                                          request, FrameClock::now());
+    auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), *picture, {}, 16, 8, request,
+                                          FrameClock::now());
     ASSERT_TRUE(outputs) << outputs.error().text;
     const uint8_t* left = &(*outputs->rgba)[(4 * 16 + 2) * 4];
     const uint8_t* right = &(*outputs->rgba)[(4 * 16 + 13) * 4];
