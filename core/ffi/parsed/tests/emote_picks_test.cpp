@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "ffi/parsed/emote_picks.h"
+#include "ffi/chat_records/emote_picker_records.h"
 #include "tests/parsed_test_support.h"
 
 namespace tandra {
@@ -12,12 +12,12 @@ using testing::expect_value_reads;
 
 const std::string bare_pick =
     R"({"code":"Kappa","insert":"Kappa ","id":"","source":"twitch","platform":"twitch",)"
-    R"("urls":[],"glyph":null,"animated":false,"zero_width":false,"locked":null,"detail":"",)"
+    R"("urls":[],"animated":false,"zero_width":false,"detail":"",)"
     R"("span":false})";
 
 TEST(PickEmote, NeedsCodeInsertSourceAndPlatform) {
     expect_value_reads(
-        read_pick_emote,
+        testing::read_value_as<PickEmote>,
         {
             {R"({"code":"Kappa","insert":"Kappa ","source":"twitch","platform":"twitch"})",
              "ok " + bare_pick},
@@ -55,7 +55,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
     const std::string pick =
         R"({"code":"Kappa","insert":"Kappa ","source":"twitch","platform":"twitch"})";
     expect_value_reads(
-        read_platform_prefs,
+        testing::read_value_as<PlatformPrefs>,
         {
             {"{}", R"(ok {"recent":[],"favourites":[]})"},
             {R"({"favourites":[)" + pick + "]}",
@@ -66,7 +66,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
             {"[[],[],[]]", "invalid length 3, expected fewer elements in array"},
         });
     expect_value_reads(
-        read_prefs,
+        testing::read_value_as<Prefs>,
         {
             {"{}", R"(ok {"platforms":{}})"},
             {"[]", R"(ok {"platforms":{}})"},
@@ -84,7 +84,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
 
 TEST(Inserted, PlacesAreUnsignedAndThePlatformIsAChatPlatform) {
     expect_value_reads(
-        read_inserted,
+        testing::read_value_as<Inserted>,
         {
             {R"({"start":0,"end":5,"code":"Kappa","source":"twitch"})",
              R"(ok {"start":0,"end":5,"code":"Kappa","source":"twitch","id":null,"platform":null})"},
@@ -98,9 +98,9 @@ TEST(Inserted, PlacesAreUnsignedAndThePlatformIsAChatPlatform) {
              "unknown variant `7tv`, expected one of `orbisk`, `twitch`, `kick`, `youtube`, "
              "`owncast`, `rumble`"},
             {R"({"start":-1,"end":5,"code":"K","source":"s"})",
-             "invalid value: integer `-1`, expected usize"},
+             "invalid value: integer `-1`, expected u64"},
             {R"({"start":1.5,"end":5,"code":"K","source":"s"})",
-             "invalid type: floating point `1.5`, expected usize"},
+             "invalid type: floating point `1.5`, expected u64"},
             {R"({"start":0,"code":"K","source":"s"})", "missing field `end`"},
             {R"([0,5,"K"])", "invalid length 3, expected struct Inserted with 6 elements"},
         });
