@@ -4,17 +4,19 @@
 
 #include "ffi/chat_records/chat_bus_records.h"
 #include "ffi/chat_records/chat_event.h"
-#include "tests/parsed_test_support.h"
+#include "json/testing/record_test_support.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_text_reads;
-using testing::expect_value_reads;
+using json::testing::expect_text_reads;
+using json::testing::expect_value_reads;
+using json::testing::from_text;
+using json::testing::from_value;
 
 TEST(ReplyToAndFlags, ReadFromValuesAndFromText) {
     expect_value_reads(
-        testing::read_value_as<ChatReplyTo>,
+        from_value<ChatReplyTo>,
         {
             {R"({"native_id":"m1","author":"ann","excerpt":"hi","x":1})",
              R"(ok {"native_id":"m1","author":"ann","excerpt":"hi"})"},
@@ -24,7 +26,7 @@ TEST(ReplyToAndFlags, ReadFromValuesAndFromText) {
             {R"({"native_id":"a","author":null,"excerpt":"c"})",
              "invalid type: null, expected a string"},
         });
-    expect_text_reads(testing::read_text_as<ChatReplyTo>,
+    expect_text_reads(from_text<ChatReplyTo>,
                       {
                           {R"( {"native_id":"m1","author":"ann","excerpt":"hi"} )",
                            R"(ok {"native_id":"m1","author":"ann","excerpt":"hi"})"},
@@ -39,7 +41,7 @@ TEST(ReplyToAndFlags, ReadFromValuesAndFromText) {
         R"(ok {"first_message":false,"highlighted":false,"edited":false,"own":true,)"
         R"("replay":false})";
     expect_value_reads(
-        testing::read_value_as<ChatFlags>,
+        from_value<ChatFlags>,
         {
             {R"({"first_message":false,"highlighted":false,"edited":false,"own":true})", no_replay},
             {"[false,false,false,true]", no_replay},
@@ -53,7 +55,7 @@ TEST(ReplyToAndFlags, ReadFromValuesAndFromText) {
              "invalid type: null, expected a boolean"},
         });
     expect_text_reads(
-        testing::read_text_as<ChatFlags>,
+        from_text<ChatFlags>,
         {
             {R"({"first_message": false, "highlighted": false, "edited": false, "own": true})",
              no_replay},
@@ -74,7 +76,7 @@ TEST(ChatAuthor, RolesAndBadgesAreRequiredButTheBadgesMayBeNone) {
         R"("roles":{"broadcaster":false,"moderator":true,"vip":false,"subscriber":true,)"
         R"("bot":false,"staff":false})";
     expect_value_reads(
-        testing::read_value_as<ChatAuthor>,
+        from_value<ChatAuthor>,
         {
             {R"({"id":"1","login":"ann","display":"Ann",)" + roles + R"(,"badges":[]})",
              R"(ok {"id":"1","login":"ann","display":"Ann","color":null,"avatar":null,)"
@@ -95,7 +97,7 @@ TEST(ChatAuthor, RolesAndBadgesAreRequiredButTheBadgesMayBeNone) {
              "invalid type: null, expected a sequence"},
         });
     expect_value_reads(
-        testing::read_value_as<ChatRoles>,
+        from_value<ChatRoles>,
         {
             {"[true,true,true,true,true]",
              "invalid length 5, expected struct Roles with 6 elements"},
@@ -113,7 +115,7 @@ TEST(ChatAuthor, RolesAndBadgesAreRequiredButTheBadgesMayBeNone) {
 TEST(ChatBadge, TheImageMustStandInAnArrayButRotatesMayBeLeftOff) {
     const std::string plain = R"(ok {"id":"mod","label":"Moderator","image":null})";
     expect_value_reads(
-        testing::read_value_as<ChatBadge>,
+        from_value<ChatBadge>,
         {
             {R"({"id":"mod","label":"Moderator"})", plain},
             {R"(["mod","Moderator",null])", plain},
@@ -122,7 +124,7 @@ TEST(ChatBadge, TheImageMustStandInAnArrayButRotatesMayBeLeftOff) {
              "invalid length 5, expected fewer elements in array"},
         });
     expect_text_reads(
-        testing::read_text_as<ChatBadge>,
+        from_text<ChatBadge>,
         {
             {R"({"id":"mod","label":"Moderator"})", plain},
             {R"(["mod", "Moderator", null])", plain},
@@ -142,7 +144,7 @@ TEST(ChatBadge, TheImageMustStandInAnArrayButRotatesMayBeLeftOff) {
 
 TEST(ChatAmountAndPinned, NumbersKeepTheirSignAndWidth) {
     expect_value_reads(
-        testing::read_value_as<ChatAmount>,
+        from_value<ChatAmount>,
         {
             {R"({"value":5,"unit":"USD","display":"$5"})",
              R"(ok {"value":5.0,"unit":"USD","display":"$5","tier":null,"months":null})"},
@@ -155,7 +157,7 @@ TEST(ChatAmountAndPinned, NumbersKeepTheirSignAndWidth) {
             {R"([1,"u","d",null])", "invalid length 4, expected struct Amount with 5 elements"},
         });
     expect_value_reads(
-        testing::read_value_as<Pinned>,
+        from_value<Pinned>,
         {
             {R"({"native_id":"m","author":"a","text":"t","pinned_by":"p","expires_at":-5})",
              R"(ok {"native_id":"m","author":"a","text":"t","pinned_by":"p","expires_at":-5})"},

@@ -3,12 +3,14 @@
 #include <string>
 
 #include "ffi/chat_records/emote_picker_records.h"
-#include "tests/parsed_test_support.h"
+#include "json/testing/record_test_support.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_value_reads;
+using json::testing::expect_value_reads;
+using json::testing::from_text;
+using json::testing::from_value;
 
 const std::string bare_pick =
     R"({"code":"Kappa","insert":"Kappa ","id":"","source":"twitch","platform":"twitch",)"
@@ -17,12 +19,12 @@ const std::string bare_pick =
 
 TEST(PickEmote, NeedsCodeInsertSourceAndPlatform) {
     expect_value_reads(
-        testing::read_value_as<PickEmote>,
+        from_value<PickEmote>,
         {
             {R"({"code":"Kappa","insert":"Kappa ","source":"twitch","platform":"twitch"})",
              "ok " + bare_pick},
             {R"({"code":"Kappa","insert":"Kappa ","source":"twitch","platform":"twitch",)"
-             R"("glyph":null,"locked":null})",
+             R"("locked":null})",
              "ok " + bare_pick},
             {R"(["Kappa","Kappa ","","twitch","twitch"])", "ok " + bare_pick},
             {R"(["a","b","7","7tv","any-key",["u"],"😀",true,true,"subs only","d",true])",
@@ -55,7 +57,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
     const std::string pick =
         R"({"code":"Kappa","insert":"Kappa ","source":"twitch","platform":"twitch"})";
     expect_value_reads(
-        testing::read_value_as<PlatformPrefs>,
+        from_value<PlatformPrefs>,
         {
             {"{}", R"(ok {"recent":[],"favourites":[]})"},
             {R"({"favourites":[)" + pick + "]}",
@@ -66,7 +68,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
             {"[[],[],[]]", "invalid length 3, expected fewer elements in array"},
         });
     expect_value_reads(
-        testing::read_value_as<Prefs>,
+        from_value<Prefs>,
         {
             {"{}", R"(ok {"platforms":{}})"},
             {"[]", R"(ok {"platforms":{}})"},
@@ -84,7 +86,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
 
 TEST(Inserted, PlacesAreUnsignedAndThePlatformIsAChatPlatform) {
     expect_value_reads(
-        testing::read_value_as<Inserted>,
+        from_value<Inserted>,
         {
             {R"({"start":0,"end":5,"code":"Kappa","source":"twitch"})",
              R"(ok {"start":0,"end":5,"code":"Kappa","source":"twitch","id":null,"platform":null})"},
@@ -98,9 +100,9 @@ TEST(Inserted, PlacesAreUnsignedAndThePlatformIsAChatPlatform) {
              "unknown variant `7tv`, expected one of `orbisk`, `twitch`, `kick`, `youtube`, "
              "`owncast`, `rumble`"},
             {R"({"start":-1,"end":5,"code":"K","source":"s"})",
-             "invalid value: integer `-1`, expected u64"},
+             "invalid value: integer `-1`, expected usize"},
             {R"({"start":1.5,"end":5,"code":"K","source":"s"})",
-             "invalid type: floating point `1.5`, expected u64"},
+             "invalid type: floating point `1.5`, expected usize"},
             {R"({"start":0,"code":"K","source":"s"})", "missing field `end`"},
             {R"([0,5,"K"])", "invalid length 3, expected struct Inserted with 6 elements"},
         });
