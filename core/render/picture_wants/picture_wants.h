@@ -28,6 +28,8 @@ struct PictureWants {
     PathSet slideshow_upcoming;
     PathSet image_files;
     PathSet image_files_on_air;
+    // A random pick's files neither picked nor read ahead: kept when loaded, never read for it.
+    PathSet kept_only;
 };
 
 // Where a slideshow is at a time.

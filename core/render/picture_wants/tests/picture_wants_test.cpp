@@ -55,6 +55,7 @@ TEST(PictureWants, ARandomPickReadsAheadOnlyItsPickAndTheNextFewWithinTheBudget)
     const PictureWants wants = picture_wants(c.state, sources, last_shown);
     EXPECT_EQ(wants.all_wanted.size(), 7u);  // kept when loaded
     EXPECT_EQ(wants.read_ahead, (PathSet{"3.png", "4.png", "5.png", "6.png"}));
+    EXPECT_EQ(wants.kept_only, (PathSet{"1.png", "2.png", "7.png"}));
     EXPECT_TRUE(wants.on_air_now.empty());  // off screen
     EXPECT_TRUE(evictable(wants, "4.png"));  // read ahead, yet within the budget
 
