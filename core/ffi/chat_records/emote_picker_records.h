@@ -4,6 +4,7 @@
 // each platform's copy of a message sent to several.
 
 #include <concepts>
+#include <cstddef>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "ffi/replies/chat_platform.h"
 #include "json/record_describe.h"
 #include "json/record_out_of_line.h"
+#include "json/record_usize.h"
 
 namespace tandra {
 
@@ -224,8 +226,8 @@ constexpr auto describe(json::As<Self>) {
 // Where an inserted emote stands in the inserted text, in UTF-16 code units (the front end's
 // text positions).
 struct Inserted {
-    uint64_t start = 0;
-    uint64_t end = 0;  // exclusive
+    size_t start = 0;
+    size_t end = 0;  // exclusive
     std::string code;
     std::string source;
     std::optional<std::string> id;           // none for an empty id
@@ -234,8 +236,11 @@ struct Inserted {
 };
 template <std::same_as<Inserted> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::record("Inserted", json::required("start", &Self::start),
-                        json::required("end", &Self::end), json::required("code", &Self::code),
+    return json::record("Inserted",
+                        json::required("start", &Self::start)
+                            .template with_codec<json::Usize<size_t>>(),
+                        json::required("end", &Self::end).template with_codec<json::Usize<size_t>>(),
+                        json::required("code", &Self::code),
                         json::required("source", &Self::source),
                         json::optional_defaulted("id", &Self::id),
                         json::optional_defaulted("platform", &Self::platform));

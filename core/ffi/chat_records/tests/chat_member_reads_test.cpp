@@ -2,18 +2,21 @@
 
 #include <string>
 
-#include "ffi/parsed/chat_records.h"
-#include "tests/parsed_test_support.h"
+#include "ffi/chat_records/chat_bus_records.h"
+#include "ffi/chat_records/chat_event.h"
+#include "json/testing/record_test_support.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_text_reads;
-using testing::expect_value_reads;
+using json::testing::expect_text_reads;
+using json::testing::expect_value_reads;
+using json::testing::from_text;
+using json::testing::from_value;
 
 TEST(ReplyToAndFlags, ReadFromValuesAndFromText) {
     expect_value_reads(
-        read_reply_to,
+        from_value<ChatReplyTo>,
         {
             {R"({"native_id":"m1","author":"ann","excerpt":"hi","x":1})",
              R"(ok {"native_id":"m1","author":"ann","excerpt":"hi"})"},
@@ -23,7 +26,7 @@ TEST(ReplyToAndFlags, ReadFromValuesAndFromText) {
             {R"({"native_id":"a","author":null,"excerpt":"c"})",
              "invalid type: null, expected a string"},
         });
-    expect_text_reads(read_reply_to_text,
+    expect_text_reads(from_text<ChatReplyTo>,
                       {
                           {R"( {"native_id":"m1","author":"ann","excerpt":"hi"} )",
                            R"(ok {"native_id":"m1","author":"ann","excerpt":"hi"})"},
@@ -38,7 +41,7 @@ TEST(ReplyToAndFlags, ReadFromValuesAndFromText) {
         R"(ok {"first_message":false,"highlighted":false,"edited":false,"own":true,)"
         R"("replay":false})";
     expect_value_reads(
-        read_chat_flags,
+        from_value<ChatFlags>,
         {
             {R"({"first_message":false,"highlighted":false,"edited":false,"own":true})", no_replay},
             {"[false,false,false,true]", no_replay},
@@ -52,7 +55,7 @@ TEST(ReplyToAndFlags, ReadFromValuesAndFromText) {
              "invalid type: null, expected a boolean"},
         });
     expect_text_reads(
-        read_chat_flags_text,
+        from_text<ChatFlags>,
         {
             {R"({"first_message": false, "highlighted": false, "edited": false, "own": true})",
              no_replay},
@@ -73,7 +76,7 @@ TEST(ChatAuthor, RolesAndBadgesAreRequiredButTheBadgesMayBeNone) {
         R"("roles":{"broadcaster":false,"moderator":true,"vip":false,"subscriber":true,)"
         R"("bot":false,"staff":false})";
     expect_value_reads(
-        read_chat_author,
+        from_value<ChatAuthor>,
         {
             {R"({"id":"1","login":"ann","display":"Ann",)" + roles + R"(,"badges":[]})",
              R"(ok {"id":"1","login":"ann","display":"Ann","color":null,"avatar":null,)"
@@ -84,7 +87,7 @@ TEST(ChatAuthor, RolesAndBadgesAreRequiredButTheBadgesMayBeNone) {
              R"(ok {"id":"1","login":"ann","display":"Ann","color":null,"avatar":null,)"
              R"("pronouns":"she/her","roles":{"broadcaster":true,"moderator":true,"vip":true,)"
              R"("subscriber":true,"bot":true,"staff":true},"badges":[{"id":"mod",)"
-             R"("label":"Moderator","image":null,"rotates":false}]})"},
+             R"("label":"Moderator","image":null}]})"},
             {R"(["1","ann","Ann",null,null])",
              "invalid length 5, expected struct Author with 8 elements"},
             {R"({"id":"1","login":"ann","display":"Ann",)" + roles + "}", "missing field `badges`"},
@@ -94,7 +97,7 @@ TEST(ChatAuthor, RolesAndBadgesAreRequiredButTheBadgesMayBeNone) {
              "invalid type: null, expected a sequence"},
         });
     expect_value_reads(
-        read_chat_roles,
+        from_value<ChatRoles>,
         {
             {"[true,true,true,true,true]",
              "invalid length 5, expected struct Roles with 6 elements"},
@@ -110,9 +113,9 @@ TEST(ChatAuthor, RolesAndBadgesAreRequiredButTheBadgesMayBeNone) {
 }
 
 TEST(ChatBadge, TheImageMustStandInAnArrayButRotatesMayBeLeftOff) {
-    const std::string plain = R"(ok {"id":"mod","label":"Moderator","image":null,"rotates":false})";
+    const std::string plain = R"(ok {"id":"mod","label":"Moderator","image":null})";
     expect_value_reads(
-        read_chat_badge,
+        from_value<ChatBadge>,
         {
             {R"({"id":"mod","label":"Moderator"})", plain},
             {R"(["mod","Moderator",null])", plain},
@@ -121,7 +124,7 @@ TEST(ChatBadge, TheImageMustStandInAnArrayButRotatesMayBeLeftOff) {
              "invalid length 5, expected fewer elements in array"},
         });
     expect_text_reads(
-        read_chat_badge_text,
+        from_text<ChatBadge>,
         {
             {R"({"id":"mod","label":"Moderator"})", plain},
             {R"(["mod", "Moderator", null])", plain},
@@ -141,7 +144,7 @@ TEST(ChatBadge, TheImageMustStandInAnArrayButRotatesMayBeLeftOff) {
 
 TEST(ChatAmountAndPinned, NumbersKeepTheirSignAndWidth) {
     expect_value_reads(
-        read_chat_amount,
+        from_value<ChatAmount>,
         {
             {R"({"value":5,"unit":"USD","display":"$5"})",
              R"(ok {"value":5.0,"unit":"USD","display":"$5","tier":null,"months":null})"},
@@ -154,7 +157,7 @@ TEST(ChatAmountAndPinned, NumbersKeepTheirSignAndWidth) {
             {R"([1,"u","d",null])", "invalid length 4, expected struct Amount with 5 elements"},
         });
     expect_value_reads(
-        read_pinned_message,
+        from_value<Pinned>,
         {
             {R"({"native_id":"m","author":"a","text":"t","pinned_by":"p","expires_at":-5})",
              R"(ok {"native_id":"m","author":"a","text":"t","pinned_by":"p","expires_at":-5})"},

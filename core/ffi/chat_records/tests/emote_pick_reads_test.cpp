@@ -2,27 +2,29 @@
 
 #include <string>
 
-#include "ffi/parsed/emote_picks.h"
-#include "tests/parsed_test_support.h"
+#include "ffi/chat_records/emote_picker_records.h"
+#include "json/testing/record_test_support.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_value_reads;
+using json::testing::expect_value_reads;
+using json::testing::from_text;
+using json::testing::from_value;
 
 const std::string bare_pick =
     R"({"code":"Kappa","insert":"Kappa ","id":"","source":"twitch","platform":"twitch",)"
-    R"("urls":[],"glyph":null,"animated":false,"zero_width":false,"locked":null,"detail":"",)"
+    R"("urls":[],"animated":false,"zero_width":false,"detail":"",)"
     R"("span":false})";
 
 TEST(PickEmote, NeedsCodeInsertSourceAndPlatform) {
     expect_value_reads(
-        read_pick_emote,
+        from_value<PickEmote>,
         {
             {R"({"code":"Kappa","insert":"Kappa ","source":"twitch","platform":"twitch"})",
              "ok " + bare_pick},
             {R"({"code":"Kappa","insert":"Kappa ","source":"twitch","platform":"twitch",)"
-             R"("glyph":null,"locked":null})",
+             R"("locked":null})",
              "ok " + bare_pick},
             {R"(["Kappa","Kappa ","","twitch","twitch"])", "ok " + bare_pick},
             {R"(["a","b","7","7tv","any-key",["u"],"😀",true,true,"subs only","d",true])",
@@ -55,7 +57,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
     const std::string pick =
         R"({"code":"Kappa","insert":"Kappa ","source":"twitch","platform":"twitch"})";
     expect_value_reads(
-        read_platform_prefs,
+        from_value<PlatformPrefs>,
         {
             {"{}", R"(ok {"recent":[],"favourites":[]})"},
             {R"({"favourites":[)" + pick + "]}",
@@ -66,7 +68,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
             {"[[],[],[]]", "invalid length 3, expected fewer elements in array"},
         });
     expect_value_reads(
-        read_prefs,
+        from_value<Prefs>,
         {
             {"{}", R"(ok {"platforms":{}})"},
             {"[]", R"(ok {"platforms":{}})"},
@@ -84,7 +86,7 @@ TEST(EmotePrefs, OneBadPickRefusesThePlatformAndTheWholePrefs) {
 
 TEST(Inserted, PlacesAreUnsignedAndThePlatformIsAChatPlatform) {
     expect_value_reads(
-        read_inserted,
+        from_value<Inserted>,
         {
             {R"({"start":0,"end":5,"code":"Kappa","source":"twitch"})",
              R"(ok {"start":0,"end":5,"code":"Kappa","source":"twitch","id":null,"platform":null})"},

@@ -2,14 +2,16 @@
 
 #include <string>
 
-#include "ffi/parsed/chat_records.h"
-#include "tests/parsed_test_support.h"
+#include "ffi/chat_records/chat_event.h"
+#include "json/testing/record_test_support.h"
 
 namespace tandra {
 namespace {
 
-using testing::expect_text_reads;
-using testing::expect_value_reads;
+using json::testing::expect_text_reads;
+using json::testing::expect_value_reads;
+using json::testing::from_text;
+using json::testing::from_value;
 
 // A whole event as an object with `members` put in after the required ones.
 std::string event_with(const std::string& members) {
@@ -26,7 +28,7 @@ const std::string plain_event =
 
 TEST(ChatEvent, OptionalMembersMayBeLeftOutOfAnObject) {
     expect_value_reads(
-        read_chat_event,
+        from_value<ChatEvent>,
         {
             {event_with(""), plain_event},
             {event_with(R"(,"author":null,"reply_to":null,"unknown":[{}])"), plain_event},
@@ -74,9 +76,9 @@ TEST(ChatEvent, MembersReadByTheirOwnRules) {
          R"("animated":false},{"t":"mention","login":"ann"},{"t":"link","url":"l"},)"
          R"({"t":"styled","text":"s","bold":true}])",
          R"("parts":[{"t":"text","text":"hi "},{"t":"emote","code":"K","url":"u",)"
-         R"("animated":false,"zero_width":false,"source":null,"scales":[]},)"
+         R"("animated":false},)"
          R"({"t":"mention","login":"ann"},{"t":"link","url":"l"},)"
-         R"({"t":"styled","text":"s","bold":true,"italic":false}])"},
+         R"({"t":"styled","text":"s","bold":true}])"},
         {R"("parts":[{"t":"emote","code":"K","url":"u"}])", "missing field `animated`"},
         {R"("parts":null)", "invalid type: null, expected a sequence"},
         {R"("amount":{"value":5,"unit":"USD","display":"$5"})",
@@ -88,8 +90,8 @@ TEST(ChatEvent, MembersReadByTheirOwnRules) {
     for (const Case& c : cases) {
         // After the base's own member of that name, so the parsed object keeps the case's.
         std::string text = event_with("");
-        std::string read = testing::outcome(read_chat_event(
-            testing::parsed(text.substr(0, text.size() - 1) + "," + c.member + "}")));
+        std::string read = json::testing::outcome(from_value<ChatEvent>(
+            json::testing::parsed(text.substr(0, text.size() - 1) + "," + c.member + "}")));
         if (read.starts_with("ok ")) {
             EXPECT_NE(read.find(c.outcome), std::string::npos) << c.member << "\n" << read;
         } else {
@@ -103,7 +105,7 @@ TEST(ChatEvent, AnArrayGivesEveryMemberOptionalOnesAsNull) {
         R"(7,"twitch","c",null,-1,"message",null,[],"hi",null,null,null,null,null,)"
         R"([false,false,false,false],{"t":"live"},null)";
     expect_value_reads(
-        read_chat_event,
+        from_value<ChatEvent>,
         {
             {"[" + elements + "]", plain_event},
             {R"([7,"twitch","c",null,-1,"message",null,[],"hi",null,null,null,null,null,)"
@@ -114,7 +116,7 @@ TEST(ChatEvent, AnArrayGivesEveryMemberOptionalOnesAsNull) {
             {R"("event")", "invalid type: string \"event\", expected struct ChatEvent"},
         });
     expect_text_reads(
-        read_chat_event_text,
+        from_text<ChatEvent>,
         {
             {"[" + elements + "]\n ", plain_event},
             {event_with(""), plain_event},
