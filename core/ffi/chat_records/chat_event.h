@@ -168,7 +168,8 @@ constexpr auto describe(json::As<Self>) {
         json::optional("amount", &Self::amount), json::optional("title", &Self::title),
         json::optional("art", &Self::art), json::optional("accent", &Self::accent),
         json::required("flags", &Self::flags), json::required("state", &Self::state),
-        json::required("meta", &Self::meta));
+        json::required("meta", &Self::meta))
+        .with_options(never_by_position);
 }
 
 }  // namespace tandra
