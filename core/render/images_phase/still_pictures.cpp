@@ -12,7 +12,8 @@ StillPictures::StillPictures(PictureCard card, uint64_t picture_budget, SayLine 
     : card_(card),
       readers_(std::make_unique<PictureReaders>(
           PictureReaderOptions{card.device.limits().maxTextureDimension2D, decode_picture_file,
-                               std::thread::hardware_concurrency()})) {
+                               std::thread::hardware_concurrency()})),
+      animations_(std::make_unique<FileAnimationReads>(card.device.limits().maxTextureDimension2D)) {
     phase_.loading.picture_budget = picture_budget;
     Result<std::unique_ptr<FileWatch>> watch = make_inotify_file_watch();
     ports_ = picture_load_ports(*readers_, nullptr);
@@ -30,7 +31,7 @@ StillPictures::StillPictures(PictureCard card, uint64_t picture_budget, SayLine 
 PictureWants StillPictures::prepare(const ModelState& snapshot, PictureSources sources,
                                     const FrameMoment& moment) {
     return prepare_frame_pictures(card_, phase_, snapshot, std::move(sources), moment, ports_,
-                                  animations_);
+                                  *animations_);
 }
 
 }  // namespace tandra::render

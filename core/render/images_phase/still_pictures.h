@@ -27,6 +27,7 @@ class StillPictures {
 
     ImagesPhase& phase() { return phase_; }
     PictureReaders& readers() { return *readers_; }
+    FileAnimationReads& animation_reads() { return *animations_; }
     bool watching() const { return watch_ != nullptr; }
 
   private:
@@ -34,7 +35,7 @@ class StillPictures {
     ImagesPhase phase_;
     std::unique_ptr<PictureReaders> readers_;
     std::unique_ptr<FileWatch> watch_;
-    StillOnlyAnimationReads animations_;
+    std::unique_ptr<FileAnimationReads> animations_;
     PictureLoadPorts ports_;
 };
 

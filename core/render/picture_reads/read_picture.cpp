@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "render/picture_reads/gif_decoder.h"
 #include "render/picture_reads/jpeg_decoder.h"
 #include "render/picture_reads/webp_decoder.h"
 #include "render/pictures/png_decoder.h"
@@ -10,7 +11,7 @@
 namespace tandra::render {
 namespace {
 
-enum class PictureKind : uint8_t { png, jpeg, webp };
+enum class PictureKind : uint8_t { png, jpeg, webp, gif };
 
 // A file is told by its first bytes, never by its name: a JPEG saved as ".png" still shows.
 PictureKind kind_of_file(const std::string& path) {
@@ -24,6 +25,9 @@ PictureKind kind_of_file(const std::string& path) {
     if (got >= 3 && head[0] == 0xFF && head[1] == 0xD8 && head[2] == 0xFF) {
         return PictureKind::jpeg;
     }
+    if (gif_signature(head.data(), got)) {
+        return PictureKind::gif;
+    }
     return webp_signature(head.data(), got) ? PictureKind::webp : PictureKind::png;
 }
 
@@ -33,6 +37,8 @@ std::optional<DecodedPicture> decode_any(const std::string& path, uint32_t max_s
             return decode_jpeg_file(path, max_side);
         case PictureKind::webp:
             return decode_webp_file(path, max_side);
+        case PictureKind::gif:
+            return decode_gif_file(path, max_side);
         case PictureKind::png:
             break;
     }

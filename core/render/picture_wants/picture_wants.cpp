@@ -110,13 +110,16 @@ PictureWants picture_wants(const ModelState& snapshot, const PictureSources& sou
             continue;
         }
         wants.all_wanted.insert(at->first);
+        wants.slideshow_files_seen.insert(at->first);
         const auto last = last_shown.find(id);
         if (last != last_shown.end()) {
             wants.all_wanted.insert(last->second);
+            wants.slideshow_files_seen.insert(last->second);
         }
         if (!(sources.in_view && sources.in_view(id))) {
             continue;
         }
+        wants.slideshow_files_seen.insert(at->current);
         wants.all_wanted.insert(at->current);
         wants.all_wanted.insert(at->next);
         const std::string& fallback = last != last_shown.end() ? last->second : at->first;

@@ -14,7 +14,11 @@
 #include "model/records/name.h"
 #include "model/records/property_value.h"
 #include "render/images_phase/still_pictures.h"
+#include "gpu/transfer.h"
+#include "render/picture_reads/tests/gif_testing.h"
 #include "render/shaders/bindings.h"
+#include "render/shaders/builtin_pipelines.h"
+#include "render/shaders/full_screen_pass.h"
 
 namespace tandra::render {
 namespace {
@@ -84,6 +88,61 @@ TEST(StillPictures, PicturesOffScreenArriveFromTheReadersAndOnesInViewAreReadOnT
     EXPECT_EQ(stores.still_sizes.at(later), (std::pair<uint32_t, uint32_t>{6, 4}));
     EXPECT_FALSE(stills.phase().loading.reads_pending);
     EXPECT_TRUE(lines.empty());
+    fs::remove_all(dir);
+}
+
+// The still's top-left pixel as the B, G, R, X pass draws it, in RGB order.
+std::array<uint8_t, 3> shown_colour(gpu::Device& device, const PictureTexture& still) {
+    static const BuiltinPipelines pipelines = std::move(*make_builtin_pipelines(device));
+    auto group = create_texture_group(device, pipelines.tex.get(), still.texture->view.get(),
+                                      pipelines.linear.get());
+    auto target = gpu::create_texture(device, "probe", still.width, still.height,
+                                      WGPUTextureFormat_RGBA8Unorm,
+                                      WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc);
+    const WGPUBindGroup groups[] = {group->get()};
+    EXPECT_TRUE(draw_full_screen(device, pipelines.fs_bgrx.get(), groups, target->get()));
+    auto read = gpu::read_texture(device, target->get());
+    const uint8_t* p = read->pixel(0, 0);
+    return {p[2], p[1], p[0]};
+}
+
+TEST(StillPictures, AnAnimatedGifOnAirPlaysItsFramesWithTheFrameClock) {
+    std::string pattern = (fs::temp_directory_path() / "tandra-gifs-XXXXXX").string();
+    const fs::path dir = ::mkdtemp(pattern.data());
+    const std::string path = (dir / "spin.gif").string();
+    ASSERT_TRUE(testing::write_gif(path, 2, 2,
+                                   {{0, 0, 2, 2, {0, 0, 0, 0}, 10}, {0, 0, 2, 2, {2, 2, 2, 2}, 10}}));
+
+    gpu::Device& device = shared_device();
+    GpuHealth health{[](std::string_view) {}};
+    TextureLimits limits;
+    auto layout = std::move(*create_texture_group_layout(device));
+    auto sampler = std::move(*create_linear_sampler(device));
+    std::vector<std::string> lines;
+    StillPictures stills({device, health, limits, {layout.get(), sampler.get()}}, uint64_t{1} << 30,
+                         [&](std::string_view line) { lines.emplace_back(line); });
+    ModelState model = new_collection(1920, 1080, 30, "Scene");
+    const Uuid id{{3}};
+    model.sources.insert_or_assign(id, std::make_shared<const Source>(image_source(id, path)));
+    PictureSources sources;
+    sources.in_view = [&](const Uuid& source) { return source == id; };
+    sources.pick_image_file = [](const Source& s) -> std::optional<std::string> {
+        return property_if<ValueKind::path>(s.props, "file")->text;
+    };
+    auto frame = [&](int64_t at) {
+        stills.prepare(model, sources, {at, StillClock::now(), false, {}});
+    };
+    frame(1000);  // the first frame read on the frame, the animation asked in the background
+    const PictureStores& stores = stills.phase().stores;
+    ASSERT_TRUE(stores.stills.contains(path));
+    EXPECT_EQ(shown_colour(device, *stores.stills.at(path)), (std::array<uint8_t, 3>{255, 0, 0}));
+    ASSERT_TRUE(stills.animation_reads().wait_for_answer(10s));
+    frame(1010);
+    EXPECT_EQ(lines, std::vector<std::string>{"picture: \"" + path +
+                                              "\" is animated: 2 frames, 0.20 s a loop, 2x2; it "
+                                              "plays while it's on air\n"});
+    frame(1120);  // 110 ms played: the second frame
+    EXPECT_EQ(shown_colour(device, *stores.stills.at(path)), (std::array<uint8_t, 3>{0, 0, 255}));
     fs::remove_all(dir);
 }
 

@@ -105,6 +105,11 @@ TEST(PictureWants, ASlideshowKeepsShowingItsLastReadyPictureUntilTheNextIsThere)
     EXPECT_EQ(wants.slideshow_upcoming, (PathSet{"c.png", "d.png"}));
     EXPECT_EQ(last_shown.at(slideshow_id), "b.png");
     EXPECT_TRUE(wants.all_wanted.contains("b.png"));
+    EXPECT_EQ(wants.slideshow_files_seen, (PathSet{"a.png", "b.png", "c.png"}));  // not the next
+    sources.in_view = [](const Uuid&) { return false; };
+    EXPECT_EQ(picture_wants(c.state, sources, last_shown).slideshow_files_seen,
+              (PathSet{"a.png", "b.png"}));  // off screen: its first and its last shown
+    sources.in_view = [](const Uuid&) { return true; };
     sources.screenshot = true;
     EXPECT_TRUE(picture_wants(c.state, sources, last_shown).on_air_now.contains("c.png"));
     // Without a size of its own it takes it from its first file.
