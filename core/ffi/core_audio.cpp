@@ -37,12 +37,13 @@ struct AudioCycleState {
 
 }  // namespace
 
-std::shared_ptr<CoreAudio> start_core_audio() {
+std::shared_ptr<CoreAudio> start_core_audio(audio::ThreadStarter start_thread) {
     auto audio = std::make_shared<CoreAudio>();
     // Bus 1 plays on the system's default output until the user picks another.
     audio->monitor[0].device = std::string();
 
     audio::EngineOptions options;
+    options.start_thread = std::move(start_thread);
     if (auto host = audio::make_pipewire_host()) {
         audio->host = *host;
         options.host = std::move(*host);

@@ -43,7 +43,8 @@ struct CoreAudio {
 
 // Starts the engine over PipeWire; without a sound server it runs on no devices (the status says
 // why), and a refused thread leaves the core without an engine, which is printed.
-std::shared_ptr<CoreAudio> start_core_audio();
+std::shared_ptr<CoreAudio> start_core_audio(
+    audio::ThreadStarter start_thread = audio::start_named_thread);
 
 // Which monitor buses the inputs send sound to.
 std::array<bool, monitor_bus_count> monitor_buses_in_use(

@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 
 #include "audio/audio_engine.h"
 #include "audio/device_host.h"
@@ -141,6 +144,30 @@ TEST(AudioCycle, ChatSoundsStayQuietWhileDesktopAudioCapturesTheHeadphones) {
     }
     cycle();
     EXPECT_FALSE(rig.audio->cues_on_stream_risk.load());
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(StartCoreAudio, AMixerThreadTheSystemRefusesIsPrintedAndLeavesNoEngine) {
+    ::testing::internal::CaptureStderr();
+    std::shared_ptr<CoreAudio> audio = start_core_audio(
+        [](std::string name, std::function<void()> body) -> std::expected<std::jthread, Error> {
+            if (name == "tandra-audio-mixer") {
+                return fail("audio: couldn't start the thread " + name + ": refused");
+            }
+            return audio::start_named_thread(std::move(name), std::move(body));
+        });
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->engine, nullptr);
+    EXPECT_NE(printed.find("audio: the audio engine did not start: audio: couldn't start the "
+                           "thread tandra-audio-mixer: refused\n"),
+              std::string::npos)
+        << printed;
 }
 
 }  // namespace
