@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "audio/audio_engine.h"
 #include "audio/device_host.h"
@@ -16,6 +17,10 @@
 #include "base/uuid.h"
 #include "ffi/core_audio.h"
 #include "model/collection/model_notices.h"
+#include "model/commands/command.h"
+#include "model/devices/device_identity.h"
+#include "model/devices/device_identity_property.h"
+#include "model/edit/edit_transaction.h"
 #include "model/records/audio_settings.h"
 #include "model/records/item_content.h"
 #include "model/records/property_value.h"
@@ -168,6 +173,42 @@ TEST(StartCoreAudio, AMixerThreadTheSystemRefusesIsPrintedAndLeavesNoEngine) {
                            "thread tandra-audio-mixer: refused\n"),
               std::string::npos)
         << printed;
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(AudioCycle, TheFirstCycleTiesSourcesToTheirPresentDevicesInOneSystemEdit) {
+    CycleRig rig;
+    ASSERT_TRUE(rig.audio->engine);
+    audio::AudioDevice speakers = output_device("null:speakers");
+    speakers.identity.device_class = "audio_output";
+    speakers.identity.backend = "null";
+    speakers.identity.id = "null:speakers";
+    speakers.identity.name = "Speakers";
+    speakers.identity.stable_id = "null:speakers";
+    rig.host->add_device(speakers);
+    std::vector<Transaction> applied;
+    std::function<void()> cycle = audio_cycle(
+        rig.audio, rig.snapshots(),
+        DeviceEdits{[&](Transaction edit) { applied.push_back(std::move(edit)); }, nullptr});
+    cycle();
+    cycle();  // within the 3 seconds: no second pass
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].label, "Device identities");
+    DeviceIdentity expected;
+    expected.device_class = "audio_output";
+    expected.backend = "null";
+    expected.id = "null:speakers";
+    expected.name = "Speakers";
+    expected.stable_id = "null:speakers";
+    EXPECT_EQ(
+        applied[0].commands,
+        (std::vector<Command>{commands::SetProperty{
+            rig.desktop, "device_identity", Value(PropertyOpaque{identity_to_json(expected)})}}));
 }
 
 }  // namespace
