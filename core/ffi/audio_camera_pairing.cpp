@@ -103,26 +103,6 @@ std::optional<DeviceIdentity> audio_source_input(const Source& source,
     return input_matching_text(text, inputs);
 }
 
-// The camera's picture device among the present video devices.
-std::optional<DeviceIdentity> present_camera_device(const Source& camera,
-                                                    std::span<const DeviceIdentity> devices) {
-    std::vector<DeviceIdentity> video;
-    std::ranges::copy_if(devices, std::back_inserter(video),
-                         [](const DeviceIdentity& d) { return d.device_class == "video"; });
-    if (Result<std::optional<DeviceIdentity>> stored = source_device_identity(camera);
-        stored && *stored) {
-        Result<size_t> index = resolve_source_device(camera.id, **stored, video, {});
-        return index ? std::optional(video[*index]) : std::nullopt;
-    }
-    const std::optional<std::string_view> device = text_property(camera.props, "device");
-    if (!device) {
-        return std::nullopt;
-    }
-    const auto found = std::ranges::find_if(
-        video, [&](const DeviceIdentity& d) { return id_texts_equal(d.id, *device); });
-    return found != video.end() ? std::optional(*found) : std::nullopt;
-}
-
 std::optional<DeviceIdentity> paired_input(const DeviceIdentity& device,
                                            std::span<const AudioEndpointEntry> entries) {
     const PairingOutcome outcome = pair_camera_audio(device, entries);
@@ -329,6 +309,25 @@ class CameraRun {
 };
 
 }  // namespace
+
+std::optional<DeviceIdentity> present_camera_device(const Source& camera,
+                                                    std::span<const DeviceIdentity> devices) {
+    std::vector<DeviceIdentity> video;
+    std::ranges::copy_if(devices, std::back_inserter(video),
+                         [](const DeviceIdentity& d) { return d.device_class == "video"; });
+    if (Result<std::optional<DeviceIdentity>> stored = source_device_identity(camera);
+        stored && *stored) {
+        Result<size_t> index = resolve_source_device(camera.id, **stored, video, {});
+        return index ? std::optional(video[*index]) : std::nullopt;
+    }
+    const std::optional<std::string_view> device = text_property(camera.props, "device");
+    if (!device) {
+        return std::nullopt;
+    }
+    const auto found = std::ranges::find_if(
+        video, [&](const DeviceIdentity& d) { return id_texts_equal(d.id, *device); });
+    return found != video.end() ? std::optional(*found) : std::nullopt;
+}
 
 CameraSoundDecisions decide_camera_sound(const ModelState& state,
                                          std::span<const DeviceIdentity> devices,

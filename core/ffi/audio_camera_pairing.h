@@ -4,6 +4,7 @@
 // input. Decided once per camera (its "audio_device"); the endpoint it uses ("audio_identity")
 // is kept current on every pass.
 
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -22,6 +23,10 @@ struct CameraSoundDecisions {
 
 // `devices`: every present video and audio device; `inputs`: the audio inputs with what the
 // listing knows of them; both in the order the system listed them.
+// The camera's picture device among the present video devices.
+std::optional<DeviceIdentity> present_camera_device(const Source& camera,
+                                                    std::span<const DeviceIdentity> devices);
+
 CameraSoundDecisions decide_camera_sound(const ModelState& state,
                                          std::span<const DeviceIdentity> devices,
                                          std::span<const AudioEndpointEntry> inputs);

@@ -5,6 +5,7 @@
 #include <variant>
 
 #include "ffi/audio_camera_pairing.h"
+#include "ffi/audio_camera_start_lines.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_match.h"
@@ -99,6 +100,7 @@ void add_audio_endpoints(ListedDevices& listed, const std::vector<audio::AudioDe
 
 ReconcileRun reconcile_devices(const ModelState& state, const ListedDevices& listed) {
     ReconcileRun run;
+    run.lines = camera_start_lines(state, listed.devices, listed.inputs);
     for (const auto& [id, source] : state.sources) {
         const std::optional<DeviceIdentity> reference = source_device_reference(*source);
         if (!reference) {

@@ -38,7 +38,8 @@ struct ReconcileRun {
     std::vector<std::string> lines;
 };
 
-// One run over the snapshot against the listed devices.
+// One run over the snapshot against the listed devices: the start lines of cameras not seen
+// before, the sources' device identities, then the cameras' sound.
 ReconcileRun reconcile_devices(const ModelState& state, const ListedDevices& listed);
 
 // The run's commands as one edit labelled "Device identities"; none when nothing changed.
