@@ -16,6 +16,9 @@
 #include "audio/null_host.h"
 #include "base/uuid.h"
 #include "ffi/core_audio.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 #include "model/collection/model_notices.h"
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"
@@ -209,6 +212,34 @@ TEST(AudioCycle, TheFirstCycleTiesSourcesToTheirPresentDevicesInOneSystemEdit) {
         applied[0].commands,
         (std::vector<Command>{commands::SetProperty{
             rig.desktop, "device_identity", Value(PropertyOpaque{identity_to_json(expected)})}}));
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(ListApplicationsEntry, AnswersTheTwoListsOfTheRunningProcesses) {
+    char* answer = core_audio_list_applications();
+    ASSERT_NE(answer, nullptr);
+    const auto value = json::parse_json_value(answer);
+    core_free_string(answer);
+    ASSERT_TRUE(value);
+    ASSERT_NE(value->find("error"), nullptr);
+    EXPECT_TRUE(value->find("error")->is_null());
+    ASSERT_NE(value->find("applications"), nullptr);
+    ASSERT_NE(value->find("background"), nullptr);
+    // This test program runs, yet never lists itself.
+    const json::Array& background = *value->find("background")->if_array();
+    const json::Array& applications = *value->find("applications")->if_array();
+    for (const json::Array* list : {&applications, &background}) {
+        for (const json::Value& line : *list) {
+            const json::Value* name = line.find("executable_name");
+            ASSERT_NE(name, nullptr);
+            EXPECT_NE(*name, json::Value("tandra_ffi_tests"));
+        }
+    }
 }
 
 }  // namespace
