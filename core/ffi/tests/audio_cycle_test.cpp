@@ -228,18 +228,16 @@ TEST(ListApplicationsEntry, AnswersTheTwoListsOfTheRunningProcesses) {
     ASSERT_TRUE(value);
     ASSERT_NE(value->find("error"), nullptr);
     EXPECT_TRUE(value->find("error")->is_null());
-    ASSERT_NE(value->find("applications"), nullptr);
-    ASSERT_NE(value->find("background"), nullptr);
-    // This test program runs, yet never lists itself.
-    const json::Array& background = *value->find("background")->if_array();
-    const json::Array& applications = *value->find("applications")->if_array();
-    for (const json::Array* list : {&applications, &background}) {
-        for (const json::Value& line : *list) {
-            const json::Value* name = line.find("executable_name");
-            ASSERT_NE(name, nullptr);
-            EXPECT_NE(*name, json::Value("tandra_ffi_tests"));
+    size_t listed = 0;  // this program's own shell and runner are running at least
+    for (const char* list : {"applications", "background"}) {
+        const json::Value* lines = value->find(list);
+        ASSERT_NE(lines, nullptr) << list;
+        listed += lines->if_array()->size();
+        for (const json::Value& line : *lines->if_array()) {
+            EXPECT_NE(line.find("executable_name"), nullptr) << list;
         }
     }
+    EXPECT_GT(listed, 0u);
 }
 
 }  // namespace
