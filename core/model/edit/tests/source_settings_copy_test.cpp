@@ -166,6 +166,11 @@ TEST(SourceSettingsRecord, ReadsAndWritesWithFromOnlyWhenSet) {
         {R"({"version": 1, "type_id": "tandra.text", "props": {}, "from": ")" + id + "\"}",
          R"(ok {"version":1,"type_id":"tandra.text","props":{},"from":")" + id + "\"}"},
         {R"({"version": 1, "props": {}})", "missing field `type_id`"},
+        // A copy from before the format carried its version is of the first format.
+        {R"({"type_id": "tandra.text", "props": {}})",
+         R"(ok {"version":1,"type_id":"tandra.text","props":{}})"},
+        {R"({"type_id": "tandra.text"})", "missing field `props`"},
+        {R"([2, "tandra.text", {}, null])", R"(ok {"version":2,"type_id":"tandra.text","props":{}})"},
         {R"({"version": -1, "type_id": "tandra.text", "props": {}})",
          "invalid value: integer `-1`, expected u32"},
     };
