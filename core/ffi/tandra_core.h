@@ -214,6 +214,11 @@ TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
  * `core` (may be null) is woken to apply it at once. */
 TANDRA_API void core_audio_set_microphone_permission(TandraCore* core, int32_t granted);
 
+/* The running applications whose sound can be captured, folded from their helper processes:
+ * {"applications":[...],"background":[...],"error":null}, or both lists empty and "error" the
+ * reason the processes could not be listed. */
+TANDRA_API char* core_audio_list_applications(void);
+
 /* {"sources":[{"source","error","peak_db":[l,r],"rms_db":[l,r],"latency","underruns",
  * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
