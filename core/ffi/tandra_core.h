@@ -262,6 +262,10 @@ TANDRA_API char* core_transition_packs(void);
  * not a filter. */
 TANDRA_API char* core_shader_info(const char* filter_json);
 
+/* The dynamic picture library window's request {"op": "folder"|"import"|"preview"|"holidays"|
+ * "duplicate", ...}: the operation's answer or {"error": text}; never null. */
+TANDRA_API char* core_dynamic_request(TandraCore* core, const char* request_json);
+
 #ifdef __cplusplus
 }
 #endif
