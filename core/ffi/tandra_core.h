@@ -209,11 +209,16 @@ TANDRA_API void core_audio_set_chat_sounds(TandraCore* core, int32_t on);
  * reach the headphones only while on air. */
 TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
 
+/* Whether the system lets the studio use microphones (non-zero: yes, the state at start). While
+ * not, input devices and camera sound are not opened and say why. One flag for the process;
+ * `core` (may be null) is woken to apply it at once. */
+TANDRA_API void core_audio_set_microphone_permission(TandraCore* core, int32_t granted);
+
 /* {"sources":[{"source","error","peak_db":[l,r],"rms_db":[l,r],"latency","underruns",
  * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
 
-/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,
+/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,"cues_on_stream_risk":bool,
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);
 

@@ -77,7 +77,7 @@ TEST(NestedSizes, AnyOtherShowingDrawsTheSceneAtItsNaturalSizeAsTallAsItIsShown)
         EXPECT_TRUE(groups.top.layout.crop_overrides.empty()) << c.what;
     }
     SceneGroups filtered = with_layers({showing(0.5, 0.25, 1.5, 0.75)});
-    filtered.nested[0].has_own_filters = true;
+    filtered.nested[0].filters = {{"tandra.filter.blur", true}};
     nested_scene_sizes(filtered, 200, 100, 16384);
     EXPECT_TRUE(filtered.top.layout.crop_overrides.empty());
 }
