@@ -307,6 +307,18 @@ TANDRA_API void core_set_gpu_priority(int32_t mode);
  * UTF-8 without a NUL or a line break at the end. Null: they go to standard error. */
 TANDRA_API void core_set_log_hook(void (*hook)(const char* text, uint64_t length));
 
+/* The dynamic picture library window's request {"op": "folder"|"import"|"preview"|"holidays"|
+ * "duplicate", ...}: the operation's answer or {"error": text}; never null. */
+TANDRA_API char* core_dynamic_request(TandraCore* core, const char* request_json);
+
+/* A gallery request {"op", ...} (no core handle: the gallery client is process-wide): its
+ * answer, {"error": "bad arguments"} for a null or non-UTF-8 text, or {"error": "the request
+ * isn't JSON"}; never null. */
+TANDRA_API char* core_gallery_request(const char* request_json);
+
+/* 1 when a projector can show a source of this type (live sources and plug-in sources), else 0. */
+TANDRA_API int32_t core_projector_source_supported(const char* type_id);
+
 #ifdef __cplusplus
 }
 #endif
