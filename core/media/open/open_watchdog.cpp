@@ -5,8 +5,6 @@
 
 namespace tandra {
 
-StopFlag new_stop_flag() { return std::make_shared<std::atomic<bool>>(false); }
-
 OpenWatchdog::OpenWatchdog(std::chrono::nanoseconds deadline, StopFlag cancel)
     : start_(std::chrono::steady_clock::now()),
       cancel_(std::move(cancel)),

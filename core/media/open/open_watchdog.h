@@ -8,12 +8,9 @@
 #include <cstdint>
 #include <memory>
 
+#include "media/slots/stop_flag.h"
+
 namespace tandra {
-
-// Raised by anyone holding it to call an open, a wait or a listing off.
-using StopFlag = std::shared_ptr<std::atomic<bool>>;
-
-StopFlag new_stop_flag();
 
 enum class WatchdogOutcome : uint8_t { None, TimedOut, CalledOff };
 
@@ -29,7 +26,7 @@ class OpenWatchdog {
     std::chrono::nanoseconds elapsed() const;
     WatchdogOutcome outcome() const { return outcome_.load(); }
     bool armed() const { return armed_.load(); }
-    bool stop_raised() const { return cancel_ && cancel_->load(); }
+    bool stop_raised() const { return tandra::stop_raised(cancel_); }
     const StopFlag& cancel() const { return cancel_; }
     uint64_t calls() const { return calls_.load(); }
     uint64_t throttled() const { return throttled_.load(); }
