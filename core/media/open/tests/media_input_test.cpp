@@ -13,7 +13,7 @@ extern "C" {
 }
 
 #include "media/open/media_input.h"
-#include "test_media.h"
+#include "media/test_media/test_media.h"
 
 namespace tandra {
 namespace {

@@ -1,4 +1,4 @@
-#include "test_media.h"
+#include "media/test_media/test_media.h"
 
 #include <gtest/gtest.h>
 
