@@ -12,6 +12,7 @@
 #include "audio/audio_shared.h"
 #include "base/fatal.h"
 #include "base/unicode.h"
+#include "ffi/audio_microphone_permission.h"
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
@@ -130,6 +131,19 @@ void core_audio_set_headphones_on_air(TandraCore* core, int32_t on) {
     });
 }
 
+void core_audio_set_microphone_permission(TandraCore* core, int32_t granted) {
+    guarded_audio("core_audio_set_microphone_permission", [&] {
+        const bool allowed = granted != 0;
+        if (microphone_permission() == allowed) {
+            return;
+        }
+        set_microphone_permission(allowed);
+        if (core != nullptr) {
+            wake_audio_bridge(core->audio_bridge);
+        }
+    });
+}
+
 char* core_audio_levels(TandraCore* core) {
     return guarded_audio("core_audio_levels", [&]() -> char* {
         if (core == nullptr) {
@@ -156,6 +170,7 @@ char* core_audio_status(TandraCore* core) {
         const bool running = core->audio && core->audio->engine;
         answer["running"] = running;
         answer["headphones_on_air"] = core->audio && core->audio->headphones_on_air.load();
+        answer["cues_on_stream_risk"] = core->audio && core->audio->cues_on_stream_risk.load();
         answer["host_error"] = core->audio && core->audio->host_error
                                    ? json::Value(*core->audio->host_error)
                                    : json::Value(nullptr);

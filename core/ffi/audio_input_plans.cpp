@@ -9,10 +9,13 @@
 #include <utility>
 #include <variant>
 
+#include "base/clock.h"
 #include "base/uuid.h"
-#include "ffi/on_air_sources.h"
 #include "model/audio/audio_filter_params.h"
+#include "model/audio/camera_audio.h"
 #include "model/records/property_bag.h"
+#include "model/sources/iso_recording.h"
+#include "model/sources/node_settings.h"
 #include "model/usage/unused_sources.h"
 
 namespace tandra {
@@ -83,6 +86,12 @@ audio::MonitorMode monitor_mode(Monitor monitor) {
     return audio::MonitorMode::Off;
 }
 
+// A source no scene shows is still heard when it is recorded or sent on its own.
+bool heard_alone(const Source& source) {
+    return iso_recording_settings(source).iso_record ||
+           ndi_send_enabled(source.type_id, source.props) != NdiSendMode::off;
+}
+
 uint32_t sync_delay_ms(double offset_seconds) {
     const double ms = std::round(offset_seconds * 1000.0);
     if (!(ms > 0)) {  // also not a number
@@ -139,25 +148,38 @@ audio::InputKind source_sound_kind(const Source& source) {
 }
 
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const OnAirTracking& tracking,
+                                                 const OnAirCycle& cycle,
                                                  const SoundKindOf& kind_of,
                                                  bool headphones_on_air) {
     const std::set<Uuid> used = used_source_ids(state);
-    const std::set<Uuid> on_air = on_air_sources(state);
     std::vector<audio::InputPlan> plans;
     for (const auto& [id, source] : state.sources) {
-        if (!source->audio || !used.contains(id)) {
+        if (!source->audio || !(used.contains(id) || heard_alone(*source))) {
+            continue;
+        }
+        // A camera without sound of its own to mix is not an input at all.
+        if (source->type_id == "tandra.camera" && !camera_audio_device(*source)) {
             continue;
         }
         audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));
-        plan.on_air = on_air.contains(id);
-        // Sound fades in and out with the picture's transition.
-        plan.on_air_fade_ms = state.transition.duration_ms;
+        plan.on_air = cycle.on_air.contains(id);
+        plan.on_air_fade_ms = on_air_fade_of(tracking, cycle, id);
         if (headphones_on_air && source->audio->monitor_when == MonitorWhen::setting) {
             plan.monitor_follows_air = true;
         }
         plans.push_back(std::move(plan));
     }
     return plans;
+}
+
+std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const SoundKindOf& kind_of,
+                                                 bool headphones_on_air) {
+    OnAirTracking tracking;
+    const OnAirCycle cycle =
+        track_on_air(tracking, state, std::max<int64_t>(system_clock().unix_ms(), 0));
+    return plan_source_inputs(state, tracking, cycle, kind_of, headphones_on_air);
 }
 
 }  // namespace tandra

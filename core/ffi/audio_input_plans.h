@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "audio/input_plan.h"
+#include "ffi/audio_on_air.h"
 #include "model/records/audio_settings.h"
 #include "model/records/filter.h"
 #include "model/records/source.h"
@@ -28,10 +29,19 @@ audio::InputKind source_sound_kind(const Source& source);
 
 using SoundKindOf = std::function<audio::InputKind(const Source&)>;
 
-// One plan for every source with sound that some scene uses, in the sources' order, its sound
-// taken from what `kind_of` answers; on air while a program scene shows it. With
+// One plan for every source with sound that some scene uses, or that is recorded or sent on its
+// own, in the sources' order, its sound taken from what `kind_of` answers; on air while the
+// cycle's on-air set holds it, fading as its last change did (else with the main fade). With
 // `headphones_on_air`, sources monitored as the studio-wide setting says are heard in the
-// headphones only while on air.
+// headphones only while on air. Cameras without sound of their own to mix are left out.
+std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
+                                                 const OnAirTracking& tracking,
+                                                 const OnAirCycle& cycle,
+                                                 const SoundKindOf& kind_of,
+                                                 bool headphones_on_air);
+
+// The same for a first cycle at the wall clock's now: on air as the program scenes show now, each
+// change with the main fade.
 std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
                                                  const SoundKindOf& kind_of = source_sound_kind,
                                                  bool headphones_on_air = false);

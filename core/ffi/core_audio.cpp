@@ -1,17 +1,41 @@
 #include "ffi/core_audio.h"
 
+#include <algorithm>
 #include <chrono>
 #include <expected>
 #include <utility>
 
 #include "audio/device_reference.h"
 #include "audio/pipewire_host.h"
+#include "base/clock.h"
+#include "ffi/audio_bridge_loop.h"
 #include "ffi/audio_capture_resolution.h"
+#include "ffi/audio_cycle_inputs.h"
+#include "ffi/audio_headphones_rule.h"
 #include "ffi/audio_input_plans.h"
+#include "ffi/audio_microphone_permission.h"
 #include "ffi/capture_problem_report.h"
 #include "ffi/diagnostic_line.h"
 
 namespace tandra {
+
+namespace {
+
+struct AudioCycleState {
+    explicit AudioCycleState(std::shared_ptr<audio::DeviceHost> host) : devices(std::move(host)) {}
+    DeviceResolutionCache devices;
+    std::optional<uint64_t> host_changes;
+    std::optional<std::string> default_input;
+    std::optional<std::string> default_output;
+    std::optional<std::vector<audio::InputPlan>> plans;
+    std::array<bool, monitor_bus_count> in_use{};
+    CaptureProblemReport problems;
+    OnAirTracking on_air;
+    std::chrono::steady_clock::time_point next_tick =
+        std::chrono::steady_clock::now() + audio_tick_interval;
+};
+
+}  // namespace
 
 std::shared_ptr<CoreAudio> start_core_audio() {
     auto audio = std::make_shared<CoreAudio>();
@@ -61,19 +85,58 @@ void apply_monitor_bus(CoreAudio& audio, uint32_t bus) {
     audio.engine->set_monitor_volume(bus, setting.volume);
 }
 
+namespace {
+
+// Reads the system's defaults; a default that vanished changes nothing. Unless this is the first
+// look, a change is printed and told to the engine.
+void follow_default_devices(CoreAudio& audio, AudioCycleState& applied, bool first) {
+    const std::optional<std::string> output = audio::default_output_device_id(*audio.host);
+    const std::optional<std::string> input = audio::default_input_device_id(*audio.host);
+    const bool output_moved = output && (output != applied.default_output ||
+                                         applied.devices.followed_other_default_output(*output));
+    const bool input_moved = input && input != applied.default_input;
+    if (output_moved) {
+        applied.devices.forget_default_references();
+        applied.default_output = output;
+    }
+    if (input_moved) {
+        applied.default_input = input;
+    }
+    if (first || !(input_moved || output_moved)) {
+        return;
+    }
+    if (output_moved) {
+        write_diagnostic_line("audio: the default output is now " + *output +
+                              "; desktop audio and the headphones follow it");
+    }
+    if (input_moved) {
+        write_diagnostic_line("audio: the default input is now " + *input);
+    }
+    audio.engine->notify_default_devices_changed(input_moved, output_moved);
+}
+
+void apply_headphones_rule(CoreAudio& audio, const std::optional<std::string>& default_output,
+                           const std::vector<audio::InputPlan>& plans, const ModelState& state) {
+    std::optional<std::string> headphones;
+    {
+        std::lock_guard guard(audio.monitor_lock);
+        headphones = audio.monitor[0].device;
+    }
+    const bool risk = cues_on_stream_risk(headphones, default_output, plans, state);
+    if (risk && !audio.cues_on_stream_risk.exchange(risk)) {
+        write_diagnostic_line(
+            "audio: desktop audio captures the headphones' output; chat sounds stay quiet so "
+            "they aren't heard on stream");
+    } else if (!risk) {
+        audio.cues_on_stream_risk.store(false);
+    }
+}
+
+}  // namespace
+
 std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
                                   std::shared_ptr<const SnapshotCell> snapshots) {
-    struct Applied {
-        explicit Applied(std::shared_ptr<audio::DeviceHost> host) : devices(std::move(host)) {}
-        DeviceResolutionCache devices;
-        std::optional<uint64_t> host_changes;
-        std::optional<std::string> default_input;
-        std::optional<std::string> default_output;
-        std::optional<std::vector<audio::InputPlan>> plans;
-        std::array<bool, monitor_bus_count> in_use{};
-        CaptureProblemReport problems;
-    };
-    auto applied = std::make_shared<Applied>(audio->host);
+    auto applied = std::make_shared<AudioCycleState>(audio->host);
     return [audio = std::move(audio), snapshots = std::move(snapshots), applied] {
         std::shared_ptr<const ModelState> state = snapshots->load();
         if (!audio->engine || !state) {
@@ -83,33 +146,33 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             // The first look only learns the defaults; later ones tell the engine what moved.
             const bool first = !applied->host_changes;
             applied->host_changes = audio->host->changes();
-            std::optional<std::string> input = audio::default_input_device_id(*audio->host);
-            std::optional<std::string> output = audio::default_output_device_id(*audio->host);
-            const bool input_moved = input != applied->default_input;
-            const bool output_moved = output != applied->default_output;
-            if (output_moved) {
-                applied->devices.forget_default_references();
-            }
-            if (!first && (input_moved || output_moved)) {
-                audio->engine->notify_default_devices_changed(input_moved, output_moved);
-            }
-            applied->default_input = std::move(input);
-            applied->default_output = std::move(output);
+            follow_default_devices(*audio, *applied, first);
         }
         const auto now = std::chrono::steady_clock::now();
+        if (now >= applied->next_tick) {
+            // Whatever did not reach the engine is handed over again.
+            applied->next_tick = now + audio_tick_interval;
+            applied->plans.reset();
+            if (audio->host) {
+                follow_default_devices(*audio, *applied, false);
+            }
+        }
+        applied->devices.set_microphones_allowed(microphone_permission());
+        const OnAirCycle on_air =
+            track_on_air(applied->on_air, *state, std::max<int64_t>(system_clock().unix_ms(), 0));
         std::vector<audio::InputPlan> plans = plan_source_inputs(
-            *state,
-            [&](const Source& source) -> audio::InputKind {
-                if (source.type_id == "tandra.audio_input" ||
-                    source.type_id == "tandra.audio_output") {
-                    return applied->devices.resolve_audio_source_capture(source, now);
-                }
-                return source_sound_kind(source);
+            *state, applied->on_air, on_air,
+            [&](const Source& source) {
+                return applied->devices.resolve_source_sound(source, now);
             },
             audio->headphones_on_air.load());
+        if (std::optional<audio::InputPlan> transitions = transitions_input(*state)) {
+            plans.push_back(std::move(*transitions));
+        }
         for (const std::string& line : applied->problems.lines_for(plans)) {
             write_diagnostic_line(line);
         }
+        apply_headphones_rule(*audio, applied->default_output, plans, *state);
         const std::array<bool, monitor_bus_count> in_use = monitor_buses_in_use(plans);
         if (in_use != applied->in_use) {
             {

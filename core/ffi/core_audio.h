@@ -37,6 +37,8 @@ struct CoreAudio {
     std::optional<std::string> host_error;  // why the sound server is not in use
     // "Headphones play only what's on air", read once per cycle.
     std::atomic<bool> headphones_on_air{false};
+    // Desktop audio on the stream captures the headphones' output: chat sounds stay quiet.
+    std::atomic<bool> cues_on_stream_risk{false};
 };
 
 // Starts the engine over PipeWire; without a sound server it runs on no devices (the status says
@@ -50,8 +52,10 @@ std::array<bool, monitor_bus_count> monitor_buses_in_use(
 // Bus `bus` (0-based) opens its device while it is in use or carries cues, else closes.
 void apply_monitor_bus(CoreAudio& audio, uint32_t bus);
 
-// One cycle of the audio control: plans the published collection's inputs and hands them to the
-// engine when they changed. The function keeps what it last handed over.
+// One cycle of the audio control: follows the system's default devices, plans the published
+// collection's inputs, applies the headphones rule and hands the inputs to the engine when they
+// changed. The function keeps what it last handed over, and hands everything again at least every
+// 3 seconds.
 std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
                                   std::shared_ptr<const SnapshotCell> snapshots);
 

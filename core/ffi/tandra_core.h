@@ -209,13 +209,63 @@ TANDRA_API void core_audio_set_chat_sounds(TandraCore* core, int32_t on);
  * reach the headphones only while on air. */
 TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
 
+/* Whether the system lets the studio use microphones (non-zero: yes, the state at start). While
+ * not, input devices and camera sound are not opened and say why. One flag for the process;
+ * `core` (may be null) is woken to apply it at once. */
+TANDRA_API void core_audio_set_microphone_permission(TandraCore* core, int32_t granted);
+
 /* {"sources":[{"source","error","peak_db":[l,r],"rms_db":[l,r],"latency","underruns",
  * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
 
-/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,
+/* {"running":bool,"host_error":text|null,"headphones_on_air":bool,"cues_on_stream_risk":bool,
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);
+
+/* ---- Destination credentials and going live (no collection needed) ---- */
+
+/* Stream keys, platform tokens and encoder overrides live in the desktop keyring (or, where none
+ * runs or TANDRA_ACCOUNT_STORE is "memory", in memory for the process), one entry per slot: the
+ * slot word, ":" and the id. An id of anything but ASCII letters, digits and "-" names no slot:
+ * it reads as empty and a write is refused. */
+
+/* 1 when a stream key is stored for the destination, else 0. */
+TANDRA_API int32_t core_stream_key_exists(const char* dest_id);
+/* 1 when the slot holds a value, else 0. */
+TANDRA_API int32_t core_credential_slot_exists(const char* id, const char* slot);
+/* Stores the trimmed key; a blank key clears it and its fingerprints. Null on success, else the
+ * failure as plain text (not JSON). */
+TANDRA_API char* core_stream_key_set(const char* dest_id, const char* key);
+/* Sets (blank: clears) a platform token slot ("twitch-access", "youtube-refresh", ...). Null on
+ * success, the failure as plain text, or "unknown secret <slot>" for a slot it may not write. */
+TANDRA_API char* core_credential_slot_set(const char* id, const char* slot, const char* value);
+
+/* {"lines","fps","kbps"?,"encoder"?} stored for the destination, or null when none is set. */
+TANDRA_API char* core_encoder_override_get(const char* dest_id);
+/* Stores the override without zero numbers or "auto" (nothing left, or a blank text: clears it).
+ * Null on success, else {"error": text}. */
+TANDRA_API char* core_encoder_override_set(const char* dest_id, const char* override_json);
+
+/* The encode plan for {"platform","ingest"?,"canvas"?,"width"?,"height"?,"fps"?,"encode"?}:
+ * {"audio_kbps","codec","encoder_choice","fps","fps_divisor","height","keyframe_secs",
+ * "manual_kbps","max_kbps","min_kbps","recommended_kbps","summary","video_kbps","width"} or
+ * {"error": text}. */
+TANDRA_API char* core_golive_plan(const char* request_json);
+/* Per destination of the array (one answer per element, in order): {} unless "kind" is
+ * "platform", else {"dest","duplicate_with","missing","per_stream","refused","same_as_last"}. */
+TANDRA_API char* core_destinations_check(const char* request_json);
+
+/* ---- Answers that need no device ---- */
+
+/* Every pack transition sorted by lower-cased display name: [{"author","id","layers","license",
+ * "name","original","word"}], "word" being "pack:" and the id. */
+TANDRA_API char* core_transition_packs(void);
+
+/* A custom-shader filter (its project-file JSON) as the inspector shows it: {"about","builtins",
+ * "error","name","params"}; "error" is null when the shader is ready, else why it is not (the
+ * graphics card's own compile errors come from the renderer). Null when the text is not UTF-8 or
+ * not a filter. */
+TANDRA_API char* core_shader_info(const char* filter_json);
 
 #ifdef __cplusplus
 }

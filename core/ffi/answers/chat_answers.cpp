@@ -3,24 +3,14 @@
 #include <algorithm>
 #include <map>
 
+#include "json/record_io.h"
 #include "json/text_reader.h"
 
 namespace tandra {
 
 json::Value connection_to_json(const Connection& connection) {
-    json::Object out;
-    if (std::holds_alternative<connections::Connecting>(connection)) {
-        out.emplace("t", "connecting");
-    } else if (std::holds_alternative<connections::Live>(connection)) {
-        out.emplace("t", "live");
-    } else if (const auto* retrying = std::get_if<connections::Retrying>(&connection)) {
-        out.emplace("t", "retrying");
-        out.emplace("why", retrying->why);
-    } else {
-        out.emplace("t", "stopped");
-        out.emplace("why", std::get<connections::Stopped>(connection).why);
-    }
-    return json::Value(std::move(out));
+    // A connection holds one text at most: writing it cannot fail.
+    return json::to_document(connection).value();
 }
 
 std::string platform_key_text(std::string_view stored_key) {

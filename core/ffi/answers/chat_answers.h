@@ -8,26 +8,13 @@
 #include <string>
 #include <string_view>
 #include <utility>
-#include <variant>
 #include <vector>
 
 #include "base/error.h"
+#include "ffi/chat_records/chat_connection.h"
 #include "json/value.h"
 
 namespace tandra {
-
-namespace connections {
-struct Connecting {};
-struct Live {};
-struct Retrying {
-    std::string why;
-};
-struct Stopped {
-    std::string why;
-};
-}  // namespace connections
-using Connection = std::variant<connections::Connecting, connections::Live, connections::Retrying,
-                                connections::Stopped>;
 
 // {"t": "connecting"|"live"|"retrying"|"stopped", "why"?}.
 json::Value connection_to_json(const Connection& connection);

@@ -5,6 +5,7 @@
 // tick says so.
 
 #include <array>
+#include <deque>
 #include <atomic>
 #include <cstdint>
 #include <functional>
@@ -16,7 +17,9 @@
 #include <vector>
 
 #include "ffi/clock/clock_stats.h"
+#include "ffi/clock/encode_group.h"
 #include "ffi/clock/named_lock.h"
+#include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/tick_clock.h"
 
@@ -55,6 +58,13 @@ struct NotifyCallback {
     void* context = nullptr;
 };
 
+// A further destination's encode group, shared with the output that owns it; canvas 0 is the main
+// canvas, 1 the vertical.
+struct MoreGroup {
+    uint8_t canvas = 0;
+    std::shared_ptr<GroupSlot> group;
+};
+
 struct ClockShared {
     NamedLock<std::unique_ptr<ProgramRenderer>> renderer_slot{"renderer"};
     NamedLock<std::shared_ptr<ClockFeed>> feed{"feed"};
@@ -65,6 +75,15 @@ struct ClockShared {
     NamedLock<std::string> start_failure{"failed"};
     NamedLock<NotifyCallback> callback{"callback"};
     NamedLock<std::monostate> output_change{"output change"};
+    GroupSlot main_recording{"recording"};
+    GroupSlot vertical_recording{"recording"};
+    GroupSlot main_group{"group"};
+    GroupSlot vertical_group{"group"};
+    GroupSlot main_replay{"replay group"};
+    GroupSlot vertical_replay{"replay group"};
+    NamedLock<std::vector<MoreGroup>> more{"more"};
+    // Drawn frames whose copies may still be on their way back, oldest first.
+    NamedLock<std::deque<PendingFrame>> in_flight{"in flight"};
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};

@@ -4,6 +4,8 @@
 
 #include "ffi/clock/draw_decision.h"
 #include "ffi/clock/frame_delivery.h"
+#include "ffi/clock/output_groups.h"
+#include "ffi/clock/readback_polling.h"
 #include "ffi/clock/program_frame_step.h"
 
 namespace tandra::clock {
@@ -14,11 +16,39 @@ void skip_frame(ClockShared& shared, std::string_view why) {
     log_line(shared, "[render-supervisor] frame skipped: " + std::string(why) + "\n");
 }
 
-// Decides whether the main canvas is drawn, draws it and hands it to the Main mailbox; the first
-// good drawing after a (re)start re-bases the grid on itself.
+// Draws the main canvas once more at a further size an output needs; an empty slot when there is
+// no canvas or no renderer, or the drawing failed (its text replaces the error text).
+ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot,
+                               int64_t unix_ms, FrameSize size) {
+    ExtraPicture extra{size, {}};
+    if (!snapshot.canvas || !snapshot.has_on_air_scene) {
+        return extra;
+    }
+    Result<DrawnFrame> drawn = fail("the GPU is still starting");
+    {
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return extra;
+        }
+        drawn = (*renderer)->draw_program(snapshot, unix_ms, size.width, size.height);
+    }
+    shared.stats.strict()->record_renders += 1;
+    if (!drawn) {
+        *shared.error_text.strict() = drawn.error().message;
+        return extra;
+    }
+    extra.slot.frame = std::move(*drawn);
+    return extra;
+}
+
+// Finds the due output groups, decides whether the main canvas is drawn and at which sizes,
+// draws it and delivers the frame; the first good drawing after a (re)start re-bases the grid on
+// itself.
 void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& clock,
                        const TickSnapshot& snapshot, int64_t unix_ms, Want want,
-                       uint64_t frame_no) {
+                       uint64_t frame_no, GridInstant pts) {
+    PendingFrame pending{.pts = pts, .frame_no = frame_no, .unix_ms = unix_ms,
+                         .snapshot = snapshot, .main = std::nullopt, .extra_pictures = {}};
     const FrameSize wanted =
         preview_want({want.width, want.height}, shared.preview_hidden.load(), false);
     PreviewAsks asks;
@@ -35,30 +65,37 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
     DrawInputs inputs;
     inputs.want = wanted;
     inputs.preview = need;
+    inputs.output_sizes = due_output_sizes(shared, snapshot, frame_no);
     if (snapshot.canvas) {
         inputs.canvas = {snapshot.canvas->width, snapshot.canvas->height};
     }
     const DrawDecision decision = decide_main_draw(inputs);
-    if (!decision.draw) {
-        return;
+    if (decision.draw) {
+        Result<DrawnFrame> drawn = draw_program_frame(shared, clock, snapshot, unix_ms,
+                                                      decision.size.width, decision.size.height);
+        // A failed drawing keeps its text in error_text; the grid waits for the next good one.
+        if (drawn) {
+            if (pacing.rebase_on_draw) {
+                pacing.start = clock.now();
+                pacing.count = 0;
+                pacing.rebase_on_draw = false;
+            }
+            {
+                auto stats = shared.stats.strict();
+                (decision.preview_needed ? stats->rendered : stats->record_renders) += 1;
+            }
+            pending.main = PendingMain{.slot = {.ticket = {}, .frame = std::move(*drawn)},
+                                       .encode_size = decision.size,
+                                       .mailbox_wanted = decision.preview_needed,
+                                       .preview_size = wanted};
+        }
     }
-    Result<DrawnFrame> drawn = draw_program_frame(shared, clock, snapshot, unix_ms,
-                                                  decision.size.width, decision.size.height);
-    if (!drawn) {
-        return;  // its text is in error_text; the grid waits for the next good drawing
+    for (size_t i = 1; i < inputs.output_sizes.size(); ++i) {
+        pending.extra_pictures.push_back(
+            draw_further_size(shared, snapshot, unix_ms, inputs.output_sizes[i]));
     }
-    if (pacing.rebase_on_draw) {
-        pacing.start = clock.now();
-        pacing.count = 0;
-        pacing.rebase_on_draw = false;
-    }
-    if (decision.preview_needed) {
-        shared.stats.strict()->rendered += 1;
-    }
-    if (Result<bool> taken = deliver_main_preview(shared, *drawn, snapshot.program_marker);
-        !taken) {
-        skip_frame(shared, taken.error().message);
-    }
+    shared.in_flight.strict()->push_back(std::move(pending));
+    drain_in_flight_frames(shared, !pipelined_readback());
 }
 
 }  // namespace
@@ -96,7 +133,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
             pacing = local;
             return;
         }
-        main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame);
+        main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
         shared.stats.strict()->ticks += 1;
     }
     if (Result<void> paced = pace_tick(local, tick_start, shared.outputs_on.load(), shared.stats,

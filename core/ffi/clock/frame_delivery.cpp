@@ -1,6 +1,9 @@
 #include "ffi/clock/frame_delivery.h"
 
+#include "ffi/clock/output_groups.h"
+
 #include <algorithm>
+#include <memory>
 #include <string>
 
 namespace tandra::clock {
@@ -48,6 +51,93 @@ Result<bool> deliver_main_preview(ClockShared& shared, const DrawnFrame& frame,
                         MailboxPicture{std::move(pixels), program_marker, frame.width,
                                        frame.height});
     return true;
+}
+
+namespace {
+
+bool main_groups_exist(ClockShared& shared) {
+    auto has = [](GroupSlot& slot) { return slot.strict()->has_value(); };
+    if (has(shared.main_recording) || has(shared.main_group) || has(shared.main_replay)) {
+        return true;
+    }
+    auto more = shared.more.strict();
+    return std::ranges::any_of(*more, [](const MoreGroup& entry) {
+        return entry.canvas == 0 && entry.group && entry.group->strict()->has_value();
+    });
+}
+
+Result<SharedPicture> encode_picture_of(const DrawnFrame& frame) {
+    if (frame.encode_picture) {
+        return frame.encode_picture;
+    }
+    std::vector<uint8_t> packed = TRY(packed_bgra(frame));
+    return std::make_shared<const std::vector<uint8_t>>(std::move(packed));
+}
+
+}  // namespace
+
+SpotDrawer main_canvas_spot_drawer(ClockShared& shared, const PendingFrame& frame) {
+    return [&shared, &frame](uint32_t width, uint32_t height, bool nv12) -> Result<SharedPicture> {
+        if (!frame.snapshot.canvas || !frame.snapshot.has_on_air_scene) {
+            return fail("nothing on air");
+        }
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return fail("the GPU is still starting");
+        }
+        return (*renderer)->draw_encoder_picture(frame.snapshot, frame.unix_ms, width, height,
+                                                 nv12);
+    };
+}
+
+Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame,
+                           const SpotDrawer& draw_on_spot) {
+    std::string skipped;
+    if (frame.main && frame.main->slot.frame && frame.main->mailbox_wanted) {
+        if (Result<bool> taken =
+                deliver_main_preview(shared, *frame.main->slot.frame, frame.snapshot.program_marker);
+            !taken) {
+            skipped = taken.error().message;
+        }
+    }
+    if (!main_groups_exist(shared)) {
+        return skipped.empty() ? Result<void>{} : fail(skipped);
+    }
+    std::vector<PictureOffer> offers;
+    auto offer = [&](const DrawnFrame& drawn, FrameSize size) {
+        Result<SharedPicture> picture = encode_picture_of(drawn);
+        if (!picture) {
+            skipped = picture.error().message;
+            return;
+        }
+        offers.push_back({{}, size, *picture});
+    };
+    if (frame.main && frame.main->slot.frame) {
+        offer(*frame.main->slot.frame, frame.main->encode_size);
+    }
+    for (const ExtraPicture& extra : frame.extra_pictures) {
+        if (extra.slot.frame) {
+            offer(*extra.slot.frame, extra.size);
+        }
+    }
+    bool taken = false;
+    auto feed = [&](GroupSlot& slot) {
+        taken = feed_encode_group(slot, frame.snapshot, frame.frame_no, frame.pts, offers,
+                                  draw_on_spot) ||
+                taken;
+    };
+    const std::vector<std::shared_ptr<GroupSlot>> further =
+        groups_for_canvas(shared, main_canvas_byte);
+    feed(shared.main_recording);
+    feed(shared.main_group);
+    for (const std::shared_ptr<GroupSlot>& slot : further) {
+        feed(*slot);
+    }
+    feed(shared.main_replay);
+    if (taken) {
+        shared.stats.strict()->output_frames += 1;
+    }
+    return skipped.empty() ? Result<void>{} : fail(skipped);
 }
 
 }  // namespace tandra::clock

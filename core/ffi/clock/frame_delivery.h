@@ -6,6 +6,8 @@
 
 #include "base/error.h"
 #include "ffi/clock/clock_shared.h"
+#include "ffi/clock/encode_group.h"
+#include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
 
 namespace tandra::clock {
@@ -18,5 +20,16 @@ Result<std::vector<uint8_t>> packed_bgra(const DrawnFrame& frame);
 // the frame's size. True when the mailbox took it.
 Result<bool> deliver_main_preview(ClockShared& shared, const DrawnFrame& frame,
                                   uint64_t program_marker);
+
+// Hands one finished frame to its consumers in a fixed order: the Main mailbox (when the preview
+// wanted the picture), then the main canvas's encode groups (recording, stream group, further
+// destinations, replay) with the main drawing and every further size as offers. Counts
+// `output_frames` when a group took the frame. A picture that cannot be packed skips the frame
+// for that consumer with its text in the error.
+Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame, const SpotDrawer& draw_on_spot);
+
+// Draws a group's missing picture with the renderer in the slot (nothing on air or no renderer is
+// an error).
+SpotDrawer main_canvas_spot_drawer(ClockShared& shared, const PendingFrame& frame);
 
 }  // namespace tandra::clock

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 #include "base/error.h"
@@ -43,6 +44,8 @@ class ClockFeed {
     virtual TickSnapshot snapshot_at(int64_t unix_ms) = 0;
 };
 
+using SharedPicture = std::shared_ptr<const std::vector<uint8_t>>;
+
 // A drawn frame read back to memory: BGRA, rows top to bottom, `stride` bytes apart.
 struct DrawnFrame {
     std::vector<uint8_t> pixels;
@@ -51,7 +54,21 @@ struct DrawnFrame {
     uint64_t stride = 0;
     std::optional<double> encode_ms;
     std::optional<double> gpu_ms;
+    // The picture in the encoders' form (NV12 for even sides, else packed BGRA) when the renderer
+    // made one; without it the encoders are offered the packed BGRA rows.
+    SharedPicture encode_picture{};
 };
+
+// A copy on its way back from the card: the renderer it went to (a renderer made again has a new
+// id) and its number there.
+struct ReadbackTicket {
+    uint64_t renderer_id = 0;
+    uint64_t frame_number = 0;
+    friend bool operator==(const ReadbackTicket&, const ReadbackTicket&) = default;
+};
+
+struct NotArrived {};
+using ReadbackPoll = std::variant<NotArrived, DrawnFrame>;
 
 // The renderer in the clock's renderer slot; used on the clock thread only.
 class ProgramRenderer {
@@ -60,6 +77,15 @@ class ProgramRenderer {
     // Draws the scene on air on the main canvas at width × height; the error's text on failure.
     virtual Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
                                             uint32_t width, uint32_t height) = 0;
+    // The scene on air drawn straight into an encoder's form, for a group that found no picture
+    // of its size in the frame. Packed BGRA from `draw_program` unless a renderer does better;
+    // NV12 only from a renderer that converts on the card.
+    virtual Result<SharedPicture> draw_encoder_picture(const TickSnapshot& snapshot,
+                                                       int64_t unix_ms, uint32_t width,
+                                                       uint32_t height, bool nv12);
+    // Asks after a copy left in flight: without waiting, or blocking until it arrives or fails.
+    // A renderer that leaves no copy in flight knows no ticket.
+    virtual Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait);
 };
 
 }  // namespace tandra::clock

@@ -66,3 +66,82 @@ TEST(AudioCycle, AnOutputSourceOnTheDefaultFollowsANewDefault) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+struct CycleRig {
+    std::shared_ptr<audio::NullHost> host = std::make_shared<audio::NullHost>();
+    std::shared_ptr<CoreAudio> audio = std::make_shared<CoreAudio>();
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    Uuid desktop;
+
+    CycleRig() {
+        audio->host = host;
+        audio::EngineOptions options;
+        options.host = host;
+        auto engine = audio::start_audio_engine(std::move(options));
+        if (engine) {
+            audio->engine = std::move(*engine);
+        }
+        desktop = testing::add_source(state, "Desktop", "tandra.audio_output");
+        testing::edit_source(state, desktop, [](Source& s) {
+            s.audio = AudioSettings{};
+            s.audio->gain_db = 0.0f;
+            s.audio->tracks = 1;
+            s.props.values.insert_or_assign("device", Value(PropertyText{"null:speakers"}));
+        });
+        testing::add_layer(state, state.scene_order[0], item_contents::Source{desktop});
+    }
+    std::shared_ptr<SnapshotCell> snapshots() const {
+        return std::make_shared<SnapshotCell>(std::make_shared<const ModelState>(state));
+    }
+};
+
+TEST(AudioCycle, NamesANewDefaultOnceAndKeepsTheLastWhenItVanishes) {
+    CycleRig rig;
+    ASSERT_TRUE(rig.audio->engine);
+    rig.host->add_device(output_device("null:speakers"));
+    rig.host->add_device(output_device("null:headset"));
+    rig.host->set_default_output("null:speakers");
+    std::function<void()> cycle = audio_cycle(rig.audio, rig.snapshots());
+    ::testing::internal::CaptureStderr();
+    cycle();
+    rig.host->set_default_output("null:headset");
+    cycle();
+    cycle();
+    rig.host->remove_device("null:headset");
+    rig.host->remove_device("null:speakers");
+    cycle();
+    // Back on the same default: nothing moved.
+    rig.host->add_device(output_device("null:headset"));
+    rig.host->set_default_output("null:headset");
+    cycle();
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "audio: the default output is now null:headset; desktop audio and the headphones "
+              "follow it\n");
+}
+
+TEST(AudioCycle, ChatSoundsStayQuietWhileDesktopAudioCapturesTheHeadphones) {
+    CycleRig rig;
+    ASSERT_TRUE(rig.audio->engine);
+    rig.host->add_device(output_device("null:speakers"));
+    rig.audio->monitor[0].device = "null:speakers";
+    std::function<void()> cycle = audio_cycle(rig.audio, rig.snapshots());
+    ::testing::internal::CaptureStderr();
+    cycle();
+    cycle();
+    EXPECT_TRUE(rig.audio->cues_on_stream_risk.load());
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+              "audio: desktop audio captures the headphones' output; chat sounds stay quiet so "
+              "they aren't heard on stream\n");
+    {
+        std::lock_guard guard(rig.audio->monitor_lock);
+        rig.audio->monitor[0].device = "null:headset";
+    }
+    cycle();
+    EXPECT_FALSE(rig.audio->cues_on_stream_risk.load());
+}
+
+}  // namespace
+}  // namespace tandra

@@ -232,3 +232,52 @@ TEST(PlanSourceInputs, ASourceIsOnAirWhileTheProgramSceneShowsIt) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(PlanSourceInputs, UnshownSourcesSentAloneAreHeardAndSilentCamerasAreNot) {
+    struct Case {
+        const char* what;
+        const char* type_id;
+        bool shown;
+        std::vector<std::pair<std::string, Value>> props;
+        bool planned;
+    };
+    const std::vector<Case> cases = {
+        {"unshown", "tandra.media", false, {}, false},
+        {"unshown, recorded alone", "tandra.media", false, {{"iso_record", Value(true)}}, true},
+        {"unshown, sent over the network",
+         "tandra.media",
+         false,
+         {{"ndi_send", Value(PropertyText{"audio"})}},
+         true},
+        {"a camera with its sound off",
+         "tandra.camera",
+         true,
+         {{"audio_device", Value(PropertyText{"none"})}},
+         false},
+        {"a camera on a chosen input",
+         "tandra.camera",
+         true,
+         {{"audio_device", Value(PropertyText{"usb"})}},
+         true},
+    };
+    for (const Case& c : cases) {
+        ModelState state = new_collection(1920, 1080, 60, "Scene");
+        const Uuid id = testing::add_source(state, "Sound", c.type_id);
+        testing::edit_source(state, id, [&](Source& source) {
+            source.audio = AudioSettings{};
+            for (const auto& [key, value] : c.props) {
+                source.props.values.insert_or_assign(key, value);
+            }
+        });
+        if (c.shown) {
+            testing::add_layer(state, state.scene_order[0], item_contents::Source{id});
+        }
+        EXPECT_EQ(plan_source_inputs(state).size(), c.planned ? 1u : 0u) << c.what;
+    }
+}
+
+}  // namespace
+}  // namespace tandra

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <span>
 #include <string>
 #include <string_view>
@@ -27,6 +28,46 @@ std::string outcome(const Read& read) {
     }
     auto written = json::to_compact(*read);
     return written ? "ok " + *written : "write: " + written.error().message;
+}
+
+// A value tree parsed from text that must parse: the tables give their values as text.
+inline json::Value parsed(std::string_view text) {
+    auto value = json::parse_json_value(text);
+    EXPECT_TRUE(value.has_value()) << text;
+    return value ? std::move(*value) : json::Value();
+}
+
+// One input of a reader's table and what it reads as ("ok " and the record written back, or the
+// read's message).
+struct ReadCase {
+    std::string text;
+    std::string outcome;
+};
+
+// Every case read from its parsed text by `read`.
+template <typename Read>
+void expect_value_reads(Read read, std::initializer_list<ReadCase> cases) {
+    for (const ReadCase& c : cases) {
+        EXPECT_EQ(outcome(read(parsed(c.text))), c.outcome) << c.text;
+    }
+}
+
+// Every case read from its text as it stands by `read`.
+template <typename Read>
+void expect_text_reads(Read read, std::initializer_list<ReadCase> cases) {
+    for (const ReadCase& c : cases) {
+        EXPECT_EQ(outcome(read(c.text)), c.outcome) << c.text;
+    }
+}
+
+// A record read from a parsed value and from a whole text, as plain functions for the tables.
+template <typename T>
+auto from_value(const json::Value& value) {
+    return json::read_value<T>(value);
+}
+template <typename T>
+auto from_text(std::string_view text) {
+    return json::read_text<T>(text);
 }
 
 // The text read straight by the record reader.

@@ -32,6 +32,7 @@ struct Settings {
 };
 template <std::same_as<Settings> Self>
 constexpr auto describe(json::As<Self>) {
+    // A copy made before the format carried its version is the first format.
     return json::record("Settings", json::defaulted("version", &Self::version),
                         json::required("type_id", &Self::type_id),
                         json::required("props", &Self::props),

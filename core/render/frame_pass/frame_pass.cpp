@@ -32,34 +32,70 @@ void timed(FramePassState& state, std::string_view label, PhaseTimes::Clock::tim
     start = end;
 }
 
-// The frame's picture: the scenes nested in the canvas's scene, then the scene itself into the
-// "program" picture at the output size.
+// The draw mode of a scene follows the render kind: a program draw makes missing item state,
+// an on-air draw uses what there is, an off-air draw shows no item pictures.
+SceneDrawMode scene_mode(RenderKind kind) {
+    return static_cast<SceneDrawMode>(static_cast<uint8_t>(kind));
+}
+
+// The frame's picture: through the canvas's running transition in a program render, else the
+// scene with every scene nested in it drawn first, into the "program" picture at the output size.
 RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
-                                        const CanvasLayout& layout, uint32_t width,
-                                        uint32_t height, uint64_t groups_before) {
-    SceneGroups groups;
-    groups.top.layout = layout.scene;
-    groups.top.entries = layout.entries;
-    groups.top.pictures.resize(layout.scene.layers.size());
-    for (size_t i = 0; i < layout.entries.size() && i < layout.pictures.size(); ++i) {
-        if (layout.entries[i].layer < groups.top.pictures.size()) {
-            groups.top.pictures[layout.entries[i].layer] = layout.pictures[i];
-        }
-    }
-    groups.nested = layout.nested;
+                                        FramePhases& phases, const ModelState& snapshot,
+                                        const CanvasLayout& layout, const Uuid& canvas,
+                                        const Uuid& scene, RenderKind kind, uint32_t width,
+                                        uint32_t height, DrawContext& context,
+                                        bool& drawn_directly) {
     const gpu::Procs& procs = road.device.procs();
     WGPUCommandEncoderDescriptor descriptor{};
     descriptor.label = {"frame", 5};
     RenderedFrame frame;
     frame.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(road.device.raw(), &descriptor),
                                procs.CommandEncoderRelease);
-    DrawContext context;
-    frame.picture = TRY(draw_scene_picture(road, state.covers, frame.encoder.get(),
-                                           std::move(groups), width, height, context));
+    TimedSceneServices services(phases.scene_services(), snapshot, state.scene_draw_times);
+    const SceneDrawOptions options{canvas, scene_mode(kind), &state.layer_state, &services};
+    // A failed draw leaves the layer state as it was before the frame.
+    CanvasLayerState before = state.layer_state;
+    auto restored = [&](RenderError error) {
+        state.layer_state = std::move(before);
+        return std::unexpected(std::move(error));
+    };
+    const auto running = state.transitions.find(canvas);
+    drawn_directly = !(kind == RenderKind::Program && running != state.transitions.end());
+    if (!drawn_directly) {
+        const CanvasTransition transition = running->second;
+        TransitionDraw draw{road,
+                            state.covers,
+                            frame.encoder.get(),
+                            context,
+                            options,
+                            [&](const Uuid& id) { return scene_groups(layout, scene, id); },
+                            [&](const Uuid& id) { return snapshot.scenes.find(id) != nullptr; },
+                            phases.transition_services(),
+                            state.frame_time_ms};  // the last tick's, for every picture
+        auto drawn = draw_transition(draw, transition, width, height);
+        if (!drawn) {
+            return restored(std::move(drawn.error()));
+        }
+        frame.picture = std::move(*drawn);
+    } else {
+        std::optional<SceneGroups> groups = scene_groups(layout, scene, scene);
+        auto drawn = draw_scene_picture(road, state.covers, frame.encoder.get(),
+                                        std::move(*groups), width, height, context, options);
+        if (!drawn) {
+            return restored(std::move(drawn.error()));
+        }
+        frame.picture = std::move(*drawn);
+    }
+    if (kind == RenderKind::Program) {
+        keep_seen_items(state.layer_state, canvas, context.seen_items);
+    }
     frame.result.layers = context.layers_drawn;
-    frame.result.bind_groups = road.bind_group_count - groups_before;
     frame.result.width = width;
     frame.result.height = height;
+    frame.result.lighting = context.lighting;
+    frame.counts = std::move(context.counts);
+    frame.nested_scenes = context.nested_drawn;
     return frame;
 }
 
@@ -131,8 +167,17 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     }
 
     // The tail: lay out, draw, and on the main program tick sample the scenes' colours.
+    if (main_program) {
+        keep_canvases(state.layer_state, canvas_id,
+                      state.second_output ? std::optional(state.second_output->first)
+                                          : std::nullopt);
+    }
+    const CanvasLayerState layout_state = kind == RenderKind::OffAir
+                                              ? CanvasLayerState{}
+                                              : canvas_entries(state.layer_state, canvas_id);
     std::optional<CanvasLayout> layout =
-        phases.lay_out_canvas(snapshot, canvas_id, request.scene, draw_time);
+        phases.lay_out_canvas_with_state(snapshot, canvas_id, request.scene, draw_time,
+                                         layout_state);
     if (!layout) {
         return render_failure(RenderError::Kind::NoMainCanvas, std::string(no_main_canvas));
     }
@@ -141,21 +186,49 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         state.phase_times.add("layout", start, end);
         start = end;
     }
-    RenderedFrame frame =
-        TRY(draw_canvas(road, state, *layout, request.width, request.height, groups_before));
+    DrawContext context;
+    bool drawn_directly = false;
+    RenderedFrame frame = TRY(draw_canvas(road, state, phases, snapshot, *layout, canvas_id,
+                                          request.scene, kind, request.width, request.height,
+                                          context, drawn_directly));
     {
         const auto end = PhaseTimes::Clock::now();
         state.phase_times.add("draw", start, end);
         start = end;
     }
     if (main_program) {
-        timed(state, "ambient", start, [&] { phases.sample_ambient_scenes(snapshot); });
+        timed(state, "ambient", start, [&] {
+            phases.sample_ambient_scenes_drawn(snapshot, context,
+                                               drawn_directly ? &frame.picture : nullptr);
+        });
     }
     frame.result.bind_groups = road.bind_group_count - groups_before;
     return frame;
 }
 
 }  // namespace
+
+std::optional<SceneGroups> scene_groups(const CanvasLayout& layout, const Uuid& drawn,
+                                        const Uuid& scene) {
+    if (auto found = layout.scenes.find(scene); found != layout.scenes.end()) {
+        return found->second;
+    }
+    if (scene != drawn) {
+        return std::nullopt;
+    }
+    SceneGroups groups;
+    groups.top.scene = drawn;
+    groups.top.layout = layout.scene;
+    groups.top.entries = layout.entries;
+    groups.top.pictures.resize(layout.scene.layers.size());
+    for (size_t i = 0; i < layout.entries.size() && i < layout.pictures.size(); ++i) {
+        if (layout.entries[i].layer < groups.top.pictures.size()) {
+            groups.top.pictures[layout.entries[i].layer] = layout.pictures[i];
+        }
+    }
+    groups.nested = layout.nested;
+    return groups;
+}
 
 RenderKind render_kind(std::span<const Uuid> on_air, const Uuid& scene, bool screenshot_active) {
     if (on_air.empty()) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -16,10 +17,14 @@
 #include "model/state/model_state.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/frame_pass/phase_times.h"
+#include "render/frame_pass/scene_draw_times.h"
+#include "render/canvas_state/canvas_layer_state.h"
 #include "render/frames/frame_result.h"
 #include "render/frames/frame_road.h"
 #include "render/quads/draw_layer_quads.h"
+#include "render/scenes/scene_groups.h"
 #include "render/textures/gpu_picture.h"
+#include "render/transitions/running_transition.h"
 
 namespace tandra::render {
 
@@ -50,7 +55,12 @@ struct FramePassState {
     std::optional<std::pair<Uuid, Uuid>> second_output;  // a further canvas and its scene
     uint64_t oom_count_seen = 0;
     PhaseTimes phase_times;
+    SceneDrawTimes scene_draw_times;  // by "draw: " and the scene's name
     CoverRecords covers;
+    // Per canvas: the items drawn through their own pictures, kept from frame to frame.
+    CanvasLayerState layer_state;
+    // The transition running on each canvas, by canvas id.
+    std::unordered_map<Uuid, CanvasTransition, UuidHash> transitions;
     // The wall clock in Unix milliseconds (0 before 1970).
     std::function<int64_t()> wall_ms;
 };
@@ -59,6 +69,8 @@ struct RenderedFrame {
     GpuPicture picture;
     gpu::Owned<WGPUCommandEncoder> encoder;  // the frame's recorded work, not submitted
     FrameResult result;
+    CountMap counts;  // merged from the scenes drawn
+    uint64_t nested_scenes = 0;
 };
 
 struct FrameRequest {

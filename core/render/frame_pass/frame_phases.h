@@ -6,14 +6,19 @@
 
 #include <cstdint>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
+#include "render/canvas_state/canvas_layer_state.h"
 #include "render/layout/laid_out_scene.h"
 #include "render/quads/layer_coverage.h"
 #include "render/quads/quad_batches.h"
+#include "render/scenes/draw_context.h"
 #include "render/scenes/scene_groups.h"
+#include "render/scenes/scene_services.h"
+#include "render/transitions/draw_transition.h"
 
 namespace tandra::render {
 
@@ -24,7 +29,15 @@ struct CanvasLayout {
     std::vector<LayerDrawEntry> entries;
     std::vector<EntryPicture> pictures;  // with the entries
     std::vector<SceneGroup> nested;
+    // Scenes laid out on the canvas whole, by id: the sides of a running transition, or the
+    // drawn scene itself with its filters, item spans and counts (then the fields above are
+    // not read).
+    std::unordered_map<Uuid, SceneGroups, UuidHash> scenes;
 };
+
+// The scene groups of `scene` on the laid-out canvas; none when the layout has no such scene.
+std::optional<SceneGroups> scene_groups(const CanvasLayout& layout, const Uuid& drawn,
+                                        const Uuid& scene);
 
 class FramePhases {
   public:
@@ -47,6 +60,12 @@ class FramePhases {
     virtual void filters(const ModelState&) {}
     virtual void sample_ambient_sources(const ModelState&) {}
     virtual void sample_ambient_scenes(const ModelState&) {}
+    // The same, reusing the nested scenes the frame drew and, when the asked scene was drawn
+    // directly (no transition), the frame's own picture.
+    virtual void sample_ambient_scenes_drawn(const ModelState& snapshot, const DrawContext&,
+                                             const GpuPicture* /*frame*/) {
+        sample_ambient_scenes(snapshot);
+    }
 
     // The canvas showing `scene` at `time_ms`; none when it can't be laid out.
     virtual std::optional<CanvasLayout> lay_out_canvas(const ModelState&, const Uuid& /*canvas*/,
@@ -54,6 +73,16 @@ class FramePhases {
                                                        int64_t /*time_ms*/) {
         return CanvasLayout{};
     }
+    // The same with the canvas's layer state (empty off air), for a layout that reads it.
+    virtual std::optional<CanvasLayout> lay_out_canvas_with_state(
+        const ModelState& snapshot, const Uuid& canvas, const Uuid& scene, int64_t time_ms,
+        const CanvasLayerState& /*layer_state*/) {
+        return lay_out_canvas(snapshot, canvas, scene, time_ms);
+    }
+
+    // What the scene and transition draws ask of the renderer; none: their stand-ins.
+    virtual SceneServices* scene_services() { return nullptr; }
+    virtual TransitionServices* transition_services() { return nullptr; }
 };
 
 }  // namespace tandra::render

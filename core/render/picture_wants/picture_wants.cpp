@@ -32,6 +32,7 @@ void add_masks(PictureWants& wants, const std::vector<Filter>& filters, bool in_
 PictureWants picture_wants(const ModelState& snapshot, const PictureSources& sources,
                            std::map<Uuid, std::string>& last_shown) {
     PictureWants wants;
+    PathSet random_files, picked_files;
     for (const auto& [id, source] : snapshot.sources) {
         const bool in_view = sources.in_view && sources.in_view(id);
         if (source->type_id == "tandra.image") {
@@ -43,6 +44,7 @@ PictureWants picture_wants(const ModelState& snapshot, const PictureSources& sou
                 for (const std::string& file : files) {
                     wants.all_wanted.insert(file);
                     wants.image_files.insert(file);
+                    random_files.insert(file);
                 }
                 const auto at = picked ? std::find(files.begin(), files.end(), *picked) : files.end();
                 const size_t from = at == files.end() ? 0 : static_cast<size_t>(at - files.begin());
@@ -51,6 +53,7 @@ PictureWants picture_wants(const ModelState& snapshot, const PictureSources& sou
                 }
             }
             if (picked) {
+                picked_files.insert(*picked);
                 wants.all_wanted.insert(*picked);
                 wants.image_files.insert(*picked);
                 if (in_view) {
@@ -107,13 +110,16 @@ PictureWants picture_wants(const ModelState& snapshot, const PictureSources& sou
             continue;
         }
         wants.all_wanted.insert(at->first);
+        wants.slideshow_files_seen.insert(at->first);
         const auto last = last_shown.find(id);
         if (last != last_shown.end()) {
             wants.all_wanted.insert(last->second);
+            wants.slideshow_files_seen.insert(last->second);
         }
         if (!(sources.in_view && sources.in_view(id))) {
             continue;
         }
+        wants.slideshow_files_seen.insert(at->current);
         wants.all_wanted.insert(at->current);
         wants.all_wanted.insert(at->next);
         const std::string& fallback = last != last_shown.end() ? last->second : at->first;
@@ -128,6 +134,12 @@ PictureWants picture_wants(const ModelState& snapshot, const PictureSources& sou
         }
         if (!at->has_size) {
             wants.on_air_now.insert(at->first);
+        }
+    }
+    for (const std::string& file : random_files) {
+        if (!picked_files.contains(file) && !wants.read_ahead.contains(file) &&
+            !wants.on_air_now.contains(file) && !wants.slideshow_upcoming.contains(file)) {
+            wants.kept_only.insert(file);
         }
     }
     return wants;

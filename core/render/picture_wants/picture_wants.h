@@ -28,6 +28,11 @@ struct PictureWants {
     PathSet slideshow_upcoming;
     PathSet image_files;
     PathSet image_files_on_air;
+    // A random pick's files neither picked nor read ahead: kept when loaded, never read for it.
+    PathSet kept_only;
+    // The slideshow pictures this frame touched (first files, last shown, current ones in view),
+    // whose card memory is counted as the slideshows'.
+    PathSet slideshow_files_seen;
 };
 
 // Where a slideshow is at a time.

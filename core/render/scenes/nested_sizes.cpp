@@ -1,5 +1,7 @@
 #include "render/scenes/nested_sizes.h"
 
+#include "render/scenes/scene_filters.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -34,8 +36,9 @@ bool flat(const PlacedLayer& layer) {
 }
 
 bool in_spans(const SceneGroup& group, uint64_t layer) {
-    return std::any_of(group.special_spans.begin(), group.special_spans.end(),
-                       [&](const auto& span) { return layer >= span.first && layer < span.second; });
+    auto inside = [&](const auto& span) { return layer >= span.first && layer < span.end; };
+    return std::any_of(group.item_spans.begin(), group.item_spans.end(), inside) ||
+           std::any_of(group.layer_transitions.begin(), group.layer_transitions.end(), inside);
 }
 
 struct Box {
@@ -107,8 +110,9 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
             const int64_t ng = lookup.at(id);
             SceneGroup& nested = group_at(groups, ng);
             const bool exact_here =
-                places[id].size() == 1 && !nested.has_own_filters && !exact.contains(id) &&
-                !in_spans(group, i) && !group.layout.crop_overrides.contains(i) && flat(layer) &&
+                places[id].size() == 1 && !has_pass_filters(nested.filters) &&
+                !exact.contains(id) && !in_spans(group, i) &&
+                !group.layout.crop_overrides.contains(i) && flat(layer) &&
                 std::none_of(nested.valued.begin(), nested.valued.end(),
                              [](double v) { return v > 0; }) &&
                 std::abs(layer.crop[2] - layer.crop[0]) >= 1e-9 &&
@@ -170,6 +174,13 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
         }
         if (!raised) {
             break;
+        }
+    }
+
+    // A clip wall shows its scenes at any size it likes, whatever the layers say.
+    for (const SceneGroup& group : groups.nested) {
+        if (group.in_clip_wall) {
+            needed[group.scene] = height;
         }
     }
 

@@ -9,9 +9,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ffi/clock/clock_shared.h"
+#include "ffi/clock/draw_decision.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/tick_clock.h"
 
@@ -57,6 +59,7 @@ class FakeRenderer final : public ProgramRenderer {
                                     uint32_t height) override {
         clock_.advance_ns(work_ns);
         ++draws;
+        sizes_drawn.push_back({width, height});
         if (throw_next) {
             throw_next = false;
             throw std::runtime_error("drawing blew up");
@@ -79,8 +82,19 @@ class FakeRenderer final : public ProgramRenderer {
         return frame;
     }
 
+    Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait) override {
+        polls.push_back({ticket, wait});
+        if (on_poll) {
+            return on_poll(ticket, wait);
+        }
+        return ProgramRenderer::poll_readback(ticket, wait);
+    }
+
+    std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
+    std::vector<std::pair<ReadbackTicket, bool>> polls;
     uint64_t work_ns = 0;
     int draws = 0;
+    std::vector<FrameSize> sizes_drawn;
     std::string failure;
     bool throw_next = false;
     std::optional<uint64_t> stride_override;
@@ -98,6 +112,10 @@ struct ClockRig {
         renderer = made.get();
         *shared.renderer_slot.lenient() = std::move(made);
         feed = std::make_shared<FakeFeed>();
+    }
+    void renderer_slot_empty() {
+        shared.renderer_slot.lenient()->reset();
+        renderer = nullptr;
     }
     void link(uint32_t want_w = 64, uint32_t want_h = 36) {
         feed_and_want_main(shared, feed, want_w, want_h);

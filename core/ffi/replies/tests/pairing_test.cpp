@@ -55,6 +55,20 @@ TEST(Pairing, MembersReadByTheirOwnRules) {
         {R"({"names":"VRM0"})",
          "unknown variant `VRM0`, expected one of `vrm0`, `vrm1`, `viseme`, `custom`, "
          "`visemes15`"},
+        {R"({"custom_names":["a","b","c","d","e","f"]})",
+         "invalid length 6, expected fewer elements in array"},
+        {R"({"custom_names":"a"})", "invalid type: string \"a\", expected an array of length 5"},
+        {R"({"quality":"low"})", "unknown variant `low`, expected `standard` or `high`"},
+        {R"({"tuning":{"energy":"wild"}})",
+         "unknown variant `wild`, expected one of `calm`, `natural`, `lively`"},
+        {R"({"delay_ms":4294967296})", "invalid value: integer `4294967296`, expected u32"},
+        {R"(["p1","Desk mic","s1","Mic","vmc","10.0.0.2",39540])", R"("host":"10.0.0.2")"},
+        {R"(["p1","Desk mic","s1","Mic","vmc","10.0.0.2",39540])", R"("port":39540)"},
+        {R"({"tuning":[3,-40]})", R"("gain_db":3.0,"gate_db":-40.0,"hold_ms":0.0)"},
+        {"[]", R"("gate_db":-57.0)"},
+        {R"(["","","","","vmc","h",1,"vrm0",["","","","",""],"e","high",true,0,true,{},null,1])",
+         "invalid length 17, expected fewer elements in array"},
+        {R"({"tuning":{"boost":null}})", "invalid type: null, expected f32"},
         {R"({"protocol":"osc"})", "unknown variant `osc`, expected `vmc`"},
         {"5", "invalid type: integer `5`, expected struct Pairing"},
         {R"({"tuning":"x"})", "invalid type: string \"x\", expected struct Tuning"},
@@ -86,6 +100,10 @@ TEST(Pairing, ThePairingsListAndTheOtherSettingsRecordsNameWhatTheyExpected) {
         {R"({"canvas":"both","other":1})", R"(ok {"canvas":"both"})"},
         {R"({"canvas":"Main"})",
          "unknown variant `Main`, expected one of `main`, `vertical`, `both`"},
+        {R"({"canvas":null})", "invalid type: null, expected string or map"},
+        {R"({"canvas":"Vertical"})",
+         "unknown variant `Vertical`, expected one of `main`, `vertical`, `both`"},
+        {R"(["vertical"])", R"(ok {"canvas":"vertical"})"},
         {R"(["vertical","main"])", "invalid length 2, expected fewer elements in array"},
         {"true", "invalid type: boolean `true`, expected struct OutputSelection"},
     };
@@ -109,9 +127,9 @@ TEST(Pairing, ThePairingsListAndTheOtherSettingsRecordsNameWhatTheyExpected) {
     };
     for (const Case& c : bases) {
         auto read = read_based_on(parsed(c.text));
-        std::string outcome = read ? "ok " + read->id + " " + read->name + " " +
-                                         read->author.value_or("-")
-                                   : read.error().text();
+        std::string outcome =
+            read ? "ok " + read->id + " " + read->name + " " + read->author.value_or("-")
+                 : read.error().text();
         EXPECT_EQ(outcome, c.outcome) << c.text;
     }
 }

@@ -169,9 +169,13 @@ TEST(SourceSettingsRecord, ReadsAndWritesWithFromOnlyWhenSet) {
              "\"}",
          R"(ok {"version":1,"type_id":"tandra.text","props":{"values":{}},"from":")" + id + "\"}"},
         {R"({"version": 1, "props": {"values": {}}})", "missing field `type_id`"},
+        {R"({"type_id": "tandra.text"})", "missing field `props`"},
+        {R"([2, "tandra.text", {"values": {}}, null])",
+         R"(ok {"version":2,"type_id":"tandra.text","props":{"values":{}}})"},
         {R"({"version": -1, "type_id": "tandra.text", "props": {"values": {}}})",
          "invalid value: integer `-1`, expected u32"},
-        // A copy without a version is of the first layout; its settings are a property bag.
+        // A copy from before the format carried its version is of the first format; its
+        // settings are a property bag.
         {R"({"type_id": "tandra.text", "props": {"values": {}}})",
          R"(ok {"version":1,"type_id":"tandra.text","props":{"values":{}}})"},
         {R"({"type_id": "tandra.text", "props": {}})", "missing field `values`"},

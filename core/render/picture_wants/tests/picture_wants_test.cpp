@@ -55,6 +55,7 @@ TEST(PictureWants, ARandomPickReadsAheadOnlyItsPickAndTheNextFewWithinTheBudget)
     const PictureWants wants = picture_wants(c.state, sources, last_shown);
     EXPECT_EQ(wants.all_wanted.size(), 7u);  // kept when loaded
     EXPECT_EQ(wants.read_ahead, (PathSet{"3.png", "4.png", "5.png", "6.png"}));
+    EXPECT_EQ(wants.kept_only, (PathSet{"1.png", "2.png", "7.png"}));
     EXPECT_TRUE(wants.on_air_now.empty());  // off screen
     EXPECT_TRUE(evictable(wants, "4.png"));  // read ahead, yet within the budget
 
@@ -104,6 +105,11 @@ TEST(PictureWants, ASlideshowKeepsShowingItsLastReadyPictureUntilTheNextIsThere)
     EXPECT_EQ(wants.slideshow_upcoming, (PathSet{"c.png", "d.png"}));
     EXPECT_EQ(last_shown.at(slideshow_id), "b.png");
     EXPECT_TRUE(wants.all_wanted.contains("b.png"));
+    EXPECT_EQ(wants.slideshow_files_seen, (PathSet{"a.png", "b.png", "c.png"}));  // not the next
+    sources.in_view = [](const Uuid&) { return false; };
+    EXPECT_EQ(picture_wants(c.state, sources, last_shown).slideshow_files_seen,
+              (PathSet{"a.png", "b.png"}));  // off screen: its first and its last shown
+    sources.in_view = [](const Uuid&) { return true; };
     sources.screenshot = true;
     EXPECT_TRUE(picture_wants(c.state, sources, last_shown).on_air_now.contains("c.png"));
     // Without a size of its own it takes it from its first file.

@@ -89,5 +89,106 @@ TEST(DrawScenePicture, AThreeLayerSceneWithANestedSceneMatchesItsBlend) {
     }
 }
 
+// Lights a scene by handing back a flat picture of its own size; records the labels asked for.
+struct LightingServices : SceneServices {
+    testing::RoadFixture& f;
+    GpuPicture lit;
+    int lit_calls = 0;
+    explicit LightingServices(testing::RoadFixture& f) : f(f) {}
+    RenderResult<std::optional<GpuPicture>> draw_lit_scene(WGPUCommandEncoder, const SceneGroup&,
+                                                           size_t, PixelSize, double,
+                                                           DrawContext&) override {
+        ++lit_calls;
+        return lit;
+    }
+};
+
+std::vector<uint8_t> read_rgba(RoadFixture& f, gpu::Owned<WGPUCommandEncoder> encoder,
+                               const GpuPicture& picture, uint32_t w, uint32_t h) {
+    FrameOutputRequest request;
+    request.rgba = true;
+    auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), picture, {}, w, h, request,
+                                          FrameClock::now());
+    EXPECT_TRUE(outputs) << outputs.error().text;
+    return outputs ? *outputs->rgba : std::vector<uint8_t>{};
+}
+
+// A lit top scene comes back 4 x 2 from the lighting step; it is scaled into the 16 x 8
+// "program" picture, and nothing of the scene is drawn whole. A plain scene list skips lighting.
+TEST(DrawScenePicture, ALitSceneOfAnotherSizeIsScaledIntoTheProgramPicture) {
+    RoadFixture f;
+    LightingServices services(f);
+    services.lit = f.flat(4, 2, {0, 0, 255, 255});
+    GpuPicture red = f.flat(2, 2, {255, 0, 0, 255});
+    auto red_group = std::move(*create_texture_group(f.road.device, f.road.pipelines.tex.get(),
+                                                     red->view.get(), f.road.pipelines.linear.get()));
+    SceneGroups groups;
+    groups.top.layout.layers = {layer_at(0, 0, 2, 1)};
+    groups.top.pictures = {{red_group.get(), 2}};
+    groups.top.filters = {{"tandra.filter.ambient", true}};
+    for (const bool plain : {false, true}) {
+        groups.plain = plain;
+        DrawContext context;
+        CoverRecords covers;
+        auto encoder = f.encoder();
+        SceneDrawOptions options;
+        options.services = &services;
+        auto picture =
+            draw_scene_picture(f.road, covers, encoder.get(), groups, 16, 8, context, options);
+        ASSERT_TRUE(picture) << picture.error().text;
+        EXPECT_EQ((*picture)->spec.label, "program");
+        EXPECT_EQ((*picture)->spec.width, 16u);
+        EXPECT_EQ(context.layers_drawn, plain ? 1u : 0u);
+        EXPECT_EQ(context.lighting, plain);
+        const std::vector<uint8_t> px = read_rgba(f, std::move(encoder), *picture, 16, 8);
+        ASSERT_EQ(px.size(), 16u * 8 * 4);
+        for (const size_t at : {size_t{0}, size_t{(5 * 16 + 11) * 4}}) {
+            EXPECT_EQ(px[at + 0], plain ? 255 : 0);
+            EXPECT_EQ(px[at + 2], plain ? 0 : 255);
+            EXPECT_EQ(px[at + 3], 255);
+        }
+    }
+    EXPECT_EQ(services.lit_calls, 1);
+}
+
+// An item drawn through its own picture: its layer is drawn from the record's picture, which
+// covers the whole target (the item's layer itself is see-through here).
+TEST(DrawScenePicture, AnItemLayerShowsItsPictureFromTheCanvasLayerState) {
+    RoadFixture f;
+    GpuPicture red = f.flat(2, 2, {255, 0, 0, 255});
+    GpuPicture green = f.flat(2, 2, {0, 255, 0, 255});
+    auto group = [&](const GpuPicture& p) {
+        return std::move(*create_texture_group(f.road.device, f.road.pipelines.tex.get(),
+                                               p->view.get(), f.road.pipelines.linear.get()));
+    };
+    auto red_group = group(red);
+    const Uuid canvas{{1}}, item{{2}};
+    CanvasLayerState state;
+    state[{canvas, item}].layers.push_back(ItemLayerPicture{
+        "green", green, std::make_shared<const gpu::Owned<WGPUBindGroup>>(group(green))});
+
+    SceneGroups groups;
+    groups.top.layout.layers = {layer_at(0, 0, 2, 1), layer_at(1, 0, 2, 1, 0)};
+    groups.top.pictures = {{red_group.get(), 2}, {red_group.get(), 2}};
+    groups.top.item_spans.push_back({item, 1, 2, {}, ""});
+    DrawContext context;
+    CoverRecords covers;
+    auto encoder = f.encoder();
+    SceneDrawOptions options;
+    options.canvas = canvas;
+    options.layer_state = &state;
+    auto picture = draw_scene_picture(f.road, covers, encoder.get(), groups, 16, 8, context, options);
+    ASSERT_TRUE(picture) << picture.error().text;
+    EXPECT_TRUE(context.seen_items.contains(item));
+    const std::vector<uint8_t> px = read_rgba(f, std::move(encoder), *picture, 16, 8);
+    ASSERT_EQ(px.size(), 16u * 8 * 4);
+    const uint8_t* left = &px[(4 * 16 + 3) * 4];
+    const uint8_t* right = &px[(4 * 16 + 12) * 4];
+    for (const uint8_t* px_at : {left, right}) {
+        EXPECT_EQ(px_at[0], 0);
+        EXPECT_EQ(px_at[1], 255);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::render

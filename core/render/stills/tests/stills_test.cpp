@@ -35,6 +35,14 @@ TEST(StillBudget, TheOldestGoFirstAndPicturesOnAirInTheLastMinuteStay) {
     }
     EXPECT_EQ(room_for_reads(1000, 600, 300), 100u);
     EXPECT_EQ(room_for_reads(1000, 600, 500), 0u);
+    // Sizes past 64 bits saturate rather than wrap into room that isn't there.
+    EXPECT_EQ(room_for_reads(1000, 600, UINT64_MAX), 0u);
+    const Evictions huge = choose_evictions({{"a.png", UINT64_MAX, std::nullopt},
+                                             {"b.png", UINT64_MAX, std::nullopt},
+                                             {"c.png", 10, now}},
+                                            1000, now);
+    EXPECT_EQ(huge.paths, (std::vector<std::string>{"a.png", "b.png"}));
+    EXPECT_EQ(huge.kept_bytes, 10u);
 }
 
 TEST(StillBudget, BackgroundReadsTakeWhatFitsRecentlyShownFirst) {

@@ -1,0 +1,46 @@
+#pragma once
+// One tick's pictures on their way to the consumers: the main drawing with what the preview
+// wanted of it, and the further sizes drawn for outputs.
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "ffi/clock/draw_decision.h"
+#include "ffi/clock/grid_time.h"
+#include "ffi/clock/program_source.h"
+
+namespace tandra::clock {
+
+// One read-back of the frame: pending while its ticket is set, ready with its frame, failed, or
+// absent (nothing was drawn). Only a ready slot gives its consumers a picture.
+struct ReadbackSlot {
+    std::optional<ReadbackTicket> ticket;
+    std::optional<DrawnFrame> frame;
+    bool failed = false;
+
+    bool pending() const { return ticket.has_value(); }
+};
+
+struct PendingMain {
+    ReadbackSlot slot;
+    FrameSize encode_size;
+    bool mailbox_wanted = false;  // the preview wanted a size and needed a new picture
+    FrameSize preview_size;
+};
+
+struct ExtraPicture {
+    FrameSize size;
+    ReadbackSlot slot;
+};
+
+struct PendingFrame {
+    GridInstant pts;
+    uint64_t frame_no = 0;
+    int64_t unix_ms = 0;
+    TickSnapshot snapshot;
+    std::optional<PendingMain> main;
+    std::vector<ExtraPicture> extra_pictures;
+};
+
+}  // namespace tandra::clock

@@ -1,0 +1,27 @@
+#include "ffi/clock/program_source.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+
+#include "ffi/clock/frame_delivery.h"
+
+namespace tandra::clock {
+
+Result<SharedPicture> ProgramRenderer::draw_encoder_picture(const TickSnapshot& snapshot,
+                                                            int64_t unix_ms, uint32_t width,
+                                                            uint32_t height, bool nv12) {
+    if (nv12) {
+        return fail("this renderer draws no NV12 pictures");
+    }
+    DrawnFrame frame = TRY(draw_program(snapshot, unix_ms, width, height));
+    std::vector<uint8_t> packed = TRY(packed_bgra(frame));
+    return std::make_shared<const std::vector<uint8_t>>(std::move(packed));
+}
+
+Result<ReadbackPoll> ProgramRenderer::poll_readback(const ReadbackTicket& ticket, bool) {
+    return fail("no copy " + std::to_string(ticket.frame_number) + " of renderer " +
+                std::to_string(ticket.renderer_id) + " is in flight");
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,46 @@
+// Answers that need no device, through the C interface.
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "c_interface_support.h"
+#include "ffi/tandra_core.h"
+
+namespace tandra {
+namespace {
+
+using ffi_testing::take;
+
+TEST(TransitionPacks, AllPacksSortedByLowerCasedName) {
+    const std::string packs = take(core_transition_packs());
+    EXPECT_EQ(packs.rfind(R"([{"author":)", 0), 0u) << packs.substr(0, 200);
+    const size_t advanced = packs.find(R"("name":"Advanced mosaic")");
+    const size_t angular = packs.find(R"("name":"Angular")");
+    ASSERT_NE(advanced, std::string::npos);
+    ASSERT_NE(angular, std::string::npos);
+    EXPECT_LT(advanced, angular);
+    EXPECT_NE(packs.find(R"("id":"angular","layers":true)"), std::string::npos);
+    EXPECT_NE(packs.find(R"("id":"cube","layers":false)"), std::string::npos);
+    EXPECT_NE(packs.find(R"("word":"pack:angular")"), std::string::npos);
+    size_t entries = 0;
+    for (size_t at = packs.find("\"word\":"); at != std::string::npos;
+         at = packs.find("\"word\":", at + 1)) {
+        ++entries;
+    }
+    EXPECT_EQ(entries, 123u);
+}
+
+TEST(ShaderInfoEntry, AnswersForAFilterAndNullForAnythingElse) {
+    const std::string answer = take(core_shader_info(
+        R"({"id":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b","name":"Round","type_id":"tandra.shader",)"
+        R"("enabled":true,"props":{"values":{"shader":{"t":"text","v":"pulse"}}}})"));
+    EXPECT_EQ(answer.rfind(R"({"about":"The picture grows and shrinks)", 0), 0u) << answer;
+    EXPECT_NE(answer.find(R"("error":null,"name":"Pulse","params":[)"), std::string::npos) << answer;
+    EXPECT_EQ(take(core_shader_info("{}")), "(null)");
+    EXPECT_EQ(take(core_shader_info("\xff")), "(null)");
+    EXPECT_EQ(take(core_shader_info(nullptr)), "(null)");
+}
+
+}  // namespace
+}  // namespace tandra

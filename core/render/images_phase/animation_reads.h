@@ -1,0 +1,57 @@
+#pragma once
+// The animation reader: asked once about each picture file an image source shows, it answers on
+// its own thread whether the file holds frames to play, with every frame when it does. Animated
+// GIFs and WebPs are read; other files answer "not animated" and show their first frame.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "base/thread.h"
+#include "render/picture_reads/picture_read_queue.h"
+#include "render/pictures/picture_workers.h"
+#include "render/stills/animation_updates.h"
+
+namespace tandra::render {
+
+class AnimationReads {
+  public:
+    virtual ~AnimationReads() = default;
+    virtual void ask(const std::string& path) = 0;
+    // The answers so far, never waiting.
+    virtual std::vector<std::pair<std::string, AnimationResult>> take_answers() = 0;
+};
+
+// Read on the calling thread: several frames are an animation, one is not, and frames past the
+// first that can't be decoded (or need too much memory) can't be played.
+AnimationResult read_animation(const std::string& path, uint32_t max_side);
+
+// Answers wait two at a time at most (an animation's frames are large); the reader waits for
+// room. When its thread can't start, files are read where they are asked.
+class FileAnimationReads final : public AnimationReads {
+  public:
+    explicit FileAnimationReads(uint32_t max_side, const ThreadStarter& start = start_named_thread);
+    ~FileAnimationReads() override;
+    FileAnimationReads(const FileAnimationReads&) = delete;
+    FileAnimationReads& operator=(const FileAnimationReads&) = delete;
+
+    void ask(const std::string& path) override;
+    std::vector<std::pair<std::string, AnimationResult>> take_answers() override;
+    // For callers between frames: waits up to `wait` for an answer, taking none.
+    bool wait_for_answer(std::chrono::milliseconds wait);
+
+    struct Answers;
+
+  private:
+    uint32_t max_side_;
+    std::shared_ptr<PictureReadQueue> asks_;
+    std::shared_ptr<Answers> answers_;
+    std::optional<NamedThread> thread_;
+};
+
+}  // namespace tandra::render
