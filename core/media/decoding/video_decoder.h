@@ -7,6 +7,9 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "media/pictures/frame_ptr.h"
 
 extern "C" {
 #include <libavutil/pixfmt.h>
@@ -34,6 +37,12 @@ using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
 struct VideoDecoder {
     CodecContextPtr decoder;
     std::unique_ptr<HwDecodeChoice> hw;  // none on the processor
+    // Memory pictures reused as targets of copies off the card, all of one format and size.
+    std::vector<FramePtr> pool;
+    AVPixelFormat pool_format = AV_PIX_FMT_NONE;
+    int pool_width = 0;
+    int pool_height = 0;
+    std::optional<AVPixelFormat> transfer_format;  // learned on the first copy
     std::optional<uint64_t> fail_after;  // TANDRA_TEST_HWDEC_FAIL_AFTER
     std::optional<uint64_t> copy_delay_ms;  // TANDRA_TEST_HWDEC_DELAY_MS
     uint64_t copies = 0;
