@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "base/thread.h"
+#include "media/proxies/make_proxy.h"
 #include "media/proxies/proxy_key.h"
 #include "media/proxies/proxy_names.h"
 
@@ -135,6 +136,14 @@ ProxyStatus ProxyJobs::run(const ProxyKey& job) const {
                  job.source.c_str(), job.height, seconds, error ? uintmax_t{0} : bytes / 1024);
     trim_proxy_folder(folder_, proxy_folder_limit, final_path);
     return Ready{final_path};
+}
+
+ProxyStatus request_proxy(const std::string& source, uint64_t length,
+                          std::optional<fs::file_time_type> modified, uint32_t height,
+                          std::array<double, 4> crop) {
+    // Never destroyed: a worker may be in the middle of a proxy when the process ends.
+    static ProxyJobs* const jobs = new ProxyJobs(proxy_folder(), make_proxy);
+    return jobs->request(source, length, modified, height, crop);
 }
 
 }  // namespace tandra

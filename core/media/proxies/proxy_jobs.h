@@ -76,4 +76,10 @@ class ProxyJobs {
     std::vector<std::jthread> workers_;
 };
 
+// The process's proxies, in the proxy folder, made by the encoder program; the two workers start
+// with the first request and run until the process ends.
+ProxyStatus request_proxy(const std::string& source, uint64_t length,
+                          std::optional<std::filesystem::file_time_type> modified,
+                          uint32_t height, std::array<double, 4> crop);
+
 }  // namespace tandra
