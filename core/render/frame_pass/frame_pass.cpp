@@ -26,7 +26,7 @@ int64_t wall_now(const FramePassState& state) {
 
 // Every scene a transition involves: those it comes from (an interrupted one's too), then its
 // own target.
-void transition_scenes(const CanvasTransition& transition, std::vector<Uuid>& scenes) {
+void transition_scenes(const RunningTransition& transition, std::vector<Uuid>& scenes) {
     if (const auto* scene = std::get_if<Uuid>(&transition.from)) {
         scenes.push_back(*scene);
     } else if (const auto& earlier = std::get<1>(transition.from)) {
@@ -86,7 +86,7 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
     const auto running = state.transitions.find(canvas);
     drawn_directly = !(kind == RenderKind::Program && running != state.transitions.end());
     if (!drawn_directly) {
-        const CanvasTransition transition = running->second;
+        const RunningTransition transition = running->second;
         TransitionDraw draw{road,
                             state.covers,
                             frame.encoder.get(),

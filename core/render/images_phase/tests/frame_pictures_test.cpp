@@ -87,8 +87,8 @@ struct PictureFixture : testing::RoadFixture {
 
     PictureFixture() {
         EXPECT_TRUE(testing::write_gif(file, 2, 2, {{0, 0, 2, 2, {1, 1, 1, 1}, 10}}));
-        snapshot.sources.insert_or_assign(source,
-                                          std::make_shared<const Source>(image_source(source, file)));
+        snapshot.sources.insert_or_assign(
+            source, std::make_shared<const Source>(image_source(source, file)));
     }
     ~PictureFixture() { fs::remove_all(dir); }
 
