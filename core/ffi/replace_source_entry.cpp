@@ -2,6 +2,7 @@
 // source, carrying the old content's filters that suit it and rescaling its crop, and a report of
 // what the plan does. Reads the latest published snapshot and changes nothing.
 
+#include <cmath>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -28,6 +29,11 @@
 
 namespace tandra {
 namespace {
+
+bool sizes_are_finite(const Sizes& sizes) {
+    return std::isfinite(sizes.old_size[0]) && std::isfinite(sizes.old_size[1]) &&
+           std::isfinite(sizes.new_size[0]) && std::isfinite(sizes.new_size[1]);
+}
 
 std::optional<Uuid> id_member(const json::Value& request, std::string_view name) {
     const json::Value* member = request.find(name);
@@ -100,11 +106,19 @@ char* core_layer_replace_source_plan(TandraCore* core, const char* request_json)
         if (!item) {
             return error_reply("bad layer id");
         }
+        // Sizes that do not read refuse the plan: planning without them would keep crops the
+        // caller asked to rescale.
         std::optional<Sizes> sizes;
-        if (const json::Value* member = request->find("sizes")) {
-            if (auto read = json::read_value<Sizes>(*member)) {
-                sizes = std::move(*read);
-            }  // unreadable sizes count as none given
+        if (const json::Value* member = request->find("sizes"); member != nullptr &&
+                                                                !member->is_null()) {
+            auto read = json::read_value<Sizes>(*member);
+            if (!read) {
+                return error_reply("bad sizes: " + read.error().text());
+            }
+            if (!sizes_are_finite(*read)) {
+                return error_reply("bad sizes: a size is not a finite number");
+            }
+            sizes = std::move(*read);
         }
         std::optional<commands::CreateSource> create;
         if (const json::Value* member = request->find("create")) {

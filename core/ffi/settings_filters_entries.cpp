@@ -34,7 +34,7 @@ std::optional<Settings> settings_argument(const char* text) {
     return settings ? std::optional(std::move(*settings)) : std::nullopt;
 }
 
-// {"applied": [[source id, [setting names]]], "skipped": [source ids]}
+// {"applied": [[source id, [setting names]]], "skipped": [{"reason", "source"}]}
 char* settings_paste_answer(const SettingsPaste& plan) {
     json::Array applied;
     for (const auto& [source, names] : plan.applied) {
@@ -42,7 +42,10 @@ char* settings_paste_answer(const SettingsPaste& plan) {
     }
     json::Array skipped;
     for (const SkippedTarget& target : plan.skipped) {
-        skipped.push_back(id_json(target.source));
+        json::Object entry;
+        entry.emplace("reason", target.reason);
+        entry.emplace("source", id_json(target.source));
+        skipped.emplace_back(std::move(entry));
     }
     json::Object report;
     report.emplace("applied", std::move(applied));

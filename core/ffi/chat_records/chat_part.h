@@ -12,6 +12,9 @@
 
 namespace tandra {
 
+// A chat tag is a name only, never the variant's position.
+inline constexpr json::ReadOptions never_by_position{.tag_index = json::TagIndex::never};
+
 namespace chat_parts {
 struct Text {
     std::string text;
@@ -80,7 +83,8 @@ constexpr auto describe(json::As<Self>) {
         json::struct_variant<Emote>("emote", "Emote"),
         json::struct_variant<Mention>("mention", "Mention"),
         json::struct_variant<Link>("link", "Link"),
-        json::struct_variant<Styled>("styled", "Styled"));
+        json::struct_variant<Styled>("styled", "Styled"))
+        .with_options(never_by_position);
 }
 }  // namespace chat_parts
 
@@ -103,7 +107,8 @@ namespace chat_states {
 template <std::same_as<ChatState> Self>
 constexpr auto describe(json::As<Self>) {
     return json::internally_tagged<Self>("State", "t", json::unit_variant<Live>("live", "Live"),
-                                         json::struct_variant<Deleted>("deleted", "Deleted"));
+                                         json::struct_variant<Deleted>("deleted", "Deleted"))
+        .with_options(never_by_position);
 }
 }  // namespace chat_states
 

@@ -39,4 +39,19 @@ std::expected<Session, std::string> read_saved_session(std::string_view stored) 
                            " (" + std::to_string(stored.size()) + " bytes)");
 }
 
+SavedSessionLoad saved_session_from_entry(
+    const std::expected<std::optional<std::string>, std::string>& entry) {
+    if (!entry) {
+        return SessionStoreUnreadable{entry.error()};
+    }
+    if (!entry->has_value()) {
+        return NoSavedSession{};
+    }
+    auto session = read_saved_session(**entry);
+    if (!session) {
+        return SessionUnreadable{std::move(session).error()};
+    }
+    return std::move(*session);
+}
+
 }  // namespace tandra

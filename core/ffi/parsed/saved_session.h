@@ -4,8 +4,10 @@
 #include <concepts>
 #include <cstdint>
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "json/record_describe.h"
 
@@ -32,5 +34,24 @@ constexpr auto describe(json::As<Self>) {
 // " error at line L column C (N bytes)". The stored text holds tokens, so neither it nor the
 // reader's message (which may quote it) is ever put into that text.
 std::expected<Session, std::string> read_saved_session(std::string_view stored);
+
+// What start-up finds in the credential store's "session" entry.
+struct NoSavedSession {
+    friend bool operator==(const NoSavedSession&, const NoSavedSession&) = default;
+};
+struct SessionStoreUnreadable {
+    std::string text;  // the store's own error
+    friend bool operator==(const SessionStoreUnreadable&, const SessionStoreUnreadable&) = default;
+};
+struct SessionUnreadable {
+    std::string text;  // as read_saved_session gives it
+    friend bool operator==(const SessionUnreadable&, const SessionUnreadable&) = default;
+};
+using SavedSessionLoad =
+    std::variant<NoSavedSession, SessionStoreUnreadable, SessionUnreadable, Session>;
+
+// `entry` is the store's answer: the stored text, no entry, or the store's error.
+SavedSessionLoad saved_session_from_entry(
+    const std::expected<std::optional<std::string>, std::string>& entry);
 
 }  // namespace tandra

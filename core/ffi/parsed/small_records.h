@@ -1,7 +1,6 @@
 #pragma once
-// Small records that arrive inside parsed JSON: the application whose sound is captured, a
-// downloadable gallery asset, a stalled hardware encoder, and the software H.264 encoder's
-// options.
+// Small records that arrive inside parsed JSON: a downloadable gallery asset and the software
+// H.264 encoder's options.
 
 #include <concepts>
 #include <cstdint>
@@ -14,23 +13,6 @@
 #include "json/value.h"
 
 namespace tandra {
-
-// The application an application-audio source captures.
-struct ApplicationIdentity {
-    std::string executable;  // the program's file name
-    std::optional<std::string> bundle_id;
-    std::string name;  // the name shown
-
-    friend bool operator==(const ApplicationIdentity&, const ApplicationIdentity&) = default;
-};
-
-// bundle_id may be left out of an array, but name may not, so an array must reach name.
-template <std::same_as<ApplicationIdentity> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::record("ApplicationIdentity", json::required("executable", &Self::executable),
-                        json::optional_defaulted("bundle_id", &Self::bundle_id),
-                        json::required("name", &Self::name));
-}
 
 // One downloadable file of a gallery item.
 struct Asset {
@@ -49,27 +31,6 @@ constexpr auto describe(json::As<Self>) {
         "Asset", json::required("url", &Self::url), json::required("sha256", &Self::sha256),
         json::required("size", &Self::size), json::optional_defaulted("width", &Self::width),
         json::optional_defaulted("height", &Self::height));
-}
-
-// A graphics card's hardware encoder that stalled: the next start of a stream encodes in
-// software until the user asks to try the card again.
-struct Stalled {
-    std::string encoder;  // "h264_nvenc", "h264_amf", "h264_qsv", ...
-    std::string card;
-    std::optional<std::string> pci;
-    std::string driver;
-    std::string why;
-    uint64_t when = 0;
-
-    friend bool operator==(const Stalled&, const Stalled&) = default;
-};
-
-template <std::same_as<Stalled> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::record(
-        "Stalled", json::required("encoder", &Self::encoder), json::required("card", &Self::card),
-        json::optional_defaulted("pci", &Self::pci), json::defaulted("driver", &Self::driver),
-        json::defaulted("why", &Self::why), json::defaulted("when", &Self::when));
 }
 
 enum class RateControl : uint8_t { cbr, vbr, crf };
@@ -108,11 +69,7 @@ constexpr auto describe(json::As<Self>) {
 }
 
 // From a parsed value: an object by member names, an array by position.
-std::expected<ApplicationIdentity, json::ReadError> read_application_identity(
-    const json::Value& value);
 std::expected<Asset, json::ReadError> read_asset(const json::Value& value);
-std::expected<Stalled, json::ReadError> read_stalled(const json::Value& value);
-std::expected<std::vector<Stalled>, json::ReadError> read_stalled_list(const json::Value& value);
 std::expected<X264Options, json::ReadError> read_x264_options(const json::Value& value);
 
 }  // namespace tandra

@@ -12,6 +12,7 @@
 
 #include "json/record_describe.h"
 #include "json/value.h"
+#include "model/records/output_selection.h"
 
 namespace tandra {
 
@@ -145,25 +146,6 @@ constexpr auto describe(json::As<Self>) {
         json::defaulted("follow_mute", &Self::follow_mute),
         json::defaulted("tuning", &Self::tuning),
         json::optional_defaulted("calibration", &Self::calibration));
-}
-
-// The canvas an output uses.
-enum class OutputCanvas : uint8_t { main, vertical, both };
-
-template <std::same_as<OutputCanvas> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::unit_enum<Self>("OutputCanvas", "main", "vertical", "both");
-}
-
-struct OutputSelection {
-    OutputCanvas canvas = OutputCanvas::main;
-
-    friend bool operator==(const OutputSelection&, const OutputSelection&) = default;
-};
-
-template <std::same_as<OutputSelection> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::record("OutputSelection", json::defaulted("canvas", &Self::canvas));
 }
 
 // What an imported bundle says it is based on.

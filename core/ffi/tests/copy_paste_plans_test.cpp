@@ -110,7 +110,8 @@ TEST_F(CopyPaste, APlanRefusesABadRecordBeforeABadList) {
     EXPECT_EQ(take(core_filters_paste_plan(core.get(), caption.c_str(), "x")),
               error("bad layer list"));
     EXPECT_EQ(take(core_source_settings_paste_plan(
-                  core.get(), R"({"version":1,"type_id":"tandra.text","props":{}})", "x")),
+                  core.get(), R"({"version":1,"type_id":"tandra.text","props":{"values":{}}})",
+                  "x")),
               error("bad source list"));
     EXPECT_EQ(take(core_layer_style_paste_plan(nullptr, "{}", "[]")), error("null core"));
 }
@@ -125,7 +126,7 @@ TEST_F(CopyPaste, ATransformCopyOfALayerFillingTheCanvasHasNothingToCopy) {
 TEST_F(CopyPaste, SettingsAreCopiedAndPastedOntoSourcesOfTheSameKind) {
     EXPECT_EQ(take(core_source_settings_copy(core.get(), caption.c_str())),
               R"({"settings":{"from":")" + caption +
-                  R"(","props":{},"type_id":"tandra.text","version":1}})");
+                  R"(","props":{"values":{}},"type_id":"tandra.text","version":1}})");
     EXPECT_EQ(take(core_source_settings_copy(core.get(), nobody.c_str())),
               error("there's no source " + nobody));
     EXPECT_EQ(take(core_source_settings_copy(core.get(), nullptr)), error("bad source id"));
@@ -133,10 +134,18 @@ TEST_F(CopyPaste, SettingsAreCopiedAndPastedOntoSourcesOfTheSameKind) {
     const std::string targets = R"([")" + subtitle + R"(",")" + backdrop + R"("])";
     EXPECT_EQ(take(core_source_settings_paste_plan(
                   core.get(),
-                  R"({"version":1,"type_id":"tandra.text","props":{"text":{"t":"text","v":"Hi"}}})",
+                  R"({"version":1,"type_id":"tandra.text",)"
+                  R"("props":{"values":{"text":{"t":"text","v":"Hi"}}}})",
                   targets.c_str())),
-              R"({"commands":[],"report":{"applied":[[")" + subtitle + R"(",[]]],"skipped":[")" +
-                  backdrop + R"("]}})");
+              R"({"commands":[],"report":{"applied":[[")" + subtitle + R"(",[]]],"skipped":[)"
+                  R"({"reason":"a different kind of source","source":")" +
+                  backdrop + R"("}]}})");
+    // A copy without a version is of the first format; a source that is gone is named so.
+    const std::string gone = R"([")" + nobody + R"("])";
+    EXPECT_EQ(take(core_source_settings_paste_plan(core.get(), R"({"type_id":"tandra.text","props":{}})",
+                                                   gone.c_str())),
+              R"({"commands":[],"report":{"applied":[],"skipped":[{"reason":"not found","source":")" +
+                  nobody + R"("}]}})");
 }
 
 TEST_F(CopyPaste, AFilterPasteFromASourceWithoutFiltersPlansNothing) {
@@ -184,10 +193,28 @@ TEST_F(CopyPaste, AReplacementWithAnExistingSourceSwapsTheLayerOntoIt) {
     EXPECT_EQ(plan, R"({"commands":[{"cmd":"replace_item_source","item":")" + caption_layer +
                         R"(","source":")" + backdrop +
                         R"("}],"report":{"carried":[],"crop_rescaled":false,"dropped":[]}})");
-    // Sizes that do not read plan as if none were given.
-    const std::string unreadable_sizes =
-        R"({"item":")" + caption_layer + R"(","sizes":"big","source":")" + backdrop + R"("})";
-    EXPECT_EQ(take(core_layer_replace_source_plan(core.get(), unreadable_sizes.c_str())), plan);
+    // Sizes given as null are none given; sizes that do not read, or are not finite, refuse the
+    // plan rather than plan it without the crop rescaling they asked for.
+    const auto with_sizes = [&](const std::string& sizes) {
+        const std::string text = R"({"item":")" + caption_layer + R"(","sizes":)" + sizes +
+                                 R"(,"source":")" + backdrop + R"("})";
+        return take(core_layer_replace_source_plan(core.get(), text.c_str()));
+    };
+    EXPECT_EQ(with_sizes("null"), plan);
+    const std::pair<std::string, std::string> refused[] = {
+        {R"("big")", R"(bad sizes: invalid type: string \"big\", expected struct Sizes)"},
+        {R"({"old":[1,2]})", "bad sizes: missing field `new`"},
+        {R"({"old":[1,2],"new":[3]})",
+         "bad sizes: invalid length 1, expected an array of length 2"},
+        {R"([[1,2],[3,"4"]])", R"(bad sizes: invalid type: string \"4\", expected f64)"},
+    };
+    for (const auto& [sizes, message] : refused) {
+        EXPECT_EQ(with_sizes(sizes), R"({"error":")" + message + R"("})") << sizes;
+    }
+    // A number beyond a 64-bit float never reaches the plan as an infinity.
+    for (const std::string sizes : {R"({"old":[1e400,2],"new":[3,4]})", R"([[1,2],[3,-1e999]])"}) {
+        EXPECT_EQ(with_sizes(sizes), error("bad request")) << sizes;
+    }
 }
 
 TEST_F(CopyPaste, AReplacementWithANewSourcePrefersItOverAnExistingOne) {
@@ -198,7 +225,8 @@ TEST_F(CopyPaste, AReplacementWithANewSourcePrefersItOverAnExistingOne) {
     // The old source, which nothing else shows, is renamed out of the new one's way.
     EXPECT_EQ(take(core_layer_replace_source_plan(core.get(), request.c_str())),
               R"({"commands":[{"cmd":"rename","id":")" + caption +
-                  R"x(","name":"Caption (replaced)"},{"cmd":"create_source","id":")x" + fresh +
+                  R"x(","name":"Caption (replaced)"},{"audio":null,"cmd":"create_source","id":")x" +
+                  fresh +
                   R"(","name":"Title","props":{"values":{}},"type_id":"tandra.text"},)"
                   R"({"cmd":"replace_item_source","item":")" +
                   caption_layer + R"(","source":")" + fresh +

@@ -26,13 +26,14 @@ namespace tandra {
 struct Settings {
     uint32_t version = 1;
     std::string type_id;  // pasting needs the same
-    PropertyMap props;
+    PropertyBag props;
     std::optional<Uuid> from;  // the source copied from
     friend bool operator==(const Settings&, const Settings&) = default;
 };
 template <std::same_as<Settings> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::record("Settings", json::required("version", &Self::version),
+    // A copy made before the format carried its version is the first format.
+    return json::record("Settings", json::defaulted("version", &Self::version),
                         json::required("type_id", &Self::type_id),
                         json::required("props", &Self::props),
                         json::optional_defaulted("from", &Self::from).omit_when(json::when_none));

@@ -44,16 +44,16 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
                                         FramePhases& phases, const ModelState& snapshot,
                                         const CanvasLayout& layout, const Uuid& canvas,
                                         const Uuid& scene, RenderKind kind, uint32_t width,
-                                        uint32_t height, int64_t draw_time) {
+                                        uint32_t height, DrawContext& context,
+                                        bool& drawn_directly) {
     const gpu::Procs& procs = road.device.procs();
     WGPUCommandEncoderDescriptor descriptor{};
     descriptor.label = {"frame", 5};
     RenderedFrame frame;
     frame.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(road.device.raw(), &descriptor),
                                procs.CommandEncoderRelease);
-    DrawContext context;
-    const SceneDrawOptions options{canvas, scene_mode(kind), &state.layer_state,
-                                   phases.scene_services()};
+    TimedSceneServices services(phases.scene_services(), snapshot, state.scene_draw_times);
+    const SceneDrawOptions options{canvas, scene_mode(kind), &state.layer_state, &services};
     // A failed draw leaves the layer state as it was before the frame.
     CanvasLayerState before = state.layer_state;
     auto restored = [&](RenderError error) {
@@ -61,8 +61,9 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
         return std::unexpected(std::move(error));
     };
     const auto running = state.transitions.find(canvas);
-    if (kind == RenderKind::Program && running != state.transitions.end()) {
-        const RunningTransition transition = running->second;
+    drawn_directly = !(kind == RenderKind::Program && running != state.transitions.end());
+    if (!drawn_directly) {
+        const CanvasTransition transition = running->second;
         TransitionDraw draw{road,
                             state.covers,
                             frame.encoder.get(),
@@ -71,7 +72,7 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
                             [&](const Uuid& id) { return scene_groups(layout, scene, id); },
                             [&](const Uuid& id) { return snapshot.scenes.find(id) != nullptr; },
                             phases.transition_services(),
-                            draw_time};
+                            state.frame_time_ms};  // the last tick's, for every picture
         auto drawn = draw_transition(draw, transition, width, height);
         if (!drawn) {
             return restored(std::move(drawn.error()));
@@ -185,16 +186,21 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         state.phase_times.add("layout", start, end);
         start = end;
     }
+    DrawContext context;
+    bool drawn_directly = false;
     RenderedFrame frame = TRY(draw_canvas(road, state, phases, snapshot, *layout, canvas_id,
                                           request.scene, kind, request.width, request.height,
-                                          draw_time));
+                                          context, drawn_directly));
     {
         const auto end = PhaseTimes::Clock::now();
         state.phase_times.add("draw", start, end);
         start = end;
     }
     if (main_program) {
-        timed(state, "ambient", start, [&] { phases.sample_ambient_scenes(snapshot); });
+        timed(state, "ambient", start, [&] {
+            phases.sample_ambient_scenes_drawn(snapshot, context,
+                                               drawn_directly ? &frame.picture : nullptr);
+        });
     }
     frame.result.bind_groups = road.bind_group_count - groups_before;
     return frame;

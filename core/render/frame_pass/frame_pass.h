@@ -17,6 +17,7 @@
 #include "model/state/model_state.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/frame_pass/phase_times.h"
+#include "render/frame_pass/scene_draw_times.h"
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/frames/frame_result.h"
 #include "render/frames/frame_road.h"
@@ -54,11 +55,12 @@ struct FramePassState {
     std::optional<std::pair<Uuid, Uuid>> second_output;  // a further canvas and its scene
     uint64_t oom_count_seen = 0;
     PhaseTimes phase_times;
+    SceneDrawTimes scene_draw_times;  // by "draw: " and the scene's name
     CoverRecords covers;
     // Per canvas: the items drawn through their own pictures, kept from frame to frame.
     CanvasLayerState layer_state;
     // The transition running on each canvas, by canvas id.
-    std::unordered_map<Uuid, RunningTransition, UuidHash> transitions;
+    std::unordered_map<Uuid, CanvasTransition, UuidHash> transitions;
     // The wall clock in Unix milliseconds (0 before 1970).
     std::function<int64_t()> wall_ms;
 };

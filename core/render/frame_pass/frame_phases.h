@@ -15,6 +15,7 @@
 #include "render/layout/laid_out_scene.h"
 #include "render/quads/layer_coverage.h"
 #include "render/quads/quad_batches.h"
+#include "render/scenes/draw_context.h"
 #include "render/scenes/scene_groups.h"
 #include "render/scenes/scene_services.h"
 #include "render/transitions/draw_transition.h"
@@ -59,6 +60,12 @@ class FramePhases {
     virtual void filters(const ModelState&) {}
     virtual void sample_ambient_sources(const ModelState&) {}
     virtual void sample_ambient_scenes(const ModelState&) {}
+    // The same, reusing the nested scenes the frame drew and, when the asked scene was drawn
+    // directly (no transition), the frame's own picture.
+    virtual void sample_ambient_scenes_drawn(const ModelState& snapshot, const DrawContext&,
+                                             const GpuPicture* /*frame*/) {
+        sample_ambient_scenes(snapshot);
+    }
 
     // The canvas showing `scene` at `time_ms`; none when it can't be laid out.
     virtual std::optional<CanvasLayout> lay_out_canvas(const ModelState&, const Uuid& /*canvas*/,

@@ -230,7 +230,12 @@ RenderResult<GpuPicture> draw_scene_picture(FrameRoad& road, CoverRecords& cover
     }
     context.lighting = context.lighting || groups.plain;
     const PixelSize size{std::max(width, 1u), std::max(height, 1u)};
+    const auto start = std::chrono::steady_clock::now();
     GpuPicture top = TRY(scene_draw.draw(groups.top, size, 1.0, "program", groups.plain));
+    scene_draw.services.add_draw_time(
+        groups.top.scene,
+        std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+            .count());
     if (top->spec.width != size.width || top->spec.height != size.height) {
         return scaled_into_program(road, covers, encoder, top, size);
     }

@@ -58,7 +58,8 @@ RenderResult<ItemLayerPicture> draw_pass(FrameRoad& road, WGPUCommandEncoder enc
     if (auto written = gpu::write_buffer(road.device, buffer->get(), 0, block); !written) {
         return device_failure(written.error());
     }
-    auto params = create_buffer_group(road.device, road.pipelines.filter_params.get(), buffer->get());
+    auto params =
+        create_buffer_group(road.device, road.pipelines.filter_params.get(), buffer->get());
     if (!params) {
         return device_failure(params.error());
     }
@@ -76,8 +77,8 @@ RenderResult<ItemLayerPicture> draw_pass(FrameRoad& road, WGPUCommandEncoder enc
     }
     const std::array<WGPUBindGroup, 4> groups{input, input, road.pipelines.placeholder_group.get(),
                                               params->get()};
-    if (auto encoded =
-            encode_full_screen_pass(road.device, encoder, pack.pipeline, groups, target->view.get());
+    if (auto encoded = encode_full_screen_pass(road.device, encoder, pack.pipeline, groups,
+                                               target->view.get());
         !encoded) {
         return device_failure(encoded.error());
     }
@@ -87,8 +88,8 @@ RenderResult<ItemLayerPicture> draw_pass(FrameRoad& road, WGPUCommandEncoder enc
         return device_failure(bound.error());
     }
     ++road.bind_group_count;
-    return ItemLayerPicture{
-        "", std::move(target), std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*bound))};
+    return ItemLayerPicture{"", std::move(target),
+                            std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*bound))};
 }
 
 }  // namespace
@@ -104,9 +105,8 @@ PixelSize layer_transition_size(const PlacedLayer& layer, uint32_t height_px,
             side(distance(c[0], c[3]) * height_px, limit)};
 }
 
-std::vector<uint8_t> layer_transition_block(PixelSize size, double progress,
-                                            uint32_t input_alpha, bool opaque_second,
-                                            const std::array<float, 4>& rect,
+std::vector<uint8_t> layer_transition_block(PixelSize size, double progress, uint32_t input_alpha,
+                                            bool opaque_second, const std::array<float, 4>& rect,
                                             std::span<const std::array<float, 4>> params) {
     std::vector<float> floats{static_cast<float>(size.width),
                               static_cast<float>(size.height),
@@ -132,8 +132,7 @@ std::vector<uint8_t> layer_transition_block(PixelSize size, double progress,
 }
 
 RenderResult<void> draw_layer_pack_transitions(FrameRoad& road, WGPUCommandEncoder encoder,
-                                               const SceneGroup& group,
-                                               const DrawContext& context,
+                                               const SceneGroup& group, const DrawContext& context,
                                                OverridePictures& overrides, uint32_t height_px,
                                                PackTransitions& packs) {
     const uint32_t device_side = road.device.limits().maxTextureDimension2D;

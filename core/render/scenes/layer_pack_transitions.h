@@ -34,23 +34,20 @@ class PackTransitions {
 
 // The layer's size on screen: its top and left edges times `height_px`, rounded, each side
 // 1 to the smaller of `device_side` and 4096.
-PixelSize layer_transition_size(const PlacedLayer& layer, uint32_t height_px,
-                                uint32_t device_side);
+PixelSize layer_transition_size(const PlacedLayer& layer, uint32_t height_px, uint32_t device_side);
 
 // The parameter block of one layer's pass: size, texel size, time 0, progress, the input's
 // alpha mode, the second picture's (2 opaque or 1 premultiplied), the layer's source rectangle,
 // then the parameters (one zero block when there are none).
-std::vector<uint8_t> layer_transition_block(PixelSize size, double progress,
-                                            uint32_t input_alpha, bool opaque_second,
-                                            const std::array<float, 4>& rect,
+std::vector<uint8_t> layer_transition_block(PixelSize size, double progress, uint32_t input_alpha,
+                                            bool opaque_second, const std::array<float, 4>& rect,
                                             std::span<const std::array<float, 4>> params);
 
 // For each run in order: its transition (or "fade" when it can't be had; neither: the run is
 // left alone) over each covered layer's current picture (an override before it, premultiplied,
 // else the layer's own), the result replacing the layer's override.
 RenderResult<void> draw_layer_pack_transitions(FrameRoad& road, WGPUCommandEncoder encoder,
-                                               const SceneGroup& group,
-                                               const DrawContext& context,
+                                               const SceneGroup& group, const DrawContext& context,
                                                OverridePictures& overrides, uint32_t height_px,
                                                PackTransitions& packs);
 

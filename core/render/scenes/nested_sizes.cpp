@@ -110,8 +110,9 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
             const int64_t ng = lookup.at(id);
             SceneGroup& nested = group_at(groups, ng);
             const bool exact_here =
-                places[id].size() == 1 && !has_pass_filters(nested.filters) && !exact.contains(id) &&
-                !in_spans(group, i) && !group.layout.crop_overrides.contains(i) && flat(layer) &&
+                places[id].size() == 1 && !has_pass_filters(nested.filters) &&
+                !exact.contains(id) && !in_spans(group, i) &&
+                !group.layout.crop_overrides.contains(i) && flat(layer) &&
                 std::none_of(nested.valued.begin(), nested.valued.end(),
                              [](double v) { return v > 0; }) &&
                 std::abs(layer.crop[2] - layer.crop[0]) >= 1e-9 &&
@@ -173,6 +174,13 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
         }
         if (!raised) {
             break;
+        }
+    }
+
+    // A clip wall shows its scenes at any size it likes, whatever the layers say.
+    for (const SceneGroup& group : groups.nested) {
+        if (group.in_clip_wall) {
+            needed[group.scene] = height;
         }
     }
 

@@ -6,13 +6,23 @@
 namespace tandra::render {
 namespace {
 
-constexpr std::array<std::string_view, 17> pass_kinds{
-    "tandra.filter.blur",       "tandra.filter.glow",        "tandra.filter.neon",
-    "tandra.filter.crop",       "tandra.filter.mask",        "tandra.filter.freeze",
-    "tandra.filter.effect",     "tandra.filter.shadow",      "tandra.filter.shader",
-    "tandra.filter.scroll",     "tandra.filter.outline",     "tandra.filter.develop",
-    "tandra.filter.ambient",    "tandra.filter.chroma_key",  "tandra.filter.bg_removal",
-    "tandra.filter.color_grade", "tandra.filter.color_correction"};
+constexpr std::array<std::string_view, 17> pass_kinds{"tandra.filter.blur",
+                                                      "tandra.filter.glow",
+                                                      "tandra.filter.neon",
+                                                      "tandra.filter.crop",
+                                                      "tandra.filter.mask",
+                                                      "tandra.filter.freeze",
+                                                      "tandra.filter.effect",
+                                                      "tandra.filter.shadow",
+                                                      "tandra.filter.shader",
+                                                      "tandra.filter.scroll",
+                                                      "tandra.filter.outline",
+                                                      "tandra.filter.develop",
+                                                      "tandra.filter.ambient",
+                                                      "tandra.filter.chroma_key",
+                                                      "tandra.filter.bg_removal",
+                                                      "tandra.filter.color_grade",
+                                                      "tandra.filter.color_correction"};
 
 bool active(const SceneFilter& filter) {
     return filter.enabled && filter_kind_has_pass(filter.type_id);

@@ -60,6 +60,8 @@ struct SceneGroup {
     std::vector<ItemSpan> item_spans;
     std::vector<LayerTransitionRun> layer_transitions;
     std::vector<double> valued;  // an entry above 0 keeps the scene from being pixel-exact
+    // A clip wall of the collection lists the scene: it is needed at the full target height.
+    bool in_clip_wall = false;
 };
 
 struct SceneGroups {

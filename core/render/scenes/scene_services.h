@@ -35,8 +35,7 @@ class SceneServices {
     virtual RenderResult<std::optional<GpuPicture>> draw_lit_scene(WGPUCommandEncoder,
                                                                    const SceneGroup&,
                                                                    size_t /*filter*/, PixelSize,
-                                                                   double /*scale*/,
-                                                                   DrawContext&) {
+                                                                   double /*scale*/, DrawContext&) {
         return std::nullopt;
     }
 
@@ -48,7 +47,8 @@ class SceneServices {
 
     // The picture of `layer` (an index into the group's layers) of the span's item; none: the
     // layer's own picture.
-    virtual std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder, ItemLayerRecord& record,
+    virtual std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder,
+                                                         ItemLayerRecord& record,
                                                          const ItemSpan& span, uint64_t layer) {
         const uint64_t k = layer - span.first;
         if (k < record.layers.size() && record.layers[k] && record.layers[k]->group) {

@@ -32,19 +32,18 @@ RenderResult<WGPUBindGroup> bind_picture(FrameRoad& road, PassResources& kept,
     return kept.groups.back().get();
 }
 
-RenderResult<WGPUBindGroup> bind_block(FrameRoad& road, PassResources& kept,
-                                       const TransitionMix& mix) {
-    auto buffer = gpu::create_buffer(road.device, "transition params", sizeof(TransitionMix),
+RenderResult<WGPUBindGroup> bind_bytes(FrameRoad& road, PassResources& kept, std::string_view label,
+                                       std::span<const uint8_t> bytes) {
+    auto buffer = gpu::create_buffer(road.device, label, bytes.size(),
                                      WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst);
     if (!buffer) {
         return device_failure(buffer.error());
     }
-    if (auto written = gpu::write_buffer(road.device, buffer->get(), 0,
-                                         {reinterpret_cast<const uint8_t*>(&mix), sizeof(mix)});
-        !written) {
+    if (auto written = gpu::write_buffer(road.device, buffer->get(), 0, bytes); !written) {
         return device_failure(written.error());
     }
-    auto group = create_buffer_group(road.device, road.pipelines.filter_params.get(), buffer->get());
+    auto group =
+        create_buffer_group(road.device, road.pipelines.filter_params.get(), buffer->get());
     if (!group) {
         return device_failure(group.error());
     }
@@ -53,10 +52,19 @@ RenderResult<WGPUBindGroup> bind_block(FrameRoad& road, PassResources& kept,
     return kept.groups.back().get();
 }
 
-RenderResult<GpuPicture> mix_pictures(TransitionDraw& draw, const GpuPicture& first,
-                                      const GpuPicture& second,
-                                      const std::optional<GpuPicture>& extra,
-                                      const TransitionMix& mix, uint32_t width, uint32_t height) {
+RenderResult<WGPUBindGroup> bind_block(FrameRoad& road, PassResources& kept,
+                                       const TransitionMix& mix) {
+    return bind_bytes(road, kept, "transition params",
+                      {reinterpret_cast<const uint8_t*>(&mix), sizeof(mix)});
+}
+
+// Two pictures (and an extra one) combined by `pipeline` into a new "transition" picture, the
+// block made by `block` bound last.
+template <typename Block>
+RenderResult<GpuPicture> combine(TransitionDraw& draw, WGPURenderPipeline pipeline,
+                                 const GpuPicture& first, const GpuPicture& second,
+                                 const std::optional<GpuPicture>& extra, Block block,
+                                 uint32_t width, uint32_t height) {
     FrameRoad& road = draw.road;
     TextureSpec spec;
     spec.label = "transition";
@@ -74,9 +82,9 @@ RenderResult<GpuPicture> mix_pictures(TransitionDraw& draw, const GpuPicture& fi
     const std::array<WGPUBindGroup, 4> groups{
         TRY(bind_picture(road, kept, first)), TRY(bind_picture(road, kept, second)),
         extra ? TRY(bind_picture(road, kept, *extra)) : road.pipelines.placeholder_group.get(),
-        TRY(bind_block(road, kept, mix))};
-    if (auto encoded = encode_full_screen_pass(road.device, draw.encoder, road.pipelines.fs_mix.get(),
-                                               groups, target->view.get());
+        TRY(block(kept))};
+    if (auto encoded = encode_full_screen_pass(road.device, draw.encoder, pipeline, groups,
+                                               target->view.get());
         !encoded) {
         return device_failure(encoded.error());
     }
@@ -87,9 +95,9 @@ RenderResult<GpuPicture> mix_pictures(TransitionDraw& draw, const GpuPicture& fi
 RenderResult<void> lay_stinger_over(TransitionDraw& draw, const GpuPicture& picture,
                                     const GpuPicture& frame, const StingerPlayback& stinger) {
     TransitionMix over;
-    if (stinger.matte && stinger.matte->layout == MatteLayout::SideBySide) {
+    if (stinger.matte && stinger.matte->layout == MatteKind::SideBySide) {
         over.rect = {0, 0, 0.5f, 1};
-    } else if (stinger.matte && stinger.matte->layout == MatteLayout::Stacked) {
+    } else if (stinger.matte && stinger.matte->layout == MatteKind::Stacked) {
         over.rect = {0, 0, 1, 0.5f};
     }
     PassResources kept;
@@ -97,9 +105,9 @@ RenderResult<void> lay_stinger_over(TransitionDraw& draw, const GpuPicture& pict
     const std::array<WGPUBindGroup, 4> groups{placeholder, placeholder,
                                               TRY(bind_picture(draw.road, kept, frame)),
                                               TRY(bind_block(draw.road, kept, over))};
-    if (auto encoded =
-            encode_full_screen_pass(draw.road.device, draw.encoder, draw.road.pipelines.fs_over.get(),
-                                    groups, picture->view.get(), std::nullopt);
+    if (auto encoded = encode_full_screen_pass(draw.road.device, draw.encoder,
+                                               draw.road.pipelines.fs_over.get(), groups,
+                                               picture->view.get(), std::nullopt);
         !encoded) {
         return device_failure(encoded.error());
     }
@@ -118,7 +126,12 @@ RenderResult<GpuPicture> draw_scene(TransitionDraw& draw, const Uuid& scene, uin
 
 }  // namespace
 
-RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTransition& transition,
+EffectPass builtin_effect_pass(const TransitionEffect& effect) {
+    const auto* bytes = reinterpret_cast<const uint8_t*>(&effect);
+    return {nullptr, std::vector<uint8_t>(bytes, bytes + sizeof(effect))};
+}
+
+RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const CanvasTransition& transition,
                                          uint32_t width, uint32_t height) {
     TransitionServices stand_ins;
     TransitionServices& services = draw.services ? *draw.services : stand_ins;
@@ -127,8 +140,8 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
         if (auto plan = services.planned_scene(transition, *from_scene, draw.now_ms)) {
             SceneDrawOptions options = draw.scene_options;
             options.mode = SceneDrawMode::Program;
-            return draw_scene_picture(draw.road, draw.covers, draw.encoder, std::move(*plan),
-                                      width, height, draw.context, options);
+            return draw_scene_picture(draw.road, draw.covers, draw.encoder, std::move(*plan), width,
+                                      height, draw.context, options);
         }
     }
     const NeededPictures needed = needed_pictures(transition, draw.now_ms);
@@ -136,7 +149,7 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
     if (needed.from) {
         if (from_scene == nullptr) {
             from = TRY(draw_transition(
-                draw, *std::get<std::shared_ptr<const RunningTransition>>(transition.from), width,
+                draw, *std::get<std::shared_ptr<const CanvasTransition>>(transition.from), width,
                 height));
         } else {
             const bool gone = draw.scene_exists && !draw.scene_exists(*from_scene);
@@ -155,24 +168,44 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
 
     GpuPicture picture;
     if (from && to) {
-        MixBlock block =
-            transition_mix_block(transition, draw.now_ms, double(width) / std::max(height, 1u));
+        const double aspect = double(width) / std::max(height, 1u);
+        MixBlock block = transition_mix_block(transition, draw.now_ms, aspect);
         std::optional<GpuPicture> extra;
         if (stinger.matte) {
-            extra = stinger.matte->layout == MatteLayout::File
+            extra = stinger.matte->layout == MatteKind::File
                         ? services.stinger_frame(stinger.matte->file)
                         : video;
             if (!extra) {
                 cut_at_switch(block, transition, draw.now_ms);
             }
+        } else if (transition.kind.name == "luma_wipe" && !transition.kind.wipe_image.empty()) {
+            extra = services.decoded_picture(transition.kind.wipe_image);
+            if (!extra) {
+                block.mix.b[3] = 1;  // the first built-in pattern until the picture is read
+            }
         }
         const GpuPicture& first = block.swapped ? *to : *from;
         const GpuPicture& second = block.swapped ? *from : *to;
-        picture = TRY(mix_pictures(draw, first, second, extra, block.mix, width, height));
+        FrameRoad& road = draw.road;
+        if (auto effect = services.effect_pass(transition, block.mix.a[1], aspect)) {
+            const WGPURenderPipeline pipeline =
+                effect->pipeline ? effect->pipeline : road.pipelines.effects.get();
+            picture = TRY(combine(
+                draw, pipeline, first, second, std::nullopt,
+                [&](PassResources& kept) {
+                    return bind_bytes(road, kept, "effect params", effect->block);
+                },
+                width, height));
+        } else {
+            picture = TRY(combine(
+                draw, road.pipelines.fs_mix.get(), first, second, extra,
+                [&](PassResources& kept) { return bind_block(road, kept, block.mix); }, width,
+                height));
+        }
     } else {
         picture = from ? *from : *to;
     }
-    if (video && !(stinger.matte && stinger.matte->layout == MatteLayout::Mask)) {
+    if (video && !(stinger.matte && stinger.matte->layout == MatteKind::Mask)) {
         TRY(lay_stinger_over(draw, picture, *video, stinger));
     }
     return picture;

@@ -7,11 +7,23 @@
 #include <functional>
 #include <optional>
 #include <string_view>
+#include <vector>
 
 #include "render/scenes/draw_scene_picture.h"
+#include "render/shaders/transition_effects_program.h"
 #include "render/transitions/running_transition.h"
 
 namespace tandra::render {
+
+// An effect transition's pass: its pipeline (none: the built-in effects, groups as the mix's)
+// and its parameter block.
+struct EffectPass {
+    WGPURenderPipeline pipeline = nullptr;
+    std::vector<uint8_t> block;
+};
+
+// The built-in effects' block as bytes.
+EffectPass builtin_effect_pass(const TransitionEffect& effect);
 
 // What the transition draw asks of the parts around it. The defaults stand in until stinger
 // players and the move and layer-by-layer planners are built: no video frame, no plan.
@@ -22,8 +34,19 @@ class TransitionServices {
     // The current frame of the stinger player keyed by `path`, when it has one to show.
     virtual std::optional<GpuPicture> stinger_frame(std::string_view /*path*/) { return {}; }
 
+    // The pass of an effect, shader or pack transition at `progress` (already turned for a
+    // reversed one); none for every other kind, or when its pipeline can't be had: then it
+    // mixes like a fade.
+    virtual std::optional<EffectPass> effect_pass(const CanvasTransition&, double /*progress*/,
+                                                  double /*aspect*/) {
+        return {};
+    }
+
+    // The decoded picture of a file the frame wanted (a luma wipe's), when it is ready.
+    virtual std::optional<GpuPicture> decoded_picture(std::string_view /*path*/) { return {}; }
+
     // A move or layer-by-layer transition as one substitute scene; none: drawn as a mix.
-    virtual std::optional<SceneGroups> planned_scene(const RunningTransition&,
+    virtual std::optional<SceneGroups> planned_scene(const CanvasTransition&,
                                                      const Uuid& /*from_scene*/,
                                                      int64_t /*now_ms*/) {
         return {};
@@ -39,11 +62,11 @@ struct TransitionDraw {
     // The scene laid out on the canvas; none when the layout has no such scene.
     std::function<std::optional<SceneGroups>(const Uuid&)> scene_groups;
     std::function<bool(const Uuid&)> scene_exists;  // the collection still has the scene
-    TransitionServices* services = nullptr;           // none: the stand-ins
-    int64_t now_ms = 0;                               // the frame's time
+    TransitionServices* services = nullptr;         // none: the stand-ins
+    int64_t now_ms = 0;                             // the frame's time
 };
 
-RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTransition& transition,
+RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const CanvasTransition& transition,
                                          uint32_t width, uint32_t height);
 
 }  // namespace tandra::render

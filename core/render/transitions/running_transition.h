@@ -14,16 +14,16 @@
 namespace tandra::render {
 
 enum class StingerState : uint8_t { Opening = 0, Playing = 1, None = 2 };
-enum class MatteLayout : uint8_t { SideBySide, Stacked, File, Mask };
+enum class MatteKind : uint8_t { SideBySide, Stacked, File, Mask };
 
 struct TrackMatte {
-    MatteLayout layout = MatteLayout::SideBySide;
+    MatteKind layout = MatteKind::SideBySide;
     std::string file;  // the matte video, with the "file" layout
     bool invert = false;
 };
 
 // Where the scenes switch in a stinger: milliseconds, or video frames.
-struct TransitionPoint {
+struct SwitchPoint {
     bool in_frames = false;
     uint32_t value = 0;
 };
@@ -35,35 +35,36 @@ struct StingerPlayback {
     double video_length_ms = 0;
     std::string path;
     std::optional<TrackMatte> matte;
-    TransitionPoint point;
+    SwitchPoint point;
     bool hold = false;
     double video_fps = 0;
 };
 
 // The kind as the collection names it ("cut", "fade", "fade_to_color", "luma_wipe", "stinger",
 // "move", ...) with the settings the mix reads.
-struct TransitionKind {
+struct TransitionStyle {
     std::string name = "fade";
     std::array<float, 4> color{0, 0, 0, 1};  // fade to colour: straight sRGB
     uint32_t wipe_pattern = 1;               // a built-in luma wipe pattern, from 1
+    std::string wipe_image;                  // a luma wipe's own picture; empty: the pattern
     float softness = 0;
     bool invert = false;
 };
 
-struct RunningTransition {
+struct CanvasTransition {
     StingerPlayback stinger;
-    TransitionKind kind;
+    TransitionStyle kind;
     uint32_t length_ms = 0;
     uint8_t easing = 0;
     bool reverse = false;
-    std::variant<Uuid, std::shared_ptr<const RunningTransition>> from;
+    std::variant<Uuid, std::shared_ptr<const CanvasTransition>> from;
     Uuid to;
     int64_t start_ms = 0;
 };
 
 // 0 to 1: a playing stinger of known positive length runs by its video, any other transition
 // by its length (0 taken as 1 ms); a stinger not playing yet stands at 0.
-double running_transition_progress(const RunningTransition& transition, int64_t now_ms);
+double running_transition_progress(const CanvasTransition& transition, int64_t now_ms);
 
 // (now - video start) / video length while the stinger plays with a known positive length;
 // otherwise 0.
@@ -72,10 +73,10 @@ double stinger_progress(const StingerPlayback& stinger, int64_t now_ms);
 // Where the scenes switch: 0.5 without a stinger, 1 while its length is unknown or not
 // positive, else the point over the video length (frames at 30 a second when the rate is not a
 // positive number).
-double transition_switch_fraction(const RunningTransition& transition);
+double transition_switch_fraction(const CanvasTransition& transition);
 
 // The stinger plays with a known positive length and has reached its point.
-bool past_transition_point(const RunningTransition& transition, int64_t now_ms);
+bool past_transition_point(const CanvasTransition& transition, int64_t now_ms);
 
 struct NeededPictures {
     bool from = false;
@@ -84,6 +85,6 @@ struct NeededPictures {
 };
 
 // Which side's pictures the frame draws: both unless a stinger covers the switch.
-NeededPictures needed_pictures(const RunningTransition& transition, int64_t now_ms);
+NeededPictures needed_pictures(const CanvasTransition& transition, int64_t now_ms);
 
 }  // namespace tandra::render

@@ -15,9 +15,9 @@ bool reversible(const std::string& kind) {
 
 }  // namespace
 
-MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_ms, double aspect) {
+MixBlock transition_mix_block(const CanvasTransition& transition, int64_t now_ms, double aspect) {
     MixBlock block;
-    const TransitionKind& kind = transition.kind;
+    const TransitionStyle& kind = transition.kind;
     double progress = transition.stinger.state != StingerState::None
                           ? stinger_progress(transition.stinger, now_ms)
                           : running_transition_progress(transition, now_ms);
@@ -32,19 +32,21 @@ MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_m
     } else if (kind.name == "fade_to_color") {
         mode = MixKind::FadeThroughColor;
         const float alpha = kind.color[3];
-        mix.color = {linear_from_srgb(kind.color[0]) * alpha, linear_from_srgb(kind.color[1]) * alpha,
+        mix.color = {linear_from_srgb(kind.color[0]) * alpha,
+                     linear_from_srgb(kind.color[1]) * alpha,
                      linear_from_srgb(kind.color[2]) * alpha, alpha};
     } else if (kind.name == "luma_wipe") {
         mode = MixKind::LumaWipe;
-        mix.b[3] = static_cast<float>(kind.wipe_pattern);
+        // 0 reads the wipe picture's luma.
+        mix.b[3] = kind.wipe_image.empty() ? static_cast<float>(kind.wipe_pattern) : 0.0f;
         mix.a[2] = kind.softness;
         mix.a[3] = kind.invert ? 1.0f : 0.0f;
     } else if (kind.name == "stinger" && transition.stinger.matte) {
         mode = MixKind::TrackMatte;
         mix.a[3] = transition.stinger.matte->invert ? 1.0f : 0.0f;
-        if (transition.stinger.matte->layout == MatteLayout::SideBySide) {
+        if (transition.stinger.matte->layout == MatteKind::SideBySide) {
             mix.rect = {0.5f, 0, 1, 1};  // the matte is the right half of the video
-        } else if (transition.stinger.matte->layout == MatteLayout::Stacked) {
+        } else if (transition.stinger.matte->layout == MatteKind::Stacked) {
             mix.rect = {0, 0.5f, 1, 1};
         }
     }
@@ -54,12 +56,12 @@ MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_m
     return block;
 }
 
-void cut_at_switch(MixBlock& block, const RunningTransition& transition, int64_t now_ms) {
+void cut_at_switch(MixBlock& block, const CanvasTransition& transition, int64_t now_ms) {
     block.mix.a[0] = static_cast<float>(MixKind::Cut);
-    block.mix.a[1] = running_transition_progress(transition, now_ms) >=
-                             transition_switch_fraction(transition)
-                         ? 1.0f
-                         : 0.0f;
+    block.mix.a[1] =
+        running_transition_progress(transition, now_ms) >= transition_switch_fraction(transition)
+            ? 1.0f
+            : 0.0f;
 }
 
 }  // namespace tandra::render

@@ -43,7 +43,8 @@ TEST(ChatEvent, ReadsAnObjectAndWritesEveryMemberBack) {
     const std::vector<Case> cases = {
         // Absent optional members are written back as null, not left out.
         {event_text("", R"(,"meta":null)"), "ok " + plain_written + "null}"},
-        {event_text("", R"(,"meta":{"x":[1,"y"]},"unknown":[true])"),
+        // Only "ts" itself is a key: a longer key that begins with it is skipped.
+        {event_text("", R"(,"meta":{"x":[1,"y"]},"unknown":[true],"tsx":"no")"),
          "ok " + plain_written + R"({"x":[1,"y"]}})"},
         {event_text(R"("native_id":"n1","title":"T","art":"a.png","accent":"#fff",)",
                     R"(,"meta":0)"),
@@ -157,10 +158,18 @@ TEST(ChatEvent, EnumerationsReadAsANameOrAOneMemberObject) {
         {"3", "invalid type: integer `3`, expected variant identifier at line 1 column 1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(text_outcome<ChatKind>(c.text), c.outcome) << c.text;
+        EXPECT_EQ(text_outcome<ChatEventKind>(c.text), c.outcome) << c.text;
     }
-    EXPECT_EQ(value_outcome<ChatKind>("3"), "invalid type: integer `3`, expected string or map");
+    EXPECT_EQ(value_outcome<ChatEventKind>("3"), "invalid type: integer `3`, expected string or map");
     EXPECT_EQ(value_outcome<ChatPlatform>(R"({"rumble":null})"), R"(ok "rumble")");
+    // The chat send request's targets.
+    EXPECT_EQ(value_outcome<std::vector<ChatPlatform>>(R"(["kick",{"youtube":null}])"),
+              R"(ok ["kick","youtube"])");
+    EXPECT_EQ(value_outcome<std::vector<ChatPlatform>>(R"(["kick","Kick"])"),
+              "unknown variant `Kick`, expected one of `orbisk`, `twitch`, `kick`, `youtube`, "
+              "`owncast`, `rumble`");
+    EXPECT_EQ(value_outcome<std::vector<ChatPlatform>>(R"("kick")"),
+              "invalid type: string \"kick\", expected a sequence");
 }
 
 TEST(ChatEvent, AWholeEventIsWrittenAsAValueInKeyOrder) {
@@ -169,7 +178,7 @@ TEST(ChatEvent, AWholeEventIsWrittenAsAValueInKeyOrder) {
     event.platform = ChatPlatform::kick;
     event.channel = "c";
     event.ts = 9;
-    event.kind = ChatKind::sub;
+    event.kind = ChatEventKind::sub;
     event.author = ChatAuthor{"1", "l", "L", {}, {}, {}, {}, {}};
     event.text = "";
     event.amount = ChatAmount{std::nan(""), "u", "d", "t", 2};

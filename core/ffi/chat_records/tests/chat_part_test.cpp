@@ -67,6 +67,25 @@ TEST(ChatPart, RefusesWithTheReadersMessages) {
               "duplicate field `t` at line 1 column 16");
 }
 
+TEST(ChatPart, BodiesFollowTheirAbsenceRules) {
+    const std::vector<Case> cases = {
+        {R"({"t":"styled","text":"hi"})", R"(ok {"t":"styled","text":"hi"})"},
+        {R"(["styled","hi",true])", R"(ok {"t":"styled","text":"hi","bold":true})"},
+        {R"({"t":"styled","text":"hi","bold":1})", "invalid type: integer `1`, expected a boolean"},
+        {R"({"t":"styled","bold":true})", "missing field `text`"},
+        {R"({"t":"mention"})", "missing field `login`"},
+        {R"(["mention"])", "invalid length 0, expected struct variant Part::Mention with 1 element"},
+        {R"(["link","a","b"])", "invalid length 2, expected 1 element in sequence"},
+        {R"(["styled"])", "invalid length 0, expected struct variant Part::Styled with 3 elements"},
+        // A tag is a name, never a position.
+        {R"({"t":2,"login":"x"})", "invalid type: integer `2`, expected variant identifier"},
+        {R"([2,"x"])", "invalid type: integer `2`, expected variant identifier"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(value_outcome<ChatPart>(c.text), c.outcome) << c.text;
+    }
+}
+
 TEST(ChatState, IsLiveOrDeletedWithTheModeratorOrNull) {
     const std::vector<Case> cases = {
         {R"({"t":"live"})", R"(ok {"t":"live"})"},
@@ -82,6 +101,14 @@ TEST(ChatState, IsLiveOrDeletedWithTheModeratorOrNull) {
     }
     EXPECT_EQ(value_outcome<ChatState>(R"(["live","x"])"),
               "invalid length 1, expected 0 elements in sequence");
+    EXPECT_EQ(value_outcome<ChatState>(R"(["deleted"])"),
+              "invalid length 0, expected struct variant State::Deleted with 1 element");
+    EXPECT_EQ(value_outcome<ChatState>(R"({"t":"deleted","by":5})"),
+              "invalid type: integer `5`, expected a string");
+    EXPECT_EQ(value_outcome<ChatState>(R"({"t":1})"),
+              "invalid type: integer `1`, expected variant identifier");
+    EXPECT_EQ(value_outcome<ChatState>(R"({"t":"gone"})"),
+              "unknown variant `gone`, expected `live` or `deleted`");
     EXPECT_EQ(value_outcome<ChatState>("null"),
               "invalid type: null, expected internally tagged enum State");
 }

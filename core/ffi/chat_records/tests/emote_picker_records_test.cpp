@@ -134,6 +134,10 @@ TEST(Inserted, CountsUtf16UnitsAndNullsWhatItCannotName) {
     for (const Case& c : cases) {
         EXPECT_EQ(value_outcome<Inserted>(c.text), c.outcome) << c.text;
     }
+    // The emotes placed in a message sent to several platforms: the first bad one fails the list.
+    EXPECT_EQ(value_outcome<std::vector<Inserted>>(R"([[0,1,"K","s"],{"start":1}])"),
+              "missing field `end`");
+    EXPECT_EQ(value_outcome<std::vector<Inserted>>(R"([])"), "ok []");
 }
 
 TEST(MessageCopy, LeavesOutAnAbsentNote) {

@@ -30,6 +30,16 @@ std::string outcome(const std::expected<T, json::ReadError>& read) {
     return written ? "ok " + *written : "unwritable: " + written.error().message;
 }
 
+template <typename T>
+std::expected<T, json::ReadError> read_value_as(const json::Value& value) {
+    return json::read_value<T>(value);
+}
+
+template <typename T>
+std::expected<T, json::ReadError> read_text_as(std::string_view text) {
+    return json::read_text<T>(text);
+}
+
 struct Case {
     std::string text;
     std::string outcome;

@@ -42,5 +42,16 @@ TEST(SavedSession, UnreadableTextIsDescribedWithoutQuotingIt) {
     }
 }
 
+TEST(SavedSession, NoEntryIsNoSignInAndNeverAnError) {
+    using Entry = std::expected<std::optional<std::string>, std::string>;
+    EXPECT_EQ(saved_session_from_entry(Entry(std::nullopt)), SavedSessionLoad(NoSavedSession{}));
+    EXPECT_EQ(saved_session_from_entry(Entry(std::unexpected("locked"))),
+              SavedSessionLoad(SessionStoreUnreadable{"locked"}));
+    EXPECT_EQ(saved_session_from_entry(Entry(std::string("{\"access_token\":\"t\"}"))),
+              SavedSessionLoad(SessionUnreadable{"Data error at line 1 column 20 (20 bytes)"}));
+    EXPECT_EQ(saved_session_from_entry(Entry(std::string(R"(["a","r","ann",5])"))),
+              SavedSessionLoad(Session{"a", "r", "ann", 5}));
+}
+
 }  // namespace
 }  // namespace tandra

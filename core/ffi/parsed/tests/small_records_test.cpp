@@ -8,23 +8,6 @@ namespace {
 
 using testing::expect_value_reads;
 
-TEST(ApplicationIdentity, AnArrayMustReachTheShownName) {
-    expect_value_reads(
-        read_application_identity,
-        {
-            {R"({"executable":"game.exe","name":"Game"})",
-             R"(ok {"executable":"game.exe","bundle_id":null,"name":"Game"})"},
-            {R"(["game.exe",null,"Game"])",
-             R"(ok {"executable":"game.exe","bundle_id":null,"name":"Game"})"},
-            {R"(["game","org.game","Game"])",
-             R"(ok {"executable":"game","bundle_id":"org.game","name":"Game"})"},
-            {R"(["game.exe"])",
-             "invalid length 2, expected struct ApplicationIdentity with 3 elements"},
-            {R"({"executable":"game.exe"})", "missing field `name`"},
-            {R"({"name":"Game"})", "missing field `executable`"},
-        });
-}
-
 TEST(Asset, SizesAreWholeUnsignedNumbersThatNeverWrap) {
     expect_value_reads(
         read_asset,
@@ -40,35 +23,6 @@ TEST(Asset, SizesAreWholeUnsignedNumbersThatNeverWrap) {
              "invalid value: integer `4294967296`, expected u32"},
             {R"({"url":"u","sha256":"d"})", "missing field `size`"},
             {R"(["u","d"])", "invalid length 2, expected struct Asset with 5 elements"},
-        });
-}
-
-TEST(Stalled, NeedsTheEncoderAndTheCard) {
-    expect_value_reads(
-        read_stalled,
-        {
-            {R"({"encoder":"h264_nvenc","card":"Arc"})",
-             R"(ok {"encoder":"h264_nvenc","card":"Arc","pci":null,"driver":"","why":"","when":0})"},
-            {R"({"encoder":"h264_nvenc","card":"Arc","pci":null,"when":18446744073709551615})",
-             R"(ok {"encoder":"h264_nvenc","card":"Arc","pci":null,"driver":"","why":"",)"
-             R"("when":18446744073709551615})"},
-            {R"(["h264_qsv","Iris","8086:9a49","31.0","froze"])",
-             R"(ok {"encoder":"h264_qsv","card":"Iris","pci":"8086:9a49","driver":"31.0",)"
-             R"("why":"froze","when":0})"},
-            {R"({"encoder":"h264_nvenc"})", "missing field `card`"},
-            {R"({"encoder":"h264_nvenc","card":"Arc","when":null})",
-             "invalid type: null, expected u64"},
-            {"[]", "invalid length 0, expected struct Stalled with 6 elements"},
-            {R"(["e"])", "invalid length 1, expected struct Stalled with 6 elements"},
-            {R"(["e","c",null,"","",0,1])", "invalid length 7, expected fewer elements in array"},
-        });
-    expect_value_reads(
-        read_stalled_list,
-        {
-            {R"([{"encoder":"e","card":"c"},["e","c"]])",
-             R"(ok [{"encoder":"e","card":"c","pci":null,"driver":"","why":"","when":0},)"
-             R"({"encoder":"e","card":"c","pci":null,"driver":"","why":"","when":0}])"},
-            {R"([{"encoder":"e","card":"c"},{"encoder":"e"}])", "missing field `card`"},
         });
 }
 

@@ -20,7 +20,8 @@ const Uuid canvas_2{{0, 0, 2}}, canvas_3{{0, 0, 3}};
 const Uuid red_scene{{0, 0, 0, 7}};
 
 int to_srgb_byte(double linear) {
-    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    const double s =
+        linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
 }
 
@@ -73,6 +74,12 @@ struct StatePhases : FramePhases {
         return layout;
     }
     SceneServices* scene_services() override { return lit ? &failing : nullptr; }
+
+    std::vector<const GpuTexture*> sampled_with;  // the frame's own picture, or none
+    void sample_ambient_scenes_drawn(const ModelState&, const DrawContext&,
+                                     const GpuPicture* frame) override {
+        sampled_with.push_back(frame ? frame->get() : nullptr);
+    }
 };
 
 struct StateFixture : RoadFixture {
@@ -140,19 +147,20 @@ TEST(FrameLayerState, ProgramRendersPruneItAndOnAirAndOffAirRendersLeaveItAlone)
     struct Case {
         const char* what;
         Render render;
-        bool handed_main;  // the layout got the drawn canvas's records
+        bool handed_main;                         // the layout got the drawn canvas's records
         std::vector<std::pair<Uuid, Uuid>> kept;  // (canvas, item); canvas nil: the main one
     };
     const Uuid main{};
     const Case cases[] = {
         {"main tick", MainTick, true, {{main, item_x}, {canvas_3, item_w}}},
         {"re-render", ReRender, true, {{main, item_x}, {canvas_2, item_z}, {canvas_3, item_w}}},
-        {"named canvas", NamedCanvas, true,
+        {"named canvas",
+         NamedCanvas,
+         true,
          {{main, item_x}, {canvas_2, item_z}, {canvas_3, item_w}}},
         // On air only items with records show their pictures; none is made.
         {"on air", OnAir, true, {{main, item_y}, {canvas_2, item_z}, {canvas_3, item_w}}},
-        {"off air", OffAir, false,
-         {{main, item_y}, {canvas_2, item_z}, {canvas_3, item_w}}},
+        {"off air", OffAir, false, {{main, item_y}, {canvas_2, item_z}, {canvas_3, item_w}}},
     };
     for (const Case& c : cases) {
         StateFixture f;
@@ -177,8 +185,7 @@ TEST(FrameLayerState, ProgramRendersPruneItAndOnAirAndOffAirRendersLeaveItAlone)
         EXPECT_EQ(sorted_keys(f.state.layer_state), kept) << c.what;
         ASSERT_EQ(f.phases.handed.size(), 1u) << c.what;
         const std::vector<LayerStateKey> main_records{{f.canvas, item_y}};
-        EXPECT_EQ(f.phases.handed[0],
-                  c.handed_main ? main_records : std::vector<LayerStateKey>{})
+        EXPECT_EQ(f.phases.handed[0], c.handed_main ? main_records : std::vector<LayerStateKey>{})
             << c.what;
     }
 }
@@ -190,15 +197,14 @@ TEST(FrameLayerState, AFailedDrawReturnsItsErrorAndLeavesTheStateAsItWas) {
     auto frame = f.run(true);
     ASSERT_FALSE(frame);
     EXPECT_EQ(frame.error(), (RenderError{RenderError::Kind::Device, "the light failed"}));
-    EXPECT_EQ(sorted_keys(f.state.layer_state),
-              (std::vector<LayerStateKey>{{f.canvas, item_y}}));
+    EXPECT_EQ(sorted_keys(f.state.layer_state), (std::vector<LayerStateKey>{{f.canvas, item_y}}));
     EXPECT_TRUE(f.state.phase_times.contains("layout"));
     EXPECT_FALSE(f.state.phase_times.contains("draw"));
 }
 
 TEST(FrameLayerState, AProgramRenderDrawsThroughTheCanvasTransitionAndOnAirIgnoresIt) {
     StateFixture f;
-    RunningTransition fade;
+    CanvasTransition fade;
     fade.kind.name = "fade";
     fade.from = red_scene;
     fade.to = f.scene;
@@ -223,6 +229,51 @@ TEST(FrameLayerState, AProgramRenderDrawsThroughTheCanvasTransitionAndOnAirIgnor
         EXPECT_EQ(px[1], 0) << c.what;
         EXPECT_NEAR(px[2], to_srgb_byte(c.b), 2) << c.what;
     }
+
+    // A re-render at another instant still shows the transition where the last tick left it.
+    FrameRequest request;
+    request.scene = f.scene;
+    request.width = 16;
+    request.height = 8;
+    request.frame_time_ms = 999'900;
+    auto again = render_with_frame_time(f.road, f.state, f.phases, f.snapshot, request);
+    ASSERT_TRUE(again) << again.error().text;
+    const std::array<uint8_t, 4> px = f.middle(std::move(*again));
+    EXPECT_NEAR(px[0], to_srgb_byte(0.5), 2);
+    EXPECT_NEAR(px[2], to_srgb_byte(0.5), 2);
+}
+
+TEST(FrameLayerState, AmbientSamplingReusesTheFrameOnlyWhenTheSceneWasDrawnDirectly) {
+    StateFixture f;
+    auto direct = f.run(true);
+    ASSERT_TRUE(direct) << direct.error().text;
+    CanvasTransition cut;
+    cut.kind.name = "cut";
+    cut.from = red_scene;
+    cut.to = f.scene;
+    f.state.transitions[f.canvas] = cut;
+    auto through = f.run(true);
+    ASSERT_TRUE(through) << through.error().text;
+    ASSERT_TRUE(f.run(false));  // a re-render samples nothing
+    EXPECT_EQ(f.phases.sampled_with,
+              (std::vector<const GpuTexture*>{direct->picture.get(), nullptr}));
+}
+
+// Each scene of the collection drawn adds its time under its name; a scene the layout made up
+// (not in the collection) adds none.
+TEST(FrameLayerState, DrawnScenesOfTheCollectionAddTheirTimesByName) {
+    StateFixture f;
+    const Uuid made_up{{0, 0, 0, 0, 1}};
+    f.colour(made_up, {0, 255, 0, 255});
+    ASSERT_TRUE(f.run(true));
+    ASSERT_TRUE(f.run(false));
+    EXPECT_EQ(f.state.scene_draw_times.size(), 1u);
+    EXPECT_TRUE(f.state.scene_draw_times.contains("draw: Scene"));
+    const Uuid scene = f.scene;
+    f.scene = made_up;
+    ASSERT_TRUE(f.run(false));
+    EXPECT_EQ(f.state.scene_draw_times.size(), 1u);
+    f.scene = scene;
 }
 
 }  // namespace

@@ -16,8 +16,7 @@ struct CountingServices : SceneServices {
     std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder, ItemLayerRecord&,
                                                  const ItemSpan&, uint64_t layer) override {
         asked.push_back(layer);
-        return ItemLayerPicture{"", nullptr,
-                                std::make_shared<const gpu::Owned<WGPUBindGroup>>()};
+        return ItemLayerPicture{"", nullptr, std::make_shared<const gpu::Owned<WGPUBindGroup>>()};
     }
     bool shows_starting_live_source(const Uuid& scene) override {
         return starting && scene == nested_scene;

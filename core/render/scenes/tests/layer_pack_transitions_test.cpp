@@ -63,8 +63,8 @@ TEST(LayerPackTransitions, TheBlockCarriesSizeProgressAlphasRectAndParameters) {
     const std::array<float, 4> rect{0.25f, 0, 0.75f, 1};
     const Case cases[] = {
         {0, false, {}, {4, 2, 0.25f, 0.5f, 0, 0.5f, 0, 1, 0.25f, 0, 0.75f, 1, 0, 0, 0, 0}},
-        {1, true, {{1, 2, 3, 4}, {5, 6, 7, 8}},
-         {4, 2, 0.25f, 0.5f, 0, 0.5f, 1, 2, 0.25f, 0, 0.75f, 1, 1, 2, 3, 4, 5, 6, 7, 8}},
+        {1, true, {{1, 2, 3, 4}, {5, 6, 7, 8}}, {4,     2, 0.25f, 0.5f, 0, 0.5f, 1, 2, 0.25f, 0,
+                                                 0.75f, 1, 1,     2,    3, 4,    5, 6, 7,     8}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(floats_of(layer_transition_block({4, 2}, 0.5, c.input_alpha, c.opaque_second,
@@ -106,7 +106,8 @@ struct PackServices : SceneServices {
 };
 
 int to_srgb_byte(double linear) {
-    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    const double s =
+        linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
 }
 
@@ -117,10 +118,13 @@ TEST(LayerPackTransitions, ALayerHalfWayThroughItsTransitionIsDrawnFromItsPassPi
     RoadFixture f;
     auto module = gpu::compile_wgsl(f.road.device, "pack", pack_code);
     ASSERT_TRUE(module) << module.error().message;
-    auto pipeline = create_full_screen_pipeline(
-        f.road.device, {"fade_in", module->module.get(), "fade_in",
-                        f.road.pipelines.transitions_layout.get(),
-                        WGPUTextureFormat_RGBA8UnormSrgb, {}});
+    auto pipeline =
+        create_full_screen_pipeline(f.road.device, {"fade_in",
+                                                    module->module.get(),
+                                                    "fade_in",
+                                                    f.road.pipelines.transitions_layout.get(),
+                                                    WGPUTextureFormat_RGBA8UnormSrgb,
+                                                    {}});
     ASSERT_TRUE(pipeline) << pipeline.error().message;
     FadeIn fade;
     fade.pipeline = pipeline->get();

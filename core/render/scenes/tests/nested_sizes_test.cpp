@@ -90,5 +90,18 @@ TEST(NestedSizes, NoSceneIsDrawnBeyond16384ASide) {
     EXPECT_LE(sizes[0].height, 16384u);
 }
 
+TEST(NestedSizes, AClipWallsSceneIsNeededAtTheFullHeight) {
+    struct Case {
+        bool in_clip_wall;
+        PixelSize size;
+    };
+    // Shown by two layers a quarter of the height tall: 25 of 100 pixels, or all 100.
+    for (const Case& c : {Case{false, {50, 25}}, Case{true, {200, 100}}}) {
+        SceneGroups groups = with_layers({showing(0, 0, 0.5, 0.25), showing(1, 0, 1.5, 0.25)});
+        groups.nested[0].in_clip_wall = c.in_clip_wall;
+        EXPECT_EQ(nested_scene_sizes(groups, 200, 100, 16384), std::vector<PixelSize>{c.size});
+    }
+}
+
 }  // namespace
 }  // namespace tandra::render

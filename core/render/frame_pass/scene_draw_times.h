@@ -1,0 +1,52 @@
+#pragma once
+// The frame pass's side of drawing scenes: every question the scene draw asks goes on to the
+// renderer's services (or their stand-ins), and the time each scene of the collection took to
+// draw is added up under "draw: " and its name.
+
+#include <string>
+#include <unordered_map>
+
+#include "model/state/model_state.h"
+#include "render/scenes/scene_services.h"
+
+namespace tandra::render {
+
+using SceneDrawTimes = std::unordered_map<std::string, double>;
+
+class TimedSceneServices : public SceneServices {
+  public:
+    TimedSceneServices(SceneServices* inner, const ModelState& snapshot, SceneDrawTimes& times)
+        : inner_(inner ? *inner : stand_ins_), snapshot_(snapshot), times_(times) {}
+
+    RenderResult<std::optional<GpuPicture>> draw_lit_scene(WGPUCommandEncoder encoder,
+                                                           const SceneGroup& group, size_t filter,
+                                                           PixelSize size, double scale,
+                                                           DrawContext& context) override {
+        return inner_.draw_lit_scene(encoder, group, filter, size, scale, context);
+    }
+    std::optional<GpuPicture> filter_scene_picture(WGPUCommandEncoder encoder,
+                                                   const SceneGroup& group,
+                                                   const GpuPicture& picture,
+                                                   double scale) override {
+        return inner_.filter_scene_picture(encoder, group, picture, scale);
+    }
+    std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder encoder,
+                                                 ItemLayerRecord& record, const ItemSpan& span,
+                                                 uint64_t layer) override {
+        return inner_.item_picture(encoder, record, span, layer);
+    }
+    PackTransitions* pack_transitions() override { return inner_.pack_transitions(); }
+    bool shows_starting_live_source(const Uuid& nested_scene) override {
+        return inner_.shows_starting_live_source(nested_scene);
+    }
+    // Only scenes of the collection are timed.
+    void add_draw_time(const Uuid& scene, double ms) override;
+
+  private:
+    SceneServices stand_ins_;
+    SceneServices& inner_;
+    const ModelState& snapshot_;
+    SceneDrawTimes& times_;
+};
+
+}  // namespace tandra::render
