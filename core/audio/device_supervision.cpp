@@ -39,7 +39,7 @@ std::chrono::milliseconds retry_delay(uint32_t attempts) {
     return std::chrono::milliseconds(std::min<int64_t>(int64_t{1000} << doublings, 10000));
 }
 
-void schedule_retry(WaitingEntry& entry, SteadyTime now, uint32_t state) {
+void schedule_retry(DeviceRetry& entry, SteadyTime now, uint32_t state) {
     entry.retry_at = now + retry_delay(entry.attempts);
     entry.attempts = one_more(entry.attempts);
     entry.state = state;

@@ -20,12 +20,12 @@ using SteadyTime = std::chrono::steady_clock::time_point;
 std::chrono::milliseconds retry_delay(uint32_t attempts);
 
 // An input the device thread could not open yet.
-struct WaitingEntry {
+struct DeviceRetry {
     SteadyTime retry_at{};
     uint32_t attempts = 0;
     uint32_t state = 0;  // 1: waiting for its device
 };
-void schedule_retry(WaitingEntry& entry, SteadyTime now, uint32_t state);
+void schedule_retry(DeviceRetry& entry, SteadyTime now, uint32_t state);
 
 // Notices a stream whose activity counter stopped moving for 3 whole seconds.
 struct StallWatch {

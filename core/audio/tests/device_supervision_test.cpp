@@ -8,7 +8,7 @@ namespace {
 using namespace std::chrono_literals;
 
 TEST(DeviceSupervision, SixFailuresInARowWaitOneTwoFourEightTenAndTenSeconds) {
-    WaitingEntry entry;
+    DeviceRetry entry;
     const SteadyTime now{};
     const std::chrono::milliseconds expected[] = {1000ms, 2000ms, 4000ms, 8000ms, 10000ms, 10000ms};
     for (uint32_t i = 0; i < 6; ++i) {

@@ -12,6 +12,7 @@
 
 #include "base/uuid.h"
 #include "json/value.h"
+#include "media/modes/mode_choice.h"
 
 namespace tandra {
 
@@ -29,12 +30,6 @@ struct SnapshotSource {
 json::Value same_capture_source_entries(
     std::span<const Uuid> same_target, CaptureTargetKind kind,
     const std::function<std::optional<SnapshotSource>(const Uuid&)>& find_source);
-
-struct RateChoice {
-    double fps = 0;
-    double from = 0;  // the device rate the choice comes from
-    bool native = false;
-};
 
 json::Value rate_choice_entries(std::span<const RateChoice> choices);
 

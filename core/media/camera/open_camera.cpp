@@ -42,7 +42,7 @@ GateResult open_camera(std::string_view label, const CaptureDevice& device,
     GateRequest wanted;
     wanted.rate = request.rate;
     if (request.size) {
-        wanted.size = CaptureSize{request.size->width, request.size->height};
+        wanted.size = CaptureRequestSize{request.size->width, request.size->height};
     }
     return open_through_gate(label, device.path, wanted, stop,
                              camera_gate_services(device, request, canvas));

@@ -10,7 +10,7 @@
 
 namespace tandra {
 
-struct CaptureSize {
+struct CaptureRequestSize {
     uint32_t width = 0;
     uint32_t height = 0;
 };
@@ -20,7 +20,7 @@ struct CaptureRequest {
     std::optional<double> framerate = {};             // asked of the device
     std::optional<double> keep_fps = {};              // kept, the rest dropped evenly
     std::optional<std::string> pixel_format = {};     // the stored name ("NV12", "MJPEG")
-    std::optional<CaptureSize> size = {};
+    std::optional<CaptureRequestSize> size = {};
 };
 
 struct CaptureInput {

@@ -84,7 +84,7 @@ GateResult Gate::attempts(const GateRequest& request, bool tried_default_first) 
         open_request.framerate = attempt.fps;
         open_request.keep_fps = request.rate;
         open_request.pixel_format = attempt.format;
-        open_request.size = CaptureSize{attempt.width, attempt.height};
+        open_request.size = CaptureRequestSize{attempt.width, attempt.height};
         CaptureOutcome outcome = services_.open(open_request, stop_);
         const std::string label = mode_label(attempt);
         if (outcome) {

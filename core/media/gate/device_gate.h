@@ -18,7 +18,7 @@ namespace tandra {
 // The wanted rate and size of the source.
 struct GateRequest {
     std::optional<double> rate = {};
-    std::optional<CaptureSize> size = {};
+    std::optional<CaptureRequestSize> size = {};
 };
 
 struct GateServices {

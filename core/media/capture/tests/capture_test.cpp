@@ -128,7 +128,7 @@ TEST(CaptureRequest, OptionsInOrder) {
               (Options{{"vcodec", "hevc"}, {"rtbufsize", "64M"}, {"audio_buffer_size", "40"}}));
     EXPECT_EQ(capture_options("v4l2", {.framerate = 29.97,
                                        .pixel_format = "NV12",
-                                       .size = CaptureSize{1280, 720}}),
+                                       .size = CaptureRequestSize{1280, 720}}),
               (Options{{"video_size", "1280x720"},
                        {"framerate", "30000/1001"},
                        {"input_format", "nv12"}}));
