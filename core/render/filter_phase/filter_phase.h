@@ -1,0 +1,95 @@
+#pragma once
+// One tick's filter phase: a walk over the sources in id order that gives every source needing
+// it (filters, text or colour effects, a neon sign, a generated look) its picture after its own
+// filter chain. Results are kept under key texts from frame to frame; at the end everything this
+// frame did not touch is let go.
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "render/canvas_state/canvas_layer_state.h"
+#include "render/filter_phase/filter_input.h"
+#include "render/filter_phase/phase_source.h"
+#include "render/filter_phase/source_style.h"
+
+namespace tandra::render {
+
+struct PhaseCanvas {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t reference_height = 0;
+};
+
+struct FilterPhaseSnapshot {
+    std::optional<PhaseCanvas> main_canvas;
+    std::vector<std::shared_ptr<const PhaseSource>> sources;  // any order
+    UuidSet placed_sources;  // placed as items in the snapshot's scenes
+    UuidSet freeze_filters;  // enabled freeze filters on sources and items
+};
+
+// What one call touched; the other caches of the renderer are pruned to these.
+struct PhaseTouches {
+    UuidSet kept_results;
+    UuidSet used_layer_textures;
+    UuidSet used_generated;
+    uint64_t chains_run = 0;
+};
+
+// What the walk asks of the renderer around it.
+class FilterPhaseServices {
+  public:
+    virtual ~FilterPhaseServices() = default;
+    // The input of a text, colour, picture, generated or input overlay source; none skips it.
+    // A maker that returns a layer or generated texture marks it used in `touches`.
+    virtual std::optional<FilterInput> make_input(const PhaseSource&, const SourceStyle&,
+                                                  InputKind, double reference_height,
+                                                  PhaseTouches& touches) = 0;
+    // A neon sign drawn for the source replaces its input.
+    virtual std::optional<FilterInput> neon_sign(const PhaseSource&) { return std::nullopt; }
+    // Runs the chain over the resolved input (making the phase's encoder when it has none).
+    struct ChainRun {
+        std::optional<ChainOutput> output;
+        std::vector<FilterStateItem> states;
+    };
+    virtual ChainRun run_chain(const PhaseSource&, const FilterInput&, uint64_t seed,
+                               bool outer_effect) = 0;
+};
+
+// What the phase keeps in the renderer.
+struct FilterPhaseState {
+    StyleCache style_cache;
+    std::unordered_map<Uuid, FilterResult, UuidHash> filter_results;
+    std::unordered_map<Uuid, GpuPicture, UuidHash> filter_states;
+};
+
+// Reference height and aspect of the canvas styles are made for: 1080 and 16/9 without one.
+struct StyleCanvas {
+    double reference_height = 1080;
+    double aspect = 16.0 / 9.0;
+};
+StyleCanvas style_canvas(const std::optional<PhaseCanvas>& main_canvas);
+
+// The key text of a source's filter step.
+std::string filter_step_key(const PhaseSource& source, const SourceStyle& style,
+                            const FilterInput& input, int64_t frame_time_ms, bool placed);
+
+PhaseTouches run_filter_phase(FilterPhaseState& state, const FilterPhaseSnapshot& snapshot,
+                              FilterPhaseServices& services, int64_t frame_time_ms,
+                              uint32_t largest_side);
+
+// Merges a chain run's state items: an item replaces the one of the same filter; an item that
+// holds no state is dropped.
+void merge_filter_states(std::unordered_map<Uuid, GpuPicture, UuidHash>& states,
+                         std::span<const FilterStateItem> items);
+
+// Keeps only the entries whose id is in `keep`.
+template <class Map>
+void keep_only(Map& map, const UuidSet& keep) {
+    std::erase_if(map, [&](const auto& entry) { return !keep.contains(entry.first); });
+}
+
+}  // namespace tandra::render
