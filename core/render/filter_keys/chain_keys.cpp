@@ -6,14 +6,15 @@
 
 namespace tandra::render {
 
+std::string auto_key_text(const std::optional<AutoKey>& key) {
+    if (!key) return "None";
+    return fmt::format("Some({},{},{},{},{})", key->red, key->green, key->blue, key->similarity,
+                       key->verdict);
+}
+
 std::string source_chain_key(const SourceChainKey& parts) {
-    std::string auto_key = "None";
-    if (parts.auto_key) {
-        const AutoKey& k = *parts.auto_key;
-        auto_key = fmt::format("Some({},{},{},{},{})", k.red, k.green, k.blue, k.similarity,
-                               k.verdict);
-    }
-    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", parts.input_key, auto_key, parts.alpha_mode,
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", parts.input_key, auto_key_text(parts.auto_key),
+                       parts.alpha_mode,
                        parts.filters_text.value_or(std::string_view{}), parts.time_ms,
                        parts.shader_key, parts.spread, parts.outer_effect ? "true" : "false");
 }

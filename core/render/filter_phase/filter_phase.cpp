@@ -122,6 +122,9 @@ PhaseTouches run_filter_phase(FilterPhaseState& state, const FilterPhaseSnapshot
                     touches);
     }
 
+    filter_slideshow_slides(state, sources, services, frame_time_ms, touches);
+    filter_linked_sources(state, sources, services, frame_time_ms, touches);
+
     keep_only(state.filter_results, touches.kept_results);
     keep_only(state.filter_states, snapshot.freeze_filters);
     return touches;

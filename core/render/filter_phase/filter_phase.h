@@ -57,12 +57,61 @@ class FilterPhaseServices {
     };
     virtual ChainRun run_chain(const PhaseSource&, const FilterInput&, uint64_t seed,
                                bool outer_effect) = 0;
+
+    // The still-pictures store and what it records per path: the logical size, the automatic
+    // key; none when the picture is not decoded yet.
+    struct Stored {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        std::optional<AutoKey> auto_key;
+    };
+    virtual std::optional<Stored> stored_picture(const std::string& /*path*/) {
+        return std::nullopt;
+    }
+    // The slide a slideshow was last settled on, when the current one is not decoded yet.
+    virtual std::optional<std::string> slide_in_use(const Uuid& /*slideshow*/) {
+        return std::nullopt;
+    }
+    // An image source's picked file.
+    virtual std::optional<std::string> picked_file(const PhaseSource&) { return std::nullopt; }
+    // An input overlay's generated texture: its size and its quad hash.
+    struct Generated {
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint64_t hash = 0;
+    };
+    virtual std::optional<Generated> generated_texture(const Uuid& /*source*/) {
+        return std::nullopt;
+    }
+    // One slide of a slideshow through the slideshow's filters (alpha mode 0).
+    virtual ChainRun run_slide_chain(const PhaseSource&, const FilterInput&, uint64_t /*seed*/) {
+        return {};
+    }
+    // A linked source's filters over its input (the general chain for the linked source).
+    virtual ChainRun run_linked_chain(const PhaseSource&, const FilterInput&, uint64_t /*seed*/) {
+        return {};
+    }
 };
 
 // What the phase keeps in the renderer.
+struct SlideKey {
+    Uuid source;
+    std::string path;
+    friend bool operator==(const SlideKey&, const SlideKey&) = default;
+};
+struct SlideKeyHash {
+    size_t operator()(const SlideKey& key) const;
+};
+struct SlideResult {
+    std::string key;
+    std::optional<ChainOutput> output;
+};
+using SlideResults = std::unordered_map<SlideKey, SlideResult, SlideKeyHash>;
+
 struct FilterPhaseState {
     StyleCache style_cache;
     std::unordered_map<Uuid, FilterResult, UuidHash> filter_results;
+    SlideResults slide_results;
     std::unordered_map<Uuid, GpuPicture, UuidHash> filter_states;
 };
 
@@ -80,6 +129,20 @@ std::string filter_step_key(const PhaseSource& source, const SourceStyle& style,
 PhaseTouches run_filter_phase(FilterPhaseState& state, const FilterPhaseSnapshot& snapshot,
                               FilterPhaseServices& services, int64_t frame_time_ms,
                               uint32_t largest_side);
+
+// The second walk: every visible slide of every filtered slideshow, kept per (source, path);
+// slides not handled are let go.
+void filter_slideshow_slides(FilterPhaseState& state,
+                             std::span<const std::shared_ptr<const PhaseSource>> sources,
+                             FilterPhaseServices& services, int64_t frame_time_ms,
+                             PhaseTouches& touches);
+
+// The third walk: mirrors, switchers and dynamic sources with filters over their target's
+// picture, preferably the target already filtered this frame.
+void filter_linked_sources(FilterPhaseState& state,
+                           std::span<const std::shared_ptr<const PhaseSource>> sources,
+                           FilterPhaseServices& services, int64_t frame_time_ms,
+                           PhaseTouches& touches);
 
 // Merges a chain run's state items: an item replaces the one of the same filter; an item that
 // holds no state is dropped.

@@ -40,6 +40,13 @@ struct LiveInput {
     std::optional<AutoKey> auto_key;
 };
 
+// The files a slideshow shows at a time: `mix` above 0 while it cross-fades to `next`.
+struct SlidePosition {
+    std::string current;
+    std::string next;
+    double mix = 0;
+};
+
 struct PhaseSource {
     Uuid id;
     std::string type_id;
@@ -59,6 +66,10 @@ struct PhaseSource {
     std::optional<double> size_number;
     std::optional<std::pair<double, double>> size_pair;
     std::optional<LiveInput> live;
+    // A mirror, switcher or dynamic source: the source its "source" setting names now.
+    std::optional<Uuid> link_target;
+    // A slideshow: where its show stands at the frame's time.
+    std::optional<SlidePosition> slideshow;
 };
 
 }  // namespace tandra::render
