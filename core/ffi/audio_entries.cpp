@@ -9,7 +9,10 @@
 #include <string_view>
 #include <utility>
 
+#include "audio/application_listing.h"
+#include "audio/application_listing_json.h"
 #include "audio/audio_shared.h"
+#include "audio/proc_process_list.h"
 #include "base/fatal.h"
 #include "base/unicode.h"
 #include "ffi/audio_microphone_permission.h"
@@ -141,6 +144,14 @@ void core_audio_set_microphone_permission(TandraCore* core, int32_t granted) {
         if (core != nullptr) {
             wake_audio_bridge(core->audio_bridge);
         }
+    });
+}
+
+char* core_audio_list_applications(void) {
+    return guarded_audio("core_audio_list_applications", []() -> char* {
+        audio::ProcProcessList processes;
+        return value_to_c_string(audio::application_listing_answer(
+            audio::list_applications(processes, audio::own_process_ids())));
     });
 }
 

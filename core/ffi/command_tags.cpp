@@ -6,7 +6,7 @@ namespace tandra {
 
 namespace {
 
-constexpr std::array<std::string_view, command_tag_count> tags = {
+constexpr std::array<std::string_view, command_tag_count + 1> tags = {
     "create_source", "create_scene", "duplicate_scene", "delete_node", "remove_source_everywhere",
     "merge_sources", "release_sources", "rename", "create_split_row", "clear_alias",
     "set_property", "type_text", "finish_typing", "switch_source", "replay_filter",
@@ -38,7 +38,9 @@ constexpr std::array<std::string_view, command_tag_count> tags = {
 
 }  // namespace
 
-std::span<const std::string_view> command_tags() { return tags; }
+std::span<const std::string_view> command_tags() {
+    return std::span<const std::string_view>(tags).first(command_tag_count);
+}
 
 std::optional<size_t> command_tag_index(std::string_view word) {
     auto found = std::find(tags.begin(), tags.end(), word);

@@ -11,6 +11,7 @@
 #include "ffi/audio_bridge_loop.h"
 #include "ffi/audio_capture_resolution.h"
 #include "ffi/audio_cycle_inputs.h"
+#include "ffi/audio_device_reconcile.h"
 #include "ffi/audio_headphones_rule.h"
 #include "ffi/audio_input_plans.h"
 #include "ffi/audio_microphone_permission.h"
@@ -31,18 +32,20 @@ struct AudioCycleState {
     std::array<bool, monitor_bus_count> in_use{};
     CaptureProblemReport problems;
     OnAirTracking on_air;
+    bool reconciled = false;  // the device reconcile pass ran once
     std::chrono::steady_clock::time_point next_tick =
         std::chrono::steady_clock::now() + audio_tick_interval;
 };
 
 }  // namespace
 
-std::shared_ptr<CoreAudio> start_core_audio() {
+std::shared_ptr<CoreAudio> start_core_audio(audio::ThreadStarter start_thread) {
     auto audio = std::make_shared<CoreAudio>();
     // Bus 1 plays on the system's default output until the user picks another.
     audio->monitor[0].device = std::string();
 
     audio::EngineOptions options;
+    options.start_thread = std::move(start_thread);
     if (auto host = audio::make_pipewire_host()) {
         audio->host = *host;
         options.host = std::move(*host);
@@ -115,6 +118,28 @@ void follow_default_devices(CoreAudio& audio, AudioCycleState& applied, bool fir
     audio.engine->notify_default_devices_changed(input_moved, output_moved);
 }
 
+// Lists only the kinds some source needs; a listing that fails counts as no devices.
+void reconcile_device_pass(const ModelState& state, audio::DeviceHost* host,
+                           const DeviceEdits& edits) {
+    const DeviceKindsNeeded needed = device_kinds_needed(state);
+    ListedDevices listed;
+    if (needed.video && edits.present) {
+        if (Result<std::vector<DeviceIdentity>> video = edits.present->capture_devices()) {
+            listed.devices = std::move(*video);
+        }
+    }
+    if (needed.audio && host != nullptr) {
+        add_audio_endpoints(listed, host->list_devices());
+    }
+    ReconcileRun run = reconcile_devices(state, listed);
+    for (const std::string& line : run.lines) {
+        write_diagnostic_line(line);
+    }
+    if (std::optional<Transaction> edit = device_identities_transaction(std::move(run.commands))) {
+        edits.apply(std::move(*edit));
+    }
+}
+
 void apply_headphones_rule(CoreAudio& audio, const std::optional<std::string>& default_output,
                            const std::vector<audio::InputPlan>& plans, const ModelState& state) {
     std::optional<std::string> headphones;
@@ -135,9 +160,11 @@ void apply_headphones_rule(CoreAudio& audio, const std::optional<std::string>& d
 }  // namespace
 
 std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
-                                  std::shared_ptr<const SnapshotCell> snapshots) {
+                                  std::shared_ptr<const SnapshotCell> snapshots,
+                                  DeviceEdits edits) {
     auto applied = std::make_shared<AudioCycleState>(audio->host);
-    return [audio = std::move(audio), snapshots = std::move(snapshots), applied] {
+    return [audio = std::move(audio), snapshots = std::move(snapshots), edits = std::move(edits),
+            applied] {
         std::shared_ptr<const ModelState> state = snapshots->load();
         if (!audio->engine || !state) {
             return;
@@ -149,7 +176,12 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             follow_default_devices(*audio, *applied, first);
         }
         const auto now = std::chrono::steady_clock::now();
-        if (now >= applied->next_tick) {
+        const bool tick = now >= applied->next_tick;
+        if (edits.apply && (tick || !applied->reconciled)) {
+            applied->reconciled = true;
+            reconcile_device_pass(*state, audio->host.get(), edits);
+        }
+        if (tick) {
             // Whatever did not reach the engine is handed over again.
             applied->next_tick = now + audio_tick_interval;
             applied->plans.reset();

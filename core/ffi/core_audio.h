@@ -15,7 +15,9 @@
 #include "audio/audio_engine.h"
 #include "audio/device_host.h"
 #include "audio/input_plan.h"
+#include "ffi/present_devices.h"
 #include "model/collection/model_notices.h"
+#include "model/edit/edit_transaction.h"
 
 namespace tandra {
 
@@ -43,7 +45,8 @@ struct CoreAudio {
 
 // Starts the engine over PipeWire; without a sound server it runs on no devices (the status says
 // why), and a refused thread leaves the core without an engine, which is printed.
-std::shared_ptr<CoreAudio> start_core_audio();
+std::shared_ptr<CoreAudio> start_core_audio(
+    audio::ThreadStarter start_thread = audio::start_named_thread);
 
 // Which monitor buses the inputs send sound to.
 std::array<bool, monitor_bus_count> monitor_buses_in_use(
@@ -56,7 +59,16 @@ void apply_monitor_bus(CoreAudio& audio, uint32_t bus);
 // collection's inputs, applies the headphones rule and hands the inputs to the engine when they
 // changed. The function keeps what it last handed over, and hands everything again at least every
 // 3 seconds.
+// Where the device reconcile pass sends its edit, and where it lists capture devices.
+struct DeviceEdits {
+    std::function<void(Transaction)> apply;  // applies on the model thread and waits; none: no pass
+    std::shared_ptr<const PresentDevices> present;  // capture devices; none: no video listing
+};
+
+// With `edits.apply`, the first cycle and then one every 3 seconds also run the device reconcile
+// pass and print its lines.
 std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
-                                  std::shared_ptr<const SnapshotCell> snapshots);
+                                  std::shared_ptr<const SnapshotCell> snapshots,
+                                  DeviceEdits edits = {});
 
 }  // namespace tandra

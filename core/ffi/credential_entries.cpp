@@ -78,15 +78,15 @@ char* core_credential_slot_set(const char* id, const char* slot, const char* val
 
 char* core_encoder_override_get(const char* dest_id) {
     return guarded_entry("core_encoder_override_get", [&]() -> char* {
-        std::optional<credentials::EncoderOverride> pinned =
-            credentials::read_encoder_override(credential_slots(), c_text_argument(dest_id));
-        return pinned ? reply_to_c_string(credentials::encoder_override_text(*pinned)) : nullptr;
+        std::optional<EncoderOverride> pinned =
+            credentials::read_stored_encoder_override(credential_slots(), c_text_argument(dest_id));
+        return pinned ? reply_to_c_string(encoder_override_text(*pinned)) : nullptr;
     });
 }
 
 char* core_encoder_override_set(const char* dest_id, const char* override_json) {
     return guarded_entry("core_encoder_override_set", [&]() -> char* {
-        std::optional<std::string> error = credentials::write_encoder_override(
+        std::optional<std::string> error = credentials::write_stored_encoder_override(
             credential_slots(), c_text_argument(dest_id), c_text_argument(override_json));
         return error ? error_reply(*error) : nullptr;
     });

@@ -214,6 +214,11 @@ TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
  * `core` (may be null) is woken to apply it at once. */
 TANDRA_API void core_audio_set_microphone_permission(TandraCore* core, int32_t granted);
 
+/* The running applications whose sound can be captured, folded from their helper processes:
+ * {"applications":[...],"background":[...],"error":null}, or both lists empty and "error" the
+ * reason the processes could not be listed. */
+TANDRA_API char* core_audio_list_applications(void);
+
 /* {"sources":[{"source","error","peak_db":[l,r],"rms_db":[l,r],"latency","underruns",
  * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
@@ -266,6 +271,53 @@ TANDRA_API char* core_transition_packs(void);
  * graphics card's own compile errors come from the renderer). Null when the text is not UTF-8 or
  * not a filter. */
 TANDRA_API char* core_shader_info(const char* filter_json);
+
+/* ---- Pictures of shots ---- */
+
+/* One shot ({"kind":"program"|"scene"|"source"|"captures",...}) drawn now, scaled down with a
+ * Lanczos-3 filter to fit max_width x max_height (0 counts as 1; never enlarged) and written as an
+ * 8-bit RGBA PNG file at `path`, replacing it whole. {"height":H,"ok":true,"width":W} with the
+ * written size, or {"error":text}. Only the program is pictured so far. */
+TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char* shot_json,
+                                           uint32_t max_width, uint32_t max_height,
+                                           const char* path);
+
+/* ---- The renderer's switches and texts ---- */
+
+/* Non-zero while the application is the desktop's active one: previews run every tick again. */
+TANDRA_API void core_renderer_set_app_active(TandraRenderer* renderer, int32_t active);
+TANDRA_API void core_renderer_set_keep_ready(TandraRenderer* renderer, int32_t on);
+/* The screenshot folder; null, empty or not UTF-8 clears it. */
+TANDRA_API void core_renderer_set_shot_dir(TandraRenderer* renderer, const char* folder);
+/* The drawing card as the status bar shows it ("GPU: %1"); empty until a renderer is made. */
+TANDRA_API char* core_gpu_status_text(TandraRenderer* renderer);
+/* "vvvv:dddd <name>|<vendor word>|<device key>" of the drawing card; empty when none is known. */
+TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
+/* {"caught_up",...,"woke_late_ms","captures":{"items","notice"},"gpu":{...},"render":{"state"}}:
+ * the clock's counters and timings (a duration that is not finite is null); "{}" for a null
+ * handle. */
+TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
+/* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
+ * has no GPU priority class: the choice is said in the log. */
+TANDRA_API void core_set_gpu_priority(int32_t mode);
+
+/* ---- The host's log ---- */
+
+/* The host's function for the core's failure lines ("[panic] thread '...' panicked at ...: ..."):
+ * UTF-8 without a NUL or a line break at the end. Null: they go to standard error. */
+TANDRA_API void core_set_log_hook(void (*hook)(const char* text, uint64_t length));
+
+/* The dynamic picture library window's request {"op": "folder"|"import"|"preview"|"holidays"|
+ * "duplicate", ...}: the operation's answer or {"error": text}; never null. */
+TANDRA_API char* core_dynamic_request(TandraCore* core, const char* request_json);
+
+/* A gallery request {"op", ...} (no core handle: the gallery client is process-wide): its
+ * answer, {"error": "bad arguments"} for a null or non-UTF-8 text, or {"error": "the request
+ * isn't JSON"}; never null. */
+TANDRA_API char* core_gallery_request(const char* request_json);
+
+/* 1 when a projector can show a source of this type (live sources and plug-in sources), else 0. */
+TANDRA_API int32_t core_projector_source_supported(const char* type_id);
 
 #ifdef __cplusplus
 }

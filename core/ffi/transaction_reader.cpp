@@ -22,6 +22,7 @@
 #include "json/value.h"
 #include "model/commands/command.h"
 #include "model/commands/command_body.h"
+#include "model/commands/command_read_options.h"
 #include "model/edit/edit_transaction.h"
 #include "model/commands/origin.h"
 
@@ -87,7 +88,8 @@ constexpr auto describe(json::As<TransactionRequest>) {
                         json::required("origin", &T::origin),
                         json::required("commands", &T::commands),
                         json::optional_defaulted("coalesce", &T::coalesce)
-                            .omit_when(json::when_none));
+                            .omit_when(json::when_none))
+        .with_options(command_read_options);
 }
 
 }  // namespace

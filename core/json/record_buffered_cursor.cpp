@@ -30,7 +30,7 @@ Shape BufferedCursor::shape() const {
 
 ReadError BufferedCursor::wrong_kind(std::string_view expected) const {
     Found f = value_ != nullptr ? Found::of(*value_) : found_of(*content_);
-    return wrong_kind_error(ctx_->adjust(f), expected);
+    return wrong_kind_error(ctx_->adjust_buffered(f), expected);
 }
 
 Read<bool> BufferedCursor::read_bool() const {
@@ -184,7 +184,7 @@ Read<size_t> BufferedCursor::read_unit_object(Words words) const {
     }
     size_t index = TRY(match_word(*this, name, words));
     if (!member_is_unit) {
-        return std::unexpected(wrong_kind_error(ctx_->adjust(member), "unit"));
+        return std::unexpected(wrong_kind_error(ctx_->adjust_buffered(member), "unit"));
     }
     ctx_->leave();
     return index;

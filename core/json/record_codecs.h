@@ -33,6 +33,7 @@
 #include "json/record_errors.h"
 #include "json/record_writer.h"
 #include "json/value.h"
+#include "json/uuid_refusal.h"
 #include "json/write.h"
 
 namespace tandra::json {
@@ -345,7 +346,8 @@ struct ListCodec {
 template <typename T, typename A>
 struct Codec<std::vector<T, A>> : ListCodec<T> {};
 
-// Fixed-length arrays ("an array of length N") and pairs ("an array of length 2").
+// Fixed-length arrays ("an array of length N") and pairs: two numbers are a point or a size,
+// "an array of length 2"; two values of other kinds are "a tuple of size 2".
 template <typename T, size_t N>
 struct Codec<std::array<T, N>> {
     static inline const std::string expected = "an array of length " + std::to_string(N);
@@ -396,7 +398,9 @@ template <typename A, typename B>
 struct Codec<std::pair<A, B>> {
     template <typename In>
     static Read<void> read(In& in, std::pair<A, B>& out) {
-        static constexpr std::string_view expected = "an array of length 2";
+        static constexpr std::string_view expected =
+            std::is_floating_point_v<A> && std::is_floating_point_v<B> ? "an array of length 2"
+                                                                       : "a tuple of size 2";
         if (in.shape() != Shape::array) {
             return std::unexpected(in.wrong_kind(expected));
         }
@@ -513,6 +517,19 @@ struct Codec<std::map<K, T, Cmp, A>> {
 // ---- Ids ----
 
 // One of the four UUID spellings ("a formatted UUID string"); written hyphenated, lower case.
+// An id's text, refused in the words the read's options choose.
+template <typename In>
+Read<Uuid> read_uuid_text(In& in, std::string_view text) {
+    if (std::optional<Uuid> id = parse_uuid_opt(text)) {
+        return *id;
+    }
+    if (in.options().uuid_count == UuidCount::from_zero) {
+        return std::unexpected(
+            in.fail(ReadError{"UUID parsing failed: " + uuid_refusal_from_zero(text)}));
+    }
+    return std::unexpected(in.fail(ReadError{parse_uuid(text).error().message}));
+}
+
 template <>
 struct Codec<Uuid> {
     template <typename In>
@@ -521,11 +538,7 @@ struct Codec<Uuid> {
             return std::unexpected(in.wrong_kind("a formatted UUID string"));
         }
         std::string_view text = TRY(in.read_string());
-        auto id = parse_uuid(text);
-        if (!id) {
-            return std::unexpected(in.fail(ReadError{std::move(id).error().message}));
-        }
-        out = *id;
+        out = TRY(read_uuid_text(in, text));
         return {};
     }
     static Result<void> write_compact(CompactWriter& w, const Uuid& v) {
@@ -541,13 +554,7 @@ struct Codec<Uuid> {
 template <>
 struct KeyCodec<Uuid> {
     template <typename In>
-    static Read<Uuid> read(In& in, std::string_view name) {
-        auto id = parse_uuid(name);
-        if (!id) {
-            return std::unexpected(in.fail(ReadError{std::move(id).error().message}));
-        }
-        return *id;
-    }
+    static Read<Uuid> read(In& in, std::string_view name) { return read_uuid_text(in, name); }
     static std::string text(const Uuid& key) { return uuid_text(key); }
 };
 

@@ -29,9 +29,16 @@ struct ReadContext {
     }
     void leave() { ++remaining; }
 
-    // The found part of a null as this read words it.
+    // The found part of a null as this read words it, straight from text or a value tree.
     Found adjust(Found f) const {
         if (f.kind == Found::Kind::null && options.null_word == NullWord::unit_value) {
+            f.kind = Found::Kind::unit;
+        }
+        return f;
+    }
+    // The same, read from buffered content.
+    Found adjust_buffered(Found f) const {
+        if (f.kind == Found::Kind::null && options.null_word != NullWord::null) {
             f.kind = Found::Kind::unit;
         }
         return f;

@@ -165,10 +165,14 @@ Read<void> read_internal(Cursor& in, void* out, const TaggedTable& t) {
 }
 
 // The tag of an adjacently tagged value in object form: a word, the one-member object form of a
-// unit enumeration, or an index where the cursor allows one.
+// unit enumeration, or an index where the options allow one.
 Read<size_t> read_adjacent_tag(Cursor& in, Words words) {
-    if (in.shape() == Shape::object) {
+    const Shape shape = in.shape();
+    if (shape == Shape::object) {
         return in.read_unit_object(words);
+    }
+    if (shape != Shape::string && in.options().adjacent_tag == AdjacentTag::word_only) {
+        return std::unexpected(in.wrong_kind("string or map"));
     }
     return read_tag_word(in, words);
 }

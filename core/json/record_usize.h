@@ -1,8 +1,7 @@
 #pragma once
 // Counts, indexes and positions: unsigned integers that messages call "usize" whatever width the
 // member has ("invalid value: integer `-1`, expected usize"). A field takes it with
-// with_codec<json::Usize<I>>(), or with_codec<json::OptionalCodec<I, json::Usize<I>>>() when
-// it may be absent.
+// with_codec<json::Usize<I>>(), or with_codec<json::OptionalUsize<I>>() when it may be absent.
 
 #include <concepts>
 #include <cstdint>
@@ -43,5 +42,8 @@ struct Usize {
     }
     static Result<Value> write_document(DocWriter&, const I& v) { return Value(v); }
 };
+
+template <std::unsigned_integral I>
+using OptionalUsize = OptionalCodec<I, Usize<I>>;
 
 }  // namespace tandra::json

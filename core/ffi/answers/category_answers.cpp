@@ -61,7 +61,7 @@ json::Value kick_category_items(std::span<const KickCategory> categories) {
     json::Array out;
     out.reserve(categories.size());
     for (const KickCategory& c : categories) {
-        out.push_back(item(std::to_string(c.id), c.name, c.art));
+        out.push_back(item(std::to_string(c.id), c.name, c.thumbnail));
     }
     return json::Value(std::move(out));
 }
@@ -71,7 +71,7 @@ std::vector<SearchedCategory> kick_searched_categories(std::span<const KickCateg
     out.reserve(categories.size());
     for (const KickCategory& c : categories) {
         out.push_back({std::to_string(c.id), c.name,
-                       c.art.empty() ? std::nullopt : std::optional<std::string>(c.art)});
+                       c.thumbnail.empty() ? std::nullopt : std::optional<std::string>(c.thumbnail)});
     }
     return out;
 }

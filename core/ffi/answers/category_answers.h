@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ffi/replies/stream_info_records.h"
 #include "json/value.h"
 
 namespace tandra {
@@ -22,12 +23,6 @@ struct TwitchCategory {
     std::string id;
     std::string name;
     std::string art;  // the box art's address
-};
-
-struct KickCategory {
-    std::string name;
-    std::string art;  // may be empty
-    uint64_t id = 0;
 };
 
 // The stream-info automation's category record: the members a search fills.

@@ -16,7 +16,9 @@
 
 namespace tandra {
 
-enum class ChatKind : uint8_t {
+// What a chat event is (the chat bus calls it the event's kind); not the automation's narrower
+// chat trigger kinds, `ChatKind`.
+enum class ChatEventKind : uint8_t {
     message,
     action,
     system,
@@ -31,7 +33,7 @@ enum class ChatKind : uint8_t {
     raid,
     card,
 };
-template <std::same_as<ChatKind> Self>
+template <std::same_as<ChatEventKind> Self>
 constexpr auto describe(json::As<Self>) {
     return json::unit_enum<Self>("Kind", "message", "action", "system", "bot", "announcement",
                                  "follow", "sub", "resub", "gift_sub", "support", "redemption",
@@ -143,7 +145,7 @@ struct ChatEvent {
     std::string channel;
     std::optional<std::string> native_id;
     int64_t ts = 0;  // milliseconds since 1970-01-01 00:00 UTC
-    ChatKind kind = ChatKind::message;
+    ChatEventKind kind = ChatEventKind::message;
     std::optional<ChatAuthor> author;
     std::vector<ChatPart> parts;
     std::string text;

@@ -5,8 +5,8 @@
 // tick says so.
 
 #include <array>
-#include <deque>
 #include <atomic>
+#include <deque>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -22,6 +22,7 @@
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/tick_clock.h"
+#include "ffi/clock/vcam_slot.h"
 
 namespace tandra::clock {
 
@@ -65,6 +66,9 @@ struct MoreGroup {
     std::shared_ptr<GroupSlot> group;
 };
 
+// A job another thread posted for the renderer; given null when there is no renderer.
+using PostedJob = std::function<void(ProgramRenderer* renderer)>;
+
 struct ClockShared {
     NamedLock<std::unique_ptr<ProgramRenderer>> renderer_slot{"renderer"};
     NamedLock<std::shared_ptr<ClockFeed>> feed{"feed"};
@@ -84,10 +88,21 @@ struct ClockShared {
     NamedLock<std::vector<MoreGroup>> more{"more"};
     // Drawn frames whose copies may still be on their way back, oldest first.
     NamedLock<std::deque<PendingFrame>> in_flight{"in flight"};
+    NamedLock<std::vector<PostedJob>> renderer_jobs{"jobs"};
+    NamedLock<VcamSlot> vcam{"vcam"};
+    // The live streams of the two canvases: the destination text of a running one.
+    NamedLock<std::optional<std::string>> main_stream{"stream"};
+    NamedLock<std::optional<std::string>> vertical_stream{"stream"};
+    NamedLock<bool> ndi_output{"ndi"};  // an NDI output is present
+    NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
+    NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
+    NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};
-    std::atomic<bool> previews_reduced{false};
+    std::atomic<bool> previews_reduced{false};  // the thinning mark
+    std::atomic<bool> background{false};        // the application is not the active one
+    std::atomic<bool> keep_ready{false};
     std::atomic<bool> outputs_on{false};
     // The previews take pictures through the mailboxes only while this is on.
     std::atomic<bool> cpu_frames{false};

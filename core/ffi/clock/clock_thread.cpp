@@ -4,6 +4,8 @@
 #include <string>
 
 #include "ffi/clock/clock_tick.h"
+#include "ffi/clock/output_activity.h"
+#include "ffi/clock/renderer_jobs.h"
 
 namespace tandra::clock {
 
@@ -28,12 +30,30 @@ void clear_broken_marks(ClockShared& shared) {
     shared.error_text.clear_broken();
     shared.callback.clear_broken();
     shared.output_change.clear_broken();
+    shared.main_recording.clear_broken();
+    shared.vertical_recording.clear_broken();
+    shared.main_group.clear_broken();
+    shared.vertical_group.clear_broken();
+    shared.main_replay.clear_broken();
+    shared.vertical_replay.clear_broken();
+    shared.more.clear_broken();
+    shared.in_flight.clear_broken();
+    shared.renderer_jobs.clear_broken();
+    shared.vcam.clear_broken();
+    shared.main_stream.clear_broken();
+    shared.vertical_stream.clear_broken();
+    shared.ndi_output.clear_broken();
+    shared.shot_dir.clear_broken();
+    shared.gpu_status.clear_broken();
+    shared.adapter.clear_broken();
 }
 
 }  // namespace
 
 void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMaker& make) {
     if (Result<std::unique_ptr<ProgramRenderer>> made = make(); made) {
+        *shared.adapter.lenient() = (*made)->drawing_adapter();
+        *shared.gpu_status.lenient() = (*made)->status_text();
         *shared.renderer_slot.lenient() = std::move(*made);
     } else {
         *shared.start_failure.lenient() = made.error().message;
@@ -44,6 +64,8 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     pacing.start = clock.now();
     while (!shared.stop.stop_requested()) {
         try {
+            run_renderer_jobs(shared);
+            shared.outputs_on = outputs_on(shared);
             run_clock_tick(shared, pacing, clock);
         } catch (...) {
             log_line(shared,
@@ -57,7 +79,9 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
         }
     }
     // The device belongs to this thread: it goes here, not with the last holder of the state.
+    // Jobs posted meanwhile are answered without a renderer rather than left waiting.
     shared.renderer_slot.lenient()->reset();
+    run_renderer_jobs(shared);
 }
 
 ProgramClockThread::ProgramClockThread(std::shared_ptr<ClockShared> shared,

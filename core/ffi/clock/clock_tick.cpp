@@ -66,6 +66,12 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
     inputs.want = wanted;
     inputs.preview = need;
     inputs.output_sizes = due_output_sizes(shared, snapshot, frame_no);
+    {
+        auto vcam = shared.vcam.strict();
+        if (vcam_program_due(*vcam, snapshot)) {
+            inputs.vcam = FrameSize{vcam->width, vcam->height};
+        }
+    }
     if (snapshot.canvas) {
         inputs.canvas = {snapshot.canvas->width, snapshot.canvas->height};
     }

@@ -100,7 +100,12 @@ Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame,
             skipped = taken.error().message;
         }
     }
+    const DrawnFrame* main_drawing =
+        frame.main && frame.main->slot.frame ? &*frame.main->slot.frame : nullptr;
     if (!main_groups_exist(shared)) {
+        if (deliver_vcam(*shared.vcam.strict(), frame.snapshot, main_drawing)) {
+            shared.stats.strict()->output_frames += 1;
+        }
         return skipped.empty() ? Result<void>{} : fail(skipped);
     }
     std::vector<PictureOffer> offers;
@@ -134,6 +139,7 @@ Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame,
         feed(*slot);
     }
     feed(shared.main_replay);
+    taken = deliver_vcam(*shared.vcam.strict(), frame.snapshot, main_drawing) || taken;
     if (taken) {
         shared.stats.strict()->output_frames += 1;
     }

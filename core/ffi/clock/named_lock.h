@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -25,6 +26,13 @@ class NamedLock {
     class Guard {
       public:
         Guard(NamedLock& owner) : owner_(&owner), lock_(owner.mutex_) {}
+        Guard(NamedLock& owner, std::try_to_lock_t)
+            : owner_(&owner), lock_(owner.mutex_, std::try_to_lock) {
+            if (!lock_.owns_lock()) {
+                owner_ = nullptr;  // not held: never marks the lock broken
+            }
+        }
+        bool held() const { return lock_.owns_lock(); }
         Guard(Guard&& other) noexcept
             : owner_(std::exchange(other.owner_, nullptr)),
               lock_(std::move(other.lock_)),
@@ -56,6 +64,14 @@ class NamedLock {
         return guard;
     }
     Guard lenient() { return Guard(*this); }
+    // A lenient take that never waits: nothing while another thread holds the lock.
+    std::optional<Guard> try_lenient() {
+        Guard guard(*this, std::try_to_lock);
+        if (!guard.held()) {
+            return std::nullopt;
+        }
+        return guard;
+    }
 
     // After the supervisor has restarted the clock the state is trusted again.
     void clear_broken() {

@@ -57,6 +57,9 @@ struct DrawnFrame {
     // The picture in the encoders' form (NV12 for even sides, else packed BGRA) when the renderer
     // made one; without it the encoders are offered the packed BGRA rows.
     SharedPicture encode_picture{};
+    // The picture in the virtual camera's form (packed 4:2:2 at the camera's size) when the
+    // renderer was asked for one.
+    SharedPicture camera_picture{};
 };
 
 // A copy on its way back from the card: the renderer it went to (a renderer made again has a new
@@ -69,6 +72,16 @@ struct ReadbackTicket {
 
 struct NotArrived {};
 using ReadbackPoll = std::variant<NotArrived, DrawnFrame>;
+
+// The card a renderer draws on, as the front end names it.
+struct DrawingAdapter {
+    std::string name;
+    uint32_t vendor_id = 0;
+    uint32_t device_id = 0;
+    std::string vendor_word;  // "nvidia", "amd", "intel", "apple" or empty
+    std::string device_key;   // "pci:…", "luid:…" or "name:vvvv:dddd:name"
+    friend bool operator==(const DrawingAdapter&, const DrawingAdapter&) = default;
+};
 
 // The renderer in the clock's renderer slot; used on the clock thread only.
 class ProgramRenderer {
@@ -86,6 +99,9 @@ class ProgramRenderer {
     // Asks after a copy left in flight: without waiting, or blocking until it arrives or fails.
     // A renderer that leaves no copy in flight knows no ticket.
     virtual Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait);
+    // The card it draws on and the status bar's text for it; nothing known by default.
+    virtual std::optional<DrawingAdapter> drawing_adapter() const { return std::nullopt; }
+    virtual std::string status_text() const { return {}; }
 };
 
 }  // namespace tandra::clock

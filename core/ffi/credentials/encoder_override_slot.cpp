@@ -1,37 +1,29 @@
 #include "ffi/credentials/encoder_override_slot.h"
 
-#include "base/fatal.h"
 #include "base/unicode.h"
-#include "json/record_io.h"
 
 namespace tandra::credentials {
 
-std::string encoder_override_text(const EncoderOverride& pinned) {
-    Result<std::string> text = json::to_compact(pinned);
-    if (!text) {
-        fatal("encoder_override_text: " + text.error().message);
-    }
-    return std::move(*text);
-}
-
-std::optional<EncoderOverride> read_encoder_override(CredentialSlots& slots, std::string_view id) {
+std::optional<EncoderOverride> read_stored_encoder_override(CredentialSlots& slots,
+                                                            std::string_view id) {
     std::optional<std::string> stored = slots.read(id, encode_override_word);
     if (!stored) {
         return std::nullopt;
     }
-    auto pinned = json::read_text<EncoderOverride>(*stored);
+    auto pinned = read_encoder_override_text(*stored);
     if (!pinned || is_all_default(*pinned)) {
         return std::nullopt;
     }
     return *pinned;
 }
 
-std::optional<std::string> write_encoder_override(CredentialSlots& slots, std::string_view id,
-                                                  std::string_view text) {
+std::optional<std::string> write_stored_encoder_override(CredentialSlots& slots,
+                                                         std::string_view id,
+                                                         std::string_view text) {
     const std::string_view trimmed = trim_white_space(text);
     EncoderOverride pinned;
     if (!trimmed.empty()) {
-        auto read = json::read_text<EncoderOverride>(trimmed);
+        auto read = read_encoder_override_text(trimmed);
         if (!read) {
             return "couldn't read the encoder override: " + read.error().text();
         }

@@ -24,7 +24,8 @@ std::string stream_key_fingerprint(std::string_view id, std::string_view key) {
     EVP_MD_CTX* ctx = EVP_MD_CTX_new();
     const char zero = 0;
     const bool ok = ctx != nullptr && EVP_DigestInit_ex(ctx, EVP_sha256(), nullptr) == 1 &&
-                    EVP_DigestUpdate(ctx, fingerprint_label.data(), fingerprint_label.size()) == 1 &&
+                    EVP_DigestUpdate(ctx, fingerprint_label.data(),
+                                     fingerprint_label.size()) == 1 &&
                     EVP_DigestUpdate(ctx, id.data(), id.size()) == 1 &&
                     EVP_DigestUpdate(ctx, &zero, 1) == 1 &&
                     EVP_DigestUpdate(ctx, trimmed.data(), trimmed.size()) == 1 &&

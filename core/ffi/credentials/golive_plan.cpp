@@ -14,8 +14,6 @@
 namespace tandra {
 namespace {
 
-using credentials::EncoderOverride;
-
 inline constexpr uint32_t lowest_offered_kbps = 500;
 inline constexpr uint64_t largest_side = 16384;
 
@@ -52,7 +50,7 @@ Result<EncoderOverride> plan_override(const json::Value& request) {
     if (encode == nullptr) {
         return EncoderOverride{};
     }
-    auto pinned = json::read_value<EncoderOverride>(*encode);
+    auto pinned = read_encoder_override(*encode);
     if (!pinned) {
         return fail("couldn't read the encoder override: " + pinned.error().text());
     }

@@ -16,7 +16,7 @@ namespace tandra {
 struct KickCategory {
     uint64_t id = 0;
     std::string name;
-    std::string thumbnail;  // empty when Kick gives no picture
+    std::string thumbnail;  // the picture's address (a search result's art); empty when Kick gives none
     friend bool operator==(const KickCategory&, const KickCategory&) = default;
 };
 template <std::same_as<KickCategory> Self>

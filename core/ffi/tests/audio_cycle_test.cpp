@@ -3,16 +3,27 @@
 
 #include <gtest/gtest.h>
 
+#include <expected>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "audio/audio_engine.h"
 #include "audio/device_host.h"
 #include "audio/null_host.h"
 #include "base/uuid.h"
 #include "ffi/core_audio.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/value.h"
 #include "model/collection/model_notices.h"
+#include "model/commands/command.h"
+#include "model/devices/device_identity.h"
+#include "model/devices/device_identity_property.h"
+#include "model/edit/edit_transaction.h"
 #include "model/records/audio_settings.h"
 #include "model/records/item_content.h"
 #include "model/records/property_value.h"
@@ -141,6 +152,92 @@ TEST(AudioCycle, ChatSoundsStayQuietWhileDesktopAudioCapturesTheHeadphones) {
     }
     cycle();
     EXPECT_FALSE(rig.audio->cues_on_stream_risk.load());
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(StartCoreAudio, AMixerThreadTheSystemRefusesIsPrintedAndLeavesNoEngine) {
+    ::testing::internal::CaptureStderr();
+    std::shared_ptr<CoreAudio> audio = start_core_audio(
+        [](std::string name, std::function<void()> body) -> std::expected<std::jthread, Error> {
+            if (name == "tandra-audio-mixer") {
+                return fail("audio: couldn't start the thread " + name + ": refused");
+            }
+            return audio::start_named_thread(std::move(name), std::move(body));
+        });
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(audio, nullptr);
+    EXPECT_EQ(audio->engine, nullptr);
+    EXPECT_NE(printed.find("audio: the audio engine did not start: audio: couldn't start the "
+                           "thread tandra-audio-mixer: refused\n"),
+              std::string::npos)
+        << printed;
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(AudioCycle, TheFirstCycleTiesSourcesToTheirPresentDevicesInOneSystemEdit) {
+    CycleRig rig;
+    ASSERT_TRUE(rig.audio->engine);
+    audio::AudioDevice speakers = output_device("null:speakers");
+    speakers.identity.device_class = "audio_output";
+    speakers.identity.backend = "null";
+    speakers.identity.id = "null:speakers";
+    speakers.identity.name = "Speakers";
+    speakers.identity.stable_id = "null:speakers";
+    rig.host->add_device(speakers);
+    std::vector<Transaction> applied;
+    std::function<void()> cycle = audio_cycle(
+        rig.audio, rig.snapshots(),
+        DeviceEdits{[&](Transaction edit) { applied.push_back(std::move(edit)); }, nullptr});
+    cycle();
+    cycle();  // within the 3 seconds: no second pass
+    ASSERT_EQ(applied.size(), 1u);
+    EXPECT_EQ(applied[0].label, "Device identities");
+    DeviceIdentity expected;
+    expected.device_class = "audio_output";
+    expected.backend = "null";
+    expected.id = "null:speakers";
+    expected.name = "Speakers";
+    expected.stable_id = "null:speakers";
+    EXPECT_EQ(
+        applied[0].commands,
+        (std::vector<Command>{commands::SetProperty{
+            rig.desktop, "device_identity", Value(PropertyOpaque{identity_to_json(expected)})}}));
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(ListApplicationsEntry, AnswersTheTwoListsOfTheRunningProcesses) {
+    char* answer = core_audio_list_applications();
+    ASSERT_NE(answer, nullptr);
+    const auto value = json::parse_json_value(answer);
+    core_free_string(answer);
+    ASSERT_TRUE(value);
+    ASSERT_NE(value->find("error"), nullptr);
+    EXPECT_TRUE(value->find("error")->is_null());
+    size_t listed = 0;  // this program's own shell and runner are running at least
+    for (const char* list : {"applications", "background"}) {
+        const json::Value* lines = value->find(list);
+        ASSERT_NE(lines, nullptr) << list;
+        listed += lines->if_array()->size();
+        for (const json::Value& line : *lines->if_array()) {
+            EXPECT_NE(line.find("executable_name"), nullptr) << list;
+        }
+    }
+    EXPECT_GT(listed, 0u);
 }
 
 }  // namespace

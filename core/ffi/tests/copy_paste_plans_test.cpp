@@ -110,7 +110,8 @@ TEST_F(CopyPaste, APlanRefusesABadRecordBeforeABadList) {
     EXPECT_EQ(take(core_filters_paste_plan(core.get(), caption.c_str(), "x")),
               error("bad layer list"));
     EXPECT_EQ(take(core_source_settings_paste_plan(
-                  core.get(), R"({"version":1,"type_id":"tandra.text","props":{}})", "x")),
+                  core.get(), R"({"version":1,"type_id":"tandra.text","props":{"values":{}}})",
+                  "x")),
               error("bad source list"));
     EXPECT_EQ(take(core_layer_style_paste_plan(nullptr, "{}", "[]")), error("null core"));
 }
@@ -125,7 +126,7 @@ TEST_F(CopyPaste, ATransformCopyOfALayerFillingTheCanvasHasNothingToCopy) {
 TEST_F(CopyPaste, SettingsAreCopiedAndPastedOntoSourcesOfTheSameKind) {
     EXPECT_EQ(take(core_source_settings_copy(core.get(), caption.c_str())),
               R"({"settings":{"from":")" + caption +
-                  R"(","props":{},"type_id":"tandra.text","version":1}})");
+                  R"(","props":{"values":{}},"type_id":"tandra.text","version":1}})");
     EXPECT_EQ(take(core_source_settings_copy(core.get(), nobody.c_str())),
               error("there's no source " + nobody));
     EXPECT_EQ(take(core_source_settings_copy(core.get(), nullptr)), error("bad source id"));
@@ -133,7 +134,8 @@ TEST_F(CopyPaste, SettingsAreCopiedAndPastedOntoSourcesOfTheSameKind) {
     const std::string targets = R"([")" + subtitle + R"(",")" + backdrop + R"("])";
     EXPECT_EQ(take(core_source_settings_paste_plan(
                   core.get(),
-                  R"({"version":1,"type_id":"tandra.text","props":{"text":{"t":"text","v":"Hi"}}})",
+                  R"({"version":1,"type_id":"tandra.text",)"
+                  R"("props":{"values":{"text":{"t":"text","v":"Hi"}}}})",
                   targets.c_str())),
               R"({"commands":[],"report":{"applied":[[")" + subtitle + R"(",[]]],"skipped":[)"
                   R"({"reason":"a different kind of source","source":")" +
@@ -223,7 +225,8 @@ TEST_F(CopyPaste, AReplacementWithANewSourcePrefersItOverAnExistingOne) {
     // The old source, which nothing else shows, is renamed out of the new one's way.
     EXPECT_EQ(take(core_layer_replace_source_plan(core.get(), request.c_str())),
               R"({"commands":[{"cmd":"rename","id":")" + caption +
-                  R"x(","name":"Caption (replaced)"},{"cmd":"create_source","id":")x" + fresh +
+                  R"x(","name":"Caption (replaced)"},{"audio":null,"cmd":"create_source","id":")x" +
+                  fresh +
                   R"(","name":"Title","props":{"values":{}},"type_id":"tandra.text"},)"
                   R"({"cmd":"replace_item_source","item":")" +
                   caption_layer + R"(","source":")" + fresh +

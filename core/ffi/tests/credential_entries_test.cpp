@@ -77,8 +77,8 @@ TEST(CredentialEntries, EncoderOverrideRoundTripsInItsStoredForm) {
     EXPECT_EQ(take(core_encoder_override_set("dest-enc-1", R"({"lines":0,"fps":30,"encoder":"auto"})")),
               "(null)");
     EXPECT_EQ(take(core_encoder_override_get("dest-enc-1")), R"({"lines":null,"fps":30})");
-    EXPECT_EQ(take(core_encoder_override_set("dest-enc-1", "[1]")),
-              R"({"error":"couldn't read the encoder override: invalid length 1, expected struct EncoderOverride with 4 elements at line 1 column 3"})");
+    EXPECT_EQ(take(core_encoder_override_set("dest-enc-1", R"({"fps":"x"})")),
+              R"({"error":"couldn't read the encoder override: invalid type: string \"x\", expected u32 at line 1 column 10"})");
     EXPECT_EQ(take(core_encoder_override_get("dest-enc-1")), R"({"lines":null,"fps":30})");
     EXPECT_EQ(take(core_encoder_override_set("dest-enc-1", "{}")), "(null)");
     EXPECT_EQ(take(core_encoder_override_get("dest-enc-1")), "(null)");

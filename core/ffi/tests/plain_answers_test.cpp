@@ -44,3 +44,35 @@ TEST(ShaderInfoEntry, AnswersForAFilterAndNullForAnythingElse) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+using ffi_testing::take;
+
+TEST(GalleryRequest, ChecksTheTextAndHandsTheValueOn) {
+    EXPECT_EQ(take(core_gallery_request(nullptr)), R"({"error":"bad arguments"})");
+    EXPECT_EQ(take(core_gallery_request("\xff")), R"({"error":"bad arguments"})");
+    EXPECT_EQ(take(core_gallery_request(R"({"op":)")), R"({"error":"the request isn't JSON"})");
+    EXPECT_EQ(take(core_gallery_request(R"({"op":"index"})")),
+              R"({"error":"unknown gallery op \"index\""})");
+    EXPECT_EQ(take(core_gallery_request("[]")), R"({"error":"unknown gallery op \"\""})");
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(ProjectorSourceSupported, LiveAndPluginSourcesOnly) {
+    EXPECT_EQ(core_projector_source_supported("tandra.camera"), 1);
+    EXPECT_EQ(core_projector_source_supported("plugin.vendor/name"), 1);
+    EXPECT_EQ(core_projector_source_supported("plugin.vendor/"), 0);
+    EXPECT_EQ(core_projector_source_supported("tandra.image"), 0);
+    EXPECT_EQ(core_projector_source_supported("tandra.camera\xff"), 0);
+    EXPECT_EQ(core_projector_source_supported(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace tandra

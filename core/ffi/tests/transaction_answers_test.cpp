@@ -75,16 +75,66 @@ TEST(CoreTransactions, TheWordTableAndTheCommandVariantNameTheSameCommands) {
     }
 }
 
-TEST(CoreTransactions, AnUnknownCommandWordListsEveryCommandOfTheProtocol) {
-    CoreHandle core = open_in_memory();
-    std::string answer = transact(core, ui_transaction("x", R"({"cmd":"create_sauce"})"));
-    std::string expected = "{\"error\":\"bad transaction: unknown variant `create_sauce`, "
-                           "expected one of ";
+std::string unknown_command_answer(std::string_view word, int column) {
+    std::string expected = "{\"error\":\"bad transaction: unknown variant `" + std::string(word) +
+                           "`, expected one of ";
     for (size_t i = 0; i < command_tags().size(); ++i) {
         expected += (i == 0 ? "`" : ", `") + std::string(command_tags()[i]) + "`";
     }
-    expected += " at line 1 column 69\"}";
-    EXPECT_EQ(answer, expected);
+    return expected + " at line 1 column " + std::to_string(column) + "\"}";
+}
+
+TEST(CoreTransactions, AnUnknownCommandWordListsEveryCommandOfTheProtocol) {
+    CoreHandle core = open_in_memory();
+    std::string answer = transact(core, ui_transaction("x", R"({"cmd":"create_sauce"})"));
+    EXPECT_EQ(answer, unknown_command_answer("create_sauce", 69));
+    EXPECT_EQ(answer.find("clear_program"), std::string::npos);
+}
+
+// A faulty command body refuses the whole transaction with the reader's own words; the position is
+// where the command ends, since its body is read once the whole command is known.
+TEST(CoreTransactions, AFaultyCommandBodyAnswersTheReadersMessage) {
+    CoreHandle core = open_in_memory();
+    const std::string id = "0192f3a0-7a5e-7000-8000-0000000000c1";
+    struct Case {
+        std::string commands;
+        std::string message;
+    };
+    const Case cases[] = {
+        {R"({"cmd":"move_scene","scene":")" + id + R"(","to_index":-1})",
+         "invalid value: integer `-1`, expected usize at line 1 column 129"},
+        {R"(["set_item_label",")" + id + R"("])",
+         "invalid length 1, expected struct variant Command::SetItemLabel with 2 elements at line "
+         "1 column 105"},
+        {R"({"cmd":"switch_source","source":")" + id + R"(","step":{"to":0}})",
+         "invalid type: integer `0`, expected string or map at line 1 column 135"},
+        {R"({"cmd":"switch_source","source":")" + id + R"(","step":["index",1,2]})",
+         "invalid length 3, expected 2 elements in sequence at line 1 column 140"},
+        {R"({"cmd":"restore_canvas_node","canvas":{},"layouts":[[")" + id + R"("]]})",
+         "missing field `id` at line 1 column 142"},
+        {R"({"cmd":"delete_node","id":"0192f3a0-7a5e-7000-8000-0000000000c"})",
+         "UUID parsing failed: invalid group length in group 4: expected 12, found 11 at line 1 "
+         "column 112"},
+        {R"({"cmd":"add_filter","source":")" + id + R"(","id":")" + id +
+             R"(","type_id":"t","name":"F","props":null})",
+         "invalid type: unit value, expected struct PropertyBag at line 1 column 198"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.commands);
+        EXPECT_EQ(transact(core, ui_transaction("x", c.commands)),
+                  R"({"error":"bad transaction: )" + c.message + R"("})");
+    }
+    EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":null})");
+}
+
+// The undo of a first program switch is the core's own: a client that sends it meets the
+// protocol's words, which do not offer it.
+TEST(CoreTransactions, TheUndoOnlyCommandIsNoWordOfTheProtocol) {
+    CoreHandle core = open_in_memory();
+    const std::string canvas = "00000000-0000-4000-8000-000000000001";
+    std::string answer = transact(
+        core, ui_transaction("x", R"({"cmd":"clear_program","canvas":")" + canvas + R"("})"));
+    EXPECT_EQ(answer, unknown_command_answer("clear_program", 70));
 }
 
 TEST(CoreTransactions, AMixerEditNamesItsSettingInAnObjectUnderField) {

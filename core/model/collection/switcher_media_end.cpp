@@ -56,7 +56,7 @@ std::vector<commands::SwitchSource> media_end_switch_commands(
             status->taken_ms >= saturating_add(pos.since_ms, media_end_settle_ms)) {
             moves.push_back({.source = id,
                              .step = switch_step_choice({step_of(settings.order), 0}),
-                             .at_ms = static_cast<uint64_t>(std::max<int64_t>(now_ms, 0))});
+                             .at_ms = now_ms});
         }
     }
     return moves;

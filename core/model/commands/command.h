@@ -13,6 +13,7 @@
 #include "model/records/alias_entry.h"
 #include "model/records/audio_settings.h"
 #include "model/commands/command_deleted_node.h"
+#include "model/commands/command_read_options.h"
 #include "model/commands/commands_add_to_scenes.h"
 #include "model/commands/commands_audio.h"
 #include "model/commands/commands_canvas.h"
@@ -238,7 +239,8 @@ constexpr auto describe(json::As<Self>) {
         json::struct_variant<AddLibraryItem>("add_library_item", "AddLibraryItem"),
         json::struct_variant<RemoveLibraryItem>("remove_library_item", "RemoveLibraryItem"),
         json::struct_variant<DuplicateDynamic>("duplicate_dynamic", "DuplicateDynamic"),
-        json::struct_variant<SetNeonPalettes>("set_neon_palettes", "SetNeonPalettes"));
+        json::struct_variant<SetNeonPalettes>("set_neon_palettes", "SetNeonPalettes"))
+        .with_options(command_read_options);
 }
 
 // The "cmd" word of the command, e.g. "set_name_raw".

@@ -10,6 +10,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
+#include "json/record_usize.h"
 #include "model/records/alias_entry.h"
 #include "model/records/item.h"
 #include "model/records/item_location.h"
@@ -29,7 +30,7 @@ struct DeletedPair {
 };
 template <std::same_as<DeletedPair> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::record("DeletedPair", json::required("from", &Self::from),
+    return json::record("TransitionPair", json::required("from", &Self::from),
                         json::required("to", &Self::to),
                         json::required("transition", &Self::transition));
 }
@@ -53,15 +54,15 @@ struct DeletedNode {
 template <std::same_as<DeletedNode> Self>
 constexpr auto describe(json::As<Self>) {
     using D = Self;
+    // The array form must reach "preview"; only "divider" and the members after "preview" may be
+    // missing there. The nodes it owned nest like any other value, to the reader's depth limit.
     return json::record(
-        "DeletedNode", json::optional_defaulted("source", &D::source).omit_when(json::when_none),
-        json::optional_defaulted("scene", &D::scene).omit_when(json::when_none),
-        json::optional_defaulted("divider", &D::divider).omit_when(json::when_none),
-        json::optional_defaulted("scene_order_index", &D::scene_order_index)
-            .omit_when(json::when_none),
-        json::defaulted("placements", &D::placements), json::defaulted("aliases", &D::aliases),
-        json::defaulted("program", &D::program),
-        json::optional_defaulted("preview", &D::preview).omit_when(json::when_none),
+        "DeletedNode", json::optional("source", &D::source), json::optional("scene", &D::scene),
+        json::optional_defaulted("divider", &D::divider),
+        json::optional("scene_order_index", &D::scene_order_index)
+            .template with_codec<json::OptionalUsize<uint64_t>>(),
+        json::required("placements", &D::placements), json::required("aliases", &D::aliases),
+        json::required("program", &D::program), json::optional("preview", &D::preview),
         json::defaulted("pinned", &D::pinned),
         json::defaulted("owned", &D::owned).omit_when(json::when_empty),
         json::defaulted("vcam", &D::vcam).omit_when(json::when_false),

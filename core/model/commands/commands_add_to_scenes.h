@@ -32,8 +32,8 @@ struct AddToScenes {
 template <std::same_as<AddToScenes> Self>
 constexpr auto describe(json::As<Self>) {
     using C = AddToScenes;
-    return json::fields(json::required("item", &C::item), json::required("scenes", &C::scenes),
-                        json::required("canvas", &C::canvas), json::defaulted("place", &C::place));
+    return json::fields(json::required("canvas", &C::canvas), json::required("scenes", &C::scenes),
+                        json::required("item", &C::item), json::defaulted("place", &C::place));
 }
 
 }  // namespace commands

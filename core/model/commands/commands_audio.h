@@ -281,8 +281,7 @@ constexpr auto describe(json::As<Self>) {
     using C = CreateAudioGroup;
     return json::fields(json::required("id", &C::id), json::required("name", &C::name),
                         json::required("kind", &C::kind),
-                        json::optional_defaulted("send_visibility", &C::send_visibility)
-                            .omit_when(json::when_none));
+                        json::optional_defaulted("send_visibility", &C::send_visibility));
 }
 
 // Replaces a group with the record given, sort order included.

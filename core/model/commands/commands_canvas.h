@@ -40,7 +40,7 @@ constexpr auto describe(json::As<Self>) {
     return json::fields(
         json::required("canvas", &C::canvas), json::required("w", &C::w),
         json::required("h", &C::h),
-        json::optional_defaulted("aspect_policy", &C::aspect_policy).omit_when(json::when_none));
+        json::optional_defaulted("aspect_policy", &C::aspect_policy));
 }
 
 struct SetCanvasFps {
@@ -68,7 +68,7 @@ constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("id", &C::id), json::required("role", &C::role),
                         json::required("resolution", &C::resolution),
                         json::required("fps", &C::fps),
-                        json::optional_defaulted("name", &C::name).omit_when(json::when_none));
+                        json::optional_defaulted("name", &C::name));
 }
 
 struct SetCanvasPresence {

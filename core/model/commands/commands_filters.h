@@ -10,6 +10,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
+#include "json/record_usize.h"
 #include "model/records/easing.h"
 #include "model/records/filter.h"
 #include "model/records/property_bag.h"
@@ -33,7 +34,8 @@ constexpr auto describe(json::As<Self>) {
     using C = AddFilter;
     return json::fields(json::required("source", &C::source), json::required("id", &C::id),
                         json::required("type_id", &C::type_id), json::required("name", &C::name),
-                        json::optional_defaulted("index", &C::index).omit_when(json::when_none),
+                        json::optional_defaulted("index", &C::index)
+                            .template with_codec<json::OptionalUsize<uint64_t>>(),
                         json::defaulted("props", &C::props),
                         json::defaulted("enabled", &C::enabled));
 }
@@ -56,7 +58,7 @@ struct MoveFilter {
 template <std::same_as<MoveFilter> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("filter", &Self::filter),
-                        json::required("to_index", &Self::to_index));
+                        json::required("to_index", &Self::to_index).template with_codec<json::Usize<uint64_t>>());
 }
 
 struct SetFilterEnabled {
@@ -99,7 +101,7 @@ constexpr auto describe(json::As<Self>) {
         json::required("filter", &C::filter), json::required("key", &C::key),
         json::required("to", &C::to), json::required("duration_ms", &C::duration_ms),
         json::defaulted("easing", &C::easing),
-        json::optional_defaulted("started_ms", &C::started_ms).omit_when(json::when_none));
+        json::optional_defaulted("started_ms", &C::started_ms));
 }
 
 // Sets one filter property and stops its fade; an absent value removes the property.
@@ -113,7 +115,7 @@ template <std::same_as<SetFilterProperty> Self>
 constexpr auto describe(json::As<Self>) {
     using C = SetFilterProperty;
     return json::fields(json::required("filter", &C::filter), json::required("key", &C::key),
-                        json::optional_defaulted("value", &C::value).omit_when(json::when_none));
+                        json::optional("value", &C::value));
 }
 
 // The whole chain of `owner` (a source or a scene). Senders may use it too, so the chain is held

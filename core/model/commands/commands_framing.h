@@ -38,9 +38,8 @@ constexpr auto describe(json::As<Self>) {
     using C = SaveFraming;
     return json::fields(
         json::required("item", &C::item), json::required("id", &C::id),
-        json::required("name", &C::name),
-        json::optional_defaulted("easing", &C::easing).omit_when(json::when_none),
-        json::optional_defaulted("duration_ms", &C::duration_ms).omit_when(json::when_none));
+        json::required("name", &C::name), json::optional_defaulted("duration_ms", &C::duration_ms),
+        json::optional_defaulted("easing", &C::easing));
 }
 
 // Renames a framing, changes its move, or (`recapture`) saves the layer's present placement in it.
@@ -58,10 +57,9 @@ constexpr auto describe(json::As<Self>) {
     using C = UpdateFraming;
     return json::fields(
         json::required("item", &C::item), json::required("framing", &C::framing),
-        json::optional_defaulted("name", &C::name).omit_when(json::when_none),
-        json::defaulted("recapture", &C::recapture).omit_when(json::when_false),
-        json::optional_defaulted("easing", &C::easing).omit_when(json::when_none),
-        json::optional_defaulted("duration_ms", &C::duration_ms).omit_when(json::when_none));
+        json::optional_defaulted("name", &C::name),
+        json::optional_defaulted("duration_ms", &C::duration_ms),
+        json::optional_defaulted("easing", &C::easing), json::defaulted("recapture", &C::recapture));
 }
 
 struct DeleteFraming {
@@ -79,7 +77,7 @@ constexpr auto describe(json::As<Self>) {
 struct MoveToFraming {
     Uuid item;
     Uuid framing;
-    std::optional<uint64_t> started_ms{};  // ms since 1970; none: now
+    std::optional<int64_t> started_ms{};  // ms since 1970; none: now
     friend bool operator==(const MoveToFraming&, const MoveToFraming&) = default;
 };
 template <std::same_as<MoveToFraming> Self>
@@ -87,7 +85,7 @@ constexpr auto describe(json::As<Self>) {
     using C = MoveToFraming;
     return json::fields(
         json::required("item", &C::item), json::required("framing", &C::framing),
-        json::optional_defaulted("started_ms", &C::started_ms).omit_when(json::when_none));
+        json::optional_defaulted("started_ms", &C::started_ms));
 }
 
 }  // namespace commands

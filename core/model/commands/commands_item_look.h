@@ -29,7 +29,7 @@ struct SetItemLook {
 template <std::same_as<SetItemLook> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("item", &Self::item),
-                        json::optional_defaulted("look", &Self::look).omit_when(json::when_none));
+                        json::optional("look", &Self::look));
 }
 
 // `animate` only travels in the event, for the front end.
@@ -43,7 +43,7 @@ template <std::same_as<SetItemVisible> Self>
 constexpr auto describe(json::As<Self>) {
     using C = SetItemVisible;
     return json::fields(json::required("item", &C::item), json::required("visible", &C::visible),
-                        json::defaulted("animate", &C::animate).omit_when(json::when_false));
+                        json::defaulted("animate", &C::animate));
 }
 
 struct SetItemLocked {
@@ -87,7 +87,7 @@ struct SetItemLabel {
 template <std::same_as<SetItemLabel> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("item", &Self::item),
-                        json::optional_defaulted("label", &Self::label).omit_when(json::when_none));
+                        json::optional("label", &Self::label));
 }
 
 // None goes back to the default.
@@ -100,7 +100,7 @@ template <std::same_as<SetItemKeepAspect> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(
         json::required("item", &Self::item),
-        json::optional_defaulted("keep_aspect", &Self::keep_aspect).omit_when(json::when_none));
+        json::optional_defaulted("keep_aspect", &Self::keep_aspect));
 }
 
 struct SetItemFreezeOnAir {
@@ -137,7 +137,7 @@ constexpr auto describe(json::As<Self>) {
     using C = SetItemTransition;
     return json::fields(
         json::required("item", &C::item), json::required("show", &C::show),
-        json::optional_defaulted("transition", &C::transition).omit_when(json::when_none));
+        json::optional_defaulted("transition", &C::transition));
 }
 
 }  // namespace commands

@@ -55,7 +55,7 @@ struct NudgeItem {
     double dy = 0;
     uint32_t duration_ms = 0;
     Easing easing{.curve = Curve::cubic, .mode = EaseMode::in_out};
-    std::optional<uint64_t> started_ms{};  // ms since 1970; none: now
+    std::optional<int64_t> started_ms{};  // ms since 1970; none: now
     friend bool operator==(const NudgeItem&, const NudgeItem&) = default;
 };
 template <std::same_as<NudgeItem> Self>
@@ -65,7 +65,7 @@ constexpr auto describe(json::As<Self>) {
         json::required("item", &C::item), json::required("dx", &C::dx),
         json::defaulted("dy", &C::dy), json::defaulted("duration_ms", &C::duration_ms),
         json::defaulted("easing", &C::easing),
-        json::optional_defaulted("started_ms", &C::started_ms).omit_when(json::when_none));
+        json::optional_defaulted("started_ms", &C::started_ms));
 }
 
 // Makes the layer fill its frame, pinned at the front, where nothing may move it.
@@ -130,7 +130,7 @@ std::optional<Motion> motion_towards(const Item& item, ShownPosition from, int64
                                      uint32_t duration_ms, Easing easing);
 
 // A sender's start time in ms since 1970 (kept within signed 64 bits), or now.
-int64_t start_time_ms(std::optional<uint64_t> started_ms, const Clock& clock);
+int64_t start_time_ms(std::optional<int64_t> started_ms, const Clock& clock);
 
 // The width over the height of the frame of the layout at `location`.
 std::expected<double, CommandError> layout_aspect(const ModelState& state,

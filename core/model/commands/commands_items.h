@@ -7,6 +7,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
+#include "json/record_usize.h"
 #include "model/records/item.h"
 #include "model/records/item_location.h"
 
@@ -30,7 +31,8 @@ constexpr auto describe(json::As<Self>) {
     using C = AddItem;
     return json::fields(json::required("scene", &C::scene), json::required("canvas", &C::canvas),
                         json::required("item", &C::item),
-                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+                        json::optional_defaulted("index", &C::index)
+                            .template with_codec<json::OptionalUsize<uint64_t>>());
 }
 
 struct RemoveItem {
@@ -50,7 +52,7 @@ struct ReorderItem {
 template <std::same_as<ReorderItem> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("item", &Self::item),
-                        json::required("to_index", &Self::to_index));
+                        json::required("to_index", &Self::to_index).template with_codec<json::Usize<uint64_t>>());
 }
 
 // Plays the layer's show transition again and restarts what it shows.
@@ -74,8 +76,8 @@ template <std::same_as<RestoreItem> Self>
 constexpr auto describe(json::As<Self>) {
     using C = RestoreItem;
     return json::fields(
-        json::required("item", &C::item), json::required("location", &C::location),
-        json::optional_defaulted("next_item_id", &C::next_item_id).omit_when(json::when_none));
+        json::required("location", &C::location), json::required("item", &C::item),
+        json::optional("next_item_id", &C::next_item_id));
 }
 
 // Internal: puts back a whole layer record, in place.

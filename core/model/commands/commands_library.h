@@ -11,6 +11,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
+#include "json/record_usize.h"
 #include "model/records/audio_settings.h"
 #include "model/automation/match.h"
 #include "model/records/property_bag.h"
@@ -34,10 +35,11 @@ constexpr auto describe(json::As<Self>) {
     using C = AddLibraryItem;
     return json::fields(json::required("library", &C::library), json::required("id", &C::id),
                         json::required("type_id", &C::type_id), json::required("name", &C::name),
-                        json::required("props", &C::props),
-                        json::optional_defaulted("audio", &C::audio).omit_when(json::when_none),
-                        json::optional_defaulted("when", &C::when).omit_when(json::when_none),
-                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+                        json::defaulted("props", &C::props),
+                        json::optional_defaulted("audio", &C::audio),
+                        json::optional_defaulted("when", &C::when),
+                        json::optional_defaulted("index", &C::index)
+                            .template with_codec<json::OptionalUsize<uint64_t>>());
 }
 
 // Takes the member out of every entry and the fallback, then deletes its source.
@@ -65,7 +67,7 @@ template <std::same_as<DuplicateDynamic> Self>
 constexpr auto describe(json::As<Self>) {
     using C = DuplicateDynamic;
     return json::fields(json::required("source", &C::source), json::required("id", &C::id),
-                        json::required("name", &C::name), json::required("paths", &C::paths));
+                        json::required("name", &C::name), json::defaulted("paths", &C::paths));
 }
 
 }  // namespace tandra::commands

@@ -10,6 +10,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
+#include "json/record_usize.h"
 #include "model/records/clip_wall_op.h"
 #include "model/records/neon_records.h"
 #include "model/records/persisted_enums.h"
@@ -18,7 +19,8 @@
 
 namespace tandra {
 
-// Where a switch goes, as it travels: an object tagged "to", with "index" for an exact member.
+// Where a switch goes, as it travels: {"to": "next"}, or {"to": "index", "index": 3} for an exact
+// member; also [to, index].
 namespace switch_steps {
 struct Next {
     friend bool operator==(const Next&, const Next&) = default;
@@ -39,11 +41,27 @@ struct Index {
     uint64_t index = 0;
     friend bool operator==(const Index&, const Index&) = default;
 };
-template <std::same_as<Index> Self>
-constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("index", &Self::index));
-}
 }  // namespace switch_steps
+}  // namespace tandra
+
+namespace tandra::json {
+// The member's position is the content itself: "index": 3.
+template <>
+struct Codec<switch_steps::Index> {
+    template <typename In>
+    static Read<void> read(In& in, switch_steps::Index& out) {
+        return Usize<uint64_t>::read(in, out.index);
+    }
+    static Result<void> write_compact(CompactWriter& w, const switch_steps::Index& v) {
+        return Usize<uint64_t>::write_compact(w, v.index);
+    }
+    static Result<Value> write_document(DocWriter& w, const switch_steps::Index& v) {
+        return Usize<uint64_t>::write_document(w, v.index);
+    }
+};
+}  // namespace tandra::json
+
+namespace tandra {
 
 using SwitchStepChoice =
     std::variant<switch_steps::Next, switch_steps::Previous, switch_steps::Random,
@@ -53,11 +71,11 @@ namespace switch_steps {
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
 template <std::same_as<SwitchStepChoice> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::internally_tagged<SwitchStepChoice>(
-        "Step", "to", json::unit_variant<Next>("next", "Next"),
+    return json::adjacently_tagged<SwitchStepChoice>(
+        "Step", "to", "index", json::unit_variant<Next>("next", "Next"),
         json::unit_variant<Previous>("previous", "Previous"),
         json::unit_variant<Random>("random", "Random"), json::unit_variant<First>("first", "First"),
-        json::unit_variant<Last>("last", "Last"), json::struct_variant<Index>("index", "Index"));
+        json::unit_variant<Last>("last", "Last"), json::newtype_variant<Index>("index", "Index"));
 }
 }  // namespace switch_steps
 
@@ -70,26 +88,26 @@ namespace commands {
 struct SwitchSource {
     Uuid source;
     SwitchStepChoice step;
-    std::optional<uint64_t> at_ms;
+    std::optional<int64_t> at_ms;
     friend bool operator==(const SwitchSource&, const SwitchSource&) = default;
 };
 template <std::same_as<SwitchSource> Self>
 constexpr auto describe(json::As<Self>) {
     using C = SwitchSource;
     return json::fields(json::required("source", &C::source), json::required("step", &C::step),
-                        json::optional_defaulted("at_ms", &C::at_ms).omit_when(json::when_none));
+                        json::optional_defaulted("at_ms", &C::at_ms));
 }
 
 // Develops the filter's picture again from `at_ms`.
 struct ReplayFilter {
     Uuid filter;
-    std::optional<uint64_t> at_ms;
+    std::optional<int64_t> at_ms;
     friend bool operator==(const ReplayFilter&, const ReplayFilter&) = default;
 };
 template <std::same_as<ReplayFilter> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("filter", &Self::filter),
-                        json::optional_defaulted("at_ms", &Self::at_ms).omit_when(json::when_none));
+                        json::optional_defaulted("at_ms", &Self::at_ms));
 }
 
 // Blanks a develop filter's picture until its next replay.
@@ -105,41 +123,39 @@ constexpr auto describe(json::As<Self>) {
 // The operation's "op" and "ms" stand in the command object itself.
 struct Timer {
     Uuid source;
-    std::optional<uint64_t> at_ms;
+    std::optional<int64_t> at_ms;
     TimerOp op;
     friend bool operator==(const Timer&, const Timer&) = default;
 };
 template <std::same_as<Timer> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("source", &Self::source),
-                        json::optional_defaulted("at_ms", &Self::at_ms).omit_when(json::when_none),
-                        json::spread(&Self::op));
+    return json::fields(json::required("source", &Self::source), json::spread(&Self::op),
+                        json::optional_defaulted("at_ms", &Self::at_ms));
 }
 
 // The operation's "op" and its fields stand in the command object itself.
 struct ClipWall {
     Uuid source;
-    std::optional<uint64_t> at_ms;
+    std::optional<int64_t> at_ms;
     ClipWallOp op;
     friend bool operator==(const ClipWall&, const ClipWall&) = default;
 };
 template <std::same_as<ClipWall> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::required("source", &Self::source),
-                        json::optional_defaulted("at_ms", &Self::at_ms).omit_when(json::when_none),
-                        json::spread(&Self::op));
+    return json::fields(json::required("source", &Self::source), json::spread(&Self::op),
+                        json::optional_defaulted("at_ms", &Self::at_ms));
 }
 
 struct NeonSign {
     Uuid source;
     NeonOp op = NeonOp::ignite;
-    std::optional<uint64_t> at_ms;
+    std::optional<int64_t> at_ms;
     friend bool operator==(const NeonSign&, const NeonSign&) = default;
 };
 template <std::same_as<NeonSign> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("source", &Self::source), json::required("op", &Self::op),
-                        json::optional_defaulted("at_ms", &Self::at_ms).omit_when(json::when_none));
+                        json::optional_defaulted("at_ms", &Self::at_ms));
 }
 
 // Lights `parts` parts up and back over `ms`; no colour: the sign's own light-up colours.
@@ -148,7 +164,7 @@ struct NeonBurst {
     uint32_t parts = 0;
     std::optional<ColorTriple> color;
     uint32_t ms = 0;
-    std::optional<uint64_t> at_ms;
+    std::optional<int64_t> at_ms;
     friend bool operator==(const NeonBurst&, const NeonBurst&) = default;
 };
 template <std::same_as<NeonBurst> Self>
@@ -157,10 +173,9 @@ constexpr auto describe(json::As<Self>) {
     return json::fields(
         json::required("source", &C::source), json::required("parts", &C::parts),
         json::optional_defaulted("color", &C::color)
-            .template with_codec<json::OptionalCodec<ColorTriple, ColorTripleCodec>>()
-            .omit_when(json::when_none),
+            .template with_codec<json::OptionalCodec<ColorTriple, ColorTripleCodec>>(),
         json::required("ms", &C::ms),
-        json::optional_defaulted("at_ms", &C::at_ms).omit_when(json::when_none));
+        json::optional_defaulted("at_ms", &C::at_ms));
 }
 
 }  // namespace commands

@@ -57,7 +57,7 @@ struct SetPreview {
 };
 template <std::same_as<SetPreview> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::optional_defaulted("scene", &Self::scene).omit_when(json::when_none));
+    return json::fields(json::optional("scene", &Self::scene));
 }
 
 struct SetTransition {
@@ -79,7 +79,7 @@ template <std::same_as<SetSceneTransition> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(
         json::required("scene", &Self::scene),
-        json::optional_defaulted("transition", &Self::transition).omit_when(json::when_none));
+        json::optional_defaulted("transition", &Self::transition));
 }
 
 // `from` is a scene or a scene divider (then it serves its whole group); `to` a scene.
@@ -93,7 +93,7 @@ template <std::same_as<SetPairTransition> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(
         json::required("from", &Self::from), json::required("to", &Self::to),
-        json::optional_defaulted("transition", &Self::transition).omit_when(json::when_none));
+        json::optional_defaulted("transition", &Self::transition));
 }
 
 struct SetMoveItem {
@@ -104,7 +104,7 @@ struct SetMoveItem {
 template <std::same_as<SetMoveItem> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("item", &Self::item),
-                        json::optional("settings", &Self::settings));
+                        json::optional_defaulted("settings", &Self::settings));
 }
 
 // The whole list of named transitions; it replaces the one before.
@@ -125,7 +125,7 @@ struct SetTransitionAudio {
 template <std::same_as<SetTransitionAudio> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(
-        json::optional_defaulted("visibility", &Self::visibility).omit_when(json::when_none));
+        json::optional_defaulted("visibility", &Self::visibility));
 }
 
 // Whether apps on the OBS-compatible remote control may start the replay buffer: `off` forbids.
@@ -145,7 +145,7 @@ struct SetVcamScene {
 };
 template <std::same_as<SetVcamScene> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::fields(json::optional_defaulted("scene", &Self::scene).omit_when(json::when_none));
+    return json::fields(json::optional_defaulted("scene", &Self::scene));
 }
 
 }  // namespace tandra::commands

@@ -8,6 +8,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
+#include "json/record_usize.h"
 #include "model/records/audio_settings.h"
 #include "model/records/property_bag.h"
 
@@ -27,7 +28,8 @@ struct CreateScene {
 template <std::same_as<CreateScene> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("id", &Self::id), json::required("name", &Self::name),
-                        json::optional_defaulted("index", &Self::index).omit_when(json::when_none));
+                        json::optional_defaulted("index", &Self::index)
+                            .template with_codec<json::OptionalUsize<uint64_t>>());
 }
 
 // A new scene as a copy of `scene`; none as `index` places it right after the original.
@@ -43,7 +45,8 @@ constexpr auto describe(json::As<Self>) {
     using C = DuplicateScene;
     return json::fields(json::required("scene", &C::scene), json::required("id", &C::id),
                         json::required("name", &C::name),
-                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+                        json::optional_defaulted("index", &C::index)
+                            .template with_codec<json::OptionalUsize<uint64_t>>());
 }
 
 // An extra row of the source `parent` (in the mixer, say), shown by no scene.
@@ -59,7 +62,7 @@ template <std::same_as<CreateSplitRow> Self>
 constexpr auto describe(json::As<Self>) {
     using C = CreateSplitRow;
     return json::fields(json::required("id", &C::id), json::required("parent", &C::parent),
-                        json::required("name", &C::name), json::required("props", &C::props),
+                        json::required("name", &C::name), json::defaulted("props", &C::props),
                         json::required("audio", &C::audio));
 }
 
@@ -72,7 +75,7 @@ struct MoveScene {
 template <std::same_as<MoveScene> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("scene", &Self::scene),
-                        json::required("to_index", &Self::to_index));
+                        json::required("to_index", &Self::to_index).template with_codec<json::Usize<uint64_t>>());
 }
 
 // A divider in the scene list; its name is trimmed but not a node name.
@@ -86,8 +89,9 @@ template <std::same_as<CreateSceneDivider> Self>
 constexpr auto describe(json::As<Self>) {
     using C = CreateSceneDivider;
     return json::fields(json::required("id", &C::id),
-                        json::optional_defaulted("name", &C::name).omit_when(json::when_none),
-                        json::optional_defaulted("index", &C::index).omit_when(json::when_none));
+                        json::optional_defaulted("name", &C::name),
+                        json::optional_defaulted("index", &C::index)
+                            .template with_codec<json::OptionalUsize<uint64_t>>());
 }
 
 struct SetDividerName {
@@ -98,7 +102,7 @@ struct SetDividerName {
 template <std::same_as<SetDividerName> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("id", &Self::id),
-                        json::optional_defaulted("name", &Self::name).omit_when(json::when_none));
+                        json::optional("name", &Self::name));
 }
 
 }  // namespace commands

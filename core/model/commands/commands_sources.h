@@ -36,7 +36,7 @@ constexpr auto describe(json::As<Self>) {
     using C = CreateSource;
     return json::fields(json::required("id", &C::id), json::required("type_id", &C::type_id),
                         json::required("name", &C::name), json::defaulted("props", &C::props),
-                        json::optional_defaulted("audio", &C::audio).omit_when(json::when_none));
+                        json::optional_defaulted("audio", &C::audio));
 }
 
 // Renames a source, scene or canvas.
@@ -107,7 +107,7 @@ struct SetProperty {
 template <std::same_as<SetProperty> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(json::required("node", &Self::node), json::required("key", &Self::key),
-                        json::optional_defaulted("value", &Self::value).omit_when(json::when_none));
+                        json::optional("value", &Self::value));
 }
 
 // Sets a text layer's text and lets it type itself in from character `shown` on.
@@ -116,7 +116,7 @@ struct TypeText {
     std::string text;
     uint32_t shown = 0;
     uint32_t duration_ms = 0;
-    std::optional<uint64_t> started_ms;  // none: now
+    std::optional<int64_t> started_ms;  // none: now
     friend bool operator==(const TypeText&, const TypeText&) = default;
 };
 template <std::same_as<TypeText> Self>
@@ -125,20 +125,20 @@ constexpr auto describe(json::As<Self>) {
     return json::fields(
         json::required("source", &C::source), json::required("text", &C::text),
         json::defaulted("shown", &C::shown), json::required("duration_ms", &C::duration_ms),
-        json::optional_defaulted("started_ms", &C::started_ms).omit_when(json::when_none));
+        json::optional_defaulted("started_ms", &C::started_ms));
 }
 
 // Ends a typing run; one that names an earlier run's start is ignored.
 struct FinishTyping {
     Uuid source;
-    std::optional<uint64_t> started_ms;
+    std::optional<int64_t> started_ms;
     friend bool operator==(const FinishTyping&, const FinishTyping&) = default;
 };
 template <std::same_as<FinishTyping> Self>
 constexpr auto describe(json::As<Self>) {
     return json::fields(
         json::required("source", &Self::source),
-        json::optional_defaulted("started_ms", &Self::started_ms).omit_when(json::when_none));
+        json::optional_defaulted("started_ms", &Self::started_ms));
 }
 
 }  // namespace commands

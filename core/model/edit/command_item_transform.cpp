@@ -79,11 +79,11 @@ std::optional<Motion> motion_towards(const Item& item, ShownPosition from, int64
     };
 }
 
-int64_t start_time_ms(std::optional<uint64_t> started_ms, const Clock& clock) {
+int64_t start_time_ms(std::optional<int64_t> started_ms, const Clock& clock) {
     if (!started_ms) {
         return unix_millis_now(clock);
     }
-    return static_cast<int64_t>(std::min<uint64_t>(*started_ms, INT64_MAX));
+    return *started_ms;
 }
 
 std::expected<double, CommandError> layout_aspect(const ModelState& state,

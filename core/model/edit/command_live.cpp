@@ -61,14 +61,9 @@ namespace {
 
 constexpr std::string_view develop_filter_type_id = "tandra.filter.develop";
 
-// The moment a live action takes effect: the one given (held to the signed range the model's
-// times use), else now.
-int64_t action_time(const std::optional<uint64_t>& at_ms, const Clock& clock) {
-    if (!at_ms) {
-        return unix_millis_now(clock);
-    }
-    constexpr auto latest = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
-    return static_cast<int64_t>(std::min(*at_ms, latest));
+// The moment a live action takes effect: the one given, else now.
+int64_t action_time(const std::optional<int64_t>& at_ms, const Clock& clock) {
+    return at_ms ? *at_ms : unix_millis_now(clock);
 }
 
 // The source, when it has the type; else the refusal a live action gives.

@@ -143,8 +143,7 @@ CommandOutcome apply(ModelState& state, commands::TypeText&& command, const Cloc
     if (command.duration_ms == 0 || command.shown >= length) {
         state.typing.remove(command.source);
     } else {
-        const int64_t started = command.started_ms ? static_cast<int64_t>(*command.started_ms)
-                                                   : unix_millis_now(clock);
+        const int64_t started = command.started_ms.value_or(unix_millis_now(clock));
         state.typing.insert_or_assign(command.source,
                                       Typing{.text = std::move(command.text),
                                              .started_ms = started,
@@ -164,7 +163,7 @@ CommandOutcome apply(ModelState& state, commands::FinishTyping&& command, const 
     const Typing* typing = state.typing.find(command.source);
     CommandApplied applied;
     if (typing == nullptr ||
-        (command.started_ms && static_cast<int64_t>(*command.started_ms) != typing->started_ms)) {
+        (command.started_ms && *command.started_ms != typing->started_ms)) {
         return applied;
     }
     state.typing.remove(command.source);

@@ -4,11 +4,13 @@
 #include <fmt/format.h>
 
 #include "base/unicode.h"
+#include "base/uuid.h"
 #include "model/edit/command_handlers.h"
 #include "model/commands/command_names.h"
 #include "model/commands/command_rules.h"
 #include "model/edit/library_value_check.h"
 #include "model/state/model_queries.h"
+#include "model/usage/sort_order.h"
 
 namespace tandra::command_handlers {
 
@@ -53,6 +55,12 @@ std::expected<void, CommandError> check_new_source_type(const ModelState& state,
 CommandOutcome apply(ModelState& state, commands::CreateSource&& command, const Clock&) {
     if (node_kind(state, command.id) != NodeKind::none) {
         return std::unexpected(command_errors::DuplicateId{command.id});
+    }
+    // The nil id means "no source" and the transitions channel has an id of its own: set-up rows
+    // keyed by id would take a source with either for something else.
+    if (command.id.is_nil() || command.id == transitions_channel_id) {
+        return std::unexpected(command_errors::ValueOutOfRange{
+            fmt::format("the id {} is reserved", uuid_text(command.id))});
     }
     auto parsed = parse_name(command.name);
     if (!parsed) {

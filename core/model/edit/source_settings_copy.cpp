@@ -88,7 +88,7 @@ std::vector<std::string> plan_target(const Source& target, const Settings& setti
                                      std::vector<Command>& commands) {
     std::vector<std::string> names;
     const PropertyMap& own = target.props.values;
-    for (const auto& [name, value] : settings.props) {
+    for (const auto& [name, value] : settings.props.values) {
         if (!is_copied_key(target.type_id, name)) {
             continue;
         }
@@ -101,7 +101,7 @@ std::vector<std::string> plan_target(const Source& target, const Settings& setti
     }
     // A setting the copy lacks goes, so the target ends with the same look, not a blend.
     for (const auto& [name, value] : own) {
-        if (is_copied_key(target.type_id, name) && !settings.props.contains(name)) {
+        if (is_copied_key(target.type_id, name) && !settings.props.values.contains(name)) {
             commands.emplace_back(commands::SetProperty{target.id, name, std::nullopt});
             names.push_back(name);
         }
@@ -129,7 +129,7 @@ std::expected<Settings, Uuid> copy_source_settings(const ModelState& snapshot,
     Settings settings{.version = 1, .type_id = source->type_id, .props = {}, .from = source_id};
     for (const auto& [name, value] : source->props.values) {
         if (is_copied_key(source->type_id, name)) {
-            settings.props.emplace(name, value);
+            settings.props.values.emplace(name, value);
         }
     }
     return settings;

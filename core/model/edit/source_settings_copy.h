@@ -26,7 +26,7 @@ namespace tandra {
 struct Settings {
     uint32_t version = 1;
     std::string type_id;  // pasting needs the same
-    PropertyMap props;
+    PropertyBag props;
     std::optional<Uuid> from;  // the source copied from
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -7,6 +7,7 @@
 
 #include "base/uuid.h"
 #include "json/record.h"
+#include "json/record_usize.h"
 
 namespace tandra {
 
@@ -20,7 +21,8 @@ template <std::same_as<ItemLocation> Self>
 constexpr auto describe(json::As<Self>) {
     return json::record("ItemLocation", json::required("scene", &Self::scene),
                         json::required("canvas", &Self::canvas),
-                        json::required("index", &Self::index));
+                        json::required("index", &Self::index)
+                            .template with_codec<json::Usize<size_t>>());
 }
 
 }  // namespace tandra

@@ -31,7 +31,7 @@ TEST(CategoryAnswers, ServiceItemsCopyWhatTheServiceSent) {
 TEST(CategoryAnswers, TwitchAndKickItemsHaveTextIds) {
     EXPECT_EQ(compact(twitch_category_items(std::vector<TwitchCategory>{{"509658", "Art", "a"}})),
               R"([{"art":"a","game":false,"id":"509658","name":"Art"}])");
-    const std::vector<KickCategory> kick = {{"Slots", "", 0}, {"IRL", "p", 18446744073709551615u}};
+    const std::vector<KickCategory> kick = {{0, "Slots", ""}, {18446744073709551615u, "IRL", "p"}};
     EXPECT_EQ(compact(kick_category_items(kick)),
               R"([{"art":"","game":false,"id":"0","name":"Slots"},)"
               R"({"art":"p","game":false,"id":"18446744073709551615","name":"IRL"}])");

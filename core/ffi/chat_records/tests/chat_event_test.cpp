@@ -158,9 +158,9 @@ TEST(ChatEvent, EnumerationsReadAsANameOrAOneMemberObject) {
         {"3", "invalid type: integer `3`, expected variant identifier at line 1 column 1"},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(text_outcome<ChatKind>(c.text), c.outcome) << c.text;
+        EXPECT_EQ(text_outcome<ChatEventKind>(c.text), c.outcome) << c.text;
     }
-    EXPECT_EQ(value_outcome<ChatKind>("3"), "invalid type: integer `3`, expected string or map");
+    EXPECT_EQ(value_outcome<ChatEventKind>("3"), "invalid type: integer `3`, expected string or map");
     EXPECT_EQ(value_outcome<ChatPlatform>(R"({"rumble":null})"), R"(ok "rumble")");
     // The chat send request's targets.
     EXPECT_EQ(value_outcome<std::vector<ChatPlatform>>(R"(["kick",{"youtube":null}])"),
@@ -178,7 +178,7 @@ TEST(ChatEvent, AWholeEventIsWrittenAsAValueInKeyOrder) {
     event.platform = ChatPlatform::kick;
     event.channel = "c";
     event.ts = 9;
-    event.kind = ChatKind::sub;
+    event.kind = ChatEventKind::sub;
     event.author = ChatAuthor{"1", "l", "L", {}, {}, {}, {}, {}};
     event.text = "";
     event.amount = ChatAmount{std::nan(""), "u", "d", "t", 2};

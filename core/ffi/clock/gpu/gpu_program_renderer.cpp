@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "gpu/cards/adapter_id.h"
+#include "gpu/instance.h"
 #include "model/state/model_queries.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
@@ -49,6 +51,18 @@ class GpuProgramRenderer final : public ProgramRenderer {
         frame.stride = uint64_t{width} * 4;
         return frame;
     }
+
+    std::optional<DrawingAdapter> drawing_adapter() const override {
+        const gpu::AdapterInfo info = renderer_.adapter.info();
+        gpu::AdapterId id;
+        id.name = info.device.empty() ? info.description : info.device;
+        id.vendor = info.vendor_id;
+        id.device = info.device_id;
+        return DrawingAdapter{id.name, id.vendor, id.device, gpu::adapter_vendor(id),
+                              gpu::card_key(id)};
+    }
+
+    std::string status_text() const override { return renderer_.adapter_description; }
 
   private:
     render::GpuRenderer renderer_;

@@ -165,6 +165,13 @@ TEST(EncodeGroup, AHugeSizeNeverMatchesAPictureWhoseLengthWrappedInThirtyTwoBits
     EXPECT_TRUE(rig.encoder->frames.empty());
 }
 
+TEST(EncodeGroup, ADivisorOfZeroTakesEveryFrameInsteadOfDividingByZero) {
+    GroupRig rig(63, 35, 0);
+    ASSERT_TRUE(rig.feed(5, 1));
+    ASSERT_TRUE(rig.feed(6, 2));
+    EXPECT_EQ(rig.encoder->frames[1].index, 1u);
+}
+
 TEST(EncodeGroup, ABrokenSlotFailsAsGroupWhateverTheSlot) {
     GroupRig rig;
     try {

@@ -28,9 +28,9 @@ TEST(EncoderOverrideSlot, StoresOnlyWhatIsSetInItsStoredForm) {
         SCOPED_TRACE(c.given);
         MemorySecretStore store;
         CredentialSlots slots(store);
-        ASSERT_EQ(write_encoder_override(slots, "d1", R"({"fps":24})"), std::nullopt);
-        ASSERT_EQ(write_encoder_override(slots, "d1", c.given), std::nullopt);
-        std::optional<EncoderOverride> read = read_encoder_override(slots, "d1");
+        ASSERT_EQ(write_stored_encoder_override(slots, "d1", R"({"fps":24})"), std::nullopt);
+        ASSERT_EQ(write_stored_encoder_override(slots, "d1", c.given), std::nullopt);
+        std::optional<EncoderOverride> read = read_stored_encoder_override(slots, "d1");
         if (c.stored) {
             EXPECT_EQ(slots.read("d1", encode_override_word), std::string(*c.stored));
             ASSERT_TRUE(read.has_value());
@@ -44,18 +44,18 @@ TEST(EncoderOverrideSlot, StoresOnlyWhatIsSetInItsStoredForm) {
 
 TEST(EncoderOverrideSlot, RefusesWhatDoesNotReadAndKeepsTheStoredOne) {
     const std::string_view refused[] = {
-        "[]", R"("x")", R"({"fps":"30"})", R"({"fps":-1})", R"({"fps":4294967296})",
+        "3", R"("x")", R"([1,2,3,"auto",5])", R"({"fps":"30"})", R"({"fps":-1})", R"({"fps":4294967296})",
         R"({"encoder":"gpu"})", R"({"fps":30} x)",
     };
     for (std::string_view text : refused) {
         SCOPED_TRACE(text);
         MemorySecretStore store;
         CredentialSlots slots(store);
-        ASSERT_EQ(write_encoder_override(slots, "d1", R"({"fps":24})"), std::nullopt);
-        std::optional<std::string> error = write_encoder_override(slots, "d1", text);
+        ASSERT_EQ(write_stored_encoder_override(slots, "d1", R"({"fps":24})"), std::nullopt);
+        std::optional<std::string> error = write_stored_encoder_override(slots, "d1", text);
         ASSERT_TRUE(error.has_value());
         EXPECT_EQ(error->rfind("couldn't read the encoder override: ", 0), 0u) << *error;
-        EXPECT_EQ(read_encoder_override(slots, "d1")->fps, 24u);
+        EXPECT_EQ(read_stored_encoder_override(slots, "d1")->fps, 24u);
     }
 }
 
@@ -63,7 +63,7 @@ TEST(EncoderOverrideSlot, AStoredTextThatNoLongerReadsIsNoOverride) {
     MemorySecretStore store;
     ASSERT_TRUE(store.set("encode-override:d1", "{broken"));
     CredentialSlots slots(store);
-    EXPECT_FALSE(read_encoder_override(slots, "d1").has_value());
+    EXPECT_FALSE(read_stored_encoder_override(slots, "d1").has_value());
 }
 
 }  // namespace

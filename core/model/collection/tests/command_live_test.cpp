@@ -209,25 +209,25 @@ TEST(CommandLiveCodec, LiveCommandsReadAndWriteTheirFields) {
     };
     const Case cases[] = {
         {R"({"cmd":"switch_source","source":)" + id + R"(,"step":{"to":"index","index":2}})",
-         R"(ok {"cmd":"switch_source","source":)" + id + R"(,"step":{"to":"index","index":2}})"},
+         R"(ok {"cmd":"switch_source","source":)" + id +
+             R"(,"step":{"to":"index","index":2},"at_ms":null})"},
         {R"({"cmd":"switch_source","source":)" + id + R"(,"step":{"to":"last"},"at_ms":5})",
          R"(ok {"cmd":"switch_source","source":)" + id + R"(,"step":{"to":"last"},"at_ms":5})"},
         {R"({"cmd":"timer","source":)" + id + R"(,"op":"add","ms":1500})",
-         R"(ok {"cmd":"timer","source":)" + id + R"(,"op":"add","ms":1500})"},
+         R"(ok {"cmd":"timer","source":)" + id + R"(,"op":"add","ms":1500,"at_ms":null})"},
         {R"({"cmd":"clip_wall","source":)" + id + R"(,"at_ms":9,"op":"dim_others","on":true})",
-         R"(ok {"cmd":"clip_wall","source":)" + id + R"(,"at_ms":9,"op":"dim_others","on":true})"},
+         R"(ok {"cmd":"clip_wall","source":)" + id + R"(,"op":"dim_others","on":true,"at_ms":9})"},
         {R"({"cmd":"neon_sign","source":)" + id + R"(,"op":"power_down"})",
-         R"(ok {"cmd":"neon_sign","source":)" + id + R"(,"op":"power_down"})"},
+         R"(ok {"cmd":"neon_sign","source":)" + id + R"(,"op":"power_down","at_ms":null})"},
         {R"({"cmd":"rewind_filter","filter":)" + id + "}",
          R"(ok {"cmd":"rewind_filter","filter":)" + id + "}"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text_outcome<Command>(c.text), c.outcome) << c.text;
     }
-    // A time before 1970 and an unknown step are read errors, not switches.
-    EXPECT_NE(text_outcome<Command>(R"({"cmd":"replay_filter","filter":)" + id + R"(,"at_ms":-1})")
-                  .substr(0, 3),
-              "ok ");
+    // A time before 1970 is a signed time like any other; an unknown step is a read error.
+    EXPECT_EQ(text_outcome<Command>(R"({"cmd":"replay_filter","filter":)" + id + R"(,"at_ms":-1})"),
+              R"(ok {"cmd":"replay_filter","filter":)" + id + R"(,"at_ms":-1})");
     EXPECT_NE(text_outcome<Command>(R"({"cmd":"switch_source","source":)" + id +
                                     R"(,"step":{"to":"sideways"}})")
                   .substr(0, 3),

@@ -242,13 +242,15 @@ TEST(CommandFramingCodec, FramingCommandsReadAndWriteTheirFields) {
     const Case cases[] = {
         {R"({"cmd":"save_framing","item":)" + id + R"(,"id":)" + id +
              R"(,"name":"Wide","easing":null,"duration_ms":null})",
-         R"(ok {"cmd":"save_framing","item":)" + id + R"(,"id":)" + id + R"(,"name":"Wide"})"},
+         R"(ok {"cmd":"save_framing","item":)" + id + R"(,"id":)" + id +
+             R"(,"name":"Wide","duration_ms":null,"easing":null})"},
         {R"({"cmd":"update_framing",)" + ids + R"(,"name":null,"recapture":false})",
-         R"(ok {"cmd":"update_framing",)" + ids + "}"},
+         R"(ok {"cmd":"update_framing",)" + ids +
+             R"(,"name":null,"duration_ms":null,"easing":null,"recapture":false})"},
         {R"({"cmd":"update_framing",)" + ids +
              R"(,"name":"A","recapture":true,"easing":{"curve":"sine","mode":"out"},"duration_ms":500})",
          R"(ok {"cmd":"update_framing",)" + ids +
-             R"(,"name":"A","recapture":true,"easing":{"curve":"sine","mode":"out"},"duration_ms":500})"},
+             R"(,"name":"A","duration_ms":500,"easing":{"curve":"sine","mode":"out"},"recapture":true})"},
         {R"({"cmd":"delete_framing",)" + ids + "}", R"(ok {"cmd":"delete_framing",)" + ids + "}"},
         {R"({"cmd":"move_to_framing",)" + ids + R"(,"started_ms":12})",
          R"(ok {"cmd":"move_to_framing",)" + ids + R"(,"started_ms":12})"},

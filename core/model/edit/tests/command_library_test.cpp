@@ -309,7 +309,7 @@ TEST_F(CommandLibrary, DuplicatingCopiesEveryItemOnceUnderTheNewName) {
 TEST_F(CommandLibrary, CommandsReadAndWriteTheirJson) {
     using json::testing::text_outcome;
     const std::vector<std::string> texts = {
-        R"({"cmd":"add_library_item","library":"01927492-f44e-799e-8ed2-780764dd5b97","id":"01927492-f44e-799e-8ed2-780764dd5b98","type_id":"tandra.image","name":"A: Sunset","props":{"values":{}},"when":{"kind":"times","from":1080,"to":1440,"days":0},"index":0})",
+        R"({"cmd":"add_library_item","library":"01927492-f44e-799e-8ed2-780764dd5b97","id":"01927492-f44e-799e-8ed2-780764dd5b98","type_id":"tandra.image","name":"A: Sunset","props":{"values":{}},"audio":null,"when":{"kind":"times","from":1080,"to":1440,"days":0},"index":0})",
         R"({"cmd":"remove_library_item","library":"01927492-f44e-799e-8ed2-780764dd5b97","source":"01927492-f44e-799e-8ed2-780764dd5b98"})",
         R"({"cmd":"duplicate_dynamic","source":"01927492-f44e-799e-8ed2-780764dd5b97","id":"01927492-f44e-799e-8ed2-780764dd5b98","name":"B","paths":{"/a.png":"/b.png"}})",
     };

@@ -5,6 +5,7 @@
 
 #include "json/testing/record_test_support.h"
 #include "model/commands/command.h"
+#include "model/usage/sort_order.h"
 #include "tests/edit_test_support.h"
 
 namespace tandra {
@@ -67,6 +68,15 @@ TEST_F(CommandSources, ANewSourceIsRefusedForATakenIdOrName) {
               CommandError(command_errors::NameTaken{"camera"}));
     // Canvases have a name space of their own.
     EXPECT_TRUE(committed(edit({create(new_id(), "Main")})));
+}
+
+TEST_F(CommandSources, ANewSourceIsRefusedTheReservedIds) {
+    EXPECT_EQ(refusal({create(Uuid{}, "Nobody")}),
+              CommandError(command_errors::ValueOutOfRange{
+                  "the id 00000000-0000-0000-0000-000000000000 is reserved"}));
+    EXPECT_EQ(refusal({create(transitions_channel_id, "Stingers")}),
+              CommandError(command_errors::ValueOutOfRange{
+                  "the id " + uuid_text(transitions_channel_id) + " is reserved"}));
 }
 
 TEST_F(CommandSources, NamesAreHeldToTheirLengthLimit) {
@@ -212,7 +222,7 @@ TEST_F(CommandSources, CommandsReadAndWriteTheirJson) {
     EXPECT_EQ(
         text_outcome<Command>(
             R"({"cmd":"create_source","id":"01927492-f44e-499e-8ed2-780764dd5b97","type_id":"tandra.text","name":"T","props":{"values":{}}})"),
-        R"(ok {"cmd":"create_source","id":"01927492-f44e-499e-8ed2-780764dd5b97","type_id":"tandra.text","name":"T","props":{"values":{}}})");
+        R"(ok {"cmd":"create_source","id":"01927492-f44e-499e-8ed2-780764dd5b97","type_id":"tandra.text","name":"T","props":{"values":{}},"audio":null})");
     EXPECT_NE(text_outcome<Command>(R"({"cmd":"nope"})").find("unknown variant `nope`"),
               std::string::npos);
 }

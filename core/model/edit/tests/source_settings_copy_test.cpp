@@ -67,7 +67,9 @@ TEST_F(SourceSettingsCopy, CopiesTheLookWithoutContentOrIdentity) {
         settings,
         (Settings{.version = 1,
                   .type_id = "tandra.text",
-                  .props = {{"color", Value{Rgba{1, 0, 0, 1}}}, {"font_size", Value{int64_t{72}}}},
+                  .props = {.values = {{"color", Value{Rgba{1, 0, 0, 1}}},
+                                       {"font_size", Value{int64_t{72}}}},
+                            .unknown = {}},
                   .from = title}));
     const Uuid scene = state.scenes.begin()->first;
     EXPECT_EQ(copy_source_settings(state, scene), std::unexpected(scene));
@@ -112,8 +114,8 @@ TEST_F(SourceSettingsCopy, EachTargetOnceInOrderWithMissesAndOtherKindsSkipped) 
 TEST_F(SourceSettingsCopy, ARecordThatCarriesStaySettingsStillLeavesThemAlone) {
     // A hand-made or older record may hold what never travels; the paste filters it again.
     Settings settings = copied(title);
-    settings.props.emplace("text", text("Pasted text"));
-    settings.props.emplace("device_identity", Value{PropertyOpaque{}});
+    settings.props.values.emplace("text", text("Pasted text"));
+    settings.props.values.emplace("device_identity", Value{PropertyOpaque{}});
     const SettingsPaste paste = plan_settings_paste(state, settings, std::vector{caption});
     EXPECT_EQ(paste.applied, (decltype(paste.applied){{caption, names({"color", "outline"})}}));
 }
@@ -159,20 +161,25 @@ TEST(SourceSettingsKeys, LeaveContentAndIdentityWithTheSourceByKind) {
 TEST(SourceSettingsRecord, ReadsAndWritesWithFromOnlyWhenSet) {
     using Case = json::testing::ValueCase;
     const std::string id = "0190f3a2-7c1e-7abc-8def-0123456789ab";
-    const std::string props = R"({"font_size":{"t":"int","v":72}})";
+    const std::string props = R"({"values":{"font_size":{"t":"int","v":72}}})";
     const Case cases[] = {
         {R"({"version": 1, "type_id": "tandra.text", "props": )" + props + "}",
          R"(ok {"version":1,"type_id":"tandra.text","props":)" + props + "}"},
-        {R"({"version": 1, "type_id": "tandra.text", "props": {}, "from": ")" + id + "\"}",
-         R"(ok {"version":1,"type_id":"tandra.text","props":{},"from":")" + id + "\"}"},
-        {R"({"version": 1, "props": {}})", "missing field `type_id`"},
-        // A copy from before the format carried its version is of the first format.
-        {R"({"type_id": "tandra.text", "props": {}})",
-         R"(ok {"version":1,"type_id":"tandra.text","props":{}})"},
+        {R"({"version": 1, "type_id": "tandra.text", "props": {"values": {}}, "from": ")" + id +
+             "\"}",
+         R"(ok {"version":1,"type_id":"tandra.text","props":{"values":{}},"from":")" + id + "\"}"},
+        {R"({"version": 1, "props": {"values": {}}})", "missing field `type_id`"},
         {R"({"type_id": "tandra.text"})", "missing field `props`"},
-        {R"([2, "tandra.text", {}, null])", R"(ok {"version":2,"type_id":"tandra.text","props":{}})"},
-        {R"({"version": -1, "type_id": "tandra.text", "props": {}})",
+        {R"([2, "tandra.text", {"values": {}}, null])",
+         R"(ok {"version":2,"type_id":"tandra.text","props":{"values":{}}})"},
+        {R"({"version": -1, "type_id": "tandra.text", "props": {"values": {}}})",
          "invalid value: integer `-1`, expected u32"},
+        // A copy from before the format carried its version is of the first format; its
+        // settings are a property bag.
+        {R"({"type_id": "tandra.text", "props": {"values": {}}})",
+         R"(ok {"version":1,"type_id":"tandra.text","props":{"values":{}}})"},
+        {R"({"type_id": "tandra.text", "props": {}})", "missing field `values`"},
+        {R"([])", "invalid length 1, expected struct Settings with 4 elements"},
     };
     json::testing::expect_value_cases<Settings>(cases, json::testing::TextCheck::without_position);
 }

@@ -1,0 +1,41 @@
+#include "ffi/clock/renderer_jobs.h"
+
+#include <future>
+#include <memory>
+#include <utility>
+#include <vector>
+
+namespace tandra::clock {
+
+Result<DrawnFrame> draw_on_clock_thread(ClockShared& shared, RendererJob job,
+                                        std::chrono::milliseconds patience) {
+    auto answer = std::make_shared<std::promise<Result<DrawnFrame>>>();
+    std::future<Result<DrawnFrame>> future = answer->get_future();
+    shared.renderer_jobs.strict()->push_back(
+        [answer, job = std::move(job)](ProgramRenderer* renderer) {
+            try {
+                answer->set_value(renderer ? job(*renderer)
+                                           : Result<DrawnFrame>(fail("the GPU is still starting")));
+            } catch (const std::exception& e) {
+                answer->set_value(fail(e.what()));
+            }
+        });
+    if (future.wait_for(patience) != std::future_status::ready) {
+        return fail("the renderer did not answer");
+    }
+    return future.get();
+}
+
+void run_renderer_jobs(ClockShared& shared) {
+    std::vector<PostedJob> jobs;
+    {
+        auto posted = shared.renderer_jobs.strict();
+        jobs.swap(*posted);
+    }
+    for (PostedJob& job : jobs) {
+        auto renderer = shared.renderer_slot.lenient();
+        job(renderer->get());
+    }
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,97 @@
+#include "ffi/clock/vcam_slot.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "ffi/clock/clock_tick.h"
+#include "ffi/clock/yuyv_picture.h"
+#include "clock_fakes.h"
+
+namespace tandra::clock {
+namespace {
+
+using testing::ClockRig;
+
+class FakeCamera final : public VcamControl {
+  public:
+    bool failed() override { return broken; }
+    void write(SharedPicture picture) override { written.push_back(std::move(picture)); }
+    bool broken = false;
+    std::vector<SharedPicture> written;
+};
+
+std::shared_ptr<FakeCamera> camera_on(ClockShared& shared, uint32_t width, uint32_t height) {
+    auto camera = std::make_shared<FakeCamera>();
+    auto slot = shared.vcam.lenient();
+    slot->on = true;
+    slot->control = camera;
+    slot->width = width;
+    slot->height = height;
+    return camera;
+}
+
+ClockPacing fresh_pacing(const testing::FakeTickClock& clock) {
+    ClockPacing pacing;
+    pacing.start = clock.now();
+    return pacing;
+}
+
+TEST(Vcam, TheCameraShowsTheProgramAndAStillPictureIsSentAgainWithoutDrawing) {
+    ClockRig rig;
+    rig.link(0, 0);
+    auto camera = camera_on(rig.shared, 32, 18);
+    ClockPacing pacing = fresh_pacing(rig.clock);
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    EXPECT_EQ(rig.renderer->sizes_drawn, (std::vector<FrameSize>{{32, 18}}));
+    ASSERT_EQ(camera->written.size(), 2u);
+    EXPECT_EQ(camera->written[0]->size(), 32u * 18 * 2);
+    EXPECT_EQ(camera->written[1], camera->written[0]);
+    EXPECT_EQ(rig.shared.stats.lenient()->output_frames, 2u);
+    // A new picture on air is drawn again.
+    rig.feed->snapshot.program_marker += 1;
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    EXPECT_EQ(rig.renderer->draws, 2);
+    EXPECT_NE(camera->written.back(), camera->written[0]);
+}
+
+TEST(Vcam, AFailedOrOffCameraGetsNothingAndAWrongLengthIsNotSent) {
+    ClockRig rig;
+    rig.link(0, 0);
+    auto camera = camera_on(rig.shared, 32, 18);
+    camera->broken = true;
+    ClockPacing pacing = fresh_pacing(rig.clock);
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    EXPECT_EQ(rig.renderer->draws, 0);
+    EXPECT_TRUE(camera->written.empty());
+
+    camera->broken = false;
+    DrawnFrame wrong;
+    wrong.width = 32;
+    wrong.height = 18;
+    wrong.camera_picture = std::make_shared<const std::vector<uint8_t>>(32 * 18 * 2 - 1);
+    EXPECT_FALSE(deliver_vcam(*rig.shared.vcam.lenient(), rig.feed->snapshot, &wrong));
+    EXPECT_TRUE(camera->written.empty());
+}
+
+TEST(Vcam, BgraBecomesBt709LimitedPairsOfPixels) {
+    DrawnFrame frame;
+    frame.width = 2;
+    frame.height = 1;
+    frame.stride = 8;
+    // White then black, in BGRA.
+    frame.pixels = {255, 255, 255, 255, 0, 0, 0, 255};
+    const Result<std::vector<uint8_t>> yuyv = yuyv_from_bgra(frame);
+    ASSERT_TRUE(yuyv);
+    EXPECT_EQ(*yuyv, (std::vector<uint8_t>{235, 128, 16, 128}));
+    frame.pixels = {0, 0, 255, 255, 0, 0, 255, 255};  // two red pixels
+    EXPECT_EQ(*yuyv_from_bgra(frame), (std::vector<uint8_t>{63, 102, 63, 240}));
+    frame.width = 1;
+    frame.stride = 4;
+    EXPECT_FALSE(yuyv_from_bgra(frame));
+}
+
+}  // namespace
+}  // namespace tandra::clock

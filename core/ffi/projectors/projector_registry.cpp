@@ -1,0 +1,204 @@
+#include "ffi/projectors/projector_registry.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cstring>
+
+#include "base/unicode.h"
+#include "ffi/projectors/pixel_bytes.h"
+#include "json/value.h"
+#include "json/write.h"
+
+namespace tandra {
+namespace {
+
+std::atomic<uint32_t>& id_counter() {
+    static std::atomic<uint32_t> counter{1};
+    return counter;
+}
+
+json::Value timing_json(const TimingStat& stat) {
+    json::Object out;
+    out.emplace("frames", stat.samples);
+    out.emplace("max_ms", static_cast<double>(stat.max_us) / 1000.0);
+    out.emplace("mean_ms", stat.samples == 0
+                               ? json::Value()
+                               : json::Value(static_cast<double>(stat.sum_us) /
+                                             static_cast<double>(stat.samples) / 1000.0));
+    return json::Value(std::move(out));
+}
+
+}  // namespace
+
+bool source_kind_is_live(std::string_view type_id) {
+    constexpr std::string_view live[] = {
+        "tandra.ndi",     "tandra.chat",         "tandra.spout",
+        "tandra.media",   "tandra.camera",       "tandra.browser",
+        "tandra.game_capture", "tandra.window_capture", "tandra.display_capture"};
+    if (std::find(std::begin(live), std::end(live), type_id) != std::end(live)) {
+        return true;
+    }
+    constexpr std::string_view plugin = "plugin.";
+    if (!type_id.starts_with(plugin)) {
+        return false;
+    }
+    const std::string_view rest = type_id.substr(plugin.size());
+    const size_t slash = rest.find('/');
+    return slash != std::string_view::npos && slash > 0 && slash + 1 < rest.size();
+}
+
+std::optional<std::optional<Uuid>> projector_target(const ModelState& state, int32_t kind,
+                                                    const char* target) {
+    if (kind == 0 || kind == 1) {
+        return std::optional<Uuid>{};
+    }
+    if ((kind != 2 && kind != 3) || target == nullptr || !is_valid_utf8(target)) {
+        return std::nullopt;
+    }
+    std::optional<Uuid> id = parse_uuid_opt(target);
+    if (!id) {
+        return std::nullopt;
+    }
+    if (kind == 2) {
+        return state.scenes.contains(*id) ? std::optional<std::optional<Uuid>>(id) : std::nullopt;
+    }
+    const Shared<Source>* source = state.sources.find(*id);
+    if (source == nullptr || !source_kind_is_live((*source)->type_id)) {
+        return std::nullopt;
+    }
+    return std::optional<std::optional<Uuid>>(id);
+}
+
+uint32_t ProjectorRegistry::open(ProjectorKind kind, std::optional<Uuid> target,
+                                 ProjectorCallback callback, void* context) {
+    const uint32_t id = id_counter().fetch_add(1);
+    ProjectorEntry entry;
+    entry.id = id;
+    entry.kind = kind;
+    entry.target = target.value_or(Uuid{});
+    entry.callback = callback;
+    entry.callback_context = context;
+    std::lock_guard lock(projectors_);
+    entries_.insert_or_assign(id, std::move(entry));
+    return id;
+}
+
+std::optional<ResizeOutcome> ProjectorRegistry::resize(uint32_t id, uint32_t width,
+                                                       uint32_t height) {
+    std::lock_guard lock(projectors_);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        return std::nullopt;
+    }
+    ProjectorEntry& entry = it->second;
+    uint32_t content_width = entry.rendered_width;
+    uint32_t content_height = entry.rendered_height;
+    if (entry.state == 2) {
+        content_width = entry.pending_size ? entry.pending_size->first : 0;
+        content_height = entry.pending_size ? entry.pending_size->second : 0;
+    }
+    if (width != entry.wanted_width || height != entry.wanted_height) {
+        entry.wanted_width = width;
+        entry.wanted_height = height;
+        entry.state = 2;
+        entry.pending_size.reset();
+    }
+    ResizeOutcome outcome;
+    outcome.layout.surface_width = std::max<uint32_t>(width, 1);
+    outcome.layout.surface_height = std::max<uint32_t>(height, 1);
+    outcome.layout.content_width = content_width;
+    outcome.layout.content_height = content_height;
+    // Signed, truncated toward zero: a picture one pixel wider than the window stays at 0.
+    outcome.layout.offset_x =
+        (int64_t{outcome.layout.surface_width} - int64_t{content_width}) / 2;
+    outcome.layout.offset_y =
+        (int64_t{outcome.layout.surface_height} - int64_t{content_height}) / 2;
+    outcome.start_pump = width != 0 && height != 0 && entry.kind == ProjectorKind::source;
+    return outcome;
+}
+
+int32_t ProjectorRegistry::frame(uint32_t id, uint8_t* buffer, uint64_t capacity,
+                                 uint32_t* width, uint32_t* height, uint64_t* frames) {
+    std::lock_guard lock(projectors_);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        return -1;
+    }
+    const ProjectorEntry& entry = it->second;
+    if (entry.gone) {
+        return 2;
+    }
+    if (!entry.pixels) {
+        return 1;
+    }
+    if (width != nullptr) *width = entry.picture_width;
+    if (height != nullptr) *height = entry.picture_height;
+    if (frames != nullptr) *frames = entry.frames;
+    if (buffer == nullptr || capacity < entry.pixels->size()) {
+        return 1;
+    }
+    std::memcpy(buffer, entry.pixels->data(), entry.pixels->size());
+    return 0;
+}
+
+std::string ProjectorRegistry::stats(uint32_t id) {
+    json::Object out;
+    {
+        std::lock_guard lock(projectors_);
+        auto it = entries_.find(id);
+        if (it == entries_.end()) {
+            return "null";
+        }
+        out.emplace("frames", it->second.frames);
+        out.emplace("gone", it->second.gone);
+        out.emplace("latency", timing_json(it->second.latency));
+        out.emplace("main_preview", timing_json(it->second.main_preview));
+    }
+    return json::to_compact_text(json::Value(std::move(out)));
+}
+
+void ProjectorRegistry::close(uint32_t id) {
+    std::lock_guard lock(projectors_);
+    entries_.erase(id);
+}
+
+bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t height,
+                                      std::vector<uint8_t> pixels, uint64_t time) {
+    std::optional<uint64_t> bytes = pixel_bytes(width, height);
+    if (!bytes || *bytes != pixels.size()) {
+        return false;
+    }
+    std::lock_guard lock(projectors_);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        return false;
+    }
+    ProjectorEntry& entry = it->second;
+    entry.pixels = std::move(pixels);
+    entry.picture_width = width;
+    entry.picture_height = height;
+    entry.rendered_width = width;
+    entry.rendered_height = height;
+    entry.picture_time = time;
+    entry.state = 1;
+    ++entry.frames;
+    return true;
+}
+
+void ProjectorRegistry::mark_gone(uint32_t id) {
+    std::lock_guard lock(projectors_);
+    if (auto it = entries_.find(id); it != entries_.end()) {
+        it->second.gone = true;
+    }
+}
+
+std::optional<ProjectorEntry> ProjectorRegistry::entry(uint32_t id) {
+    std::lock_guard lock(projectors_);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        return std::nullopt;
+    }
+    return it->second;
+}
+
+}  // namespace tandra

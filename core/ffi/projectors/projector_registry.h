@@ -1,0 +1,101 @@
+#pragma once
+// The projectors open on one renderer: what each shows, the size its window wants, and the latest
+// picture with its counters. The window pulls pictures; the renderer stores them and calls the
+// window's callback after it released the registry's lock.
+
+#include <cstdint>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/uuid.h"
+#include "model/state/model_state.h"
+
+namespace tandra {
+
+enum class ProjectorKind : uint8_t { program, preview, scene, source };
+
+using ProjectorCallback = void (*)(void* context, uint32_t projector);
+
+// Microseconds.
+struct TimingStat {
+    uint64_t samples = 0;
+    uint64_t sum_us = 0;
+    uint64_t max_us = 0;
+};
+
+struct ProjectorEntry {
+    uint32_t id = 0;
+    ProjectorKind kind = ProjectorKind::program;
+    Uuid target;  // the scene or source; unused for program and preview
+    ProjectorCallback callback = nullptr;
+    void* callback_context = nullptr;
+    uint32_t wanted_width = 0;  // 0 x 0 while the window is hidden
+    uint32_t wanted_height = 0;
+    uint8_t state = 2;  // 2: the wanted size has no picture yet; 1: it has
+    std::optional<std::pair<uint32_t, uint32_t>> pending_size;
+    uint32_t rendered_width = 0;
+    uint32_t rendered_height = 0;
+    std::optional<std::vector<uint8_t>> pixels;  // 4 bytes a pixel, rows without padding
+    uint32_t picture_width = 0;
+    uint32_t picture_height = 0;
+    uint64_t picture_time = 0;
+    uint64_t frames = 0;  // pictures stored; the window's change stamp
+    TimingStat latency;
+    TimingStat main_preview;
+    bool gone = false;  // the target no longer exists
+};
+
+// How the window surface draws the picture: unscaled, centred, black around it.
+struct SurfaceLayout {
+    uint32_t surface_width = 1;
+    uint32_t surface_height = 1;
+    uint32_t content_width = 0;
+    uint32_t content_height = 0;
+    int64_t offset_x = 0;  // negative when the content is larger than the window
+    int64_t offset_y = 0;
+    friend bool operator==(const SurfaceLayout&, const SurfaceLayout&) = default;
+};
+
+struct ResizeOutcome {
+    SurfaceLayout layout;
+    bool start_pump = false;  // a shown source projector: its pictures come from the pump
+};
+
+// Source types a projector can show: live ones, and plug-in types "plugin.<vendor>/<name>".
+bool source_kind_is_live(std::string_view type_id);
+
+// The target an open needs, checked against the model: none for program and preview, the scene
+// or the live source for kinds 2 and 3; nothing when the kind or target does not fit.
+std::optional<std::optional<Uuid>> projector_target(const ModelState& state, int32_t kind,
+                                                    const char* target);
+
+class ProjectorRegistry {
+public:
+    // Ids come from one counter for the whole process, starting at 1; only opens use them up.
+    uint32_t open(ProjectorKind kind, std::optional<Uuid> target, ProjectorCallback callback,
+                  void* context);
+    std::optional<ResizeOutcome> resize(uint32_t id, uint32_t width, uint32_t height);
+    // -1 no such projector; 2 its target is gone; 1 no picture (or no room for it); 0 copied.
+    int32_t frame(uint32_t id, uint8_t* buffer, uint64_t capacity, uint32_t* width,
+                  uint32_t* height, uint64_t* frames);
+    // {"frames","gone","latency":{"frames","max_ms","mean_ms"},"main_preview":{...}} or "null".
+    std::string stats(uint32_t id);
+    void close(uint32_t id);
+
+    // The rendering side: stores a picture of width x height (its length checked against the
+    // size) for the current wanted size; false when the id is unknown or the length is wrong.
+    bool store_picture(uint32_t id, uint32_t width, uint32_t height, std::vector<uint8_t> pixels,
+                       uint64_t time);
+    void mark_gone(uint32_t id);
+    std::optional<ProjectorEntry> entry(uint32_t id);
+
+private:
+    std::mutex projectors_;
+    std::unordered_map<uint32_t, ProjectorEntry> entries_;
+};
+
+}  // namespace tandra

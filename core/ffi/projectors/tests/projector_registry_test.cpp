@@ -1,0 +1,119 @@
+#include "ffi/projectors/projector_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "ffi/projectors/pixel_bytes.h"
+#include "model/records/new_id.h"
+
+namespace tandra {
+namespace {
+
+TEST(PixelBytes, ProductsThatWrapOrPassTheCapAreNoLength) {
+    EXPECT_EQ(pixel_bytes(1920, 1080, 16), uint64_t{1920} * 1080 * 16 * 4);
+    EXPECT_EQ(pixel_bytes(0, 1080), 0u);
+    // 2^32 x 2^30 x 4 wraps a 64-bit product to 0.
+    EXPECT_EQ(pixel_bytes(uint64_t{1} << 32, uint64_t{1} << 30), std::nullopt);
+    EXPECT_EQ(pixel_bytes(std::numeric_limits<uint32_t>::max(),
+                          std::numeric_limits<uint32_t>::max()),
+              std::nullopt);
+    EXPECT_EQ(pixel_bytes(16384, 16384), largest_pixel_buffer);
+    EXPECT_EQ(pixel_bytes(16384, 16385), std::nullopt);
+}
+
+TEST(SourceKindIsLive, LiveTypesAndWellFormedPluginTypes) {
+    for (std::string_view type : {"tandra.camera", "tandra.browser", "plugin.v/n", "plugin.v/n/m"}) {
+        EXPECT_TRUE(source_kind_is_live(type)) << type;
+    }
+    for (std::string_view type : {"tandra.image", "plugin./n", "plugin.v/", "plugin.v", ""}) {
+        EXPECT_FALSE(source_kind_is_live(type)) << type;
+    }
+}
+
+TEST(ProjectorTarget, KindAndTargetMustFitTheModel) {
+    ModelState state;
+    Source image;
+    image.id = new_id();
+    image.type_id = "tandra.image";
+    state.sources = std::move(state.sources).set(image.id, share(image));
+    Source camera = image;
+    camera.id = new_id();
+    camera.type_id = "tandra.camera";
+    state.sources = std::move(state.sources).set(camera.id, share(camera));
+    EXPECT_EQ(projector_target(state, 0, nullptr), std::make_optional(std::optional<Uuid>{}));
+    EXPECT_EQ(projector_target(state, 4, nullptr), std::nullopt);
+    EXPECT_EQ(projector_target(state, 2, "not a uuid"), std::nullopt);
+    EXPECT_EQ(projector_target(state, 2, uuid_text(camera.id).c_str()), std::nullopt);
+    EXPECT_EQ(projector_target(state, 3, uuid_text(image.id).c_str()), std::nullopt);
+    EXPECT_EQ(projector_target(state, 3, uuid_text(camera.id).c_str()),
+              std::optional<std::optional<Uuid>>{camera.id});
+}
+
+TEST(ProjectorRegistry, IdsRiseAcrossRegistriesAndCloseForgets) {
+    ProjectorRegistry a;
+    ProjectorRegistry b;
+    const uint32_t first = a.open(ProjectorKind::program, std::nullopt, nullptr, nullptr);
+    const uint32_t second = b.open(ProjectorKind::preview, std::nullopt, nullptr, nullptr);
+    EXPECT_GE(first, 1u);
+    EXPECT_EQ(second, first + 1);
+    a.close(first);
+    a.close(first);
+    a.close(9999);
+    EXPECT_EQ(a.stats(first), "null");
+}
+
+TEST(ProjectorRegistry, FramesAreCopiedOnlyIntoABufferLargeEnough) {
+    ProjectorRegistry registry;
+    const uint32_t id = registry.open(ProjectorKind::source, new_id(), nullptr, nullptr);
+    uint32_t width = 7, height = 7;
+    uint64_t frames = 7;
+    EXPECT_EQ(registry.frame(id + 1000, nullptr, 0, &width, &height, &frames), -1);
+    EXPECT_EQ(registry.frame(id, nullptr, 0, &width, &height, &frames), 1);
+    EXPECT_EQ(width, 7u);
+    EXPECT_FALSE(registry.store_picture(id, 2, 2, std::vector<uint8_t>(15), 0));
+    ASSERT_TRUE(registry.store_picture(id, 2, 2, std::vector<uint8_t>(16, 9), 5));
+    std::vector<uint8_t> buffer(16);
+    EXPECT_EQ(registry.frame(id, buffer.data(), 15, &width, &height, &frames), 1);
+    EXPECT_EQ(width, 2u);
+    EXPECT_EQ(height, 2u);
+    EXPECT_EQ(frames, 1u);
+    EXPECT_EQ(registry.frame(id, buffer.data(), 16, nullptr, nullptr, nullptr), 0);
+    EXPECT_EQ(buffer[15], 9);
+    registry.mark_gone(id);
+    EXPECT_EQ(registry.frame(id, buffer.data(), 16, nullptr, nullptr, nullptr), 2);
+}
+
+TEST(ProjectorRegistry, StatsWithoutSamplesHaveNoMean) {
+    ProjectorRegistry registry;
+    const uint32_t id = registry.open(ProjectorKind::program, std::nullopt, nullptr, nullptr);
+    EXPECT_EQ(registry.stats(id),
+              R"({"frames":0,"gone":false,"latency":{"frames":0,"max_ms":0.0,"mean_ms":null},)"
+              R"("main_preview":{"frames":0,"max_ms":0.0,"mean_ms":null}})");
+}
+
+TEST(ProjectorRegistry, ResizeCentresThePictureAndStartsThePumpForShownSources) {
+    ProjectorRegistry registry;
+    const uint32_t source = registry.open(ProjectorKind::source, new_id(), nullptr, nullptr);
+    const uint32_t program = registry.open(ProjectorKind::program, std::nullopt, nullptr, nullptr);
+    ASSERT_TRUE(registry.store_picture(source, 1440, 1080,
+                                       std::vector<uint8_t>(size_t{1440} * 1080 * 4), 1));
+    std::optional<ResizeOutcome> shown = registry.resize(source, 1920, 1080);
+    ASSERT_TRUE(shown.has_value());
+    EXPECT_EQ(shown->layout, (SurfaceLayout{1920, 1080, 1440, 1080, 240, 0}));
+    EXPECT_TRUE(shown->start_pump);
+    EXPECT_EQ(registry.entry(source)->state, 2);
+    // The same size again keeps the state the renderer set.
+    ASSERT_TRUE(registry.store_picture(source, 1001, 500,
+                                       std::vector<uint8_t>(size_t{1001} * 500 * 4), 2));
+    std::optional<ResizeOutcome> again = registry.resize(source, 1920, 1080);
+    EXPECT_EQ(registry.entry(source)->state, 1);
+    EXPECT_EQ(again->layout.offset_x, 459);
+    EXPECT_EQ(registry.resize(source, 1000, 500)->layout.offset_x, 0);  // -1 / 2 truncates to 0
+    EXPECT_FALSE(registry.resize(source, 0, 0)->start_pump);
+    EXPECT_FALSE(registry.resize(program, 800, 600)->start_pump);
+    EXPECT_FALSE(registry.resize(9999, 800, 600).has_value());
+}
+
+}  // namespace
+}  // namespace tandra

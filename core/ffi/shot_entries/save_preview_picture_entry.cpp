@@ -1,0 +1,101 @@
+// The preview picture entry: one shot drawn at once on the clock thread, fitted into a box and
+// written as a PNG file at the caller's path. Every failure is an {"error": text} answer.
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+#include "base/unicode.h"
+#include "ffi/clock/frame_delivery.h"
+#include "ffi/clock/renderer_jobs.h"
+#include "ffi/entry_guard.h"
+#include "ffi/renderer/renderer_handle.h"
+#include "ffi/reply_text.h"
+#include "ffi/screenshots/saved_picture.h"
+#include "ffi/tandra_core.h"
+#include "json/record_io.h"
+#include "model/records/shot.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+namespace clock = tandra::clock;
+namespace shots = tandra::shots;
+
+// One render plus the time a busy clock thread may take to reach the job.
+constexpr auto render_patience = 10s;
+
+int64_t unix_ms_now() {
+    const auto since = std::chrono::system_clock::now().time_since_epoch();
+    return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+}
+
+tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const tandra::Shot& shot) {
+    const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(shared);
+    if (!feed) {
+        return tandra::fail("the preview isn't showing a collection");
+    }
+    const int64_t unix_ms = unix_ms_now();
+    const clock::TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    if (!snapshot.canvas) {
+        return tandra::fail("no canvas");
+    }
+    if (!snapshot.has_on_air_scene) {
+        return tandra::fail("nothing on air");
+    }
+    if (!std::holds_alternative<tandra::ShotProgram>(shot)) {
+        return tandra::fail("only the program can be pictured yet");
+    }
+    const uint32_t width = snapshot.canvas->width;
+    const uint32_t height = snapshot.canvas->height;
+    clock::DrawnFrame frame = TRY(clock::draw_on_clock_thread(
+        shared,
+        [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
+            return renderer.draw_program(snapshot, unix_ms, width, height);
+        },
+        render_patience));
+    // A frame whose rows cannot be packed is a picture of the wrong size.
+    tandra::Result<std::vector<uint8_t>> packed = clock::packed_bgra(frame);
+    if (!packed) {
+        return shots::ShotPicture{frame.width, frame.height, std::nullopt};
+    }
+    shots::bgra_to_rgba(*packed);
+    return shots::ShotPicture{frame.width, frame.height, std::move(*packed)};
+}
+
+}  // namespace
+
+extern "C" {
+
+TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char* shot_json,
+                                           uint32_t max_width, uint32_t max_height,
+                                           const char* path) {
+    return tandra::guarded_entry("core_save_preview_picture", [&]() -> char* {
+        if (!renderer || !renderer->state || !shot_json || !path ||
+            !tandra::is_valid_utf8(shot_json) || !tandra::is_valid_utf8(path)) {
+            return tandra::error_reply("bad arguments");
+        }
+        auto shot = tandra::json::read_text<tandra::Shot>(shot_json);
+        if (!shot) {
+            return tandra::error_reply("not a picture to take");
+        }
+        tandra::Result<shots::ShotPicture> picture = render_shot(*renderer->state, *shot);
+        if (!picture) {
+            return tandra::error_reply(picture.error().message);
+        }
+        const tandra::Result<shots::PictureSize> written = shots::save_fitted_png(
+            *picture, {max_width, max_height}, std::filesystem::path(path));
+        if (!written) {
+            return tandra::error_reply(written.error().message);
+        }
+        return tandra::reply_to_c_string("{\"height\":" + std::to_string(written->height) +
+                                         ",\"ok\":true,\"width\":" +
+                                         std::to_string(written->width) + "}");
+    });
+}
+
+}  // extern "C"

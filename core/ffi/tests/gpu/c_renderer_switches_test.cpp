@@ -1,0 +1,71 @@
+// The renderer handle's switches and texts through the C interface.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <regex>
+#include <string>
+#include <thread>
+
+#include "ffi/renderer/renderer_handle.h"
+#include "ffi/tandra_core.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using ffi_testing::take;
+
+TEST(CRendererSwitches, ANullHandleAnswersEmptyTextsAndSettersDoNothing) {
+    EXPECT_EQ(take(core_gpu_status_text(nullptr)), "");
+    EXPECT_EQ(take(core_renderer_adapter_key(nullptr)), "");
+    EXPECT_EQ(take(core_renderer_stats(nullptr)), "{}");
+    core_renderer_set_app_active(nullptr, 1);
+    core_renderer_set_keep_ready(nullptr, 1);
+    core_renderer_set_shot_dir(nullptr, "/tmp");
+    core_set_gpu_priority(7);
+}
+
+TEST(CRendererSwitches, TheDrawingCardIsNamedOnceTheRendererIsMade) {
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    std::string status;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (status.empty() && std::chrono::steady_clock::now() < deadline) {
+        status = take(core_gpu_status_text(renderer));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string key = take(core_renderer_adapter_key(renderer));
+    const std::string stats = take(core_renderer_stats(renderer));
+    core_renderer_free(renderer);
+    EXPECT_EQ(stats.rfind("{\"captures\":{\"items\":[],\"notice\":null},\"caught_up\":", 0), 0u)
+        << stats;
+    EXPECT_NE(status.find("llvmpipe"), std::string::npos) << status;
+    // llvmpipe has no PCI slot or LUID: its key is its ids and name.
+    EXPECT_TRUE(std::regex_match(key, std::regex("[0-9a-f]{4,}:[0-9a-f]{4,} llvmpipe[^|]*\\|[a-z]*"
+                                                 "\\|name:[0-9a-f]{4,}:[0-9a-f]{4,}:llvmpipe.*")))
+        << key;
+}
+
+TEST(CRendererSwitches, TheShotFolderAndTheActiveApplication) {
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    core_renderer_set_shot_dir(renderer, "/tmp/shots");
+    EXPECT_EQ(*renderer->state->shot_dir.strict(), "/tmp/shots");
+    for (const char* clears : {"", "\xff\xfe", static_cast<const char*>(nullptr)}) {
+        core_renderer_set_shot_dir(renderer, "/tmp/shots");
+        core_renderer_set_shot_dir(renderer, clears);
+        EXPECT_FALSE(*renderer->state->shot_dir.strict());
+    }
+    core_renderer_set_app_active(renderer, 0);
+    EXPECT_TRUE(renderer->state->background.load());
+    renderer->state->previews_reduced = true;
+    core_renderer_set_app_active(renderer, 1);
+    EXPECT_FALSE(renderer->state->background.load());
+    EXPECT_FALSE(renderer->state->previews_reduced.load());
+    core_renderer_set_keep_ready(renderer, 2);
+    EXPECT_TRUE(renderer->state->keep_ready.load());
+    core_renderer_free(renderer);
+}
+
+}  // namespace
+}  // namespace tandra

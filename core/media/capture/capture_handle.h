@@ -1,0 +1,41 @@
+#pragma once
+// An open capture, owned by its source. Nothing here waits for the capture thread: dropping the
+// handle signals the thread, cuts its blocking read short and lets go; the thread closes the
+// device on its own.
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "media/capture/capture_shared.h"
+#include "media/open/open_watchdog.h"
+
+namespace tandra {
+
+class CaptureHandle {
+  public:
+    CaptureHandle(std::shared_ptr<CaptureShared> shared, std::shared_ptr<OpenWatchdog> watchdog,
+                  std::shared_ptr<DeviceGate> gate);
+    ~CaptureHandle();
+    CaptureHandle(const CaptureHandle&) = delete;
+    CaptureHandle& operator=(const CaptureHandle&) = delete;
+
+    // None before the first picture.
+    std::shared_ptr<const LatestPicture> latest() const;
+    uint64_t frames() const;
+    std::optional<std::string> error() const;
+    bool has_sound() const;
+
+    void set_frame_sink(FrameSink sink);
+    void set_sound_sink(SoundSink sink);
+    void set_frame_notify(FrameNotify notify);
+
+    DeviceGate& gate() const { return *gate_; }
+
+  private:
+    std::shared_ptr<CaptureShared> shared_;
+    std::shared_ptr<OpenWatchdog> watchdog_;
+    std::shared_ptr<DeviceGate> gate_;
+};
+
+}  // namespace tandra

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "media/capture/capture_open.h"
+#include "media/capture/capture_request.h"
+#include "media/modes/frame_pacing.h"
+#include "media/test_media/test_media.h"
+
+namespace tandra {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A media file read as if it were a device: it streams its frames, then stops sending.
+CaptureOutcome open_file(const std::filesystem::path& path, CaptureRequest request = {},
+                         CaptureSinks sinks = {}) {
+    return open_capture_input("Cam", {"matroska", path.string()}, request, new_stop_flag(),
+                              std::move(sinks));
+}
+
+void wait_for_end(const CaptureHandle& handle) {
+    for (int turn = 0; turn < 500 && !handle.error(); ++turn) {
+        std::this_thread::sleep_for(10ms);
+    }
+}
+
+TEST(Capture, StreamsPicturesAndSoundUntilTheDeviceStopsSending) {
+    TestFolder folder;
+    const auto path = folder.path() / "clip.mkv";
+    write_test_media(path, {.frames = 10});
+    std::atomic<int> sunk = 0;
+    std::atomic<size_t> samples = 0;
+    std::atomic<int> rung = 0;
+    CaptureSinks sinks{[&](const DecodedPictureRef&) { ++sunk; },
+                       [&](std::span<const float> block) { samples += block.size(); },
+                       [&] { ++rung; }};
+    auto handle = open_file(path, {}, std::move(sinks));
+    ASSERT_TRUE(handle) << open_failure_text(handle.error());
+    wait_for_end(**handle);
+    EXPECT_EQ((*handle)->error(), "the device stopped sending (End of file)");
+    EXPECT_EQ((*handle)->frames(), 10u);
+    EXPECT_EQ(sunk, 10);
+    EXPECT_EQ(rung, 10);
+    EXPECT_TRUE((*handle)->has_sound());
+    EXPECT_EQ(samples, 10u * 1920 * 2);  // 48000 Hz stereo, 25 frames a second
+    const auto latest = (*handle)->latest();
+    ASSERT_TRUE(latest);  // the last picture stays readable
+    EXPECT_EQ(latest->width, 64u);
+    EXPECT_EQ(latest->height, 48u);
+    const auto* decoded = std::get_if<source_pictures::Decoded>(&latest->picture);
+    ASSERT_TRUE(decoded);
+    EXPECT_EQ(decoded->picture->layout(), PictureLayout::Planar);
+}
+
+TEST(Capture, WithoutSoundTheSoundSinkIsNeverCalled) {
+    TestFolder folder;
+    const auto path = folder.path() / "silent.mkv";
+    write_test_media(path, {.frames = 3, .sound = false});
+    std::atomic<int> blocks = 0;
+    auto handle = open_file(path, {}, {nullptr, [&](std::span<const float>) { ++blocks; }, nullptr});
+    ASSERT_TRUE(handle);
+    wait_for_end(**handle);
+    EXPECT_FALSE((*handle)->has_sound());
+    EXPECT_EQ(blocks, 0);
+    EXPECT_EQ((*handle)->frames(), 3u);
+}
+
+TEST(Capture, PacingKeepsTheFramesThePacerKeeps) {
+    TestFolder folder;
+    const auto path = folder.path() / "fast.mkv";
+    write_test_media(path, {.frames = 50, .sound = false});
+    auto handle = open_file(path, {.keep_fps = 10.0});
+    ASSERT_TRUE(handle);
+    wait_for_end(**handle);
+    FramePacer pacer(10);
+    uint64_t kept = 0;
+    for (int frame = 0; frame < 50; ++frame) {
+        kept += pacer.keep(frame * 0.04) ? 1 : 0;  // Matroska keeps milliseconds
+    }
+    EXPECT_EQ((*handle)->frames(), kept);
+    EXPECT_LT(kept, 50u);
+}
+
+TEST(Capture, FailuresAreValues) {
+    const StopFlag stop = new_stop_flag();
+    stop->store(true);
+    const auto cancelled = open_capture("/dev/video-none", {}, stop);
+    ASSERT_FALSE(cancelled);
+    EXPECT_EQ(open_failure_text(cancelled.error()), "opening \"/dev/video-none\" was called off");
+
+    const auto no_input = open_capture_input("Cam", {"no-such-input", "x"}, {}, new_stop_flag());
+    ASSERT_FALSE(no_input);
+    EXPECT_EQ(open_failure_text(no_input.error()),
+              "can't open \"Cam\": this FFmpeg has no no-such-input input");
+
+    TestFolder folder;
+    const auto missing = open_file(folder.path() / "none.mkv");
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(open_failure_text(missing.error()), "can't open \"Cam\": No such file or directory");
+}
+
+TEST(CaptureRequest, OptionsInOrder) {
+    using Options = std::vector<std::pair<std::string, std::string>>;
+    EXPECT_EQ(capture_options("dshow", {}),
+              (Options{{"rtbufsize", "64M"}, {"audio_buffer_size", "40"}}));
+    EXPECT_EQ(capture_options("dshow", {.pixel_format = "HEVC"}),
+              (Options{{"vcodec", "hevc"}, {"rtbufsize", "64M"}, {"audio_buffer_size", "40"}}));
+    EXPECT_EQ(capture_options("v4l2", {.framerate = 29.97,
+                                       .pixel_format = "NV12",
+                                       .size = CaptureSize{1280, 720}}),
+              (Options{{"video_size", "1280x720"},
+                       {"framerate", "30000/1001"},
+                       {"input_format", "nv12"}}));
+    EXPECT_EQ(capture_options("v4l2", {.pixel_format = "YV12"}), Options{});
+    EXPECT_EQ(capture_input_for("/dev/video0").format, "v4l2");
+}
+
+}  // namespace
+}  // namespace tandra

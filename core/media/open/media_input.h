@@ -1,0 +1,48 @@
+#pragma once
+// Opening a media file with FFmpeg under an open watchdog. Only regular files are opened, and
+// they are read through a descriptor opened without blocking: a path naming a FIFO, a device or a
+// socket is refused, so no open waits for ever on a writer that never comes.
+
+#include <chrono>
+#include <expected>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "media/open/open_failure.h"
+#include "media/open/open_watchdog.h"
+
+struct AVFormatContext;
+
+namespace tandra {
+
+class OpenedMedia;
+
+inline constexpr std::chrono::seconds media_open_deadline{5};
+
+// The failure's device text is the path, shown with U+FFFD for bytes that are not UTF-8.
+std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_input(
+    std::string_view path, std::chrono::nanoseconds deadline = media_open_deadline);
+
+// An open file, its stream information read. The watchdog stays installed as the context's
+// interrupt callback, disarmed: it cuts reads short only when aborted.
+class OpenedMedia {
+  public:
+    ~OpenedMedia();
+    OpenedMedia(const OpenedMedia&) = delete;
+    OpenedMedia& operator=(const OpenedMedia&) = delete;
+
+    AVFormatContext& input() const { return *input_; }
+    OpenWatchdog& watchdog() const { return *watchdog_; }
+
+  private:
+    friend std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_input(
+        std::string_view, std::chrono::nanoseconds);
+    OpenedMedia() = default;
+
+    int descriptor_ = -1;
+    AVFormatContext* input_ = nullptr;
+    std::shared_ptr<OpenWatchdog> watchdog_;
+};
+
+}  // namespace tandra
