@@ -13,9 +13,8 @@
 namespace tandra::render {
 
 // The shader-effect chain over a picture with the filter list's seed; none: it drew nothing.
-using ShaderEffectChain =
-    std::function<Result<std::optional<SizedPicture>>(WGPUCommandEncoder, const SizedPicture&,
-                                                      uint64_t seed)>;
+using ShaderEffectChain = std::function<Result<std::optional<SizedPicture>>(
+    WGPUCommandEncoder, const SizedPicture&, uint64_t seed)>;
 
 // `passes` are the list's parameter passes at the picture's size and scale (none: straight to
 // the shader effects with the input). The input is premultiplied, as layer pictures are.

@@ -15,7 +15,7 @@ constexpr WGPUFlags filter_usage =
 
 Result<GpuPicture> make_target(gpu::Device& device, uint32_t width, uint32_t height) {
     auto made = std::make_shared<GpuTexture>();
-    made->spec = TextureSpec{"filters", width, height, 1, 1, 1, WGPUTextureFormat_RGBA8UnormSrgb,
+    made->spec = TextureSpec{"filters",   width, height, 1, 1, 1, WGPUTextureFormat_RGBA8UnormSrgb,
                              filter_usage};
     made->texture = TRY(gpu::create_texture(device, "filters", width, height,
                                             WGPUTextureFormat_RGBA8UnormSrgb, filter_usage));
@@ -26,12 +26,9 @@ Result<GpuPicture> make_target(gpu::Device& device, uint32_t width, uint32_t hei
 
 }  // namespace
 
-Result<std::optional<SizedPicture>> run_filter_passes(gpu::Device& device,
-                                                      WGPUCommandEncoder encoder,
-                                                      const FilterPassKit& kit,
-                                                      const SizedPicture& input,
-                                                      uint32_t alpha_mode,
-                                                      std::span<const FilterParams> passes) {
+Result<std::optional<SizedPicture>> run_filter_passes(
+    gpu::Device& device, WGPUCommandEncoder encoder, const FilterPassKit& kit,
+    const SizedPicture& input, uint32_t alpha_mode, std::span<const FilterParams> passes) {
     if (passes.empty()) {
         return std::nullopt;
     }
@@ -49,8 +46,8 @@ Result<std::optional<SizedPicture>> run_filter_passes(gpu::Device& device,
                                              WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst));
         TRY(gpu::write_buffer(device, buffer.get(), 0,
                               {reinterpret_cast<const uint8_t*>(&params), sizeof(params)}));
-        auto source = TRY(create_texture_group(device, kit.tex, current.picture->view.get(),
-                                               kit.sampler));
+        auto source =
+            TRY(create_texture_group(device, kit.tex, current.picture->view.get(), kit.sampler));
         auto uniforms = TRY(create_buffer_group(device, kit.params, buffer.get()));
         GpuPicture target = TRY(make_target(device, current.width, current.height));
         const std::array<WGPUBindGroup, 4> groups{source.get(), uniforms.get(), kit.placeholder,

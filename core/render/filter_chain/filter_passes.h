@@ -32,11 +32,8 @@ struct SizedPicture {
 // Records the passes into `encoder` at width x height (each pass's mode and own fields as
 // given; how the input stores alpha and its texel size are filled in here: `alpha_mode` for the
 // first pass, premultiplied after). None without passes.
-Result<std::optional<SizedPicture>> run_filter_passes(gpu::Device& device,
-                                                      WGPUCommandEncoder encoder,
-                                                      const FilterPassKit& kit,
-                                                      const SizedPicture& input,
-                                                      uint32_t alpha_mode,
-                                                      std::span<const FilterParams> passes);
+Result<std::optional<SizedPicture>> run_filter_passes(
+    gpu::Device& device, WGPUCommandEncoder encoder, const FilterPassKit& kit,
+    const SizedPicture& input, uint32_t alpha_mode, std::span<const FilterParams> passes);
 
 }  // namespace tandra::render

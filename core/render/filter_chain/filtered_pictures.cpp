@@ -49,8 +49,8 @@ std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncode
         failures_.push_back(filtered.error().message);
         return std::nullopt;
     }
-    auto group = create_texture_group(device_, kit_.tex, filtered->picture->view.get(),
-                                      kit_.sampler);
+    auto group =
+        create_texture_group(device_, kit_.tex, filtered->picture->view.get(), kit_.sampler);
     if (!group) {
         failures_.push_back(group.error().message);
         return std::nullopt;
@@ -89,7 +89,9 @@ RenderResult<std::optional<GpuPicture>> FilteredPictures::draw_lit_scene(
     return rest_->draw_lit_scene(encoder, group, filter, size, scale, context);
 }
 
-PackTransitions* FilteredPictures::pack_transitions() { return rest_->pack_transitions(); }
+PackTransitions* FilteredPictures::pack_transitions() {
+    return rest_->pack_transitions();
+}
 
 bool FilteredPictures::shows_starting_live_source(const Uuid& nested_scene) {
     return rest_->shows_starting_live_source(nested_scene);
@@ -99,6 +101,8 @@ void FilteredPictures::add_draw_time(const Uuid& scene, double ms) {
     rest_->add_draw_time(scene, ms);
 }
 
-std::vector<std::string> FilteredPictures::take_failures() { return std::exchange(failures_, {}); }
+std::vector<std::string> FilteredPictures::take_failures() {
+    return std::exchange(failures_, {});
+}
 
 }  // namespace tandra::render

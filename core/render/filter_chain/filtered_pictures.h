@@ -37,8 +37,7 @@ struct LayerFilters {
 
 struct FilterLookups {
     // None: the layer shows no source with filters and keeps its own picture.
-    std::function<std::optional<LayerFilters>(const Uuid& canvas, const ItemSpan&,
-                                              uint64_t layer)>
+    std::function<std::optional<LayerFilters>(const Uuid& canvas, const ItemSpan&, uint64_t layer)>
         layer;
     // None: the scene is no source or has no filter with a pass.
     std::function<std::optional<FilterRun>(const Uuid& scene)> scene;

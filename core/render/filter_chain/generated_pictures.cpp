@@ -10,13 +10,12 @@
 namespace tandra::render {
 
 Result<GeneratedTexture> draw_generated_picture(gpu::Device& device, WGPUCommandEncoder encoder,
-                                                const GeneratedKit& kit,
-                                                const GeneratedKind& kind,
+                                                const GeneratedKit& kit, const GeneratedKind& kind,
                                                 std::span<const uint8_t> block, PictureSize size) {
     constexpr WGPUFlags usage = WGPUTextureUsage_RenderAttachment |
                                 WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopySrc;
     auto target = std::make_shared<GpuTexture>();
-    target->spec = TextureSpec{std::string(kind.label), size.width, size.height, 1, 1, 1,
+    target->spec = TextureSpec{std::string(kind.label),          size.width, size.height, 1, 1, 1,
                                WGPUTextureFormat_RGBA8UnormSrgb, usage};
     target->texture = TRY(gpu::create_texture(device, kind.label, size.width, size.height,
                                               WGPUTextureFormat_RGBA8UnormSrgb, usage));
@@ -32,7 +31,8 @@ Result<GeneratedTexture> draw_generated_picture(gpu::Device& device, WGPUCommand
     auto params = TRY(create_buffer_group(device, kit.params, buffer.get()));
     const std::array<WGPUBindGroup, 1> groups{params.get()};
     TRY(encode_full_screen_pass(device, encoder, kind.pipeline, groups, target->view.get()));
-    auto picture_group = TRY(create_texture_group(device, kit.tex, target->view.get(), kit.sampler));
+    auto picture_group =
+        TRY(create_texture_group(device, kit.tex, target->view.get(), kit.sampler));
     GeneratedTexture made;
     made.drawn.size = size;
     made.target = std::move(target);
@@ -40,31 +40,33 @@ Result<GeneratedTexture> draw_generated_picture(gpu::Device& device, WGPUCommand
     return made;
 }
 
-Result<FilterInput> make_generated_input(gpu::Device& device, WGPUCommandEncoder encoder,
-                                         GeneratedTextures& textures, UuidSet& used,
-                                         const Uuid& source, const GeneratedKit& kit,
-                                         const GeneratedKind& kind, PictureSize size,
-                                         std::span<const uint8_t> block,
-                                         std::span<const uint8_t> still_block, bool shown) {
+Result<ChainInput> make_generated_input(gpu::Device& device, WGPUCommandEncoder encoder,
+                                        GeneratedTextures& textures, UuidSet& used,
+                                        const Uuid& source, const GeneratedKit& kit,
+                                        const GeneratedKind& kind, PictureSize size,
+                                        std::span<const uint8_t> block,
+                                        std::span<const uint8_t> still_block, bool shown) {
     const uint64_t current = parameter_block_hash(block);
     const uint64_t still = parameter_block_hash(still_block);
     auto found = textures.find(source);
     const std::optional<GeneratedEntry> kept =
         found == textures.end() ? std::nullopt : std::optional(found->second.drawn);
     if (generated_needs_redraw(kept, size, current, still, shown)) {
-        GeneratedTexture made = TRY(draw_generated_picture(device, encoder, kit, kind, block, size));
+        GeneratedTexture made =
+            TRY(draw_generated_picture(device, encoder, kit, kind, block, size));
         made.drawn.current_hash = current;
         made.drawn.still_hash = still;
         textures[source] = std::move(made);
     }
     used.insert(source);
     auto entry = textures.find(source);
-    if (entry == textures.end()) fatal("no entry found for key");
-    FilterInput input;
+    if (entry == textures.end())
+        fatal("no entry found for key");
+    ChainInput input;
     input.picture = InputPicture::generated;
     input.source = source;
-    input.key = generated_key(kind.key_prefix, entry->second.drawn.size,
-                              entry->second.drawn.current_hash);
+    input.key =
+        generated_key(kind.key_prefix, entry->second.drawn.size, entry->second.drawn.current_hash);
     input.width = entry->second.drawn.size.width;
     input.height = entry->second.drawn.size.height;
     input.alpha_mode = 1;

@@ -45,17 +45,16 @@ struct GeneratedKit {
 // Records one pass of the kind's pipeline over a fresh size.width x size.height target, cleared
 // to transparent black, reading `block` at group 0.
 Result<GeneratedTexture> draw_generated_picture(gpu::Device& device, WGPUCommandEncoder encoder,
-                                                const GeneratedKit& kit,
-                                                const GeneratedKind& kind,
+                                                const GeneratedKit& kit, const GeneratedKind& kind,
                                                 std::span<const uint8_t> block, PictureSize size);
 
 // The source's generated input (premultiplied), drawn when the kept picture is out of date.
 // `still_block` is the aurora's block at time 0; a visualizer passes its one block twice.
-Result<FilterInput> make_generated_input(gpu::Device& device, WGPUCommandEncoder encoder,
-                                         GeneratedTextures& textures, UuidSet& used,
-                                         const Uuid& source, const GeneratedKit& kit,
-                                         const GeneratedKind& kind, PictureSize size,
-                                         std::span<const uint8_t> block,
-                                         std::span<const uint8_t> still_block, bool shown);
+Result<ChainInput> make_generated_input(gpu::Device& device, WGPUCommandEncoder encoder,
+                                        GeneratedTextures& textures, UuidSet& used,
+                                        const Uuid& source, const GeneratedKit& kit,
+                                        const GeneratedKind& kind, PictureSize size,
+                                        std::span<const uint8_t> block,
+                                        std::span<const uint8_t> still_block, bool shown);
 
 }  // namespace tandra::render

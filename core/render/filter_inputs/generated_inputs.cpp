@@ -19,12 +19,14 @@ uint32_t side(double pixels, uint32_t largest) {
 }
 
 uint32_t generated_side_limit(uint32_t largest_side, uint32_t cap) {
-    if (largest_side == 0) fatal("min > max, or either was NaN");
+    if (largest_side == 0)
+        fatal("min > max, or either was NaN");
     return std::min(largest_side, cap);
 }
 
 void put_u32(std::vector<uint8_t>& out, uint32_t v) {
-    for (int i = 0; i < 4; ++i) out.push_back(static_cast<uint8_t>(v >> (8 * i)));
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<uint8_t>(v >> (8 * i)));
 }
 
 }  // namespace
@@ -40,8 +42,8 @@ PictureSize aurora_size(std::optional<std::array<double, 2>> own_size, double re
     return {side(aspect * reference_height * s, largest), side(reference_height * s, largest)};
 }
 
-PictureSize visualizer_size(std::optional<std::array<double, 2>> own_size,
-                            double reference_height, uint32_t largest_side) {
+PictureSize visualizer_size(std::optional<std::array<double, 2>> own_size, double reference_height,
+                            uint32_t largest_side) {
     const uint32_t largest = generated_side_limit(largest_side, 4096);
     if (own_size) {
         return {side((*own_size)[0] * reference_height, largest),
@@ -53,21 +55,25 @@ PictureSize visualizer_size(std::optional<std::array<double, 2>> own_size,
 uint64_t parameter_block_hash(std::span<const uint8_t> block) {
     std::vector<uint8_t> bytes;
     const uint64_t length = block.size();
-    for (int i = 0; i < 8; ++i) bytes.push_back(static_cast<uint8_t>(length >> (8 * i)));
+    for (int i = 0; i < 8; ++i)
+        bytes.push_back(static_cast<uint8_t>(length >> (8 * i)));
     bytes.insert(bytes.end(), block.begin(), block.end());
     return siphash13(bytes);
 }
 
 bool generated_shown(bool on_program, std::optional<int64_t> last_asked_ms, int64_t now_ms) {
-    if (on_program) return true;
-    if (!last_asked_ms) return false;
+    if (on_program)
+        return true;
+    if (!last_asked_ms)
+        return false;
     // Whole seconds elapsed are 0, or the instant lies ahead.
     return *last_asked_ms > now_ms || now_ms - *last_asked_ms < 1000;
 }
 
 bool generated_needs_redraw(const std::optional<GeneratedEntry>& kept, PictureSize size,
                             uint64_t current_hash, uint64_t still_hash, bool shown) {
-    if (!kept || kept->size != size) return true;
+    if (!kept || kept->size != size)
+        return true;
     return shown ? kept->current_hash != current_hash : kept->still_hash != still_hash;
 }
 
@@ -106,7 +112,8 @@ std::vector<OverlayVertex> overlay_vertices(PictureSize size, PictureSize atlas,
     const double ah = std::max<uint32_t>(atlas.height, 1);
     std::vector<OverlayVertex> out;
     for (const OverlayQuad& q : quads) {
-        if (!(q.width > 0) || !(q.height > 0)) continue;
+        if (!(q.width > 0) || !(q.height > 0))
+            continue;
         const double cx = q.x + q.width / 2.0;
         const double cy = q.y + q.height / 2.0;
         const double c = std::cos(q.rotation);
@@ -114,9 +121,9 @@ std::vector<OverlayVertex> overlay_vertices(PictureSize size, PictureSize atlas,
         auto corner = [&](double dx, double dy, double u, double v) {
             const double px = cx + dx * c - dy * s;
             const double py = cy + dx * s + dy * c;
-            return OverlayVertex{static_cast<float>(2 * px / w - 1),
-                                 static_cast<float>(1 - 2 * py / h), static_cast<float>(u / aw),
-                                 static_cast<float>(v / ah)};
+            return OverlayVertex{
+                {static_cast<float>(2 * px / w - 1), static_cast<float>(1 - 2 * py / h)},
+                {static_cast<float>(u / aw), static_cast<float>(v / ah)}};
         };
         const double hw = q.width / 2.0, hh = q.height / 2.0;
         const double l = q.cut_x, r = q.cut_x + q.cut_width;

@@ -11,6 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "render/shaders/vertex_pipelines.h"
+
 namespace tandra::render {
 
 struct PictureSize {
@@ -25,8 +27,8 @@ struct PictureSize {
 PictureSize aurora_size(std::optional<std::array<double, 2>> own_size, double reference_height,
                         double aspect, bool has_filters, uint32_t largest_side);
 // 800 x 225 without a size of its own.
-PictureSize visualizer_size(std::optional<std::array<double, 2>> own_size,
-                            double reference_height, uint32_t largest_side);
+PictureSize visualizer_size(std::optional<std::array<double, 2>> own_size, double reference_height,
+                            uint32_t largest_side);
 
 // The block's length as a 64-bit little-endian number, then its bytes.
 uint64_t parameter_block_hash(std::span<const uint8_t> block);
@@ -61,12 +63,6 @@ PictureSize overlay_size(uint32_t config_width, uint32_t config_height, uint32_t
 
 uint64_t overlay_quad_hash(PictureSize size, std::string_view atlas_path, PictureSize atlas,
                            std::span<const OverlayQuad> quads);
-
-struct OverlayVertex {
-    float x = 0, y = 0;  // clip space
-    float u = 0, v = 0;
-};
-static_assert(sizeof(OverlayVertex) == 16);
 
 // Six vertices a quad (top-left, top-right, bottom-left, bottom-left, top-right, bottom-right);
 // quads without area are left out.

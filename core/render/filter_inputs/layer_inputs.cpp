@@ -7,8 +7,8 @@
 namespace tandra::render {
 namespace {
 
-FilterInput layer_input(const Uuid& id, const LayerTexture& texture) {
-    FilterInput input;
+ChainInput layer_input(const Uuid& id, const LayerTexture& texture) {
+    ChainInput input;
     input.picture = InputPicture::layer;
     input.source = id;
     input.key = texture.key;
@@ -20,43 +20,44 @@ FilterInput layer_input(const Uuid& id, const LayerTexture& texture) {
 
 const LayerTexture& stored(LayerTextures& textures, const Uuid& id) {
     auto found = textures.find(id);
-    if (found == textures.end()) fatal("no entry found for key");
+    if (found == textures.end())
+        fatal("no entry found for key");
     return found->second;
 }
 
 std::vector<uint8_t> alpha_of(std::span<const uint8_t> pixels) {
     std::vector<uint8_t> alpha;
     alpha.reserve(pixels.size() / 4);
-    for (size_t i = 3; i < pixels.size(); i += 4) alpha.push_back(pixels[i]);
+    for (size_t i = 3; i < pixels.size(); i += 4)
+        alpha.push_back(pixels[i]);
     return alpha;
 }
 
 }  // namespace
 
-FilterInput make_color_input(LayerTextures& textures, UuidSet& used, const ColourLayer& layer,
-                             const MakeLayerTexture& make_texture, const PaintGradient& paint) {
+ChainInput make_color_input(LayerTextures& textures, UuidSet& used, const ColourLayer& layer,
+                            const MakeLayerTexture& make_texture, const PaintGradient& paint) {
     auto found = textures.find(layer.id);
     if (found == textures.end() || found->second.key != layer.key) {
         std::vector<uint8_t> pixels =
             layer.gradient_fill && paint
                 ? paint(*layer.gradient_fill, layer.width, layer.height, {})
                 : solid_pixels(layer.width, layer.height, colour_bytes(layer.colour));
-        textures[layer.id] = LayerTexture{
-            layer.key, make_texture(pixels, layer.width, layer.height, "color layer"),
-            layer.width, layer.height};
+        textures[layer.id] =
+            LayerTexture{layer.key, make_texture(pixels, layer.width, layer.height, "color layer"),
+                         layer.width, layer.height};
     }
     used.insert(layer.id);
     return layer_input(layer.id, stored(textures, layer.id));
 }
 
-std::vector<uint8_t> text_layer_pixels(const TextLayer& layer, const TextBitmap& bitmap,
+std::vector<uint8_t> text_layer_pixels(const TextLayer& layer, const TextRaster& bitmap,
                                        const TextSeams& seams) {
     const std::span<const uint8_t> source = *bitmap.pixels;
-    std::vector<uint8_t> pixels =
-        layer.gradient_fill && seams.paint_gradient
-            ? seams.paint_gradient(*layer.gradient_fill, bitmap.width, bitmap.height,
-                                   alpha_of(source))
-            : tint_pixels(source, layer.colour);
+    std::vector<uint8_t> pixels = layer.gradient_fill && seams.paint_gradient
+                                      ? seams.paint_gradient(*layer.gradient_fill, bitmap.width,
+                                                             bitmap.height, alpha_of(source))
+                                      : tint_pixels(source, layer.colour);
     if (layer.led) {
         return pixels;
     }
@@ -72,17 +73,18 @@ std::vector<uint8_t> text_layer_pixels(const TextLayer& layer, const TextBitmap&
     return pixels;
 }
 
-std::optional<FilterInput> make_text_input(LayerTextures& textures, UuidSet& used,
-                                           const TextLayer& layer, const TextSeams& seams) {
+std::optional<ChainInput> make_text_input(LayerTextures& textures, UuidSet& used,
+                                          const TextLayer& layer, const TextSeams& seams) {
     if (is_blank_text(layer.text)) {
         return std::nullopt;
     }
     const std::string key = text_layer_key(layer.job_key, layer.text_style_key);
     auto found = textures.find(layer.id);
     if (found == textures.end() || found->second.key != key) {
-        const TextBitmap bitmap = seams.rasterize();
+        const TextRaster bitmap = seams.rasterize();
         if (bitmap.width != bitmap.asked_width || bitmap.height != bitmap.asked_height) {
-            if (seams.tell_oversize) seams.tell_oversize(bitmap);
+            if (seams.tell_oversize)
+                seams.tell_oversize(bitmap);
         }
         const std::vector<uint8_t> pixels = text_layer_pixels(layer, bitmap, seams);
         PictureTexture picture =
@@ -99,15 +101,15 @@ std::optional<FilterInput> make_text_input(LayerTextures& textures, UuidSet& use
     return layer_input(layer.id, stored(textures, layer.id));
 }
 
-std::optional<FilterInput> make_picture_input(const Uuid& source,
-                                              const std::optional<std::string>& picked_file,
-                                              const std::optional<StoredPicture>& stored_picture,
-                                              std::optional<uint64_t> animation_frame,
-                                              std::optional<AutoKey> auto_key) {
+std::optional<ChainInput> make_picture_input(const Uuid& source,
+                                             const std::optional<std::string>& picked_file,
+                                             const std::optional<StoredPicture>& stored_picture,
+                                             std::optional<uint64_t> animation_frame,
+                                             std::optional<AutoKey> auto_key) {
     if (!picked_file || !stored_picture) {
         return std::nullopt;
     }
-    FilterInput input;
+    ChainInput input;
     input.picture = InputPicture::picture;
     input.source = source;
     input.path = *picked_file;

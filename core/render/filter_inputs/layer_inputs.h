@@ -33,9 +33,8 @@ struct LayerTexture {
 using LayerTextures = std::unordered_map<Uuid, LayerTexture, UuidHash>;
 
 // Makes a texture of straight sRGB RGBA pixels under `label`.
-using MakeLayerTexture = std::function<PictureTexture(std::span<const uint8_t> pixels,
-                                                      uint32_t width, uint32_t height,
-                                                      const std::string& label)>;
+using MakeLayerTexture = std::function<PictureTexture(
+    std::span<const uint8_t> pixels, uint32_t width, uint32_t height, const std::string& label)>;
 // Paints the gradient fill (as written in the settings) at width x height, through `mask` (one
 // alpha byte a pixel) when it is not empty.
 using PaintGradient = std::function<std::vector<uint8_t>(
@@ -51,11 +50,11 @@ struct ColourLayer {
 };
 
 // The colour layer, drawn and uploaded ("color layer") only when its key changed.
-FilterInput make_color_input(LayerTextures& textures, UuidSet& used, const ColourLayer& layer,
-                             const MakeLayerTexture& make_texture, const PaintGradient& paint);
+ChainInput make_color_input(LayerTextures& textures, UuidSet& used, const ColourLayer& layer,
+                            const MakeLayerTexture& make_texture, const PaintGradient& paint);
 
 // A rasterized text: straight RGBA, possibly smaller than the size the job asked for.
-struct TextBitmap {
+struct TextRaster {
     std::shared_ptr<const std::vector<uint8_t>> pixels;
     uint32_t width = 0;
     uint32_t height = 0;
@@ -76,8 +75,8 @@ struct TextLayer {
 };
 
 struct TextSeams {
-    std::function<TextBitmap()> rasterize;
-    std::function<void(const TextBitmap&)> tell_oversize;  // once per source is the caller's
+    std::function<TextRaster()> rasterize;
+    std::function<void(const TextRaster&)> tell_oversize;  // once per source is the caller's
     PaintGradient paint_gradient;
     // Draws an outline of `width` pixels and `colour` around `alpha` into `pixels`.
     std::function<void(std::span<uint8_t> pixels, std::span<const uint8_t> alpha, uint32_t width,
@@ -89,12 +88,12 @@ struct TextSeams {
 };
 
 // None for a blank text. Drawn ("tinted text") only when the key changed.
-std::optional<FilterInput> make_text_input(LayerTextures& textures, UuidSet& used,
-                                           const TextLayer& layer, const TextSeams& seams);
+std::optional<ChainInput> make_text_input(LayerTextures& textures, UuidSet& used,
+                                          const TextLayer& layer, const TextSeams& seams);
 
 // The pixels of a text layer before upload: tinted or filled, then outlined or laid over its
 // background (neither with LED lamps, which draw their own).
-std::vector<uint8_t> text_layer_pixels(const TextLayer& layer, const TextBitmap& bitmap,
+std::vector<uint8_t> text_layer_pixels(const TextLayer& layer, const TextRaster& bitmap,
                                        const TextSeams& seams);
 
 struct StoredPicture {
@@ -103,10 +102,10 @@ struct StoredPicture {
 };
 
 // A picture source's input by path: none when no file is picked or it is not decoded yet.
-std::optional<FilterInput> make_picture_input(const Uuid& source,
-                                              const std::optional<std::string>& picked_file,
-                                              const std::optional<StoredPicture>& stored,
-                                              std::optional<uint64_t> animation_frame,
-                                              std::optional<AutoKey> auto_key);
+std::optional<ChainInput> make_picture_input(const Uuid& source,
+                                             const std::optional<std::string>& picked_file,
+                                             const std::optional<StoredPicture>& stored,
+                                             std::optional<uint64_t> animation_frame,
+                                             std::optional<AutoKey> auto_key);
 
 }  // namespace tandra::render

@@ -12,16 +12,19 @@ namespace {
 
 uint8_t byte_of(double value) {
     const double r = std::round(value);
-    if (!(r > 0)) return 0;
+    if (!(r > 0))
+        return 0;
     return r >= 255 ? 255 : static_cast<uint8_t>(r);
 }
 
 }  // namespace
 
 Rgba8 colour_bytes(const std::optional<std::array<float, 4>>& colour) {
-    if (!colour) return {255, 255, 255, 255};
+    if (!colour)
+        return {255, 255, 255, 255};
     Rgba8 out{};
-    for (size_t i = 0; i < 4; ++i) out[i] = byte_of(double((*colour)[i]) * 255);
+    for (size_t i = 0; i < 4; ++i)
+        out[i] = byte_of(double((*colour)[i]) * 255);
     return out;
 }
 
@@ -52,7 +55,8 @@ void over_background(std::span<uint8_t> pixels, Rgba8 background) {
         const double c = pixels[i + 3] / 255.0;
         const double under = b * (1 - c);
         const double e = under + c;
-        if (!(e > 0)) continue;
+        if (!(e > 0))
+            continue;
         for (size_t k = 0; k < 3; ++k) {
             pixels[i + k] = byte_of((background[k] * under + pixels[i + k] * c) / e);
         }
@@ -73,14 +77,17 @@ double led_pitch(uint32_t lettering, uint32_t size_value, std::optional<double> 
     return automatic;
 }
 
-bool is_blank_text(std::string_view text) { return trim_white_space(text).empty(); }
+bool is_blank_text(std::string_view text) {
+    return trim_white_space(text).empty();
+}
 
 std::string text_layer_key(std::string_view job_key, std::string_view text_style_key) {
     return fmt::format("text:{}|{}", job_key, text_style_key);
 }
 
 std::string picture_input_key(std::string_view path, std::optional<uint64_t> frame_index) {
-    if (!frame_index) return std::string(path);
+    if (!frame_index)
+        return std::string(path);
     return fmt::format("{}#{}", path, *frame_index);
 }
 

@@ -6,15 +6,9 @@
 
 namespace tandra::render {
 
-std::string auto_key_text(const std::optional<AutoKey>& key) {
-    if (!key) return "None";
-    return fmt::format("Some({},{},{},{},{})", key->red, key->green, key->blue, key->similarity,
-                       key->verdict);
-}
-
 std::string source_chain_key(const SourceChainKey& parts) {
-    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", parts.input_key, auto_key_text(parts.auto_key),
-                       parts.alpha_mode,
+    return fmt::format("{}|{}|{}|{}|{}|{}|{}|{}", parts.input_key,
+                       auto_key_text(parts.auto_key ? &*parts.auto_key : nullptr), parts.alpha_mode,
                        parts.filters_text.value_or(std::string_view{}), parts.time_ms,
                        parts.shader_key, parts.spread, parts.outer_effect ? "true" : "false");
 }

@@ -13,9 +13,6 @@
 
 namespace tandra::render {
 
-// "None", or "Some" and the key's values in parentheses.
-std::string auto_key_text(const std::optional<AutoKey>& key);
-
 // What a source's filter chain result depends on, in the filter phase.
 struct SourceChainKey {
     std::string_view input_key;

@@ -6,7 +6,9 @@
 
 namespace tandra::render {
 
-uint64_t id_seed(const Uuid& id) { return siphash13(id.bytes); }
+uint64_t id_seed(const Uuid& id) {
+    return siphash13(id.bytes);
+}
 
 uint64_t layer_seed(const Uuid& canvas, const Uuid& item, uint64_t layer) {
     std::array<uint8_t, 40> bytes{};

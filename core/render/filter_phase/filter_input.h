@@ -13,7 +13,7 @@ namespace tandra::render {
 
 enum class InputPicture : uint8_t { live, filter_result, layer, generated, picture };
 
-struct FilterInput {
+struct ChainInput {
     InputPicture picture = InputPicture::layer;
     Uuid source;       // whose live record, filter result, layer or generated texture
     std::string path;  // a picture file
@@ -33,7 +33,7 @@ struct ChainOutput {
 
 struct FilterResult {
     std::string key;
-    FilterInput input;
+    ChainInput input;
     std::optional<ChainOutput> output;  // none: passed through, the input shown as it is
 };
 

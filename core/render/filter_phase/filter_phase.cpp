@@ -10,12 +10,12 @@
 namespace tandra::render {
 namespace {
 
-std::optional<FilterInput> live_input(const PhaseSource& source) {
+std::optional<ChainInput> live_input(const PhaseSource& source) {
     if (!source.live || !source.live->has_picture) {
         return std::nullopt;
     }
     const LiveInput& live = *source.live;
-    FilterInput input;
+    ChainInput input;
     input.picture = InputPicture::live;
     input.source = source.id;
     input.key = fmt::format("live:{}", live.generation);
@@ -27,9 +27,8 @@ std::optional<FilterInput> live_input(const PhaseSource& source) {
 }
 
 void filter_step(FilterPhaseState& state, const FilterPhaseSnapshot& snapshot,
-                 FilterPhaseServices& services, const PhaseSource& source,
-                 const SourceStyle& style, FilterInput input, int64_t frame_time_ms,
-                 PhaseTouches& touches) {
+                 FilterPhaseServices& services, const PhaseSource& source, const SourceStyle& style,
+                 ChainInput input, int64_t frame_time_ms, PhaseTouches& touches) {
     touches.kept_results.insert(source.id);
     if (auto neon = services.neon_sign(source)) {
         input = std::move(*neon);
@@ -47,8 +46,10 @@ void filter_step(FilterPhaseState& state, const FilterPhaseSnapshot& snapshot,
         return;
     }
     std::vector<PlacedFilter> placements;
-    for (const ActiveFilter& f : source.filters) placements.push_back({f.type_id, f.placement});
-    auto run = services.run_chain(source, input, id_seed(source.id), outer_effect(placed, placements));
+    for (const ActiveFilter& f : source.filters)
+        placements.push_back({f.type_id, f.placement});
+    auto run =
+        services.run_chain(source, input, id_seed(source.id), outer_effect(placed, placements));
     ++touches.chains_run;
     merge_filter_states(state.filter_states, run.states);
     state.filter_results[source.id] =
@@ -66,7 +67,7 @@ StyleCanvas style_canvas(const std::optional<PhaseCanvas>& main_canvas) {
 }
 
 std::string filter_step_key(const PhaseSource& source, const SourceStyle& style,
-                            const FilterInput& input, int64_t frame_time_ms, bool placed) {
+                            const ChainInput& input, int64_t frame_time_ms, bool placed) {
     std::vector<FilterMotion> motions;
     std::vector<KeyedFilter> keyed;
     std::vector<PlacedFilter> placements;
@@ -80,7 +81,8 @@ std::string filter_step_key(const PhaseSource& source, const SourceStyle& style,
     parts.input_key = input.key;
     parts.auto_key = input.auto_key;
     parts.alpha_mode = input.alpha_mode;
-    if (style.filters_text) parts.filters_text = *style.filters_text;
+    if (style.filters_text)
+        parts.filters_text = *style.filters_text;
     parts.time_ms = key_time(motions, frame_time_ms);
     parts.shader_key = shader_key;
     parts.spread = source.spread;
@@ -98,7 +100,8 @@ PhaseTouches run_filter_phase(FilterPhaseState& state, const FilterPhaseSnapshot
     std::sort(sources.begin(), sources.end(),
               [](const auto& a, const auto& b) { return a->id < b->id; });
     UuidSet present;
-    for (const auto& s : sources) present.insert(s->id);
+    for (const auto& s : sources)
+        present.insert(s->id);
     keep_only(state.style_cache, present);
 
     for (const auto& source : sources) {
@@ -111,7 +114,7 @@ PhaseTouches run_filter_phase(FilterPhaseState& state, const FilterPhaseSnapshot
         if (!needs_filter_step(*source, *style)) {
             continue;
         }
-        std::optional<FilterInput> input =
+        std::optional<ChainInput> input =
             kind == InputKind::live
                 ? live_input(*source)
                 : services.make_input(*source, *style, kind, canvas.reference_height, touches);

@@ -45,17 +45,17 @@ class FilterPhaseServices {
     virtual ~FilterPhaseServices() = default;
     // The input of a text, colour, picture, generated or input overlay source; none skips it.
     // A maker that returns a layer or generated texture marks it used in `touches`.
-    virtual std::optional<FilterInput> make_input(const PhaseSource&, const SourceStyle&,
-                                                  InputKind, double reference_height,
-                                                  PhaseTouches& touches) = 0;
+    virtual std::optional<ChainInput> make_input(const PhaseSource&, const SourceStyle&, InputKind,
+                                                 double reference_height,
+                                                 PhaseTouches& touches) = 0;
     // A neon sign drawn for the source replaces its input.
-    virtual std::optional<FilterInput> neon_sign(const PhaseSource&) { return std::nullopt; }
+    virtual std::optional<ChainInput> neon_sign(const PhaseSource&) { return std::nullopt; }
     // Runs the chain over the resolved input (making the phase's encoder when it has none).
     struct ChainRun {
         std::optional<ChainOutput> output;
         std::vector<FilterStateItem> states;
     };
-    virtual ChainRun run_chain(const PhaseSource&, const FilterInput&, uint64_t seed,
+    virtual ChainRun run_chain(const PhaseSource&, const ChainInput&, uint64_t seed,
                                bool outer_effect) = 0;
 
     // The still-pictures store and what it records per path: the logical size, the automatic
@@ -84,11 +84,11 @@ class FilterPhaseServices {
         return std::nullopt;
     }
     // One slide of a slideshow through the slideshow's filters (alpha mode 0).
-    virtual ChainRun run_slide_chain(const PhaseSource&, const FilterInput&, uint64_t /*seed*/) {
+    virtual ChainRun run_slide_chain(const PhaseSource&, const ChainInput&, uint64_t /*seed*/) {
         return {};
     }
     // A linked source's filters over its input (the general chain for the linked source).
-    virtual ChainRun run_linked_chain(const PhaseSource&, const FilterInput&, uint64_t /*seed*/) {
+    virtual ChainRun run_linked_chain(const PhaseSource&, const ChainInput&, uint64_t /*seed*/) {
         return {};
     }
 };
@@ -124,7 +124,7 @@ StyleCanvas style_canvas(const std::optional<PhaseCanvas>& main_canvas);
 
 // The key text of a source's filter step.
 std::string filter_step_key(const PhaseSource& source, const SourceStyle& style,
-                            const FilterInput& input, int64_t frame_time_ms, bool placed);
+                            const ChainInput& input, int64_t frame_time_ms, bool placed);
 
 PhaseTouches run_filter_phase(FilterPhaseState& state, const FilterPhaseSnapshot& snapshot,
                               FilterPhaseServices& services, int64_t frame_time_ms,

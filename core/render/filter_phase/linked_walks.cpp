@@ -13,7 +13,8 @@ namespace {
 
 std::vector<KeyedFilter> keyed(const PhaseSource& source) {
     std::vector<KeyedFilter> out;
-    for (const ActiveFilter& f : source.filters) out.push_back({f.type_id, f.shader});
+    for (const ActiveFilter& f : source.filters)
+        out.push_back({f.type_id, f.shader});
     return out;
 }
 
@@ -31,12 +32,12 @@ bool fading(const PhaseSource& source, int64_t frame_time_ms) {
     });
 }
 
-std::optional<FilterInput> linked_input(const FilterPhaseState& state,
-                                        const std::map<Uuid, const PhaseSource*>& by_id,
-                                        FilterPhaseServices& services, const Uuid& target) {
+std::optional<ChainInput> linked_input(const FilterPhaseState& state,
+                                       const std::map<Uuid, const PhaseSource*>& by_id,
+                                       FilterPhaseServices& services, const Uuid& target) {
     auto result = state.filter_results.find(target);
     if (result != state.filter_results.end() && result->second.output) {
-        FilterInput input;
+        ChainInput input;
         input.picture = InputPicture::filter_result;
         input.source = target;
         input.key = result->second.key;
@@ -51,8 +52,9 @@ std::optional<FilterInput> linked_input(const FilterPhaseState& state,
     }
     const PhaseSource& t = *found->second;
     if (t.live_kind && t.type_id != "tandra.image") {
-        if (!t.live || !t.live->has_picture) return std::nullopt;
-        FilterInput input;
+        if (!t.live || !t.live->has_picture)
+            return std::nullopt;
+        ChainInput input;
         input.picture = InputPicture::live;
         input.source = target;
         input.key = fmt::format("live:{}", t.live->generation);
@@ -64,8 +66,9 @@ std::optional<FilterInput> linked_input(const FilterPhaseState& state,
     }
     if (t.type_id == "tandra.input_overlay") {
         auto generated = services.generated_texture(target);
-        if (!generated) return std::nullopt;
-        FilterInput input;
+        if (!generated)
+            return std::nullopt;
+        ChainInput input;
         input.picture = InputPicture::generated;
         input.source = target;
         input.key = fmt::format("input:{:x}", generated->hash);
@@ -76,10 +79,12 @@ std::optional<FilterInput> linked_input(const FilterPhaseState& state,
     }
     if (t.type_id == "tandra.image") {
         auto path = services.picked_file(t);
-        if (!path) return std::nullopt;
+        if (!path)
+            return std::nullopt;
         auto stored = services.stored_picture(*path);
-        if (!stored) return std::nullopt;
-        FilterInput input;
+        if (!stored)
+            return std::nullopt;
+        ChainInput input;
         input.picture = InputPicture::picture;
         input.source = target;
         input.path = *path;
@@ -105,31 +110,38 @@ void filter_slideshow_slides(FilterPhaseState& state,
                              PhaseTouches& touches) {
     std::unordered_set<SlideKey, SlideKeyHash> handled;
     for (const auto& source : sources) {
-        if (!source->slideshow || source->filters.empty()) continue;
+        if (!source->slideshow || source->filters.empty())
+            continue;
         const SlidePosition& at = *source->slideshow;
         std::vector<FilterMotion> motions;
-        for (const ActiveFilter& f : source->filters) motions.push_back(f.motion);
+        for (const ActiveFilter& f : source->filters)
+            motions.push_back(f.motion);
         const int64_t time = key_time(motions, frame_time_ms);
 
         std::string shown = at.current;
         if (!services.stored_picture(at.current)) {
-            if (auto in_use = services.slide_in_use(source->id)) shown = *in_use;
+            if (auto in_use = services.slide_in_use(source->id))
+                shown = *in_use;
         }
         std::vector<std::string> slides{shown};
-        if (at.mix > 0 && at.next != shown) slides.push_back(at.next);
+        if (at.mix > 0 && at.next != shown)
+            slides.push_back(at.next);
 
         const std::string shader_key = shader_filters_key(keyed(*source));
         for (const std::string& path : slides) {
             auto stored = services.stored_picture(path);
-            if (!stored) continue;
+            if (!stored)
+                continue;
             SlideKey slide{source->id, path};
             handled.insert(slide);
-            std::string key = fmt::format(
-                "{}|{}|{}|{}|{}|{}", path, auto_key_text(stored->auto_key),
-                source->filters_text.value_or(""), time, shader_key, source->spread);
+            std::string key =
+                fmt::format("{}|{}|{}|{}|{}|{}", path,
+                            auto_key_text(stored->auto_key ? &*stored->auto_key : nullptr),
+                            source->filters_text.value_or(""), time, shader_key, source->spread);
             auto found = state.slide_results.find(slide);
-            if (found != state.slide_results.end() && found->second.key == key) continue;
-            FilterInput input;
+            if (found != state.slide_results.end() && found->second.key == key)
+                continue;
+            ChainInput input;
             input.picture = InputPicture::picture;
             input.source = source->id;
             input.path = path;
@@ -152,24 +164,29 @@ void filter_linked_sources(FilterPhaseState& state,
                            FilterPhaseServices& services, int64_t frame_time_ms,
                            PhaseTouches& touches) {
     std::map<Uuid, const PhaseSource*> by_id;
-    for (const auto& s : sources) by_id[s->id] = s.get();
+    for (const auto& s : sources)
+        by_id[s->id] = s.get();
     for (const auto& source : sources) {
         const std::string& type = source->type_id;
         if (type != "tandra.switcher" && type != "tandra.dynamic" && type != "tandra.mirror") {
             continue;
         }
-        if (!source->link_target || source->filters.empty()) continue;
-        std::optional<FilterInput> input =
+        if (!source->link_target || source->filters.empty())
+            continue;
+        std::optional<ChainInput> input =
             linked_input(state, by_id, services, *source->link_target);
-        if (!input) continue;
+        if (!input)
+            continue;
         touches.kept_results.insert(source->id);
         const int64_t time = fading(*source, frame_time_ms) ? frame_time_ms : 0;
-        std::string key = fmt::format(
-            "mirror:{}|{}|{}|{}|{}|{}|{}|{}", uuid_text(*source->link_target), input->key,
-            auto_key_text(input->auto_key), input->alpha_mode, source->filters_text.value_or(""),
-            time, shader_filters_key(keyed(*source)), source->spread);
+        std::string key =
+            fmt::format("mirror:{}|{}|{}|{}|{}|{}|{}|{}", uuid_text(*source->link_target),
+                        input->key, auto_key_text(input->auto_key ? &*input->auto_key : nullptr),
+                        input->alpha_mode, source->filters_text.value_or(""), time,
+                        shader_filters_key(keyed(*source)), source->spread);
         auto found = state.filter_results.find(source->id);
-        if (found != state.filter_results.end() && found->second.key == key) continue;
+        if (found != state.filter_results.end() && found->second.key == key)
+            continue;
         auto run = services.run_linked_chain(*source, *input, id_seed(source->id));
         ++touches.chains_run;
         merge_filter_states(state.filter_states, run.states);

@@ -20,14 +20,13 @@ struct SourcePixels {
 // Where the renderer's stores are asked, in this order.
 struct SourceSizeLookups {
     std::function<std::optional<Uuid>(const Uuid&)> link_target;  // the source it shows
-    std::function<void(const Uuid&)> ensure_image_picture;         // makes a picked picture ready
+    std::function<void(const Uuid&)> ensure_image_picture;        // makes a picked picture ready
     std::function<std::optional<SourcePixels>(const Uuid&)> live_picture;
     std::function<std::optional<SourcePixels>(const Uuid&)> generated_texture;
     // An image source's picked file held by the still-pictures store: its logical size.
     std::function<std::optional<SourcePixels>(const Uuid&)> still_picture;
 };
 
-std::optional<SourcePixels> source_pixel_size(const SourceSizeLookups& lookups,
-                                              const Uuid& source);
+std::optional<SourcePixels> source_pixel_size(const SourceSizeLookups& lookups, const Uuid& source);
 
 }  // namespace tandra::render

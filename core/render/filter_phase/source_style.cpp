@@ -31,11 +31,16 @@ uint32_t side(double pixels, uint32_t largest) {
 }  // namespace
 
 InputKind input_kind(std::string_view type_id, bool live_kind) {
-    if (type_id == "tandra.text" || type_id == "tandra.timer") return InputKind::text;
-    if (type_id == "tandra.color") return InputKind::colour;
-    if (type_id == "tandra.image") return InputKind::picture;
-    if (type_id == "tandra.aurora" || type_id == "tandra.visualizer") return InputKind::generated;
-    if (type_id == "tandra.input_overlay") return InputKind::input_overlay;
+    if (type_id == "tandra.text" || type_id == "tandra.timer")
+        return InputKind::text;
+    if (type_id == "tandra.color")
+        return InputKind::colour;
+    if (type_id == "tandra.image")
+        return InputKind::picture;
+    if (type_id == "tandra.aurora" || type_id == "tandra.visualizer")
+        return InputKind::generated;
+    if (type_id == "tandra.input_overlay")
+        return InputKind::input_overlay;
     return live_kind ? InputKind::live : InputKind::none;
 }
 
@@ -64,9 +69,8 @@ SourceStyle build_source_style(const PhaseSource& source, double reference_heigh
         style.text_style_key = fmt::format("{}|{}|{}|{}", colour_text(source.colour),
                                            fill_text(source), background, outline);
         if (source.led_style) {
-            const double lamp = source.size_number && *source.size_number > 0
-                                    ? *source.size_number
-                                    : default_lamp_size;
+            const double lamp = source.size_number && *source.size_number > 0 ? *source.size_number
+                                                                              : default_lamp_size;
             style.text_style_key += fmt::format("|led:{}|{}", *source.led_style, lamp);
         }
     } else if (kind == InputKind::colour) {
@@ -87,8 +91,8 @@ SourceStyle build_source_style(const PhaseSource& source, double reference_heigh
 bool needs_filter_step(const PhaseSource& source, const SourceStyle& style) {
     const InputKind kind = input_kind(source.type_id, source.live_kind);
     const bool neon = source.neon_sign && (kind == InputKind::text || kind == InputKind::picture);
-    return !source.filters.empty() || style.needs_effects || neon ||
-           kind == InputKind::generated || kind == InputKind::input_overlay;
+    return !source.filters.empty() || style.needs_effects || neon || kind == InputKind::generated ||
+           kind == InputKind::input_overlay;
 }
 
 std::shared_ptr<const SourceStyle> style_for(StyleCache& cache,

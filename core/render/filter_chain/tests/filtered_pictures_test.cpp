@@ -12,7 +12,9 @@ namespace {
 
 using testing::RoadFixture;
 
-double decode(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double decode(double c) {
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
 int encode(double l) {
     const double s = l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
@@ -57,7 +59,8 @@ struct Fixture {
         FilterLookups l;
         l.layer = [this, filtered_item](const Uuid&, const ItemSpan& span,
                                         uint64_t) -> std::optional<LayerFilters> {
-            if (span.item != filtered_item) return std::nullopt;
+            if (span.item != filtered_item)
+                return std::nullopt;
             LayerFilters filters;
             filters.picture = {layer, 4, 4};
             filters.input = {1, Uuid{{3}}};
@@ -120,7 +123,8 @@ TEST(FilteredPictures, AColourCorrectedLayerMatchesTheMatrixAndIsReusedUntilItsK
 
     // Past the item's layers, or a layer showing nothing filtered: the layer's own picture.
     EXPECT_FALSE(pictures.item_picture(again_encoder.get(), record, span, 4));
-    EXPECT_FALSE(pictures.item_picture(again_encoder.get(), record, ItemSpan{Uuid{{8}}, 0, 1, {}, ""}, 0));
+    EXPECT_FALSE(
+        pictures.item_picture(again_encoder.get(), record, ItemSpan{Uuid{{8}}, 0, 1, {}, ""}, 0));
 }
 
 TEST(FilteredPictures, AMovingFilterRunsEveryFrameAndAStillOneOnce) {

@@ -35,8 +35,8 @@ TEST(GeneratedPictures, AnAuroraIsDrawnOnceAndRedrawnWhenItsBlockChanges) {
     UuidSet used;
     const Uuid id{{4}};
     auto encoder = f.encoder();
-    auto input = make_generated_input(f.road.device, encoder.get(), textures, used, id, kit,
-                                      aurora, {8, 4}, still, still, true);
+    auto input = make_generated_input(f.road.device, encoder.get(), textures, used, id, kit, aurora,
+                                      {8, 4}, still, still, true);
     ASSERT_TRUE(input) << input.error().message;
     EXPECT_EQ(input->key, generated_key("aurora:", {8, 4}, parameter_block_hash(still)));
     EXPECT_EQ(input->alpha_mode, 1u);
@@ -51,7 +51,8 @@ TEST(GeneratedPictures, AnAuroraIsDrawnOnceAndRedrawnWhenItsBlockChanges) {
     auto read = gpu::read_texture(f.road.device, first->texture.get());
     ASSERT_TRUE(read) << read.error().message;
     ASSERT_EQ(read->width, 8u);
-    for (uint8_t byte : read->bytes) EXPECT_EQ(byte, 0);
+    for (uint8_t byte : read->bytes)
+        EXPECT_EQ(byte, 0);
 
     auto next = f.encoder();
     ASSERT_TRUE(make_generated_input(f.road.device, next.get(), textures, used, id, kit, aurora,

@@ -18,10 +18,14 @@ TEST(GeneratedSizes, AuroraAndVisualizer) {
     };
     const double wide = 16.0 / 9.0;
     const std::vector<Case> cases{
-        {"aurora without filters: half size", aurora_size({}, 1080, wide, false, 16384), {960, 540}},
+        {"aurora without filters: half size",
+         aurora_size({}, 1080, wide, false, 16384),
+         {960, 540}},
         {"aurora with filters", aurora_size({}, 1080, wide, true, 16384), {1920, 1080}},
         {"aurora's own size", aurora_size({{0.5, 0.25}}, 1080, wide, true, 16384), {540, 270}},
-        {"aurora's own size, no filters", aurora_size({{0.5, 0.25}}, 1080, wide, false, 16384), {270, 135}},
+        {"aurora's own size, no filters",
+         aurora_size({{0.5, 0.25}}, 1080, wide, false, 16384),
+         {270, 135}},
         {"aurora cut to 4096", aurora_size({{10, 1}}, 1080, wide, true, 16384), {4096, 1080}},
         {"aurora cut to the device", aurora_size({}, 2160, wide, true, 2048), {2048, 2048}},
         {"aurora at least 1", aurora_size({{0, 0}}, 1080, wide, true, 16384), {1, 1}},
@@ -45,12 +49,11 @@ TEST(GeneratedRedraw, BlockHashShownAndKeptEntries) {
         std::optional<int64_t> asked;
         bool shown;
     };
-    const std::vector<Shown> shown{{true, {}, true},      {false, {}, false},
-                                   {false, 9001, true},   {false, 9000, false},
-                                   {false, 12000, true},  {false, 10000, true}};
+    const std::vector<Shown> shown{{true, {}, true},     {false, {}, false},
+                                   {false, 9001, true},  {false, 9000, false},
+                                   {false, 12000, true}, {false, 10000, true}};
     for (const Shown& s : shown) {
-        EXPECT_EQ(generated_shown(s.on_program, s.asked, 10000), s.shown)
-            << s.asked.value_or(-1);
+        EXPECT_EQ(generated_shown(s.on_program, s.asked, 10000), s.shown) << s.asked.value_or(-1);
     }
 
     const GeneratedEntry kept{11, 22, {8, 8}};
@@ -88,10 +91,10 @@ TEST(InputOverlay, SizeHashAndVertices) {
     const auto v = overlay_vertices(size, atlas, quads);
     ASSERT_EQ(v.size(), 6u);
     auto expect = [](const OverlayVertex& got, float x, float y, float u, float t) {
-        EXPECT_NEAR(got.x, x, 1e-6);
-        EXPECT_NEAR(got.y, y, 1e-6);
-        EXPECT_NEAR(got.u, u, 1e-6);
-        EXPECT_NEAR(got.v, t, 1e-6);
+        EXPECT_NEAR(got.pos[0], x, 1e-6);
+        EXPECT_NEAR(got.pos[1], y, 1e-6);
+        EXPECT_NEAR(got.uv[0], u, 1e-6);
+        EXPECT_NEAR(got.uv[1], t, 1e-6);
     };
     expect(v[0], -0.8f, 0.2f, 0, 0);      // top-left (10, 20)
     expect(v[1], 0.0f, 0.2f, 0.5f, 0);    // top-right (50, 20)
@@ -101,8 +104,8 @@ TEST(InputOverlay, SizeHashAndVertices) {
     expect(v[5], 0.0f, -0.6f, 0.5f, 0.5f);
 
     // A quarter turn about the centre (30, 30): the top-left corner goes to (40, 10).
-    const std::vector<OverlayQuad> turned{{10, 20, 40, 20, 0, 0, 8, 4,
-                                           static_cast<float>(std::numbers::pi / 2)}};
+    const std::vector<OverlayQuad> turned{
+        {10, 20, 40, 20, 0, 0, 8, 4, static_cast<float>(std::numbers::pi / 2)}};
     const auto r = overlay_vertices(size, atlas, turned);
     ASSERT_EQ(r.size(), 6u);
     expect(r[0], 2 * 40 / 100.0f - 1, 1 - 2 * 10 / 50.0f, 0, 0);

@@ -33,7 +33,7 @@ TEST(ColourInput, UploadedOnceUntilItsKeyChanges) {
     UuidSet used;
     ColourLayer layer{Uuid{{1}}, "color:3x2|red", 3, 2, std::array<float, 4>{1, 0, 0, 0.5f}, {}};
     for (int frame = 0; frame < 2; ++frame) {
-        const FilterInput input = make_color_input(textures, used, layer, uploads.maker(), {});
+        const ChainInput input = make_color_input(textures, used, layer, uploads.maker(), {});
         EXPECT_EQ(input.key, "color:3x2|red");
         EXPECT_EQ(input.width, 3u);
         EXPECT_EQ(input.height, 2u);
@@ -58,13 +58,13 @@ TEST(ColourInput, UploadedOnceUntilItsKeyChanges) {
     EXPECT_EQ(uploads.made[1].pixels, std::vector<uint8_t>(24, 7));
 }
 
-TextSeams seams_for(Uploads& uploads, TextBitmap bitmap, int& rasterized, int& told) {
+TextSeams seams_for(Uploads& uploads, TextRaster bitmap, int& rasterized, int& told) {
     TextSeams seams;
     seams.rasterize = [bitmap, &rasterized] {
         ++rasterized;
         return bitmap;
     };
-    seams.tell_oversize = [&told](const TextBitmap&) { ++told; };
+    seams.tell_oversize = [&told](const TextRaster&) { ++told; };
     seams.make_texture = uploads.maker();
     return seams;
 }
@@ -76,7 +76,7 @@ TEST(TextInput, TintedOnceAtTheAskedSize) {
     int rasterized = 0;
     int told = 0;
     // Drawn at 2 x 1 for an asked 4 x 2: the layer keeps the asked size.
-    const TextBitmap bitmap{std::make_shared<const std::vector<uint8_t>>(
+    const TextRaster bitmap{std::make_shared<const std::vector<uint8_t>>(
                                 std::vector<uint8_t>{9, 9, 9, 255, 9, 9, 9, 0}),
                             2, 1, 4, 2};
     TextSeams seams = seams_for(uploads, bitmap, rasterized, told);
@@ -107,7 +107,7 @@ TEST(TextInput, TintedOnceAtTheAskedSize) {
 }
 
 TEST(TextInput, BackgroundAndOutlineButNotUnderLedLamps) {
-    const TextBitmap bitmap{std::make_shared<const std::vector<uint8_t>>(
+    const TextRaster bitmap{std::make_shared<const std::vector<uint8_t>>(
                                 std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0, 255}),
                             2, 1, 4, 2};
     TextSeams seams;
@@ -142,7 +142,8 @@ TEST(PictureInput, NamesAStoredPicture) {
     EXPECT_EQ(still->path, "a.png");
     EXPECT_EQ(still->width, 640u);
     EXPECT_EQ(still->picture, InputPicture::picture);
-    auto animated = make_picture_input(id, "b.gif", StoredPicture{8, 8}, 5, AutoKey{0, 1, 0, 0.3f, 1});
+    auto animated =
+        make_picture_input(id, "b.gif", StoredPicture{8, 8}, 5, AutoKey{0, 1, 0, 0.3f, 1});
     ASSERT_TRUE(animated);
     EXPECT_EQ(animated->key, "b.gif#5");
     EXPECT_TRUE(animated->auto_key);

@@ -20,7 +20,8 @@ TEST(ColourBytes, RoundedAndClamped) {
 TEST(SolidPixels, EveryPixelTheColour) {
     const std::vector<uint8_t> pixels = solid_pixels(2, 3, {1, 2, 3, 4});
     ASSERT_EQ(pixels.size(), 24u);
-    for (size_t i = 0; i < pixels.size(); ++i) EXPECT_EQ(pixels[i], i % 4 + 1) << i;
+    for (size_t i = 0; i < pixels.size(); ++i)
+        EXPECT_EQ(pixels[i], i % 4 + 1) << i;
 }
 
 TEST(TintPixels, ColourReplacesTheBitmapsAndScalesItsAlpha) {
@@ -77,15 +78,15 @@ TEST(LedPitch, FirstRuleThatApplies) {
         double expected;
     };
     const std::vector<Case> cases{
-        {1, 720, std::nullopt, 7},     // round(72 x 0.7 / 7)
-        {2, 100, std::nullopt, 2},     // round(7 / 9) = 1, raised to 2
-        {3, 900, 0.5, 7},              // lettering wins over spacing: round(63 / 9)
+        {1, 720, std::nullopt, 7},  // round(72 x 0.7 / 7)
+        {2, 100, std::nullopt, 2},  // round(7 / 9) = 1, raised to 2
+        {3, 900, 0.5, 7},           // lettering wins over spacing: round(63 / 9)
         {1, 100000, std::nullopt, 256},
-        {0, 720, 0.01, 10.8},          // spacing x reference height, not rounded
+        {0, 720, 0.01, 10.8},  // spacing x reference height, not rounded
         {0, 720, 1.0, 256},
         {0, 720, 0.0001, 2},
         {0, 720, inf, 2},
-        {0, 720, std::nullopt, 5.5},   // the automatic pitch as it comes
+        {0, 720, std::nullopt, 5.5},  // the automatic pitch as it comes
     };
     for (const Case& c : cases) {
         EXPECT_DOUBLE_EQ(led_pitch(c.lettering, c.size, c.spacing, 1080, 5.5), c.expected)

@@ -15,7 +15,9 @@
 namespace tandra::render {
 namespace {
 
-std::vector<uint8_t> bytes_of(std::string_view text) { return {text.begin(), text.end()}; }
+std::vector<uint8_t> bytes_of(std::string_view text) {
+    return {text.begin(), text.end()};
+}
 
 TEST(Siphash13, MatchesReferenceValuesWithZeroKeys) {
     EXPECT_EQ(siphash13(bytes_of("\xff")), 3476900567878811119ull);
@@ -45,9 +47,14 @@ TEST(ShaderFiltersKey, OnePiecePerShaderFilterInListOrder) {
         {"no shader filter", {{"tandra.filter.blur", std::nullopt}}, ""},
         {"shader filter without a reference", {{"tandra.filter.shader", std::nullopt}}, ""},
         {"a source on another kind is ignored", {{"tandra.filter.blur", a}}, ""},
-        {"two shader filters", {{"tandra.filter.shader", a}, {"tandra.filter.blur", std::nullopt},
-                                {"tandra.filter.shader", b}}, a_piece + b_piece},
-        {"order kept", {{"tandra.filter.shader", b}, {"tandra.filter.shader", a}}, b_piece + a_piece},
+        {"two shader filters",
+         {{"tandra.filter.shader", a},
+          {"tandra.filter.blur", std::nullopt},
+          {"tandra.filter.shader", b}},
+         a_piece + b_piece},
+        {"order kept",
+         {{"tandra.filter.shader", b}, {"tandra.filter.shader", a}},
+         b_piece + a_piece},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shader_filters_key(c.filters), c.expected) << c.name;

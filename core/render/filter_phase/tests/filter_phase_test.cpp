@@ -8,7 +8,9 @@
 namespace tandra::render {
 namespace {
 
-Uuid id(uint8_t n) { return Uuid{{n}}; }
+Uuid id(uint8_t n) {
+    return Uuid{{n}};
+}
 
 // Makes layer inputs keyed by the style and draws nothing: it counts the chains it is asked for.
 class FakeServices : public FilterPhaseServices {
@@ -16,12 +18,12 @@ class FakeServices : public FilterPhaseServices {
     std::vector<Uuid> chains;
     std::vector<Uuid> inputs;
 
-    std::optional<FilterInput> make_input(const PhaseSource& source, const SourceStyle& style,
-                                          InputKind kind, double reference_height,
-                                          PhaseTouches& touches) override {
+    std::optional<ChainInput> make_input(const PhaseSource& source, const SourceStyle& style,
+                                         InputKind kind, double reference_height,
+                                         PhaseTouches& touches) override {
         inputs.push_back(source.id);
         last_height = reference_height;
-        FilterInput input;
+        ChainInput input;
         input.source = source.id;
         if (kind == InputKind::generated) {
             input.picture = InputPicture::generated;
@@ -37,7 +39,7 @@ class FakeServices : public FilterPhaseServices {
         return input;
     }
 
-    ChainRun run_chain(const PhaseSource& source, const FilterInput&, uint64_t, bool) override {
+    ChainRun run_chain(const PhaseSource& source, const ChainInput&, uint64_t, bool) override {
         chains.push_back(source.id);
         ChainRun run;
         run.output = ChainOutput{nullptr, 4, 4};
@@ -62,7 +64,9 @@ std::shared_ptr<const PhaseSource> source(uint8_t n, std::string type,
     return std::make_shared<const PhaseSource>(std::move(s));
 }
 
-ActiveFilter blur() { return ActiveFilter{id(100), "tandra.filter.blur", "", {}, {}}; }
+ActiveFilter blur() {
+    return ActiveFilter{id(100), "tandra.filter.blur", "", {}, {}};
+}
 
 TEST(FilterPhase, UnchangedSourcesDrawNothingOnTheSecondFrame) {
     FilterPhaseState state;
@@ -158,8 +162,8 @@ TEST(FilterPhase, FreezeStatesKeptWhileTheFilterIsThere) {
     FilterPhaseState state;
     FakeServices services;
     FilterPhaseSnapshot snapshot;
-    snapshot.sources = {source(1, "tandra.color",
-                               {ActiveFilter{id(9), "tandra.filter.freeze", "", {}, {}}})};
+    snapshot.sources = {
+        source(1, "tandra.color", {ActiveFilter{id(9), "tandra.filter.freeze", "", {}, {}}})};
     snapshot.freeze_filters = {id(9)};
     run_filter_phase(state, snapshot, services, 0, 8192);
     EXPECT_TRUE(state.filter_states.contains(id(9)));

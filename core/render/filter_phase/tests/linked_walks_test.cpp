@@ -9,9 +9,13 @@
 namespace tandra::render {
 namespace {
 
-Uuid id(uint8_t n) { return Uuid{{n}}; }
+Uuid id(uint8_t n) {
+    return Uuid{{n}};
+}
 
-ActiveFilter blur() { return ActiveFilter{id(100), "tandra.filter.blur", "", {}, {}}; }
+ActiveFilter blur() {
+    return ActiveFilter{id(100), "tandra.filter.blur", "", {}, {}};
+}
 
 // Pictures by path, one kept slide, and counts of the chains it is asked for.
 struct StoreServices : FilterPhaseServices {
@@ -20,28 +24,29 @@ struct StoreServices : FilterPhaseServices {
     std::vector<std::string> slides_run;
     std::vector<std::string> linked_keys;
 
-    std::optional<FilterInput> make_input(const PhaseSource& s, const SourceStyle&, InputKind,
-                                          double, PhaseTouches&) override {
-        FilterInput input;
+    std::optional<ChainInput> make_input(const PhaseSource& s, const SourceStyle&, InputKind,
+                                         double, PhaseTouches&) override {
+        ChainInput input;
         input.source = s.id;
         input.key = "layer";
         return input;
     }
-    ChainRun run_chain(const PhaseSource&, const FilterInput&, uint64_t, bool) override {
+    ChainRun run_chain(const PhaseSource&, const ChainInput&, uint64_t, bool) override {
         return {ChainOutput{nullptr, 10, 20}, {}};
     }
     std::optional<Stored> stored_picture(const std::string& path) override {
         auto it = stills.find(path);
-        if (it == stills.end()) return std::nullopt;
+        if (it == stills.end())
+            return std::nullopt;
         return it->second;
     }
     std::optional<std::string> slide_in_use(const Uuid&) override { return in_use; }
     std::optional<std::string> picked_file(const PhaseSource&) override { return "pic.png"; }
-    ChainRun run_slide_chain(const PhaseSource&, const FilterInput& input, uint64_t) override {
+    ChainRun run_slide_chain(const PhaseSource&, const ChainInput& input, uint64_t) override {
         slides_run.push_back(input.path);
         return {ChainOutput{nullptr, input.width, input.height}, {}};
     }
-    ChainRun run_linked_chain(const PhaseSource&, const FilterInput& input, uint64_t) override {
+    ChainRun run_linked_chain(const PhaseSource&, const ChainInput& input, uint64_t) override {
         linked_keys.push_back(input.key);
         return {ChainOutput{nullptr, input.width, input.height}, {}};
     }
@@ -70,7 +75,11 @@ TEST(SlideshowWalk, VisibleSlidesAreFilteredOnce) {
         {"mix 0: the shown slide only", {"a.png", "b.png", 0}, {blur()}, {}, {"a.png"}},
         {"cross-fade: both", {"a.png", "b.png", 0.25}, {blur()}, {}, {"a.png", "b.png"}},
         {"one file", {"a.png", "a.png", 0.25}, {blur()}, {}, {"a.png"}},
-        {"current not decoded: the slide in use", {"c.png", "a.png", 0}, {blur()}, "b.png", {"b.png"}},
+        {"current not decoded: the slide in use",
+         {"c.png", "a.png", 0},
+         {blur()},
+         "b.png",
+         {"b.png"}},
         {"nothing decoded to show", {"c.png", "d.png", 0.5}, {blur()}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -146,14 +155,14 @@ TEST(LinkedWalk, InputByTarget) {
          {camera(1, {}), linked(9, "tandra.switcher", id(1))},
          "mirror:" + cam + "|live:5|None|2|[]|0||"},
         {"aurora without filters: a pass-through, nothing",
-         {plain(1, "tandra.aurora"),
-          linked(9, "tandra.mirror", id(1))},
+         {plain(1, "tandra.aurora"), linked(9, "tandra.mirror", id(1))},
          std::nullopt},
         {"image target: its picked picture",
-         {plain(1, "tandra.image"),
-          linked(9, "tandra.dynamic", id(1))},
+         {plain(1, "tandra.image"), linked(9, "tandra.dynamic", id(1))},
          "mirror:" + cam + "|pic.png|None|0|[]|0||"},
-        {"no filters of its own", {camera(1, {}), linked(9, "tandra.mirror", id(1), {})}, std::nullopt},
+        {"no filters of its own",
+         {camera(1, {}), linked(9, "tandra.mirror", id(1), {})},
+         std::nullopt},
         {"target gone", {linked(9, "tandra.mirror", id(1))}, std::nullopt},
         {"not a linked kind", {camera(1, {}), linked(9, "tandra.scene", id(1))}, std::nullopt},
     };

@@ -8,14 +8,17 @@
 namespace tandra::render {
 namespace {
 
-Uuid id(uint8_t n) { return Uuid{{n}}; }
+Uuid id(uint8_t n) {
+    return Uuid{{n}};
+}
 
 using Sizes = std::map<Uuid, SourcePixels>;
 
 std::function<std::optional<SourcePixels>(const Uuid&)> from(const Sizes& sizes) {
     return [&sizes](const Uuid& k) -> std::optional<SourcePixels> {
         auto it = sizes.find(k);
-        if (it == sizes.end()) return std::nullopt;
+        if (it == sizes.end())
+            return std::nullopt;
         return it->second;
     };
 }
@@ -25,12 +28,13 @@ TEST(SourcePixelSize, LiveThenGeneratedThenStillAfterTheLink) {
     const Sizes generated{{id(1), {8, 8}}, {id(2), {640, 360}}};
     const Sizes still{{id(3), {4000, 3000}}};  // the logical size even when stored smaller
     std::vector<Uuid> ensured;
-    SourceSizeLookups lookups{
-        [](const Uuid& k) -> std::optional<Uuid> {
-            if (k == id(9)) return id(2);  // a mirror of source 2
-            return std::nullopt;
-        },
-        [&](const Uuid& k) { ensured.push_back(k); }, from(live), from(generated), from(still)};
+    SourceSizeLookups lookups{[](const Uuid& k) -> std::optional<Uuid> {
+                                  if (k == id(9))
+                                      return id(2);  // a mirror of source 2
+                                  return std::nullopt;
+                              },
+                              [&](const Uuid& k) { ensured.push_back(k); }, from(live),
+                              from(generated), from(still)};
     struct Case {
         uint8_t source;
         std::optional<SourcePixels> size;

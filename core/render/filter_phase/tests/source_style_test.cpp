@@ -24,13 +24,17 @@ TEST(InputKind, ByExactTypeId) {
         InputKind kind;
     };
     const std::vector<Case> cases{
-        {"tandra.text", false, InputKind::text},      {"tandra.timer", false, InputKind::text},
-        {"tandra.color", false, InputKind::colour},   {"tandra.image", false, InputKind::picture},
+        {"tandra.text", false, InputKind::text},
+        {"tandra.timer", false, InputKind::text},
+        {"tandra.color", false, InputKind::colour},
+        {"tandra.image", false, InputKind::picture},
         {"tandra.aurora", false, InputKind::generated},
         {"tandra.visualizer", false, InputKind::generated},
         {"tandra.input_overlay", false, InputKind::input_overlay},
-        {"tandra.camera", true, InputKind::live},     {"tandra.camera", false, InputKind::none},
-        {"tandra.Text", false, InputKind::none},      {"tandra.scene", false, InputKind::none},
+        {"tandra.camera", true, InputKind::live},
+        {"tandra.camera", false, InputKind::none},
+        {"tandra.Text", false, InputKind::none},
+        {"tandra.scene", false, InputKind::none},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(input_kind(c.type_id, c.live), c.kind) << c.type_id;
@@ -81,20 +85,46 @@ TEST(SourceStyle, NeedsEffectsAndFilterStep) {
     };
     const std::vector<Case> cases{
         {"solid text", source_of("tandra.text"), false, false},
-        {"text with a gradient", with("tandra.text", [](auto& s) { s.gradient_fill = "g"; }), true, true},
-        {"timer with a background", with("tandra.timer", [](auto& s) { s.background = {{0, 0, 0, 9}}; }), true, true},
-        {"text with an outline", with("tandra.text", [](auto& s) { s.outline = OutlineStyle{2, {}}; }), true, true},
-        {"text in LED lamps", with("tandra.text", [](auto& s) { s.led_style = "dots"; }), true, true},
+        {"text with a gradient", with("tandra.text", [](auto& s) { s.gradient_fill = "g"; }), true,
+         true},
+        {"timer with a background",
+         with("tandra.timer",
+              [](auto& s) {
+                  s.background = {{0, 0, 0, 9}};
+              }),
+         true, true},
+        {"text with an outline",
+         with("tandra.text",
+              [](auto& s) {
+                  s.outline = OutlineStyle{2, {}};
+              }),
+         true, true},
+        {"text in LED lamps", with("tandra.text", [](auto& s) { s.led_style = "dots"; }), true,
+         true},
         {"solid colour", source_of("tandra.color"), false, false},
-        {"gradient colour", with("tandra.color", [](auto& s) { s.gradient_fill = "g"; }), true, true},
-        {"colour background is no effect", with("tandra.color", [](auto& s) { s.background = {{0, 0, 0, 9}}; }), false, false},
+        {"gradient colour", with("tandra.color", [](auto& s) { s.gradient_fill = "g"; }), true,
+         true},
+        {"colour background is no effect",
+         with("tandra.color",
+              [](auto& s) {
+                  s.background = {{0, 0, 0, 9}};
+              }),
+         false, false},
         {"picture", source_of("tandra.image"), false, false},
         {"neon picture", with("tandra.image", [](auto& s) { s.neon_sign = true; }), false, true},
-        {"neon colour is no sign", with("tandra.color", [](auto& s) { s.neon_sign = true; }), false, false},
+        {"neon colour is no sign", with("tandra.color", [](auto& s) { s.neon_sign = true; }), false,
+         false},
         {"aurora", source_of("tandra.aurora"), false, true},
         {"input overlay", source_of("tandra.input_overlay"), false, true},
-        {"live with a filter", with("tandra.camera", [](auto& s) { s.live_kind = true; s.filters.push_back({}); }), false, true},
-        {"live without filters", with("tandra.camera", [](auto& s) { s.live_kind = true; }), false, false},
+        {"live with a filter",
+         with("tandra.camera",
+              [](auto& s) {
+                  s.live_kind = true;
+                  s.filters.push_back({});
+              }),
+         false, true},
+        {"live without filters", with("tandra.camera", [](auto& s) { s.live_kind = true; }), false,
+         false},
     };
     for (const Case& c : cases) {
         const SourceStyle style = build_source_style(c.source, 1080, 16.0 / 9.0, 8192);
