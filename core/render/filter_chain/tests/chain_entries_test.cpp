@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "render/filter_chain/effect_filters.h"
+#include "render/filter_chain/linked_filter_chain.h"
+#include "render/frames/tests/frame_testing.h"
+
+namespace tandra::render {
+namespace {
+
+TEST(ChainEntries, WithoutParameterPassesTheShaderEffectsReadTheInput) {
+    testing::RoadFixture f;
+    const FilterPassKit kit{f.road.pipelines.filters.get(), f.road.pipelines.tex.get(),
+                            f.road.pipelines.filter_params.get(), f.road.pipelines.linear.get(),
+                            f.road.pipelines.placeholder_group.get()};
+    const SizedPicture input{f.flat(2, 2, {1, 2, 3, 255}), 2, 2};
+    const SizedPicture effect{f.flat(3, 3, {0, 0, 0, 255}), 3, 3};
+    auto encoder = f.encoder();
+    const GpuPicture* seen = nullptr;
+    uint64_t seed_seen = 0;
+    const ShaderEffectChain chain = [&](WGPUCommandEncoder, const SizedPicture& in,
+                                        uint64_t seed) -> Result<std::optional<SizedPicture>> {
+        seen = &in.picture;
+        seed_seen = seed;
+        return effect;
+    };
+    auto out = run_effect_filters(f.road.device, encoder.get(), kit, {}, input, 77, chain);
+    ASSERT_TRUE(out) << out.error().message;
+    ASSERT_NE(seen, nullptr);
+    EXPECT_EQ(*seen, input.picture);
+    EXPECT_EQ(seed_seen, 77u);
+    EXPECT_EQ(out->picture, effect.picture);
+
+    // No shader effects and no passes: the input itself.
+    auto plain = run_effect_filters(f.road.device, encoder.get(), kit, {}, input, 77);
+    ASSERT_TRUE(plain);
+    EXPECT_EQ(plain->picture, input.picture);
+}
+
+TEST(ChainEntries, TheLinkedChainRunsInModeZeroAndLetsTheSecondPictureGo) {
+    auto result = std::make_shared<GpuTexture>();
+    auto second = std::make_shared<GpuTexture>();
+    std::weak_ptr<const GpuTexture> second_seen = second;
+    uint32_t mode_seen = 9;
+    GeneralFilterChain chain = [&](WGPUCommandEncoder, const SizedPicture&, uint32_t alpha,
+                                   const std::optional<AutoKey>& key, uint64_t seed,
+                                   uint32_t mode) -> Result<GeneralChainResult> {
+        mode_seen = mode;
+        EXPECT_EQ(alpha, 1u);
+        EXPECT_TRUE(key.has_value());
+        EXPECT_EQ(seed, 5u);
+        GeneralChainResult r;
+        r.picture = SizedPicture{result, 4, 2};
+        r.states = {{Uuid{{1}}, GpuPicture{}}};
+        r.second = std::move(second);
+        return r;
+    };
+    auto out = run_linked_filter_chain(chain, nullptr, SizedPicture{}, 1, AutoKey{}, 5);
+    ASSERT_TRUE(out);
+    EXPECT_EQ(mode_seen, 0u);
+    ASSERT_TRUE(out->picture);
+    EXPECT_EQ(out->picture->picture, result);
+    EXPECT_EQ(out->picture->width, 4u);
+    EXPECT_EQ(out->states.size(), 1u);
+    EXPECT_TRUE(second_seen.expired());
+}
+
+}  // namespace
+}  // namespace tandra::render
