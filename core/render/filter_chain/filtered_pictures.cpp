@@ -4,13 +4,19 @@
 #include <utility>
 
 #include "render/filter_keys/seeds.h"
+#include "render/filter_phase/filter_phase.h"
 #include "render/shaders/bindings.h"
 
 namespace tandra::render {
 
 FilteredPictures::FilteredPictures(gpu::Device& device, FilterPassKit kit, FilterLookups lookups,
-                                   SceneServices* rest)
-    : device_(device), kit_(kit), lookups_(std::move(lookups)), rest_(rest ? rest : &stand_ins_) {}
+                                   SceneServices* rest,
+                                   std::unordered_map<Uuid, GpuPicture, UuidHash>* filter_states)
+    : device_(device),
+      kit_(kit),
+      lookups_(std::move(lookups)),
+      rest_(rest ? rest : &stand_ins_),
+      filter_states_(filter_states) {}
 
 void FilteredPictures::begin_draw(const Uuid& canvas, int64_t frame_time_ms) {
     canvas_ = canvas;
@@ -30,7 +36,7 @@ std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncode
         return std::nullopt;
     }
     FilterRun& run = layer_filters->run;
-    if (run.passes.empty() && !run.shader_effects) {
+    if (run.passes.empty() && !run.shader_effects && !layer_filters->source_chain) {
         return std::nullopt;  // nothing to filter with: the layer's own picture
     }
     std::string key =
@@ -43,8 +49,24 @@ std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncode
     if (kept && kept->key == key) {
         return kept;
     }
-    auto filtered = run_effect_filters(device_, encoder, kit_, run.passes, layer_filters->picture,
-                                       layer_seed(canvas_, span.item, layer), run.shader_effects);
+    const uint64_t seed = layer_seed(canvas_, span.item, layer);
+    Result<SizedPicture> filtered = std::unexpected(Error{"filters: no result"});
+    if (layer_filters->source_chain) {
+        auto linked = run_linked_filter_chain(layer_filters->source_chain, encoder,
+                                              layer_filters->picture, 1, std::nullopt, seed);
+        if (!linked) {
+            filtered = std::unexpected(linked.error());
+        } else {
+            if (filter_states_)
+                merge_filter_states(*filter_states_, linked->states);
+            if (!linked->picture)
+                return std::nullopt;  // no result: the layer's own picture
+            filtered = std::move(*linked->picture);
+        }
+    } else {
+        filtered = run_effect_filters(device_, encoder, kit_, run.passes, layer_filters->picture,
+                                      seed, run.shader_effects);
+    }
     if (!filtered) {
         failures_.push_back(filtered.error().message);
         return std::nullopt;

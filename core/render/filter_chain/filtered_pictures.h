@@ -12,6 +12,7 @@
 
 #include "gpu/device.h"
 #include "render/filter_chain/effect_filters.h"
+#include "render/filter_chain/linked_filter_chain.h"
 #include "render/filter_keys/chain_keys.h"
 #include "render/filter_keys/filter_motion.h"
 #include "render/filter_keys/shader_filters_key.h"
@@ -33,6 +34,8 @@ struct LayerFilters {
     SizedPicture picture;  // the layer's own picture, premultiplied
     InputIdentity input;   // 0 for a nested scene
     FilterRun run;
+    // A source's filters run by the general chain; none (a nested scene): the effect filters.
+    GeneralFilterChain source_chain;
 };
 
 struct FilterLookups {
@@ -45,8 +48,10 @@ struct FilterLookups {
 
 class FilteredPictures : public SceneServices {
   public:
+    // `filter_states`: the renderer's per-filter states the source chains' items merge into.
     FilteredPictures(gpu::Device& device, FilterPassKit kit, FilterLookups lookups,
-                     SceneServices* rest = nullptr);
+                     SceneServices* rest = nullptr,
+                     std::unordered_map<Uuid, GpuPicture, UuidHash>* filter_states = nullptr);
 
     // The canvas being drawn and the frame's time (the key's time part while a filter moves).
     void begin_draw(const Uuid& canvas, int64_t frame_time_ms);
@@ -77,6 +82,7 @@ class FilteredPictures : public SceneServices {
     FilterPassKit kit_;
     FilterLookups lookups_;
     SceneServices* rest_;
+    std::unordered_map<Uuid, GpuPicture, UuidHash>* filter_states_;
     SceneServices stand_ins_;
     Uuid canvas_;
     int64_t frame_time_ms_ = 0;

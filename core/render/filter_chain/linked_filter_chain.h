@@ -32,8 +32,7 @@ struct LinkedChainResult {
 
 Result<LinkedChainResult> run_linked_filter_chain(const GeneralFilterChain& chain,
                                                   WGPUCommandEncoder encoder,
-                                                  const SizedPicture& picture,
-                                                  uint32_t alpha_mode,
+                                                  const SizedPicture& picture, uint32_t alpha_mode,
                                                   const std::optional<AutoKey>& auto_key,
                                                   uint64_t seed);
 

@@ -68,3 +68,50 @@ TEST(ChainEntries, TheLinkedChainRunsInModeZeroAndLetsTheSecondPictureGo) {
 
 }  // namespace
 }  // namespace tandra::render
+
+#include "render/filter_chain/filtered_pictures.h"
+
+namespace tandra::render {
+namespace {
+
+// A layer showing a source goes through the general chain: its state items reach the
+// renderer's filter states, and a chain without a result leaves the layer's own picture.
+TEST(ChainEntries, ASourceLayerRunsTheGeneralChain) {
+    testing::RoadFixture f;
+    const FilterPassKit kit{f.road.pipelines.filters.get(), f.road.pipelines.tex.get(),
+                            f.road.pipelines.filter_params.get(), f.road.pipelines.linear.get(),
+                            f.road.pipelines.placeholder_group.get()};
+    const SizedPicture own{f.flat(2, 2, {1, 2, 3, 255}), 2, 2};
+    const SizedPicture chained{f.flat(2, 2, {9, 9, 9, 255}), 2, 2};
+    bool give_result = true;
+    FilterLookups lookups;
+    lookups.layer = [&](const Uuid&, const ItemSpan&, uint64_t) -> std::optional<LayerFilters> {
+        LayerFilters filters;
+        filters.picture = own;
+        filters.run.filters_json = give_result ? "[1]" : "[2]";
+        filters.source_chain = [&](WGPUCommandEncoder, const SizedPicture& in, uint32_t,
+                                   const std::optional<AutoKey>&, uint64_t,
+                                   uint32_t) -> Result<GeneralChainResult> {
+            EXPECT_EQ(in.picture, own.picture);
+            GeneralChainResult r;
+            if (give_result)
+                r.picture = chained;
+            r.states = {{Uuid{{7}}, chained.picture}};
+            return r;
+        };
+        return filters;
+    };
+    std::unordered_map<Uuid, GpuPicture, UuidHash> states;
+    FilteredPictures pictures(f.road.device, kit, lookups, nullptr, &states);
+    ItemLayerRecord record;
+    const ItemSpan span{Uuid{{2}}, 0, 1, {}, ""};
+    auto picture = pictures.item_picture(nullptr, record, span, 0);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->picture, chained.picture);
+    EXPECT_TRUE(states.contains(Uuid{{7}}));
+    give_result = false;
+    EXPECT_FALSE(pictures.item_picture(nullptr, record, span, 0));
+}
+
+}  // namespace
+}  // namespace tandra::render
