@@ -25,7 +25,7 @@ TEST(Siphash13, MatchesReferenceValuesWithZeroKeys) {
     EXPECT_EQ(siphash13(bytes_of("abcdefgh\xff")), 6689927370435554326ull);
 }
 
-TEST(ShaderFiltersKey, OnePiecePerShaderFilterInListOrder) {
+TEST(ShaderFiltersKey, OneEntryPerShaderFilterInListOrder) {
     const ResolvedShader a{false, "fn fs() {}"};
     const ResolvedShader b{true, "fn fs() { let x = 1; }"};
     std::vector<uint8_t> a_bytes(8, 0);
@@ -34,8 +34,8 @@ TEST(ShaderFiltersKey, OnePiecePerShaderFilterInListOrder) {
     std::vector<uint8_t> b_bytes{1, 0, 0, 0, 0, 0, 0, 0};
     b_bytes.insert(b_bytes.end(), b.text.begin(), b.text.end());
     b_bytes.push_back(0xff);
-    const std::string a_piece = fmt::format("|{:x}", siphash13(a_bytes));
-    const std::string b_piece = fmt::format("|{:x}", siphash13(b_bytes));
+    const std::string a_entry = fmt::format("|{:x}", siphash13(a_bytes));
+    const std::string b_entry = fmt::format("|{:x}", siphash13(b_bytes));
 
     struct Case {
         const char* name;
@@ -51,10 +51,10 @@ TEST(ShaderFiltersKey, OnePiecePerShaderFilterInListOrder) {
          {{"tandra.filter.shader", a},
           {"tandra.filter.blur", std::nullopt},
           {"tandra.filter.shader", b}},
-         a_piece + b_piece},
+         a_entry + b_entry},
         {"order kept",
          {{"tandra.filter.shader", b}, {"tandra.filter.shader", a}},
-         b_piece + a_piece},
+         b_entry + a_entry},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(shader_filters_key(c.filters), c.expected) << c.name;
