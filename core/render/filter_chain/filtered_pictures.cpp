@@ -1,5 +1,6 @@
 #include "render/filter_chain/filtered_pictures.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 
@@ -8,6 +9,11 @@
 #include "render/shaders/bindings.h"
 
 namespace tandra::render {
+
+double nested_filter_scale(double height, uint32_t reference_height, double layout_scale) {
+    const double reference = reference_height == 0 ? 1.0 : static_cast<double>(reference_height);
+    return height / std::max(reference * layout_scale, 1e-9);
+}
 
 FilteredPictures::FilteredPictures(gpu::Device& device, FilterPassKit kit, FilterLookups lookups,
                                    SceneServices* rest,

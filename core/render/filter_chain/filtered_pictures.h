@@ -38,6 +38,10 @@ struct LayerFilters {
     GeneralFilterChain source_chain;
 };
 
+// The scale a nested scene's filters take their sizes at: the layer's height over the reference
+// height of the canvas its item stands on (0 counts as 1) times the scene's layout scale.
+double nested_filter_scale(double height, uint32_t reference_height, double layout_scale);
+
 struct FilterLookups {
     // None: the layer shows no source with filters and keeps its own picture.
     std::function<std::optional<LayerFilters>(const Uuid& canvas, const ItemSpan&, uint64_t layer)>

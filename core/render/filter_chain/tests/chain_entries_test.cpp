@@ -115,3 +115,28 @@ TEST(ChainEntries, ASourceLayerRunsTheGeneralChain) {
 
 }  // namespace
 }  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+TEST(ChainEntries, NestedSceneFilterScale) {
+    struct Case {
+        double height;
+        uint32_t reference;
+        double layout_scale;
+        double expected;
+    };
+    const Case cases[] = {
+        {540, 1080, 1, 0.5},
+        {540, 1080, 0.5, 1},
+        {540, 0, 1, 540},       // a reference height of 0 counts as 1
+        {540, 1080, 0, 540e9},  // never divided by less than 1e-9
+    };
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(nested_filter_scale(c.height, c.reference, c.layout_scale), c.expected)
+            << c.height << " " << c.reference << " " << c.layout_scale;
+    }
+}
+
+}  // namespace
+}  // namespace tandra::render
