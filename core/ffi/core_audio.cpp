@@ -28,7 +28,7 @@ struct AudioCycleState {
     std::optional<uint64_t> host_changes;
     std::optional<std::string> default_input;
     std::optional<std::string> default_output;
-    std::optional<std::vector<audio::InputPlan>> plans;
+    std::vector<audio::InputPlan> plans;  // as last handed to the engine
     std::array<bool, monitor_bus_count> in_use{};
     CaptureProblemReport problems;
     OnAirTracking on_air;
@@ -184,7 +184,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         if (tick) {
             // Whatever did not reach the engine is handed over again.
             applied->next_tick = now + audio_tick_interval;
-            applied->plans.reset();
+            applied->plans.clear();
             if (audio->host) {
                 follow_default_devices(*audio, *applied, false);
             }

@@ -142,7 +142,7 @@ TEST_F(CopyPaste, SettingsAreCopiedAndPastedOntoSourcesOfTheSameKind) {
                   backdrop + R"("}]}})");
     // A copy without a version is of the first format; a source that is gone is named so.
     const std::string gone = R"([")" + nobody + R"("])";
-    EXPECT_EQ(take(core_source_settings_paste_plan(core.get(), R"({"type_id":"tandra.text","props":{}})",
+    EXPECT_EQ(take(core_source_settings_paste_plan(core.get(), R"({"type_id":"tandra.text","props":{"values":{}}})",
                                                    gone.c_str())),
               R"({"commands":[],"report":{"applied":[],"skipped":[{"reason":"not found","source":")" +
                   nobody + R"("}]}})");

@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "media/gate/attempts.h"
+#include "media/modes/mode_choice.h"
 #include "media/slots/device_slot.h"
 
 namespace tandra {

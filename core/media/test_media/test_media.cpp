@@ -64,6 +64,7 @@ void write_test_media(const std::filesystem::path& path, TestMediaShape shape) {
             c.gop_size = 5;
         },
         shape);
+    video.stream->avg_frame_rate = {25, 1};
     Encoder sound;
     if (shape.sound) {
         sound = add_stream(

@@ -49,6 +49,9 @@ struct ItemLayerPicture {
     std::string key;  // everything the picture depends on; equal text: reused
     GpuPicture picture;
     std::shared_ptr<const gpu::Owned<WGPUBindGroup>> group;
+    // False for a picture of the layer's own size: it stands for the layer in the layer's quad
+    // only, never stretched over the whole target.
+    bool whole_target = true;
 };
 
 struct ItemLayerRecord {

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <variant>
+#include <vector>
 
 #include "model/state/model_queries.h"
 #include "render/scenes/draw_scene_picture.h"
@@ -20,6 +22,27 @@ int64_t system_ms() {
 
 int64_t wall_now(const FramePassState& state) {
     return state.wall_ms ? std::max<int64_t>(state.wall_ms(), 0) : system_ms();
+}
+
+// Every scene a transition involves: those it comes from (an interrupted one's too), then its
+// own target.
+void transition_scenes(const RunningTransition& transition, std::vector<Uuid>& scenes) {
+    if (const auto* scene = std::get_if<Uuid>(&transition.from)) {
+        scenes.push_back(*scene);
+    } else if (const auto& earlier = std::get<1>(transition.from)) {
+        transition_scenes(*earlier, scenes);
+    }
+    scenes.push_back(transition.to);
+}
+
+PicturesFrame pictures_frame(const FramePassState& state, const Uuid& scene, int64_t time_ms) {
+    PicturesFrame frame{scene, {scene, state.on_air_scenes, {}, state.second_output}, time_ms,
+                        wall_now(state), state.screenshot_active};
+    for (const auto& [canvas, transition] : state.transitions) {
+        TransitionScenes& involved = frame.views.transitions.emplace_back(canvas);
+        transition_scenes(transition, involved.scenes);
+    }
+    return frame;
 }
 
 // Times one phase under its label.
@@ -63,7 +86,7 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
     const auto running = state.transitions.find(canvas);
     drawn_directly = !(kind == RenderKind::Program && running != state.transitions.end());
     if (!drawn_directly) {
-        const CanvasTransition transition = running->second;
+        const RunningTransition transition = running->second;
         TransitionDraw draw{road,
                             state.covers,
                             frame.encoder.get(),
@@ -156,7 +179,9 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         phases.track_shown_sources(snapshot, canvas_id, request.scene, draw_time);
         phases.update_effect_tables(snapshot, draw_time, main_program);
         start = PhaseTimes::Clock::now();
-        timed(state, "images", start, [&] { phases.prepare_pictures(snapshot, request.scene); });
+        timed(state, "images", start, [&] {
+            phases.prepare_pictures(snapshot, pictures_frame(state, request.scene, draw_time));
+        });
         timed(state, "text and color effects input", start,
               [&] { phases.text_pictures(snapshot, request.scene); });
         timed(state, "live sources", start,

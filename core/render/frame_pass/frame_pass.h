@@ -60,7 +60,7 @@ struct FramePassState {
     // Per canvas: the items drawn through their own pictures, kept from frame to frame.
     CanvasLayerState layer_state;
     // The transition running on each canvas, by canvas id.
-    std::unordered_map<Uuid, CanvasTransition, UuidHash> transitions;
+    std::unordered_map<Uuid, RunningTransition, UuidHash> transitions;
     // The wall clock in Unix milliseconds (0 before 1970).
     std::function<int64_t()> wall_ms;
 };

@@ -13,6 +13,7 @@
 #include "model/state/model_state.h"
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/layout/laid_out_scene.h"
+#include "render/picture_wants/frame_sources_now.h"
 #include "render/quads/layer_coverage.h"
 #include "render/quads/quad_batches.h"
 #include "render/scenes/draw_context.h"
@@ -39,6 +40,15 @@ struct CanvasLayout {
 std::optional<SceneGroups> scene_groups(const CanvasLayout& layout, const Uuid& drawn,
                                         const Uuid& scene);
 
+// What the "images" phase is told of a clock tick: the views the frame shows and its instants.
+struct PicturesFrame {
+    Uuid scene;
+    FrameViews views;
+    int64_t frame_time_ms = 0;  // the frame's time, Unix ms
+    int64_t wall_ms = 0;        // the wall clock, Unix ms
+    bool screenshot = false;
+};
+
 class FramePhases {
   public:
     virtual ~FramePhases() = default;
@@ -52,7 +62,7 @@ class FramePhases {
                                      const Uuid& /*scene*/, int64_t /*time_ms*/) {}
     virtual void update_effect_tables(const ModelState&, int64_t /*time_ms*/,
                                       bool /*main_program*/) {}
-    virtual void prepare_pictures(const ModelState&, const Uuid& /*scene*/) {}
+    virtual void prepare_pictures(const ModelState&, const PicturesFrame&) {}
     virtual void text_pictures(const ModelState&, const Uuid& /*scene*/) {}
     virtual void compose_live_sources(const ModelState&, const Uuid& /*scene*/,
                                       int64_t /*time_ms*/) {}

@@ -14,7 +14,7 @@
 
 #include "base/thread.h"
 #include "render/picture_reads/picture_read_queue.h"
-#include "render/pictures/picture_workers.h"
+#include "render/pictures/picture_threads.h"
 #include "render/stills/animation_updates.h"
 
 namespace tandra::render {

@@ -8,12 +8,10 @@
 
 namespace tandra::render {
 
-StillPictures::StillPictures(PictureCard card, uint64_t picture_budget, SayLine say)
-    : card_(card),
-      readers_(std::make_unique<PictureReaders>(
-          PictureReaderOptions{card.device.limits().maxTextureDimension2D, decode_picture_file,
-                               std::thread::hardware_concurrency()})),
-      animations_(std::make_unique<FileAnimationReads>(card.device.limits().maxTextureDimension2D)) {
+StillPictures::StillPictures(uint32_t max_side, uint64_t picture_budget, SayLine say)
+    : readers_(std::make_unique<PictureReaders>(PictureReaderOptions{
+          max_side, decode_picture_file, std::thread::hardware_concurrency()})),
+      animations_(std::make_unique<FileAnimationReads>(max_side)) {
     phase_.loading.picture_budget = picture_budget;
     Result<std::unique_ptr<FileWatch>> watch = make_inotify_file_watch();
     ports_ = picture_load_ports(*readers_, nullptr);
@@ -28,9 +26,9 @@ StillPictures::StillPictures(PictureCard card, uint64_t picture_budget, SayLine 
     }
 }
 
-PictureWants StillPictures::prepare(const ModelState& snapshot, PictureSources sources,
-                                    const FrameMoment& moment) {
-    return prepare_frame_pictures(card_, phase_, snapshot, std::move(sources), moment, ports_,
+PictureWants StillPictures::prepare(PictureCard card, const ModelState& snapshot,
+                                    PictureSources sources, const FrameMoment& moment) {
+    return prepare_frame_pictures(card, phase_, snapshot, std::move(sources), moment, ports_,
                                   *animations_);
 }
 

@@ -16,13 +16,14 @@ namespace tandra::render {
 
 class StillPictures {
   public:
-    // Starts the readers for the card's largest side and the file watch. A watch that can't
-    // start is said once on `say`; pictures then still load, only changes on disk go unseen.
-    StillPictures(PictureCard card, uint64_t picture_budget, SayLine say = {});
+    // Starts the readers for the card's largest texture side and the file watch. A watch that
+    // can't start is said once on `say`; pictures then still load, only changes on disk go
+    // unseen. The card is given with each frame, so the owner may move the device it holds.
+    StillPictures(uint32_t max_side, uint64_t picture_budget, SayLine say = {});
     StillPictures(const StillPictures&) = delete;
     StillPictures& operator=(const StillPictures&) = delete;
 
-    PictureWants prepare(const ModelState& snapshot, PictureSources sources,
+    PictureWants prepare(PictureCard card, const ModelState& snapshot, PictureSources sources,
                          const FrameMoment& moment);
 
     ImagesPhase& phase() { return phase_; }
@@ -31,7 +32,6 @@ class StillPictures {
     bool watching() const { return watch_ != nullptr; }
 
   private:
-    PictureCard card_;
     ImagesPhase phase_;
     std::unique_ptr<PictureReaders> readers_;
     std::unique_ptr<FileWatch> watch_;

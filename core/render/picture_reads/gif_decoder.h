@@ -10,7 +10,7 @@
 
 #include "base/error.h"
 #include "render/picture_reads/picture_frames.h"
-#include "render/pictures/picture_workers.h"
+#include "render/pictures/decoded_picture.h"
 
 namespace tandra::render {
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "render/pictures/picture_workers.h"
+#include "render/pictures/decoded_picture.h"
 
 namespace tandra::render {
 

@@ -18,7 +18,7 @@
 #include "base/thread.h"
 #include "render/picture_reads/picture_read_queue.h"
 #include "render/picture_reads/read_picture.h"
-#include "render/pictures/picture_workers.h"
+#include "render/pictures/picture_threads.h"
 
 namespace tandra::render {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "render/border_key/border_key.h"
-#include "render/pictures/picture_workers.h"
+#include "render/pictures/decoded_picture.h"
 
 namespace tandra::render {
 

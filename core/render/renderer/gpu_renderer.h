@@ -1,7 +1,8 @@
 #pragma once
 // The core's renderer: the device and queue on the card it draws on, what it says about that
 // card, the health record its device feeds, the frame transports it offers plug-in hosts, its
-// built-in pipelines and fixed pictures, the YUV upload converter and the picture workers.
+// built-in pipelines and fixed pictures, the YUV upload converter and the still pictures (their
+// stores, readers and file watch).
 //
 // The device belongs to the thread that made the renderer (see gpu/device.h): the renderer is
 // used on that thread only.
@@ -14,7 +15,7 @@
 #include "gpu/device.h"
 #include "gpu/instance.h"
 #include "render/health/gpu_health.h"
-#include "render/pictures/picture_workers.h"
+#include "render/images_phase/still_pictures.h"
 #include "render/renderer/drawing_card_report.h"
 #include "render/shaders/builtin_pipelines.h"
 #include "render/transport/transport_offer.h"
@@ -52,7 +53,8 @@ struct GpuRenderer {
     TransportOffer transport;
     BuiltinPipelines pipelines;
     YuvUpload yuv;
-    std::unique_ptr<PictureWorkers> pictures;
+    // Behind a pointer: the readers' threads keep its address.
+    std::unique_ptr<StillPictures> pictures;
     uint64_t number = 0;  // unique in the process
 };
 

@@ -15,7 +15,6 @@
 #include "gpu/library.h"
 #include "gpu/render_check.h"
 #include "render/effect_shaders/effects_pipeline.h"
-#include "render/pictures/png_decoder.h"
 #include "render/yuv/yuv_in_program.h"
 
 namespace tandra::render {
@@ -155,7 +154,8 @@ Result<GpuRenderer, RenderError> make_renderer(const RendererSetup& setup) {
     if (!pipelines) {
         return render_failure(RenderError::Kind::Program, pipelines.error().message);
     }
-    auto pictures = start_picture_workers(device->limits().maxTextureDimension2D, decode_png_file);
+    auto pictures = std::make_unique<StillPictures>(device->limits().maxTextureDimension2D,
+                                                    setup.picture_budget, print);
     std::string description = short_description(*card);
     return GpuRenderer{std::move(card->adapter), std::move(description), std::move(drawing),
                        std::move(health),        std::move(*device),     std::move(letting_go),

@@ -5,6 +5,7 @@
 // posts a notice once per card. A built-in program or pipeline that the library refuses fails
 // the whole with its name: a renderer never reports success and then draws black.
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -21,6 +22,8 @@
 
 namespace tandra::render {
 
+inline constexpr uint64_t default_picture_budget = uint64_t{1} << 30;
+
 // What a renderer is made from; each default is this process's own.
 struct RendererSetup {
     // None: an instance of the process-wide library.
@@ -35,6 +38,8 @@ struct RendererSetup {
     std::function<std::string(std::string_view label, std::string text)> module_text;
     // None: standard error.
     std::function<void(std::string_view)> print;
+    // The card memory the still pictures may take before the least recently shown go.
+    uint64_t picture_budget = default_picture_budget;
 };
 
 Result<GpuRenderer, RenderError> make_renderer(const RendererSetup& setup = {});

@@ -24,10 +24,11 @@ std::string_view transition_kind_name(RunningTransitionKind kind) {
     return kind_names[static_cast<size_t>(kind)];
 }
 
-std::vector<TransitionRow> transition_rows(std::span<const RunningTransition> running, double now) {
+std::vector<TransitionRow> transition_rows(std::span<const TransitionTableEntry> running,
+                                          double now) {
     std::vector<TransitionRow> rows;
     rows.reserve(running.size());
-    for (const RunningTransition& transition : running) {
+    for (const TransitionTableEntry& transition : running) {
         TransitionRow row;
         if (!trim_white_space(transition.name).empty()) {
             row.label = transition.name;

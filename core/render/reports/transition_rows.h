@@ -48,7 +48,7 @@ using TransitionTiming = std::variant<FrameTimed, DurationTimed, Untimed>;
 // value: `name` is its own name, `shader_name` the display name of a shader transition's shader,
 // `kind_label` the label of its kind; `inner_ids` holds the ids of the nested chain from the
 // outermost wrapped transition down to the innermost, empty when it wraps none.)
-struct RunningTransition {
+struct TransitionTableEntry {
     Uuid key;
     Uuid id;
     Uuid entry_id;
@@ -72,6 +72,7 @@ struct TransitionRow {
     friend bool operator==(const TransitionRow&, const TransitionRow&) = default;
 };
 
-std::vector<TransitionRow> transition_rows(std::span<const RunningTransition> running, double now);
+std::vector<TransitionRow> transition_rows(std::span<const TransitionTableEntry> running,
+                                          double now);
 
 }  // namespace tandra::render

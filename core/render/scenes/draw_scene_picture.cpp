@@ -63,11 +63,16 @@ RenderResult<void> draw_group(FrameRoad& road, CoverRecords& covers, WGPUCommand
             picture = drawn != context.nested.end() ? EntryPicture{drawn->second.group.get(), 1}
                                                     : EntryPicture{};
         }
+        // A layer-sized picture standing for the layer is drawn once, in the layer's quad.
+        if (const auto o = overrides.find(entry.layer);
+            o != overrides.end() && o->second.group && !o->second.whole_target) {
+            picture = EntryPicture{o->second.group->get(), 1};
+        }
         pictures.push_back(picture);
     }
     std::unordered_map<uint64_t, WGPUBindGroup> raw_overrides;
     for (const auto& [index, override_picture] : overrides) {
-        if (override_picture.group) {
+        if (override_picture.group && override_picture.whole_target) {
             raw_overrides[index] = override_picture.group->get();
         }
     }

@@ -89,7 +89,8 @@ RenderResult<ItemLayerPicture> draw_pass(FrameRoad& road, WGPUCommandEncoder enc
     }
     ++road.bind_group_count;
     return ItemLayerPicture{"", std::move(target),
-                            std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*bound))};
+                            std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*bound)),
+                            false};
 }
 
 }  // namespace

@@ -131,7 +131,7 @@ EffectPass builtin_effect_pass(const TransitionEffect& effect) {
     return {nullptr, std::vector<uint8_t>(bytes, bytes + sizeof(effect))};
 }
 
-RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const CanvasTransition& transition,
+RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTransition& transition,
                                          uint32_t width, uint32_t height) {
     TransitionServices stand_ins;
     TransitionServices& services = draw.services ? *draw.services : stand_ins;
@@ -149,7 +149,7 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const CanvasTrans
     if (needed.from) {
         if (from_scene == nullptr) {
             from = TRY(draw_transition(
-                draw, *std::get<std::shared_ptr<const CanvasTransition>>(transition.from), width,
+                draw, *std::get<std::shared_ptr<const RunningTransition>>(transition.from), width,
                 height));
         } else {
             const bool gone = draw.scene_exists && !draw.scene_exists(*from_scene);

@@ -37,7 +37,7 @@ class TransitionServices {
     // The pass of an effect, shader or pack transition at `progress` (already turned for a
     // reversed one); none for every other kind, or when its pipeline can't be had: then it
     // mixes like a fade.
-    virtual std::optional<EffectPass> effect_pass(const CanvasTransition&, double /*progress*/,
+    virtual std::optional<EffectPass> effect_pass(const RunningTransition&, double /*progress*/,
                                                   double /*aspect*/) {
         return {};
     }
@@ -46,7 +46,7 @@ class TransitionServices {
     virtual std::optional<GpuPicture> decoded_picture(std::string_view /*path*/) { return {}; }
 
     // A move or layer-by-layer transition as one substitute scene; none: drawn as a mix.
-    virtual std::optional<SceneGroups> planned_scene(const CanvasTransition&,
+    virtual std::optional<SceneGroups> planned_scene(const RunningTransition&,
                                                      const Uuid& /*from_scene*/,
                                                      int64_t /*now_ms*/) {
         return {};
@@ -66,7 +66,7 @@ struct TransitionDraw {
     int64_t now_ms = 0;                             // the frame's time
 };
 
-RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const CanvasTransition& transition,
+RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTransition& transition,
                                          uint32_t width, uint32_t height);
 
 }  // namespace tandra::render

@@ -21,7 +21,7 @@ double stinger_progress(const StingerPlayback& stinger, int64_t now_ms) {
         static_cast<double>(now_ms - stinger.video_start_ms) / stinger.video_length_ms, 0.0, 1.0);
 }
 
-double running_transition_progress(const CanvasTransition& transition, int64_t now_ms) {
+double running_transition_progress(const RunningTransition& transition, int64_t now_ms) {
     const StingerPlayback& stinger = transition.stinger;
     if (stinger.state != StingerState::None) {
         return stinger_progress(stinger, now_ms);
@@ -30,7 +30,7 @@ double running_transition_progress(const CanvasTransition& transition, int64_t n
     return std::clamp(static_cast<double>(now_ms - transition.start_ms) / length, 0.0, 1.0);
 }
 
-double transition_switch_fraction(const CanvasTransition& transition) {
+double transition_switch_fraction(const RunningTransition& transition) {
     const StingerPlayback& stinger = transition.stinger;
     if (stinger.state == StingerState::None) {
         return 0.5;
@@ -47,12 +47,12 @@ double transition_switch_fraction(const CanvasTransition& transition) {
     return std::clamp(point_ms / stinger.video_length_ms, 0.0, 1.0);
 }
 
-bool past_transition_point(const CanvasTransition& transition, int64_t now_ms) {
+bool past_transition_point(const RunningTransition& transition, int64_t now_ms) {
     return plays_with_length(transition.stinger) &&
            stinger_progress(transition.stinger, now_ms) >= transition_switch_fraction(transition);
 }
 
-NeededPictures needed_pictures(const CanvasTransition& transition, int64_t now_ms) {
+NeededPictures needed_pictures(const RunningTransition& transition, int64_t now_ms) {
     const StingerPlayback& stinger = transition.stinger;
     if (stinger.state == StingerState::None) {
         return {true, true};

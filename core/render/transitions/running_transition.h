@@ -51,20 +51,20 @@ struct TransitionStyle {
     bool invert = false;
 };
 
-struct CanvasTransition {
+struct RunningTransition {
     StingerPlayback stinger;
     TransitionStyle kind;
     uint32_t length_ms = 0;
     uint8_t easing = 0;
     bool reverse = false;
-    std::variant<Uuid, std::shared_ptr<const CanvasTransition>> from;
+    std::variant<Uuid, std::shared_ptr<const RunningTransition>> from;
     Uuid to;
     int64_t start_ms = 0;
 };
 
 // 0 to 1: a playing stinger of known positive length runs by its video, any other transition
 // by its length (0 taken as 1 ms); a stinger not playing yet stands at 0.
-double running_transition_progress(const CanvasTransition& transition, int64_t now_ms);
+double running_transition_progress(const RunningTransition& transition, int64_t now_ms);
 
 // (now - video start) / video length while the stinger plays with a known positive length;
 // otherwise 0.
@@ -73,10 +73,10 @@ double stinger_progress(const StingerPlayback& stinger, int64_t now_ms);
 // Where the scenes switch: 0.5 without a stinger, 1 while its length is unknown or not
 // positive, else the point over the video length (frames at 30 a second when the rate is not a
 // positive number).
-double transition_switch_fraction(const CanvasTransition& transition);
+double transition_switch_fraction(const RunningTransition& transition);
 
 // The stinger plays with a known positive length and has reached its point.
-bool past_transition_point(const CanvasTransition& transition, int64_t now_ms);
+bool past_transition_point(const RunningTransition& transition, int64_t now_ms);
 
 struct NeededPictures {
     bool from = false;
@@ -85,6 +85,6 @@ struct NeededPictures {
 };
 
 // Which side's pictures the frame draws: both unless a stinger covers the switch.
-NeededPictures needed_pictures(const CanvasTransition& transition, int64_t now_ms);
+NeededPictures needed_pictures(const RunningTransition& transition, int64_t now_ms);
 
 }  // namespace tandra::render

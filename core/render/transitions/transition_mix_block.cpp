@@ -15,7 +15,7 @@ bool reversible(const std::string& kind) {
 
 }  // namespace
 
-MixBlock transition_mix_block(const CanvasTransition& transition, int64_t now_ms, double aspect) {
+MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_ms, double aspect) {
     MixBlock block;
     const TransitionStyle& kind = transition.kind;
     double progress = transition.stinger.state != StingerState::None
@@ -56,7 +56,7 @@ MixBlock transition_mix_block(const CanvasTransition& transition, int64_t now_ms
     return block;
 }
 
-void cut_at_switch(MixBlock& block, const CanvasTransition& transition, int64_t now_ms) {
+void cut_at_switch(MixBlock& block, const RunningTransition& transition, int64_t now_ms) {
     block.mix.a[0] = static_cast<float>(MixKind::Cut);
     block.mix.a[1] =
         running_transition_progress(transition, now_ms) >= transition_switch_fraction(transition)

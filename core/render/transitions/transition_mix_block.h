@@ -16,9 +16,9 @@ struct MixBlock {
     bool swapped = false;
 };
 
-MixBlock transition_mix_block(const CanvasTransition& transition, int64_t now_ms, double aspect);
+MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_ms, double aspect);
 
 // With its extra picture missing, a track matte cuts at the switch point instead.
-void cut_at_switch(MixBlock& block, const CanvasTransition& transition, int64_t now_ms);
+void cut_at_switch(MixBlock& block, const RunningTransition& transition, int64_t now_ms);
 
 }  // namespace tandra::render

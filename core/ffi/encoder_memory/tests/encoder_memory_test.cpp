@@ -198,3 +198,22 @@ TEST(EncoderMemoryPath, TheEnvironmentNamesTheWholePath) {
 
 }  // namespace
 }  // namespace tandra
+
+#include "ffi/encoder_memory/remembered_failure.h"
+
+namespace tandra {
+namespace {
+
+TEST(RememberedFailure, BecomesTheMemorysRecord) {
+    RememberedEncoderFailure failure{"h264_nvenc", "RTX", "550.1", "no packets",
+                                     std::string("pci:01:00.0"), 77};
+    EXPECT_EQ(stalled_from_failure(failure),
+              (Stalled{"h264_nvenc", "RTX", std::string("01:00.0"), "550.1", "no packets", 77}));
+    failure.device_key = "luid:0x1";
+    failure.at_s = -5;
+    EXPECT_EQ(stalled_from_failure(failure),
+              (Stalled{"h264_nvenc", "RTX", std::nullopt, "550.1", "no packets", 0}));
+}
+
+}  // namespace
+}  // namespace tandra

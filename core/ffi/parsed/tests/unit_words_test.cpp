@@ -3,6 +3,7 @@
 #include <string>
 
 #include "ffi/parsed/detector_words.h"
+#include "ffi/parsed/encoder_override.h"
 #include "json/record_io.h"
 
 namespace tandra {
@@ -18,6 +19,9 @@ TEST(UnitWords, WrittenInDeclarationOrder) {
     EXPECT_EQ(written(DetectionState::unknown) + written(DetectionState::gone) +
                   written(DetectionState::appeared),
               R"("unknown""gone""appeared")");
+    EXPECT_EQ(written(EncoderChoice::automatic) + written(EncoderChoice::hardware) +
+                  written(EncoderChoice::software),
+              R"("auto""hardware""software")");
 }
 
 }  // namespace

@@ -55,6 +55,24 @@ TEST(Capture, StreamsPicturesAndSoundUntilTheDeviceStopsSending) {
     EXPECT_EQ(decoded->picture->layout(), PictureLayout::Planar);
 }
 
+TEST(Capture, PicturesNoLayoutCarriesArePublishedAsRgba) {
+    TestFolder folder;
+    const auto path = folder.path() / "odd.mkv";
+    write_test_media(path, {.width = 63, .height = 47, .frames = 2, .sound = false});
+    std::atomic<int> sunk = 0;
+    auto handle = open_file(path, {}, {[&](const DecodedPictureRef&) { ++sunk; }, nullptr, nullptr});
+    ASSERT_TRUE(handle) << open_failure_text(handle.error());
+    wait_for_end(**handle);
+    EXPECT_EQ((*handle)->frames(), 2u);
+    EXPECT_EQ(sunk, 0);  // the frame sink sees decoded pictures only
+    const auto latest = (*handle)->latest();
+    ASSERT_TRUE(latest);
+    const auto* rgba = std::get_if<source_pictures::Rgba>(&latest->picture);
+    ASSERT_TRUE(rgba);
+    EXPECT_EQ((*rgba).bytes->size(), 63u * 47 * 4);
+    EXPECT_EQ(latest->width, 63u);
+}
+
 TEST(Capture, WithoutSoundTheSoundSinkIsNeverCalled) {
     TestFolder folder;
     const auto path = folder.path() / "silent.mkv";

@@ -6,6 +6,7 @@
 
 #include "media/gate/attempts.h"
 #include "media/gate/device_gate.h"
+#include "media/modes/mode_choice.h"
 
 namespace tandra {
 namespace {

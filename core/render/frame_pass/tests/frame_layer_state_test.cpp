@@ -204,7 +204,7 @@ TEST(FrameLayerState, AFailedDrawReturnsItsErrorAndLeavesTheStateAsItWas) {
 
 TEST(FrameLayerState, AProgramRenderDrawsThroughTheCanvasTransitionAndOnAirIgnoresIt) {
     StateFixture f;
-    CanvasTransition fade;
+    RunningTransition fade;
     fade.kind.name = "fade";
     fade.from = red_scene;
     fade.to = f.scene;
@@ -247,7 +247,7 @@ TEST(FrameLayerState, AmbientSamplingReusesTheFrameOnlyWhenTheSceneWasDrawnDirec
     StateFixture f;
     auto direct = f.run(true);
     ASSERT_TRUE(direct) << direct.error().text;
-    CanvasTransition cut;
+    RunningTransition cut;
     cut.kind.name = "cut";
     cut.from = red_scene;
     cut.to = f.scene;

@@ -34,7 +34,9 @@ struct RecordingPhases : FramePhases {
         advances.push_back({canvas, scene, time_ms});
     }
     void run_stinger_players(int64_t) override { calls.push_back("stingers"); }
-    void prepare_pictures(const ModelState&, const Uuid&) override { calls.push_back("images"); }
+    void prepare_pictures(const ModelState&, const PicturesFrame&) override {
+        calls.push_back("images");
+    }
     void filters(const ModelState&) override { calls.push_back("filters"); }
     std::optional<CanvasLayout> lay_out_canvas(const ModelState&, const Uuid&, const Uuid&,
                                                int64_t time_ms) override {

@@ -60,7 +60,8 @@ TEST(StillPictures, PicturesOffScreenArriveFromTheReadersAndOnesInViewAreReadOnT
     auto layout = std::move(*create_texture_group_layout(device));
     auto sampler = std::move(*create_linear_sampler(device));
     std::vector<std::string> lines;
-    StillPictures stills({device, health, limits, {layout.get(), sampler.get()}}, uint64_t{1} << 30,
+    const PictureCard card{device, health, limits, {layout.get(), sampler.get()}};
+    StillPictures stills(device.limits().maxTextureDimension2D, uint64_t{1} << 30,
                          [&](std::string_view line) { lines.emplace_back(line); });
     EXPECT_TRUE(stills.watching());
 
@@ -76,13 +77,13 @@ TEST(StillPictures, PicturesOffScreenArriveFromTheReadersAndOnesInViewAreReadOnT
     };
     const FrameMoment moment{1000, StillClock::now(), false, {}};
 
-    stills.prepare(model, sources, moment);
+    stills.prepare(card, model, sources, moment);
     const PictureStores& stores = stills.phase().stores;
     EXPECT_TRUE(stores.stills.contains(shown));   // needed now: read on the frame
     EXPECT_FALSE(stores.stills.contains(later));  // asked of the readers
     for (int i = 0; i < 50 && !stores.stills.contains(later); ++i) {
         stills.readers().wait_for_answer(200ms);  // between frames, never inside one
-        stills.prepare(model, sources, moment);
+        stills.prepare(card, model, sources, moment);
     }
     EXPECT_TRUE(stores.stills.contains(later));
     EXPECT_EQ(stores.still_sizes.at(later), (std::pair<uint32_t, uint32_t>{6, 4}));
@@ -119,7 +120,8 @@ TEST(StillPictures, AnAnimatedGifOnAirPlaysItsFramesWithTheFrameClock) {
     auto layout = std::move(*create_texture_group_layout(device));
     auto sampler = std::move(*create_linear_sampler(device));
     std::vector<std::string> lines;
-    StillPictures stills({device, health, limits, {layout.get(), sampler.get()}}, uint64_t{1} << 30,
+    const PictureCard card{device, health, limits, {layout.get(), sampler.get()}};
+    StillPictures stills(device.limits().maxTextureDimension2D, uint64_t{1} << 30,
                          [&](std::string_view line) { lines.emplace_back(line); });
     ModelState model = new_collection(1920, 1080, 30, "Scene");
     const Uuid id{{3}};
@@ -130,7 +132,7 @@ TEST(StillPictures, AnAnimatedGifOnAirPlaysItsFramesWithTheFrameClock) {
         return property_if<ValueKind::path>(s.props, "file")->text;
     };
     auto frame = [&](int64_t at) {
-        stills.prepare(model, sources, {at, StillClock::now(), false, {}});
+        stills.prepare(card, model, sources, {at, StillClock::now(), false, {}});
     };
     frame(1000);  // the first frame read on the frame, the animation asked in the background
     const PictureStores& stores = stills.phase().stores;

@@ -74,8 +74,8 @@ TEST(MakeRenderer, WithoutAChoiceItDrawsOnTheAutomaticCardAndSaysWhy) {
               r.adapter.limits().limits.maxTextureDimension2D);
     EXPECT_TRUE(r.yuv.pipeline);
     EXPECT_TRUE(r.pipelines.effects);
-    EXPECT_GE(r.pictures->worker_count(), 2u);
-    EXPECT_LE(r.pictures->worker_count(), 4u);
+    EXPECT_GE(r.pictures->readers().reader_count(), 2u);
+    EXPECT_LE(r.pictures->readers().reader_count(), 4u);
     EXPECT_EQ(r.transport.flags, transport_bit(FrameTransport::shared_memory));
     EXPECT_FALSE(r.health->loss_reason().has_value());
 

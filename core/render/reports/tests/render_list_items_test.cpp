@@ -17,7 +17,7 @@ Uuid id_of(uint8_t first) {
 
 TEST(TransitionRows, ProgressAndLengthFollowTheTiming) {
     const Uuid nested[] = {id_of(20), id_of(21)};
-    RunningTransition running[] = {
+    TransitionTableEntry running[] = {
         {id_of(1),
          id_of(2),
          id_of(3),

@@ -112,8 +112,8 @@ int to_srgb_byte(double linear) {
 }
 
 // Red over a black layer, half-way through its fade-in (an unknown pack falls back to "fade").
-// The transition's picture stands in for the layer over the whole target and then in its own
-// quad, so the red is laid on twice at half: 1 - (1 - 0.5)^2.
+// The transition's picture has the layer's own size and stands for the layer in its quad only:
+// laid on once, never over the rest of the target.
 TEST(LayerPackTransitions, ALayerHalfWayThroughItsTransitionIsDrawnFromItsPassPicture) {
     RoadFixture f;
     auto module = gpu::compile_wgsl(f.road.device, "pack", pack_code);
@@ -126,10 +126,6 @@ TEST(LayerPackTransitions, ALayerHalfWayThroughItsTransitionIsDrawnFromItsPassPi
                                                     WGPUTextureFormat_RGBA8UnormSrgb,
                                                     {}});
     ASSERT_TRUE(pipeline) << pipeline.error().message;
-    FadeIn fade;
-    fade.pipeline = pipeline->get();
-    PackServices services;
-    services.packs = &fade;
 
     GpuPicture black = f.flat(2, 2, {0, 0, 0, 255});
     GpuPicture red = f.flat(2, 2, {255, 0, 0, 255});
@@ -138,32 +134,51 @@ TEST(LayerPackTransitions, ALayerHalfWayThroughItsTransitionIsDrawnFromItsPassPi
                                                p->view.get(), f.road.pipelines.linear.get()));
     };
     auto black_group = group(black), red_group = group(red);
-    SceneGroups groups;
-    groups.top.layout.layers = {layer_at(0, 0, 2, 1), layer_at(0, 0, 2, 1)};
-    groups.top.pictures = {{black_group.get(), 2}, {red_group.get(), 2}};
-    groups.top.layer_transitions.push_back({"sparkle", 1, 2, {}, 0.5, false});
-
-    for (const bool with_packs : {true, false}) {
-        DrawContext context;
-        CoverRecords covers;
-        auto encoder = f.encoder();
-        SceneDrawOptions options;
-        options.services = with_packs ? &services : nullptr;
-        auto picture =
-            draw_scene_picture(f.road, covers, encoder.get(), groups, 16, 8, context, options);
-        ASSERT_TRUE(picture) << picture.error().text;
-        FrameOutputRequest request;
-        request.rgba = true;
-        auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), *picture, {}, 16, 8,
-                                              request, FrameClock::now());
-        ASSERT_TRUE(outputs) << outputs.error().text;
-        const uint8_t* px = &(*outputs->rgba)[(4 * 16 + 8) * 4];
-        // Without pack transitions the run leaves its layer as it is.
-        EXPECT_NEAR(px[0], with_packs ? to_srgb_byte(0.75) : 255, 3) << with_packs;
-        EXPECT_EQ(px[1], 0);
-        EXPECT_EQ(px[3], 255);
+    struct Case {
+        const char* what;
+        PlacedLayer red_layer;
+        uint32_t probe_x;  // on row 4 of the 16 x 8 target
+        int with_packs;    // red, as an sRGB byte
+        int without;
+    };
+    const Case cases[] = {
+        {"over the whole canvas", layer_at(0, 0, 2, 1), 8, to_srgb_byte(0.5), 255},
+        {"on the left half, inside", layer_at(0, 0, 1, 1), 4, to_srgb_byte(0.5), 255},
+        {"on the left half, beside it", layer_at(0, 0, 1, 1), 12, 0, 0},
+    };
+    for (const Case& c : cases) {
+        for (const bool with_packs : {true, false}) {
+            FadeIn fade;
+            fade.pipeline = pipeline->get();
+            PackServices services;
+            services.packs = &fade;
+            SceneGroups groups;
+            groups.top.layout.layers = {layer_at(0, 0, 2, 1), c.red_layer};
+            groups.top.pictures = {{black_group.get(), 2}, {red_group.get(), 2}};
+            groups.top.layer_transitions.push_back({"sparkle", 1, 2, {}, 0.5, false});
+            DrawContext context;
+            CoverRecords covers;
+            auto encoder = f.encoder();
+            SceneDrawOptions options;
+            options.services = with_packs ? &services : nullptr;
+            auto picture =
+                draw_scene_picture(f.road, covers, encoder.get(), groups, 16, 8, context, options);
+            ASSERT_TRUE(picture) << picture.error().text;
+            FrameOutputRequest request;
+            request.rgba = true;
+            auto outputs = deliver_frame_and_wait(f.road, std::move(encoder), *picture, {}, 16, 8,
+                                                  request, FrameClock::now());
+            ASSERT_TRUE(outputs) << outputs.error().text;
+            const uint8_t* px = &(*outputs->rgba)[(4 * 16 + c.probe_x) * 4];
+            // Without pack transitions the run leaves its layer as it is.
+            EXPECT_NEAR(px[0], with_packs ? c.with_packs : c.without, 3) << c.what << with_packs;
+            EXPECT_EQ(px[1], 0) << c.what;
+            EXPECT_EQ(px[3], 255) << c.what;
+            if (with_packs) {
+                EXPECT_EQ(fade.asked, (std::vector<std::string>{"sparkle", "fade"})) << c.what;
+            }
+        }
     }
-    EXPECT_EQ(fade.asked, (std::vector<std::string>{"sparkle", "fade"}));
 }
 
 }  // namespace

@@ -56,7 +56,7 @@ struct FlatScenes : RoadFixture {
     }
 
     // The frame's middle pixel, as linear red, green and blue read back in sRGB bytes.
-    std::array<uint8_t, 4> draw_middle(const CanvasTransition& transition, int64_t now_ms) {
+    std::array<uint8_t, 4> draw_middle(const RunningTransition& transition, int64_t now_ms) {
         DrawContext context;
         CoverRecords covers;
         auto encoder = this->encoder();
@@ -84,8 +84,8 @@ struct FlatScenes : RoadFixture {
     }
 };
 
-CanvasTransition between(std::string kind, Uuid from, Uuid to, uint32_t length_ms) {
-    CanvasTransition t;
+RunningTransition between(std::string kind, Uuid from, Uuid to, uint32_t length_ms) {
+    RunningTransition t;
     t.kind.name = std::move(kind);
     t.from = from;
     t.to = to;
@@ -96,15 +96,15 @@ CanvasTransition between(std::string kind, Uuid from, Uuid to, uint32_t length_m
 
 TEST(DrawTransition, CutsFadesAndInterruptedTransitionsMixTheirScenesInLinearLight) {
     FlatScenes f;
-    auto older = std::make_shared<CanvasTransition>(between("fade", red_scene, blue_scene, 1000));
+    auto older = std::make_shared<RunningTransition>(between("fade", red_scene, blue_scene, 1000));
     older->start_ms = 9'600;  // half-way at 10 100
-    CanvasTransition interrupting = between("fade", red_scene, green_scene, 200);
-    interrupting.from = std::shared_ptr<const CanvasTransition>(older);
-    CanvasTransition reversed = between("fade", red_scene, blue_scene, 400);
+    RunningTransition interrupting = between("fade", red_scene, green_scene, 200);
+    interrupting.from = std::shared_ptr<const RunningTransition>(older);
+    RunningTransition reversed = between("fade", red_scene, blue_scene, 400);
     reversed.reverse = true;
     struct Case {
         const char* what;
-        CanvasTransition transition;
+        RunningTransition transition;
         int64_t now_ms;
         double r, g, b;
     };
@@ -144,7 +144,7 @@ TEST(DrawTransition, ALumaWipeRunsByItsPictureOnceItIsRead) {
             pixels.insert(pixels.end(), {v, v, v, 255});
         }
     }
-    CanvasTransition wipe = between("luma_wipe", red_scene, blue_scene, 400);
+    RunningTransition wipe = between("luma_wipe", red_scene, blue_scene, 400);
     wipe.kind.wipe_image = "wipe.png";
     for (const bool read : {true, false}) {
         pictures.wipe = read ? std::optional(f.picture(4, 2, pixels)) : std::nullopt;
@@ -182,7 +182,7 @@ TEST(DrawTransition, AStingerFrameIsLaidOverTheIncomingScene) {
         }
     } video;
     video.frame = f.flat(2, 2, {0, 255, 0, 128});
-    CanvasTransition t = between("stinger", red_scene, blue_scene, 0);
+    RunningTransition t = between("stinger", red_scene, blue_scene, 0);
     t.stinger.state = StingerState::Playing;
     t.stinger.path = "sting.webm";
     t.stinger.length_known = true;
@@ -215,7 +215,7 @@ TEST(DrawTransition, AStingerFrameIsLaidOverTheIncomingScene) {
 TEST(DrawTransition, AnEffectTransitionDrawsWithItsOwnPass) {
     FlatScenes f;
     struct Effects : TransitionServices {
-        std::optional<EffectPass> effect_pass(const CanvasTransition& t, double progress,
+        std::optional<EffectPass> effect_pass(const RunningTransition& t, double progress,
                                               double aspect) override {
             if (t.kind.name != "effect") {
                 return std::nullopt;

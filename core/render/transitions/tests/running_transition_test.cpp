@@ -8,8 +8,8 @@
 namespace tandra::render {
 namespace {
 
-CanvasTransition fade(uint32_t length_ms, int64_t start_ms) {
-    CanvasTransition t;
+RunningTransition fade(uint32_t length_ms, int64_t start_ms) {
+    RunningTransition t;
     t.length_ms = length_ms;
     t.start_ms = start_ms;
     t.from = Uuid{{1}};
@@ -30,7 +30,7 @@ StingerPlayback playing(double length_ms, SwitchPoint point, double fps, bool ho
     return s;
 }
 
-TEST(CanvasTransition, ProgressRunsByLengthOrByThePlayingStingersVideo) {
+TEST(RunningTransition, ProgressRunsByLengthOrByThePlayingStingersVideo) {
     struct Case {
         uint32_t length_ms;
         std::optional<StingerPlayback> stinger;
@@ -53,7 +53,7 @@ TEST(CanvasTransition, ProgressRunsByLengthOrByThePlayingStingersVideo) {
         {500, playing(0, {}, 30, false), 1500, 0},
     };
     for (const Case& c : cases) {
-        CanvasTransition t = fade(c.length_ms, 1000);
+        RunningTransition t = fade(c.length_ms, 1000);
         if (c.stinger) {
             t.stinger = *c.stinger;
         }
@@ -61,7 +61,7 @@ TEST(CanvasTransition, ProgressRunsByLengthOrByThePlayingStingersVideo) {
     }
 }
 
-TEST(CanvasTransition, TheSwitchPointAndWhichPicturesAreDrawn) {
+TEST(RunningTransition, TheSwitchPointAndWhichPicturesAreDrawn) {
     struct Case {
         const char* what;
         std::optional<StingerPlayback> stinger;
@@ -85,7 +85,7 @@ TEST(CanvasTransition, TheSwitchPointAndWhichPicturesAreDrawn) {
         {"no hold", playing(1000, {false, 900}, 30, false), 1000, 0.9, {false, true}},
     };
     for (const Case& c : cases) {
-        CanvasTransition t = fade(300, 1000);
+        RunningTransition t = fade(300, 1000);
         if (c.stinger) {
             t.stinger = *c.stinger;
             t.kind.name = "stinger";
@@ -95,7 +95,7 @@ TEST(CanvasTransition, TheSwitchPointAndWhichPicturesAreDrawn) {
     }
 }
 
-TEST(CanvasTransition, TheMixBlockCarriesModeProgressAndSwap) {
+TEST(RunningTransition, TheMixBlockCarriesModeProgressAndSwap) {
     struct Case {
         const char* kind;
         bool reverse;
@@ -113,7 +113,7 @@ TEST(CanvasTransition, TheMixBlockCarriesModeProgressAndSwap) {
         {"zoom", false, MixKind::Fade, 0.25f, false},
     };
     for (const Case& c : cases) {
-        CanvasTransition t = fade(400, 1000);
+        RunningTransition t = fade(400, 1000);
         t.kind.name = c.kind;
         t.reverse = c.reverse;
         t.kind.color = {1, 1, 1, 0.5f};
@@ -131,7 +131,7 @@ TEST(CanvasTransition, TheMixBlockCarriesModeProgressAndSwap) {
             EXPECT_EQ(transition_mix_block(t, 1100, 2.0).mix.b[3], 0.0f);  // the picture's luma
         }
     }
-    CanvasTransition matte = fade(400, 1000);
+    RunningTransition matte = fade(400, 1000);
     matte.kind.name = "stinger";
     matte.stinger = playing(1000, {false, 500}, 30, false);
     matte.stinger.matte = TrackMatte{};

@@ -1,0 +1,90 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+#include "media/mode_cache/device_modes.h"
+#include "media/slots/device_slot.h"
+
+namespace tandra {
+namespace {
+
+using namespace std::chrono_literals;
+
+CaptureMode mode(uint32_t width, double fps) {
+    return CaptureMode{"NV12", capture_rates::Offered{{fps}}, fps, width, width * 9 / 16};
+}
+
+TEST(DeviceModes, ListedOnceThenFromTheCacheUntilForgotten) {
+    std::atomic<int> listings = 0;
+    const ModeLister lister = [&](const std::string&) {
+        ++listings;
+        return std::vector<CaptureMode>{mode(1280, 30), mode(1920, 30)};
+    };
+    const auto first = modes_for_device("modes-cached", new_stop_flag(), lister);
+    ASSERT_EQ(first.size(), 2u);
+    EXPECT_EQ(first[0].width, 1920u);  // merged and sorted
+    EXPECT_EQ(modes_for_device("modes-cached", new_stop_flag(), lister).size(), 2u);
+    EXPECT_EQ(listings, 1);
+    forget_device_modes("modes-cached");
+    modes_for_device("modes-cached", new_stop_flag(), lister);
+    EXPECT_EQ(listings, 2);
+}
+
+TEST(DeviceModes, AnEmptyListingIsNotKept) {
+    std::atomic<int> listings = 0;
+    const ModeLister nothing = [&](const std::string&) {
+        ++listings;
+        return std::vector<CaptureMode>{};
+    };
+    EXPECT_TRUE(modes_for_device("modes-empty", new_stop_flag(), nothing).empty());
+    EXPECT_TRUE(modes_for_device("modes-empty", new_stop_flag(), nothing).empty());
+    EXPECT_EQ(listings, 2);
+}
+
+TEST(DeviceModes, AStopFlagEndsTheWaitAndTheDeviceStaysPendingUntilTheListingEnds) {
+    std::atomic<bool> release = false;
+    const ModeLister slow = [&](const std::string&) {
+        while (!release) {
+            std::this_thread::sleep_for(5ms);
+        }
+        return std::vector<CaptureMode>{mode(640, 30)};
+    };
+    const StopFlag stop = new_stop_flag();
+    std::jthread raiser([&] {
+        std::this_thread::sleep_for(30ms);
+        stop->store(true);
+    });
+    const auto began = std::chrono::steady_clock::now();
+    EXPECT_TRUE(modes_for_device("modes-stopped", stop, slow).empty());
+    EXPECT_LT(std::chrono::steady_clock::now() - began, 1s);
+    EXPECT_FALSE(acquire_device_slot("modes-stopped", 0s, new_stop_flag()));
+    release = true;
+    EXPECT_TRUE(acquire_device_slot("modes-stopped", 2s, new_stop_flag()));
+    // The late answer was not kept.
+    EXPECT_TRUE(modes_for_device("modes-stopped", new_stop_flag(), [](const std::string&) {
+                    return std::vector<CaptureMode>{};
+                }).empty());
+}
+
+TEST(DeviceModes, AListingPastTheLimitGivesNothing) {
+    std::atomic<bool> release = false;
+    const ModeLister stuck = [&](const std::string&) {
+        while (!release) {
+            std::this_thread::sleep_for(5ms);
+        }
+        return std::vector<CaptureMode>{};
+    };
+    EXPECT_TRUE(modes_for_device("modes-stuck", new_stop_flag(), stuck, 60ms).empty());
+    release = true;
+    std::this_thread::sleep_for(50ms);  // let the listing thread end before the program does
+}
+
+TEST(DeviceModes, ANodeThatIsNotADeviceListsNothing) {
+    EXPECT_TRUE(list_v4l2_modes("/dev/null").empty());
+    EXPECT_TRUE(list_v4l2_modes("/nonexistent/video0").empty());
+}
+
+}  // namespace
+}  // namespace tandra
