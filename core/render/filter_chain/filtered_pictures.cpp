@@ -1,0 +1,136 @@
+#include "render/filter_chain/filtered_pictures.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include "render/filter_keys/seeds.h"
+#include "render/filter_phase/filter_phase.h"
+#include "render/shaders/bindings.h"
+
+namespace tandra::render {
+
+double nested_filter_scale(double height, uint32_t reference_height, double layout_scale) {
+    const double reference = reference_height == 0 ? 1.0 : static_cast<double>(reference_height);
+    return height / std::max(reference * layout_scale, 1e-9);
+}
+
+FilteredPictures::FilteredPictures(gpu::Device& device, FilterPassKit kit, FilterLookups lookups,
+                                   SceneServices* rest,
+                                   std::unordered_map<Uuid, GpuPicture, UuidHash>* filter_states)
+    : device_(device),
+      kit_(kit),
+      lookups_(std::move(lookups)),
+      rest_(rest ? rest : &stand_ins_),
+      filter_states_(filter_states) {}
+
+void FilteredPictures::begin_draw(const Uuid& canvas, int64_t frame_time_ms) {
+    canvas_ = canvas;
+    frame_time_ms_ = frame_time_ms;
+}
+
+std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncoder encoder,
+                                                               ItemLayerRecord& record,
+                                                               const ItemSpan& span,
+                                                               uint64_t layer) {
+    if (layer < span.first || layer >= span.end || !lookups_.layer) {
+        return std::nullopt;
+    }
+    const uint64_t k = layer - span.first;
+    std::optional<LayerFilters> layer_filters = lookups_.layer(canvas_, span, layer);
+    if (!layer_filters) {
+        return std::nullopt;
+    }
+    FilterRun& run = layer_filters->run;
+    if (run.passes.empty() && !run.shader_effects && !layer_filters->source_chain) {
+        return std::nullopt;  // nothing to filter with: the layer's own picture
+    }
+    std::string key =
+        layer_chain_key(layer_filters->input, run.filters_json,
+                        key_time(run.motions, frame_time_ms_), shader_filters_key(run.keyed));
+    if (record.layers.size() <= k) {
+        record.layers.resize(k + 1);
+    }
+    std::optional<ItemLayerPicture>& kept = record.layers[k];
+    if (kept && kept->key == key) {
+        return kept;
+    }
+    const uint64_t seed = layer_seed(canvas_, span.item, layer);
+    Result<SizedPicture> filtered = std::unexpected(Error{"filters: no result"});
+    if (layer_filters->source_chain) {
+        auto linked = run_linked_filter_chain(layer_filters->source_chain, encoder,
+                                              layer_filters->picture, 1, std::nullopt, seed);
+        if (!linked) {
+            filtered = std::unexpected(linked.error());
+        } else {
+            if (filter_states_)
+                merge_filter_states(*filter_states_, linked->states);
+            if (!linked->picture)
+                return std::nullopt;  // no result: the layer's own picture
+            filtered = std::move(*linked->picture);
+        }
+    } else {
+        filtered = run_effect_filters(device_, encoder, kit_, run.passes, layer_filters->picture,
+                                      seed, run.shader_effects);
+    }
+    if (!filtered) {
+        failures_.push_back(filtered.error().message);
+        return std::nullopt;
+    }
+    auto group =
+        create_texture_group(device_, kit_.tex, filtered->picture->view.get(), kit_.sampler);
+    if (!group) {
+        failures_.push_back(group.error().message);
+        return std::nullopt;
+    }
+    ++chains_run_;
+    kept = ItemLayerPicture{std::move(key), filtered->picture,
+                            std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group))};
+    return kept;
+}
+
+std::optional<GpuPicture> FilteredPictures::filter_scene_picture(WGPUCommandEncoder encoder,
+                                                                 const SceneGroup& group,
+                                                                 const GpuPicture& picture,
+                                                                 double /*scale*/) {
+    if (!lookups_.scene || !picture) {
+        return std::nullopt;
+    }
+    std::optional<FilterRun> run = lookups_.scene(group.scene);
+    if (!run || (run->passes.empty() && !run->shader_effects)) {
+        return std::nullopt;
+    }
+    const SizedPicture input{picture, picture->spec.width, picture->spec.height};
+    auto filtered = run_effect_filters(device_, encoder, kit_, run->passes, input,
+                                       id_seed(group.scene), run->shader_effects);
+    if (!filtered) {
+        failures_.push_back(filtered.error().message);
+        return std::nullopt;
+    }
+    ++chains_run_;
+    return filtered->picture;
+}
+
+RenderResult<std::optional<GpuPicture>> FilteredPictures::draw_lit_scene(
+    WGPUCommandEncoder encoder, const SceneGroup& group, size_t filter, PixelSize size,
+    double scale, DrawContext& context) {
+    return rest_->draw_lit_scene(encoder, group, filter, size, scale, context);
+}
+
+PackTransitions* FilteredPictures::pack_transitions() {
+    return rest_->pack_transitions();
+}
+
+bool FilteredPictures::shows_starting_live_source(const Uuid& nested_scene) {
+    return rest_->shows_starting_live_source(nested_scene);
+}
+
+void FilteredPictures::add_draw_time(const Uuid& scene, double ms) {
+    rest_->add_draw_time(scene, ms);
+}
+
+std::vector<std::string> FilteredPictures::take_failures() {
+    return std::exchange(failures_, {});
+}
+
+}  // namespace tandra::render

@@ -1,0 +1,201 @@
+#include <map>
+#include <memory>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "render/filter_phase/filter_phase.h"
+
+namespace tandra::render {
+namespace {
+
+Uuid id(uint8_t n) {
+    return Uuid{{n}};
+}
+
+ActiveFilter blur() {
+    return ActiveFilter{id(100), "tandra.filter.blur", "", {}, {}};
+}
+
+// Pictures by path, one kept slide, and counts of the chains it is asked for.
+struct StoreServices : FilterPhaseServices {
+    std::map<std::string, Stored> stills;
+    std::optional<std::string> in_use;
+    std::vector<std::string> slides_run;
+    std::vector<std::string> linked_keys;
+
+    std::optional<ChainInput> make_input(const PhaseSource& s, const SourceStyle&, InputKind,
+                                         double, PhaseTouches&) override {
+        ChainInput input;
+        input.source = s.id;
+        input.key = "layer";
+        return input;
+    }
+    ChainRun run_chain(const PhaseSource&, const ChainInput&, uint64_t, bool) override {
+        return {ChainOutput{nullptr, 10, 20}, {}};
+    }
+    std::optional<Stored> stored_picture(const std::string& path) override {
+        auto it = stills.find(path);
+        if (it == stills.end())
+            return std::nullopt;
+        return it->second;
+    }
+    std::optional<std::string> slide_in_use(const Uuid&) override { return in_use; }
+    std::optional<std::string> picked_file(const PhaseSource&) override { return "pic.png"; }
+    ChainRun run_slide_chain(const PhaseSource&, const ChainInput& input, uint64_t) override {
+        slides_run.push_back(input.path);
+        return {ChainOutput{nullptr, input.width, input.height}, {}};
+    }
+    ChainRun run_linked_chain(const PhaseSource&, const ChainInput& input, uint64_t) override {
+        linked_keys.push_back(input.key);
+        return {ChainOutput{nullptr, input.width, input.height}, {}};
+    }
+};
+
+std::shared_ptr<const PhaseSource> slideshow(SlidePosition at, std::vector<ActiveFilter> filters) {
+    PhaseSource s;
+    s.id = id(1);
+    s.type_id = "tandra.slideshow";
+    s.filters = std::move(filters);
+    s.filters_text = "[]";
+    s.slideshow = std::move(at);
+    return std::make_shared<const PhaseSource>(std::move(s));
+}
+
+TEST(SlideshowWalk, VisibleSlidesAreFilteredOnce) {
+    struct Case {
+        const char* name;
+        SlidePosition at;
+        std::vector<ActiveFilter> filters;
+        std::optional<std::string> in_use;
+        std::vector<std::string> run;  // slides filtered on the first frame
+    };
+    const std::vector<Case> cases{
+        {"no filters", {"a.png", "b.png", 0.5}, {}, {}, {}},
+        {"mix 0: the shown slide only", {"a.png", "b.png", 0}, {blur()}, {}, {"a.png"}},
+        {"cross-fade: both", {"a.png", "b.png", 0.25}, {blur()}, {}, {"a.png", "b.png"}},
+        {"one file", {"a.png", "a.png", 0.25}, {blur()}, {}, {"a.png"}},
+        {"current not decoded: the slide in use",
+         {"c.png", "a.png", 0},
+         {blur()},
+         "b.png",
+         {"b.png"}},
+        {"nothing decoded to show", {"c.png", "d.png", 0.5}, {blur()}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        FilterPhaseState state;
+        StoreServices services;
+        services.stills = {{"a.png", {4, 4, {}}}, {"b.png", {8, 8, {}}}};
+        services.in_use = c.in_use;
+        FilterPhaseSnapshot snapshot;
+        snapshot.sources = {slideshow(c.at, c.filters)};
+        run_filter_phase(state, snapshot, services, 1000, 8192);
+        EXPECT_EQ(services.slides_run, c.run) << c.name;
+        EXPECT_EQ(state.slide_results.size(), c.run.size()) << c.name;
+        run_filter_phase(state, snapshot, services, 2000, 8192);
+        EXPECT_EQ(services.slides_run.size(), c.run.size()) << c.name << ": unchanged slides";
+    }
+}
+
+TEST(SlideshowWalk, AFadedOutSlideLosesItsResult) {
+    FilterPhaseState state;
+    StoreServices services;
+    services.stills = {{"a.png", {4, 4, {}}}, {"b.png", {8, 8, {}}}};
+    FilterPhaseSnapshot snapshot;
+    snapshot.sources = {slideshow({"a.png", "b.png", 0.5}, {blur()})};
+    run_filter_phase(state, snapshot, services, 0, 8192);
+    EXPECT_EQ(state.slide_results.size(), 2u);
+    snapshot.sources = {slideshow({"b.png", "a.png", 0}, {blur()})};
+    run_filter_phase(state, snapshot, services, 0, 8192);
+    ASSERT_EQ(state.slide_results.size(), 1u);
+    EXPECT_TRUE(state.slide_results.contains(SlideKey{id(1), "b.png"}));
+}
+
+std::shared_ptr<const PhaseSource> linked(uint8_t n, std::string type, Uuid target,
+                                          std::vector<ActiveFilter> filters = {blur()}) {
+    PhaseSource s;
+    s.id = id(n);
+    s.type_id = std::move(type);
+    s.filters = std::move(filters);
+    s.filters_text = "[]";
+    s.link_target = target;
+    return std::make_shared<const PhaseSource>(std::move(s));
+}
+
+std::shared_ptr<const PhaseSource> camera(uint8_t n, std::vector<ActiveFilter> filters) {
+    PhaseSource s;
+    s.id = id(n);
+    s.type_id = "tandra.camera";
+    s.live_kind = true;
+    s.filters = std::move(filters);
+    s.filters_text = "[]";
+    s.live = LiveInput{true, 5, 16, 9, 2, {}};
+    return std::make_shared<const PhaseSource>(std::move(s));
+}
+
+std::shared_ptr<const PhaseSource> plain(uint8_t n, std::string type) {
+    PhaseSource s;
+    s.id = id(n);
+    s.type_id = std::move(type);
+    return std::make_shared<const PhaseSource>(std::move(s));
+}
+
+TEST(LinkedWalk, InputByTarget) {
+    struct Case {
+        const char* name;
+        std::vector<std::shared_ptr<const PhaseSource>> sources;
+        std::optional<std::string> key;  // of the mirror's result; none: no result
+    };
+    const std::string cam = uuid_text(id(1));
+    const std::vector<Case> cases{
+        {"filtered camera: its filter result",
+         {camera(1, {blur()}), linked(9, "tandra.mirror", id(1))},
+         "mirror:" + cam + "|live:5|None|2|[]|0|||false|None|1|[]|0||"},
+        {"camera without filters: its live texture",
+         {camera(1, {}), linked(9, "tandra.switcher", id(1))},
+         "mirror:" + cam + "|live:5|None|2|[]|0||"},
+        {"aurora without filters: a pass-through, nothing",
+         {plain(1, "tandra.aurora"), linked(9, "tandra.mirror", id(1))},
+         std::nullopt},
+        {"image target: its picked picture",
+         {plain(1, "tandra.image"), linked(9, "tandra.dynamic", id(1))},
+         "mirror:" + cam + "|pic.png|None|0|[]|0||"},
+        {"no filters of its own",
+         {camera(1, {}), linked(9, "tandra.mirror", id(1), {})},
+         std::nullopt},
+        {"target gone", {linked(9, "tandra.mirror", id(1))}, std::nullopt},
+        {"not a linked kind", {camera(1, {}), linked(9, "tandra.scene", id(1))}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        FilterPhaseState state;
+        StoreServices services;
+        services.stills = {{"pic.png", {32, 32, {}}}};
+        FilterPhaseSnapshot snapshot;
+        snapshot.sources = c.sources;
+        run_filter_phase(state, snapshot, services, 0, 8192);
+        auto found = state.filter_results.find(id(9));
+        if (!c.key) {
+            EXPECT_EQ(found, state.filter_results.end()) << c.name;
+            continue;
+        }
+        ASSERT_NE(found, state.filter_results.end()) << c.name;
+        EXPECT_EQ(found->second.key, *c.key) << c.name;
+        run_filter_phase(state, snapshot, services, 0, 8192);
+        EXPECT_EQ(services.linked_keys.size(), 1u) << c.name << ": unchanged";
+    }
+}
+
+TEST(LinkedWalk, ANewTargetGivesANewKey) {
+    FilterPhaseState state;
+    StoreServices services;
+    FilterPhaseSnapshot snapshot;
+    snapshot.sources = {camera(1, {}), camera(2, {}), linked(9, "tandra.switcher", id(1))};
+    run_filter_phase(state, snapshot, services, 0, 8192);
+    snapshot.sources[2] = linked(9, "tandra.switcher", id(2));
+    run_filter_phase(state, snapshot, services, 0, 8192);
+    EXPECT_EQ(services.linked_keys.size(), 2u);
+    EXPECT_EQ(state.filter_results.at(id(9)).input.source, id(2));
+}
+
+}  // namespace
+}  // namespace tandra::render
