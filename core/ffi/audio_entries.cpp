@@ -3,7 +3,6 @@
 
 #include <cmath>
 #include <cstdint>
-#include <exception>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -13,29 +12,18 @@
 #include "audio/application_listing_json.h"
 #include "audio/audio_shared.h"
 #include "audio/proc_process_list.h"
-#include "base/fatal.h"
 #include "base/unicode.h"
 #include "ffi/audio_microphone_permission.h"
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
+#include "ffi/entry_guard.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/value.h"
 
 namespace tandra {
 namespace {
-
-template <typename F>
-auto guarded_audio(std::string_view entry, F&& body) noexcept -> decltype(body()) {
-    try {
-        return body();
-    } catch (const std::exception& e) {
-        fatal(std::string(entry) + ": " + e.what());
-    } catch (...) {
-        fatal(std::string(entry) + ": an unknown failure");
-    }
-}
 
 json::Value level_value(const std::optional<float>& db) {
     if (!db || !std::isfinite(*db)) {
@@ -82,7 +70,7 @@ using namespace tandra;
 extern "C" {
 
 char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* device, float volume) {
-    return guarded_audio("core_audio_set_monitor_bus", [&]() -> char* {
+    return guarded_entry("core_audio_set_monitor_bus", [&]() -> char* {
         if (core == nullptr) {
             return error_reply("null core");
         }
@@ -111,7 +99,7 @@ char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, const char* dev
 }
 
 void core_audio_set_chat_sounds(TandraCore* core, int32_t on) {
-    guarded_audio("core_audio_set_chat_sounds", [&] {
+    guarded_entry("core_audio_set_chat_sounds", [&] {
         if (core == nullptr || !core->audio) {
             return;
         }
@@ -124,7 +112,7 @@ void core_audio_set_chat_sounds(TandraCore* core, int32_t on) {
 }
 
 void core_audio_set_headphones_on_air(TandraCore* core, int32_t on) {
-    guarded_audio("core_audio_set_headphones_on_air", [&] {
+    guarded_entry("core_audio_set_headphones_on_air", [&] {
         if (core == nullptr || !core->audio) {
             return;
         }
@@ -135,7 +123,7 @@ void core_audio_set_headphones_on_air(TandraCore* core, int32_t on) {
 }
 
 void core_audio_set_microphone_permission(TandraCore* core, int32_t granted) {
-    guarded_audio("core_audio_set_microphone_permission", [&] {
+    guarded_entry("core_audio_set_microphone_permission", [&] {
         const bool allowed = granted != 0;
         if (microphone_permission() == allowed) {
             return;
@@ -148,7 +136,7 @@ void core_audio_set_microphone_permission(TandraCore* core, int32_t granted) {
 }
 
 char* core_audio_list_applications(void) {
-    return guarded_audio("core_audio_list_applications", []() -> char* {
+    return guarded_entry("core_audio_list_applications", []() -> char* {
         audio::ProcProcessList processes;
         return value_to_c_string(audio::application_listing_answer(
             audio::list_applications(processes, audio::own_process_ids())));
@@ -156,7 +144,7 @@ char* core_audio_list_applications(void) {
 }
 
 char* core_audio_levels(TandraCore* core) {
-    return guarded_audio("core_audio_levels", [&]() -> char* {
+    return guarded_entry("core_audio_levels", [&]() -> char* {
         if (core == nullptr) {
             return error_reply("null core");
         }
@@ -173,7 +161,7 @@ char* core_audio_levels(TandraCore* core) {
 }
 
 char* core_audio_status(TandraCore* core) {
-    return guarded_audio("core_audio_status", [&]() -> char* {
+    return guarded_entry("core_audio_status", [&]() -> char* {
         if (core == nullptr) {
             return error_reply("null core");
         }
