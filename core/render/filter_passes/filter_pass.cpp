@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <span>
 
-#include "gpu/transfer.h"
+#include "render/filter_passes/gpu_buffer.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
 
@@ -12,18 +12,6 @@ namespace tandra::render {
 namespace {
 
 constexpr WGPUFlags params_usage = WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst;
-
-gpu::Owned<WGPUBuffer> params_buffer(gpu::Device& device, const FilterParams& params) {
-    auto buffer = gpu::create_buffer(device, "filter params", sizeof(FilterParams), params_usage);
-    if (!buffer) {
-        return {};
-    }
-    // A refused write leaves the new buffer's zeros: the pass draws with every field 0.
-    (void)gpu::write_buffer(
-        device, buffer->get(), 0,
-        {reinterpret_cast<const uint8_t*>(&params), sizeof(FilterParams)});
-    return std::move(*buffer);
-}
 
 }  // namespace
 
@@ -47,7 +35,10 @@ PassOutput filter_pass(PassRenderer& renderer, WGPUCommandEncoder encoder, WGPUB
     PassOutput out;
     out.width = width;
     out.height = height;
-    gpu::Owned<WGPUBuffer> buffer = params_buffer(device, params);
+    // A refused upload binds a zero-filled block of the same size: the pass draws mode 0.
+    gpu::Owned<WGPUBuffer> buffer = gpu_buffer_or_empty(
+        device, "filter params",
+        {reinterpret_cast<const uint8_t*>(&params), sizeof(FilterParams)}, params_usage);
     auto params_group =
         buffer ? create_buffer_group(device, road.pipelines.filter_params.get(), buffer.get())
                : Result<gpu::Owned<WGPUBindGroup>>(gpu::Owned<WGPUBindGroup>{});
