@@ -222,6 +222,29 @@ TEST(DrawLayerList, ABlurBoxOnATargetThatCannotBeCopiedIsDrawnWithoutABackdrop) 
     EXPECT_TRUE(drawn) << drawn.error().text;
 }
 
+TEST(DrawLayerList, EveryBlurBoxKindKeepsAFlatPictureFlat) {
+    for (uint8_t kind = 0; kind <= 6; ++kind) {
+        SCOPED_TRACE("kind " + std::to_string(kind));
+        ListFixture f;
+        PreparedLayerList list = f.list();
+        list.scene.layers = {layer_over(0, 0, 16, 8), layer_over(3, 1, 13, 7)};
+        list.pictures = {f.opaque({200, 90, 30, 255}), {nullptr, alpha_nothing}};
+        BlurBoxSettings settings;
+        settings.kind = kind;
+        settings.strength = 3.0 / height;
+        settings.block = 4.0 / height;
+        settings.angle = 0.5;
+        list.blur_boxes = {{1, settings}};
+        auto picture = f.draw(list);
+        const Rgba4 flat{decode(200 / 255.0), decode(90 / 255.0), decode(30 / 255.0), 1};
+        for (uint32_t y = 1; y < 7; ++y) {
+            for (uint32_t x = 3; x < 13; ++x) {
+                testing::expect_pixel(picture, x, y, flat, 2);
+            }
+        }
+    }
+}
+
 // The shadow on the CPU: the coverage blurred with half a pixel (sigma 0.4, one tap), edges
 // fading, then read back by the offset in whole pixels.
 std::vector<double> shadow_alpha(int x0, int y0, int x1, int y1, int dx, int dy) {
