@@ -52,8 +52,11 @@ std::optional<PassOutput> blur_box_picture(LayerListDrawer& drawer, WGPUCommandE
             case 2:
             case 3:
             case 4:
-                blurred = filter_pass(drawer.passes, encoder, under, nullptr, nullptr,
-                                      plan->directional, plan->width, plan->height);
+                for (const BlurBoxStep& step : plan->directional) {
+                    blurred = filter_pass(drawer.passes, encoder, under, nullptr, nullptr,
+                                          step.params, step.width, step.height);
+                    under = blurred.bind_group();
+                }
                 break;
             default:
                 blurred = blur_picture(drawer.passes, encoder, under, plan->width, plan->height, 1,

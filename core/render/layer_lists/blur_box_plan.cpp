@@ -93,31 +93,48 @@ std::optional<BlurBoxPlan> plan_blur_box(const PlacedLayer& layer, const BlurBox
     const Vec middle = origin + du * 0.5 + dv * 0.5;
     const float cx = static_cast<float>((middle.x - x0) / bw);
     const float cy = static_cast<float>((middle.y - y0) / bh);
-    FilterParams& turn = plan.directional;
-    turn = pass_params(8, 1, plan.width, plan.height);
-    auto taps_for = [](double reach) {
-        return std::clamp(std::ceil(std::isfinite(reach) ? reach : 1.0), 1.0,
-                          double(blur_box_directional_taps));
-    };
-    if (plan.kind == 2) {
-        const double n = taps_for(r / 2);
-        turn.b = {0, static_cast<float>(r / 2 / n), static_cast<float>(n), 0};
-        turn.c = {cx, cy, static_cast<float>(std::max(r / 4, 0.5)), 0};
-        turn.d = {0, static_cast<float>(std::cos(settings.angle)),
-                  static_cast<float>(std::sin(settings.angle)), 0};
-    } else if (plan.kind == 3) {
-        const double n = taps_for(r);
-        turn.b = {2, static_cast<float>(2 * r / n), static_cast<float>(n), 0};
-        turn.c = {cx, cy, static_cast<float>(std::max(r, 0.5)), 0};
-        turn.d = {0, 0, 0, 0};
-    } else if (plan.kind == 4) {
-        const double diagonal = std::hypot(box_w, box_h);
-        const double angle = std::min(r / std::max(diagonal / 2, 1.0), std::numbers::pi);
-        const double n = taps_for(angle * diagonal / 2);
-        turn.b = {1, 0, static_cast<float>(n), 0};
-        turn.c = {cx, cy, 0, 0};
-        turn.d = {0, static_cast<float>(angle), static_cast<float>(std::max(angle / 2, 1e-3)),
-                  static_cast<float>(bw / bh)};
+    if (plan.kind >= 2 && plan.kind <= 4 && plan.blurred) {
+        // Halved first while large, so the taps of a long reach stay close together.
+        uint32_t w = plan.width;
+        uint32_t h = plan.height;
+        double reach = r;
+        double diagonal = std::hypot(box_w, box_h);
+        for (int halvings = 0;
+             halvings < blur_box_directional_halvings && w > 64 && h > 64 && reach > 16;
+             ++halvings) {
+            plan.directional.push_back({pass_params(3, 1, w, h), w - w / 2, h - h / 2});
+            w -= w / 2;
+            h -= h / 2;
+            reach /= 2;
+            diagonal /= 2;
+        }
+        FilterParams turn = pass_params(8, 1, w, h);
+        auto taps_for = [](double span) {
+            return std::clamp(std::ceil(std::isfinite(span) ? span : 1.0), 1.0,
+                              double(blur_box_directional_taps));
+        };
+        if (plan.kind == 2) {
+            const double n = taps_for(reach / 2);
+            turn.b = {0, static_cast<float>(reach / 2 / n), static_cast<float>(n), 0};
+            turn.c = {cx, cy, static_cast<float>(std::max(reach / 4, 0.5)), 0};
+            turn.d = {0, static_cast<float>(std::cos(settings.angle)),
+                      static_cast<float>(std::sin(settings.angle)), 0};
+        } else if (plan.kind == 3) {
+            const double n = taps_for(reach);
+            turn.b = {2, static_cast<float>(2 * reach / n), static_cast<float>(n), 0};
+            turn.c = {cx, cy, static_cast<float>(std::max(reach, 0.5)), 0};
+            turn.d = {0, 0, 0, 0};
+        } else {
+            // The turn is the same at any size; only the taps it needs shrink.
+            const double full = std::hypot(box_w, box_h);
+            const double angle = std::min(r / std::max(full / 2, 1.0), std::numbers::pi);
+            const double n = taps_for(angle * diagonal / 2);
+            turn.b = {1, 0, static_cast<float>(n), 0};
+            turn.c = {cx, cy, 0, 0};
+            turn.d = {0, static_cast<float>(angle), static_cast<float>(std::max(angle / 2, 1e-3)),
+                      static_cast<float>(double(w) / h)};
+        }
+        plan.directional.push_back({turn, w, h});
     }
 
     plan.box_width = clamped_side(box_w, 2 * target_width);

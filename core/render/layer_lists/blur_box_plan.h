@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "render/blur/blur_box_settings.h"
 #include "render/layout/laid_out_scene.h"
@@ -12,8 +13,17 @@
 
 namespace tandra::render {
 
-// The most taps each way of a motion, zoom or spin blur box's one directional pass.
+// The most taps each way of a motion, zoom or spin blur box's directional pass, and the most
+// halvings before it (made while both sides pass 64 pixels and the reach passes 16).
 inline constexpr int blur_box_directional_taps = 32;
+inline constexpr int blur_box_directional_halvings = 3;
+
+// One pass of the filter program and the size of its target.
+struct BlurBoxStep {
+    FilterParams params;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
 
 struct BlurBoxPlan {
     // The backdrop rectangle in the target, never empty.
@@ -24,7 +34,8 @@ struct BlurBoxPlan {
     uint8_t kind = 0;    // 0 to 5; a kind past 5 acts as soft
     bool blurred = false;  // false: the copy goes to the last pass as it is
     float radius = 0;      // of a soft or box blur, in pixels
-    FilterParams directional;  // motion, zoom and spin: one pass at the backdrop's size
+    // Motion, zoom and spin: halvings of the backdrop, then one directional pass.
+    std::vector<BlurBoxStep> directional;
     FilterParams last;         // at box_width x box_height
     uint32_t box_width = 1;
     uint32_t box_height = 1;

@@ -189,15 +189,46 @@ TEST(BlurBoxPlan, KindsAndEdgeCases) {
     BlurBoxSettings spin;
     spin.kind = 4;
     spin.strength = 1;  // r = 500 pixels
-    rows.push_back({"spin past pi turns by pi", box, spin, [](const auto& plan) {
+    rows.push_back({"spin past pi turns by pi, after halving the backdrop", box, spin,
+                    [](const auto& plan) {
                         ASSERT_TRUE(plan);
-                        EXPECT_FLOAT_EQ(plan->directional.a[0], 8);
-                        EXPECT_FLOAT_EQ(plan->directional.b[0], 1);
-                        EXPECT_FLOAT_EQ(plan->directional.d[1], std::numbers::pi_v<float>);
-                        EXPECT_FLOAT_EQ(plan->directional.b[2], blur_box_directional_taps);
-                        // The box's middle, in the backdrop's uv (the backdrop is the target).
-                        EXPECT_FLOAT_EQ(plan->directional.c[0], 0.4f);
-                        EXPECT_FLOAT_EQ(plan->directional.c[1], 0.5f);
+                        // The backdrop is the whole target: 1000 x 500, halved three times.
+                        ASSERT_EQ(plan->directional.size(), 4u);
+                        EXPECT_EQ(plan->directional[0].params.a[0], 3);
+                        EXPECT_EQ(plan->directional[2].width, 125u);
+                        EXPECT_EQ(plan->directional[2].height, 63u);
+                        const BlurBoxStep& turn = plan->directional.back();
+                        EXPECT_EQ(turn.width, 125u);
+                        EXPECT_EQ(turn.height, 63u);
+                        EXPECT_FLOAT_EQ(turn.params.a[0], 8);
+                        EXPECT_FLOAT_EQ(turn.params.b[0], 1);
+                        EXPECT_FLOAT_EQ(turn.params.d[1], std::numbers::pi_v<float>);
+                        // pi x 111.8 / 8 pixels of arc at that size, cut to the cap.
+                        EXPECT_FLOAT_EQ(turn.params.b[2], blur_box_directional_taps);
+                        EXPECT_FLOAT_EQ(turn.params.d[3], 125.0f / 63);
+                        // The box's middle, in the backdrop's uv.
+                        EXPECT_FLOAT_EQ(turn.params.c[0], 0.4f);
+                        EXPECT_FLOAT_EQ(turn.params.c[1], 0.5f);
+                    }});
+    BlurBoxSettings motion;
+    motion.kind = 2;
+    motion.strength = 12.0 / 500;  // r = 12: no halving
+    rows.push_back({"a short motion blur runs at the backdrop's size", box, motion,
+                    [](const auto& plan) {
+                        ASSERT_TRUE(plan);
+                        ASSERT_EQ(plan->directional.size(), 1u);
+                        const BlurBoxStep& line = plan->directional.back();
+                        EXPECT_EQ(line.width, plan->width);
+                        EXPECT_FLOAT_EQ(line.params.b[1], 1);  // 6 pixels each way in 6 taps
+                        EXPECT_FLOAT_EQ(line.params.b[2], 6);
+                        EXPECT_FLOAT_EQ(line.params.d[1], 1);  // angle 0: along x
+                    }});
+    BlurBoxSettings faint_zoom = faint;
+    faint_zoom.kind = 3;
+    rows.push_back({"a zoom under half a pixel has no passes", box, faint_zoom,
+                    [](const auto& plan) {
+                        ASSERT_TRUE(plan);
+                        EXPECT_TRUE(plan->directional.empty());
                     }});
     BlurBoxSettings pixelate;
     pixelate.kind = 5;
