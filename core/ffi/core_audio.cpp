@@ -118,8 +118,9 @@ void follow_default_devices(CoreAudio& audio, AudioCycleState& applied, bool fir
     audio.engine->notify_default_devices_changed(input_moved, output_moved);
 }
 
-// Lists only the kinds some source needs; a listing that fails counts as no devices.
-void reconcile_device_pass(const ModelState& state, audio::DeviceHost* host,
+// Lists only the kinds some source needs; a listing that fails counts as no devices. True when
+// an edit was applied, so the collection moved on.
+bool reconcile_device_pass(const ModelState& state, audio::DeviceHost* host,
                            const DeviceEdits& edits) {
     const DeviceKindsNeeded needed = device_kinds_needed(state);
     ListedDevices listed;
@@ -137,7 +138,9 @@ void reconcile_device_pass(const ModelState& state, audio::DeviceHost* host,
     }
     if (std::optional<Transaction> edit = device_identities_transaction(std::move(run.commands))) {
         edits.apply(std::move(*edit));
+        return true;
     }
+    return false;
 }
 
 void apply_headphones_rule(CoreAudio& audio, const std::optional<std::string>& default_output,
@@ -179,7 +182,12 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         const bool tick = now >= applied->next_tick;
         if (edits.apply && (tick || !applied->reconciled)) {
             applied->reconciled = true;
-            reconcile_device_pass(*state, audio->host.get(), edits);
+            // The inputs are planned from what the pass made of the collection.
+            if (reconcile_device_pass(*state, audio->host.get(), edits)) {
+                if (std::shared_ptr<const ModelState> edited = snapshots->load()) {
+                    state = std::move(edited);
+                }
+            }
         }
         if (tick) {
             // Whatever did not reach the engine is handed over again.
