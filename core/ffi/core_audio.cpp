@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <expected>
+#include <set>
 #include <utility>
 
 #include "audio/device_reference.h"
@@ -15,6 +16,7 @@
 #include "ffi/audio_headphones_rule.h"
 #include "ffi/audio_input_plans.h"
 #include "ffi/audio_microphone_permission.h"
+#include "ffi/audio_side_lists.h"
 #include "ffi/capture_problem_report.h"
 #include "ffi/diagnostic_line.h"
 
@@ -32,6 +34,8 @@ struct AudioCycleState {
     std::array<bool, monitor_bus_count> in_use{};
     CaptureProblemReport problems;
     OnAirTracking on_air;
+    std::set<std::string> kept_levels;  // as last handed to the application captures
+    std::vector<AvatarSoundSource> avatars;  // as last handed to the avatars
     bool reconciled = false;  // the device reconcile pass ran once
     std::chrono::steady_clock::time_point next_tick =
         std::chrono::steady_clock::now() + audio_tick_interval;
@@ -60,6 +64,11 @@ std::shared_ptr<CoreAudio> start_core_audio(audio::ThreadStarter start_thread) {
     }
     audio->engine = std::move(*engine);
     return audio;
+}
+
+std::vector<AvatarSoundSource> avatar_audio_sources(CoreAudio& audio) {
+    std::lock_guard guard(audio.avatars_lock);
+    return audio.avatar_sources;
 }
 
 std::array<bool, monitor_bus_count> monitor_buses_in_use(
@@ -143,6 +152,24 @@ bool reconcile_device_pass(const ModelState& state, audio::DeviceHost* host,
     return false;
 }
 
+// The avatars and the application captures hear of a change only; the VOD mix's members are
+// handed over every cycle.
+void hand_side_lists(CoreAudio& audio, AudioCycleState& applied,
+                     const std::vector<audio::InputPlan>& plans, const ModelState& state) {
+    std::vector<AvatarSoundSource> avatars = avatar_sound_sources(plans, state);
+    if (avatars != applied.avatars) {
+        applied.avatars = avatars;
+        std::lock_guard guard(audio.avatars_lock);
+        audio.avatar_sources = std::move(avatars);
+    }
+    audio.engine->set_vod_sources(vod_source_ids(state));
+    std::set<std::string> kept = kept_level_source_ids(state);
+    if (kept != applied.kept_levels) {
+        audio.engine->set_kept_application_levels(std::vector<std::string>(kept.begin(), kept.end()));
+        applied.kept_levels = std::move(kept);
+    }
+}
+
 void apply_headphones_rule(CoreAudio& audio, const std::optional<std::string>& default_output,
                            const std::vector<audio::InputPlan>& plans, const ModelState& state) {
     std::optional<std::string> headphones;
@@ -212,6 +239,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         for (const std::string& line : applied->problems.lines_for(plans)) {
             write_diagnostic_line(line);
         }
+        hand_side_lists(*audio, *applied, plans, *state);
         apply_headphones_rule(*audio, applied->default_output, plans, *state);
         const std::array<bool, monitor_bus_count> in_use = monitor_buses_in_use(plans);
         if (in_use != applied->in_use) {

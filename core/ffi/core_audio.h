@@ -15,6 +15,7 @@
 #include "audio/audio_engine.h"
 #include "audio/device_host.h"
 #include "audio/input_plan.h"
+#include "ffi/audio_side_lists.h"
 #include "ffi/present_devices.h"
 #include "model/collection/model_notices.h"
 #include "model/edit/edit_transaction.h"
@@ -41,7 +42,12 @@ struct CoreAudio {
     std::atomic<bool> headphones_on_air{false};
     // Desktop audio on the stream captures the headphones' output: chat sounds stay quiet.
     std::atomic<bool> cues_on_stream_risk{false};
+    std::mutex avatars_lock;  // "avatars"
+    std::vector<AvatarSoundSource> avatar_sources;  // what the avatars can take sound from
 };
+
+// A copy of the sources the avatars can take sound from, as the last cycle left them.
+std::vector<AvatarSoundSource> avatar_audio_sources(CoreAudio& audio);
 
 // Starts the engine over PipeWire; without a sound server it runs on no devices (the status says
 // why), and a refused thread leaves the core without an engine, which is printed.
