@@ -19,6 +19,7 @@
 #include "ffi/audio_side_lists.h"
 #include "ffi/capture_problem_report.h"
 #include "ffi/diagnostic_line.h"
+#include "model/state/model_queries.h"
 
 namespace tandra {
 
@@ -64,6 +65,10 @@ std::shared_ptr<CoreAudio> start_core_audio(audio::ThreadStarter start_thread) {
     }
     audio->engine = std::move(*engine);
     return audio;
+}
+
+bool timed_change_due(const CoreAudio& audio) {
+    return system_clock().unix_ms() >= audio.next_timed_change_ms.load();
 }
 
 std::vector<AvatarSoundSource> avatar_audio_sources(CoreAudio& audio) {
@@ -225,8 +230,10 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             }
         }
         applied->devices.set_microphones_allowed(microphone_permission());
-        const OnAirCycle on_air =
-            track_on_air(applied->on_air, *state, std::max<int64_t>(system_clock().unix_ms(), 0));
+        const int64_t now_ms = std::max<int64_t>(system_clock().unix_ms(), 0);
+        const OnAirCycle on_air = track_on_air(applied->on_air, *state, now_ms);
+        audio->next_timed_change_ms.store(
+            next_item_change(*state, now_ms).value_or(std::numeric_limits<int64_t>::max()));
         std::vector<audio::InputPlan> plans = plan_source_inputs(
             *state, applied->on_air, on_air,
             [&](const Source& source) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,9 +43,15 @@ struct CoreAudio {
     std::atomic<bool> headphones_on_air{false};
     // Desktop audio on the stream captures the headphones' output: chat sounds stay quiet.
     std::atomic<bool> cues_on_stream_risk{false};
+    // Wall-clock ms since 1970 at which the heard sources next change by themselves (a timed
+    // layer begins); the largest value when nothing is pending.
+    std::atomic<int64_t> next_timed_change_ms{std::numeric_limits<int64_t>::max()};
     std::mutex avatars_lock;  // "avatars"
     std::vector<AvatarSoundSource> avatar_sources;  // what the avatars can take sound from
 };
+
+// Whether the time of the heard sources' next change by themselves has come.
+bool timed_change_due(const CoreAudio& audio);
 
 // A copy of the sources the avatars can take sound from, as the last cycle left them.
 std::vector<AvatarSoundSource> avatar_audio_sources(CoreAudio& audio);

@@ -157,7 +157,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     DeviceEdits edits{[client](Transaction edit) { apply_and_wait(client, std::move(edit)); },
                       core->devices};
     AudioBridgeStart bridge = start_audio_bridge(
-        subscribe_events(*core->model), audio_cycle(core->audio, client.snapshots, std::move(edits)));
+        subscribe_events(*core->model), audio_cycle(core->audio, client.snapshots, std::move(edits)),
+        [audio = core->audio] { return timed_change_due(*audio); });
     core->audio_bridge = std::move(bridge.link);
     plugin_audio_sink_set(core->audio_bridge.state);
     core->service_threads.push_back(std::move(bridge.thread));
