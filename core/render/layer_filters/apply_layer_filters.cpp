@@ -1,0 +1,268 @@
+#include "render/layer_filters/apply_layer_filters.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/blur/blur_picture.h"
+#include "render/layer_filters/ambient_params.h"
+#include "render/layer_filters/filter_handling.h"
+#include "render/layer_filters/shape_filter_settings.h"
+
+namespace tandra::render {
+
+std::string mask_missing_status(std::string_view path) {
+    std::string text = "mask: the picture \"";
+    text += path;
+    text += "\" is not loaded; the picture is hidden until it is";
+    return text;
+}
+
+namespace {
+
+struct Chain {
+    PassRenderer& renderer;
+    WGPUCommandEncoder encoder;
+    LayerFilterCaches& caches;
+    const LayerFilterInput& input;
+    const LayerFilterBuilders& builders;
+    FilterChainResult result;
+    uint32_t base_width = 0;
+    uint32_t base_height = 0;
+
+    WGPUBindGroup picture() const {
+        return result.current ? result.current->bind_group() : input.picture;
+    }
+    float alpha() const { return result.current ? 1.0f : input.alpha; }
+    uint32_t width() const { return result.current ? result.current->width : base_width; }
+    uint32_t height() const { return result.current ? result.current->height : base_height; }
+
+    PassOutput pass(const FilterParams& params, WGPUBindGroup second, WGPUBindGroup third,
+                    uint32_t w, uint32_t h) {
+        return filter_pass(renderer, encoder, picture(), second, third, params, w, h);
+    }
+    void replace(PassOutput out) { result.current = std::move(out); }
+
+    // Colour and alpha zero everywhere: what a hiding filter shows while it cannot tell what
+    // to hide.
+    void hide_all(const Filter& filter, std::string text, uint32_t w, uint32_t h) {
+        FilterParams p = pass_params(1, alpha(), w, h);
+        p.m0 = p.m1 = p.m2 = p.m3 = {0, 0, 0, 0};
+        replace(pass(p, nullptr, nullptr, w, h));
+        result.statuses.push_back({filter.id, std::move(text)});
+    }
+
+    // A blur's result brought back to the size it was asked at (halving steps draw smaller).
+    PassOutput blurred(WGPUBindGroup from, float from_alpha, float radius, bool fading_edges) {
+        const uint32_t w = width();
+        const uint32_t h = height();
+        PassOutput out = blur_picture(renderer, encoder, from, w, h, from_alpha, radius,
+                                      fading_edges, false);
+        if (out.bind_group() && (out.width != w || out.height != h)) {
+            out = filter_pass(renderer, encoder, out.bind_group(), nullptr, nullptr,
+                              pass_params(1, 1, out.width, out.height), w, h);
+        }
+        return out;
+    }
+
+    PassOutput distance(int side, int reach) {
+        const DistanceParams p = distance_params(side, reach, alpha(), width(), height());
+        PassOutput across = pass(p.across, nullptr, nullptr, width(), height());
+        return filter_pass(renderer, encoder, across.bind_group(), nullptr, nullptr, p.down,
+                           width(), height());
+    }
+
+    void outline(const Filter& filter) {
+        const OutlineSettings s = read_outline_settings(filter.props);
+        if (!outline_draws(s)) {
+            return;
+        }
+        auto [outer, inner] = outline_widths(s);
+        PassOutput outside;
+        PassOutput inside;
+        if (outer > 0) {
+            outside = distance(0, outline_reach(outer, s.softness));
+        }
+        if (inner > 0) {
+            inside = distance(1, outline_reach(inner, s.softness));
+        }
+        replace(pass(outline_params(s, alpha(), width(), height()), outside.bind_group(),
+                     inside.bind_group(), width(), height()));
+    }
+
+    void halo(const Filter& filter, bool inner) {
+        const float lift = builders.shadow_lift ? builders.shadow_lift(filter) : 0.0f;
+        const HaloSettings s = read_halo_settings(filter.type_id, filter.props, lift);
+        const float radius = std::max(s.radius, 0.5f);
+        PassOutput shade;
+        if (inner) {
+            PassOutput uncovered =
+                pass(pass_params(21, alpha(), width(), height()), nullptr, nullptr, width(),
+                     height());
+            shade = blurred(uncovered.bind_group(), 1, radius, false);
+        } else {
+            shade = blurred(picture(), alpha(), radius, true);
+        }
+        replace(pass(halo_params(inner ? 22.0f : 6.0f, s, alpha(), width(), height()),
+                     shade.bind_group(), nullptr, width(), height()));
+    }
+
+    void neon(const Filter& filter) {
+        const NeonSettings s = read_neon_settings(filter.props);
+        const int reach = neon_reach(s.width, s.thickness);
+        PassOutput outside;
+        if (s.outline_tube) {
+            outside = distance(0, reach);
+        }
+        PassOutput inside = distance(1, reach);
+        PassOutput tube = pass(neon_shape_params(s, alpha(), width(), height()),
+                               outside.bind_group(), inside.bind_group(), width(), height());
+        PassOutput glow;
+        const uint32_t w = width();
+        const uint32_t h = height();
+        replace(std::move(tube));
+        if (neon_glows(s)) {
+            glow = blurred(picture(), 1, s.glow, true);
+        }
+        const float flicker = builders.neon_flicker ? builders.neon_flicker(filter) : 1.0f;
+        replace(pass(neon_lit_params(flicker, s, glow.bind_group() != nullptr, w, h),
+                     glow.bind_group(), nullptr, w, h));
+    }
+
+    void blur(const Filter& filter) {
+        auto direction = text_property(filter.props, "direction");
+        if (direction && (*direction == "line" || *direction == "spin" || *direction == "zoom")) {
+            return;  // the directional kinds are drawn by the layer list's blur passes
+        }
+        const double radius = number_property(filter.props, "radius").value_or(12);
+        if (!(radius >= 0.5)) {
+            return;
+        }
+        replace(blurred(picture(), alpha(), static_cast<float>(std::min(radius, 400.0)), false));
+    }
+
+    void mask(const Filter& filter) {
+        const auto* path = property_if<ValueKind::path>(filter.props, "file");
+        if (path == nullptr || path->text.empty()) {
+            return;  // no mask chosen: nothing to hide by
+        }
+        auto kept = caches.images.find(path->text);
+        if (kept == caches.images.end() || !kept->second.picture.bind_group()) {
+            hide_all(filter, mask_missing_status(path->text), width(), height());
+            return;
+        }
+        kept->second.last_used = caches.frame;
+        const PassOutput& m = kept->second.picture;
+        FilterParams p;
+        if (builders.mask) {
+            p = builders.mask(filter, width(), height(), m.width, m.height, alpha());
+        } else {
+            p = pass_params(7, alpha(), width(), height());
+            p.b = {1, 1, 0, 0};
+            p.c = {1, 1, 1, 1};
+        }
+        replace(pass(p, m.bind_group(), nullptr, width(), height()));
+    }
+
+    void freeze(const Filter& filter) {
+        auto kept = caches.freeze.find(filter.id);
+        if (kept != caches.freeze.end() && kept->second.picture.bind_group()) {
+            kept->second.last_used = caches.frame;
+            replace(kept->second.picture);
+            return;
+        }
+        PassOutput copy = pass(pass_params(1, alpha(), base_width, base_height), nullptr, nullptr,
+                               base_width, base_height);
+        result.frozen.push_back({filter.id, copy});
+        replace(std::move(copy));
+    }
+
+    void ambient(const Filter& filter) {
+        auto state = caches.ambient.find(filter.id);
+        const AmbientState* found = nullptr;
+        if (state != caches.ambient.end()) {
+            state->second.last_used = caches.frame;
+            found = &state->second;
+        }
+        replace(pass(ambient_params(filter.props, found, alpha(), width(), height()), nullptr,
+                     nullptr, width(), height()));
+    }
+
+    void shader_effect(const Filter& filter) {
+        if (!builders.shader_effect) {
+            return;
+        }
+        auto out = builders.shader_effect(filter, picture(), base_width, base_height, alpha());
+        if (out && out->bind_group()) {
+            replace(std::move(*out));
+        }
+    }
+
+    void plain(const Filter& filter) {
+        if (!builders.plain) {
+            return;
+        }
+        auto params = builders.plain(filter, base_width, base_height, alpha());
+        if (!params) {
+            return;
+        }
+        if (filter.type_id == "tandra.filter.scroll") {
+            const ScrollSize size = scroll_output_size(filter.props, base_width, base_height);
+            base_width = size.width;
+            base_height = size.height;
+        }
+        replace(pass(*params, nullptr, nullptr, base_width, base_height));
+    }
+
+    void run(const Filter& filter) {
+        switch (filter_handling(filter.type_id, filter.props)) {
+            case FilterHandling::neon:
+                return neon(filter);
+            case FilterHandling::outline:
+                return outline(filter);
+            case FilterHandling::inner_halo:
+                return halo(filter, true);
+            case FilterHandling::outer_halo:
+                return halo(filter, false);
+            case FilterHandling::blur:
+                return blur(filter);
+            case FilterHandling::mask:
+                return mask(filter);
+            case FilterHandling::shader_effect:
+                return shader_effect(filter);
+            case FilterHandling::freeze:
+                return freeze(filter);
+            case FilterHandling::ambient:
+                return ambient(filter);
+            case FilterHandling::background_removal:
+                // No segmentation network ships, so no matte can exist: the person cannot be
+                // told from what is behind them.
+                return hide_all(filter, std::string(no_segmentation_model_status), base_width,
+                                base_height);
+            case FilterHandling::plain:
+                return plain(filter);
+        }
+    }
+};
+
+}  // namespace
+
+FilterChainResult apply_layer_filters(PassRenderer& renderer, WGPUCommandEncoder encoder,
+                                      LayerFilterCaches& caches, std::span<const Filter> filters,
+                                      const LayerFilterInput& input,
+                                      const LayerFilterBuilders& builders) {
+    Chain chain{renderer, encoder, caches, input, builders, {}, input.width, input.height};
+    for (const Filter& filter : filters) {
+        if (filter.enabled) {
+            chain.run(filter);
+        }
+    }
+    return std::move(chain.result);
+}
+
+void keep_frozen_frames(LayerFilterCaches& caches, std::vector<FrozenFrame> frozen) {
+    for (FrozenFrame& f : frozen) {
+        caches.freeze[f.filter] = {std::move(f.picture), caches.frame};
+    }
+}
+
+}  // namespace tandra::render
