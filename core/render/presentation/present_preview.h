@@ -14,6 +14,7 @@
 #include "base/uuid.h"
 #include "gpu/device.h"
 #include "render/conversions/bgrx_pass.h"
+#include "render/frames/composed_frame.h"
 #include "render/frames/frame_road.h"
 #include "render/gpu_faults/fault_gate.h"
 #include "render/presentation/present_surface.h"
@@ -22,12 +23,6 @@
 namespace tandra::render {
 
 inline constexpr std::string_view preview_present_stage = "preview present";
-
-// A composed frame: the encoder it was drawn with (not yet finished) and its picture.
-struct ComposedFrame {
-    gpu::Owned<WGPUCommandEncoder> encoder;
-    GpuPicture picture;
-};
 
 // What the target id and frame time compose to, at width x height.
 using ComposeTarget = std::function<RenderResult<ComposedFrame>(

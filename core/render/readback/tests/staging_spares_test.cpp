@@ -47,6 +47,7 @@ TEST(StagingSpares, StagingSizesPadRowsTo256BytesInSixtyFourBits) {
     };
     const Case cases[] = {
         {1001, 10, 4, StagingSize{4004, 4096, 40960}},
+        {1921, 2, 4, StagingSize{7684, 7936, 15872}},
         {64, 3, 4, StagingSize{256, 256, 768}},
         {0, 5, 4, StagingSize{0, 0, 0}},
         {1, 0, 1, StagingSize{1, 256, 0}},
