@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <random>
 
 namespace tandra::render {
 
@@ -57,6 +58,28 @@ std::optional<uint32_t> playlist_index(uint64_t n, uint64_t k, bool loop, bool s
         return i;
     }
     return playlist_order(static_cast<uint32_t>(n), seed, k / n)[i];
+}
+
+uint64_t random_seed() {
+    std::random_device device;
+    return (uint64_t{device()} << 32) ^ device();
+}
+
+uint64_t new_playlist_seed(uint32_t n, bool shuffle, std::optional<uint32_t> avoid,
+                           const std::function<uint64_t()>& random) {
+    uint64_t seed = random();
+    if (!shuffle || n <= 2 || !avoid) {
+        return seed;
+    }
+    for (int tries = 0; tries < 8; ++tries) {
+        if (tries > 0) {
+            seed = random();
+        }
+        if (shuffled_order(n, seed, 0).front() != *avoid) {
+            return seed;
+        }
+    }
+    return random();
 }
 
 }  // namespace tandra::render

@@ -5,6 +5,7 @@
 // last third of the cycle before it.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <vector>
 
@@ -18,5 +19,13 @@ std::vector<uint32_t> playlist_order(uint32_t n, uint64_t seed, uint64_t cycle);
 // for a one-item list.
 std::optional<uint32_t> playlist_index(uint64_t n, uint64_t k, bool loop, bool shuffle,
                                        uint64_t seed);
+
+// A fresh unpredictable 64-bit value.
+uint64_t random_seed();
+
+// A seed for a new shuffled run whose order does not open with `avoid` (the item playing), as
+// far as 8 tries find one; without shuffle, or with n <= 2, any fresh seed.
+uint64_t new_playlist_seed(uint32_t n, bool shuffle, std::optional<uint32_t> avoid,
+                           const std::function<uint64_t()>& random = random_seed);
 
 }  // namespace tandra::render
