@@ -47,12 +47,16 @@ double elapsed_ms(StatsClock::time_point start, StatsClock::time_point now) {
 double add_labelled_time(RenderStats& stats, std::string_view stage, std::string_view name,
                          StatsClock::time_point start, StatsClock::time_point now) {
     const double spent = elapsed_ms(start, now);
-    std::string key;
-    key.reserve(stage.size() + 2 + name.size());
+    // The key is made in a buffer kept by the thread: a label seen before costs no allocation.
+    thread_local std::string key;
+    key.clear();
     key.append(stage).append(": ").append(name);
-    double& total = stats.labelled_times_ms[std::move(key)];
-    total += spent;
-    return total;
+    auto found = stats.labelled_times_ms.find(std::string_view(key));
+    if (found == stats.labelled_times_ms.end()) {
+        found = stats.labelled_times_ms.emplace(key, 0.0).first;
+    }
+    found->second += spent;
+    return found->second;
 }
 
 void record_page_intake(RenderStats& stats, const Uuid& source, std::string_view name,
@@ -73,12 +77,12 @@ void record_source_intake(RenderStats& stats, const Uuid& source, std::string_vi
     }
 }
 
-std::vector<std::pair<std::string, double>> top_entries(
-    std::unordered_map<std::string, double> table, size_t count) {
+std::vector<std::pair<std::string, double>> top_entries(TimeTable table, size_t count) {
     std::vector<std::pair<std::string, double>> entries;
     entries.reserve(table.size());
-    for (auto& [key, value] : table) {
-        entries.emplace_back(key, value);
+    while (!table.empty()) {
+        auto node = table.extract(table.begin());
+        entries.emplace_back(std::move(node.key()), node.mapped());
     }
     std::stable_sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) {
         return std::strong_order(a.second, b.second) == std::strong_ordering::greater;

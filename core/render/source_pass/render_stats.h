@@ -4,6 +4,7 @@
 // pictures and other source pictures. Render thread only.
 
 #include <chrono>
+#include <functional>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -25,10 +26,17 @@ struct PictureAge {
     uint32_t nanoseconds = 0;
 };
 
+// Looked up by any text without making a string first.
+struct TimeLabelHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view text) const { return std::hash<std::string_view>{}(text); }
+};
+using TimeTable = std::unordered_map<std::string, double, TimeLabelHash, std::equal_to<>>;
+
 struct RenderStats {
     StatsClock::time_point period_start{};
-    std::unordered_map<std::string, double> stage_times_ms;     // "preview present", ...
-    std::unordered_map<std::string, double> labelled_times_ms;  // "<stage>: <name>"
+    TimeTable stage_times_ms;     // "preview present", ...
+    TimeTable labelled_times_ms;  // "<stage>: <name>"
     std::unordered_map<Uuid, PageUploadRecord, LiveIdHash> page_intake;
     std::unordered_map<Uuid, ScreenUploadRecord, LiveIdHash> source_intake;
 };
@@ -51,7 +59,6 @@ void record_source_intake(RenderStats& stats, const Uuid& source, std::string_vi
 
 // The `count` largest values, largest first, in the total order of doubles (a positive NaN above
 // infinity, -0 below +0); equal values keep the table's order.
-std::vector<std::pair<std::string, double>> top_entries(
-    std::unordered_map<std::string, double> table, size_t count);
+std::vector<std::pair<std::string, double>> top_entries(TimeTable table, size_t count);
 
 }  // namespace tandra::render

@@ -169,11 +169,12 @@ void update_sources_for_frame(SourcePassState& state, const SourcePassInput& inp
             continue;
         }
         const StatsClock::time_point started = clock();
-        SourceRuntime runtime;
-        if (auto found = state.runtimes.find(id); found != state.runtimes.end()) {
-            runtime = std::move(found->second);
-            state.runtimes.erase(found);
+        // Out of the map while its step runs, and back without a new allocation.
+        auto node = state.runtimes.extract(id);
+        if (node.empty()) {
+            node = state.runtimes.extract(state.runtimes.try_emplace(id).first);
         }
+        SourceRuntime& runtime = node.mapped();
         SourceStepCall call{source_step_for(source->type_id, state.excluded.contains(id),
                                             sharing.contains(id)),
                             *source,
@@ -190,7 +191,7 @@ void update_sources_for_frame(SourcePassState& state, const SourcePassInput& inp
         if (!runtime.live.picture) {
             runtime.shared_frame.reset();
         }
-        state.runtimes.insert_or_assign(id, std::move(runtime));
+        state.runtimes.insert(std::move(node));
         add_labelled_time(state.stats, "live", source->name, started, clock());
     }
 }

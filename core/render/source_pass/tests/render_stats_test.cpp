@@ -79,7 +79,7 @@ TEST(RenderStats, AMaximumThatIsNotANumberTakesTheNextValue) {
 TEST(RenderStats, TopEntriesRankByTheTotalOrderOfDoubles) {
     const double nan = std::numeric_limits<double>::quiet_NaN();
     struct Case {
-        std::unordered_map<std::string, double> table;
+        TimeTable table;
         size_t count;
         std::vector<std::string> expected;
     };
