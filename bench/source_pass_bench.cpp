@@ -47,6 +47,7 @@ Collection collection(size_t count) {
 void BM_SourcePass(benchmark::State& state) {
     const Collection c = collection(static_cast<size_t>(state.range(0)));
     SourcePassState pass;
+    LiveRecords live;
     SourcePassServices services;
     services.find_visible_sources = [&](const Uuid&, int64_t) {
         return VisibleSourceSets{c.program, {}};
@@ -55,7 +56,7 @@ void BM_SourcePass(benchmark::State& state) {
     services.run_kind_step = [](SourceStepCall& call) { benchmark::DoNotOptimize(&call.runtime); };
     int64_t now = 0;
     for (auto _ : state) {
-        update_sources_for_frame(pass, c.input, services, Uuid{}, now += 16, false);
+        update_sources_for_frame(pass, live, c.input, services, Uuid{}, now += 16, false);
     }
     state.SetItemsProcessed(state.iterations() * state.range(0));
 }

@@ -1,7 +1,9 @@
 #pragma once
 // What the renderer keeps between frames for one live source in use (a receiver, capture, web
-// page, media player, chat overlay or plug-in instance): its picture and status, shared with the
-// rest of the renderer through the live record, and one optional part per kind of source.
+// page, media player, chat overlay or plug-in instance): one optional part per kind of source.
+// Its picture, alpha mode and status text are the renderer's live record of the same id (the
+// picture stores' `live` map), which the layer drawing reads; the two are made and dropped
+// together by the source pass.
 
 #include <cstdint>
 #include <memory>
@@ -12,7 +14,6 @@
 
 #include "base/uuid.h"
 #include "render/live/live_queries.h"
-#include "render/live/live_record.h"
 
 namespace tandra::render {
 
@@ -41,11 +42,8 @@ struct MediaRuntimePart {
 };
 
 struct SourceRuntime {
-    // Status text, the picture on the card with its size and alpha mode (0 straight,
-    // 1 premultiplied, 2 opaque).
-    LiveRecord live;
     // Another source's newest frame this one shows (a camera sharing a device, a page's shared
-    // texture); only meaningful while the runtime has a picture.
+    // texture); only meaningful while the source's live record has a picture.
     std::shared_ptr<const void> shared_frame;
     bool no_alpha = false;  // the receiver's pictures carry no alpha
     std::unique_ptr<SourceKindPart> ndi;

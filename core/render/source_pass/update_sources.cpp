@@ -78,9 +78,9 @@ int64_t unix_ms_from_file_time(uint64_t ticks) {
     return static_cast<int64_t>(since / 10000000 * 1000 + since % 10000000 / 10000);
 }
 
-void update_sources_for_frame(SourcePassState& state, const SourcePassInput& input,
-                              const SourcePassServices& services, const Uuid& walk_context,
-                              int64_t now_ms, bool for_stinger) {
+void update_sources_for_frame(SourcePassState& state, LiveRecords& live,
+                              const SourcePassInput& input, const SourcePassServices& services,
+                              const Uuid& walk_context, int64_t now_ms, bool for_stinger) {
     const auto clock = [&] {
         return services.clock ? services.clock() : StatsClock::now();
     };
@@ -95,6 +95,7 @@ void update_sources_for_frame(SourcePassState& state, const SourcePassInput& inp
 
     // Dropping a runtime releases its receivers, captures, pages and players.
     keep_existing(state.runtimes, existing);
+    keep_existing(live, existing);
     keep_existing(state.shown_until, existing);
     keep_existing(state.camera_demand, existing);
     keep_existing(state.source_view_times, existing);
@@ -166,6 +167,7 @@ void update_sources_for_frame(SourcePassState& state, const SourcePassInput& inp
                 services.release_device_session(id);
             }
             state.runtimes.erase(id);
+            live.erase(id);
             continue;
         }
         const StatsClock::time_point started = clock();
@@ -175,10 +177,12 @@ void update_sources_for_frame(SourcePassState& state, const SourcePassInput& inp
             node = state.runtimes.extract(state.runtimes.try_emplace(id).first);
         }
         SourceRuntime& runtime = node.mapped();
+        LiveRecord& record = live[id];
         SourceStepCall call{source_step_for(source->type_id, state.excluded.contains(id),
                                             sharing.contains(id)),
                             *source,
                             runtime,
+                            record,
                             sets,
                             media_events,
                             state,
@@ -186,9 +190,8 @@ void update_sources_for_frame(SourcePassState& state, const SourcePassInput& inp
         if (services.run_kind_step) {
             services.run_kind_step(call);
         }
-        runtime.live.alpha_mode =
-            picture_alpha_mode(runtime.no_alpha, source->alpha, source->type_id);
-        if (!runtime.live.picture) {
+        record.alpha_mode = picture_alpha_mode(runtime.no_alpha, source->alpha, source->type_id);
+        if (!record.picture) {
             runtime.shared_frame.reset();
         }
         state.runtimes.insert(std::move(node));

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "render/live/live_queries.h"
 #include "render/source_pass/source_kinds.h"
 #include "render/source_pass/source_pass_state.h"
 #include "render/source_pass/source_sets.h"
@@ -46,6 +47,7 @@ struct SourceStepCall {
     SourceStep step;
     const PassSource& source;
     SourceRuntime& runtime;
+    LiveRecord& live;  // the picture, its alpha mode and the status text
     const FrameSourceSets& sets;
     const MediaEvents& media_events;
     SourcePassState& state;
@@ -74,9 +76,11 @@ struct SourcePassServices {
     std::function<StatsClock::time_point()> clock;    // steady clock when empty
 };
 
-void update_sources_for_frame(SourcePassState& state, const SourcePassInput& input,
-                              const SourcePassServices& services, const Uuid& walk_context,
-                              int64_t now_ms, bool for_stinger);
+// `live` is the renderer's live records (the picture stores' map): one per runtime, made and
+// dropped with it.
+void update_sources_for_frame(SourcePassState& state, LiveRecords& live,
+                              const SourcePassInput& input, const SourcePassServices& services,
+                              const Uuid& walk_context, int64_t now_ms, bool for_stinger);
 
 // The frame's wall-clock time from the system's 100-ns ticks since 1601: Unix milliseconds, 0
 // for a clock before 1970.

@@ -22,6 +22,7 @@ PassSource source(Uuid id, std::string type_id, std::string name = "S",
 // Services that answer from fixed sets and write down what the pass asked of them.
 struct Fixture {
     SourcePassState state;
+    LiveRecords live;
     SourcePassInput input;
     SourceIdSet program;
     SourceIdSet other_views;
@@ -73,7 +74,7 @@ struct Fixture {
         visited.clear();
         steps.clear();
         released.clear();
-        update_sources_for_frame(state, input, services(), Uuid{}, 1000, for_stinger);
+        update_sources_for_frame(state, live, input, services(), Uuid{}, 1000, for_stinger);
     }
 };
 
@@ -95,6 +96,8 @@ TEST(UpdateSources, ARemovedSourceLosesItsRuntimeAndEveryEntryKeptForIt) {
     f.input.sources = {source(media, "tandra.media")};
     f.run();
     EXPECT_FALSE(f.state.runtimes.contains(cam));
+    EXPECT_FALSE(f.live.contains(cam));
+    EXPECT_TRUE(f.live.contains(media));
     EXPECT_FALSE(f.state.shown_until.contains(cam));
     EXPECT_FALSE(f.state.camera_demand.contains(cam));
     EXPECT_FALSE(f.state.source_view_times.contains(cam));
@@ -136,9 +139,11 @@ TEST(UpdateSources, OnlyLiveSourcesInUseOrReferencedGetARuntime) {
         }
         f.state.keep_all_live = c.keep_all;
         f.state.runtimes[id];  // a runtime left from an earlier frame
+        f.live[id].status = "left";
         for (int frame = 0; frame < 2; ++frame) {
             f.run();
             EXPECT_EQ(f.state.runtimes.contains(id), c.runtime) << c.type_id;
+            EXPECT_EQ(f.live.contains(id), c.runtime) << c.type_id;
             EXPECT_EQ(f.released.size() == 1 && f.released[0] == id, !c.runtime) << c.type_id;
             EXPECT_EQ(f.visited.size() == 1, c.runtime) << c.type_id;
         }
@@ -176,14 +181,14 @@ TEST(UpdateSources, ThePictureTakesItsAlphaModeAndLosesASharedFrameWithoutAPictu
         call.runtime.shared_frame = std::make_shared<int>(1);
         if (call.source.id == receiver) {
             call.runtime.no_alpha = true;
-            call.runtime.live.picture.emplace();
+            call.live.picture.emplace();
         }
     };
     f.run();
-    EXPECT_EQ(f.state.runtimes.at(page).live.alpha_mode, 1);
-    EXPECT_EQ(f.state.runtimes.at(media).live.alpha_mode, 0);
-    EXPECT_EQ(f.state.runtimes.at(opaque_page).live.alpha_mode, 2);
-    EXPECT_EQ(f.state.runtimes.at(receiver).live.alpha_mode, 2);
+    EXPECT_EQ(f.live.at(page).alpha_mode, 1);
+    EXPECT_EQ(f.live.at(media).alpha_mode, 0);
+    EXPECT_EQ(f.live.at(opaque_page).alpha_mode, 2);
+    EXPECT_EQ(f.live.at(receiver).alpha_mode, 2);
     EXPECT_EQ(f.state.runtimes.at(page).shared_frame, nullptr);
     EXPECT_NE(f.state.runtimes.at(receiver).shared_frame, nullptr);
 }
@@ -252,7 +257,7 @@ TEST(UpdateSources, OwnersOnProgramAndScenesBringTheirReferencedSourcesIn) {
         }
         return out;
     };
-    update_sources_for_frame(f.state, f.input, services, Uuid{}, 0, false);
+    update_sources_for_frame(f.state, f.live, f.input, services, Uuid{}, 0, false);
     EXPECT_TRUE(f.state.runtimes.contains(referred));
     EXPECT_TRUE(f.state.runtimes.contains(in_scene));
     EXPECT_FALSE(f.state.runtimes.contains(only_hidden_refers));

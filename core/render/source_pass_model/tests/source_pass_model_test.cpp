@@ -46,13 +46,16 @@ TEST(SourcePassModel, TheSourcesOfScenesAreUsedAndTheOthersAreNot) {
 
     // The pass keeps a runtime only for the used camera, and lets the other's device go.
     SourcePassState pass;
+    LiveRecords live;
     std::vector<Uuid> released;
     SourcePassServices services;
     services.used_source_ids = [&] { return used_sources_of(state); };
     services.release_device_session = [&](const Uuid& id) { released.push_back(id); };
-    update_sources_for_frame(pass, source_pass_input(state), services, Uuid{}, 0, false);
+    update_sources_for_frame(pass, live, source_pass_input(state), services, Uuid{}, 0, false);
     EXPECT_TRUE(pass.runtimes.contains(shown));
     EXPECT_FALSE(pass.runtimes.contains(loose));
+    EXPECT_TRUE(live.contains(shown));
+    EXPECT_FALSE(live.contains(loose));
     EXPECT_EQ(released, std::vector<Uuid>{loose});
 }
 
