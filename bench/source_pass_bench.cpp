@@ -18,8 +18,8 @@ using namespace tandra::render;
 
 struct Collection {
     SourcePassInput input;
-    SourceIdSet used;
-    SourceIdSet program;
+    SourceIds used;
+    SourceIds program;
 };
 
 Collection collection(size_t count) {

@@ -18,7 +18,7 @@
 
 namespace tandra::render {
 
-using SourceIdSet = std::unordered_set<Uuid, LiveIdHash>;
+using SourceIds = std::unordered_set<Uuid, LiveIdHash>;
 using MonotonicInstant = std::chrono::steady_clock::time_point;
 
 enum class MediaCommandKind : uint8_t {
@@ -53,7 +53,7 @@ struct CameraDemand {
 };
 
 // When another part of the renderer last asked for a capture's picture, and when one came.
-struct CaptureRequest {
+struct CapturePictureRequest {
     std::optional<MonotonicInstant> requested;
     std::optional<MonotonicInstant> delivered;
 };
@@ -64,13 +64,13 @@ struct SourcePassState {
     std::vector<Uuid> program_list;  // the program set of the last frame
 
     // Set by the renderer's owner between frames.
-    SourceIdSet externally_shown;
-    SourceIdSet kept_live;
+    SourceIds externally_shown;
+    SourceIds kept_live;
     bool keep_all_live = false;
-    SourceIdSet play_anyway;
-    SourceIdSet prepare;
-    SourceIdSet watched;
-    SourceIdSet excluded;
+    SourceIds play_anyway;
+    SourceIds prepare;
+    SourceIds watched;
+    SourceIds excluded;
     bool run_all = false;
     std::vector<Uuid> extra_views;
     bool no_refresh = false;
@@ -78,7 +78,7 @@ struct SourcePassState {
     std::unordered_map<Uuid, MonotonicInstant, LiveIdHash> shown_until;
     std::unordered_map<Uuid, MonotonicInstant, LiveIdHash> source_view_times;
     std::unordered_map<Uuid, CameraDemand, LiveIdHash> camera_demand;
-    std::unordered_map<Uuid, CaptureRequest, LiveIdHash> capture_requests;
+    std::unordered_map<Uuid, CapturePictureRequest, LiveIdHash> capture_requests;
     // Media files the file watcher saw change; taken by every frame.
     std::unordered_set<std::string> changed_files;
     // Media commands sent by other threads; a channel without senders counts as empty.

@@ -7,11 +7,11 @@ bool source_shown(const FrameSourceSets& sets, const Uuid& source) {
            sets.referenced.contains(source) || sets.kept_live.contains(source);
 }
 
-SourceIdSet referenced_sources(const SourceIdSet& externally_shown,
+SourceIds referenced_sources(const SourceIds& externally_shown,
                                const std::vector<ReferencedList>& lists,
-                               const SourceIdSet& program, const SourceIdSet& scene_ids,
-                               const std::function<SourceIdSet(const std::vector<Uuid>&)>& expand) {
-    SourceIdSet referenced = externally_shown;
+                               const SourceIds& program, const SourceIds& scene_ids,
+                               const std::function<SourceIds(const std::vector<Uuid>&)>& expand) {
+    SourceIds referenced = externally_shown;
     for (const auto& [owner, referred] : lists) {
         if (!program.contains(owner) && !scene_ids.contains(owner)) {
             continue;
@@ -25,9 +25,9 @@ SourceIdSet referenced_sources(const SourceIdSet& externally_shown,
     return referenced;
 }
 
-SourceIdSet kept_live_sources(const SourceIdSet& kept_live, bool keep_all_live,
+SourceIds kept_live_sources(const SourceIds& kept_live, bool keep_all_live,
                               const std::vector<Uuid>& all_sources) {
-    SourceIdSet kept = kept_live;
+    SourceIds kept = kept_live;
     if (keep_all_live) {
         kept.insert(all_sources.begin(), all_sources.end());
     }

@@ -12,12 +12,12 @@
 namespace tandra::render {
 
 struct FrameSourceSets {
-    SourceIdSet program;
-    SourceIdSet other_views;  // without the program's sources
-    SourceIdSet transition;   // only for a stinger frame
-    SourceIdSet referenced;
-    SourceIdSet kept_live;
-    SourceIdSet used;
+    SourceIds program;
+    SourceIds other_views;  // without the program's sources
+    SourceIds transition;   // only for a stinger frame
+    SourceIds referenced;
+    SourceIds kept_live;
+    SourceIds used;
 };
 
 using ReferencedList = std::pair<Uuid, std::vector<Uuid>>;  // owner, the nodes it refers to
@@ -27,12 +27,12 @@ bool source_shown(const FrameSourceSets& sets, const Uuid& source);
 
 // The externally shown set plus what owners on program, or scenes, refer to; `expand` replaces
 // scene ids by the sources those scenes hold.
-SourceIdSet referenced_sources(const SourceIdSet& externally_shown,
+SourceIds referenced_sources(const SourceIds& externally_shown,
                                const std::vector<ReferencedList>& lists,
-                               const SourceIdSet& program, const SourceIdSet& scene_ids,
-                               const std::function<SourceIdSet(const std::vector<Uuid>&)>& expand);
+                               const SourceIds& program, const SourceIds& scene_ids,
+                               const std::function<SourceIds(const std::vector<Uuid>&)>& expand);
 
-SourceIdSet kept_live_sources(const SourceIdSet& kept_live, bool keep_all_live,
+SourceIds kept_live_sources(const SourceIds& kept_live, bool keep_all_live,
                               const std::vector<Uuid>& all_sources);
 
 }  // namespace tandra::render

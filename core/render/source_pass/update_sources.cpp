@@ -12,7 +12,7 @@ namespace tandra::render {
 namespace {
 
 template <typename Map>
-void keep_existing(Map& map, const SourceIdSet& existing) {
+void keep_existing(Map& map, const SourceIds& existing) {
     std::erase_if(map, [&](const auto& entry) { return !existing.contains(entry.first); });
 }
 
@@ -85,7 +85,7 @@ void update_sources_for_frame(SourcePassState& state, LiveRecords& live,
         return services.clock ? services.clock() : StatsClock::now();
     };
     state.frame_counter += 1;
-    SourceIdSet existing;
+    SourceIds existing;
     std::vector<Uuid> all_ids;
     all_ids.reserve(input.sources.size());
     for (const PassSource& source : input.sources) {
@@ -124,7 +124,7 @@ void update_sources_for_frame(SourcePassState& state, LiveRecords& live,
         }
     }
     if (services.prepare_clip_walls) {
-        SourceIdSet drawn = sets.program;
+        SourceIds drawn = sets.program;
         drawn.insert(sets.other_views.begin(), sets.other_views.end());
         drawn.insert(sets.transition.begin(), sets.transition.end());
         services.prepare_clip_walls(drawn, now_ms);
@@ -148,8 +148,8 @@ void update_sources_for_frame(SourcePassState& state, LiveRecords& live,
     }
     sets.used.insert(sets.kept_live.begin(), sets.kept_live.end());
 
-    const SourceIdSet sharing =
-        services.camera_ownership ? services.camera_ownership(sets, state) : SourceIdSet{};
+    const SourceIds sharing =
+        services.camera_ownership ? services.camera_ownership(sets, state) : SourceIds{};
 
     std::vector<const PassSource*> order;
     order.reserve(input.sources.size());

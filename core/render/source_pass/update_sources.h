@@ -32,12 +32,12 @@ struct PassSource {
 
 struct SourcePassInput {
     std::vector<PassSource> sources;  // in any order; walked in the byte order of their ids
-    SourceIdSet scene_ids;
+    SourceIds scene_ids;
 };
 
 struct VisibleSourceSets {
-    SourceIdSet program;
-    SourceIdSet other_views;
+    SourceIds program;
+    SourceIds other_views;
 };
 
 using MediaEvents = std::unordered_map<Uuid, std::vector<MediaCommand>, LiveIdHash>;
@@ -58,18 +58,18 @@ struct SourcePassServices {
     // The sources the frame's program view draws, and those only the other views draw.
     std::function<VisibleSourceSets(const Uuid& walk_context, int64_t now_ms)> find_visible_sources;
     // What the main canvas's program scene draws at the current wall-clock time.
-    std::function<SourceIdSet(const Uuid& walk_context)> capture_frame_now;
-    std::function<void(const SourceIdSet& sources, int64_t now_ms)> prepare_clip_walls;
+    std::function<SourceIds(const Uuid& walk_context)> capture_frame_now;
+    std::function<void(const SourceIds& sources, int64_t now_ms)> prepare_clip_walls;
     std::function<std::vector<ReferencedList>()> referenced_source_lists;
-    std::function<SourceIdSet(const std::vector<Uuid>&)> expand_scene_ids;
-    std::function<SourceIdSet()> used_source_ids;
+    std::function<SourceIds(const std::vector<Uuid>&)> expand_scene_ids;
+    std::function<SourceIds()> used_source_ids;
     std::function<void(const Uuid& source)> release_device_session;
-    std::function<void(const SourceIdSet& existing)> prune_media_registry;
+    std::function<void(const SourceIds& existing)> prune_media_registry;
     // Opens the item again from its start in the background, replacing an open under way.
     std::function<void(const PassSource& source, SourceRuntime& runtime, uint32_t item)>
         reopen_media_item;
     // Decides the device owners among the used cameras; gives the cameras that share another's.
-    std::function<SourceIdSet(const FrameSourceSets& sets, SourcePassState& state)>
+    std::function<SourceIds(const FrameSourceSets& sets, SourcePassState& state)>
         camera_ownership;
     std::function<void(SourceStepCall& call)> run_kind_step;
     std::function<void(std::string_view line)> log;  // standard error when empty

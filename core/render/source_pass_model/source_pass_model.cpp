@@ -22,9 +22,9 @@ SourcePassInput source_pass_input(const ModelState& state) {
     return input;
 }
 
-SourceIdSet used_sources_of(const ModelState& state) {
+SourceIds used_sources_of(const ModelState& state) {
     const std::set<Uuid> used = used_source_ids(state);
-    return SourceIdSet(used.begin(), used.end());
+    return SourceIds(used.begin(), used.end());
 }
 
 }  // namespace tandra::render

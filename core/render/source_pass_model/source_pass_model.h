@@ -10,6 +10,6 @@ namespace tandra::render {
 SourcePassInput source_pass_input(const ModelState& state);
 
 // The ids every scene uses, nested scenes and node references followed.
-SourceIdSet used_sources_of(const ModelState& state);
+SourceIds used_sources_of(const ModelState& state);
 
 }  // namespace tandra::render

@@ -24,18 +24,18 @@ struct Fixture {
     SourcePassState state;
     LiveRecords live;
     SourcePassInput input;
-    SourceIdSet program;
-    SourceIdSet other_views;
-    SourceIdSet used;
-    SourceIdSet on_air_now;
+    SourceIds program;
+    SourceIds other_views;
+    SourceIds used;
+    SourceIds on_air_now;
     std::vector<ReferencedList> referenced;
     std::vector<Uuid> released;
     std::vector<Uuid> visited;
     std::vector<SourceStep> steps;
     std::vector<std::string> lines;
     std::vector<std::pair<Uuid, uint32_t>> reopened;
-    std::optional<SourceIdSet> clip_wall_sources;
-    std::optional<SourceIdSet> transition;
+    std::optional<SourceIds> clip_wall_sources;
+    std::optional<SourceIds> transition;
     std::map<Uuid, std::vector<MediaCommand>> events;
     std::function<void(SourceStepCall&)> step;
 
@@ -45,7 +45,7 @@ struct Fixture {
             return VisibleSourceSets{program, other_views};
         };
         s.capture_frame_now = [this](const Uuid&) { return on_air_now; };
-        s.prepare_clip_walls = [this](const SourceIdSet& sources, int64_t) {
+        s.prepare_clip_walls = [this](const SourceIds& sources, int64_t) {
             clip_wall_sources = sources;
         };
         s.referenced_source_lists = [this] { return referenced; };
@@ -90,7 +90,7 @@ TEST(UpdateSources, ARemovedSourceLosesItsRuntimeAndEveryEntryKeptForIt) {
     f.state.shown_until[cam] = now;
     f.state.camera_demand[cam] = CameraDemand{1, now};
     f.state.source_view_times[cam] = now;
-    f.state.capture_requests[cam] = CaptureRequest{now, now};
+    f.state.capture_requests[cam] = CapturePictureRequest{now, now};
     f.state.shown_until[media] = now;
 
     f.input.sources = {source(media, "tandra.media")};
@@ -200,7 +200,7 @@ TEST(UpdateSources, AStingerFrameTakesItsTransitionSetFromTheViewsOrTheProgramWa
     struct Case {
         bool for_stinger;
         bool extra_views;
-        SourceIdSet expected;
+        SourceIds expected;
     };
     const Case cases[] = {
         {true, false, {on_program, on_other}},
@@ -220,7 +220,7 @@ TEST(UpdateSources, AStingerFrameTakesItsTransitionSetFromTheViewsOrTheProgramWa
         }
         f.run(c.for_stinger);
         EXPECT_EQ(f.transition, c.expected);
-        SourceIdSet walls = c.expected;
+        SourceIds walls = c.expected;
         walls.insert(on_program);
         walls.insert(on_other);
         EXPECT_EQ(f.clip_wall_sources, walls);
@@ -247,7 +247,7 @@ TEST(UpdateSources, OwnersOnProgramAndScenesBringTheirReferencedSourcesIn) {
                     {scene, {scene}}};
     SourcePassServices services = f.services();
     services.expand_scene_ids = [&](const std::vector<Uuid>& ids) {
-        SourceIdSet out;
+        SourceIds out;
         for (const Uuid& id : ids) {
             if (id == scene) {
                 out.insert(in_scene);

@@ -40,7 +40,7 @@ TEST(SourcePassModel, TheSourcesOfScenesAreUsedAndTheOthersAreNot) {
     const Uuid shown = add_source(state, "Cam", "tandra.camera");
     const Uuid loose = add_source(state, "Spare", "tandra.camera");
     add_layer(state, scene, ItemContent{item_contents::Source{shown}});
-    const SourceIdSet used = used_sources_of(state);
+    const SourceIds used = used_sources_of(state);
     EXPECT_TRUE(used.contains(shown));
     EXPECT_FALSE(used.contains(loose));
 
