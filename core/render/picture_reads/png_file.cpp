@@ -48,7 +48,8 @@ std::optional<std::vector<uint8_t>> file_bytes(const std::string& path) {
                                 std::istreambuf_iterator<char>());
 }
 
-// The chunks in file order up to IEND; none when one runs past the end of the file.
+// The chunks in file order up to IEND; none when it isn't a PNG. A file cut short gives the whole
+// chunks before the cut, so frames before it can still be read and those after it are missing.
 std::optional<std::vector<Chunk>> split_chunks(const std::vector<uint8_t>& bytes) {
     if (!png_signature(bytes.data(), bytes.size())) {
         return std::nullopt;
@@ -57,11 +58,11 @@ std::optional<std::vector<Chunk>> split_chunks(const std::vector<uint8_t>& bytes
     size_t pos = png_head.size();
     while (pos < bytes.size()) {
         if (bytes.size() - pos < 12) {
-            return std::nullopt;
+            break;
         }
         const uint32_t size = be32(&bytes[pos]);
         if (size > longest_chunk || bytes.size() - pos - 12 < size) {
-            return std::nullopt;
+            break;
         }
         const Chunk chunk{{reinterpret_cast<const char*>(&bytes[pos + 4]), 4}, &bytes[pos + 8], size};
         chunks.push_back(chunk);
@@ -338,7 +339,7 @@ Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_si
     }
     const std::optional<std::vector<Chunk>> chunks = split_chunks(*bytes);
     if (!chunks) {
-        return fail("it isn't a whole PNG file");
+        return fail("it isn't a PNG file");
     }
     const Animation animation = TRY(sort_chunks(*chunks));
     if (animation.frames.empty()) {
