@@ -33,24 +33,24 @@ int clamped_taps(double wanted, int least) {
 
 }  // namespace
 
-BlurPlan plan_blur_passes(const BlurSettings& settings, uint32_t width, uint32_t height,
+DirectionalBlurPlan plan_directional_blur(const DirectionalBlurSettings& settings, uint32_t width, uint32_t height,
                           uint32_t out_width, uint32_t out_height, uint32_t alpha_mode,
                           const std::array<float, 4>& inner) {
-    BlurPlan plan;
+    DirectionalBlurPlan plan;
     const float angle = finite_or_zero(settings.angle);
     float radius = std::max(0.0f, finite_or_zero(settings.radius));
     const float fading = (settings.fading_edges & 1) != 0 ? 1.0f : 0.0f;
-    if (settings.kind == BlurKind::plain) {
+    if (settings.kind == DirectionalBlurKind::plain) {
         plan.plain = true;
     } else {
-        float reach = settings.kind == BlurKind::spin
+        float reach = settings.kind == DirectionalBlurKind::spin
                           ? static_cast<float>(std::max(width, height)) * angle * 0.5f
                           : radius;
         uint32_t w = width;
         uint32_t h = height;
         uint32_t read_alpha = alpha_mode;
         for (int made = 0; w > 64 && h > 64 && reach > 16 && made < most_reductions; ++made) {
-            BlurPass pass{BlurPassKind::reduction, {}, w - w / 2, h - h / 2};
+            DirectionalBlurPass pass{DirectionalPassKind::reduction, {}, w - w / 2, h - h / 2};
             pass.params.a = {3, static_cast<float>(read_alpha), inverse(w), inverse(h)};
             pass.params.c = {0, 0, 0, fading};
             pass.params.d = {1, 0, 0, 0};
@@ -67,21 +67,21 @@ BlurPlan plan_blur_passes(const BlurSettings& settings, uint32_t width, uint32_t
         const float sigma = std::max(radius / 2.5f, 0.3f);
         float code = 0, step = 0, d1 = 0, d2 = 0;
         int taps = 1;
-        if (settings.kind == BlurKind::spin) {
+        if (settings.kind == DirectionalBlurKind::spin) {
             code = 1;
             taps = clamped_taps(static_cast<double>(angle) * std::max(w, h) * 0.75, 2);
             d1 = angle;
             d2 = std::max(angle / 2.5f, 0.0001f);
         } else {
-            code = settings.kind == BlurKind::line ? 0 : 2;
+            code = settings.kind == DirectionalBlurKind::line ? 0 : 2;
             taps = clamped_taps(radius, 1);
             step = radius / static_cast<float>(taps);
-            if (settings.kind == BlurKind::line) {
+            if (settings.kind == DirectionalBlurKind::line) {
                 d1 = std::cos(angle);
                 d2 = std::sin(angle);
             }
         }
-        BlurPass blur{BlurPassKind::blur, {}, w, h};
+        DirectionalBlurPass blur{DirectionalPassKind::blur, {}, w, h};
         blur.params.a = {8, static_cast<float>(read_alpha), inverse(w), inverse(h)};
         blur.params.b = {code, step, static_cast<float>(taps), settings.box != 0 ? 1.0f : 0.0f};
         blur.params.c = {settings.centre[0], settings.centre[1], sigma, fading};
@@ -90,7 +90,7 @@ BlurPlan plan_blur_passes(const BlurSettings& settings, uint32_t width, uint32_t
         plan.passes.push_back(blur);
     }
     if (settings.region_mode != 2) {
-        BlurPass mix{BlurPassKind::region_mix, {}, std::max(out_width, 1u),
+        DirectionalBlurPass mix{DirectionalPassKind::region_mix, {}, std::max(out_width, 1u),
                      std::max(out_height, 1u)};
         mix.params.a = {9, static_cast<float>(alpha_mode), inverse(out_width),
                         inverse(out_height)};

@@ -12,10 +12,10 @@
 
 namespace tandra::render {
 
-enum class BlurKind : uint32_t { plain = 0, line = 1, spin = 2, zoom = 3 };
+enum class DirectionalBlurKind : uint32_t { plain = 0, line = 1, spin = 2, zoom = 3 };
 
-struct BlurSettings {
-    BlurKind kind = BlurKind::line;
+struct DirectionalBlurSettings {
+    DirectionalBlurKind kind = DirectionalBlurKind::line;
     float angle = 0;                       // radians
     std::array<float, 4> region{0, 0, 1, 1};  // left, top, right, bottom, texture coordinates
     std::array<float, 2> feather{};        // width, offset
@@ -26,25 +26,25 @@ struct BlurSettings {
     uint8_t box = 0;                       // non-zero: equal weights
 };
 
-enum class BlurPassKind : uint8_t { reduction, blur, region_mix };
+enum class DirectionalPassKind : uint8_t { reduction, blur, region_mix };
 
-struct BlurPass {
-    BlurPassKind kind = BlurPassKind::blur;
+struct DirectionalBlurPass {
+    DirectionalPassKind kind = DirectionalPassKind::blur;
     FilterParams params;
     uint32_t width = 0;  // the pass's target
     uint32_t height = 0;
 };
 
-struct BlurPlan {
+struct DirectionalBlurPlan {
     // Kind plain: the simple blur makes the blurred picture instead of these passes.
     bool plain = false;
-    std::vector<BlurPass> passes;  // in order; a region mix reads the input and the blurred one
+    std::vector<DirectionalBlurPass> passes;  // in order; a region mix reads the input and the blurred one
 };
 
 // `alpha_mode`: how the input stores alpha (0 straight, 1 premultiplied, 2 opaque); every
 // picture made on the way is premultiplied. Sizes, radii and angles that are not numbers count
 // as 0.
-BlurPlan plan_blur_passes(const BlurSettings& settings, uint32_t width, uint32_t height,
+DirectionalBlurPlan plan_directional_blur(const DirectionalBlurSettings& settings, uint32_t width, uint32_t height,
                           uint32_t out_width, uint32_t out_height, uint32_t alpha_mode,
                           const std::array<float, 4>& inner);
 

@@ -57,8 +57,8 @@ void straighten_premultiplied(std::span<uint8_t> rgba) {
     }
 }
 
-PixelSize source_shot_size(const SourceShotSize& in) {
-    PixelSize size = in.live_picture.value_or(in.canvas);
+ShotSize source_shot_size(const SourceShotSize& in) {
+    ShotSize size = in.live_picture.value_or(in.canvas);
     if (!in.live_picture && generated_look(in.type_id) && in.size_property &&
         in.size_property->first > 0 && in.size_property->second > 0) {
         const double height = in.canvas.second;
@@ -74,7 +74,7 @@ PixelSize source_shot_size(const SourceShotSize& in) {
             std::clamp(size.second, smallest_source_side, largest_source_side)};
 }
 
-RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const Shot& shot,
+RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTarget& shot,
                                            const Uuid& program_scene,
                                            const ScreenshotPorts& ports) {
     const ActiveFlag active(screenshot_active);
@@ -82,7 +82,7 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const Shot& 
         return render_failure(RenderError::Kind::Readback,
                               "the captures showing are taken one picture each (render_captures)");
     }
-    const std::optional<PixelSize> canvas = ports.main_canvas ? ports.main_canvas() : std::nullopt;
+    const std::optional<ShotSize> canvas = ports.main_canvas ? ports.main_canvas() : std::nullopt;
     if (!canvas) {
         return render_failure(RenderError::Kind::NoMainCanvas,
                               "the collection has no Main canvas");
@@ -102,7 +102,7 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const Shot& 
             }
             return finished(ports.draw_canvas(shot.target, true, *canvas), ports);
         case ShotKind::source: {
-            const PixelSize size =
+            const ShotSize size =
                 ports.source_size ? ports.source_size(shot.target, *canvas) : *canvas;
             return finished(ports.draw_source(shot.target, size), ports);
         }

@@ -36,13 +36,13 @@ TEST(Screenshots, ASourceIsTakenAtItsOwnSizeWithinSixteenTo16384) {
     struct Case {
         const char* name;
         SourceShotSize in;
-        PixelSize expected;
+        ShotSize expected;
     };
-    auto natural = [](std::optional<PixelSize> own) {
-        return [own](PixelSize) { return own; };
+    auto natural = [](std::optional<ShotSize> own) {
+        return [own](ShotSize) { return own; };
     };
     const Case cases[] = {
-        {"a live picture", {PixelSize{640, 360}, "tandra.capture", {}, {1920, 1080}, {}}, {640, 360}},
+        {"a live picture", {ShotSize{640, 360}, "tandra.capture", {}, {1920, 1080}, {}}, {640, 360}},
         {"a colour source of size (0.5, 0.25)",
          {{}, "tandra.color", std::pair(0.5, 0.25), {1920, 1080}, {}}, {540, 270}},
         {"a size that is not positive", {{}, "tandra.color", std::pair(0.0, 0.25), {1920, 1080}, {}},
@@ -50,7 +50,7 @@ TEST(Screenshots, ASourceIsTakenAtItsOwnSizeWithinSixteenTo16384) {
         {"a size on another kind", {{}, "tandra.text", std::pair(0.5, 0.25), {1920, 1080}, {}},
          {1920, 1080}},
         {"nothing of its own on a tiny canvas", {{}, "tandra.text", {}, {8, 4}, {}}, {16, 16}},
-        {"its own size wins", {{}, "tandra.image", {}, {1920, 1080}, natural(PixelSize{300, 20000})},
+        {"its own size wins", {{}, "tandra.image", {}, {1920, 1080}, natural(ShotSize{300, 20000})},
          {300, 16384}},
         {"a huge size property", {{}, "tandra.aurora", std::pair(1e300, 0.1), {1920, 1080}, {}},
          {16384, 108}},
@@ -70,9 +70,9 @@ struct FakeRenderer {
 
     ScreenshotPorts ports() {
         ScreenshotPorts p;
-        p.main_canvas = [] { return std::optional<PixelSize>({2, 1}); };
+        p.main_canvas = [] { return std::optional<ShotSize>({2, 1}); };
         p.scene_exists = [](const Uuid& id) { return id == Uuid{{7}}; };
-        p.reuse_layer = [this](const Shot&) -> std::optional<RenderResult<Screenshot>> {
+        p.reuse_layer = [this](const ShotTarget&) -> std::optional<RenderResult<Screenshot>> {
             if (!reuse) {
                 return std::nullopt;
             }
@@ -80,21 +80,21 @@ struct FakeRenderer {
             return Screenshot{{64, 64, 64, 128}, 1, 1};
         };
         p.draw_canvas = [this](const Uuid& scene, bool on_air,
-                               PixelSize size) -> RenderResult<Screenshot> {
+                               ShotSize size) -> RenderResult<Screenshot> {
             active_while_drawing = active;
             draws.push_back(fmt_draw(scene, on_air, size));
             return Screenshot{std::vector<uint8_t>(size.first * size.second * 4, 128), size.first,
                               size.second};
         };
-        p.source_size = [](const Uuid&, PixelSize) { return PixelSize{16, 16}; };
-        p.draw_source = [this](const Uuid&, PixelSize size) -> RenderResult<Screenshot> {
+        p.source_size = [](const Uuid&, ShotSize) { return ShotSize{16, 16}; };
+        p.draw_source = [this](const Uuid&, ShotSize size) -> RenderResult<Screenshot> {
             draws.push_back("source " + std::to_string(size.first));
             return render_failure(RenderError::Kind::Readback, "read-back failed");
         };
         p.clear_on_air_scenes = [this] { ++cleared; };
         return p;
     }
-    static std::string fmt_draw(const Uuid& scene, bool on_air, PixelSize size) {
+    static std::string fmt_draw(const Uuid& scene, bool on_air, ShotSize size) {
         return std::to_string(scene.bytes[0]) + (on_air ? " on air " : " ") +
                std::to_string(size.first) + "x" + std::to_string(size.second);
     }
@@ -136,7 +136,7 @@ TEST(Screenshots, EachShotDrawsWhatItNeedsAndTheFlagIsClearedOnEveryWayOut) {
     EXPECT_EQ(reused->pixels, (std::vector<uint8_t>{128, 128, 128, 128}));
 
     ScreenshotPorts no_canvas = r.ports();
-    no_canvas.main_canvas = [] { return std::optional<PixelSize>(); };
+    no_canvas.main_canvas = [] { return std::optional<ShotSize>(); };
     auto none = render_screenshot(r.active, {ShotKind::program, {}}, program, no_canvas);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().kind, RenderError::Kind::NoMainCanvas);
