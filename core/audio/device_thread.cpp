@@ -297,8 +297,12 @@ class DeviceThread {
         if (!format) {
             return format.error().message;
         }
+        if (!can_play(format->sample_format)) {
+            return "unsupported sample format " + std::string(sample_format_name(format->sample_format));
+        }
         RingEnds ends = make_sample_ring(monitor_ring_samples);
-        auto sink = std::make_shared<OutputSink>(format->rate);
+        // Sized here, off the device's thread: the callback never allocates.
+        auto sink = std::make_shared<OutputSink>(format->rate, format->sample_format);
         sink->reader = std::move(ends.reader);
         sink->channels = format->channels;
         sink->counters = shared_->monitor_counters[bus];
@@ -332,6 +336,7 @@ class DeviceThread {
         auto sink = std::make_shared<InputSink>();
         sink->writer = std::move(ends.writer);
         sink->channels = format->channels;
+        sink->format = format->sample_format;
         auto stream = host_->open_input(*found.device, *format, sink);
         if (!stream) {
             report(input, now, SourceStatus::Unavailable, std::move(stream.error().message));
