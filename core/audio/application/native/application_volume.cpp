@@ -3,21 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
-#include "base/unicode.h"
+#include "audio/application/launcher/program_names.h"
 #include "json/write.h"
 
 namespace tandra::audio {
 
 namespace {
-
-std::string_view last_part(std::string_view name) {
-    std::string_view text = trim_white_space(name);
-    const std::size_t slash = text.find_last_of("/\\");
-    if (slash != std::string_view::npos) {
-        text.remove_prefix(slash + 1);
-    }
-    return trim_white_space(text);
-}
 
 std::string number_text(float value) {
     if (std::isnan(value)) {
@@ -90,16 +81,6 @@ ApplicationVolumeReading reading_of(const std::vector<AudioSessionInfo>& session
 }
 
 }  // namespace
-
-std::string application_key(std::string_view name) {
-    std::string key = to_lower(last_part(name));
-    if (key.size() > 3 && key.ends_with(".exe")) {
-        key.resize(key.size() - 4);
-    }
-    return key;
-}
-
-std::string application_display_name(std::string_view name) { return std::string(last_part(name)); }
 
 std::expected<ApplicationVolumeReading, Error> read_application_volume(AudioSessions& system,
                                                                        std::string_view name) {

@@ -46,12 +46,6 @@ struct ApplicationVolumeReading {
     friend bool operator==(const ApplicationVolumeReading&, const ApplicationVolumeReading&) = default;
 };
 
-// The last path part, trimmed and lower-cased, without a ".exe" after more than three bytes:
-// "C:\\Apps\\Foo.EXE ", "foo.exe" and "Foo" all give "foo".
-std::string application_key(std::string_view name);
-// The last path part, trimmed, as written.
-std::string application_display_name(std::string_view name);
-
 std::expected<ApplicationVolumeReading, Error> read_application_volume(AudioSessions& system,
                                                                        std::string_view name);
 // Neither a volume nor a mute reads; otherwise sets and answers a fresh reading.

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <limits>
 
+#include "audio/application/launcher/program_names.h"
+
 namespace tandra::audio {
 namespace {
 
