@@ -14,6 +14,9 @@
 #include <thread>
 
 #include "audio/application/native/application_volume.h"
+#include "audio/application_audio.h"
+#include "audio/audio_engine.h"
+#include "audio/proc_process_list.h"
 #include "audio/application/native/pipewire_graph.h"
 #include "audio/application/native/pipewire_process_capture.h"
 #include "audio/application/native/pipewire_sessions.h"
@@ -65,10 +68,16 @@ void write_steady_wav(const std::string& path, int16_t value, uint32_t seconds) 
 // A playing test application: pw-cat under a name of its own, ended with the test.
 class Player {
   public:
-    Player(const std::string& folder, const std::string& name, int16_t value)
+    // A copy rather than a link makes the program's own path carry the name too.
+    Player(const std::string& folder, const std::string& name, int16_t value, bool copy = false)
         : log_(folder + "/" + name + ".log") {
         const std::string program = folder + "/" + name;
-        std::filesystem::create_symlink("/usr/bin/pw-cat", program);
+        if (copy) {
+            std::filesystem::copy_file("/usr/bin/pw-cat", program);
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        } else {
+            std::filesystem::create_symlink("/usr/bin/pw-cat", program);
+        }
         const std::string sound = folder + "/" + name + ".wav";
         write_steady_wav(sound, value, 60);
         const pid_t parent = getpid();
@@ -234,6 +243,48 @@ TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolum
     ASSERT_TRUE(eventually([&] {
         level = steady_level(reader);
         return level && std::abs(*level - 0.5625f) < 1e-3f;
+    })) << "heard " << (level ? *level : -1.0f);
+}
+
+TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenApplication) {
+    Player low(folder_, "tone-low", 4096, true);
+    Player high(folder_, "tone-high", 16384, true);
+    ASSERT_TRUE(playing(low)) << low.said();
+    ASSERT_TRUE(playing(high)) << high.said();
+
+    ApplicationCaptureSystem system;
+    system.processes = std::make_shared<ProcProcessList>();
+    system.make_starter = [graph = graph_](std::shared_ptr<RingRegistry> rings) {
+        return std::make_unique<PipewireCaptureStarter>(graph, std::move(rings));
+    };
+    auto audio = ApplicationAudio::start(
+        [](std::string name, std::function<void()> body) {
+            return start_named_thread(std::move(name), std::move(body));
+        },
+        system);
+    ASSERT_TRUE(audio) << audio.error().message;
+    ApplicationInputOrder order;
+    order.id = "high-sound";
+    order.name = "High";
+    order.kind = input_kind::Application{{"tone-high", std::nullopt, "Tone High"}};
+    order.generation = 1;
+    (*audio)->set_application_inputs({order});
+
+    RingRegistry& rings = *(*audio)->rings();
+    RingReader reader;
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(rings.mutex);
+        auto found = rings.attachments.find("high-sound");
+        if (found == rings.attachments.end() || !found->second.second.reader.valid()) {
+            return false;
+        }
+        reader = std::move(found->second.second.reader);
+        return true;
+    }));
+    std::optional<float> level;
+    ASSERT_TRUE(eventually([&] {
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.5f) < 1e-3f;
     })) << "heard " << (level ? *level : -1.0f);
 }
 
