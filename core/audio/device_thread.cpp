@@ -14,8 +14,10 @@ namespace tandra::audio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A device that could not be opened is looked for again after this long at the earliest.
-constexpr auto retry_after = std::chrono::seconds(3);
+// Inputs waiting for a device that is not connected look at the device list this often at most,
+// so a device plugged in again is reopened within about a second, not at its back-off.
+constexpr auto device_wait_check_every = std::chrono::seconds(1);
+constexpr uint32_t waiting_for_device = 1;
 
 // The gap report speaks of this long.
 constexpr auto gap_report_every = std::chrono::seconds(60);
@@ -25,7 +27,7 @@ struct OpenInput {
     std::unique_ptr<InputStream> stream;
     std::shared_ptr<InputSink> sink;  // the open stream's failure flag and activity counter
     StallWatch watch;
-    std::optional<Clock::time_point> retry_at;  // set while the device could not be opened
+    std::optional<DeviceRetry> retry;  // set while the device could not be opened
 };
 
 struct Found {
@@ -157,7 +159,7 @@ class DeviceThread {
                 if (text && text->empty()) {
                     input.stream.reset();
                     input.sink.reset();
-                    input.retry_at.reset();
+                    input.retry.reset();
                 }
             }
         }
@@ -247,6 +249,29 @@ class DeviceThread {
         open_pending(Clock::now());
     }
 
+    // Makes the inputs that wait for a device that is not connected due at once when the device
+    // list shows their device again; the list is read at most once a second, and only while
+    // some input waits.
+    void check_waiting_devices(Clock::time_point now) {
+        bool waiting = false;
+        for (auto& [id, input] : inputs_) {
+            waiting |= !input.stream && input.retry && input.retry->state == waiting_for_device &&
+                       input.retry->retry_at > now;
+        }
+        if (!waiting || !host_ ||
+            (device_listed_at_ && now - *device_listed_at_ < device_wait_check_every)) {
+            return;
+        }
+        device_listed_at_ = now;
+        const std::vector<AudioDevice> devices = host_->list_devices();
+        for (auto& [id, input] : inputs_) {
+            if (!input.stream && input.retry && input.retry->state == waiting_for_device &&
+                input.retry->retry_at > now && find_device(devices, input.order).device) {
+                input.retry->retry_at = now;
+            }
+        }
+    }
+
     void open_pending(Clock::time_point now) {
         std::vector<AudioDevice> devices;
         bool listed = false;
@@ -256,9 +281,9 @@ class DeviceThread {
                                  stall_watch_expired(input.watch, now))) {
                 input.stream.reset();
                 input.sink.reset();
-                input.retry_at.reset();
+                input.retry.reset();
             }
-            if (input.stream || (input.retry_at && *input.retry_at > now)) {
+            if (input.stream || (input.retry && input.retry->retry_at > now)) {
                 continue;
             }
             if (!listed) {
@@ -323,7 +348,7 @@ class DeviceThread {
     void open(OpenInput& input, const std::vector<AudioDevice>& devices, Clock::time_point now) {
         Found found = find_device(devices, input.order);
         if (!found.device) {
-            report(input, now, SourceStatus::Waiting, std::move(found.problem));
+            report(input, now, SourceStatus::Waiting, std::move(found.problem), waiting_for_device);
             return;
         }
         auto format = check_device_format(found.device->format);
@@ -346,7 +371,7 @@ class DeviceThread {
         input.watch = new_stall_watch(
             std::shared_ptr<const std::atomic<uint64_t>>(sink, &sink->activity), now);
         input.sink = std::move(sink);
-        input.retry_at.reset();
+        input.retry.reset();
         RingAttachment attachment;
         attachment.reader = std::move(ends.reader);
         attachment.rate = format->rate;
@@ -355,8 +380,13 @@ class DeviceThread {
         attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
     }
 
-    void report(OpenInput& input, Clock::time_point now, SourceStatus status, std::string text) {
-        input.retry_at = now + retry_after;
+    // Backs off 1, 2, 4 and 8 seconds, then every 10 seconds.
+    void report(OpenInput& input, Clock::time_point now, SourceStatus status, std::string text,
+                uint32_t state = 0) {
+        if (!input.retry) {
+            input.retry.emplace();
+        }
+        schedule_retry(*input.retry, now, state);
         RingAttachment attachment;
         attachment.status = status;
         attachment.text = std::move(text);
@@ -375,6 +405,7 @@ class DeviceThread {
     Clock::time_point peaks_taken_at_ = Clock::now();
     RepeatLimiter peak_repeats_;
     uint64_t seen_changes_ = 0;
+    std::optional<Clock::time_point> device_listed_at_;
     std::optional<std::string> default_input_;
     std::optional<std::string> default_output_;
 };
@@ -393,6 +424,7 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
             }
             const auto now = Clock::now();
             thread.watch_defaults(now);
+            thread.check_waiting_devices(now);
             thread.open_pending(now);
             thread.open_outputs(now);
             thread.report_gaps(now);
