@@ -28,6 +28,10 @@ struct OpenInput {
     std::shared_ptr<InputSink> sink;  // the open stream's failure flag and activity counter
     StallWatch watch;
     std::optional<DeviceRetry> retry;  // set while the device could not be opened
+    // The open stream's ring, held back until the device sends its first sound: a device that
+    // opens but never sends is not live.
+    std::optional<RingAttachment> pending;
+    std::string label;  // the opened device's name, for status texts
 };
 
 struct Found {
@@ -277,11 +281,11 @@ class DeviceThread {
         bool listed = false;
         for (auto& [id, input] : inputs_) {
             // A stream whose device left, or whose callback stopped, is opened afresh.
-            if (input.stream && (input.sink->failed.load(std::memory_order_acquire) ||
-                                 stall_watch_expired(input.watch, now))) {
-                input.stream.reset();
-                input.sink.reset();
-                input.retry.reset();
+            if (input.stream) {
+                const bool closed = input.sink->failed.load(std::memory_order_acquire);
+                if (closed || stall_watch_expired(input.watch, now)) {
+                    lose(input, now, closed);
+                }
             }
             if (input.stream || (input.retry && input.retry->retry_at > now)) {
                 continue;
@@ -294,7 +298,44 @@ class DeviceThread {
         }
     }
 
+    // The open inputs whose device sent its first sound go live: what came before is skipped,
+    // and the ring is handed to the mixer.
+    void announce_first_sound() {
+        for (auto& [id, input] : inputs_) {
+            if (!input.stream || !input.pending ||
+                input.sink->activity.load(std::memory_order_acquire) == 0) {
+                continue;
+            }
+            RingAttachment attachment = std::move(*input.pending);
+            input.pending.reset();
+            attachment.reader.consume(attachment.reader.readable());
+            std::lock_guard lock(rings_->mutex);
+            attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+        }
+    }
+
   private:
+    // Closes a stream that broke or fell silent. One that never sent sound waits with the reason;
+    // one that was live reconnects at once.
+    void lose(OpenInput& input, Clock::time_point now, bool closed) {
+        const bool was_live = !input.pending;
+        input.stream.reset();
+        input.sink.reset();
+        input.pending.reset();
+        if (was_live) {
+            input.retry.reset();
+            RingAttachment attachment;
+            attachment.status = SourceStatus::Reconnecting;
+            attachment.text = "reconnecting to the audio system";
+            std::lock_guard lock(rings_->mutex);
+            attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+            return;
+        }
+        report(input, now, SourceStatus::Waiting,
+               "waiting for " + input.label +
+                   (closed ? ": it closed the stream" : ": it's connected but sends no audio"));
+    }
+
     void set_error(uint32_t bus, std::optional<std::string> problem) {
         std::lock_guard lock(errors_->mutex);
         errors_->texts[bus] = std::move(problem);
@@ -372,12 +413,12 @@ class DeviceThread {
             std::shared_ptr<const std::atomic<uint64_t>>(sink, &sink->activity), now);
         input.sink = std::move(sink);
         input.retry.reset();
+        input.label = found.device->name.empty() ? found.device->id : found.device->name;
         RingAttachment attachment;
         attachment.reader = std::move(ends.reader);
         attachment.rate = format->rate;
         attachment.channels = format->channels;
-        std::lock_guard lock(rings_->mutex);
-        attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+        input.pending = std::move(attachment);
     }
 
     // Backs off 1, 2, 4 and 8 seconds, then every 10 seconds.
@@ -425,6 +466,7 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
             const auto now = Clock::now();
             thread.watch_defaults(now);
             thread.check_waiting_devices(now);
+            thread.announce_first_sound();
             thread.open_pending(now);
             thread.open_outputs(now);
             thread.report_gaps(now);
