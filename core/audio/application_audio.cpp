@@ -1,5 +1,8 @@
 #include "audio/application_audio.h"
 
+#include "audio/application/hearing/hearing_registry.h"
+
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <map>
@@ -55,6 +58,11 @@ class CaptureService {
                 next[order.id].generation = order.generation;
             }
         }
+        for (const auto& [id, followed] : followed_) {
+            if (!next.contains(id)) {
+                clear_hearing(id);
+            }
+        }
         followed_ = std::move(next);  // captures no longer wanted stop here
         if (followed_.empty() || !processes_ || !starter_) {
             return;
@@ -69,11 +77,13 @@ class CaptureService {
             if (!entries) {
                 found->second.state.capture.reset();
                 found->second.state.keys.clear();
+                clear_hearing(order.id);
                 report(order, SourceStatus::Unavailable, entries.error().message);
                 continue;
             }
             CaptureUpdate update = update_application_capture(
                 found->second.state, *rule, *entries, {order.id, order.generation}, *starter_);
+            keep_hearing(order, *rule, found->second.state, *entries);
             if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
                 report(order, SourceStatus::Waiting, waiting->text);
             } else if (auto* failed = std::get_if<capture_update::Failed>(&update)) {
@@ -83,6 +93,26 @@ class CaptureService {
     }
 
   private:
+    // A running capture is heard as the first listed process it takes (its file name), else as
+    // its rule's description; a source without one is heard as nothing.
+    static void keep_hearing(const ApplicationInputOrder& order, const ApplicationRule& rule,
+                             const ApplicationCaptureState& state,
+                             const std::vector<ProcessEntry>& entries) {
+        if (!state.capture) {
+            clear_hearing(order.id);
+            return;
+        }
+        for (const ProcessEntry& entry : entries) {
+            if (std::binary_search(state.keys.begin(), state.keys.end(), entry.key)) {
+                const std::string& path = entry.path.empty() ? entry.name : entry.path;
+                const size_t slash = path.find_last_of("/\\");
+                set_hearing(order.id, slash == std::string::npos ? path : path.substr(slash + 1));
+                return;
+            }
+        }
+        set_hearing(order.id, describe_application_rule(rule));
+    }
+
     void report(const ApplicationInputOrder& order, SourceStatus status, std::string text) {
         RingAttachment attachment;
         attachment.status = status;

@@ -5,6 +5,7 @@
 #include <chrono>
 #include <thread>
 
+#include "audio/application/hearing/hearing_registry.h"
 #include "audio/audio_engine.h"
 
 namespace tandra::audio {
@@ -113,6 +114,10 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
         return status && status->first == SourceStatus::Ok;
     }));
     EXPECT_EQ(*given, std::vector<uint64_t>{game.key});
+    EXPECT_EQ(hearing_of("game-sound"), "game");
+    // Dropped from the list, it is heard as nothing.
+    (*audio)->set_application_inputs({});
+    EXPECT_TRUE(eventually([&] { return !hearing_of("game-sound"); }));
 }
 
 }  // namespace

@@ -23,21 +23,15 @@ bool eventually(Done done, std::chrono::milliseconds limit = 3s) {
     return true;
 }
 
-struct Attached {
-    SourceStatus status = SourceStatus::Ok;
-    std::string text;
-    bool has_ring = false;
-};
-
-std::optional<Attached> attached(AudioEngine& engine, const std::string& id) {
-    RingRegistry& rings = *engine.rings();
-    std::lock_guard lock(rings.mutex);
-    auto found = rings.attachments.find(id);
-    if (found == rings.attachments.end()) {
-        return std::nullopt;
+// The source's state and text as the mixer's meters show them.
+std::optional<std::pair<SourceStatus, std::string>> metered(AudioEngine& engine,
+                                                            const std::string& id) {
+    for (const SourceLevels& levels : engine.audio_levels_snapshot()) {
+        if (levels.source == id) {
+            return std::make_pair(levels.state, levels.error.value_or(""));
+        }
     }
-    const RingAttachment& a = found->second.second;
-    return Attached{a.status, a.text, a.reader.valid() || a.status == SourceStatus::Ok};
+    return std::nullopt;
 }
 
 class CaptureAnnouncement : public testing::Test {
@@ -63,8 +57,8 @@ class CaptureAnnouncement : public testing::Test {
         ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
     }
 
-    void sound() {
-        const std::vector<float> block(960, 0.25f);
+    void sound(float value = 0.25f) {
+        const std::vector<float> block(960, value);
         host_->deliver("null:mic", block);
     }
 
@@ -72,39 +66,53 @@ class CaptureAnnouncement : public testing::Test {
     std::unique_ptr<AudioEngine> engine_;
 };
 
-TEST_F(CaptureAnnouncement, ASourceGoesLiveAtItsDevicesFirstSound) {
-    std::this_thread::sleep_for(600ms);  // open, but nothing sent yet
-    EXPECT_FALSE(attached(*engine_, "mic"));
-    sound();
-    EXPECT_TRUE(eventually([&] {
-        auto a = attached(*engine_, "mic");
-        return a && a->status == SourceStatus::Ok;
-    }));
+TEST_F(CaptureAnnouncement, ASourceGoesLiveAtItsDevicesFirstSoundAndSkipsWhatCameBefore) {
+    Receiver<TapBlock> clean = engine_->add_clean_tap("mic", 1000);
+    std::this_thread::sleep_for(300ms);
+    sound(0.25f);  // the first sound: it came before the source was live
+    bool heard_first = false;
+    bool heard_later = false;
+    const auto deadline = std::chrono::steady_clock::now() + 3s;
+    while (!heard_later && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(20ms);
+        sound(0.5f);
+        while (auto block = clean.try_recv()) {
+            heard_first |= (*block->samples)[0] == 0.25f;
+            heard_later |= (*block->samples)[0] == 0.5f;
+        }
+    }
+    EXPECT_TRUE(heard_later);
+    EXPECT_FALSE(heard_first);
+    EXPECT_EQ(metered(*engine_, "mic"), std::make_pair(SourceStatus::Ok, std::string()));
 }
 
 TEST_F(CaptureAnnouncement, ADeviceThatNeverSendsSoundWaitsWithTheReason) {
-    ASSERT_TRUE(eventually([&] { return attached(*engine_, "mic").has_value(); }, 5s));
-    const Attached a = *attached(*engine_, "mic");
-    EXPECT_EQ(a.status, SourceStatus::Waiting);
-    EXPECT_EQ(a.text, "waiting for Desk Mic: it's connected but sends no audio");
+    EXPECT_TRUE(eventually(
+        [&] {
+            return metered(*engine_, "mic") ==
+                   std::make_pair(SourceStatus::Waiting,
+                                  std::string("waiting for Desk Mic: it's connected but sends no audio"));
+        },
+        6s));
 }
 
 TEST_F(CaptureAnnouncement, ALiveSourceWhoseDeviceFellSilentReconnects) {
-    sound();
-    ASSERT_TRUE(eventually([&] { return attached(*engine_, "mic").has_value(); }));
-    ASSERT_TRUE(eventually(
-        [&] {
-            auto a = attached(*engine_, "mic");
-            return a && a->status == SourceStatus::Reconnecting;
-        },
-        5s));
-    EXPECT_EQ(attached(*engine_, "mic")->text, "reconnecting to the audio system");
-    // Reopened at once, and live again at its first sound.
-    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
     ASSERT_TRUE(eventually([&] {
         sound();
-        auto a = attached(*engine_, "mic");
-        return a && a->status == SourceStatus::Ok;
+        return metered(*engine_, "mic") == std::make_pair(SourceStatus::Ok, std::string());
+    }));
+    EXPECT_TRUE(eventually(
+        [&] {
+            return metered(*engine_, "mic") ==
+                   std::make_pair(SourceStatus::Reconnecting,
+                                  std::string("reconnecting to the audio system"));
+        },
+        6s));
+    // Reopened at once, and live again at its first sound.
+    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }));
+    EXPECT_TRUE(eventually([&] {
+        sound();
+        return metered(*engine_, "mic") == std::make_pair(SourceStatus::Ok, std::string());
     }));
 }
 
