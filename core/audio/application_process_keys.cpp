@@ -61,7 +61,8 @@ bool below_any(const ProcessTree& tree, const ProcessEntry& entry, const std::se
     return false;
 }
 
-std::vector<ApplicationIdentity> resolved_identities(const std::vector<ApplicationIdentity>& identities) {
+std::vector<ApplicationIdentity> resolved_identities(
+    const std::vector<ApplicationIdentity>& identities) {
     std::vector<ApplicationIdentity> resolved;
     resolved.reserve(identities.size());
     for (const ApplicationIdentity& identity : identities) {
@@ -79,7 +80,8 @@ ApplicationIdentity resolve_shortcut_identity(const ApplicationIdentity& identit
         return identity;
     }
     const std::string shortcut(trim_white_space(identity.executable));
-    if (std::optional<ShortcutTarget> target = lookup ? lookup(shortcut) : shortcut_target(shortcut)) {
+    if (std::optional<ShortcutTarget> target =
+            lookup ? lookup(shortcut) : shortcut_target(shortcut)) {
         std::string executable = target->executable.value_or(std::string());
         if (executable.size() >= 4) {
             std::string ending = executable.substr(executable.size() - 4);

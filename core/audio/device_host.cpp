@@ -53,7 +53,8 @@ namespace {
 // Raises the shared peak to `loudest`, never lowering it.
 void raise_peak(std::atomic<float>& peak, float loudest) {
     float held = peak.load(std::memory_order_relaxed);
-    while (loudest > held && !peak.compare_exchange_weak(held, loudest, std::memory_order_relaxed)) {
+    while (loudest > held &&
+           !peak.compare_exchange_weak(held, loudest, std::memory_order_relaxed)) {
     }
 }
 

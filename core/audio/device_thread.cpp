@@ -310,7 +310,8 @@ class DeviceThread {
             input.pending.reset();
             attachment.reader.consume(attachment.reader.readable());
             std::lock_guard lock(rings_->mutex);
-            attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+            attach_input_ring(*rings_, input.order.id, input.order.generation,
+                              std::move(attachment));
         }
     }
 
@@ -328,7 +329,8 @@ class DeviceThread {
             attachment.status = SourceStatus::Reconnecting;
             attachment.text = "reconnecting to the audio system";
             std::lock_guard lock(rings_->mutex);
-            attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+            attach_input_ring(*rings_, input.order.id, input.order.generation,
+                              std::move(attachment));
             return;
         }
         report(input, now, SourceStatus::Waiting,
@@ -364,7 +366,8 @@ class DeviceThread {
             return format.error().message;
         }
         if (!can_play(format->sample_format)) {
-            return "unsupported sample format " + std::string(sample_format_name(format->sample_format));
+            return "unsupported sample format " +
+                   std::string(sample_format_name(format->sample_format));
         }
         RingEnds ends = make_sample_ring(monitor_ring_samples);
         // Sized here, off the device's thread: the callback never allocates.

@@ -29,7 +29,15 @@ std::string node_name(const PipewireNode& node) {
     return it == node.properties.end() ? std::string() : it->second;
 }
 
-// The daemon converts to whatever a stream asks for; the engine asks for the device format's.
+// The daemon converts to whatever a stream asks for, but for unsigned 16-bit samples, which it
+// accepts and then never plays or records.
+bool daemon_converts(SampleFormat format) { return format != SampleFormat::U16; }
+
+std::string unsupported_format(SampleFormat format) {
+    return "unsupported sample format " + std::string(sample_format_name(format));
+}
+
+// The engine asks for the device format's samples.
 spa_audio_format spa_format(SampleFormat format) {
     switch (format) {
         case SampleFormat::S8:
@@ -290,6 +298,9 @@ class PipewireHost final : public DeviceHost {
     std::expected<std::unique_ptr<InputStream>, Error> open_input(
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<InputSink> sink) override {
+        if (!daemon_converts(format.sample_format)) {
+            return fail(unsupported_format(format.sample_format));
+        }
         std::string target = endpoint(device.id);
         const bool monitor = target.ends_with(monitor_suffix);
         if (monitor) {
@@ -314,6 +325,9 @@ class PipewireHost final : public DeviceHost {
     std::expected<std::unique_ptr<OutputStream>, Error> open_output(
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<OutputSink> sink) override {
+        if (!daemon_converts(format.sample_format)) {
+            return fail(unsupported_format(format.sample_format));
+        }
         const std::string target = endpoint(device.id);
         const std::shared_ptr<PipewireConnection> connection = current();
         auto node = find_node(*connection, target);

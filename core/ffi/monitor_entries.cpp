@@ -3,9 +3,9 @@
 
 #include <array>
 #include <cmath>
-#include <mutex>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -58,7 +58,9 @@ bool update_bus(TandraCore* core, uint32_t bus, DeviceChange change, const char*
     return true;
 }
 
-bool readable_text(const char* text) { return text != nullptr && is_valid_utf8(text); }
+bool readable_text(const char* text) {
+    return text != nullptr && is_valid_utf8(text);
+}
 
 }  // namespace
 

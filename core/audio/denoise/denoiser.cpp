@@ -37,7 +37,8 @@ void Denoiser::process(std::span<float, denoise_frame> frame) {
     std::array<spx_int16_t, denoise_frame> samples;
     for (std::size_t i = 0; i < denoise_frame; ++i) {
         const float x = std::isnan(frame[i]) ? 0.0f : frame[i];
-        samples[i] = static_cast<spx_int16_t>(std::lrint(std::fmax(std::fmin(x, 32767.0f), -32768.0f)));
+        samples[i] =
+            static_cast<spx_int16_t>(std::lrint(std::fmax(std::fmin(x, 32767.0f), -32768.0f)));
     }
     speex_preprocess_run(state_->speex, samples.data());
     for (std::size_t i = 0; i < denoise_frame; ++i) {

@@ -82,24 +82,34 @@ bool can_play(SampleFormat format) {
            format == SampleFormat::S32 || format == SampleFormat::F32;
 }
 
-float capture_sample_s8(int8_t s) { return static_cast<float>(s) * two_to_minus_7; }
+float capture_sample_s8(int8_t s) {
+    return static_cast<float>(s) * two_to_minus_7;
+}
 
 float capture_sample_u8(uint8_t s) {
     return capture_sample_s8(static_cast<int8_t>(s ^ 0x80u));
 }
 
-float capture_sample_s16(int16_t s) { return static_cast<float>(s) * two_to_minus_15; }
+float capture_sample_s16(int16_t s) {
+    return static_cast<float>(s) * two_to_minus_15;
+}
 
 float capture_sample_u16(uint16_t s) {
     return capture_sample_s16(static_cast<int16_t>(s ^ 0x8000u));
 }
 
 // Rounded to a float first, then scaled, so 2147483647 reads as exactly 1.0.
-float capture_sample_s32(int32_t s) { return static_cast<float>(s) * two_to_minus_31; }
+float capture_sample_s32(int32_t s) {
+    return static_cast<float>(s) * two_to_minus_31;
+}
 
-float capture_sample_f32(float s) { return std::isnan(s) ? 0.0f : s; }
+float capture_sample_f32(float s) {
+    return std::isnan(s) ? 0.0f : s;
+}
 
-float capture_sample_f64(double s) { return std::isnan(s) ? 0.0f : static_cast<float>(s); }
+float capture_sample_f64(double s) {
+    return std::isnan(s) ? 0.0f : static_cast<float>(s);
+}
 
 int16_t play_sample_s16(float x) {
     if (std::isnan(x)) {
@@ -128,7 +138,9 @@ int32_t play_sample_s32(float x) {
     return static_cast<int32_t>(y);
 }
 
-float play_sample_f32(float x) { return std::isnan(x) ? 0.0f : x; }
+float play_sample_f32(float x) {
+    return std::isnan(x) ? 0.0f : x;
+}
 
 void convert_captured(SampleFormat format, const std::byte* in, float* out, std::size_t count) {
     switch (format) {

@@ -25,7 +25,8 @@ class ListedProcesses final : public ProcessList {
 
 class CountingCapture final : public ProcessCapture {
   public:
-    explicit CountingCapture(std::shared_ptr<std::vector<uint64_t>> given) : given_(std::move(given)) {}
+    explicit CountingCapture(std::shared_ptr<std::vector<uint64_t>> given)
+        : given_(std::move(given)) {}
     void set_processes(const std::vector<uint64_t>& keys) override { *given_ = keys; }
     bool has_stopped() override { return false; }
 

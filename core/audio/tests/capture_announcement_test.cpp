@@ -90,8 +90,9 @@ TEST_F(CaptureAnnouncement, ADeviceThatNeverSendsSoundWaitsWithTheReason) {
     EXPECT_TRUE(eventually(
         [&] {
             return metered(*engine_, "mic") ==
-                   std::make_pair(SourceStatus::Waiting,
-                                  std::string("waiting for Desk Mic: it's connected but sends no audio"));
+                   std::make_pair(
+                       SourceStatus::Waiting,
+                       std::string("waiting for Desk Mic: it's connected but sends no audio"));
         },
         6s));
 }

@@ -9,8 +9,8 @@
 namespace tandra::audio {
 namespace {
 
-std::unique_ptr<InputSink> sink_for(uint64_t ring_samples, uint16_t channels,
-                                    SampleFormat format, RingReader& reader) {
+std::unique_ptr<InputSink> sink_for(uint64_t ring_samples, uint16_t channels, SampleFormat format,
+                                    RingReader& reader) {
     auto sink = std::make_unique<InputSink>();
     RingEnds ends = make_sample_ring(ring_samples);
     sink->writer = std::move(ends.writer);

@@ -75,8 +75,13 @@ TEST_F(MonitorEntriesTest, BusSettingsOutsideTheirRangeAreRefusedAndChangeNothin
         int32_t answer;
     };
     const Case cases[] = {
-        {0, 0.5f, 0}, {5, 0.5f, 0}, {2, 1.5f, 0}, {2, -0.1f, 0},
-        {2, std::numeric_limits<float>::quiet_NaN(), 0}, {3, 0.0f, 1}, {4, 1.0f, 1},
+        {0, 0.5f, 0},
+        {5, 0.5f, 0},
+        {2, 1.5f, 0},
+        {2, -0.1f, 0},
+        {2, std::numeric_limits<float>::quiet_NaN(), 0},
+        {3, 0.0f, 1},
+        {4, 1.0f, 1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(core_monitor_bus_set_volume(core.get(), c.bus, c.volume), c.answer)
@@ -114,11 +119,14 @@ TEST_F(MonitorEntriesTest, CuesPlayOnlyWhileBusOneIsOpenAndAtMostThirtySeconds) 
         int32_t answer;
     };
     const Case cases[] = {
-        {nullptr, 480, 0}, {longest.data(), 0, 0}, {longest.data(), 1'440'001, 0},
+        {nullptr, 480, 0},
+        {longest.data(), 0, 0},
+        {longest.data(), 1'440'001, 0},
         {longest.data(), 1'440'000, 1},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(core_monitor_play_cue(core.get(), c.samples, c.frames, 1.0f), c.answer) << c.frames;
+        EXPECT_EQ(core_monitor_play_cue(core.get(), c.samples, c.frames, 1.0f), c.answer)
+            << c.frames;
     }
     EXPECT_EQ(*status_of(core.get()).find("cues_heard"), json::Value(true));
 }

@@ -208,7 +208,8 @@ std::vector<std::string> launch_arguments(std::string_view exec) {
     std::vector<std::string> arguments;
     for (std::string& token : drop_field_codes(split_exec(exec))) {
         const bool spaced = has_white_space(token);
-        std::vector<std::string> words = spaced ? split_shell_words(token) : std::vector<std::string>{};
+        std::vector<std::string> words =
+            spaced ? split_shell_words(token) : std::vector<std::string>{};
         arguments.push_back(std::move(token));
         for (std::string& word : words) {
             arguments.push_back(std::move(word));

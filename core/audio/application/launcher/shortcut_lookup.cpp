@@ -119,10 +119,9 @@ std::vector<fs::path> application_folders(const ShortcutEnvironment& environment
         folders.push_back(home / ".local/share/flatpak/exports/share/applications");
     }
     folders.emplace_back("/var/lib/flatpak/exports/share/applications");
-    const std::string dirs =
-        environment.xdg_data_dirs && is_valid_utf8(*environment.xdg_data_dirs)
-            ? *environment.xdg_data_dirs
-            : std::string("/usr/local/share:/usr/share");
+    const std::string dirs = environment.xdg_data_dirs && is_valid_utf8(*environment.xdg_data_dirs)
+                                 ? *environment.xdg_data_dirs
+                                 : std::string("/usr/local/share:/usr/share");
     std::string_view rest = dirs;
     for (;;) {
         const size_t colon = rest.find(':');
@@ -174,8 +173,8 @@ std::optional<ShortcutTarget> ShortcutCache::target(const std::string& shortcut,
     {
         std::lock_guard lock(mutex_);
         auto found = entries_.find(shortcut);
-        if (found != entries_.end() &&
-            (now < found->second.checked_at || now - found->second.checked_at < std::chrono::seconds(5))) {
+        if (found != entries_.end() && (now < found->second.checked_at ||
+                                        now - found->second.checked_at < std::chrono::seconds(5))) {
             return found->second.target;
         }
     }

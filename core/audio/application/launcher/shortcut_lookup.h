@@ -42,7 +42,8 @@ class ShortcutCache {
   public:
     using Clock = std::chrono::steady_clock;
     std::optional<ShortcutTarget> target(const std::string& shortcut,
-                                         const ShortcutEnvironment& environment, Clock::time_point now);
+                                         const ShortcutEnvironment& environment,
+                                         Clock::time_point now);
     // How many times a shortcut file was read, for the tests of the cache.
     uint64_t reads() const { return reads_; }
 

@@ -13,22 +13,67 @@ namespace tandra::audio {
 
 namespace {
 
-constexpr std::array<std::string_view, 19> game_launchers = {
-    "wine",   "wine64",     "proton",      "umu-run", "steam", "com.valvesoftware.steam",
-    "lutris", "net.lutris.lutris", "heroic", "com.heroicgameslauncher.hgl", "legendary",
-    "gogdl",  "nile",       "itch",        "bottles", "bottles-cli", "com.usebottles.bottles",
-    "faugus-run", "faugus-launcher"};
+constexpr std::array<std::string_view, 19> game_launchers = {"wine",
+                                                             "wine64",
+                                                             "proton",
+                                                             "umu-run",
+                                                             "steam",
+                                                             "com.valvesoftware.steam",
+                                                             "lutris",
+                                                             "net.lutris.lutris",
+                                                             "heroic",
+                                                             "com.heroicgameslauncher.hgl",
+                                                             "legendary",
+                                                             "gogdl",
+                                                             "nile",
+                                                             "itch",
+                                                             "bottles",
+                                                             "bottles-cli",
+                                                             "com.usebottles.bottles",
+                                                             "faugus-run",
+                                                             "faugus-launcher"};
 
-constexpr std::array<std::string_view, 41> launch_wrappers = {
-    "env",        "sh",           "bash",          "dash",       "zsh",
-    "python",     "python3",      "nice",          "ionice",     "taskset",
-    "gamemoderun", "mangohud",    "prime-run",     "pvkrun",     "obs-gamecapture",
-    "tandra-gamecapture", "gamescope", "flatpak",  "flatpak-spawn", "xdg-open",
-    "gio",        "kioclient",    "kioclient5",    "kde-open",   "kde-open5",
-    "exo-open",   "umu-run",      "wine",          "wine64",     "proton",
-    "steam",      "faugus-launcher", "faugus-run", "lutris",     "heroic",
-    "bottles",    "bottles-cli",  "legendary",     "gogdl",      "nile",
-    "itch"};
+constexpr std::array<std::string_view, 41> launch_wrappers = {"env",
+                                                              "sh",
+                                                              "bash",
+                                                              "dash",
+                                                              "zsh",
+                                                              "python",
+                                                              "python3",
+                                                              "nice",
+                                                              "ionice",
+                                                              "taskset",
+                                                              "gamemoderun",
+                                                              "mangohud",
+                                                              "prime-run",
+                                                              "pvkrun",
+                                                              "obs-gamecapture",
+                                                              "tandra-gamecapture",
+                                                              "gamescope",
+                                                              "flatpak",
+                                                              "flatpak-spawn",
+                                                              "xdg-open",
+                                                              "gio",
+                                                              "kioclient",
+                                                              "kioclient5",
+                                                              "kde-open",
+                                                              "kde-open5",
+                                                              "exo-open",
+                                                              "umu-run",
+                                                              "wine",
+                                                              "wine64",
+                                                              "proton",
+                                                              "steam",
+                                                              "faugus-launcher",
+                                                              "faugus-run",
+                                                              "lutris",
+                                                              "heroic",
+                                                              "bottles",
+                                                              "bottles-cli",
+                                                              "legendary",
+                                                              "gogdl",
+                                                              "nile",
+                                                              "itch"};
 
 constexpr std::array<std::string_view, 3> steam_prefixes = {"steam://rungameid/", "steam://run/",
                                                             "steam://launch/"};
@@ -59,7 +104,9 @@ bool listed(const std::array<std::string_view, N>& names, std::string_view name)
     return false;
 }
 
-bool is_ascii_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_ascii_digit(char c) {
+    return c >= '0' && c <= '9';
+}
 
 bool is_id_character(char c) {
     return is_ascii_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '-' ||

@@ -50,12 +50,13 @@ std::expected<std::vector<AudioSessionInfo>, Error> application_sessions(AudioSe
         }
         return fail(display + " isn't running");
     }
-    std::stable_sort(kept.begin(), kept.end(), [](const AudioSessionInfo& a, const AudioSessionInfo& b) {
-        if (a.on_default_output != b.on_default_output) {
-            return a.on_default_output;
-        }
-        return a.active && !b.active;
-    });
+    std::stable_sort(kept.begin(), kept.end(),
+                     [](const AudioSessionInfo& a, const AudioSessionInfo& b) {
+                         if (a.on_default_output != b.on_default_output) {
+                             return a.on_default_output;
+                         }
+                         return a.active && !b.active;
+                     });
     return kept;
 }
 
@@ -90,9 +91,10 @@ std::expected<ApplicationVolumeReading, Error> read_application_volume(AudioSess
     return reading_of(sessions, display);
 }
 
-std::expected<ApplicationVolumeReading, Error> set_application_volume(
-    AudioSessions& system, std::string_view name, std::optional<float> volume,
-    std::optional<bool> mute) {
+std::expected<ApplicationVolumeReading, Error> set_application_volume(AudioSessions& system,
+                                                                      std::string_view name,
+                                                                      std::optional<float> volume,
+                                                                      std::optional<bool> mute) {
     if (volume && !(*volume >= 0.0f && *volume <= 1.0f)) {
         return fail("an application's volume is 0 to 1, not " + number_text(*volume));
     }

@@ -43,15 +43,17 @@ struct ApplicationVolumeReading {
     uint64_t sessions = 0;
     uint64_t processes = 0;
     std::vector<std::string> outputs;
-    friend bool operator==(const ApplicationVolumeReading&, const ApplicationVolumeReading&) = default;
+    friend bool operator==(const ApplicationVolumeReading&,
+                           const ApplicationVolumeReading&) = default;
 };
 
 std::expected<ApplicationVolumeReading, Error> read_application_volume(AudioSessions& system,
                                                                        std::string_view name);
 // Neither a volume nor a mute reads; otherwise sets and answers a fresh reading.
-std::expected<ApplicationVolumeReading, Error> set_application_volume(
-    AudioSessions& system, std::string_view name, std::optional<float> volume,
-    std::optional<bool> mute);
+std::expected<ApplicationVolumeReading, Error> set_application_volume(AudioSessions& system,
+                                                                      std::string_view name,
+                                                                      std::optional<float> volume,
+                                                                      std::optional<bool> mute);
 
 // The answer as a JSON object: "executable", "volume", "muted", "sessions", "processes",
 // "outputs", in that order.

@@ -228,8 +228,8 @@ struct PipewireGraph::State {
                     e.info = &State::on_client_info;
                     return e;
                 }();
-                pw_client_add_listener(reinterpret_cast<pw_client*>(bound->proxy),
-                                       &bound->listener, &events, bound.get());
+                pw_client_add_listener(reinterpret_cast<pw_client*>(bound->proxy), &bound->listener,
+                                       &events, bound.get());
                 self->bound.insert_or_assign(id, std::move(bound));
             }
         } else if (kind == PW_TYPE_INTERFACE_Port) {
@@ -371,7 +371,9 @@ std::vector<GraphLink> PipewireGraph::links() {
     return out;
 }
 
-uint64_t PipewireGraph::changes() { return state_->changes.load(std::memory_order_acquire); }
+uint64_t PipewireGraph::changes() {
+    return state_->changes.load(std::memory_order_acquire);
+}
 
 void PipewireGraph::sync() {
     pw_thread_loop_lock(state_->loop);
@@ -383,11 +385,21 @@ void PipewireGraph::sync() {
     pw_thread_loop_unlock(state_->loop);
 }
 
-void PipewireGraph::lock() { pw_thread_loop_lock(state_->loop); }
-void PipewireGraph::unlock() { pw_thread_loop_unlock(state_->loop); }
-void PipewireGraph::wait(int seconds) { pw_thread_loop_timed_wait(state_->loop, seconds); }
-void PipewireGraph::signal() { pw_thread_loop_signal(state_->loop, false); }
-pw_core* PipewireGraph::core() { return state_->core; }
+void PipewireGraph::lock() {
+    pw_thread_loop_lock(state_->loop);
+}
+void PipewireGraph::unlock() {
+    pw_thread_loop_unlock(state_->loop);
+}
+void PipewireGraph::wait(int seconds) {
+    pw_thread_loop_timed_wait(state_->loop, seconds);
+}
+void PipewireGraph::signal() {
+    pw_thread_loop_signal(state_->loop, false);
+}
+pw_core* PipewireGraph::core() {
+    return state_->core;
+}
 
 pw_proxy* PipewireGraph::create_link(uint32_t output_node, uint32_t output_port,
                                      uint32_t input_node, uint32_t input_port) {
@@ -445,8 +457,8 @@ bool PipewireGraph::set_volume(uint32_t node, std::optional<float> volume,
         spa_pod_builder_bool(&builder, *mute);
     }
     auto* pod = static_cast<spa_pod*>(spa_pod_builder_pop(&builder, &frame));
-    const int result =
-        pw_node_set_param(reinterpret_cast<pw_node*>(bound->second->proxy), SPA_PARAM_Props, 0, pod);
+    const int result = pw_node_set_param(reinterpret_cast<pw_node*>(bound->second->proxy),
+                                         SPA_PARAM_Props, 0, pod);
     pw_thread_loop_unlock(state_->loop);
     return result >= 0;
 }

@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
-#include <thread>
 #include <cstring>
 #include <map>
 #include <set>
+#include <thread>
 
 #include <fmt/format.h>
 
@@ -17,7 +17,9 @@
 
 namespace tandra::audio {
 
-uint32_t instance_key_pid(uint64_t key) { return static_cast<uint32_t>(key & 0x3fffff); }
+uint32_t instance_key_pid(uint64_t key) {
+    return static_cast<uint32_t>(key & 0x3fffff);
+}
 
 namespace {
 
@@ -143,7 +145,8 @@ class PipewireProcessCapture final : public ProcessCapture {
         const std::map<std::string, uint32_t> inputs = own_ports();
         std::set<uint32_t> wanted;
         for (const GraphNode& node : graph_->nodes()) {
-            if (node.media_class == "Stream/Output/Audio" && node.pid && pids_.contains(*node.pid)) {
+            if (node.media_class == "Stream/Output/Audio" && node.pid &&
+                pids_.contains(*node.pid)) {
                 wanted.insert(node.id);
             }
         }
@@ -186,7 +189,8 @@ class PipewireProcessCapture final : public ProcessCapture {
                     if (input == inputs.end()) {
                         continue;
                     }
-                    if (pw_proxy* link = graph_->create_link(node, port->id, node_, input->second)) {
+                    if (pw_proxy* link =
+                            graph_->create_link(node, port->id, node_, input->second)) {
                         made.push_back(link);
                     }
                 }

@@ -18,7 +18,8 @@ uint32_t instance_key_pid(uint64_t key);
 // generation, as a device input's ring is handed over.
 class PipewireCaptureStarter final : public ProcessCaptureStarter {
   public:
-    PipewireCaptureStarter(std::shared_ptr<PipewireGraph> graph, std::shared_ptr<RingRegistry> rings)
+    PipewireCaptureStarter(std::shared_ptr<PipewireGraph> graph,
+                           std::shared_ptr<RingRegistry> rings)
         : graph_(std::move(graph)), rings_(std::move(rings)) {}
     std::expected<StartedCapture, Error> start(const CaptureStartArgument& argument) override;
 

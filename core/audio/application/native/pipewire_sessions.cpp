@@ -65,7 +65,7 @@ std::expected<std::vector<AudioSessionInfo>, Error> PipewireSessions::list_sessi
             if (link.output_node == node.id && sink != by_id.end() &&
                 sink->second->media_class == "Audio/Sink") {
                 session.output = sink->second->description.empty() ? sink->second->name
-                                                                     : sink->second->description;
+                                                                   : sink->second->description;
                 session.on_default_output = true;  // the session manager linked it there
                 break;
             }

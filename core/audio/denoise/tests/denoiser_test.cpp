@@ -34,7 +34,8 @@ TEST(Denoiser, SteadyHissIsSuppressedOnceTheFloorIsLearnt) {
     std::vector<float> sound = hiss(200, 300.0f, 1);
     const std::vector<float> before = sound;
     for (std::size_t f = 0; f < 200; ++f) {
-        denoiser.process(std::span<float, denoise_frame>(sound.data() + f * denoise_frame, denoise_frame));
+        denoiser.process(
+            std::span<float, denoise_frame>(sound.data() + f * denoise_frame, denoise_frame));
     }
     // The last second, after the suppressor has learnt the noise: at least 10 dB quieter.
     const std::size_t from = 100 * denoise_frame;

@@ -57,12 +57,9 @@ TEST(DesktopEntry, ShellWordsFollowSingleDoubleAndBackslashQuoting) {
         Words words;
     };
     const Case cases[] = {
-        {R"('it\'s)", {"it\\s"}},
-        {R"(a "b c" d)", {"a", "b c", "d"}},
-        {R"(x\ y)", {"x y"}},
-        {R"('' "")", {"", ""}},
-        {R"(end\)", {"end"}},
-        {R"("in \"q\"")", {"in \"q\""}},
+        {R"('it\'s)", {"it\\s"}}, {R"(a "b c" d)", {"a", "b c", "d"}},
+        {R"(x\ y)", {"x y"}},     {R"('' "")", {"", ""}},
+        {R"(end\)", {"end"}},     {R"("in \"q\"")", {"in \"q\""}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(split_shell_words(c.token), c.words) << c.token;

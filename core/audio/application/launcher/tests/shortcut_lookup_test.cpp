@@ -55,9 +55,10 @@ TEST_F(ShortcutLookupTest, TheFoldersFollowTheDesktopsConventionsOnce) {
     environment.xdg_data_home = "/data";
     const std::vector<fs::path> set = application_folders(environment);
     EXPECT_EQ(set.front(), fs::path("/data/applications"));
-    EXPECT_EQ(std::count_if(set.begin(), set.end(),
-                            [](const fs::path& p) { return same_path(p, "/opt/share/applications"); }),
-              1);
+    EXPECT_EQ(
+        std::count_if(set.begin(), set.end(),
+                      [](const fs::path& p) { return same_path(p, "/opt/share/applications"); }),
+        1);
     EXPECT_TRUE(same_path("/a//b/./c/", "/a/b/c"));
     EXPECT_FALSE(same_path("/a/b/../c", "/a/c"));
 }

@@ -34,7 +34,13 @@ TEST(ShortcutTarget, ShortcutsNameTheirProgramThroughLaunchersAndWrappers) {
         {"flatpak", "X-Flatpak=org.other.App\n", {}, {}, "org.other.App", false},
         {"flatpak run", "", {}, {}, {}, false},
         {"", "X-Flatpak=org.example.App\n", {}, {}, "org.example.App", false},
-        {"faugus-run --game 123456789", "", "steam_app_faugus" "cbf43926", {}, {}, true},
+        {"faugus-run --game 123456789",
+         "",
+         "steam_app_faugus"
+         "cbf43926",
+         {},
+         {},
+         true},
         {"faugus-run --game", "", {}, {}, {}, true},
         {"faugus-run --game -x", "", {}, {}, {}, true},
         {"python3 -m faugus.launcher", "", {}, {}, {}, true},
@@ -58,7 +64,8 @@ TEST(ShortcutTarget, ShortcutsNameTheirProgramThroughLaunchersAndWrappers) {
 TEST(ShortcutTarget, AShortcutWithoutExecOrNameIsNothing) {
     EXPECT_FALSE(parse_shortcut("[Desktop Entry]\nType=Application\n"));
     EXPECT_FALSE(parse_shortcut("[Desktop Entry]\nName=  \nExec=\n"));
-    EXPECT_EQ(parse_shortcut("[Desktop Entry]\nName= Only \n"), (ShortcutTarget{"Only", {}, {}, {}, false}));
+    EXPECT_EQ(parse_shortcut("[Desktop Entry]\nName= Only \n"),
+              (ShortcutTarget{"Only", {}, {}, {}, false}));
 }
 
 TEST(ProgramNames, ShortcutTextsNameTheirProgram) {

@@ -18,7 +18,9 @@ class FakeSessions final : public AudioSessions {
     std::optional<float> set_volume;
     std::optional<bool> set_mute;
 
-    std::expected<std::vector<AudioSessionInfo>, Error> list_sessions() override { return sessions; }
+    std::expected<std::vector<AudioSessionInfo>, Error> list_sessions() override {
+        return sessions;
+    }
     std::vector<std::string> list_process_names() override { return processes; }
     std::expected<uint32_t, Error> set_session_volume(const std::vector<uint32_t>& pids,
                                                       std::optional<float> volume,
@@ -68,7 +70,8 @@ TEST(ApplicationVolume, TheDefaultOutputsSessionSpeaksForTheApplication) {
     };
     auto reading = read_application_volume(system, "Discord.exe");
     ASSERT_TRUE(reading) << reading.error().message;
-    EXPECT_EQ(*reading, (ApplicationVolumeReading{"Discord.exe", 0.8f, true, 3, 2, {"Speakers", "Headset"}}));
+    EXPECT_EQ(*reading,
+              (ApplicationVolumeReading{"Discord.exe", 0.8f, true, 3, 2, {"Speakers", "Headset"}}));
     EXPECT_EQ(application_volume_text(*reading),
               R"({"executable":"Discord.exe","volume":0.8,"muted":true,"sessions":3,"processes":2,)"
               R"("outputs":["Speakers","Headset"]})");
@@ -91,8 +94,10 @@ TEST(ApplicationVolume, RefusalsSayWhatIsWrong) {
          "quiet is running but has no audio session yet (it gets one once it plays a sound)"},
         {"gone.exe", std::nullopt, "gone.exe isn't running"},
         {"player", 1.5f, "an application's volume is 0 to 1, not 1.5"},
-        {"player", std::numeric_limits<float>::quiet_NaN(), "an application's volume is 0 to 1, not NaN"},
-        {"player", std::numeric_limits<float>::infinity(), "an application's volume is 0 to 1, not inf"},
+        {"player", std::numeric_limits<float>::quiet_NaN(),
+         "an application's volume is 0 to 1, not NaN"},
+        {"player", std::numeric_limits<float>::infinity(),
+         "an application's volume is 0 to 1, not inf"},
         {"player", above_one, "an application's volume is 0 to 1, not 1.0000001"},
     };
     for (const Case& c : cases) {

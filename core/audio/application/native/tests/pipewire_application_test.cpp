@@ -14,12 +14,12 @@
 #include <thread>
 
 #include "audio/application/native/application_volume.h"
-#include "audio/application_audio.h"
-#include "audio/audio_engine.h"
-#include "audio/proc_process_list.h"
 #include "audio/application/native/pipewire_graph.h"
 #include "audio/application/native/pipewire_process_capture.h"
 #include "audio/application/native/pipewire_sessions.h"
+#include "audio/application_audio.h"
+#include "audio/audio_engine.h"
+#include "audio/proc_process_list.h"
 #include "pipewire_daemon.h"
 
 namespace tandra::audio {
@@ -192,7 +192,7 @@ class PipewireApplicationTest : public testing::Test {
 };
 
 TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolumeSet) {
-    Player low(folder_, "tone-low", 4096);    // 0.125
+    Player low(folder_, "tone-low", 4096);     // 0.125
     Player high(folder_, "tone-high", 16384);  // 0.5
     ASSERT_TRUE(playing(low)) << low.said() << graph_text();
     ASSERT_TRUE(playing(high)) << high.said();
@@ -219,7 +219,8 @@ TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolum
         started->capture->has_stopped();
         level = steady_level(reader);
         return level && std::abs(*level - 0.125f) < 1e-3f;
-    })) << "heard " << (level ? *level : -1.0f);
+    })) << "heard "
+        << (level ? *level : -1.0f);
 
     // Its volume in the system's mixer: the capture hears it halved, and the reading says so.
     PipewireSessions sessions(graph_);
@@ -232,7 +233,8 @@ TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolum
     ASSERT_TRUE(eventually([&] {
         level = steady_level(reader);
         return level && std::abs(*level - 0.0625f) < 1e-3f;
-    })) << "heard " << (level ? *level : -1.0f);
+    })) << "heard "
+        << (level ? *level : -1.0f);
     auto other = read_application_volume(sessions, "tone-high");
     ASSERT_TRUE(other) << other.error().message;
     EXPECT_EQ(other->volume, 1.0f);
@@ -243,7 +245,8 @@ TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolum
     ASSERT_TRUE(eventually([&] {
         level = steady_level(reader);
         return level && std::abs(*level - 0.5625f) < 1e-3f;
-    })) << "heard " << (level ? *level : -1.0f);
+    })) << "heard "
+        << (level ? *level : -1.0f);
 }
 
 TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenApplication) {
@@ -285,7 +288,8 @@ TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenAppli
     ASSERT_TRUE(eventually([&] {
         level = steady_level(reader);
         return level && std::abs(*level - 0.5f) < 1e-3f;
-    })) << "heard " << (level ? *level : -1.0f);
+    })) << "heard "
+        << (level ? *level : -1.0f);
 }
 
 }  // namespace
