@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ffi/clock/animation/collection_activity.h"
+#include "ffi/clock/animation/is_animating.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
 #include "model/state/model_queries.h"
@@ -43,6 +45,9 @@ class GpuProgramRenderer final : public ProgramRenderer {
         if (!outputs->preview) {
             return fail("the frame came back without its preview picture");
         }
+        // What the timers and texts showed is drawn now: they move again when it changes.
+        animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
+                                                          std::memory_order_relaxed);
         DrawnFrame frame;
         frame.pixels = std::move(*outputs->preview);
         swap_red_and_blue(frame.pixels);

@@ -4,7 +4,8 @@
 
 namespace tandra::clock {
 
-TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state) {
+TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,
+                              const AnimationSignals& signals) {
     TickSnapshot out;
     if (!state) {
         return out;
@@ -16,12 +17,15 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state) {
     }
     // Every committed change makes a new revision, so it names what a picture shows.
     out.program_marker = state->rev;
+    out.animating = is_animating(*state, unix_ms, signals);
     out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
     out.has_studio_preview = preview_is_scene(*state);
     out.model = std::move(state);
     return out;
 }
 
-TickSnapshot ModelClockFeed::snapshot_at(int64_t) { return tick_snapshot_of(latest_()); }
+TickSnapshot ModelClockFeed::snapshot_at(int64_t unix_ms) {
+    return tick_snapshot_of(latest_(), unix_ms, signals_);
+}
 
 }  // namespace tandra::clock
