@@ -6,6 +6,7 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/program_phases.h"
 #include "ffi/core_handle.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
@@ -56,7 +57,12 @@ extern "C" {
 TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     auto handle = tandra::make_renderer_handle(
         std::make_shared<clock::SystemTickClock>(),
-        [] { return clock::make_gpu_program_renderer(tandra::render::RendererSetup{}); });
+        [] {
+            // The renderer's own phases: the still pictures the scenes show, the sources'
+            // filters, the filtered pictures of layers.
+            return clock::make_gpu_program_renderer(tandra::render::RendererSetup{},
+                                                    clock::program_phases({}));
+        });
     return handle.release();
 }
 

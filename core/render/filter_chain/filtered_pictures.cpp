@@ -91,9 +91,11 @@ std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncode
         return std::nullopt;
     }
     ++chains_run_;
+    // Of the layer's own size: it stands for the layer in the layer's quad only, so it is laid
+    // on once, never stretched over the whole target as well.
     kept = ItemLayerPicture{
         std::move(key), filtered->picture,
-        std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*bind_group))};
+        std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*bind_group)), false};
     return kept;
 }
 

@@ -92,6 +92,7 @@ TEST(FilteredPictures, AColourCorrectedLayerMatchesTheMatrixAndIsReusedUntilItsK
     EXPECT_TRUE(pictures.take_failures().empty());
     ASSERT_TRUE(picture->group && picture->picture);
     EXPECT_EQ(picture->picture->spec.label, "filters");
+    EXPECT_FALSE(picture->whole_target);  // the layer's own size: drawn in its quad only
     const gpu::Procs& procs = fx.f.road.device.procs();
     WGPUCommandBuffer commands = procs.CommandEncoderFinish(encoder.get(), nullptr);
     ASSERT_TRUE(fx.f.road.device.submit({&commands, 1}));
