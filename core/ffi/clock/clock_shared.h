@@ -16,12 +16,14 @@
 #include <variant>
 #include <vector>
 
+#include "ffi/clock/animation_signals.h"
 #include "ffi/clock/clock_stats.h"
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/tick_clock.h"
+#include "ffi/clock/transition_summary.h"
 #include "ffi/clock/vcam_slot.h"
 
 namespace tandra::clock {
@@ -97,6 +99,12 @@ struct ClockShared {
     NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
     NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
     NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};
+    // The renderer's running transitions after the last program frame.
+    NamedLock<TransitionSummary> transitions{"transitions"};
+    // Wakes the remote control when a transition starts or ends; none: no remote control.
+    NamedLock<std::function<void()>> remote_wake{"remote"};
+    // The signals of the animation test this clock raises.
+    AnimationSignals* animation = &animation_signals();
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};

@@ -46,6 +46,8 @@ void clear_broken_marks(ClockShared& shared) {
     shared.shot_dir.clear_broken();
     shared.gpu_status.clear_broken();
     shared.adapter.clear_broken();
+    shared.transitions.clear_broken();
+    shared.remote_wake.clear_broken();
 }
 
 }  // namespace
@@ -55,6 +57,7 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
         *shared.adapter.lenient() = (*made)->drawing_adapter();
         *shared.gpu_status.lenient() = (*made)->status_text();
         *shared.renderer_slot.lenient() = std::move(*made);
+        clear_transition_signals(*shared.animation);
     } else {
         *shared.start_failure.lenient() = made.error().message;
         log_line(shared, "[render-supervisor] the renderer could not be made: " +

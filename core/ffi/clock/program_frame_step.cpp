@@ -1,5 +1,7 @@
 #include "ffi/clock/program_frame_step.h"
 
+#include "ffi/clock/transition_publication.h"
+
 namespace tandra::clock {
 
 Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
@@ -34,6 +36,9 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
             }
             s->frame_ms += frame_ms;
             raise_max(s->frame_max_ms, frame_ms);
+        }
+        if (drawn) {
+            note_transitions(shared, **renderer);
         }
     }
     if (!drawn) {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ffi/clock/transition_summary.h"
 
 namespace tandra::clock {
 
@@ -102,6 +103,8 @@ class ProgramRenderer {
     // The card it draws on and the status bar's text for it; nothing known by default.
     virtual std::optional<DrawingAdapter> drawing_adapter() const { return std::nullopt; }
     virtual std::string status_text() const { return {}; }
+    // Its running transitions after the last frame; none by default.
+    virtual TransitionListing transition_listing() const { return {}; }
 };
 
 }  // namespace tandra::clock

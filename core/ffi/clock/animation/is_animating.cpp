@@ -20,11 +20,6 @@ bool has_input_overlay(const IdMap<Source>& sources) {
 
 }  // namespace
 
-AnimationSignals& animation_signals() {
-    static AnimationSignals signals;
-    return signals;
-}
-
 bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals) {
     if (signals.transition_running.load(std::memory_order_relaxed) ||
         signals.transition_media_playing.load(std::memory_order_relaxed) ||

@@ -1,5 +1,6 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 
+#include <algorithm>
 #include <utility>
 
 #include "ffi/clock/animation/collection_activity.h"
@@ -33,6 +34,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
             return fail("nothing on air");
         }
         state_.wall_ms = [unix_ms] { return unix_ms; };
+        last_ms_ = unix_ms;
         render::FrameOutputRequest request;
         request.has_target_size = true;
         request.target_width = width;
@@ -69,11 +71,39 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     std::string status_text() const override { return renderer_.adapter_description; }
 
+    // Each canvas's running transition, by canvas id: the canvas, the scene it leaves (none when
+    // it leaves an interrupted transition) and the scene it brings.
+    TransitionListing transition_listing() const override {
+        TransitionListing listing;
+        for (const auto& [canvas, running] : state_.transitions) {
+            ListedTransition entry;
+            entry.label = running.kind.name;
+            entry.kind = running.kind.name;
+            entry.first_id = canvas;
+            if (const Uuid* from = std::get_if<Uuid>(&running.from)) {
+                entry.second_id = *from;
+            }
+            entry.third_id = running.to;
+            entry.progress =
+                std::clamp(render::running_transition_progress(running, last_ms_), 0.0, 1.0);
+            entry.length = running.length_ms;
+            listing.summary.running.push_back(std::move(entry));
+            listing.media_playing = listing.media_playing ||
+                                    running.stinger.state == render::StingerState::Playing;
+        }
+        std::sort(listing.summary.running.begin(), listing.summary.running.end(),
+                  [](const ListedTransition& a, const ListedTransition& b) {
+                      return a.first_id < b.first_id;
+                  });
+        return listing;
+    }
+
   private:
     render::GpuRenderer renderer_;
     render::FrameRoad road_;
     render::FramePassState state_;
     std::unique_ptr<render::FramePhases> phases_;
+    int64_t last_ms_ = 0;
 };
 
 }  // namespace

@@ -90,7 +90,10 @@ class FakeRenderer final : public ProgramRenderer {
         return ProgramRenderer::poll_readback(ticket, wait);
     }
 
+    TransitionListing transition_listing() const override { return listing; }
+
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
+    TransitionListing listing;
     std::vector<std::pair<ReadbackTicket, bool>> polls;
     uint64_t work_ns = 0;
     int draws = 0;
