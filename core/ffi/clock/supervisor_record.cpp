@@ -1,4 +1,4 @@
-#include "ffi/entry/clock_shared.h"
+#include "ffi/clock/supervisor_record.h"
 
 #include <thread>
 

@@ -1,6 +1,8 @@
 #pragma once
-// The program clock's state shared by the clock thread, the render watchdog and the C interface.
-// Each field that is more than one word has a lock of its own; no two are ever held together.
+// The render supervisor's part of the program clock's shared state: rebuild pauses and history,
+// the first failure since the last good frame, the program picture's health, the heartbeat the
+// render watchdog reads. Each field that is more than one word has a lock of its own; no two are
+// ever held together.
 
 #include <atomic>
 #include <chrono>
@@ -12,7 +14,7 @@
 #include <utility>
 #include <vector>
 
-#include "ffi/entry/render_health.h"
+#include "ffi/clock/render_health.h"
 
 namespace tandra {
 
@@ -67,8 +69,8 @@ struct FirstFailure {
 
 enum class WatchdogState : uint8_t { quiet, warned, ended };
 
-struct ClockShared {
-    explicit ClockShared(SteadyTime created) : clock_heartbeat(created) {}
+struct SupervisorRecord {
+    explicit SupervisorRecord(SteadyTime created) : clock_heartbeat(created) {}
 
     // Pause before rebuild attempt n (from 1); attempts past the list use its last entry.
     Locked<std::vector<Milliseconds>> rebuild_waits{{Milliseconds(2000), Milliseconds(4000),
