@@ -106,6 +106,7 @@ struct ClockShared {
     NamedLock<std::function<void()>> remote_wake{"remote"};
     // The render supervisor's bookkeeping, which the render watchdog reads too.
     SupervisorRecord supervisor{std::chrono::steady_clock::now()};
+    SupervisorClock* supervisor_clock = &system_supervisor_clock();
     // The signals of the animation test this clock raises.
     AnimationSignals* animation = &animation_signals();
     // Raised with each new picture in the Main and Vertical mailboxes.

@@ -22,6 +22,9 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
             return drawn;
         }
         drawn = (*renderer)->draw_program(snapshot, unix_ms, width, height);
+        // What the renderer itself made of the frame: a run of failures makes it again.
+        note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                          [](const Error& error) { return error.message; });
         if (drawn) {
             const double frame_ms = to_ms(saturating_between(t0, clock.now()));
             auto s = shared.stats.strict();

@@ -103,6 +103,8 @@ class ProgramRenderer {
     // The card it draws on and the status bar's text for it; nothing known by default.
     virtual std::optional<DrawingAdapter> drawing_adapter() const { return std::nullopt; }
     virtual std::string status_text() const { return {}; }
+    // Why its device was lost, once it was; none while it draws.
+    virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
     // Its running transitions after the last frame; none by default.
     virtual TransitionListing transition_listing() const { return {}; }
 };

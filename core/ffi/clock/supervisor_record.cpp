@@ -23,6 +23,22 @@ SupervisorClock& system_supervisor_clock() {
     return clock;
 }
 
+void note_frame_failure(SupervisorRecord& shared, SupervisorClock& clock, std::string_view text) {
+    shared.first_failure.with([&](std::optional<FirstFailure>& first) {
+        if (!first) {
+            first = FirstFailure{clock.now(), std::string(text)};
+        }
+    });
+}
+
+void note_frame_success(SupervisorRecord& shared, SupervisorClock& clock) {
+    shared.first_failure.set(std::nullopt);
+    if (std::optional<SteadyTime> made = shared.renderer_made_at.exchange(std::nullopt)) {
+        shared.first_frame_delay.set(
+            std::chrono::duration_cast<Milliseconds>(clock.now() - *made));
+    }
+}
+
 ClockFigures& clock_figures() {
     static ClockFigures figures;
     return figures;

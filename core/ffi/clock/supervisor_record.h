@@ -8,9 +8,11 @@
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -91,6 +93,21 @@ struct SupervisorRecord {
     std::atomic<WatchdogState> watchdog_state{WatchdogState::quiet};
     std::atomic<bool> stopping{false};
 };
+
+// The first failure since the last good frame is kept; later ones are dropped.
+void note_frame_failure(SupervisorRecord& shared, SupervisorClock& clock, std::string_view text);
+// Forgets the failure, and after a rebuild measures how long the first frame took.
+void note_frame_success(SupervisorRecord& shared, SupervisorClock& clock);
+
+template <typename T, typename E, typename Text>
+void note_frame_result(SupervisorRecord& shared, SupervisorClock& clock,
+                       const std::expected<T, E>& result, Text error_text) {
+    if (result) {
+        note_frame_success(shared, clock);
+    } else {
+        note_frame_failure(shared, clock, error_text(result.error()));
+    }
+}
 
 // Process-wide figures the C interface's clock-figures call reads.
 struct ClockFigures {

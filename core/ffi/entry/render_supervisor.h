@@ -43,21 +43,6 @@ void end_stream_and_recording(SupervisorRecord& shared, SupervisorClock& clock,
 void set_render_health(SupervisorRecord& shared, const SupervisorServices& services,
                        RenderHealth health);
 
-// The first failure since the last good frame is kept; later ones are dropped.
-void note_frame_failure(SupervisorRecord& shared, SupervisorClock& clock, std::string_view text);
-// Forgets the failure, and after a rebuild measures how long the first frame took.
-void note_frame_success(SupervisorRecord& shared, SupervisorClock& clock);
-
-template <typename T, typename E, typename Text>
-void note_frame_result(SupervisorRecord& shared, SupervisorClock& clock,
-                       const std::expected<T, E>& result, Text error_text) {
-    if (result) {
-        note_frame_success(shared, clock);
-    } else {
-        note_frame_failure(shared, clock, error_text(result.error()));
-    }
-}
-
 // The message a caught failure carries, or "a panic with no message".
 std::string panic_payload_message(const std::exception_ptr& payload);
 

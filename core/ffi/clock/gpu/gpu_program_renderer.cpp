@@ -71,6 +71,10 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     std::string status_text() const override { return renderer_.adapter_description; }
 
+    std::optional<std::string> device_lost_note() const override {
+        return renderer_.health->loss_reason();
+    }
+
     // Each canvas's running transition, by canvas id: the canvas, the scene it leaves (none when
     // it leaves an interrupted transition) and the scene it brings.
     TransitionListing transition_listing() const override {

@@ -42,6 +42,15 @@ class FakeTickClock final : public TickClock {
     std::function<void()> on_sleep;
 };
 
+// The supervisor's time, moved by hand.
+class FakeSupervisorClock final : public SupervisorClock {
+  public:
+    SteadyTime now() const override { return at; }
+    int64_t unix_ms() const override { return 1'700'000'000'000; }
+    void sleep_for(Milliseconds pause) override { at += pause; }
+    SteadyTime at{std::chrono::hours(1)};
+};
+
 class FakeFeed final : public ClockFeed {
   public:
     uint64_t generation() const override { return generation_value; }
@@ -91,9 +100,11 @@ class FakeRenderer final : public ProgramRenderer {
     }
 
     TransitionListing transition_listing() const override { return listing; }
+    std::optional<std::string> device_lost_note() const override { return lost; }
 
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     TransitionListing listing;
+    std::optional<std::string> lost;
     std::vector<std::pair<ReadbackTicket, bool>> polls;
     uint64_t work_ns = 0;
     int draws = 0;
