@@ -8,6 +8,7 @@
 
 #include "ffi/clock/clock_tick.h"
 #include "ffi/clock/output_activity.h"
+#include "ffi/clock/preview_thinning.h"
 #include "ffi/clock/renderer_jobs.h"
 
 namespace tandra::clock {
@@ -139,8 +140,19 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     }
     ClockPacing pacing;
     pacing.start = clock.now();
+    StatsSampling sampling;
+    sampling.last_at = pacing.start;
     while (!shared.stop.stop_requested()) {
         shared.supervisor.clock_heartbeat.set(shared.supervisor_clock->now());
+        {
+            const ClockStats stats = *shared.stats.lenient();
+            for (const std::string& line :
+                 sample_clock_stats(sampling, stats, clock.now(),
+                                    {outputs_active(shared), shared.background.load()})) {
+                log_line(shared, line);
+            }
+            shared.previews_reduced = sampling.reduced;
+        }
         bool outputs_seen = false;
         std::optional<std::string> reason;
         try {
