@@ -8,6 +8,9 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/core_handle.h"
+#include "ffi/entry_guard.h"
+#include "ffi/renderer/transitions_report.h"
+#include "ffi/reply_text.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
@@ -146,6 +149,15 @@ TANDRA_API void core_renderer_release_vertical_want(TandraRenderer* renderer) {
     guarded(renderer, [&] {
         tandra::release_want(renderer, clock::PreviewKey::Vertical);
         return 0;
+    });
+}
+
+TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_renderer_transitions_json", [&] {
+        if (!renderer || !renderer->state) {
+            return tandra::reply_to_c_string(R"({"error":"null renderer"})");
+        }
+        return tandra::value_to_c_string(tandra::transitions_report(*renderer->state));
     });
 }
 
