@@ -156,6 +156,25 @@ bool collection_has_moving_source(const IdMap<Source>& sources) {
     return false;
 }
 
+bool live_source_in_use(const ModelState& state) {
+    std::set<Uuid> used;
+    for (const auto& [id, scene] : state.scenes) {
+        for (const auto& [canvas, layout] : scene->layouts) {
+            for (const Item& item : layout.items) {
+                if (const auto* shown = std::get_if<item_contents::Source>(&item.content)) {
+                    used.insert(shown->source);
+                }
+            }
+        }
+    }
+    for (const auto& [id, source] : state.sources) {
+        if (source_kind_is_live(source->type_id) && used.contains(id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
     const std::set<Uuid> on_air = on_air_sources(state, now_ms);
     for (const auto& [id, source] : state.sources) {

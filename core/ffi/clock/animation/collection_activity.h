@@ -23,6 +23,9 @@ bool aurora_is_drifting(const Source& source);
 bool source_moves_by_itself(const Source& source);
 bool collection_has_moving_source(const IdMap<Source>& sources);
 
+// A source of a live kind that a layer of a scene shows.
+bool live_source_in_use(const ModelState& state);
+
 // The first moving source (in id order) that is on air at `now_ms`.
 bool moving_source_on_air(const ModelState& state, int64_t now_ms);
 

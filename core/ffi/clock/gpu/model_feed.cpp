@@ -1,5 +1,6 @@
 #include "ffi/clock/gpu/model_feed.h"
 
+#include "ffi/clock/animation/collection_activity.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::clock {
@@ -18,6 +19,7 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     // Every committed change makes a new revision, so it names what a picture shows.
     out.program_marker = state->rev;
     out.animating = is_animating(*state, unix_ms, signals);
+    out.live_source_in_use = live_source_in_use(*state);
     out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
     out.has_studio_preview = preview_is_scene(*state);
     out.model = std::move(state);

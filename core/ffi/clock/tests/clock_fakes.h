@@ -101,10 +101,14 @@ class FakeRenderer final : public ProgramRenderer {
 
     TransitionListing transition_listing() const override { return listing; }
     std::optional<std::string> device_lost_note() const override { return lost; }
+    void prepare_scene_sources(const TickSnapshot&, int64_t) override {
+        prepared_after_draws.push_back(draws);
+    }
 
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     TransitionListing listing;
     std::optional<std::string> lost;
+    std::vector<int> prepared_after_draws;
     std::vector<std::pair<ReadbackTicket, bool>> polls;
     uint64_t work_ns = 0;
     int draws = 0;

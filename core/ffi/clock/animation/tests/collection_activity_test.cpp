@@ -76,6 +76,15 @@ TEST(CollectionActivity, ACameraCountsAsMovingOnlyOnAirForTheAnimationTest) {
     EXPECT_TRUE(moving_source_on_air(c.state, 1000));
 }
 
+TEST(CollectionActivity, ALiveSourceIsInUseOnlyWhenASceneShowsIt) {
+    Collection c;
+    const Uuid camera = add_source(c.state, "Camera", "tandra.camera");
+    c.layer_of(add_source(c.state, "Colour"), c.scene);
+    EXPECT_FALSE(live_source_in_use(c.state));  // a camera no scene shows
+    c.layer_of(camera, c.other_scene);
+    EXPECT_TRUE(live_source_in_use(c.state));   // off air still counts: a scene uses it
+}
+
 TEST(CollectionActivity, RunningMotionAndRevealEndExactlyAtTheirSum) {
     Collection c;
     const Uuid colour = add_source(c.state, "Colour");
