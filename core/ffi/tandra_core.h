@@ -214,6 +214,11 @@ TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
  * `core` (may be null) is woken to apply it at once. */
 TANDRA_API void core_audio_set_microphone_permission(TandraCore* core, int32_t granted);
 
+/* One operating-system permission as the front end knows it: `kind` "camera", "microphone" or
+ * "screen", `allowed` non-zero when its state allows use. Sets that kind's process-wide flag; a
+ * null or other `kind` changes nothing. All three start allowed. `core` may be null. */
+TANDRA_API void core_permission_report(TandraCore* core, const char* kind, int32_t allowed);
+
 /* The running applications whose sound can be captured, folded from their helper processes:
  * {"applications":[...],"background":[...],"error":null}, or both lists empty and "error" the
  * reason the processes could not be listed. */
