@@ -107,7 +107,7 @@ struct Chain {
     }
 
     void neon(const Filter& filter) {
-        const NeonSettings s = read_neon_settings(filter.props);
+        const NeonFilterSettings s = read_neon_filter_settings(filter.props);
         const int reach = neon_reach(s.width, s.thickness);
         PassOutput outside;
         if (s.outline_tube) {

@@ -75,8 +75,8 @@ HaloSettings read_halo_settings(std::string_view type_id, const PropertyBag& pro
     return s;
 }
 
-NeonSettings read_neon_settings(const PropertyBag& props) {
-    NeonSettings s;
+NeonFilterSettings read_neon_filter_settings(const PropertyBag& props) {
+    NeonFilterSettings s;
     s.width = number_in(props, "width", 12, 1, 96);
     s.thickness = number_in(props, "thickness", 3, 1.5, 12);
     s.core = number_in(props, "core", 0.7, 0, 1);
@@ -151,7 +151,7 @@ FilterParams halo_params(float mode, const HaloSettings& s, float alpha, uint32_
     return p;
 }
 
-FilterParams neon_shape_params(const NeonSettings& s, float alpha, uint32_t width,
+FilterParams neon_shape_params(const NeonFilterSettings& s, float alpha, uint32_t width,
                                uint32_t height) {
     FilterParams p = pass_params(40, alpha, width, height);
     p.b = {s.outline_tube ? 1.0f : 0.0f, s.width, s.core, static_cast<float>(s.colour_from)};
@@ -163,9 +163,9 @@ FilterParams neon_shape_params(const NeonSettings& s, float alpha, uint32_t widt
     return p;
 }
 
-bool neon_glows(const NeonSettings& s) { return s.glow > 0 && s.strength > 0; }
+bool neon_glows(const NeonFilterSettings& s) { return s.glow > 0 && s.strength > 0; }
 
-FilterParams neon_lit_params(float flicker, const NeonSettings& s, bool glowing, uint32_t width,
+FilterParams neon_lit_params(float flicker, const NeonFilterSettings& s, bool glowing, uint32_t width,
                              uint32_t height) {
     FilterParams p = pass_params(41, 1, width, height);
     const float level = std::isfinite(flicker) ? std::clamp(flicker, 0.0f, 1.0f) : 1.0f;

@@ -38,7 +38,7 @@ struct HaloSettings {
 HaloSettings read_halo_settings(std::string_view type_id, const PropertyBag& props,
                                 float lift = 0);
 
-struct NeonSettings {
+struct NeonFilterSettings {
     float width = 12;      // 1 to 96
     float thickness = 3;   // 1.5 to 12
     float core = 0.7f;     // 0 to 1
@@ -51,9 +51,9 @@ struct NeonSettings {
     bool outline_tube = false;
     bool flicker_on = false;
     int idle_flicker = 0;  // 2 occasional, 1 rare, 0 none
-    friend bool operator==(const NeonSettings&, const NeonSettings&) = default;
+    friend bool operator==(const NeonFilterSettings&, const NeonFilterSettings&) = default;
 };
-NeonSettings read_neon_settings(const PropertyBag& props);
+NeonFilterSettings read_neon_filter_settings(const PropertyBag& props);
 
 // Pixels a distance field searches each way: always 2 to 126, so no setting makes one pass
 // search further than the program's own cap.
@@ -79,12 +79,12 @@ FilterParams outline_params(const OutlineSettings& settings, float alpha, uint32
 // Modes 6 (outer) and 22 (inner): the halo laid under, or inside the edge of, the picture.
 FilterParams halo_params(float mode, const HaloSettings& settings, float alpha, uint32_t width,
                          uint32_t height);
-FilterParams neon_shape_params(const NeonSettings& settings, float alpha, uint32_t width,
+FilterParams neon_shape_params(const NeonFilterSettings& settings, float alpha, uint32_t width,
                                uint32_t height);
 // `glowing`: a glow blur was drawn and is bound as the second picture.
-FilterParams neon_lit_params(float flicker, const NeonSettings& settings, bool glowing,
+FilterParams neon_lit_params(float flicker, const NeonFilterSettings& settings, bool glowing,
                              uint32_t width, uint32_t height);
 // Whether the neon's glow blur runs.
-bool neon_glows(const NeonSettings& settings);
+bool neon_glows(const NeonFilterSettings& settings);
 
 }  // namespace tandra::render

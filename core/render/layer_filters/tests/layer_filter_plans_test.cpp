@@ -145,7 +145,7 @@ TEST(ShapeFilterSettings, HaloSettingsOfGlowsAndShadows) {
 }
 
 TEST(ShapeFilterSettings, NeonBlocks) {
-    NeonSettings s = read_neon_settings(
+    NeonFilterSettings s = read_neon_filter_settings(
         bag_of({{"tube", text("outline")}, {"angle", Value(90.0)}, {"glow", Value(0.0)},
                 {"color_from", choice("gradient")}, {"idle_flicker", text("rare")}}));
     EXPECT_TRUE(s.outline_tube);
@@ -163,7 +163,7 @@ TEST(ShapeFilterSettings, NeonBlocks) {
     // Glow 0: the lit pass gets no strength.
     FilterParams lit = neon_lit_params(3, s, false, 10, 20);
     EXPECT_EQ(lit.b, (std::array<float, 4>{1, 0, 0, 0}));
-    NeonSettings glowing = read_neon_settings({});
+    NeonFilterSettings glowing = read_neon_filter_settings({});
     FilterParams lit2 = neon_lit_params(-1, glowing, true, 10, 20);
     EXPECT_EQ(lit2.b, (std::array<float, 4>{0, 0.8f, 0, 0}));
     EXPECT_EQ(lit2.a[1], 1);
