@@ -213,6 +213,37 @@ struct Chain {
         replace(pass(*params, nullptr, nullptr, base_width, base_height));
     }
 
+    // Until a matte tells the person from what is behind them, nothing is shown.
+    void background_removal(const Filter& filter) {
+        if (!builders.person_matte) {
+            return hide_all(filter, std::string(no_segmentation_model_status), base_width,
+                            base_height);
+        }
+        const BackgroundRemovalSettings s = read_background_removal_settings(filter.props);
+        const SegmentationTurn turn =
+            take_segmentation_turn(caches.segmentation, {filter.id, input.layer_key}, s, width(),
+                                   height(), caches.frame);
+        auto matte = builders.person_matte(filter, turn, picture(), width(), height(), alpha());
+        if (!matte || !matte->bind_group()) {
+            return hide_all(filter, std::string(no_matte_yet_status), base_width, base_height);
+        }
+        const SegmentationSize matte_size{matte->width, matte->height};
+        PassOutput behind;
+        if (s.background == 1) {
+            if (s.blur_radius < 0.5f) {
+                return;
+            }
+            PassOutput only = pass(background_removal_params(s, alpha(), base_width, base_height,
+                                                             matte_size, true),
+                                   matte->bind_group(), nullptr, base_width, base_height);
+            behind = blur_picture(renderer, encoder, only.bind_group(), base_width, base_height,
+                                  1, s.blur_radius, false, false);
+        }
+        replace(pass(background_removal_params(s, alpha(), base_width, base_height, matte_size,
+                                               false),
+                     matte->bind_group(), behind.bind_group(), base_width, base_height));
+    }
+
     void run(const Filter& filter) {
         switch (filter_handling(filter.type_id, filter.props)) {
             case FilterHandling::neon:
@@ -234,10 +265,7 @@ struct Chain {
             case FilterHandling::ambient:
                 return ambient(filter);
             case FilterHandling::background_removal:
-                // No segmentation network ships, so no matte can exist: the person cannot be
-                // told from what is behind them.
-                return hide_all(filter, std::string(no_segmentation_model_status), base_width,
-                                base_height);
+                return background_removal(filter);
             case FilterHandling::plain:
                 return plain(filter);
         }

@@ -45,6 +45,13 @@ struct LayerFilterBuilders {
     std::function<std::optional<PassOutput>(const Filter&, WGPUBindGroup picture, uint32_t width,
                                             uint32_t height, float alpha)>
         shader_effect;
+    // The person matte of a background removal (the segmentation networks and matte passes,
+    // run or not as the turn says) with its size; empty (no network installed) or none (no
+    // matte yet): the picture is hidden.
+    std::function<std::optional<PassOutput>(const Filter&, const SegmentationTurn&,
+                                            WGPUBindGroup picture, uint32_t width,
+                                            uint32_t height, float alpha)>
+        person_matte;
     // The neon tube's light level this frame (1 when empty) and a shadow's lift (0 when empty).
     std::function<float(const Filter&)> neon_flicker;
     std::function<float(const Filter&)> shadow_lift;
@@ -81,5 +88,7 @@ void keep_frozen_frames(LayerFilterCaches& caches, std::vector<FrozenFrame> froz
 std::string mask_missing_status(std::string_view path);
 inline constexpr std::string_view no_segmentation_model_status =
     "background removal: no person-segmentation model is installed; the picture is hidden";
+inline constexpr std::string_view no_matte_yet_status =
+    "background removal: no person matte yet; the picture is hidden until there is one";
 
 }  // namespace tandra::render

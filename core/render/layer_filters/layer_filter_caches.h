@@ -11,6 +11,7 @@
 
 #include "base/uuid.h"
 #include "render/filter_passes/filter_pass.h"
+#include "render/layer_filters/background_removal_plan.h"
 
 namespace tandra::render {
 
@@ -33,12 +34,14 @@ struct LayerFilterCaches {
     std::map<Uuid, KeptPicture> freeze;
     std::map<std::string, KeptPicture, std::less<>> images;  // decoded mask pictures by path
     std::map<Uuid, AmbientState> ambient;
+    SegmentationStates segmentation;  // by filter id and layer key
     uint64_t frame = 0;  // advanced once per rendered frame
 };
 
 // After a frame: drops every per-filter entry whose filter is not among `filters` (the ids of
 // the filters of the collection, any order) or that was not used in the last
-// `filter_cache_idle_frames` frames, and every mask picture not used in that time.
+// `filter_cache_idle_frames` frames (segmentation states by their filter), and every mask
+// picture not used in that time.
 void sweep_layer_filter_caches(LayerFilterCaches& caches, std::span<const Uuid> filters);
 
 }  // namespace tandra::render

@@ -210,6 +210,33 @@ TEST(ApplyLayerFilters, HidingFiltersThatCannotTellWhatToHideDrawTransparent) {
     }
 }
 
+TEST(ApplyLayerFilters, BackgroundRemovalWaitsForAMatteAndThenComposites) {
+    ChainFixture f;
+    const std::vector<Filter> filters = {filter_of(4, "tandra.filter.bg_removal")};
+    LayerFilterBuilders b = half_red();
+    std::vector<bool> fresh;
+    std::optional<PassOutput> matte;
+    b.person_matte = [&](const Filter&, const SegmentationTurn& turn, WGPUBindGroup, uint32_t,
+                         uint32_t, float) {
+        fresh.push_back(turn.fresh);
+        return matte;
+    };
+    gpu::Picture back;
+    FilterChainResult waiting = f.chain(filters, &back, b);
+    ASSERT_EQ(waiting.statuses.size(), 1u);
+    EXPECT_EQ(waiting.statuses[0].text, no_matte_yet_status);
+    testing::expect_pixel(back, 1, 1, {0, 0, 0, 0}, 0);
+
+    matte = f.output_of(f.drawn(2, 2, [](uint32_t, uint32_t) {
+        return std::array<uint8_t, 4>{255, 255, 255, 255};
+    }));
+    FilterChainResult drawn = f.chain(filters, &back, b);
+    EXPECT_TRUE(drawn.statuses.empty());
+    ASSERT_TRUE(drawn.current);
+    EXPECT_EQ(drawn.current->width, side);
+    EXPECT_EQ(fresh, (std::vector<bool>{true, false}));  // one state for the filter and layer
+}
+
 TEST(ApplyLayerFilters, AScrollLimitSizesItselfAndTheFiltersAfterIt) {
     ChainFixture f;
     const std::vector<Filter> filters = {
