@@ -191,7 +191,8 @@ struct Chain {
         if (!builders.shader_effect) {
             return;
         }
-        auto out = builders.shader_effect(filter, picture(), base_width, base_height, alpha());
+        auto out = builders.shader_effect(filter, picture(), base_width, base_height, alpha(),
+                                          inner_rect(input.inset, input.width, input.height));
         if (out && out->bind_group()) {
             replace(std::move(*out));
         }

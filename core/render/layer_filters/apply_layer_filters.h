@@ -16,6 +16,7 @@
 #include "base/uuid.h"
 #include "model/records/filter.h"
 #include "render/filter_passes/filter_pass.h"
+#include "render/layer_filters/filter_handling.h"
 #include "render/layer_filters/layer_filter_caches.h"
 
 namespace tandra::render {
@@ -41,9 +42,10 @@ struct LayerFilterBuilders {
     std::function<FilterParams(const Filter&, uint32_t width, uint32_t height,
                                uint32_t mask_width, uint32_t mask_height, float alpha)>
         mask;
-    // A shader effect at the base size; empty, or none: skipped this frame.
+    // A shader effect at the base size, told where the content lies; empty, or none: skipped
+    // this frame.
     std::function<std::optional<PassOutput>(const Filter&, WGPUBindGroup picture, uint32_t width,
-                                            uint32_t height, float alpha)>
+                                            uint32_t height, float alpha, const InnerRect&)>
         shader_effect;
     // The person matte of a background removal (the segmentation networks and matte passes,
     // run or not as the turn says) with its size; empty (no network installed) or none (no

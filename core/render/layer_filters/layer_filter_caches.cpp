@@ -26,6 +26,7 @@ void sweep_layer_filter_caches(LayerFilterCaches& caches, std::span<const Uuid> 
     std::sort(live.begin(), live.end());
     sweep_by_filter(caches.freeze, live, caches.frame);
     sweep_by_filter(caches.ambient, live, caches.frame);
+    sweep_by_filter(caches.effect_clocks, live, caches.frame);
     std::erase_if(caches.segmentation, [&](const auto& entry) {
         return !std::binary_search(live.begin(), live.end(), entry.first.first) ||
                idle(caches.frame, entry.second.last_used);

@@ -30,11 +30,18 @@ struct AmbientState {
     uint64_t last_used = 0;
 };
 
+// When a shader effect's clock (re)started (renderer clock, ms) and the frame it last drew in.
+struct EffectClock {
+    int64_t start_ms = 0;
+    uint64_t last_used = 0;
+};
+
 struct LayerFilterCaches {
     std::map<Uuid, KeptPicture> freeze;
     std::map<std::string, KeptPicture, std::less<>> images;  // decoded mask pictures by path
     std::map<Uuid, AmbientState> ambient;
     SegmentationStates segmentation;  // by filter id and layer key
+    std::map<Uuid, EffectClock> effect_clocks;
     uint64_t frame = 0;  // advanced once per rendered frame
 };
 

@@ -197,6 +197,8 @@ TEST(LayerFilterCaches, SweepDropsGoneAndIdleEntries) {
     caches.freeze[id_of(4)] = {{}, 39};   // idle 61 frames: dropped
     caches.ambient[id_of(1)] = {{1, 1, 1}, 1, 10};
     caches.ambient[id_of(5)] = {{1, 1, 1}, 1, 100};
+    caches.effect_clocks[id_of(3)] = {0, 100};
+    caches.effect_clocks[id_of(6)] = {0, 100};  // its filter is gone
     caches.images["kept.png"] = {{}, 99};
     caches.images["old.png"] = {{}, 20};
     const std::vector<Uuid> live = {id_of(4), id_of(3), id_of(1), id_of(5)};
@@ -208,6 +210,8 @@ TEST(LayerFilterCaches, SweepDropsGoneAndIdleEntries) {
     EXPECT_EQ(freeze, (std::vector<Uuid>{id_of(1), id_of(3)}));
     EXPECT_FALSE(caches.ambient.contains(id_of(1)));
     EXPECT_TRUE(caches.ambient.contains(id_of(5)));
+    EXPECT_TRUE(caches.effect_clocks.contains(id_of(3)));
+    EXPECT_FALSE(caches.effect_clocks.contains(id_of(6)));
     EXPECT_TRUE(caches.images.contains("kept.png"));
     EXPECT_FALSE(caches.images.contains("old.png"));
 }
