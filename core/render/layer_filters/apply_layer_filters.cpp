@@ -156,9 +156,7 @@ struct Chain {
         if (builders.mask) {
             p = builders.mask(filter, width(), height(), m.width, m.height, alpha());
         } else {
-            p = pass_params(7, alpha(), width(), height());
-            p.b = {1, 1, 0, 0};
-            p.c = {1, 1, 1, 1};
+            p = image_mask_params(filter.props, width(), height(), m.width, m.height, alpha());
         }
         replace(pass(p, m.bind_group(), nullptr, width(), height()));
     }

@@ -37,8 +37,8 @@ struct LayerFilterBuilders {
     std::function<std::optional<FilterParams>(const Filter&, uint32_t width, uint32_t height,
                                               float alpha)>
         plain;
-    // The mask block at the current size for a mask picture of the given size; empty: the mask's
-    // alpha over the whole picture.
+    // The mask block at the current size for a mask picture of the given size; empty:
+    // `image_mask_params`.
     std::function<FilterParams(const Filter&, uint32_t width, uint32_t height,
                                uint32_t mask_width, uint32_t mask_height, float alpha)>
         mask;

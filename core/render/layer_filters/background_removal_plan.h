@@ -15,7 +15,7 @@
 namespace tandra::render {
 
 struct BackgroundRemovalSettings {
-    std::array<float, 4> colour{0, 0, 0, 0};  // "color": behind the person
+    std::array<float, 4> colour{0, 0.69f, 0.25f, 1};  // "color": behind the person
     float threshold = 0.5f;                   // 0 to 0.95
     float softness = 0.1f;                    // 0.001 to 1
     uint32_t interval = 1;                    // frames, 1 to 30

@@ -174,4 +174,36 @@ FilterParams neon_lit_params(float flicker, const NeonFilterSettings& s, bool gl
     return p;
 }
 
+FilterParams image_mask_params(const PropertyBag& props, uint32_t width, uint32_t height,
+                               uint32_t mask_width, uint32_t mask_height, float alpha) {
+    FilterParams p = pass_params(7, alpha, width, height);
+    float kind = 1;
+    if (text_is(props, "kind", "alpha")) {
+        kind = 0;
+    } else if (text_is(props, "kind", "multiply")) {
+        kind = 2;
+    } else if (text_is(props, "kind", "add")) {
+        kind = 3;
+    } else if (text_is(props, "kind", "subtract")) {
+        kind = 4;
+    }
+    const std::array<float, 3> tint = rgb_of(props, "color", {1, 1, 1});
+    p.c = {tint[0], tint[1], tint[2], number_in(props, "opacity", 1, 0, 1)};
+    p.d = {1, kind, 0, 0};
+    if (switch_property(props, "stretch").value_or(false)) {
+        p.b = {1, 1, 0, 0};
+        return p;
+    }
+    const double w = std::max<uint32_t>(width, 1);
+    const double h = std::max<uint32_t>(height, 1);
+    const double mw = std::max<uint32_t>(mask_width, 1);
+    const double mh = std::max<uint32_t>(mask_height, 1);
+    const double scale = mw / mh > w / h ? w / mw : h / mh;
+    const double gx = mw * scale;
+    const double gy = mh * scale;
+    p.b = {static_cast<float>(w / gx), static_cast<float>(h / gy),
+           static_cast<float>(0.5 - 0.5 * w / gx), static_cast<float>(0.5 - 0.5 * h / gy)};
+    return p;
+}
+
 }  // namespace tandra::render

@@ -87,4 +87,11 @@ FilterParams neon_lit_params(float flicker, const NeonFilterSettings& settings, 
 // Whether the neon's glow blur runs.
 bool neon_glows(const NeonFilterSettings& settings);
 
+// Mode 7 at `width` x `height` for a mask picture of `mask_width` x `mask_height`: "kind"
+// ("alpha" 0, "multiply" 2, "add" 3, "subtract" 4, else 1: the mask's mean of red, green and
+// blue as alpha), "color" as a tint, "opacity"; the mask stretched over the picture with
+// "stretch" on, else fitted inside it keeping its aspect and centred.
+FilterParams image_mask_params(const PropertyBag& props, uint32_t width, uint32_t height,
+                               uint32_t mask_width, uint32_t mask_height, float alpha);
+
 }  // namespace tandra::render

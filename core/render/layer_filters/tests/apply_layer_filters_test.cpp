@@ -130,7 +130,9 @@ TEST(ApplyLayerFilters, ThreeFiltersRunInOrderEachReadingTheOneBefore) {
     const std::vector<Filter> filters = {
         filter_of(1, "tandra.filter.color"),
         filter_of(2, "tandra.filter.freeze"),
-        filter_of(3, "tandra.filter.mask", bag_of({{"file", Value(PropertyPath{"mask.png"})}})),
+        filter_of(3, "tandra.filter.mask",
+                  bag_of({{"file", Value(PropertyPath{"mask.png"})},
+                          {"kind", Value(PropertyEnum{"alpha"})}})),
     };
     gpu::Picture back;
     FilterChainResult r = f.chain(filters, &back);

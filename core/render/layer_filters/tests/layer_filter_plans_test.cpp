@@ -169,6 +169,36 @@ TEST(ShapeFilterSettings, NeonBlocks) {
     EXPECT_EQ(lit2.a[1], 1);
 }
 
+TEST(ShapeFilterSettings, MaskBlocksFitOrStretchTheMask) {
+    struct Row {
+        std::string name;
+        PropertyBag props;
+        uint32_t mask_width, mask_height;
+        std::array<float, 4> b, c;
+        float kind;
+    };
+    const std::vector<Row> rows = {
+        {"stretched", bag_of({{"stretch", Value(true)}, {"kind", text("add")}}), 50, 50,
+         {1, 1, 0, 0}, {1, 1, 1, 1}, 3},
+        // A square mask on a 200 x 100 picture: shown 100 x 100 in the middle.
+        {"fitted, wide picture", bag_of({{"opacity", Value(0.5)}}), 50, 50, {2, 1, -0.5f, 0},
+         {1, 1, 1, 0.5f}, 1},
+        // A 400 x 100 mask: shown 200 x 50 across the middle.
+        {"fitted, wider mask", bag_of({{"kind", choice("alpha")}, {"color", Value(Rgba{1, 0, 0, 1})}}),
+         400, 100, {1, 2, 0, -0.5f}, {1, 0, 0, 1}, 0},
+        {"no mask size", bag_of({{"kind", text("subtract")}}), 0, 0, {2, 1, -0.5f, 0},
+         {1, 1, 1, 1}, 4},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        FilterParams p = image_mask_params(row.props, 200, 100, row.mask_width, row.mask_height, 1);
+        EXPECT_EQ(p.a[0], 7);
+        EXPECT_EQ(p.b, row.b);
+        EXPECT_EQ(p.c, row.c);
+        EXPECT_EQ(p.d[1], row.kind);
+    }
+}
+
 TEST(AmbientParams, CeilingAndFirstMeeting) {
     EXPECT_FLOAT_EQ(ambient_ceiling_linear(1), 1);
     EXPECT_FLOAT_EQ(ambient_ceiling_linear(0.04f), 0.04f / 12.92f);
