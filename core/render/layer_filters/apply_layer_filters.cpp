@@ -129,15 +129,43 @@ struct Chain {
     }
 
     void blur(const Filter& filter) {
-        auto direction = text_property(filter.props, "direction");
-        if (direction && (*direction == "line" || *direction == "spin" || *direction == "zoom")) {
-            return;  // the directional kinds are drawn by the layer list's blur passes
-        }
-        const double radius = number_property(filter.props, "radius").value_or(12);
-        if (!(radius >= 0.5)) {
+        const DirectionalBlurSettings s = read_blur_filter_settings(filter.props);
+        if (!blur_filter_draws(s)) {
             return;
         }
-        replace(blurred(picture(), alpha(), static_cast<float>(std::min(radius, 400.0)), false));
+        const uint32_t w = width();
+        const uint32_t h = height();
+        const InnerRect inner = inner_rect(input.inset, input.width, input.height);
+        const DirectionalBlurPlan plan = plan_directional_blur(
+            s, w, h, w, h, static_cast<uint32_t>(alpha()), {inner.x0, inner.y0, inner.x1, inner.y1});
+        PassOutput blurred_picture;
+        WGPUBindGroup reading = picture();
+        if (plan.plain) {
+            blurred_picture = blur_picture(renderer, encoder, reading, w, h, alpha(),
+                                           s.radius, s.fading_edges != 0,
+                                           s.box != 0);
+        }
+        for (const DirectionalBlurPass& step : plan.passes) {
+            if (step.kind == DirectionalPassKind::region_mix) {
+                // The sharp picture outside the region, the blurred one inside.
+                replace(pass(step.params, blurred_picture.bind_group(), nullptr, step.width,
+                             step.height));
+                return;
+            }
+            blurred_picture = filter_pass(renderer, encoder, reading, nullptr, nullptr,
+                                          step.params, step.width, step.height);
+            reading = blurred_picture.bind_group();
+        }
+        if (!blurred_picture.bind_group()) {
+            return;
+        }
+        if (blurred_picture.width != w || blurred_picture.height != h) {
+            blurred_picture = filter_pass(renderer, encoder, blurred_picture.bind_group(), nullptr,
+                                          nullptr, pass_params(1, 1, blurred_picture.width,
+                                                               blurred_picture.height),
+                                          w, h);
+        }
+        replace(std::move(blurred_picture));
     }
 
     void mask(const Filter& filter) {

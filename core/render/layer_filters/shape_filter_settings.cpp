@@ -174,6 +174,45 @@ FilterParams neon_lit_params(float flicker, const NeonFilterSettings& s, bool gl
     return p;
 }
 
+DirectionalBlurSettings read_blur_filter_settings(const PropertyBag& props) {
+    constexpr double radians = 0.017453292519943295;
+    DirectionalBlurSettings s;
+    s.kind = DirectionalBlurKind::plain;
+    s.angle = 0;
+    if (text_is(props, "direction", "line")) {
+        s.kind = DirectionalBlurKind::line;
+        s.angle = static_cast<float>(number_property(props, "angle").value_or(0) * radians);
+    } else if (text_is(props, "direction", "spin")) {
+        s.kind = DirectionalBlurKind::spin;
+        s.angle = static_cast<float>(
+            std::clamp(number_property(props, "spin").value_or(5), 0.0, 180.0) * radians);
+    } else if (text_is(props, "direction", "zoom")) {
+        s.kind = DirectionalBlurKind::zoom;
+    }
+    if (switch_property(props, "region").value_or(false)) {
+        s.region = {number_in(props, "region_left", 0, 0, 1), number_in(props, "region_top", 0, 0, 1),
+                    1 - number_in(props, "region_right", 0, 0, 1),
+                    1 - number_in(props, "region_bottom", 0, 0, 1)};
+        s.feather = {number_in(props, "feather", 0, 0, 0.5),
+                     number_in(props, "feather_shift", 0, -1, 1)};
+        s.region_mode = switch_property(props, "invert").value_or(false) ? 1 : 0;
+    } else {
+        s.region_mode = 2;
+    }
+    s.box = text_is(props, "kind", "box") ? 1 : 0;
+    s.centre = {number_in(props, "center_x", 0.5, 0, 1), number_in(props, "center_y", 0.5, 0, 1)};
+    s.radius = number_in(props, "radius", 12, 0, 1000);
+    s.fading_edges = text_is(props, "edges", "fade") ? 1 : 0;
+    return s;
+}
+
+bool blur_filter_draws(const DirectionalBlurSettings& s) {
+    if (s.kind == DirectionalBlurKind::spin) {
+        return s.angle > 0.0001f;
+    }
+    return s.radius >= 0.5f;
+}
+
 FilterParams image_mask_params(const PropertyBag& props, uint32_t width, uint32_t height,
                                uint32_t mask_width, uint32_t mask_height, float alpha) {
     FilterParams p = pass_params(7, alpha, width, height);

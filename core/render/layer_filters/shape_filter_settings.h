@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "model/records/property_bag.h"
+#include "render/blur_passes/blur_passes.h"
 #include "render/shaders/filter_program.h"
 
 namespace tandra::render {
@@ -86,6 +87,16 @@ FilterParams neon_lit_params(float flicker, const NeonFilterSettings& settings, 
                              uint32_t width, uint32_t height);
 // Whether the neon's glow blur runs.
 bool neon_glows(const NeonFilterSettings& settings);
+
+// A blur filter's settings: "direction" ("line" with "angle" in degrees, "spin" with "spin" in
+// degrees, default 5, 0 to 180, "zoom", else plain), "radius" (default 12, 0 to 1000), the
+// region when "region" is on ("region_left", "region_top", "region_right", "region_bottom" in
+// from each edge, 0 to 1; "feather" 0 to 0.5, "feather_shift" -1 to 1, "invert"), a box blur
+// when "kind" is "box", the centre ("center_x", "center_y", 0 to 1), fading edges when "edges"
+// is "fade". Angles in radians.
+DirectionalBlurSettings read_blur_filter_settings(const PropertyBag& props);
+// A spin blur runs from an angle above 0.0001, every other kind from a radius of 0.5.
+bool blur_filter_draws(const DirectionalBlurSettings& settings);
 
 // Mode 7 at `width` x `height` for a mask picture of `mask_width` x `mask_height`: "kind"
 // ("alpha" 0, "multiply" 2, "add" 3, "subtract" 4, else 1: the mask's mean of red, green and

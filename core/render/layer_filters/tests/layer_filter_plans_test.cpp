@@ -199,6 +199,38 @@ TEST(ShapeFilterSettings, MaskBlocksFitOrStretchTheMask) {
     }
 }
 
+TEST(ShapeFilterSettings, BlurFilterSettings) {
+    DirectionalBlurSettings plain = read_blur_filter_settings({});
+    EXPECT_EQ(plain.kind, DirectionalBlurKind::plain);
+    EXPECT_EQ(plain.radius, 12);
+    EXPECT_EQ(plain.region_mode, 2);
+    EXPECT_TRUE(blur_filter_draws(plain));
+    DirectionalBlurSettings line = read_blur_filter_settings(
+        bag_of({{"direction", text("line")}, {"angle", Value(90.0)}, {"radius", Value(5000.0)},
+                {"kind", choice("box")}, {"edges", text("fade")}}));
+    EXPECT_EQ(line.kind, DirectionalBlurKind::line);
+    EXPECT_NEAR(line.angle, 1.5707963, 1e-6);
+    EXPECT_EQ(line.radius, 1000);
+    EXPECT_EQ(line.box, 1);
+    EXPECT_EQ(line.fading_edges, 1);
+    DirectionalBlurSettings spin = read_blur_filter_settings(
+        bag_of({{"direction", text("spin")}, {"spin", Value(400.0)}, {"radius", Value(0.0)}}));
+    EXPECT_NEAR(spin.angle, 3.14159265, 1e-6);
+    EXPECT_TRUE(blur_filter_draws(spin));  // a spin needs an angle, not a radius
+    DirectionalBlurSettings still = read_blur_filter_settings(
+        bag_of({{"direction", text("spin")}, {"spin", Value(0.0)}}));
+    EXPECT_FALSE(blur_filter_draws(still));
+    EXPECT_FALSE(blur_filter_draws(read_blur_filter_settings(bag_of({{"radius", Value(0.4)}}))));
+    DirectionalBlurSettings region = read_blur_filter_settings(
+        bag_of({{"region", Value(true)}, {"region_left", Value(0.25)}, {"region_right", Value(2.0)},
+                {"feather", Value(0.9)}, {"feather_shift", Value(-3.0)}, {"invert", Value(true)},
+                {"center_x", Value(-1.0)}}));
+    EXPECT_EQ(region.region, (std::array<float, 4>{0.25f, 0, 0, 1}));
+    EXPECT_EQ(region.feather, (std::array<float, 2>{0.5f, -1}));
+    EXPECT_EQ(region.region_mode, 1);
+    EXPECT_EQ(region.centre, (std::array<float, 2>{0, 0.5f}));
+}
+
 TEST(AmbientParams, CeilingAndFirstMeeting) {
     EXPECT_FLOAT_EQ(ambient_ceiling_linear(1), 1);
     EXPECT_FLOAT_EQ(ambient_ceiling_linear(0.04f), 0.04f / 12.92f);

@@ -126,5 +126,83 @@ TEST(ShapeFilters, NeonAndInnerGlowDrawAtTheCurrentSizeOverTheShape) {
     }
 }
 
+TEST(ShapeFilters, EveryBlurKindKeepsAFlatPictureFlatAtItsSize) {
+    const std::vector<Filter> filters = {
+        filter_of("tandra.filter.blur", {{"radius", Value(3.0)}}),
+        filter_of("tandra.filter.blur", {{"radius", Value(40.0)}, {"kind", Value(PropertyText{"box"})}}),
+        filter_of("tandra.filter.blur",
+                  {{"direction", Value(PropertyText{"line"})}, {"angle", Value(30.0)}, {"radius", Value(4.0)}}),
+        filter_of("tandra.filter.blur", {{"direction", Value(PropertyText{"spin"})}}),
+        filter_of("tandra.filter.blur", {{"direction", Value(PropertyText{"zoom"})}, {"radius", Value(6.0)}}),
+        filter_of("tandra.filter.blur", {{"radius", Value(5.0)}, {"region", Value(true)},
+                                         {"region_left", Value(0.5)}}),
+    };
+    auto flat = [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{90, 160, 30, 255}; };
+    for (const Filter& filter : filters) {
+        SCOPED_TRACE(filter.props.values.size());
+        testing::PassFixture f;
+        GpuPicture input = f.drawn(side, side, flat);
+        auto group = f.group_of(input);
+        LayerFilterCaches caches;
+        FilterChainResult result;
+        const std::vector<Filter> one = {filter};
+        auto back = f.run(
+            [&](WGPUCommandEncoder encoder) {
+                result = apply_layer_filters(f.passes, encoder, caches, one,
+                                             {group.get(), side, side, 0, 0, 1});
+            },
+            [&] { return result.current ? result.current->texture : GpuPicture{}; });
+        ASSERT_TRUE(result.current);
+        ASSERT_EQ(back.width, side);
+        ASSERT_EQ(back.height, side);
+        for (uint32_t y = 0; y < side; ++y) {
+            for (uint32_t x = 0; x < side; ++x) {
+                const uint8_t* got = back.pixel(x, y);
+                EXPECT_NEAR(got[0], 90, 2);
+                EXPECT_NEAR(got[1], 160, 2);
+                EXPECT_NEAR(got[2], 30, 2);
+                EXPECT_NEAR(got[3], 255, 1);
+            }
+        }
+    }
+}
+
+TEST(ShapeFilters, ALineBlurSpreadsAlongItsAngleOnly) {
+    // One white column on black.
+    auto column = [](uint32_t x, uint32_t) {
+        return x == 5 ? std::array<uint8_t, 4>{255, 255, 255, 255}
+                      : std::array<uint8_t, 4>{0, 0, 0, 255};
+    };
+    struct Row {
+        double degrees;
+        bool spreads;
+    };
+    for (Row row : {Row{0, true}, Row{90, false}}) {
+        SCOPED_TRACE(row.degrees);
+        testing::PassFixture f;
+        GpuPicture input = f.drawn(side, side, column);
+        auto group = f.group_of(input);
+        LayerFilterCaches caches;
+        FilterChainResult result;
+        const std::vector<Filter> one = {filter_of(
+            "tandra.filter.blur", {{"direction", Value(PropertyText{"line"})},
+                                   {"angle", Value(row.degrees)}, {"radius", Value(3.0)}})};
+        auto back = f.run(
+            [&](WGPUCommandEncoder encoder) {
+                result = apply_layer_filters(f.passes, encoder, caches, one,
+                                             {group.get(), side, side, 0, 0, 1});
+            },
+            [&] { return result.current ? result.current->texture : GpuPicture{}; });
+        ASSERT_EQ(back.width, side);
+        if (row.spreads) {
+            EXPECT_GT(back.pixel(6, 6)[0], 40);
+            EXPECT_LT(back.pixel(5, 6)[0], 250);
+        } else {
+            EXPECT_EQ(back.pixel(6, 6)[0], 0);
+            EXPECT_GE(back.pixel(5, 6)[0], 250);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tandra::render
