@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "gpu/transfer.h"
 #include "render/blur/blur_picture.h"
+#include "render/textures/texture_maker.h"
 #include "render/layer_filters/ambient_params.h"
 #include "render/layer_filters/filter_handling.h"
 #include "render/layer_filters/shape_filter_settings.h"
@@ -203,6 +205,12 @@ struct Chain {
     }
 
     void ambient(const Filter& filter) {
+        if (ambient_by_position(filter.props) && builders.ambient_neighbours) {
+            auto around = builders.ambient_neighbours(filter);
+            if (around && !around->tints.empty()) {
+                return ambient_spread(filter, *around);
+            }
+        }
         auto state = caches.ambient.find(filter.id);
         const AmbientState* found = nullptr;
         if (state != caches.ambient.end()) {
@@ -211,6 +219,25 @@ struct Chain {
         }
         replace(pass(ambient_params(filter.props, found, alpha(), width(), height()), nullptr,
                      nullptr, width(), height()));
+    }
+
+    void ambient_spread(const Filter& filter, const AmbientNeighbours& around) {
+        TextureSpec spec;
+        spec.label = "ambient tints";
+        spec.width = ambient_table_columns;
+        spec.height = 2;
+        spec.format = WGPUTextureFormat_RGBA16Float;
+        spec.usage = WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding;
+        auto table = make_texture_directly(renderer.road.device, spec);
+        if (!table) {
+            return;  // a lost device; its own handling reports it
+        }
+        const std::vector<uint8_t> bytes = ambient_tint_table(around);
+        (void)gpu::write_texture(renderer.road.device, (*table)->texture.get(), bytes,
+                                 ambient_table_columns * 8);
+        gpu::Owned<WGPUBindGroup> group = texture_bind_group(renderer, table->get());
+        replace(pass(ambient_spread_params(filter.props, around, alpha(), width(), height()),
+                     group.get(), nullptr, width(), height()));
     }
 
     void shader_effect(const Filter& filter) {

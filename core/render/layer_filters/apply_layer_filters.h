@@ -16,6 +16,7 @@
 #include "base/uuid.h"
 #include "model/records/filter.h"
 #include "render/filter_passes/filter_pass.h"
+#include "render/layer_filters/ambient_params.h"
 #include "render/layer_filters/filter_handling.h"
 #include "render/layer_filters/layer_filter_caches.h"
 
@@ -54,6 +55,9 @@ struct LayerFilterBuilders {
                                             WGPUBindGroup picture, uint32_t width,
                                             uint32_t height, float alpha)>
         person_matte;
+    // The pictures around the layer for an ambient match that tints by position; empty, or none
+    // (nothing around it): the whole picture takes the filter's measured tint.
+    std::function<std::optional<AmbientNeighbours>(const Filter&)> ambient_neighbours;
     // The neon tube's light level this frame (1 when empty) and a shadow's lift (0 when empty).
     std::function<float(const Filter&)> neon_flicker;
     std::function<float(const Filter&)> shadow_lift;

@@ -288,5 +288,41 @@ TEST(ApplyLayerFilters, AnAmbientFilterMetForTheFirstTimeOnlyHoldsTheCeiling) {
     testing::expect_pixel(tinted, 1, 1, {l * 1.0, l * 0.5, l * 0.25, 1}, 3);
 }
 
+TEST(ApplyLayerFilters, AnAmbientMatchByPositionTakesTheTintsAroundIt) {
+    ChainFixture f;
+    auto grey = [](uint32_t, uint32_t) { return std::array<uint8_t, 4>{128, 128, 128, 255}; };
+    GpuPicture picture = f.drawn(side, side, grey);
+    auto group = f.group_of(picture);
+    const std::vector<Filter> filters = {filter_of(
+        1, "tandra.filter.ambient",
+        bag_of({{"pick", Value(PropertyEnum{"by_position"})}, {"ceiling", Value(1.0)}}))};
+    // The measured tint would give another colour: by position it is not used.
+    f.caches.ambient[id_of(1)] = {{0.2f, 0.2f, 1.0f}, 1, 0};
+    LayerFilterBuilders b = half_red();
+    std::optional<AmbientNeighbours> around;
+    b.ambient_neighbours = [&](const Filter&) { return around; };
+    const double l = decode(128 / 255.0) + 0.3;
+    struct Row {
+        std::string name;
+        std::optional<AmbientNeighbours> around;
+        Rgba4 want;
+    };
+    AmbientNeighbours one;
+    one.tints.push_back({{1.0f, 0.5f, 0.25f}, 1, {0, 0, 1, 1}});
+    one.fall_off = 0.1;
+    AmbientNeighbours none;
+    const std::vector<Row> rows = {
+        {"one picture around", one, {l * 1.0, l * 0.5, l * 0.25, 1}},
+        {"nothing around: the measured tint", none, {l * 0.2, l * 0.2, l * 1.0, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        around = row.around;
+        gpu::Picture back;
+        f.chain(filters, &back, b, group.get());
+        testing::expect_pixel(back, 1, 1, row.want, 3);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::render

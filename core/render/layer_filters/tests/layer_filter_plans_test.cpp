@@ -231,6 +231,47 @@ TEST(ShapeFilterSettings, BlurFilterSettings) {
     EXPECT_EQ(region.centre, (std::array<float, 2>{0, 0.5f}));
 }
 
+TEST(AmbientParams, HalfFloats) {
+    struct Row {
+        float v;
+        uint16_t want;
+    };
+    for (Row row : {Row{1, 0x3C00}, Row{0.5f, 0x3800}, Row{-2, 0xC000}, Row{65504, 0x7BFF},
+                    Row{1e6f, 0x7C00}, Row{0, 0}, Row{5.9604645e-8f, 0x0001},
+                    Row{6.1035156e-5f, 0x0400}, Row{1.0009765625f, 0x3C01},
+                    Row{std::numeric_limits<float>::quiet_NaN(), 0x7E00},
+                    Row{-std::numeric_limits<float>::infinity(), 0xFC00}}) {
+        SCOPED_TRACE(row.v);
+        EXPECT_EQ(half_float(row.v), row.want);
+    }
+}
+
+TEST(AmbientParams, TintTableAndSpreadBlock) {
+    AmbientNeighbours around;
+    for (int i = 0; i < 10; ++i) {
+        around.tints.push_back({{1, 0.5f, 0.25f}, 2, {float(i), 0, 1, 2}});
+    }
+    around.map = {2, 0, 0, 3, 10, 20};
+    around.fall_off = 50;
+    std::vector<uint8_t> table = ambient_tint_table(around);
+    ASSERT_EQ(table.size(), 128u);
+    auto texel = [&](int column, int row, int k) {
+        size_t at = (row * 8 + column) * 8 + k * 2;
+        return uint16_t(table[at] | (table[at + 1] << 8));
+    };
+    EXPECT_EQ(texel(0, 0, 0), 0x3C00);
+    EXPECT_EQ(texel(0, 0, 3), 0x4000);  // strength 2
+    EXPECT_EQ(texel(7, 1, 0), half_float(7));
+    EXPECT_EQ(texel(7, 1, 3), 0x4000);
+    FilterParams p = ambient_spread_params(bag_of({{"ceiling", Value(1.0)}}), around, 1, 4, 4);
+    EXPECT_EQ(p.a[0], 16);
+    EXPECT_EQ(p.c, (std::array<float, 4>{1, 0.3f, 8, 50}));
+    EXPECT_EQ(p.m0, (std::array<float, 4>{2, 0, 0, 3}));
+    EXPECT_EQ(p.m1, (std::array<float, 4>{10, 20, 0, 0}));
+    EXPECT_TRUE(ambient_by_position(bag_of({{"pick", choice("by_position")}})));
+    EXPECT_FALSE(ambient_by_position(bag_of({{"pick", choice("average")}})));
+}
+
 TEST(AmbientParams, CeilingAndFirstMeeting) {
     EXPECT_FLOAT_EQ(ambient_ceiling_linear(1), 1);
     EXPECT_FLOAT_EQ(ambient_ceiling_linear(0.04f), 0.04f / 12.92f);
