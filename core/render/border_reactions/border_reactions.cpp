@@ -84,6 +84,11 @@ double border_sound_width(double width, double floor, double amount, double max,
     return std::isnan(sum) ? cap : std::min(cap, sum);
 }
 
+bool any_border_level_above_zero(const BorderReactions& state) {
+    return std::any_of(state.levels.begin(), state.levels.end(),
+                       [](const auto& entry) { return entry.second.level > 0; });
+}
+
 void run_border_reactions(BorderReactions& state, const std::vector<BorderRow>& rows,
                           int64_t frame_ms, const BorderPorts& ports) {
     std::unordered_map<Uuid, BorderReaction, BorderLayerHash> reactions;

@@ -98,6 +98,9 @@ double border_smoothed_level(double previous, double target, int64_t elapsed_ms,
 // at most max(base, max).
 double border_sound_width(double width, double floor, double amount, double max, double level);
 
+// Whether any sound-following border still moves.
+bool any_border_level_above_zero(const BorderReactions& state);
+
 void run_border_reactions(BorderReactions& state, const std::vector<BorderRow>& rows,
                           int64_t frame_ms, const BorderPorts& ports);
 

@@ -74,12 +74,14 @@ TEST(BorderReactions, EachTickRebuildsTheTableAndSmoothsByTheRealElapsedTime) {
     meters.clear();  // silence
     run_border_reactions(state, {row}, 12'016, ports);  // 2 s later
     EXPECT_NEAR(state.levels.at(layer).level, 0.5 * std::exp(-4.0), 1e-6);
+    EXPECT_TRUE(any_border_level_above_zero(state));
     // Without a meter the border relaxes to its base; a border that stops following starts over.
     row.sound.reset();
     row.ambient = 0;
     run_border_reactions(state, {row}, 13'000, ports);
     EXPECT_TRUE(state.levels.empty());
     EXPECT_TRUE(state.reactions.empty());
+    EXPECT_FALSE(any_border_level_above_zero(state));
 
     // "program" follows the loudest usable source; a NaN never beats a number.
     meters = {{mic, std::numeric_limits<float>::quiet_NaN()}, {music, -21.0f}};
