@@ -52,7 +52,8 @@ void straighten_premultiplied(std::span<uint8_t> rgba) {
             continue;
         }
         for (size_t k = 0; k < 3; ++k) {
-            rgba[i + k] = static_cast<uint8_t>(std::min<uint32_t>(255, (a / 2 + rgba[i + k] * 255u) / a));
+            rgba[i + k] =
+                static_cast<uint8_t>(std::min<uint32_t>(255, (a / 2 + rgba[i + k] * 255u) / a));
         }
     }
 }
@@ -84,8 +85,7 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTa
     }
     const std::optional<ShotSize> canvas = ports.main_canvas ? ports.main_canvas() : std::nullopt;
     if (!canvas) {
-        return render_failure(RenderError::Kind::NoMainCanvas,
-                              "the collection has no Main canvas");
+        return render_failure(RenderError::Kind::NoMainCanvas, "the collection has no Main canvas");
     }
     if (shot.kind != ShotKind::program && ports.reuse_layer) {
         if (std::optional<RenderResult<Screenshot>> reused = ports.reuse_layer(shot)) {
@@ -113,8 +113,7 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTa
 }
 
 Result<void> write_screenshot_png(const std::string& path, const Screenshot& shot) {
-    if (shot.width == 0 || shot.height == 0 ||
-        shot.pixels.size() / 4 / shot.width < shot.height) {
+    if (shot.width == 0 || shot.height == 0 || shot.pixels.size() / 4 / shot.width < shot.height) {
         return fail(fmt::format("screenshot {}: {} bytes don't hold {} x {} pixels", path,
                                 shot.pixels.size(), shot.width, shot.height));
     }

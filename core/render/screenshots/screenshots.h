@@ -39,7 +39,7 @@ void straighten_premultiplied(std::span<uint8_t> rgba);
 
 struct SourceShotSize {
     std::optional<ShotSize> live_picture;  // the source's live picture, when the renderer has one
-    std::string type_id;                    // after following its "source" link
+    std::string type_id;                   // after following its "source" link
     std::optional<std::pair<double, double>> size_property;  // "size", in canvas heights
     ShotSize canvas{1920, 1080};
     // The source's own size, given the default; none: the default stands.
@@ -66,8 +66,7 @@ struct ScreenshotPorts {
 };
 
 RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTarget& shot,
-                                           const Uuid& program_scene,
-                                           const ScreenshotPorts& ports);
+                                           const Uuid& program_scene, const ScreenshotPorts& ports);
 
 // The pixels as an 8-bit RGBA PNG file.
 Result<void> write_screenshot_png(const std::string& path, const Screenshot& shot);

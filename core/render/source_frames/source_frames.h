@@ -16,8 +16,7 @@ namespace tandra::render {
 // The one-layer frame: the canvas (width / height, 1) in layout units, the source's layer
 // covering it with its whole picture, plain tint, depth and shade, no blur, no look. A side of
 // 0 is refused: the layer's aspect would divide by it.
-RenderResult<LaidOutScene> single_source_scene(const Uuid& source, uint32_t width,
-                                               uint32_t height);
+RenderResult<LaidOutScene> single_source_scene(const Uuid& source, uint32_t width, uint32_t height);
 
 // What drawing a source alone asks of the renderer.
 struct SourceFramePorts {

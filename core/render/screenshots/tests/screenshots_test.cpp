@@ -18,10 +18,8 @@ TEST(Screenshots, PremultipliedColourIsMadeStraightInIntegers) {
     };
     const Case cases[] = {
         {{255, 0, 0, 128}, {255, 0, 0, 128}},  // clamped
-        {{64, 64, 64, 128}, {128, 128, 128, 128}},
-        {{1, 2, 3, 0}, {1, 2, 3, 0}},
-        {{10, 20, 30, 255}, {10, 20, 30, 255}},
-        {{1, 0, 0, 1}, {255, 0, 0, 1}},
+        {{64, 64, 64, 128}, {128, 128, 128, 128}}, {{1, 2, 3, 0}, {1, 2, 3, 0}},
+        {{10, 20, 30, 255}, {10, 20, 30, 255}},    {{1, 0, 0, 1}, {255, 0, 0, 1}},
         {{100, 50, 0, 200}, {128, 64, 0, 200}},  // (100 + 100·255) / 200 = 128
     };
     for (const Case& c : cases) {
@@ -38,21 +36,26 @@ TEST(Screenshots, ASourceIsTakenAtItsOwnSizeWithinSixteenTo16384) {
         SourceShotSize in;
         ShotSize expected;
     };
-    auto natural = [](std::optional<ShotSize> own) {
-        return [own](ShotSize) { return own; };
-    };
+    auto natural = [](std::optional<ShotSize> own) { return [own](ShotSize) { return own; }; };
     const Case cases[] = {
-        {"a live picture", {ShotSize{640, 360}, "tandra.capture", {}, {1920, 1080}, {}}, {640, 360}},
+        {"a live picture",
+         {ShotSize{640, 360}, "tandra.capture", {}, {1920, 1080}, {}},
+         {640, 360}},
         {"a colour source of size (0.5, 0.25)",
-         {{}, "tandra.color", std::pair(0.5, 0.25), {1920, 1080}, {}}, {540, 270}},
-        {"a size that is not positive", {{}, "tandra.color", std::pair(0.0, 0.25), {1920, 1080}, {}},
+         {{}, "tandra.color", std::pair(0.5, 0.25), {1920, 1080}, {}},
+         {540, 270}},
+        {"a size that is not positive",
+         {{}, "tandra.color", std::pair(0.0, 0.25), {1920, 1080}, {}},
          {1920, 1080}},
-        {"a size on another kind", {{}, "tandra.text", std::pair(0.5, 0.25), {1920, 1080}, {}},
+        {"a size on another kind",
+         {{}, "tandra.text", std::pair(0.5, 0.25), {1920, 1080}, {}},
          {1920, 1080}},
         {"nothing of its own on a tiny canvas", {{}, "tandra.text", {}, {8, 4}, {}}, {16, 16}},
-        {"its own size wins", {{}, "tandra.image", {}, {1920, 1080}, natural(ShotSize{300, 20000})},
+        {"its own size wins",
+         {{}, "tandra.image", {}, {1920, 1080}, natural(ShotSize{300, 20000})},
          {300, 16384}},
-        {"a huge size property", {{}, "tandra.aurora", std::pair(1e300, 0.1), {1920, 1080}, {}},
+        {"a huge size property",
+         {{}, "tandra.aurora", std::pair(1e300, 0.1), {1920, 1080}, {}},
          {16384, 108}},
     };
     for (const Case& c : cases) {

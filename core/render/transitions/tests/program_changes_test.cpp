@@ -236,7 +236,8 @@ TEST(ProgramChanges, StingersEndOnFailureAndNeverPlayOneVideoTwice) {
 }
 
 TEST(ProgramChanges, StingerTimingIsCopiedIntoTheTransitionAndTheOneItInterrupted) {
-    RunningTransition older = new_running_transition(scene_a, scene_b, stinger_choice("a.webm"), 100);
+    RunningTransition older =
+        new_running_transition(scene_a, scene_b, stinger_choice("a.webm"), 100);
     RunningTransition newer = new_running_transition(
         std::make_shared<const RunningTransition>(older), scene_c, stinger_choice("b.webm"), 200);
     const std::map<std::string, StingerTiming, std::less<>> facts = {
@@ -254,7 +255,8 @@ TEST(ProgramChanges, StingerTimingIsCopiedIntoTheTransitionAndTheOneItInterrupte
     EXPECT_TRUE(inner->stinger.length_known);
     EXPECT_EQ(older.stinger.state, StingerState::Opening);  // the shared one is left as it was
 
-    RunningTransition unknown = new_running_transition(scene_a, scene_b, stinger_choice("c.webm"), 0);
+    RunningTransition unknown =
+        new_running_transition(scene_a, scene_b, stinger_choice("c.webm"), 0);
     refresh_stinger_timing(unknown, facts);
     EXPECT_EQ(unknown.stinger.state, StingerState::Opening);
     RunningTransition fade = new_running_transition(scene_a, scene_b, choice("fade", 300), 0);
