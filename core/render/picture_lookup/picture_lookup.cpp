@@ -9,14 +9,14 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
-std::optional<AlphaPicture> with_alpha(const std::optional<SizedPicture>& picture, uint8_t alpha) {
+std::optional<AlphaPicture> with_alpha(const std::optional<SizedBindGroup>& picture, uint8_t alpha) {
     if (!picture) {
         return std::nullopt;
     }
     return AlphaPicture{*picture, alpha};
 }
 
-std::optional<SizedPicture> file_picture(const PictureCaches& caches, std::string_view path) {
+std::optional<SizedBindGroup> file_picture(const PictureCaches& caches, std::string_view path) {
     return caches.file ? caches.file(path) : std::nullopt;
 }
 
@@ -134,7 +134,7 @@ std::optional<PictureCopy> premultiplied_picture_copy(PassRenderer& renderer,
     if (!found || found->picture.group == nullptr) {
         return std::nullopt;
     }
-    const SizedPicture& picture = found->picture;
+    const SizedBindGroup& picture = found->picture;
     const FilterParams params = pass_params(1, found->alpha, picture.width, picture.height);
     PictureCopy copy{filter_pass(renderer, encoder, picture.group, nullptr, nullptr, params,
                                  picture.width, picture.height),

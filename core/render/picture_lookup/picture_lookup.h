@@ -22,40 +22,40 @@ inline constexpr uint8_t alpha_premultiplied = 1;
 inline constexpr uint8_t alpha_opaque = 2;
 inline constexpr uint8_t alpha_missing = 3;
 
-struct SizedPicture {
+struct SizedBindGroup {
     WGPUBindGroup group = nullptr;
     uint32_t width = 0;
     uint32_t height = 0;
 };
 
 struct AlphaPicture {
-    SizedPicture picture;
+    SizedBindGroup picture;
     uint8_t alpha = alpha_straight;
 };
 
 // A layer's effects result: its picture once ready, and what it is made from meanwhile.
 struct EffectsResultPicture {
     bool ready = false;
-    SizedPicture result;
+    SizedBindGroup result;
     std::optional<AlphaPicture> input;  // none: the input is missing
     std::optional<Uuid> timed_input;    // an input whose last use is recorded
 };
 
 struct LiveSourcePicture {
-    std::optional<SizedPicture> frame;  // none: no frame yet
+    std::optional<SizedBindGroup> frame;  // none: no frame yet
     uint8_t alpha = alpha_straight;
 };
 
 // The renderer's pictures as the look-up reads them; a look-up left empty finds nothing.
 struct PictureCaches {
-    SizedPicture placeholder;
-    std::function<std::optional<SizedPicture>(std::string_view path)> file;
+    SizedBindGroup placeholder;
+    std::function<std::optional<SizedBindGroup>(std::string_view path)> file;
     std::function<bool(std::string_view path)> without_alpha;
-    std::function<std::optional<SizedPicture>(std::string_view key)> text;
+    std::function<std::optional<SizedBindGroup>(std::string_view key)> text;
     std::function<std::optional<EffectsResultPicture>(const Uuid&)> effects;
     std::function<std::optional<LiveSourcePicture>(const Uuid&)> source;
-    std::function<std::optional<SizedPicture>(const Uuid&, std::string_view path)> slideshow;
-    std::function<std::optional<SizedPicture>(const Uuid& wall, uint32_t cell)> wall_cell;
+    std::function<std::optional<SizedBindGroup>(const Uuid&, std::string_view path)> slideshow;
+    std::function<std::optional<SizedBindGroup>(const Uuid& wall, uint32_t cell)> wall_cell;
     // Last-use and last-shown times: the render thread records them now.
     std::function<void(const Uuid&)> effects_input_used;
     std::function<void(const Uuid&)> source_shown;
@@ -64,7 +64,7 @@ struct PictureCaches {
 };
 
 // This frame's pictures by id (premultiplied).
-using DrawnPictures = std::map<Uuid, SizedPicture>;
+using DrawnPictures = std::map<Uuid, SizedBindGroup>;
 
 struct FoundTexture {
     WGPUBindGroup group = nullptr;  // null when missing

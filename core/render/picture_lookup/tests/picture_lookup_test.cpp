@@ -29,16 +29,16 @@ struct Recorded {
 PictureCaches caches_with(Recorded& recorded) {
     PictureCaches caches;
     caches.placeholder = {handle(0), 1, 1};
-    caches.file = [](std::string_view path) -> std::optional<SizedPicture> {
+    caches.file = [](std::string_view path) -> std::optional<SizedBindGroup> {
         if (path == "a.png" || path == "flat.jpg") {
-            return SizedPicture{handle(path == "a.png" ? 1 : 2), 4, 2};
+            return SizedBindGroup{handle(path == "a.png" ? 1 : 2), 4, 2};
         }
         return std::nullopt;
     };
     caches.without_alpha = [](std::string_view path) { return path == "flat.jpg"; };
-    caches.text = [](std::string_view key) -> std::optional<SizedPicture> {
+    caches.text = [](std::string_view key) -> std::optional<SizedBindGroup> {
         if (key == "hello") {
-            return SizedPicture{handle(3), 8, 2};
+            return SizedBindGroup{handle(3), 8, 2};
         }
         return std::nullopt;
     };
@@ -57,22 +57,22 @@ PictureCaches caches_with(Recorded& recorded) {
     };
     caches.source = [](const Uuid& id) -> std::optional<LiveSourcePicture> {
         if (id == id_of(4) || id == id_of(5)) {
-            return LiveSourcePicture{SizedPicture{handle(7), 4, 4}, 2};
+            return LiveSourcePicture{SizedBindGroup{handle(7), 4, 4}, 2};
         }
         if (id == id_of(6)) {
             return LiveSourcePicture{std::nullopt, 0};
         }
         return std::nullopt;
     };
-    caches.slideshow = [](const Uuid& id, std::string_view) -> std::optional<SizedPicture> {
+    caches.slideshow = [](const Uuid& id, std::string_view) -> std::optional<SizedBindGroup> {
         if (id == id_of(7)) {
-            return SizedPicture{handle(8), 4, 4};
+            return SizedBindGroup{handle(8), 4, 4};
         }
         return std::nullopt;
     };
-    caches.wall_cell = [](const Uuid& wall, uint32_t cell) -> std::optional<SizedPicture> {
+    caches.wall_cell = [](const Uuid& wall, uint32_t cell) -> std::optional<SizedBindGroup> {
         if (wall == id_of(8) && cell == 2) {
-            return SizedPicture{handle(9), 4, 4};
+            return SizedBindGroup{handle(9), 4, 4};
         }
         return std::nullopt;
     };
@@ -150,22 +150,22 @@ TEST(PremultipliedPictureCopy, CopiesComePremultipliedWithTheirOrigin) {
     auto blank_group = f.group_of(blank);
     PictureCaches caches;
     caches.placeholder = {blank_group.get(), 1, 1};
-    caches.file = [&](std::string_view path) -> std::optional<SizedPicture> {
+    caches.file = [&](std::string_view path) -> std::optional<SizedBindGroup> {
         if (path == "empty.png") {
-            return SizedPicture{group.get(), 0, 0};
+            return SizedBindGroup{group.get(), 0, 0};
         }
-        return SizedPicture{group.get(), side, side};
+        return SizedBindGroup{group.get(), side, side};
     };
     caches.without_alpha = [](std::string_view path) { return path == "flat.jpg"; };
-    caches.text = [&](std::string_view) -> std::optional<SizedPicture> {
-        return SizedPicture{group.get(), side, side};
+    caches.text = [&](std::string_view) -> std::optional<SizedBindGroup> {
+        return SizedBindGroup{group.get(), side, side};
     };
     caches.effects = [&](const Uuid&) -> std::optional<EffectsResultPicture> {
         return EffectsResultPicture{true, {blank_group.get(), 1, 1},
                                     AlphaPicture{{group.get(), side, side}, alpha_straight}, {}};
     };
     caches.source = [&](const Uuid&) -> std::optional<LiveSourcePicture> {
-        return LiveSourcePicture{SizedPicture{group.get(), side, side}, alpha_opaque};
+        return LiveSourcePicture{SizedBindGroup{group.get(), side, side}, alpha_opaque};
     };
     const DrawnPictures for_sources = {{id_of(1), {group.get(), side, side}}};
     const DrawnPictures others = {{id_of(2), {group.get(), side, side}}};
