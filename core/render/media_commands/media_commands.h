@@ -12,7 +12,7 @@
 
 namespace tandra::render {
 
-enum class MediaCommandTag : uint64_t {
+enum class MediaPlaybackTag : uint64_t {
     play = 0,
     pause = 1,
     toggle = 2,
@@ -24,8 +24,8 @@ enum class MediaCommandTag : uint64_t {
     jump = 8,  // value: the playlist item's index
 };
 
-struct MediaCommand {
-    MediaCommandTag tag = MediaCommandTag::play;
+struct MediaPlaybackCommand {
+    MediaPlaybackTag tag = MediaPlaybackTag::play;
     uint64_t value = 0;
 };
 
@@ -76,7 +76,7 @@ void restart_media(MediaPlayback& playback, int64_t now_ms, const MediaPorts& po
 
 // A seek at speed 0 (or a speed that is not a number) is refused: no position can be worked
 // out from it.
-void apply_media_commands(MediaPlayback& playback, std::span<const MediaCommand> commands,
+void apply_media_commands(MediaPlayback& playback, std::span<const MediaPlaybackCommand> commands,
                           int64_t now_ms, const MediaPorts& ports);
 
 }  // namespace tandra::render

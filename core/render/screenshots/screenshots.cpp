@@ -58,8 +58,8 @@ void straighten_premultiplied(std::span<uint8_t> rgba) {
     }
 }
 
-ShotSize source_shot_size(const SourceShotSize& in) {
-    ShotSize size = in.live_picture.value_or(in.canvas);
+ScreenshotSize source_shot_size(const SourceScreenshotSize& in) {
+    ScreenshotSize size = in.live_picture.value_or(in.canvas);
     if (!in.live_picture && generated_look(in.type_id) && in.size_property &&
         in.size_property->first > 0 && in.size_property->second > 0) {
         const double height = in.canvas.second;
@@ -83,7 +83,8 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTa
         return render_failure(RenderError::Kind::Readback,
                               "the captures showing are taken one picture each (render_captures)");
     }
-    const std::optional<ShotSize> canvas = ports.main_canvas ? ports.main_canvas() : std::nullopt;
+    const std::optional<ScreenshotSize> canvas =
+        ports.main_canvas ? ports.main_canvas() : std::nullopt;
     if (!canvas) {
         return render_failure(RenderError::Kind::NoMainCanvas, "the collection has no Main canvas");
     }
@@ -102,7 +103,7 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTa
             }
             return finished(ports.draw_canvas(shot.target, true, *canvas), ports);
         case ShotKind::source: {
-            const ShotSize size =
+            const ScreenshotSize size =
                 ports.source_size ? ports.source_size(shot.target, *canvas) : *canvas;
             return finished(ports.draw_source(shot.target, size), ports);
         }
