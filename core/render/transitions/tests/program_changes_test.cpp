@@ -235,6 +235,20 @@ TEST(ProgramChanges, StingersEndOnFailureAndNeverPlayOneVideoTwice) {
     EXPECT_FALSE(p.running);  // the switch completes without it
 }
 
+TEST(ProgramChanges, AMapOfRunningTransitionsByCanvasKeepsOnlyTheRunningOnes) {
+    Collection collection;
+    ProgramChanges changes;
+    std::map<Uuid, RunningTransition> transitions;
+    const Uuid other{{0xE}};
+    advance_canvas_program_in(changes, transitions, collection.inputs(), canvas, scene_a, 1000);
+    advance_canvas_program_in(changes, transitions, collection.inputs(), other, scene_b, 1000);
+    advance_canvas_program_in(changes, transitions, collection.inputs(), canvas, scene_b, 1100);
+    ASSERT_EQ(transitions.size(), 1u);
+    EXPECT_EQ(transitions.at(canvas).to, scene_b);
+    advance_canvas_program_in(changes, transitions, collection.inputs(), canvas, scene_b, 1400);
+    EXPECT_TRUE(transitions.empty());  // over: removed
+}
+
 TEST(ProgramChanges, StingerTimingIsCopiedIntoTheTransitionAndTheOneItInterrupted) {
     RunningTransition older =
         new_running_transition(scene_a, scene_b, stinger_choice("a.webm"), 100);
