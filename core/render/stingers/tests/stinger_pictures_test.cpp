@@ -5,6 +5,7 @@
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
 #include "render/stingers/stinger_pictures.h"
+#include "render/stingers/stinger_services.h"
 
 namespace tandra::render {
 namespace {
@@ -38,6 +39,36 @@ TEST(StingerPictures, FramesAreWrittenInPlaceUntilTheirSizeChanges) {
     pictures.drop("s.webm");
     EXPECT_FALSE(pictures.picture("s.webm"));
     EXPECT_TRUE(device.take_uncaptured_errors().empty());
+}
+
+}  // namespace
+}  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+struct Wipes final : TransitionServices {
+    int asked = 0;
+    std::optional<GpuPicture> decoded_picture(std::string_view) override {
+        ++asked;
+        return std::nullopt;
+    }
+};
+
+TEST(StingerPictures, TheTransitionDrawFindsAStingersFrameByItsVideoPath) {
+    gpu::Device& device = gpu::testing::shared_device();
+    GpuHealth health;
+    StingerPictures pictures(device, health);
+    ASSERT_TRUE(pictures.upload("sting.webm", frame(2, 2, 30)));
+    Wipes rest;
+    StingerTransitionServices services(pictures, &rest);
+    ASSERT_TRUE(services.stinger_frame("sting.webm"));
+    EXPECT_EQ((*services.stinger_frame("sting.webm"))->spec.width, 2u);
+    EXPECT_FALSE(services.stinger_frame("other.webm"));
+    EXPECT_FALSE(services.decoded_picture("wipe.png"));
+    EXPECT_EQ(rest.asked, 1);  // the rest is asked of the services given
+    StingerTransitionServices alone(pictures);
+    EXPECT_FALSE(alone.decoded_picture("wipe.png"));
 }
 
 }  // namespace
