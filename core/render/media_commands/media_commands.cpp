@@ -133,40 +133,40 @@ void restart_media(MediaPlayback& p, int64_t now_ms, const MediaPorts& ports) {
     p.position_hint = -1;
 }
 
-void apply_media_commands(MediaPlayback& p, std::span<const MediaPlaybackCommand> commands,
-                          int64_t now_ms, const MediaPorts& ports) {
-    for (const MediaPlaybackCommand& command : commands) {
+void apply_media_commands(MediaPlayback& p, std::span<const MediaCommand> commands, int64_t now_ms,
+                          const MediaPorts& ports) {
+    for (const MediaCommand& command : commands) {
         switch (command.tag) {
-            case MediaPlaybackTag::play:
-            case MediaPlaybackTag::toggle:
+            case MediaCommandTag::play:
+            case MediaCommandTag::toggle:
                 if (p.stopped) {
                     p.stopped = false;
                 } else if (media_ended(p)) {
                     restart_media(p, now_ms, ports);
                 } else if (is_open(p) && p.paused_at_ms) {
                     resume(p, now_ms);
-                } else if (command.tag == MediaPlaybackTag::toggle) {
+                } else if (command.tag == MediaCommandTag::toggle) {
                     pause(p, now_ms);
                 }
                 break;
-            case MediaPlaybackTag::pause:
+            case MediaCommandTag::pause:
                 pause(p, now_ms);
                 break;
-            case MediaPlaybackTag::restart:
+            case MediaCommandTag::restart:
                 p.stopped = false;
                 restart_media(p, now_ms, ports);
                 break;
-            case MediaPlaybackTag::stop:
+            case MediaCommandTag::stop:
                 stop(p, ports);
                 break;
-            case MediaPlaybackTag::next:
-            case MediaPlaybackTag::previous:
-                step_playlist(p, command.tag == MediaPlaybackTag::next, now_ms, ports);
+            case MediaCommandTag::next:
+            case MediaCommandTag::previous:
+                step_playlist(p, command.tag == MediaCommandTag::next, now_ms, ports);
                 break;
-            case MediaPlaybackTag::seek:
+            case MediaCommandTag::seek:
                 seek(p, command.value, now_ms, ports);
                 break;
-            case MediaPlaybackTag::jump:
+            case MediaCommandTag::jump:
                 if (is_open(p) && command.value < p.playlist.size() && !p.pending_switch) {
                     p.at_playlist_end = false;
                     p.pending_switch = PlaylistSwitch{command.value, false, {}};

@@ -12,7 +12,7 @@
 
 namespace tandra::render {
 
-enum class MediaPlaybackTag : uint64_t {
+enum class MediaCommandTag : uint64_t {
     play = 0,
     pause = 1,
     toggle = 2,
@@ -24,8 +24,8 @@ enum class MediaPlaybackTag : uint64_t {
     jump = 8,  // value: the playlist item's index
 };
 
-struct MediaPlaybackCommand {
-    MediaPlaybackTag tag = MediaPlaybackTag::play;
+struct MediaCommand {
+    MediaCommandTag tag = MediaCommandTag::play;
     uint64_t value = 0;
     friend bool operator==(const MediaCommand&, const MediaCommand&) = default;
 };
@@ -77,7 +77,7 @@ void restart_media(MediaPlayback& playback, int64_t now_ms, const MediaPorts& po
 
 // A seek at speed 0 (or a speed that is not a number) is refused: no position can be worked
 // out from it.
-void apply_media_commands(MediaPlayback& playback, std::span<const MediaPlaybackCommand> commands,
+void apply_media_commands(MediaPlayback& playback, std::span<const MediaCommand> commands,
                           int64_t now_ms, const MediaPorts& ports);
 
 }  // namespace tandra::render

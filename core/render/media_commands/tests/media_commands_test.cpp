@@ -8,7 +8,7 @@
 namespace tandra::render {
 namespace {
 
-using Tag = MediaPlaybackTag;
+using Tag = MediaCommandTag;
 
 PlaylistSwitch item_switch(uint64_t index) {
     return {index, false, {}};
@@ -32,7 +32,7 @@ struct Media {
         };
         return p;
     }
-    void apply(std::vector<MediaPlaybackCommand> commands, int64_t now_ms) {
+    void apply(std::vector<MediaCommand> commands, int64_t now_ms) {
         apply_media_commands(playback, commands, now_ms, ports());
     }
 };
