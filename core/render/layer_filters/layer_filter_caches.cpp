@@ -35,4 +35,9 @@ void sweep_layer_filter_caches(LayerFilterCaches& caches, std::span<const Uuid> 
                   [&](const auto& entry) { return idle(caches.frame, entry.second.last_used); });
 }
 
+void end_layer_filter_frame(LayerFilterCaches& caches, std::span<const Uuid> filters) {
+    sweep_layer_filter_caches(caches, filters);
+    ++caches.frame;
+}
+
 }  // namespace tandra::render

@@ -51,4 +51,7 @@ struct LayerFilterCaches {
 // picture not used in that time.
 void sweep_layer_filter_caches(LayerFilterCaches& caches, std::span<const Uuid> filters);
 
+// The end of a rendered frame: the sweep, then the frame number moves on.
+void end_layer_filter_frame(LayerFilterCaches& caches, std::span<const Uuid> filters);
+
 }  // namespace tandra::render

@@ -291,6 +291,19 @@ Uuid id_of(uint8_t n) {
     return u;
 }
 
+TEST(LayerFilterCaches, AFreezeFrameUnusedForSixtyFramesGoesAtTheSixtyFirst) {
+    LayerFilterCaches caches;
+    caches.freeze[id_of(1)] = {{}, 0};
+    const std::vector<Uuid> live = {id_of(1)};
+    for (int frame = 0; frame < 61; ++frame) {
+        end_layer_filter_frame(caches, live);
+    }
+    EXPECT_EQ(caches.frame, 61u);
+    EXPECT_TRUE(caches.freeze.contains(id_of(1)));  // idle for 60 frames at frame 60
+    end_layer_filter_frame(caches, live);
+    EXPECT_FALSE(caches.freeze.contains(id_of(1)));
+}
+
 TEST(LayerFilterCaches, SweepDropsGoneAndIdleEntries) {
     LayerFilterCaches caches;
     caches.frame = 100;
