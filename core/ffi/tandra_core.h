@@ -331,6 +331,9 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
  * the clock's counters and timings (a duration that is not finite is null); "{}" for a null
  * handle. */
 TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
+/* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
+ * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
+TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
 /* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);
