@@ -256,6 +256,11 @@ TANDRA_API int32_t core_monitor_set_chat_sounds(TandraCore* core, int32_t on);
 TANDRA_API int32_t core_monitor_play_cue(TandraCore* core, const float* samples, uint64_t frames,
                                          float gain);
 
+/* How loud source `source` (a UUID text) is sent to monitor bus `bus` (1 to 4), `level` 0 to 1,
+ * as one undoable edit "Monitor send". 1 committed, 0 refused, rejected or unchanged. */
+TANDRA_API int32_t core_monitor_send_set(TandraCore* core, const char* source, uint32_t bus,
+                                         float level);
+
 /* ---- Destination credentials and going live (no collection needed) ---- */
 
 /* Stream keys, platform tokens and encoder overrides live in the desktop keyring (or, where none
