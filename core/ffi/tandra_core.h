@@ -232,6 +232,30 @@ TANDRA_API char* core_audio_levels(TandraCore* core);
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);
 
+/* The monitor buses as the front end shows them: {"buses":[{"bus","device","error","monitoring",
+ * "volume"}] (bus 1 first),"cues_heard","cues_on_stream_risk","device","error","monitoring"}, the
+ * last three those of bus 1. The text null for a null handle. */
+TANDRA_API char* core_monitor_status(TandraCore* core);
+
+/* Bus `bus` (1 to 4) plays on `device` (null or not UTF-8: none; "": the system's default output)
+ * while something is sent to it. 1 applied, 0 refused. */
+TANDRA_API int32_t core_monitor_bus_set_device(TandraCore* core, uint32_t bus, const char* device);
+
+/* Bus `bus` (1 to 4) at `volume` (0 to 1). 1 applied, 0 refused. */
+TANDRA_API int32_t core_monitor_bus_set_volume(TandraCore* core, uint32_t bus, float volume);
+
+/* Bus 1 plays on `device`; null or not UTF-8 is the system's default output. */
+TANDRA_API void core_monitor_set_device(TandraCore* core, const char* device);
+
+/* Chat sounds on (non-zero) or off; while on, bus 1 stays open. 1, or 0 for a null handle. */
+TANDRA_API int32_t core_monitor_set_chat_sounds(TandraCore* core, int32_t on);
+
+/* Plays `frames` interleaved stereo frames at 48000 Hz (at most 30 s) on bus 1 at `gain`: 1 when
+ * handed to the cue player, 0 when not played (no bus 1 device in use, its output failing, or
+ * desktop audio on the stream would hear it). */
+TANDRA_API int32_t core_monitor_play_cue(TandraCore* core, const float* samples, uint64_t frames,
+                                         float gain);
+
 /* ---- Destination credentials and going live (no collection needed) ---- */
 
 /* Stream keys, platform tokens and encoder overrides live in the desktop keyring (or, where none
