@@ -334,6 +334,20 @@ TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
 TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
+/* The playback status of the media source with that id (null when it is none), or with no id (or
+ * one that does not read as one) an object of every media source's status; "null" for a null
+ * handle. */
+TANDRA_API char* core_renderer_media_status(TandraRenderer* renderer, const char* source_id);
+/* Called on core threads with a media source's id text when its playback changes; null stops it. */
+TANDRA_API void core_renderer_set_media_callback(TandraRenderer* renderer,
+                                                 void (*callback)(void* context,
+                                                                  const char* source_id),
+                                                 void* context);
+/* Called on the program clock with a source's id text when its picture size changes. */
+TANDRA_API void core_renderer_set_live_size_callback(TandraRenderer* renderer,
+                                                     void (*callback)(void* context,
+                                                                      const char* source_id),
+                                                     void* context);
 /* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);
