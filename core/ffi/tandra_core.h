@@ -214,6 +214,11 @@ TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
  * `core` (may be null) is woken to apply it at once. */
 TANDRA_API void core_audio_set_microphone_permission(TandraCore* core, int32_t granted);
 
+/* One operating-system permission as the front end knows it: `kind` "camera", "microphone" or
+ * "screen", `allowed` non-zero when its state allows use. Sets that kind's process-wide flag; a
+ * null or other `kind` changes nothing. All three start allowed. `core` may be null. */
+TANDRA_API void core_permission_report(TandraCore* core, const char* kind, int32_t allowed);
+
 /* The running applications whose sound can be captured, folded from their helper processes:
  * {"applications":[...],"background":[...],"error":null}, or both lists empty and "error" the
  * reason the processes could not be listed. */
@@ -226,6 +231,30 @@ TANDRA_API char* core_audio_levels(TandraCore* core);
 /* {"running":bool,"host_error":text|null,"headphones_on_air":bool,"cues_on_stream_risk":bool,
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);
+
+/* The monitor buses as the front end shows them: {"buses":[{"bus","device","error","monitoring",
+ * "volume"}] (bus 1 first),"cues_heard","cues_on_stream_risk","device","error","monitoring"}, the
+ * last three those of bus 1. The text null for a null handle. */
+TANDRA_API char* core_monitor_status(TandraCore* core);
+
+/* Bus `bus` (1 to 4) plays on `device` (null or not UTF-8: none; "": the system's default output)
+ * while something is sent to it. 1 applied, 0 refused. */
+TANDRA_API int32_t core_monitor_bus_set_device(TandraCore* core, uint32_t bus, const char* device);
+
+/* Bus `bus` (1 to 4) at `volume` (0 to 1). 1 applied, 0 refused. */
+TANDRA_API int32_t core_monitor_bus_set_volume(TandraCore* core, uint32_t bus, float volume);
+
+/* Bus 1 plays on `device`; null or not UTF-8 is the system's default output. */
+TANDRA_API void core_monitor_set_device(TandraCore* core, const char* device);
+
+/* Chat sounds on (non-zero) or off; while on, bus 1 stays open. 1, or 0 for a null handle. */
+TANDRA_API int32_t core_monitor_set_chat_sounds(TandraCore* core, int32_t on);
+
+/* Plays `frames` interleaved stereo frames at 48000 Hz (at most 30 s) on bus 1 at `gain`: 1 when
+ * handed to the cue player, 0 when not played (no bus 1 device in use, its output failing, or
+ * desktop audio on the stream would hear it). */
+TANDRA_API int32_t core_monitor_play_cue(TandraCore* core, const float* samples, uint64_t frames,
+                                         float gain);
 
 /* ---- Destination credentials and going live (no collection needed) ---- */
 
@@ -304,6 +333,9 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
  * the clock's counters and timings (a duration that is not finite is null); "{}" for a null
  * handle. */
 TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
+/* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
+ * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
+TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
 /* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);

@@ -1,18 +1,22 @@
 #pragma once
-// The program clock's state shared by the clock thread, the render watchdog and the C interface.
-// Each field that is more than one word has a lock of its own; no two are ever held together.
+// The render supervisor's part of the program clock's shared state: rebuild pauses and history,
+// the first failure since the last good frame, the program picture's health, the heartbeat the
+// render watchdog reads. Each field that is more than one word has a lock of its own; no two are
+// ever held together.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "ffi/entry/render_health.h"
+#include "ffi/clock/render_health.h"
 
 namespace tandra {
 
@@ -67,8 +71,8 @@ struct FirstFailure {
 
 enum class WatchdogState : uint8_t { quiet, warned, ended };
 
-struct ClockShared {
-    explicit ClockShared(SteadyTime created) : clock_heartbeat(created) {}
+struct SupervisorRecord {
+    explicit SupervisorRecord(SteadyTime created) : clock_heartbeat(created) {}
 
     // Pause before rebuild attempt n (from 1); attempts past the list use its last entry.
     Locked<std::vector<Milliseconds>> rebuild_waits{{Milliseconds(2000), Milliseconds(4000),
@@ -89,6 +93,21 @@ struct ClockShared {
     std::atomic<WatchdogState> watchdog_state{WatchdogState::quiet};
     std::atomic<bool> stopping{false};
 };
+
+// The first failure since the last good frame is kept; later ones are dropped.
+void note_frame_failure(SupervisorRecord& shared, SupervisorClock& clock, std::string_view text);
+// Forgets the failure, and after a rebuild measures how long the first frame took.
+void note_frame_success(SupervisorRecord& shared, SupervisorClock& clock);
+
+template <typename T, typename E, typename Text>
+void note_frame_result(SupervisorRecord& shared, SupervisorClock& clock,
+                       const std::expected<T, E>& result, Text error_text) {
+    if (result) {
+        note_frame_success(shared, clock);
+    } else {
+        note_frame_failure(shared, clock, error_text(result.error()));
+    }
+}
 
 // Process-wide figures the C interface's clock-figures call reads.
 struct ClockFigures {

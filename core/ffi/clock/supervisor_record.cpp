@@ -1,4 +1,4 @@
-#include "ffi/entry/clock_shared.h"
+#include "ffi/clock/supervisor_record.h"
 
 #include <thread>
 
@@ -21,6 +21,22 @@ class SystemSupervisorClock : public SupervisorClock {
 SupervisorClock& system_supervisor_clock() {
     static SystemSupervisorClock clock;
     return clock;
+}
+
+void note_frame_failure(SupervisorRecord& shared, SupervisorClock& clock, std::string_view text) {
+    shared.first_failure.with([&](std::optional<FirstFailure>& first) {
+        if (!first) {
+            first = FirstFailure{clock.now(), std::string(text)};
+        }
+    });
+}
+
+void note_frame_success(SupervisorRecord& shared, SupervisorClock& clock) {
+    shared.first_failure.set(std::nullopt);
+    if (std::optional<SteadyTime> made = shared.renderer_made_at.exchange(std::nullopt)) {
+        shared.first_frame_delay.set(
+            std::chrono::duration_cast<Milliseconds>(clock.now() - *made));
+    }
 }
 
 ClockFigures& clock_figures() {
