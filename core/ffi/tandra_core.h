@@ -306,6 +306,13 @@ TANDRA_API char* core_transition_packs(void);
  * not a filter. */
 TANDRA_API char* core_shader_info(const char* filter_json);
 
+/* Uploads the session log at `log_path` to the log service (TANDRA_LOG_UPLOAD_URL when set) and
+ * blocks until it answers, at most 60 s: {"expires_at","url"} or {"error": text}; never null. Kind
+ * is "current" (also when empty) or "previous"; version and system go into the request's headers.
+ * A null argument counts as empty; text that is not UTF-8 has U+FFFD in its place. */
+TANDRA_API char* core_log_upload(const char* log_path, const char* kind, const char* version,
+                                 const char* system);
+
 /* ---- Pictures of shots ---- */
 
 /* One shot ({"kind":"program"|"scene"|"source"|"captures",...}) drawn now, scaled down with a
