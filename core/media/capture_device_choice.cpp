@@ -13,9 +13,8 @@ bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
     const auto lower = [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) {
-               return lower(x) == lower(y);
-           });
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
+                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 }  // namespace
@@ -32,8 +31,7 @@ DeviceIdentity capture_device_identity(const CaptureDevice& device) {
     return identity;
 }
 
-DeviceIdentity identity_for_device_text(std::string_view text,
-                                        std::optional<std::string_view> hint,
+DeviceIdentity identity_for_device_text(std::string_view text, std::optional<std::string_view> hint,
                                         const std::vector<CaptureDevice>& devices) {
     const std::optional<std::string> path = resolve_device_path(text, hint, devices);
     const auto found = std::find_if(devices.begin(), devices.end(), [&](const CaptureDevice& d) {
@@ -44,8 +42,9 @@ DeviceIdentity identity_for_device_text(std::string_view text,
     }
     const DeviceIdentity listed = capture_device_identity(*found);
     DeviceIdentity identity = new_identity("video", listed.backend, found->path, found->name);
-    const bool named_by_path = equal_ignoring_ascii_case(text, found->path) ||
-                               (hint && !hint->empty() && equal_ignoring_ascii_case(*hint, found->path));
+    const bool named_by_path =
+        equal_ignoring_ascii_case(text, found->path) ||
+        (hint && !hint->empty() && equal_ignoring_ascii_case(*hint, found->path));
     if (!named_by_path) {
         identity.stable_id.reset();
     }

@@ -24,8 +24,7 @@ DeviceIdentity capture_device_identity(const CaptureDevice& device);
 // path hint but no usable stored identity. A text that names no present device gives a bare
 // identity with an empty back end. A present device's stable id is kept only when the text (or
 // the hint) is its path: a name alone may fit a different device of the same kind.
-DeviceIdentity identity_for_device_text(std::string_view text,
-                                        std::optional<std::string_view> hint,
+DeviceIdentity identity_for_device_text(std::string_view text, std::optional<std::string_view> hint,
                                         const std::vector<CaptureDevice>& devices);
 
 // The present device the source should open, or the resolver's sentence for why there is none

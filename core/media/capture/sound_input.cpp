@@ -31,8 +31,7 @@ struct SoundWatch {
 
     static int interrupt(void* opaque) {
         const auto* watch = static_cast<const SoundWatch*>(opaque);
-        return watch->shared->stop.load() ||
-                       (watch->deadline && Clock::now() >= *watch->deadline)
+        return watch->shared->stop.load() || (watch->deadline && Clock::now() >= *watch->deadline)
                    ? 1
                    : 0;
     }

@@ -15,8 +15,8 @@ namespace tandra {
 
 // Opens the input within `deadline` and starts reading it; none on success, else why not (the
 // capture then goes on without sound).
-std::optional<std::string> add_sound_input(CaptureHandle& handle, const CaptureInput& input,
-                                           std::chrono::nanoseconds deadline =
-                                               capture_open_deadline);
+std::optional<std::string> add_sound_input(
+    CaptureHandle& handle, const CaptureInput& input,
+    std::chrono::nanoseconds deadline = capture_open_deadline);
 
 }  // namespace tandra

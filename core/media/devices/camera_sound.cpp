@@ -51,8 +51,7 @@ std::optional<fs::path> usb_device_of(const fs::path& devices, const CaptureDevi
     }
     std::error_code error;
     for (fs::path at = devices / device.facts.location;
-         at.has_relative_path() && at != devices && at.parent_path() != at;
-         at = at.parent_path()) {
+         at.has_relative_path() && at != devices && at.parent_path() != at; at = at.parent_path()) {
         if (fs::exists(at / "idVendor", error)) {
             return fs::weakly_canonical(at, error);
         }
@@ -61,7 +60,8 @@ std::optional<fs::path> usb_device_of(const fs::path& devices, const CaptureDevi
 }
 
 bool inside(const fs::path& place, const fs::path& folder) {
-    const auto [end, rest] = std::mismatch(folder.begin(), folder.end(), place.begin(), place.end());
+    const auto [end, rest] =
+        std::mismatch(folder.begin(), folder.end(), place.begin(), place.end());
     return end == folder.end();
 }
 
