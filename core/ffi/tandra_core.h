@@ -377,6 +377,21 @@ TANDRA_API char* core_gallery_request(const char* request_json);
 /* 1 when a projector can show a source of this type (live sources and plug-in sources), else 0. */
 TANDRA_API int32_t core_projector_source_supported(const char* type_id);
 
+/* ---- Video capture devices ---- */
+
+/* The present video capture devices, in the system's order: [{"about","id","identity",
+ * "instance","kind","name"}]; "kind" is "USB", "PCIe", "NDI", "virtual camera" or "", "instance"
+ * the loopback number of a virtual camera or null. "[]" when nothing can be listed. */
+TANDRA_API char* core_capture_devices(void);
+/* The modes of the device that `name` and the stored `path` (a hint; "" when none) point to:
+ * [{"format","fps","height","rates"?,"width"}], "rates" being {"list":[...]} or {"min":n}. The
+ * first request for a device probes it and can block as long as opening it; "[]" when nothing
+ * fits. */
+TANDRA_API char* core_capture_device_modes(const char* name, const char* path);
+/* The frame rates to offer for modes as core_capture_device_modes gave them and a chosen size
+ * ("1920x1080"; anything else chooses none): [{"fps","from","native"}], highest first. */
+TANDRA_API char* core_capture_rate_options(const char* modes_json, const char* resolution);
+
 #ifdef __cplusplus
 }
 #endif
