@@ -40,11 +40,29 @@ void hand_surface_frame(PresentSurface& surface, RingTexture texture) {
         shared.frames_handed += 1;
         view = shared.view;
         done = shared.done;
+        shared.presenting = surface.window && !done;
     }
     shared.woken.notify_all();
     if (surface.window && !done) {
+        // Cleared however the showing ends, so that a retiring front end never waits forever.
+        struct Idle {
+            SurfaceShared& shared;
+            ~Idle() {
+                {
+                    std::lock_guard lock(shared.lock);
+                    shared.presenting = false;
+                }
+                shared.woken.notify_all();
+            }
+        } idle{shared};
         surface.window->present_frame(texture, view);
     }
+}
+
+void retire_surface_presenter(SurfaceShared& shared) {
+    std::unique_lock lock(shared.lock);
+    shared.done = true;
+    shared.woken.wait(lock, [&] { return !shared.presenting; });
 }
 
 void update_surface_view(PresentSurface& surface, const SurfaceView& view) {

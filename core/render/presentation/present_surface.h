@@ -72,6 +72,7 @@ struct SurfaceShared {
     uint64_t frames_handed = 0;
     bool changed = false;
     bool done = false;
+    bool presenting = false;  // the window is showing a frame on the device's thread
 };
 
 // Render thread only, but for `shared`.
@@ -94,6 +95,11 @@ Result<RingTexture> acquire_ring_texture(gpu::Device& device, PresentSurface& su
 // Stores the texture as the newest frame (letting the previous one go), wakes the presentation
 // thread, and hands the frame to the window unless the surface is done.
 void hand_surface_frame(PresentSurface& surface, RingTexture texture);
+
+// Called from any thread (the front end's, before it destroys the window): marks the surface
+// done, so no frame is shown on it any more, and waits until a frame being shown has finished.
+// The window's surface itself is let go later, on the device's thread, with its entry.
+void retire_surface_presenter(SurfaceShared& shared);
 
 // Stores the view when it differs from the stored one, marking the surface changed.
 void update_surface_view(PresentSurface& surface, const SurfaceView& view);
