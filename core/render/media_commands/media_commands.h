@@ -27,6 +27,7 @@ enum class MediaCommandTag : uint64_t {
 struct MediaCommand {
     MediaCommandTag tag = MediaCommandTag::play;
     uint64_t value = 0;
+    friend bool operator==(const MediaCommand&, const MediaCommand&) = default;
 };
 
 enum class MediaClock : uint8_t { running = 0, running_with_length = 1, none = 2 };

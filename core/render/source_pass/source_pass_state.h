@@ -13,6 +13,7 @@
 #include "base/channel.h"
 #include "base/uuid.h"
 #include "render/live/live_queries.h"
+#include "render/media_commands/media_commands.h"
 #include "render/source_pass/render_stats.h"
 #include "render/source_pass/source_runtime.h"
 
@@ -20,25 +21,6 @@ namespace tandra::render {
 
 using SourceIds = std::unordered_set<Uuid, LiveIdHash>;
 using MonotonicInstant = std::chrono::steady_clock::time_point;
-
-enum class MediaCommandKind : uint8_t {
-    Play,
-    Pause,
-    Toggle,
-    Restart,
-    Stop,
-    Next,
-    Previous,
-    Seek,      // the argument is the position in milliseconds
-    SetSpeed,  // the argument is the speed in thousandths
-};
-
-struct MediaCommand {
-    MediaCommandKind kind = MediaCommandKind::Play;
-    int64_t argument = 0;
-
-    friend bool operator==(const MediaCommand&, const MediaCommand&) = default;
-};
 
 // A media command from another thread, addressed to one media source.
 struct AddressedMediaCommand {

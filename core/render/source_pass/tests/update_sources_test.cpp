@@ -271,13 +271,13 @@ TEST(UpdateSources, MediaCommandsReachTheirSourceInArrivalOrder) {
     f.used = {a, b};
     auto [sender, receiver] = make_channel<AddressedMediaCommand>(64);
     f.state.media_commands.emplace(std::move(receiver));
-    ASSERT_TRUE(sender.try_send({a, {MediaCommandKind::Pause, 0}}));
-    ASSERT_TRUE(sender.try_send({b, {MediaCommandKind::Seek, 1500}}));
-    ASSERT_TRUE(sender.try_send({a, {MediaCommandKind::Play, 0}}));
+    ASSERT_TRUE(sender.try_send({a, {MediaCommandTag::pause, 0}}));
+    ASSERT_TRUE(sender.try_send({b, {MediaCommandTag::seek, 1500}}));
+    ASSERT_TRUE(sender.try_send({a, {MediaCommandTag::play, 0}}));
     f.run();
-    EXPECT_EQ(f.events[a], (std::vector<MediaCommand>{{MediaCommandKind::Pause, 0},
-                                                      {MediaCommandKind::Play, 0}}));
-    EXPECT_EQ(f.events[b], (std::vector<MediaCommand>{{MediaCommandKind::Seek, 1500}}));
+    EXPECT_EQ(f.events[a], (std::vector<MediaCommand>{{MediaCommandTag::pause, 0},
+                                                      {MediaCommandTag::play, 0}}));
+    EXPECT_EQ(f.events[b], (std::vector<MediaCommand>{{MediaCommandTag::seek, 1500}}));
 
     // Without a sender the channel is empty: the frame goes on.
     f.events.clear();
