@@ -41,11 +41,11 @@ struct Place {
 )";
 
 // Offset then size, in pixels of the surface.
-struct Place {
+struct WindowPlace {
     float offset[2];
     float size[2];
 };
-static_assert(sizeof(Place) == 16);
+static_assert(sizeof(WindowPlace) == 16);
 
 struct WindowProgram {
     gpu::Owned<WGPUShaderModule> module;
@@ -74,7 +74,7 @@ Result<WindowProgram> make_window_program(gpu::Device& device) {
                                    .format = WGPUTextureFormat_RGBA8Unorm,
                                    .blend = std::nullopt}));
     program.sampler = TRY(create_linear_sampler(device, "window present"));
-    program.place = TRY(gpu::create_buffer(device, "window place", sizeof(Place),
+    program.place = TRY(gpu::create_buffer(device, "window place", sizeof(WindowPlace),
                                            WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst));
     program.place_group =
         TRY(create_buffer_group(device, program.place_layout.get(), program.place.get()));
@@ -127,19 +127,19 @@ class XlibSurfaceWindow final : public SurfaceWindow {
         const gpu::Procs& procs = device_.procs();
         const uint32_t picture_width = procs.TextureGetWidth(texture->get());
         const uint32_t picture_height = procs.TextureGetHeight(texture->get());
-        Place place{};
+        WindowPlace place{};
         if (view.placed) {
             wanted_width_ = std::max(view.surface_width, 1u);
             wanted_height_ = std::max(view.surface_height, 1u);
-            place = Place{
+            place = WindowPlace{
                 {static_cast<float>(view.left), static_cast<float>(view.top)},
                 {static_cast<float>(view.picture_width), static_cast<float>(view.picture_height)}};
         } else {
             // Composed at the window's size: the picture is the surface.
             wanted_width_ = std::max(picture_width, 1u);
             wanted_height_ = std::max(picture_height, 1u);
-            place = Place{{0, 0},
-                          {static_cast<float>(wanted_width_), static_cast<float>(wanted_height_)}};
+            place = WindowPlace{
+                {0, 0}, {static_cast<float>(wanted_width_), static_cast<float>(wanted_height_)}};
         }
         if (device_lost() || (needs_configure() && !configure())) {
             return;  // the clock's next look at the surface's notes tells why
@@ -163,7 +163,7 @@ class XlibSurfaceWindow final : public SurfaceWindow {
     }
 
   private:
-    Result<void> draw(const RingTexture& texture, WGPUTexture target, const Place& place) {
+    Result<void> draw(const RingTexture& texture, WGPUTexture target, const WindowPlace& place) {
         const gpu::Procs& procs = device_.procs();
         procs.QueueWriteBuffer(device_.queue(), program_.place.get(), 0, &place, sizeof(place));
         gpu::Owned<WGPUTextureView> source(procs.TextureCreateView(texture->get(), nullptr),
@@ -189,6 +189,7 @@ class XlibSurfaceWindow final : public SurfaceWindow {
     WindowProgram program_;
     uint32_t wanted_width_;
     uint32_t wanted_height_;
+    // The note the clock raised for this surface (a lost device), for the window's error text.
     std::mutex notes_lock_;
     std::string last_note_;
 };

@@ -35,7 +35,9 @@ struct WindowRoadGpu {
     const gpu::Adapter& adapter;
 };
 
-// The window's surface, configured; "presenting to a window is not available on this system"
+// The window's surface, configured. It is let go on the device's thread, before the device (it
+// draws with it); the front end retires its presenter first (retire_surface_presenter) and keeps
+// the window until then. "presenting to a window is not available on this system"
 // on Wayland, or when the surface offers no 8-bit RGBA format (an instance made for surfaceless
 // EGL offers none). Other failures carry the library's text.
 std::expected<std::unique_ptr<SurfaceWindow>, std::string> open_window_surface(
