@@ -33,9 +33,9 @@ int clamped_taps(double wanted, int least) {
 
 }  // namespace
 
-DirectionalBlurPlan plan_directional_blur(const DirectionalBlurSettings& settings, uint32_t width, uint32_t height,
-                          uint32_t out_width, uint32_t out_height, uint32_t alpha_mode,
-                          const std::array<float, 4>& inner) {
+DirectionalBlurPlan plan_directional_blur(const DirectionalBlurSettings& settings, uint32_t width,
+                                          uint32_t height, uint32_t out_width, uint32_t out_height,
+                                          uint32_t alpha_mode, const std::array<float, 4>& inner) {
     DirectionalBlurPlan plan;
     const float angle = finite_or_zero(settings.angle);
     float radius = std::max(0.0f, finite_or_zero(settings.radius));
@@ -90,10 +90,9 @@ DirectionalBlurPlan plan_directional_blur(const DirectionalBlurSettings& setting
         plan.passes.push_back(blur);
     }
     if (settings.region_mode != 2) {
-        DirectionalBlurPass mix{DirectionalPassKind::region_mix, {}, std::max(out_width, 1u),
-                     std::max(out_height, 1u)};
-        mix.params.a = {9, static_cast<float>(alpha_mode), inverse(out_width),
-                        inverse(out_height)};
+        DirectionalBlurPass mix{
+            DirectionalPassKind::region_mix, {}, std::max(out_width, 1u), std::max(out_height, 1u)};
+        mix.params.a = {9, static_cast<float>(alpha_mode), inverse(out_width), inverse(out_height)};
         mix.params.b = settings.region;
         mix.params.c = {settings.feather[0], settings.feather[1],
                         (settings.region_mode & 1) != 0 ? 1.0f : 0.0f, 0};

@@ -68,8 +68,8 @@ double border_sound_target(std::optional<float> level_db, double threshold_db) {
     return std::isnan(target) ? 0 : std::clamp(target, 0.0, 1.0);
 }
 
-double border_smoothed_level(double previous, double target, int64_t elapsed_ms,
-                             uint32_t attack_ms, uint32_t release_ms) {
+double border_smoothed_level(double previous, double target, int64_t elapsed_ms, uint32_t attack_ms,
+                             uint32_t release_ms) {
     uint32_t constant = target > previous ? attack_ms : release_ms;
     constant = constant == 0 ? 1 : constant;
     const double f = std::exp(-static_cast<double>(std::max<int64_t>(elapsed_ms, 0)) / constant);
@@ -82,6 +82,11 @@ double border_sound_width(double width, double floor, double amount, double max,
     const double cap = std::isnan(max) ? base : std::max(base, max);
     const double sum = base + std::max(amount, 0.0) * std::clamp(level, 0.0, 1.0);
     return std::isnan(sum) ? cap : std::min(cap, sum);
+}
+
+bool any_border_level_above_zero(const BorderReactions& state) {
+    return std::any_of(state.levels.begin(), state.levels.end(),
+                       [](const auto& entry) { return entry.second.level > 0; });
 }
 
 void run_border_reactions(BorderReactions& state, const std::vector<BorderRow>& rows,
@@ -107,8 +112,9 @@ void run_border_reactions(BorderReactions& state, const std::vector<BorderRow>& 
         if (row.sound) {
             const BorderSound& sound = *row.sound;
             seen.insert(row.layer);
-            const std::vector<Uuid>& followed =
-                sound.follow == BorderSound::Follow::program ? ports.program_sources : sound.sources;
+            const std::vector<Uuid>& followed = sound.follow == BorderSound::Follow::program
+                                                    ? ports.program_sources
+                                                    : sound.sources;
             const double target = border_sound_target(loudest(followed, ports), sound.threshold_db);
             double previous = 0;
             int64_t elapsed = 0;
@@ -116,8 +122,8 @@ void run_border_reactions(BorderReactions& state, const std::vector<BorderRow>& 
                 previous = known->second.level;
                 elapsed = frame_ms - known->second.time_ms;
             }
-            const double level = border_smoothed_level(previous, target, elapsed, sound.attack_ms,
-                                                       sound.release_ms);
+            const double level =
+                border_smoothed_level(previous, target, elapsed, sound.attack_ms, sound.release_ms);
             state.levels[row.layer] = {static_cast<float>(level), frame_ms};
             reaction.sound_width =
                 border_sound_width(row.width, sound.floor, sound.amount, sound.max, level);

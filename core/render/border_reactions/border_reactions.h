@@ -91,12 +91,15 @@ uint64_t border_flicker_seed(const Uuid& layer);
 double border_sound_target(std::optional<float> level_db, double threshold_db);
 
 // One smoothing step towards `target` over `elapsed_ms` with the attack or release constant.
-double border_smoothed_level(double previous, double target, int64_t elapsed_ms,
-                             uint32_t attack_ms, uint32_t release_ms);
+double border_smoothed_level(double previous, double target, int64_t elapsed_ms, uint32_t attack_ms,
+                             uint32_t release_ms);
 
 // The width drawn: base = max(width, 0) × clamp(floor, 0, 1), grown by max(amount, 0) × level,
 // at most max(base, max).
 double border_sound_width(double width, double floor, double amount, double max, double level);
+
+// Whether any sound-following border still moves.
+bool any_border_level_above_zero(const BorderReactions& state);
 
 void run_border_reactions(BorderReactions& state, const std::vector<BorderRow>& rows,
                           int64_t frame_ms, const BorderPorts& ports);

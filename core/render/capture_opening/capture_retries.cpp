@@ -34,9 +34,9 @@ uint32_t capture_reopen_wait_s(uint32_t flapping) {
 }
 
 void note_capture_open(CaptureFlapping& flapping, int64_t now_ms) {
-    const bool soon = flapping.last_open_ms &&
-                      static_cast<__int128>(now_ms) - *flapping.last_open_ms <
-                          static_cast<__int128>(flapping_window_s) * 1000;
+    const bool soon =
+        flapping.last_open_ms && static_cast<__int128>(now_ms) - *flapping.last_open_ms <
+                                     static_cast<__int128>(flapping_window_s) * 1000;
     flapping.count = soon ? flapping.count + 1 : 0;
     flapping.last_open_ms = now_ms;
 }
@@ -54,18 +54,20 @@ std::optional<std::string> note_capture_failure(CaptureRetry& retry, std::string
         if (was_busy) {
             return std::nullopt;
         }
-        return fmt::format("capture: \"{}\" is busy (in use by another app); will keep trying "
-                           "quietly",
-                           name);
+        return fmt::format(
+            "capture: \"{}\" is busy (in use by another app); will keep trying "
+            "quietly",
+            name);
     }
     retry.last_error = error;
     if (!same_error || retry.tries < always_logged_tries + 1) {
         return fmt::format("capture: \"{}\" {}; trying again in {} s", name, error, wait);
     }
     if (retry.tries % logged_every == 0) {
-        return fmt::format("capture: \"{}\" still not opening after {} tries ({}); trying again "
-                           "in {} s",
-                           name, retry.tries, error, wait);
+        return fmt::format(
+            "capture: \"{}\" still not opening after {} tries ({}); trying again "
+            "in {} s",
+            name, retry.tries, error, wait);
     }
     return std::nullopt;
 }

@@ -11,8 +11,8 @@
 namespace tandra::render {
 
 enum class CaptureFailure : uint8_t {
-    busy,          // in use by another app
-    other,         // any other failure, or an open stuck in the driver
+    busy,   // in use by another app
+    other,  // any other failure, or an open stuck in the driver
 };
 
 // Seconds to wait after `earlier_tries` failed tries: busy 1, 2, 5, 10, 30; other 2, 5, 15, then

@@ -76,10 +76,10 @@ struct ReadinessFacts {
     bool end_mark = false;
     bool show_anyway_mark = false;
     bool hold_mark = false;
-    std::optional<bool> clear_when_done;          // when the property is a boolean
-    std::optional<bool> obs_clear_on_media_end;   // from "obs_settings", when it holds one
-    std::optional<bool> restart_when_shown;       // when the property is a boolean
-    bool live_kind = false;                       // a kind of source delivered continuously
+    std::optional<bool> clear_when_done;         // when the property is a boolean
+    std::optional<bool> obs_clear_on_media_end;  // from "obs_settings", when it holds one
+    std::optional<bool> restart_when_shown;      // when the property is a boolean
+    bool live_kind = false;                      // a kind of source delivered continuously
 };
 
 // Whether the renderer can show the source now without a hole.

@@ -17,7 +17,7 @@ namespace tandra::render {
 namespace {
 
 constexpr std::array<std::string_view, 9> declared_by_studio = {
-    "@group", "@binding", "@vertex", "@fragment", "@compute",
+    "@group",      "@binding",    "@vertex",       "@fragment",   "@compute",
     "var<storage", "var<uniform", "var<workgroup", "textureStore"};
 
 bool word_char(char c) {
@@ -126,7 +126,8 @@ Result<std::shared_ptr<const WrappedShader>> check_and_wrap_shader(ShaderKind ki
     const std::string code = code_only(text);
     for (std::string_view declared : declared_by_studio) {
         if (code.find(declared) != std::string::npos) {
-            return fail("Studio gives a shader its pictures and settings; it can't declare its own");
+            return fail(
+                "Studio gives a shader its pictures and settings; it can't declare its own");
         }
     }
     if (!allow_loops && (has_word(code, "loop") || has_word(code, "while"))) {

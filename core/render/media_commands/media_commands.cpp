@@ -133,8 +133,8 @@ void restart_media(MediaPlayback& p, int64_t now_ms, const MediaPorts& ports) {
     p.position_hint = -1;
 }
 
-void apply_media_commands(MediaPlayback& p, std::span<const MediaCommand> commands,
-                          int64_t now_ms, const MediaPorts& ports) {
+void apply_media_commands(MediaPlayback& p, std::span<const MediaCommand> commands, int64_t now_ms,
+                          const MediaPorts& ports) {
     for (const MediaCommand& command : commands) {
         switch (command.tag) {
             case MediaCommandTag::play:

@@ -57,8 +57,8 @@ struct MediaPlayback {
     std::optional<PlaylistSwitch> pending_switch;
     bool stopped = false;
     bool decoder_ended = false;  // the decoder reports its end
-    bool loop = false;             // the player's own loop flag
-    uint64_t items_started = 0;    // how many playlist items it has started
+    bool loop = false;           // the player's own loop flag
+    uint64_t items_started = 0;  // how many playlist items it has started
     uint64_t shuffle_seed = 0;
 };
 

@@ -40,9 +40,8 @@ MediaStatus media_status(const MediaSourceFacts& source, const MediaPlayback* pl
     const uint64_t seed = open ? player->shuffle_seed : 0;
     const uint64_t started = open ? player->items_started : 0;
     if (playlist_index) {
-        const std::optional<uint64_t> index =
-            playlist_index(source.files.size(), started, source.loop || source.files.size() == 1,
-                           shuffle, seed);
+        const std::optional<uint64_t> index = playlist_index(
+            source.files.size(), started, source.loop || source.files.size() == 1, shuffle, seed);
         if (index && *index < source.files.size()) {
             status.item_name = media_item_name(source.files[*index]);
         }
@@ -74,8 +73,7 @@ MediaStatus media_status(const MediaSourceFacts& source, const MediaPlayback* pl
     status.position_ms = saturated_ms(position);
     if (player->paused_at_ms) {
         status.state = "paused";
-    } else if (player->decoder_ended &&
-               (player->playlist.size() < 2 || player->at_playlist_end)) {
+    } else if (player->decoder_ended && (player->playlist.size() < 2 || player->at_playlist_end)) {
         status.state = "ended";
     } else {
         status.state = "playing";

@@ -38,9 +38,8 @@ struct MediaSourceFacts {
 };
 
 // The playlist item that plays: (file count, items started, loop, shuffle, seed) → index.
-using PlaylistIndex =
-    std::function<std::optional<uint64_t>(uint64_t files, uint64_t started, bool loop,
-                                          bool shuffle, uint64_t seed)>;
+using PlaylistIndex = std::function<std::optional<uint64_t>(
+    uint64_t files, uint64_t started, bool loop, bool shuffle, uint64_t seed)>;
 
 // `player` none: no player exists yet.
 MediaStatus media_status(const MediaSourceFacts& source, const MediaPlayback* player,

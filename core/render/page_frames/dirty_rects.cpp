@@ -4,8 +4,7 @@ namespace tandra::render {
 
 std::optional<RectBytes> dirty_rect_bytes(const PageRect& rect, uint32_t frame_width,
                                           uint32_t frame_height, uint64_t buffer_length) {
-    if (rect.width == 0 || rect.height == 0 ||
-        uint64_t{rect.x} + rect.width > frame_width ||
+    if (rect.width == 0 || rect.height == 0 || uint64_t{rect.x} + rect.width > frame_width ||
         uint64_t{rect.y} + rect.height > frame_height) {
         return std::nullopt;
     }
@@ -25,9 +24,9 @@ std::optional<RectBytes> dirty_rect_bytes(const PageRect& rect, uint32_t frame_w
                      static_cast<uint32_t>(stride)};
 }
 
-size_t upload_dirty_rects(gpu::Device& device, WGPUTexture texture,
-                          std::span<const uint8_t> frame, uint32_t frame_width,
-                          uint32_t frame_height, std::span<const PageRect> rects) {
+size_t upload_dirty_rects(gpu::Device& device, WGPUTexture texture, std::span<const uint8_t> frame,
+                          uint32_t frame_width, uint32_t frame_height,
+                          std::span<const PageRect> rects) {
     const gpu::Procs& procs = device.procs();
     const uint32_t texture_width = procs.TextureGetWidth(texture);
     const uint32_t texture_height = procs.TextureGetHeight(texture);

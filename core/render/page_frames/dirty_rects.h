@@ -35,8 +35,8 @@ std::optional<RectBytes> dirty_rect_bytes(const PageRect& rect, uint32_t frame_w
 
 // Writes each rectangle that passes (and fits `texture`) at its place through the queue; the
 // others are skipped and the rest still written. The number written.
-size_t upload_dirty_rects(gpu::Device& device, WGPUTexture texture,
-                          std::span<const uint8_t> frame, uint32_t frame_width,
-                          uint32_t frame_height, std::span<const PageRect> rects);
+size_t upload_dirty_rects(gpu::Device& device, WGPUTexture texture, std::span<const uint8_t> frame,
+                          uint32_t frame_width, uint32_t frame_height,
+                          std::span<const PageRect> rects);
 
 }  // namespace tandra::render

@@ -19,13 +19,15 @@ uint64_t decoded_bytes(uint32_t width, uint32_t height) {
     // At most 2^32 x 2^32 x 4 would wrap: keep to the largest value instead.
     const unsigned __int128 bytes = static_cast<unsigned __int128>(width) * height * 4;
     return bytes > std::numeric_limits<uint64_t>::max() ? std::numeric_limits<uint64_t>::max()
-                                                         : uint64_t(bytes);
+                                                        : uint64_t(bytes);
 }
 
 DecodeGrant::DecodeGrant(std::shared_ptr<DecodeBudgetState> state, uint64_t bytes)
     : state_(std::move(state)), bytes_(bytes) {}
 
-DecodeGrant::~DecodeGrant() { give_back(); }
+DecodeGrant::~DecodeGrant() {
+    give_back();
+}
 
 DecodeGrant::DecodeGrant(DecodeGrant&& other) noexcept
     : state_(std::move(other.state_)), bytes_(std::exchange(other.bytes_, 0)) {}

@@ -171,7 +171,8 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
 
 std::optional<DecodedPicture> decode_gif_file(const std::string& path, uint32_t max_side,
                                               const DecodeAllowance& allow) {
-    Result<PictureFrames> frames = decode_gif_frames(path, max_side, true, frames_byte_limit, allow);
+    Result<PictureFrames> frames =
+        decode_gif_frames(path, max_side, true, frames_byte_limit, allow);
     if (!frames) {
         return std::nullopt;
     }

@@ -26,7 +26,9 @@ constexpr uint8_t blend_over = 1;
 uint32_t be32(const uint8_t* p) {
     return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
 }
-uint16_t be16(const uint8_t* p) { return uint16_t(p[0] << 8 | p[1]); }
+uint16_t be16(const uint8_t* p) {
+    return uint16_t(p[0] << 8 | p[1]);
+}
 void put_be32(std::vector<uint8_t>& out, uint32_t v) {
     for (int shift = 24; shift >= 0; shift -= 8) {
         out.push_back(uint8_t(v >> shift));
@@ -64,7 +66,8 @@ std::optional<std::vector<Chunk>> split_chunks(const std::vector<uint8_t>& bytes
         if (size > longest_chunk || bytes.size() - pos - 12 < size) {
             break;
         }
-        const Chunk chunk{{reinterpret_cast<const char*>(&bytes[pos + 4]), 4}, &bytes[pos + 8], size};
+        const Chunk chunk{
+            {reinterpret_cast<const char*>(&bytes[pos + 4]), 4}, &bytes[pos + 8], size};
         chunks.push_back(chunk);
         pos += 12 + size_t{size};
         if (chunk.type == "IEND") {
@@ -89,8 +92,7 @@ const std::array<uint32_t, 256>& crc_table() {
     return table;
 }
 
-void put_chunk(std::vector<uint8_t>& out, std::string_view type, const uint8_t* data,
-               size_t size) {
+void put_chunk(std::vector<uint8_t>& out, std::string_view type, const uint8_t* data, size_t size) {
     put_be32(out, uint32_t(size));
     const size_t crc_from = out.size();
     out.insert(out.end(), type.begin(), type.end());
@@ -228,8 +230,7 @@ void lay_frame(std::vector<uint8_t>& canvas, uint32_t canvas_width, const FrameC
     for (uint32_t row = 0; row < control.height; ++row) {
         for (uint32_t col = 0; col < control.width; ++col) {
             const uint8_t* s = &pixels[(size_t{row} * control.width + col) * 4];
-            uint8_t* d =
-                &canvas[((size_t{control.y} + row) * canvas_width + control.x + col) * 4];
+            uint8_t* d = &canvas[((size_t{control.y} + row) * canvas_width + control.x + col) * 4];
             if (!over || s[3] == 255) {
                 std::memcpy(d, s, 4);
                 continue;
@@ -330,9 +331,8 @@ bool png_animated(const std::string& path) {
     return false;
 }
 
-Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_side,
-                                        bool first_only, uint64_t byte_limit,
-                                        const DecodeAllowance& allow) {
+Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_side, bool first_only,
+                                        uint64_t byte_limit, const DecodeAllowance& allow) {
     const std::optional<std::vector<uint8_t>> bytes = file_bytes(path);
     if (!bytes) {
         return fail("it can't be read");
@@ -349,8 +349,8 @@ Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_si
     out.width = be32(animation.header->data);
     out.height = be32(animation.header->data + 4);
     if (out.width == 0 || out.height == 0 || out.width > max_side || out.height > max_side) {
-        return fail(fmt::format("its {} x {} is larger than the card takes", out.width,
-                                out.height));
+        return fail(
+            fmt::format("its {} x {} is larger than the card takes", out.width, out.height));
     }
     if (allow && !allow(out.width, out.height)) {
         return fail("there is no room to decode it");

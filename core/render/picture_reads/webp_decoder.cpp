@@ -131,7 +131,8 @@ Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_s
 
 std::optional<DecodedPicture> decode_webp_file(const std::string& path, uint32_t max_side,
                                                const DecodeAllowance& allow) {
-    Result<PictureFrames> frames = decode_webp_frames(path, max_side, true, frames_byte_limit, allow);
+    Result<PictureFrames> frames =
+        decode_webp_frames(path, max_side, true, frames_byte_limit, allow);
     if (!frames) {
         return std::nullopt;
     }

@@ -52,13 +52,14 @@ void straighten_premultiplied(std::span<uint8_t> rgba) {
             continue;
         }
         for (size_t k = 0; k < 3; ++k) {
-            rgba[i + k] = static_cast<uint8_t>(std::min<uint32_t>(255, (a / 2 + rgba[i + k] * 255u) / a));
+            rgba[i + k] =
+                static_cast<uint8_t>(std::min<uint32_t>(255, (a / 2 + rgba[i + k] * 255u) / a));
         }
     }
 }
 
-ShotSize source_shot_size(const SourceShotSize& in) {
-    ShotSize size = in.live_picture.value_or(in.canvas);
+ScreenshotSize source_shot_size(const SourceScreenshotSize& in) {
+    ScreenshotSize size = in.live_picture.value_or(in.canvas);
     if (!in.live_picture && generated_look(in.type_id) && in.size_property &&
         in.size_property->first > 0 && in.size_property->second > 0) {
         const double height = in.canvas.second;
@@ -82,10 +83,10 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTa
         return render_failure(RenderError::Kind::Readback,
                               "the captures showing are taken one picture each (render_captures)");
     }
-    const std::optional<ShotSize> canvas = ports.main_canvas ? ports.main_canvas() : std::nullopt;
+    const std::optional<ScreenshotSize> canvas =
+        ports.main_canvas ? ports.main_canvas() : std::nullopt;
     if (!canvas) {
-        return render_failure(RenderError::Kind::NoMainCanvas,
-                              "the collection has no Main canvas");
+        return render_failure(RenderError::Kind::NoMainCanvas, "the collection has no Main canvas");
     }
     if (shot.kind != ShotKind::program && ports.reuse_layer) {
         if (std::optional<RenderResult<Screenshot>> reused = ports.reuse_layer(shot)) {
@@ -102,7 +103,7 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTa
             }
             return finished(ports.draw_canvas(shot.target, true, *canvas), ports);
         case ShotKind::source: {
-            const ShotSize size =
+            const ScreenshotSize size =
                 ports.source_size ? ports.source_size(shot.target, *canvas) : *canvas;
             return finished(ports.draw_source(shot.target, size), ports);
         }
@@ -113,8 +114,7 @@ RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTa
 }
 
 Result<void> write_screenshot_png(const std::string& path, const Screenshot& shot) {
-    if (shot.width == 0 || shot.height == 0 ||
-        shot.pixels.size() / 4 / shot.width < shot.height) {
+    if (shot.width == 0 || shot.height == 0 || shot.pixels.size() / 4 / shot.width < shot.height) {
         return fail(fmt::format("screenshot {}: {} bytes don't hold {} x {} pixels", path,
                                 shot.pixels.size(), shot.width, shot.height));
     }

@@ -31,43 +31,43 @@ struct Screenshot {
     uint32_t height = 0;
 };
 
-using ShotSize = std::pair<uint32_t, uint32_t>;
+using ScreenshotSize = std::pair<uint32_t, uint32_t>;
 
 // Premultiplied colour made straight in integer arithmetic: for alpha a from 1 to 254 each
 // colour c becomes min(255, (a / 2 + c × 255) / a); alpha 0 and 255 stay as they are.
 void straighten_premultiplied(std::span<uint8_t> rgba);
 
-struct SourceShotSize {
-    std::optional<ShotSize> live_picture;  // the source's live picture, when the renderer has one
-    std::string type_id;                    // after following its "source" link
+struct SourceScreenshotSize {
+    std::optional<ScreenshotSize>
+        live_picture;     // the source's live picture, when the renderer has one
+    std::string type_id;  // after following its "source" link
     std::optional<std::pair<double, double>> size_property;  // "size", in canvas heights
-    ShotSize canvas{1920, 1080};
+    ScreenshotSize canvas{1920, 1080};
     // The source's own size, given the default; none: the default stands.
-    std::function<std::optional<ShotSize>(ShotSize)> natural_size;
+    std::function<std::optional<ScreenshotSize>(ScreenshotSize)> natural_size;
 };
 
 // The live picture's size, or the canvas size; generated looks with a positive "size" are taken
 // at that many canvas heights; the source's own size wins; each side then 16 to 16384.
-ShotSize source_shot_size(const SourceShotSize& inputs);
+ScreenshotSize source_shot_size(const SourceScreenshotSize& inputs);
 
 // What a screenshot asks of the renderer. Draws return the read-back pixels as drawn
 // (premultiplied); a reuse returns none when no layer of the last frame can stand in.
 struct ScreenshotPorts {
-    std::function<std::optional<ShotSize>()> main_canvas;
+    std::function<std::optional<ScreenshotSize>()> main_canvas;
     std::function<bool(const Uuid& scene)> scene_exists;
     std::function<std::optional<RenderResult<Screenshot>>(const ShotTarget& shot)> reuse_layer;
     // The canvas drawn as a tick with `scene`, the program in the on-air list when `on_air`.
-    std::function<RenderResult<Screenshot>(const Uuid& scene, bool on_air, ShotSize size)>
+    std::function<RenderResult<Screenshot>(const Uuid& scene, bool on_air, ScreenshotSize size)>
         draw_canvas;
-    std::function<ShotSize(const Uuid& source, ShotSize canvas)> source_size;
+    std::function<ScreenshotSize(const Uuid& source, ScreenshotSize canvas)> source_size;
     // The source alone in a scene of its own on a copy of the collection.
-    std::function<RenderResult<Screenshot>(const Uuid& source, ShotSize size)> draw_source;
+    std::function<RenderResult<Screenshot>(const Uuid& source, ScreenshotSize size)> draw_source;
     std::function<void()> clear_on_air_scenes;
 };
 
 RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTarget& shot,
-                                           const Uuid& program_scene,
-                                           const ScreenshotPorts& ports);
+                                           const Uuid& program_scene, const ScreenshotPorts& ports);
 
 // The pixels as an 8-bit RGBA PNG file.
 Result<void> write_screenshot_png(const std::string& path, const Screenshot& shot);

@@ -86,6 +86,23 @@ void advance_canvas_program(ProgramChanges& changes, std::optional<RunningTransi
                             const ProgramChangeInputs& inputs, const Uuid& canvas,
                             const Uuid& scene, int64_t now_ms);
 
+// The same on a map of running transitions by canvas id (the frame state's): the canvas's entry
+// is taken out, advanced and put back, or left out when no transition runs.
+template <typename TransitionsByCanvas>
+void advance_canvas_program_in(ProgramChanges& changes, TransitionsByCanvas& transitions,
+                               const ProgramChangeInputs& inputs, const Uuid& canvas,
+                               const Uuid& scene, int64_t now_ms) {
+    std::optional<RunningTransition> running;
+    if (auto found = transitions.find(canvas); found != transitions.end()) {
+        running = std::move(found->second);
+        transitions.erase(found);
+    }
+    advance_canvas_program(changes, running, inputs, canvas, scene, now_ms);
+    if (running) {
+        transitions.insert_or_assign(canvas, std::move(*running));
+    }
+}
+
 // What a stinger player knows of its video's playback.
 struct StingerTiming {
     StingerState state = StingerState::Opening;

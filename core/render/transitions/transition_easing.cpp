@@ -18,7 +18,8 @@ std::optional<Easing> transition_easing_of(uint8_t byte) {
         return std::nullopt;
     }
     const int index = byte - 1;
-    return Easing{static_cast<Curve>(index / mode_count), static_cast<EaseMode>(index % mode_count)};
+    return Easing{static_cast<Curve>(index / mode_count),
+                  static_cast<EaseMode>(index % mode_count)};
 }
 
 Easing default_transition_easing(const TransitionStyle& kind) {

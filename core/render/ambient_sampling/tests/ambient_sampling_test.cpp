@@ -35,10 +35,9 @@ TEST(AmbientSampling, TheGridBlockHasItsFixedLayout) {
     const FilterParams p = ambient_grid_params(640, 360, 1);
     std::array<float, 32> floats{};
     std::memcpy(floats.data(), &p, sizeof(p));
-    const std::array<float, 32> expected = {15, 1, 1.0f / 640, 1.0f / 360, 0.125f, 0.125f, 16, 0,
-                                            0,  0, 0, 0, 1, 0, 0, 0,
-                                            1,  0, 0, 0, 0, 1, 0, 0,
-                                            0,  0, 1, 0, 0, 0, 0, 1};
+    const std::array<float, 32> expected = {
+        15, 1, 1.0f / 640, 1.0f / 360, 0.125f, 0.125f, 16, 0, 0, 0, 0, 0, 1, 0, 0, 0,
+        1,  0, 0,          0,          0,      1,      0,  0, 0, 0, 1, 0, 0, 0, 0, 1};
     EXPECT_EQ(floats, expected);
     EXPECT_EQ(ambient_grid_params(0, 0, 0).a[2], 1.0f);  // no division by 0
 }
@@ -62,8 +61,8 @@ TEST(AmbientSampling, ThumbnailsAre72HighAndAtMost288Wide) {
         double aspect;
         uint32_t width;
     };
-    const Case cases[] = {{16.0 / 9, 128}, {1, 72}, {9.0 / 16, 41}, {10, 288}, {0, 1},
-                          {std::nan(""), 1}, {1e300, 288}, {-2, 1}};
+    const Case cases[] = {{16.0 / 9, 128}, {1, 72},           {9.0 / 16, 41}, {10, 288},
+                          {0, 1},          {std::nan(""), 1}, {1e300, 288},   {-2, 1}};
     for (const Case& c : cases) {
         EXPECT_EQ(ambient_thumbnail_size(c.aspect), (std::array<uint32_t, 2>{c.width, 72}))
             << c.aspect;

@@ -36,22 +36,62 @@ TEST(BlurPasses, LargeRadiiHalveThePictureUpToThreeTimesBeforeTheBlur) {
         float taps, step, sigma;
     };
     const Case cases[] = {
-        {"radius 0.5: one tap, sigma 0.3", settings(DirectionalBlurKind::line, 0.5f), 100, 100, {{100, 100}},
-         1, 0.5f, 0.3f},
+        {"radius 0.5: one tap, sigma 0.3",
+         settings(DirectionalBlurKind::line, 0.5f),
+         100,
+         100,
+         {{100, 100}},
+         1,
+         0.5f,
+         0.3f},
         {"4000 x 2000 at radius 200: three halvings to radius 25",
-         settings(DirectionalBlurKind::line, 200), 4000, 2000,
-         {{2000, 1000}, {1000, 500}, {500, 250}, {500, 250}}, 25, 1, 10},
-        {"odd sides round up", settings(DirectionalBlurKind::zoom, 40), 131, 99, {{66, 50}, {66, 50}}, 20, 1,
+         settings(DirectionalBlurKind::line, 200),
+         4000,
+         2000,
+         {{2000, 1000}, {1000, 500}, {500, 250}, {500, 250}},
+         25,
+         1,
+         10},
+        {"odd sides round up",
+         settings(DirectionalBlurKind::zoom, 40),
+         131,
+         99,
+         {{66, 50}, {66, 50}},
+         20,
+         1,
          8},
-        {"64 pixels are never halved", settings(DirectionalBlurKind::line, 500), 64, 4000, {{64, 4000}}, 64,
-         500.0f / 64, 200},
-        {"a spin of 0.01 on 100 x 100: two taps", settings(DirectionalBlurKind::spin, 0, 0.01f), 100, 100,
-         {{100, 100}}, 2, 0, 0.3f},
-        {"a radius that is not a number", settings(DirectionalBlurKind::line,
-                                                   std::numeric_limits<float>::quiet_NaN()),
-         100, 100, {{100, 100}}, 1, 0, 0.3f},
-        {"an endless radius", settings(DirectionalBlurKind::line, std::numeric_limits<float>::infinity()),
-         100, 100, {{100, 100}}, 1, 0, 0.3f},
+        {"64 pixels are never halved",
+         settings(DirectionalBlurKind::line, 500),
+         64,
+         4000,
+         {{64, 4000}},
+         64,
+         500.0f / 64,
+         200},
+        {"a spin of 0.01 on 100 x 100: two taps",
+         settings(DirectionalBlurKind::spin, 0, 0.01f),
+         100,
+         100,
+         {{100, 100}},
+         2,
+         0,
+         0.3f},
+        {"a radius that is not a number",
+         settings(DirectionalBlurKind::line, std::numeric_limits<float>::quiet_NaN()),
+         100,
+         100,
+         {{100, 100}},
+         1,
+         0,
+         0.3f},
+        {"an endless radius",
+         settings(DirectionalBlurKind::line, std::numeric_limits<float>::infinity()),
+         100,
+         100,
+         {{100, 100}},
+         1,
+         0,
+         0.3f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -77,7 +117,8 @@ TEST(BlurPasses, EachKindCarriesItsCodeAndDirectionAndTheRegionMixComesLast) {
     DirectionalBlurSettings line = settings(DirectionalBlurKind::line, 4, 0.5f);
     line.box = 1;
     line.fading_edges = 1;
-    const DirectionalBlurPass l = plan_directional_blur(line, 10, 20, 10, 20, 2, whole).passes.at(0);
+    const DirectionalBlurPass l =
+        plan_directional_blur(line, 10, 20, 10, 20, 2, whole).passes.at(0);
     EXPECT_EQ(l.params.b, (std::array<float, 4>{0, 1, 4, 1}));
     EXPECT_FLOAT_EQ(l.params.d[1], std::cos(0.5f));
     EXPECT_FLOAT_EQ(l.params.d[2], std::sin(0.5f));
@@ -87,15 +128,17 @@ TEST(BlurPasses, EachKindCarriesItsCodeAndDirectionAndTheRegionMixComesLast) {
 
     DirectionalBlurSettings spin = settings(DirectionalBlurKind::spin, 0, 1.0f);
     spin.centre = {0.25f, 0.75f};
-    const DirectionalBlurPass s = plan_directional_blur(spin, 40, 40, 40, 40, 0, whole).passes.at(0);
+    const DirectionalBlurPass s =
+        plan_directional_blur(spin, 40, 40, 40, 40, 0, whole).passes.at(0);
     EXPECT_EQ(s.params.b[0], 1);
     EXPECT_EQ(s.params.b[2], 30);  // ceil(1 × 40 × 0.75)
     EXPECT_FLOAT_EQ(s.params.d[1], 1.0f);
     EXPECT_FLOAT_EQ(s.params.d[2], 0.4f);
     EXPECT_EQ(s.params.c[0], 0.25f);
 
-    const DirectionalBlurPass z = plan_directional_blur(settings(DirectionalBlurKind::zoom, 3), 10, 10, 10, 10, 0, whole)
-                           .passes.at(0);
+    const DirectionalBlurPass z =
+        plan_directional_blur(settings(DirectionalBlurKind::zoom, 3), 10, 10, 10, 10, 0, whole)
+            .passes.at(0);
     EXPECT_EQ(z.params.b[0], 2);
     EXPECT_EQ(z.params.d[1], 0);
 

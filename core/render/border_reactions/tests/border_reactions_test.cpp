@@ -21,7 +21,7 @@ TEST(BorderReactions, TheSoundTargetAndTheSmoothingFollowTheirFormulas) {
         double expected;
     };
     const Target targets[] = {
-        {-6.0f, -7, 1},    // −6 − (−7) is below 1: divided by 1
+        {-6.0f, -7, 1},  // −6 − (−7) is below 1: divided by 1
         {-21.0f, -36, 0.5},
         {-40.0f, -36, 0},
         {std::nullopt, -36, 0},
@@ -35,9 +35,9 @@ TEST(BorderReactions, TheSoundTargetAndTheSmoothingFollowTheirFormulas) {
     EXPECT_EQ(border_smoothed_level(0.2, 0.9, 16, 0, 500), 0.9);  // attack 0 jumps
     EXPECT_NEAR(border_smoothed_level(1.0, 0.0, 500, 10, 500), std::exp(-1.0), 1e-12);
     EXPECT_EQ(border_smoothed_level(0.5, 0.5005, 1, 1000, 1000), 0.5005);  // within 0.001
-    EXPECT_EQ(border_smoothed_level(0.5, 0.0, -100, 10, 10), 0.5);  // time never runs back
+    EXPECT_EQ(border_smoothed_level(0.5, 0.0, -100, 10, 10), 0.5);         // time never runs back
 
-    EXPECT_DOUBLE_EQ(border_sound_width(10, 0.5, 8, 20, 0), 5);   // the base: width × floor
+    EXPECT_DOUBLE_EQ(border_sound_width(10, 0.5, 8, 20, 0), 5);  // the base: width × floor
     EXPECT_DOUBLE_EQ(border_sound_width(10, 0.5, 8, 20, 1), 13);
     EXPECT_DOUBLE_EQ(border_sound_width(10, 0.5, 80, 20, 1), 20);  // capped
     EXPECT_DOUBLE_EQ(border_sound_width(10, 2, 0, 0, 1), 10);      // floor above 1 counts as 1
@@ -71,15 +71,17 @@ TEST(BorderReactions, EachTickRebuildsTheTableAndSmoothsByTheRealElapsedTime) {
     EXPECT_DOUBLE_EQ(*state.reactions.at(layer).sound_width, 10);
     run_border_reactions(state, {row, flat}, 10'016, ports);
     EXPECT_DOUBLE_EQ(*state.reactions.at(layer).sound_width, 15);  // attack 0: target 0.5 at once
-    meters.clear();  // silence
-    run_border_reactions(state, {row}, 12'016, ports);  // 2 s later
+    meters.clear();                                                // silence
+    run_border_reactions(state, {row}, 12'016, ports);             // 2 s later
     EXPECT_NEAR(state.levels.at(layer).level, 0.5 * std::exp(-4.0), 1e-6);
+    EXPECT_TRUE(any_border_level_above_zero(state));
     // Without a meter the border relaxes to its base; a border that stops following starts over.
     row.sound.reset();
     row.ambient = 0;
     run_border_reactions(state, {row}, 13'000, ports);
     EXPECT_TRUE(state.levels.empty());
     EXPECT_TRUE(state.reactions.empty());
+    EXPECT_FALSE(any_border_level_above_zero(state));
 
     // "program" follows the loudest usable source; a NaN never beats a number.
     meters = {{mic, std::numeric_limits<float>::quiet_NaN()}, {music, -21.0f}};
@@ -99,7 +101,8 @@ TEST(BorderReactions, ATubeKeepsTheClockDrawingWhileItsIgnitionRunsAndGlowsAreSc
         asked.emplace_back(seed, elapsed);
         return running;
     };
-    ports.ambient = [](const std::optional<Uuid>& from, const Uuid&) -> std::optional<AmbientAnswer> {
+    ports.ambient = [](const std::optional<Uuid>& from,
+                       const Uuid&) -> std::optional<AmbientAnswer> {
         if (!from) {
             return std::nullopt;
         }

@@ -54,12 +54,14 @@ TEST(CaptureRetries, ABusyDeviceIsToldOnceAndARepeatedErrorEvery200Tries) {
     }
     EXPECT_EQ(lines, 1);
     EXPECT_EQ(next, (std::vector<int64_t>{1000, 2000, 5000, 10'000, 30'000, 30'000}));
-    EXPECT_EQ(capture_opened_line("Cam", busy), "capture: \"Cam\" opened (the other app let go of it)");
+    EXPECT_EQ(capture_opened_line("Cam", busy),
+              "capture: \"Cam\" opened (the other app let go of it)");
 
     CaptureRetry failing;
     std::vector<uint32_t> logged_at;
     for (uint32_t i = 1; i <= 400; ++i) {
-        if (auto line = note_capture_failure(failing, "Cam", CaptureFailure::other, "no signal", 0)) {
+        if (auto line =
+                note_capture_failure(failing, "Cam", CaptureFailure::other, "no signal", 0)) {
             logged_at.push_back(i);
             if (i == 1) {
                 EXPECT_EQ(*line, "capture: \"Cam\" no signal; trying again in 2 s");
@@ -78,9 +80,8 @@ TEST(CaptureRetries, ABusyDeviceIsToldOnceAndARepeatedErrorEvery200Tries) {
 }
 
 TEST(OpenerThreads, AnAnswerIsPolledWithoutWaitingAndAGivenUpOpenerIsJoinedByItsOwner) {
-    auto opener = OpenerThread<int>::start(start_named_thread, "tandra-capture-open", [] {
-        return 7;
-    });
+    auto opener =
+        OpenerThread<int>::start(start_named_thread, "tandra-capture-open", [] { return 7; });
     ASSERT_TRUE(opener);
     std::optional<int> answer;
     for (int i = 0; i < 500 && !answer; ++i) {

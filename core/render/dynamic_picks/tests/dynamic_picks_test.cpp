@@ -78,15 +78,27 @@ TEST(DynamicPicks, OnlyPropertiesThatDisagreeWithThePicksAreSet) {
     };
     const Case cases[] = {
         {"already names its pick", camera_a, PickedProperty{true, camera_a}, true, {}},
-        {"names another source", camera_b, PickedProperty{true, camera_a}, true,
+        {"names another source",
+         camera_b,
+         PickedProperty{true, camera_a},
+         true,
          {{dynamic, camera_b}}},
-        {"no pick, names a source", std::nullopt, PickedProperty{true, camera_a}, true,
+        {"no pick, names a source",
+         std::nullopt,
+         PickedProperty{true, camera_a},
+         true,
          {{dynamic, std::nullopt}}},
         {"no pick, no property", std::nullopt, std::nullopt, true, {}},
         {"a pick, no property", camera_a, std::nullopt, true, {{dynamic, camera_a}}},
-        {"a pick, another kind of value", camera_a, PickedProperty{false, std::nullopt}, true,
+        {"a pick, another kind of value",
+         camera_a,
+         PickedProperty{false, std::nullopt},
+         true,
          {{dynamic, camera_a}}},
-        {"no pick, a reference to nothing", std::nullopt, PickedProperty{true, std::nullopt}, true,
+        {"no pick, a reference to nothing",
+         std::nullopt,
+         PickedProperty{true, std::nullopt},
+         true,
          {}},
         {"left the collection", camera_a, std::nullopt, false, {}},
     };
@@ -94,10 +106,10 @@ TEST(DynamicPicks, OnlyPropertiesThatDisagreeWithThePicksAreSet) {
         SCOPED_TRACE(c.name);
         DynamicPicks state;
         state.picks[dynamic] = c.pick;
-        EXPECT_EQ(dynamic_pick_changes(
-                      state, [&](const Uuid&) { return c.present; },
-                      [&](const Uuid&) { return c.held; }),
-                  c.expected);
+        EXPECT_EQ(
+            dynamic_pick_changes(
+                state, [&](const Uuid&) { return c.present; }, [&](const Uuid&) { return c.held; }),
+            c.expected);
     }
 }
 

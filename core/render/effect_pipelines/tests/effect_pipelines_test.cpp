@@ -63,7 +63,8 @@ TEST(TransitionShaders, TheCheckerRefusesOwnBindingsAndUnboundedLoopsOutsideTheP
         bool allow_loops;
         const char* error;  // empty: accepted
     };
-    const char* studio = "Studio gives a shader its pictures and settings; it can't declare its own";
+    const char* studio =
+        "Studio gives a shader its pictures and settings; it can't declare its own";
     const char* loops = "a shader can't loop without a fixed count (use a for loop)";
     const Case cases[] = {
         {"plain", "fn transition(uv: vec2<f32>) -> vec4<f32> { return to_image(uv); }", false, ""},
@@ -91,8 +92,9 @@ TEST(TransitionShaders, TheCheckerRefusesOwnBindingsAndUnboundedLoopsOutsideTheP
             EXPECT_EQ(wrapped.error().message, c.error);
         }
     }
-    auto with_param = check_and_wrap_shader(
-        ShaderKind::transition, "//@ param amount: float = 0.5 [0, 1] \"Amount\"\nfn f() {}", false);
+    auto with_param =
+        check_and_wrap_shader(ShaderKind::transition,
+                              "//@ param amount: float = 0.5 [0, 1] \"Amount\"\nfn f() {}", false);
     ASSERT_TRUE(with_param) << with_param.error().message;
     ASSERT_EQ((*with_param)->params.size(), 1u);
     EXPECT_EQ((*with_param)->params[0].name, "amount");

@@ -34,7 +34,8 @@ inline void apng_be32(std::vector<uint8_t>& out, uint32_t v) {
     }
 }
 
-inline void apng_chunk(std::vector<uint8_t>& out, const char* type, const std::vector<uint8_t>& data) {
+inline void apng_chunk(std::vector<uint8_t>& out, const char* type,
+                       const std::vector<uint8_t>& data) {
     apng_be32(out, uint32_t(data.size()));
     std::vector<uint8_t> body(type, type + 4);
     body.insert(body.end(), data.begin(), data.end());

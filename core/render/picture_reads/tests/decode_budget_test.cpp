@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "render/picture_reads/decode_budget.h"
-#include "tests/gif_testing.h"
 #include "render/picture_reads/picture_readers.h"
 #include "render/picture_reads/read_picture.h"
+#include "tests/gif_testing.h"
 
 namespace tandra::render {
 namespace {
@@ -153,9 +153,8 @@ TEST(DecodeBudget, EveryDecoderAsksWithTheHeaderSizeAndARefusalGivesNoPicture) {
         });
         EXPECT_FALSE(refused);
         EXPECT_EQ(asked, (std::vector<std::pair<uint32_t, uint32_t>>{{7, 5}}));
-        const auto allowed = decode_picture_within(path, 16384, [](uint32_t, uint32_t) {
-            return true;
-        });
+        const auto allowed =
+            decode_picture_within(path, 16384, [](uint32_t, uint32_t) { return true; });
         ASSERT_TRUE(allowed);
         EXPECT_EQ(allowed->decoded.pixels.size(), 7u * 5u * 4u);
         ::unlink(path.c_str());
@@ -206,10 +205,11 @@ TEST(DecodeBudget, AReadOnTheAskingThreadIsRefusedInsteadOfWaitingForItself) {
     const std::string b = temp_path("b.png");
     ASSERT_TRUE(write_png(a, 10, 10));
     ASSERT_TRUE(write_png(b, 10, 10));
-    PictureReaderOptions options{16384, decode_picture_within, 2, 4,
-                                 [](std::string, std::function<void()>) -> std::optional<NamedThread> {
-                                     return std::nullopt;
-                                 }};
+    PictureReaderOptions options{
+        16384, decode_picture_within, 2, 4,
+        [](std::string, std::function<void()>) -> std::optional<NamedThread> {
+            return std::nullopt;
+        }};
     options.decode_budget = 10 * 10 * 4;
     PictureReaders readers(options);
     ASSERT_EQ(readers.reader_count(), 0u);

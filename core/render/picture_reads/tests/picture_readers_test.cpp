@@ -42,7 +42,8 @@ std::vector<PictureRead> collect(PictureReaders& readers, size_t count, size_t* 
 TEST(PictureReaders, EveryPathIsAnsweredOnceAndNoMoreThanTheLimitWaitAtATime) {
     std::atomic<int> reads{0};
     PictureReaders readers({16384,
-                            [&](const std::string& path, uint32_t side, const DecodeAllowance& allow) {
+                            [&](const std::string& path, uint32_t side,
+                                const DecodeAllowance& allow) {
                                 ++reads;
                                 return tiny_picture(path, side, allow);
                             },
@@ -108,7 +109,8 @@ TEST(PictureReaders, ReadersWaitingForRoomAreLetGoWhenTheReadersAreDropped) {
     std::atomic<int> reads{0};
     {
         PictureReaders readers({16384,
-                                [&](const std::string& path, uint32_t side, const DecodeAllowance& allow) {
+                                [&](const std::string& path, uint32_t side,
+                                const DecodeAllowance& allow) {
                                     ++reads;
                                     return tiny_picture(path, side, allow);
                                 },

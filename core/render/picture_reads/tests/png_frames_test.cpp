@@ -68,10 +68,9 @@ TEST(PngFrames, FramesAreLaidOnTheCanvasWithTheirBlendDisposalAndDelay) {
         Pixel expected;
     };
     const Probe probes[] = {
-        {0, 0, 0, red},   {0, 3, 1, red},     {1, 1, 1, blended}, {1, 2, 1, blended},
-        {1, 0, 1, red},   {1, 3, 1, red},     {2, 1, 1, clear},   {2, 2, 1, clear},
-        {2, 3, 0, green}, {2, 0, 0, red},     {3, 3, 0, red},     {3, 0, 0, clear},
-        {3, 1, 1, clear}, {3, 1, 0, red},
+        {0, 0, 0, red}, {0, 3, 1, red},   {1, 1, 1, blended}, {1, 2, 1, blended}, {1, 0, 1, red},
+        {1, 3, 1, red}, {2, 1, 1, clear}, {2, 2, 1, clear},   {2, 3, 0, green},   {2, 0, 0, red},
+        {3, 3, 0, red}, {3, 0, 0, clear}, {3, 1, 1, clear},   {3, 1, 0, red},
     };
     for (const Probe& p : probes) {
         SCOPED_TRACE(::testing::Message() << "frame " << p.frame << " at " << p.x << "," << p.y);
@@ -89,9 +88,8 @@ TEST(PngFrames, ADefaultImageOutsideTheAnimationIsTheStillButNoFrame) {
     testing::ApngOptions options;
     options.default_is_first = false;
     options.default_rgba = flat(2, 1, {255, 255, 255, 255});
-    ASSERT_TRUE(testing::write_apng(path, 2, 1,
-                                    {{0, 0, 2, 1, flat(2, 1, red)}, {0, 0, 2, 1, flat(2, 1, green)}},
-                                    options));
+    ASSERT_TRUE(testing::write_apng(
+        path, 2, 1, {{0, 0, 2, 1, flat(2, 1, red)}, {0, 0, 2, 1, flat(2, 1, green)}}, options));
     const Result<PictureFrames> frames = decode_png_frames(path, 16384, false);
     ASSERT_TRUE(frames) << frames.error().message;
     ASSERT_EQ(frames->frames.size(), 2u);
@@ -118,10 +116,18 @@ TEST(PngFrames, BrokenOrOversizedAnimationsAreRefusedWithoutReadingPastTheirData
     testing::ApngOptions swapped;
     swapped.swap_sequence = true;
     const Case cases[] = {
-        {"reaching past the right edge", {{0, 0, 2, 2, flat(2, 2, red)}, {1, 0, 2, 1, flat(2, 1, green)}},
-         {}, 16384, frames_byte_limit, 0},
-        {"reaching past the bottom", {{0, 0, 2, 2, flat(2, 2, red)}, {0, 1, 1, 2, flat(1, 2, green)}},
-         {}, 16384, frames_byte_limit, 0},
+        {"reaching past the right edge",
+         {{0, 0, 2, 2, flat(2, 2, red)}, {1, 0, 2, 1, flat(2, 1, green)}},
+         {},
+         16384,
+         frames_byte_limit,
+         0},
+        {"reaching past the bottom",
+         {{0, 0, 2, 2, flat(2, 2, red)}, {0, 1, 1, 2, flat(1, 2, green)}},
+         {},
+         16384,
+         frames_byte_limit,
+         0},
         {"frames out of order", two, swapped, 16384, frames_byte_limit, 0},
         {"larger than the card", two, {}, 1, frames_byte_limit, 0},
         {"frames needing more than the limit", two, {}, 16384, 2 * 2 * 4 * 2, 0},

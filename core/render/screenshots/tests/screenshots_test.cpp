@@ -18,10 +18,8 @@ TEST(Screenshots, PremultipliedColourIsMadeStraightInIntegers) {
     };
     const Case cases[] = {
         {{255, 0, 0, 128}, {255, 0, 0, 128}},  // clamped
-        {{64, 64, 64, 128}, {128, 128, 128, 128}},
-        {{1, 2, 3, 0}, {1, 2, 3, 0}},
-        {{10, 20, 30, 255}, {10, 20, 30, 255}},
-        {{1, 0, 0, 1}, {255, 0, 0, 1}},
+        {{64, 64, 64, 128}, {128, 128, 128, 128}}, {{1, 2, 3, 0}, {1, 2, 3, 0}},
+        {{10, 20, 30, 255}, {10, 20, 30, 255}},    {{1, 0, 0, 1}, {255, 0, 0, 1}},
         {{100, 50, 0, 200}, {128, 64, 0, 200}},  // (100 + 100·255) / 200 = 128
     };
     for (const Case& c : cases) {
@@ -35,24 +33,31 @@ TEST(Screenshots, PremultipliedColourIsMadeStraightInIntegers) {
 TEST(Screenshots, ASourceIsTakenAtItsOwnSizeWithinSixteenTo16384) {
     struct Case {
         const char* name;
-        SourceShotSize in;
-        ShotSize expected;
+        SourceScreenshotSize in;
+        ScreenshotSize expected;
     };
-    auto natural = [](std::optional<ShotSize> own) {
-        return [own](ShotSize) { return own; };
+    auto natural = [](std::optional<ScreenshotSize> own) {
+        return [own](ScreenshotSize) { return own; };
     };
     const Case cases[] = {
-        {"a live picture", {ShotSize{640, 360}, "tandra.capture", {}, {1920, 1080}, {}}, {640, 360}},
+        {"a live picture",
+         {ScreenshotSize{640, 360}, "tandra.capture", {}, {1920, 1080}, {}},
+         {640, 360}},
         {"a colour source of size (0.5, 0.25)",
-         {{}, "tandra.color", std::pair(0.5, 0.25), {1920, 1080}, {}}, {540, 270}},
-        {"a size that is not positive", {{}, "tandra.color", std::pair(0.0, 0.25), {1920, 1080}, {}},
+         {{}, "tandra.color", std::pair(0.5, 0.25), {1920, 1080}, {}},
+         {540, 270}},
+        {"a size that is not positive",
+         {{}, "tandra.color", std::pair(0.0, 0.25), {1920, 1080}, {}},
          {1920, 1080}},
-        {"a size on another kind", {{}, "tandra.text", std::pair(0.5, 0.25), {1920, 1080}, {}},
+        {"a size on another kind",
+         {{}, "tandra.text", std::pair(0.5, 0.25), {1920, 1080}, {}},
          {1920, 1080}},
         {"nothing of its own on a tiny canvas", {{}, "tandra.text", {}, {8, 4}, {}}, {16, 16}},
-        {"its own size wins", {{}, "tandra.image", {}, {1920, 1080}, natural(ShotSize{300, 20000})},
+        {"its own size wins",
+         {{}, "tandra.image", {}, {1920, 1080}, natural(ScreenshotSize{300, 20000})},
          {300, 16384}},
-        {"a huge size property", {{}, "tandra.aurora", std::pair(1e300, 0.1), {1920, 1080}, {}},
+        {"a huge size property",
+         {{}, "tandra.aurora", std::pair(1e300, 0.1), {1920, 1080}, {}},
          {16384, 108}},
     };
     for (const Case& c : cases) {
@@ -70,7 +75,7 @@ struct FakeRenderer {
 
     ScreenshotPorts ports() {
         ScreenshotPorts p;
-        p.main_canvas = [] { return std::optional<ShotSize>({2, 1}); };
+        p.main_canvas = [] { return std::optional<ScreenshotSize>({2, 1}); };
         p.scene_exists = [](const Uuid& id) { return id == Uuid{{7}}; };
         p.reuse_layer = [this](const ShotTarget&) -> std::optional<RenderResult<Screenshot>> {
             if (!reuse) {
@@ -80,21 +85,21 @@ struct FakeRenderer {
             return Screenshot{{64, 64, 64, 128}, 1, 1};
         };
         p.draw_canvas = [this](const Uuid& scene, bool on_air,
-                               ShotSize size) -> RenderResult<Screenshot> {
+                               ScreenshotSize size) -> RenderResult<Screenshot> {
             active_while_drawing = active;
             draws.push_back(fmt_draw(scene, on_air, size));
             return Screenshot{std::vector<uint8_t>(size.first * size.second * 4, 128), size.first,
                               size.second};
         };
-        p.source_size = [](const Uuid&, ShotSize) { return ShotSize{16, 16}; };
-        p.draw_source = [this](const Uuid&, ShotSize size) -> RenderResult<Screenshot> {
+        p.source_size = [](const Uuid&, ScreenshotSize) { return ScreenshotSize{16, 16}; };
+        p.draw_source = [this](const Uuid&, ScreenshotSize size) -> RenderResult<Screenshot> {
             draws.push_back("source " + std::to_string(size.first));
             return render_failure(RenderError::Kind::Readback, "read-back failed");
         };
         p.clear_on_air_scenes = [this] { ++cleared; };
         return p;
     }
-    static std::string fmt_draw(const Uuid& scene, bool on_air, ShotSize size) {
+    static std::string fmt_draw(const Uuid& scene, bool on_air, ScreenshotSize size) {
         return std::to_string(scene.bytes[0]) + (on_air ? " on air " : " ") +
                std::to_string(size.first) + "x" + std::to_string(size.second);
     }
@@ -136,7 +141,7 @@ TEST(Screenshots, EachShotDrawsWhatItNeedsAndTheFlagIsClearedOnEveryWayOut) {
     EXPECT_EQ(reused->pixels, (std::vector<uint8_t>{128, 128, 128, 128}));
 
     ScreenshotPorts no_canvas = r.ports();
-    no_canvas.main_canvas = [] { return std::optional<ShotSize>(); };
+    no_canvas.main_canvas = [] { return std::optional<ScreenshotSize>(); };
     auto none = render_screenshot(r.active, {ShotKind::program, {}}, program, no_canvas);
     ASSERT_FALSE(none);
     EXPECT_EQ(none.error().kind, RenderError::Kind::NoMainCanvas);

@@ -91,8 +91,8 @@ TEST(StingerPlayers, FilesAreOpenedAheadOnTheirOwnThreadAndFailuresKeptAsTexts) 
         ++started;
         return start_named_thread(std::move(name), std::move(body));
     });
-    for (int i = 0; i < 200 && (!s.players->player("sting.webm") ||
-                                s.players->player("sting.webm")->opening);
+    for (int i = 0;
+         i < 200 && (!s.players->player("sting.webm") || s.players->player("sting.webm")->opening);
          ++i) {
         s.players->run({"sting.webm", "broken.webm"}, {}, 1000 + i);
         std::this_thread::sleep_for(5ms);
@@ -180,14 +180,13 @@ TEST(StingerPlayers, DroppingThePlayersJoinsAnOpenerStillRunning) {
     std::atomic<bool> release{false};
     std::atomic<bool> opener_done{false};
     {
-        StingerPlayers players(
-            [&](const std::string&) -> Result<OpenedStinger> {
-                while (!release.load()) {
-                    std::this_thread::sleep_for(1ms);
-                }
-                opener_done = true;
-                return fail("let go");
-            });
+        StingerPlayers players([&](const std::string&) -> Result<OpenedStinger> {
+            while (!release.load()) {
+                std::this_thread::sleep_for(1ms);
+            }
+            opener_done = true;
+            return fail("let go");
+        });
         players.run({"slow.webm"}, {}, 1000);
         players.run({}, {}, 1100);  // no longer wanted while opening: removed at once
         EXPECT_EQ(players.player("slow.webm"), nullptr);

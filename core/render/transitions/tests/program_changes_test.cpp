@@ -235,8 +235,23 @@ TEST(ProgramChanges, StingersEndOnFailureAndNeverPlayOneVideoTwice) {
     EXPECT_FALSE(p.running);  // the switch completes without it
 }
 
+TEST(ProgramChanges, AMapOfRunningTransitionsByCanvasKeepsOnlyTheRunningOnes) {
+    Collection collection;
+    ProgramChanges changes;
+    std::map<Uuid, RunningTransition> transitions;
+    const Uuid other{{0xE}};
+    advance_canvas_program_in(changes, transitions, collection.inputs(), canvas, scene_a, 1000);
+    advance_canvas_program_in(changes, transitions, collection.inputs(), other, scene_b, 1000);
+    advance_canvas_program_in(changes, transitions, collection.inputs(), canvas, scene_b, 1100);
+    ASSERT_EQ(transitions.size(), 1u);
+    EXPECT_EQ(transitions.at(canvas).to, scene_b);
+    advance_canvas_program_in(changes, transitions, collection.inputs(), canvas, scene_b, 1400);
+    EXPECT_TRUE(transitions.empty());  // over: removed
+}
+
 TEST(ProgramChanges, StingerTimingIsCopiedIntoTheTransitionAndTheOneItInterrupted) {
-    RunningTransition older = new_running_transition(scene_a, scene_b, stinger_choice("a.webm"), 100);
+    RunningTransition older =
+        new_running_transition(scene_a, scene_b, stinger_choice("a.webm"), 100);
     RunningTransition newer = new_running_transition(
         std::make_shared<const RunningTransition>(older), scene_c, stinger_choice("b.webm"), 200);
     const std::map<std::string, StingerTiming, std::less<>> facts = {
@@ -254,7 +269,8 @@ TEST(ProgramChanges, StingerTimingIsCopiedIntoTheTransitionAndTheOneItInterrupte
     EXPECT_TRUE(inner->stinger.length_known);
     EXPECT_EQ(older.stinger.state, StingerState::Opening);  // the shared one is left as it was
 
-    RunningTransition unknown = new_running_transition(scene_a, scene_b, stinger_choice("c.webm"), 0);
+    RunningTransition unknown =
+        new_running_transition(scene_a, scene_b, stinger_choice("c.webm"), 0);
     refresh_stinger_timing(unknown, facts);
     EXPECT_EQ(unknown.stinger.state, StingerState::Opening);
     RunningTransition fade = new_running_transition(scene_a, scene_b, choice("fade", 300), 0);

@@ -44,7 +44,7 @@ TEST(TransitionEasing, ProgressIsEasedByTheTransitionOrItsKindAndReversedWhereTh
     const Easing cubic_in{Curve::cubic, EaseMode::in};
     const Case cases[] = {
         {"fade", {}, {}, false, 0.25, {false, 0.25}},
-        {"fade", {}, {}, true, 0.25, {true, 0.75}},  // a reversed fade runs from 1 to 0
+        {"fade", {}, {}, true, 0.25, {true, 0.75}},       // a reversed fade runs from 1 to 0
         {"slide", {}, {}, false, 0.25, {false, 0.0625}},  // cubic in and out: ½·(2x)³
         {"swipe", {}, {}, true, 0.25, {true, 0.9375}},
         {"effect", {}, {}, false, 0.75, {false, 0.9375}},  // 1 − ½·(2 − 2x)³
@@ -116,8 +116,8 @@ TEST(TransitionEasing, TheMixBlockCarriesDirectionsSwipeInSwitchPointAndTheSting
     const Sting stings[] = {{false, 20'100, 1}, {true, 20'100, 0}, {true, 20'600, 1}};
     for (const Sting& s : stings) {
         RunningTransition t = timed("stinger", 0);
-        t.stinger = {StingerState::Playing, 20'000, true, 1000, "s.webm", {}, {false, 500}, s.hold,
-                     30};
+        t.stinger = {StingerState::Playing, 20'000, true, 1000, "s.webm", {},
+                     {false, 500},          s.hold, 30};
         const MixBlock block = transition_mix_block(t, s.now, 1.0);
         EXPECT_EQ(block.mix.a[0], static_cast<float>(MixKind::Cut));
         EXPECT_EQ(block.mix.a[1], s.progress) << s.hold << " " << s.now;
