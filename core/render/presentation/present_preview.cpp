@@ -50,7 +50,8 @@ RenderResult<bool> present_preview(PresentContext& context, const ComposeTarget&
     const WGPUCommandBuffer batch[] = {commands.get()};
     procs.QueueSubmit(context.device.queue(), 1, batch);
     if (context.note_stage_time) {
-        context.note_stage_time(preview_present_stage, elapsed_ms(submitting, StatsClock::now()));
+        context.note_stage_time(preview_present_stage,
+                                elapsed_ms(submitting, StatsClock::now()));
     }
     context.submit_count += 1;
     if (const auto again = context.surfaces.find(key); again != context.surfaces.end()) {
