@@ -292,6 +292,10 @@ void AudioEngine::set_vod_sources(std::vector<std::string> sources) {
     shared_->vod_sources->ids = std::move(sources);
 }
 
+void AudioEngine::set_kept_application_levels(std::vector<std::string> ids) {
+    application_audio_->set_kept_application_levels(std::move(ids));
+}
+
 Receiver<TapBlock> AudioEngine::add_clean_tap(std::string source, std::size_t capacity) {
     KeyedTap tap{std::move(source), {}};
     auto [sender, receiver] = make_channel<TapBlock>(std::max<std::size_t>(capacity, 1));

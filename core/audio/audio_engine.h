@@ -72,6 +72,9 @@ class AudioEngine {
     Receiver<TapBlock> add_source_tap(std::vector<std::string> sources, std::size_t capacity);
     Receiver<TapBlock> add_vod_tap(std::size_t capacity);
     void set_vod_sources(std::vector<std::string> sources);
+    // Application captures of these sources keep their level whatever the application's own
+    // volume says.
+    void set_kept_application_levels(std::vector<std::string> ids);
     Receiver<TapBlock> add_clean_tap(std::string source, std::size_t capacity);
     Receiver<TapBlock> add_filtered_tap(std::string source, std::size_t capacity);
     Receiver<TapBlock> add_filtered_on_air_tap(std::string source, std::size_t capacity);

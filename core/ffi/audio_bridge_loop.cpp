@@ -5,7 +5,8 @@
 namespace tandra {
 
 void run_audio_cycles(EventSubscription& notices, Receiver<AudioWake>& wakes,
-                      AudioBridgeState& state, const std::function<void()>& cycle) {
+                      AudioBridgeState& state, const std::function<void()>& cycle,
+                      const std::function<bool()>& change_due) {
     using Clock = std::chrono::steady_clock;
     cycle();
     Clock::time_point tick = Clock::now() + audio_tick_interval;
@@ -29,7 +30,7 @@ void run_audio_cycles(EventSubscription& notices, Receiver<AudioWake>& wakes,
         if (tick_due) {
             tick = Clock::now() + audio_tick_interval;
         }
-        if (taken == 0 && !tick_due) {
+        if (taken == 0 && !tick_due && !(change_due && change_due())) {
             continue;
         }
         {

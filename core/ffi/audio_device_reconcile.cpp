@@ -30,10 +30,18 @@ std::optional<std::string_view> device_class_of(const Source& source) {
     return std::nullopt;
 }
 
-// The device a capture source refers to: its stored identity, else one made from its "device".
-std::optional<DeviceIdentity> source_device_reference(const Source& source) {
+// The device a capture source refers to: its stored identity, else the present device whose id
+// its "device" is, else one made from its "device". A present device gives its own class, so a
+// microphone source on an output's monitor is known as that monitor.
+std::optional<DeviceIdentity> source_device_reference(const Source& source,
+                                                      const std::vector<DeviceIdentity>& present) {
     const std::optional<std::string_view> device_class = device_class_of(source);
     if (!device_class) {
+        return std::nullopt;
+    }
+    // A source that follows the system's default refers to no device of its own.
+    const std::optional<std::string_view> device = text_property(source.props, "device");
+    if (device == "default") {
         return std::nullopt;
     }
     Result<std::optional<DeviceIdentity>> stored = source_device_identity(source);
@@ -43,9 +51,14 @@ std::optional<DeviceIdentity> source_device_reference(const Source& source) {
     if (*stored) {
         return std::move(**stored);
     }
-    const std::optional<std::string_view> device = text_property(source.props, "device");
     if (!device || device->empty()) {
         return std::nullopt;
+    }
+    for (const DeviceIdentity& listed : present) {
+        if (listed.id == *device &&
+            listed.device_class.starts_with("audio") == device_class->starts_with("audio")) {
+            return listed;
+        }
     }
     const size_t colon = device->find(':');
     const std::string_view backend =
@@ -102,7 +115,7 @@ ReconcileRun reconcile_devices(const ModelState& state, const ListedDevices& lis
     ReconcileRun run;
     run.lines = camera_start_lines(state, listed.devices, listed.inputs);
     for (const auto& [id, source] : state.sources) {
-        const std::optional<DeviceIdentity> reference = source_device_reference(*source);
+        const std::optional<DeviceIdentity> reference = source_device_reference(*source, listed.devices);
         if (!reference) {
             continue;
         }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <expected>
+#include <set>
 #include <utility>
 
 #include "audio/device_reference.h"
@@ -15,8 +16,10 @@
 #include "ffi/audio_headphones_rule.h"
 #include "ffi/audio_input_plans.h"
 #include "ffi/audio_microphone_permission.h"
+#include "ffi/audio_side_lists.h"
 #include "ffi/capture_problem_report.h"
 #include "ffi/diagnostic_line.h"
+#include "model/state/model_queries.h"
 
 namespace tandra {
 
@@ -32,6 +35,8 @@ struct AudioCycleState {
     std::array<bool, monitor_bus_count> in_use{};
     CaptureProblemReport problems;
     OnAirTracking on_air;
+    std::set<std::string> kept_levels;  // as last handed to the application captures
+    std::vector<AvatarSoundSource> avatars;  // as last handed to the avatars
     bool reconciled = false;  // the device reconcile pass ran once
     std::chrono::steady_clock::time_point next_tick =
         std::chrono::steady_clock::now() + audio_tick_interval;
@@ -60,6 +65,15 @@ std::shared_ptr<CoreAudio> start_core_audio(audio::ThreadStarter start_thread) {
     }
     audio->engine = std::move(*engine);
     return audio;
+}
+
+bool timed_change_due(const CoreAudio& audio) {
+    return system_clock().unix_ms() >= audio.next_timed_change_ms.load();
+}
+
+std::vector<AvatarSoundSource> avatar_audio_sources(CoreAudio& audio) {
+    std::lock_guard guard(audio.avatars_lock);
+    return audio.avatar_sources;
 }
 
 std::array<bool, monitor_bus_count> monitor_buses_in_use(
@@ -118,8 +132,9 @@ void follow_default_devices(CoreAudio& audio, AudioCycleState& applied, bool fir
     audio.engine->notify_default_devices_changed(input_moved, output_moved);
 }
 
-// Lists only the kinds some source needs; a listing that fails counts as no devices.
-void reconcile_device_pass(const ModelState& state, audio::DeviceHost* host,
+// Lists only the kinds some source needs; a listing that fails counts as no devices. True when
+// an edit was applied, so the collection moved on.
+bool reconcile_device_pass(const ModelState& state, audio::DeviceHost* host,
                            const DeviceEdits& edits) {
     const DeviceKindsNeeded needed = device_kinds_needed(state);
     ListedDevices listed;
@@ -137,6 +152,26 @@ void reconcile_device_pass(const ModelState& state, audio::DeviceHost* host,
     }
     if (std::optional<Transaction> edit = device_identities_transaction(std::move(run.commands))) {
         edits.apply(std::move(*edit));
+        return true;
+    }
+    return false;
+}
+
+// The avatars and the application captures hear of a change only; the VOD mix's members are
+// handed over every cycle.
+void hand_side_lists(CoreAudio& audio, AudioCycleState& applied,
+                     const std::vector<audio::InputPlan>& plans, const ModelState& state) {
+    std::vector<AvatarSoundSource> avatars = avatar_sound_sources(plans, state);
+    if (avatars != applied.avatars) {
+        applied.avatars = avatars;
+        std::lock_guard guard(audio.avatars_lock);
+        audio.avatar_sources = std::move(avatars);
+    }
+    audio.engine->set_vod_sources(vod_source_ids(state));
+    std::set<std::string> kept = kept_level_source_ids(state);
+    if (kept != applied.kept_levels) {
+        audio.engine->set_kept_application_levels(std::vector<std::string>(kept.begin(), kept.end()));
+        applied.kept_levels = std::move(kept);
     }
 }
 
@@ -179,7 +214,12 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         const bool tick = now >= applied->next_tick;
         if (edits.apply && (tick || !applied->reconciled)) {
             applied->reconciled = true;
-            reconcile_device_pass(*state, audio->host.get(), edits);
+            // The inputs are planned from what the pass made of the collection.
+            if (reconcile_device_pass(*state, audio->host.get(), edits)) {
+                if (std::shared_ptr<const ModelState> edited = snapshots->load()) {
+                    state = std::move(edited);
+                }
+            }
         }
         if (tick) {
             // Whatever did not reach the engine is handed over again.
@@ -190,8 +230,10 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             }
         }
         applied->devices.set_microphones_allowed(microphone_permission());
-        const OnAirCycle on_air =
-            track_on_air(applied->on_air, *state, std::max<int64_t>(system_clock().unix_ms(), 0));
+        const int64_t now_ms = std::max<int64_t>(system_clock().unix_ms(), 0);
+        const OnAirCycle on_air = track_on_air(applied->on_air, *state, now_ms);
+        audio->next_timed_change_ms.store(
+            next_item_change(*state, now_ms).value_or(std::numeric_limits<int64_t>::max()));
         std::vector<audio::InputPlan> plans = plan_source_inputs(
             *state, applied->on_air, on_air,
             [&](const Source& source) {
@@ -204,6 +246,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         for (const std::string& line : applied->problems.lines_for(plans)) {
             write_diagnostic_line(line);
         }
+        hand_side_lists(*audio, *applied, plans, *state);
         apply_headphones_rule(*audio, applied->default_output, plans, *state);
         const std::array<bool, monitor_bus_count> in_use = monitor_buses_in_use(plans);
         if (in_use != applied->in_use) {

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -15,6 +16,7 @@
 #include "audio/audio_engine.h"
 #include "audio/device_host.h"
 #include "audio/input_plan.h"
+#include "ffi/audio_side_lists.h"
 #include "ffi/present_devices.h"
 #include "model/collection/model_notices.h"
 #include "model/edit/edit_transaction.h"
@@ -41,7 +43,18 @@ struct CoreAudio {
     std::atomic<bool> headphones_on_air{false};
     // Desktop audio on the stream captures the headphones' output: chat sounds stay quiet.
     std::atomic<bool> cues_on_stream_risk{false};
+    // Wall-clock ms since 1970 at which the heard sources next change by themselves (a timed
+    // layer begins); the largest value when nothing is pending.
+    std::atomic<int64_t> next_timed_change_ms{std::numeric_limits<int64_t>::max()};
+    std::mutex avatars_lock;  // "avatars"
+    std::vector<AvatarSoundSource> avatar_sources;  // what the avatars can take sound from
 };
+
+// Whether the time of the heard sources' next change by themselves has come.
+bool timed_change_due(const CoreAudio& audio);
+
+// A copy of the sources the avatars can take sound from, as the last cycle left them.
+std::vector<AvatarSoundSource> avatar_audio_sources(CoreAudio& audio);
 
 // Starts the engine over PipeWire; without a sound server it runs on no devices (the status says
 // why), and a refused thread leaves the core without an engine, which is printed.

@@ -151,9 +151,14 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(std::move(automation.thread));
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
 
+    core->devices = system_present_devices();
     core->audio = start_core_audio();
-    AudioBridgeStart bridge = start_audio_bridge(subscribe_events(*core->model),
-                                                 audio_cycle(core->audio, client.snapshots));
+    // The device reconcile pass edits on the model thread and waits for the answer.
+    DeviceEdits edits{[client](Transaction edit) { apply_and_wait(client, std::move(edit)); },
+                      core->devices};
+    AudioBridgeStart bridge = start_audio_bridge(
+        subscribe_events(*core->model), audio_cycle(core->audio, client.snapshots, std::move(edits)),
+        [audio = core->audio] { return timed_change_due(*audio); });
     core->audio_bridge = std::move(bridge.link);
     plugin_audio_sink_set(core->audio_bridge.state);
     core->service_threads.push_back(std::move(bridge.thread));
@@ -166,7 +171,6 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     core->load_report = std::move(initial.report);
     core->folder = folder ? path_text(*folder) : std::string();
-    core->devices = system_present_devices();
     return core;
 }
 

@@ -23,7 +23,8 @@ void drain(EventSubscription& subscription, OnNotice on_notice) {
 // ---- Audio bridge ----
 
 AudioBridgeStart start_audio_bridge(EventSubscription subscription,
-                                    std::function<void()> cycle) {
+                                    std::function<void()> cycle,
+                                    std::function<bool()> change_due) {
     auto [wake_tx, wake_rx] = make_channel<AudioWake>(audio_wake_capacity);
     AudioBridgeLink link{std::move(wake_tx), std::make_shared<AudioBridgeState>(),
                          std::make_shared<AudioBridgeSettings>(),
@@ -32,9 +33,10 @@ AudioBridgeStart start_audio_bridge(EventSubscription subscription,
     NamedThread thread(
         "tandra-audio-bridge",
         [](EventSubscription notices, Receiver<AudioWake> wakes,
-           std::shared_ptr<AudioBridgeState> state, std::function<void()> cycle) {
+           std::shared_ptr<AudioBridgeState> state, std::function<void()> cycle,
+           std::function<bool()> change_due) {
             if (cycle) {
-                run_audio_cycles(notices, wakes, *state, cycle);
+                run_audio_cycles(notices, wakes, *state, cycle, change_due);
                 return;
             }
             drain(notices, [&] {
@@ -45,7 +47,8 @@ AudioBridgeStart start_audio_bridge(EventSubscription subscription,
                 }
             });
         },
-        std::move(subscription), std::move(wake_rx), link.state, std::move(cycle));
+        std::move(subscription), std::move(wake_rx), link.state, std::move(cycle),
+        std::move(change_due));
     return AudioBridgeStart{std::move(link), std::move(thread)};
 }
 

@@ -47,7 +47,8 @@ struct AudioBridgeStart {
 // Ends when the model ends (its subscription disconnects). `cycle` runs once at the start, again
 // after every batch of notices and wakes, and on a 3-second tick.
 AudioBridgeStart start_audio_bridge(EventSubscription subscription,
-                                    std::function<void()> cycle = {});
+                                    std::function<void()> cycle = {},
+                                    std::function<bool()> change_due = {});
 
 // Sends one wake without waiting; a full or closed channel drops it.
 void wake_audio_bridge(const AudioBridgeLink& link);

@@ -2,6 +2,7 @@
 // which item would show at a chosen moment, the holidays of a year, and duplicating a Dynamic
 // Source with its files.
 
+#include <algorithm>
 #include <charconv>
 #include <ctime>
 #include <chrono>
@@ -126,24 +127,30 @@ std::string import_op(TandraCore& core, const json::Value& request) {
     return answer_text(json::Value(std::move(answer)));
 }
 
+// A decimal of a date or clock time: one leading "+" at most, then ASCII digits only, fitting I.
 template <typename I>
 std::optional<I> whole_number(std::string_view text) {
+    if (text.starts_with('+')) {
+        text.remove_prefix(1);
+    }
+    if (text.empty() || !std::ranges::all_of(text, [](char c) { return c >= '0' && c <= '9'; })) {
+        return std::nullopt;
+    }
     I value{};
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || text.empty() ||
-        text.front() == '+') {
+    if (ec != std::errc() || end != text.data() + text.size()) {
         return std::nullopt;
     }
     return value;
 }
 
-// "YYYY-MM-DD"; the year may be negative and is a signed 32-bit number.
+// "YYYY-MM-DD": the year, the month and the day, each a whole number; the day is not held
+// against the month's length.
 bool read_date(std::string_view text, MatchContext& moment) {
-    const size_t second = text.rfind('-');
-    const size_t first = second == std::string_view::npos || second == 0
-                             ? std::string_view::npos
-                             : text.rfind('-', second - 1);
-    if (first == std::string_view::npos || first == 0) {
+    const size_t first = text.find('-');
+    const size_t second =
+        first == std::string_view::npos ? std::string_view::npos : text.find('-', first + 1);
+    if (second == std::string_view::npos) {
         return false;
     }
     std::optional<int32_t> year = whole_number<int32_t>(text.substr(0, first));
@@ -165,9 +172,9 @@ bool read_time(std::string_view text, MatchContext& moment) {
     if (colon == std::string_view::npos) {
         return false;
     }
-    std::optional<uint32_t> hours = whole_number<uint32_t>(text.substr(0, colon));
-    std::optional<uint32_t> minutes = whole_number<uint32_t>(text.substr(colon + 1));
-    if (!hours || !minutes || *hours >= 24 || *minutes >= 60 || text[0] == '-') {
+    std::optional<uint16_t> hours = whole_number<uint16_t>(text.substr(0, colon));
+    std::optional<uint16_t> minutes = whole_number<uint16_t>(text.substr(colon + 1));
+    if (!hours || !minutes || *hours >= 24 || *minutes >= 60) {
         return false;
     }
     moment.minute_of_day = static_cast<uint16_t>(*hours * 60 + *minutes);

@@ -28,7 +28,9 @@
 #include "model/commands/origin.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
+#include "model/devices/device_match.h"
 #include "model/devices/device_session.h"
+#include "model/devices/device_status.h"
 #include "model/edit/edit_transaction.h"
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"
@@ -59,8 +61,14 @@ const std::string* device_text(const Source& source) {
     return text != nullptr && !text->text.empty() ? &text->text : nullptr;
 }
 
-// What the source records of its device: the stored identity, else the bare device id.
-Result<DeviceIdentity> recorded_device(const Source& source, std::string_view device_class) {
+// What the source records of its device: the stored identity, else the present device its
+// device id names, else the bare device id. A source on the system's default has no device of
+// its own to reconnect.
+Result<DeviceIdentity> recorded_device(const Source& source, std::string_view device_class,
+                                       const std::vector<DeviceIdentity>& present) {
+    if (const std::string* id = device_text(source); id != nullptr && *id == "default") {
+        return fail("Choose a device for it first");
+    }
     std::optional<DeviceIdentity> stored = TRY(source_device_identity(source));
     if (stored) {
         return std::move(*stored);
@@ -69,25 +77,72 @@ Result<DeviceIdentity> recorded_device(const Source& source, std::string_view de
     if (id == nullptr) {
         return fail("Choose a device for it first");
     }
+    for (const DeviceIdentity& listed : present) {
+        if (listed.id == *id) {
+            return listed;
+        }
+    }
     DeviceIdentity identity;
     identity.device_class = std::string(device_class);
     identity.id = *id;
     return identity;
 }
 
-// The devices the other sources of the class hold, so the match leaves them theirs.
-std::vector<std::string> devices_taken(const ModelState& state, const Uuid& source,
-                                       std::string_view device_class) {
-    std::vector<std::string> taken;
+// A present device another source of the same type already refers to, so the match leaves it
+// theirs.
+struct TakenDevice {
+    Uuid source;
+    std::string device;
+};
+
+std::vector<TakenDevice> devices_taken(const ModelState& state, const Source& source,
+                                       std::string_view device_class,
+                                       const std::vector<DeviceIdentity>& present) {
+    std::vector<TakenDevice> taken;
     for (const auto& [id, other] : state.sources) {
-        if (id == source || device_class_of(other->type_id) != device_class) {
+        if (id == source.id || other->type_id != source.type_id) {
             continue;
         }
-        if (const std::string* device = device_text(*other)) {
-            taken.push_back(*device);
+        Result<DeviceIdentity> reference = recorded_device(*other, device_class, present);
+        if (!reference) {
+            continue;
+        }
+        const DeviceMatchOutcome outcome = match_identity(*reference, present, {});
+        if ((outcome.match == DeviceMatch::Exact || outcome.match == DeviceMatch::Moved) &&
+            outcome.index) {
+            taken.push_back(TakenDevice{id, present[*outcome.index].id});
         }
     }
     return taken;
+}
+
+// A refusal because another source holds the device names that source, and the scene it is seen
+// in, when the device it holds is the one the reference finds.
+std::optional<std::string> held_by_text(const ModelState& state, const DeviceIdentity& reference,
+                                        const std::vector<DeviceIdentity>& present,
+                                        const std::vector<TakenDevice>& taken,
+                                        const std::vector<std::string>& taken_ids) {
+    if (match_identity(reference, present, taken_ids).match != DeviceMatch::InUse) {
+        return std::nullopt;
+    }
+    const DeviceMatchOutcome free = match_identity(reference, present, {});
+    if (!free.index) {
+        return std::nullopt;
+    }
+    const std::string& wanted = present[*free.index].id;
+    for (const TakenDevice& holder : taken) {
+        if (holder.device != wanted) {
+            continue;
+        }
+        const Shared<Source>* other = state.sources.find(holder.source);
+        if (other == nullptr) {
+            return std::nullopt;
+        }
+        const std::optional<std::string> scene = scene_showing_source(state, holder.source);
+        return in_use_text(reference, (*other)->name.text(),
+                           scene ? std::optional<std::string_view>(*scene) : std::nullopt);
+    }
+    return std::nullopt;
 }
 
 Result<std::vector<DeviceIdentity>> present_of_class(const PresentDevices& present,
@@ -104,6 +159,13 @@ Transaction reconnect_transaction(const Uuid& source, const DeviceIdentity& devi
     transaction.origin = origins::Ui{};
     transaction.commands.push_back(
         commands::SetProperty{source, "device", Value(PropertyText{device.id})});
+    if (device.device_class == "video") {
+        // The device's system path, which a capture by path opens.
+        constexpr std::string_view pnp = "@device_pnp_";
+        const std::string path = device.id.starts_with(pnp) ? device.id.substr(pnp.size()) : "";
+        transaction.commands.push_back(
+            commands::SetProperty{source, "device_path", Value(PropertyText{path})});
+    }
     transaction.commands.push_back(commands::SetProperty{
         source, "device_identity", Value(PropertyOpaque{identity_to_json(device)})});
     return transaction;
@@ -121,15 +183,28 @@ Result<std::string> reconnect_device_source(TandraCore& core, const Uuid& source
     if (!device_class) {
         return fail("Only a capture card, camera or audio device reconnects");
     }
-    DeviceIdentity recorded = TRY(recorded_device(source, *device_class));
+    // Whether a device was chosen at all is told before the devices are listed.
+    TRY(recorded_device(source, *device_class, {}));
     std::vector<DeviceIdentity> present = TRY(present_of_class(*core.devices, *device_class));
-    const std::vector<std::string> taken = devices_taken(*snapshot, source_id, *device_class);
-    const size_t index = TRY(resolve_source_device(source_id, recorded, present, taken));
-    const DeviceIdentity& device = present[index];
+    DeviceIdentity recorded = TRY(recorded_device(source, *device_class, present));
+    const std::vector<TakenDevice> taken = devices_taken(*snapshot, source, *device_class, present);
+    std::vector<std::string> taken_ids;
+    for (const TakenDevice& holder : taken) {
+        taken_ids.push_back(holder.device);
+    }
+    Result<size_t> index = resolve_source_device(source_id, recorded, present, taken_ids);
+    if (!index) {
+        if (std::optional<std::string> held =
+                held_by_text(*snapshot, recorded, present, taken, taken_ids)) {
+            return fail(std::move(*held));
+        }
+        return std::unexpected(std::move(index.error()));
+    }
+    const DeviceIdentity& device = present[*index];
 
     TransactionResult outcome =
         submit_transaction(*core.model, reconnect_transaction(source_id, device));
-    std::string name = TRY(reconnect_result(outcome, device.name));
+    std::string name = TRY(reconnect_result(outcome, std::string(identity_label(device))));
     device_session_remember(source_id, device);
     return name;
 }

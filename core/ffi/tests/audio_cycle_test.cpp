@@ -26,6 +26,7 @@
 #include "model/edit/edit_transaction.h"
 #include "model/records/audio_settings.h"
 #include "model/records/item_content.h"
+#include "model/records/property_bag.h"
 #include "model/records/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
@@ -212,6 +213,41 @@ TEST(AudioCycle, TheFirstCycleTiesSourcesToTheirPresentDevicesInOneSystemEdit) {
         applied[0].commands,
         (std::vector<Command>{commands::SetProperty{
             rig.desktop, "device_identity", Value(PropertyOpaque{identity_to_json(expected)})}}));
+}
+
+// The first cycle plans the inputs from the collection as the device pass left it: a microphone
+// whose device is gone is remembered by the pass and waits for it, with no capture problem
+// printed for the moment before.
+TEST(AudioCycle, TheFirstCyclePlansFromTheCollectionTheDevicePassEdited) {
+    CycleRig rig;
+    ASSERT_TRUE(rig.audio->engine);
+    const Uuid mic = testing::add_source(rig.state, "Mic", "tandra.audio_input");
+    testing::edit_source(rig.state, mic, [](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.audio->tracks = 1;
+        s.props.values.insert_or_assign("device", Value(PropertyText{"null:gone"}));
+    });
+    testing::add_layer(rig.state, rig.state.scene_order[0], item_contents::Source{mic});
+    std::shared_ptr<SnapshotCell> snapshots = rig.snapshots();
+    // Stands in for the model: the edit is committed and published before the pass goes on.
+    const auto apply = [&](Transaction edit) {
+        ModelState edited = *snapshots->load();
+        for (const Command& command : edit.commands) {
+            const auto& set = std::get<commands::SetProperty>(command);
+            testing::edit_source(edited, set.node, [&](Source& source) {
+                source.props.values.insert_or_assign(set.key, *set.value);
+            });
+        }
+        snapshots->store(std::make_shared<const ModelState>(std::move(edited)));
+    };
+    std::function<void()> cycle = audio_cycle(rig.audio, snapshots, DeviceEdits{apply, nullptr});
+    ::testing::internal::CaptureStderr();
+    cycle();
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(printed.find("can't capture"), std::string::npos) << printed;
+    ASSERT_NE(find_property((*snapshots->load()->sources.find(mic))->props, "device_identity"),
+              nullptr);
 }
 
 }  // namespace

@@ -127,5 +127,47 @@ TEST(ReconcileDevices, AnInputBackUnderANewIdIsStoredOnceAndAMissingOneIsRemembe
     EXPECT_EQ(device_identities_transaction(run.commands), std::nullopt);
 }
 
+
+// What one run stores for a single audio source, by the source's "device": a source on the
+// system's default or on no device stores nothing; a device that is present is stored as the
+// system lists it, also when it is an output's monitor recorded by an input source.
+TEST(ReconcileDevices, AnAudioSourceStoresThePresentDeviceItNames) {
+    DeviceIdentity monitor = new_identity("audio_output", "pipewire", "pipewire:speakers.monitor",
+                                          "Monitor of Speakers");
+    monitor.instance = "monitor:";
+    ListedDevices listed;
+    listed.devices = {monitor};
+    struct Case {
+        std::string type;
+        std::optional<std::string> device;
+        std::optional<DeviceIdentity> stored;  // none: nothing written
+    };
+    const std::vector<Case> cases = {
+        {"tandra.audio_input", "default", std::nullopt},
+        {"tandra.audio_output", "default", std::nullopt},
+        {"tandra.audio_input", "", std::nullopt},
+        {"tandra.audio_input", std::nullopt, std::nullopt},
+        {"tandra.audio_input", "pipewire:speakers.monitor", monitor},
+        {"tandra.audio_output", "pipewire:speakers.monitor", monitor},
+        {"tandra.audio_input", "pipewire:gone",
+         new_identity("audio_input", "pipewire", "pipewire:gone", "pipewire:gone")},
+    };
+    for (const Case& c : cases) {
+        ModelState state = new_collection(1920, 1080, 60, "Scene");
+        const Uuid source = testing::add_source(state, "Sound", c.type);
+        if (c.device) {
+            testing::edit_source(state, source, [&](Source& s) {
+                s.props.values.insert_or_assign("device", text(*c.device));
+            });
+        }
+        const ReconcileRun run = reconcile_devices(state, listed);
+        std::vector<Command> expected;
+        if (c.stored) {
+            expected.push_back(commands::SetProperty{source, "device_identity", stored(*c.stored)});
+        }
+        EXPECT_EQ(run.commands, expected) << c.type << " " << c.device.value_or("(none)");
+    }
+}
+
 }  // namespace
 }  // namespace tandra

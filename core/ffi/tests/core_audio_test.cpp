@@ -233,7 +233,8 @@ TEST_F(CoreAudioTest, AMicrophoneSourceOfTheCollectionIsMeteredThroughTheEngine)
     EXPECT_NEAR(20.0 * std::log10(track_peak), -6.0206, 0.2);
 }
 
-// The front end shows why a source is silent: the reason travels as its meter's error.
+// The front end shows why a source is silent: the reason travels as its meter's error. The
+// device is remembered as the source named it, so the source waits for it to come back.
 TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
     ModelState state = new_collection(1920, 1080, 60, "Scene");
     const Uuid mic = testing::add_source(state, "Mic", "tandra.audio_input");
@@ -248,7 +249,7 @@ TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
     CoreHandle core(core_open(folder.path().c_str(), nullptr));
     ASSERT_NE(core, nullptr);
 
-    const std::string expected = "the device it used (no-such-microphone) isn't connected";
+    const std::string expected = "Waiting for no-such-microphone to be connected";
     std::string answer;
     bool reported = false;
     for (int tries = 0; tries < 300 && !reported; ++tries) {
@@ -257,7 +258,7 @@ TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
         for (const json::Value& entry : *levels.find("sources")->if_array()) {
             reported = reported || (*entry.find("source") == json::Value(uuid_text(mic)) &&
                                     *entry.find("error") == json::Value(expected) &&
-                                    *entry.find("state") == json::Value("unavailable"));
+                                    *entry.find("state") == json::Value("waiting"));
         }
         if (!reported) {
             std::this_thread::sleep_for(10ms);

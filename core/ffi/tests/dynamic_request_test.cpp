@@ -85,6 +85,40 @@ TEST(DynamicRequest, PreviewReadsTheMomentItIsGiven) {
               R"({"item":null,"name":null})");
 }
 
+// Each number of a date or clock time may carry one "+"; anything else but digits is refused.
+TEST(DynamicRequest, PreviewReadsSignedNumbersAndRefusesTheRest) {
+    CoreHandle core = open_in_memory();
+    add_sources(core);
+    const std::string source = std::string(R"("source": ")") + library_id + "\"";
+    const std::string moment = R"({"item":null,"name":null})";
+    struct Case {
+        const char* member;
+        const char* text;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"date", "+2024-+3-+9", moment},
+        {"date", "2024-02-31", moment},
+        {"date", "2024-3", R"({"error":"date is YYYY-MM-DD, not \"2024-3\""})"},
+        {"date", "2024-03-04-05", R"({"error":"date is YYYY-MM-DD, not \"2024-03-04-05\""})"},
+        {"date", "++2024-03-04", R"({"error":"date is YYYY-MM-DD, not \"++2024-03-04\""})"},
+        {"date", "2024- 3-04", R"({"error":"date is YYYY-MM-DD, not \"2024- 3-04\""})"},
+        {"date", "-2024-03-04", R"({"error":"date is YYYY-MM-DD, not \"-2024-03-04\""})"},
+        {"time", "+7:05", moment},
+        {"time", "24:00", R"({"error":"time is HH:MM"})"},
+        {"time", "7:60", R"({"error":"time is HH:MM"})"},
+        {"time", "12", R"({"error":"time is HH:MM"})"},
+        {"time", "+:05", R"({"error":"time is HH:MM"})"},
+        {"time", "65543:00", R"({"error":"time is HH:MM"})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ask(core, R"({"op": "preview", )" + source + R"(, ")" + c.member + R"(": ")" +
+                                c.text + R"("})"),
+                  c.answer)
+            << c.member << " " << c.text;
+    }
+}
+
 TEST(DynamicRequest, DuplicateNeedsANameAndAnswersTheNewId) {
     CoreHandle core = open_in_memory();
     add_sources(core);

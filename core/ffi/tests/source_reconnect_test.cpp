@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -14,8 +15,12 @@
 #include "ffi/present_devices.h"
 #include "ffi/source_reconnect.h"
 #include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "json/write.h"
 #include "model/commands/command_error.h"
 #include "model/devices/device_identity.h"
+#include "model/devices/device_session.h"
 #include "model/edit/edit_transaction.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
@@ -110,6 +115,66 @@ TEST_F(SourceReconnect, RefusalsAnswerTheirTextAndChangeNothing) {
     EXPECT_NE(reconnect(camera.c_str()).find(R"({"error":)"), std::string::npos);
     EXPECT_EQ(undo_labels(), labels);
     EXPECT_EQ(records(), state);
+}
+
+// The answer names the device by its model when the system gives one; a camera's reconnect also
+// writes the device's system path, empty when its id carries none.
+TEST_F(SourceReconnect, TheAnswerNamesTheModelAndACameraGetsItsDevicePath) {
+    struct Case {
+        const char* id;
+        std::optional<std::string> model;
+        std::string answer;
+        std::string path;
+    };
+    const Case cases[] = {
+        {"/dev/video2", std::nullopt, R"({"device":"Webcam"})", ""},
+        {"/dev/video3", "", R"({"device":"Webcam"})", ""},
+        {"@device_pnp_\\\\?\\usb#cam", "HD Cam", R"({"device":"HD Cam"})", "\\\\?\\usb#cam"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        DeviceIdentity present = webcam(c.id);
+        present.model = c.model;
+        devices->cameras = {present};
+        EXPECT_EQ(reconnect(camera.c_str()), c.answer);
+        std::string path;
+        json::append_string(path, c.path);
+        const std::string state = take(core_state(core.get()));
+        EXPECT_NE(state.find(R"("device_path":{"t":"text","v":)" + path + "}"), std::string::npos)
+            << state;
+    }
+}
+
+TEST_F(SourceReconnect, ASourceOnTheDefaultDeviceHasNoDeviceToReconnect) {
+    const std::string on_default = "0192f3a0-7a5e-7000-8000-0000000000c5";
+    commit(core, R"({"cmd":"create_source","id":")" + on_default +
+                     R"(","type_id":"tandra.audio_input","name":"Default mic","props":{"values":)"
+                     R"({"device":{"t":"text","v":"default"}}}})");
+    EXPECT_EQ(reconnect(on_default.c_str()), R"({"error":"Choose a device for it first"})");
+}
+
+// The device the source wants is held by another camera: the refusal names that camera and the
+// scene that shows it.
+TEST_F(SourceReconnect, ADeviceHeldByAnotherCameraNamesItAndItsScene) {
+    const std::string other = "0192f3a0-7a5e-7000-8000-0000000000c6";
+    const std::string scene = first_id(core, "scenes");
+    const std::string canvas = first_id(core, "canvases");
+    commit(core,
+           R"({"cmd":"create_source","id":")" + other +
+               R"(","type_id":"tandra.camera","name":"Desk cam","props":{"values":{"device":)"
+               R"({"t":"text","v":"/dev/video2"}}}},)" +
+               add_item(scene, canvas,
+                        source_item("0192f3a0-7a5e-7000-8000-0000000000d1", other)));
+    devices->cameras = {webcam("/dev/video2")};
+    // What an earlier reconnect of the camera taught this process would settle the match.
+    forget_device_session(*parse_uuid_opt(camera));
+    auto state = json::parse_json_value(take(core_state(core.get())));
+    ASSERT_TRUE(state.has_value());
+    const json::Value& first = (*state->find("collection")->find("scenes")->if_array())[0];
+    const std::string scene_name = *first.find("name")->if_string();
+    EXPECT_EQ(reconnect(camera.c_str()),
+              R"({"error":"Waiting for Webcam; it's in use by \"Desk cam\" in scene \")" +
+                  scene_name + R"(\""})");
 }
 
 TEST(SourceReconnectResult, ARefusedEditAnswersTheRefusalNotTheDevice) {

@@ -1,0 +1,32 @@
+#pragma once
+// The lists the audio control hands the engine beside its inputs: which channels make the VOD
+// mix, which application captures keep their level whatever the application's own volume, and
+// which sources the avatars can take sound from.
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "audio/input_plan.h"
+#include "model/state/model_state.h"
+
+namespace tandra {
+
+// The id texts of the audible channels (the transitions' own sound among them) that go into the
+// recorded broadcast, sorted.
+std::vector<std::string> vod_source_ids(const ModelState& state);
+
+// The id texts of the application-audio sources whose "ignore_app_volume" is on.
+std::set<std::string> kept_level_source_ids(const ModelState& state);
+
+struct AvatarSoundSource {
+    std::string id;  // the input's id text
+    std::string name;
+    friend bool operator==(const AvatarSoundSource&, const AvatarSoundSource&) = default;
+};
+
+// One entry per plan of a source of the collection, in plan order.
+std::vector<AvatarSoundSource> avatar_sound_sources(const std::vector<audio::InputPlan>& plans,
+                                                    const ModelState& state);
+
+}  // namespace tandra
