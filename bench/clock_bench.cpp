@@ -74,7 +74,7 @@ void program_canvas(benchmark::State& state) {
     const auto height = static_cast<uint32_t>(state.range(1));
     const int layers = static_cast<int>(state.range(2));
     auto model = std::make_shared<const ModelState>(new_collection(width, height, 30, "Scene"));
-    const clock::TickSnapshot snapshot = clock::tick_snapshot_of(model);
+    const clock::TickSnapshot snapshot = clock::tick_snapshot_of(model, 0, clock::animation_signals());
     render::RendererSetup quiet;
     quiet.print = [](std::string_view) {};
     auto renderer = clock::make_gpu_program_renderer(quiet, [&](render::GpuRenderer& r) {

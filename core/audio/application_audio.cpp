@@ -1,34 +1,206 @@
 #include "audio/application_audio.h"
 
+#include "audio/application/hearing/hearing_registry.h"
+
+#include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
+#include <map>
 
 namespace tandra::audio {
 
 namespace {
 
-void run_application_audio_thread(Receiver<std::vector<ApplicationInputOrder>> orders) {
+using Clock = std::chrono::steady_clock;
+constexpr auto refresh_every = std::chrono::seconds(1);
+
+struct CaptureSlot {
+    std::mutex mutex;
+    std::optional<ApplicationCaptureSystem> system;
+};
+
+CaptureSlot& capture_slot() {
+    static CaptureSlot slot;
+    return slot;
+}
+
+// The rule an order's input kind asks for; none for kinds this thread does not capture.
+std::optional<ApplicationRule> order_rule(const ApplicationInputOrder& order) {
+    if (const auto* one = std::get_if<input_kind::Application>(&order.kind)) {
+        return ApplicationRule{{one->identity}, RuleMode::Only};
+    }
+    if (const auto* list = std::get_if<input_kind::ApplicationList>(&order.kind)) {
+        return list->rule;
+    }
+    return std::nullopt;
+}
+
+struct Followed {
+    uint64_t generation = 0;
+    ApplicationCaptureState state;
+    std::optional<std::string> printed;  // the last line printed for the source
+};
+
+// Prints the line unless it is the one printed last for the source.
+void print_once(Followed& followed, std::string line) {
+    if (followed.printed == line) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    followed.printed = std::move(line);
+}
+
+class CaptureService {
+  public:
+    CaptureService(ApplicationCaptureSystem system, std::shared_ptr<RingRegistry> rings)
+        : processes_(std::move(system.processes)),
+          starter_(system.make_starter ? system.make_starter(rings) : nullptr),
+          rings_(std::move(rings)) {}
+
+    // One full pass: the processes listed once, every wanted capture brought in step.
+    void refresh(const std::vector<ApplicationInputOrder>& wanted) {
+        std::map<std::string, Followed> next;
+        for (const ApplicationInputOrder& order : wanted) {
+            auto old = followed_.find(order.id);
+            if (old != followed_.end() && old->second.generation == order.generation) {
+                next.insert_or_assign(order.id, std::move(old->second));
+            } else {
+                next[order.id].generation = order.generation;
+            }
+        }
+        for (const auto& [id, followed] : followed_) {
+            if (!next.contains(id)) {
+                clear_hearing(id);
+            }
+        }
+        followed_ = std::move(next);  // captures no longer wanted stop here
+        if (followed_.empty() || !processes_ || !starter_) {
+            return;
+        }
+        std::expected<std::vector<ProcessEntry>, Error> entries = processes_->list_processes(true);
+        for (const ApplicationInputOrder& order : wanted) {
+            std::optional<ApplicationRule> rule = order_rule(order);
+            auto found = followed_.find(order.id);
+            if (!rule || found == followed_.end()) {
+                continue;
+            }
+            if (!entries) {
+                found->second.state.capture.reset();
+                found->second.state.keys.clear();
+                clear_hearing(order.id);
+                report(order, SourceStatus::Unavailable, entries.error().message);
+                continue;
+            }
+            CaptureUpdate update = update_application_capture(
+                found->second.state, *rule, *entries, {order.id, order.generation}, *starter_);
+            keep_hearing(order, *rule, found->second.state, *entries);
+            if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
+                print_once(found->second,
+                           rule->mode == RuleMode::Except
+                               ? "audio: " + order.name +
+                                     " is waiting for an app to play; its sound comes in when one "
+                                     "does"
+                               : "audio: " + order.name + " is waiting for " +
+                                     describe_application_rule(*rule) +
+                                     " to run; its sound comes in when it starts");
+                report(order, SourceStatus::Waiting, waiting->text);
+            } else if (auto* failed = std::get_if<capture_update::Failed>(&update)) {
+                print_once(found->second, "audio: " + order.name + " can't capture " +
+                                              describe_application_rule(*rule) +
+                                              "'s sound: " + failed->text);
+                report(order, SourceStatus::Unavailable, failed->text);
+            }
+        }
+    }
+
+  private:
+    // A running capture is heard as the first listed process it takes (its file name), else as
+    // its rule's description; a source without one is heard as nothing.
+    static void keep_hearing(const ApplicationInputOrder& order, const ApplicationRule& rule,
+                             const ApplicationCaptureState& state,
+                             const std::vector<ProcessEntry>& entries) {
+        if (!state.capture) {
+            clear_hearing(order.id);
+            return;
+        }
+        for (const ProcessEntry& entry : entries) {
+            if (std::binary_search(state.keys.begin(), state.keys.end(), entry.key)) {
+                const std::string& path = entry.path.empty() ? entry.name : entry.path;
+                const size_t slash = path.find_last_of("/\\");
+                set_hearing(order.id, slash == std::string::npos ? path : path.substr(slash + 1));
+                return;
+            }
+        }
+        set_hearing(order.id, describe_application_rule(rule));
+    }
+
+    void report(const ApplicationInputOrder& order, SourceStatus status, std::string text) {
+        RingAttachment attachment;
+        attachment.status = status;
+        attachment.text = std::move(text);
+        std::lock_guard lock(rings_->mutex);
+        attach_input_ring(*rings_, order.id, order.generation, std::move(attachment));
+    }
+
+    std::shared_ptr<ProcessList> processes_;
+    std::unique_ptr<ProcessCaptureStarter> starter_;
+    std::shared_ptr<RingRegistry> rings_;
+    std::map<std::string, Followed> followed_;
+};
+
+void run_application_audio_thread(Receiver<std::vector<ApplicationInputOrder>> orders,
+                                  std::optional<ApplicationCaptureSystem> system,
+                                  std::shared_ptr<RingRegistry> rings) {
+    std::optional<CaptureService> service;
+    if (system) {
+        service.emplace(std::move(*system), std::move(rings));
+    }
     std::vector<ApplicationInputOrder> wanted;
+    Clock::time_point refreshed{};
     for (;;) {
         auto list = orders.recv_timeout(std::chrono::milliseconds(100));
+        bool changed = false;
         if (list) {
             wanted = std::move(*list);
+            changed = true;
         } else if (list.error() == RecvError::Disconnected) {
             return;
+        }
+        const Clock::time_point now = Clock::now();
+        if (service && (changed || now - refreshed >= refresh_every)) {
+            service->refresh(wanted);
+            refreshed = now;
         }
     }
 }
 
 }  // namespace
 
+bool set_application_capture_system(ApplicationCaptureSystem system) {
+    CaptureSlot& slot = capture_slot();
+    std::lock_guard lock(slot.mutex);
+    if (slot.system) {
+        return false;
+    }
+    slot.system = std::move(system);
+    return true;
+}
+
 std::expected<std::unique_ptr<ApplicationAudio>, Error> ApplicationAudio::start(
-    const ApplicationStarter& start_thread) {
+    const ApplicationStarter& start_thread, std::optional<ApplicationCaptureSystem> system) {
+    if (!system) {
+        CaptureSlot& slot = capture_slot();
+        std::lock_guard lock(slot.mutex);
+        system = slot.system;
+    }
     std::unique_ptr<ApplicationAudio> component(new ApplicationAudio());
     auto [sender, receiver] =
         make_channel<std::vector<ApplicationInputOrder>>(std::numeric_limits<std::size_t>::max());
     component->orders_ = std::move(sender);
-    auto body = [receiver = std::make_shared<decltype(receiver)>(std::move(receiver))]() mutable {
-        run_application_audio_thread(std::move(*receiver));
+    auto body = [receiver = std::make_shared<decltype(receiver)>(std::move(receiver)),
+                 system = std::move(system), rings = component->rings_]() mutable {
+        run_application_audio_thread(std::move(*receiver), std::move(system), std::move(rings));
     };
     component->thread_ = TRY(start_thread("tandra-application-audio", std::move(body)));
     return component;

@@ -1,19 +1,24 @@
 #pragma once
 // The engine's application-audio component: its own ring registry ("application rings") and
-// the thread "tandra-application-audio" that runs the captures of applications' sound. This
-// system has no per-application capture yet, so wanted captures stay waiting.
+// the thread "tandra-application-audio" that runs the captures of applications' sound. About
+// once a second it lists the running processes and keeps each wanted capture in step with the
+// processes its application or rule selects. Where the system offers no such capture (no
+// capture system set), wanted captures stay waiting.
 
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "audio/application_capture.h"
 #include "audio/audio_shared.h"
 #include "audio/input_plan.h"
+#include "audio/process_list.h"
 #include "base/channel.h"
 #include "base/error.h"
 
@@ -26,13 +31,27 @@ struct ApplicationInputOrder {
     uint64_t generation = 0;
 };
 
+// What captures applications' sound on this system: the process list, and the starter of a
+// capture that hands its ring to the given registry.
+struct ApplicationCaptureSystem {
+    std::shared_ptr<ProcessList> processes;
+    std::function<std::unique_ptr<ProcessCaptureStarter>(std::shared_ptr<RingRegistry>)>
+        make_starter;
+};
+
+// Fills the process-wide slot the engine's component reads when it starts; only the first call
+// takes effect. Returns whether this call filled it.
+bool set_application_capture_system(ApplicationCaptureSystem system);
+
 using ApplicationStarter =
     std::function<std::expected<std::jthread, Error>(std::string name, std::function<void()>)>;
 
 class ApplicationAudio {
   public:
+    // Without a capture system, the one in the process-wide slot (if any).
     static std::expected<std::unique_ptr<ApplicationAudio>, Error> start(
-        const ApplicationStarter& start_thread);
+        const ApplicationStarter& start_thread,
+        std::optional<ApplicationCaptureSystem> system = std::nullopt);
     ApplicationAudio(const ApplicationAudio&) = delete;
     ApplicationAudio& operator=(const ApplicationAudio&) = delete;
     // Disconnects the capture thread's channel and waits for the thread to end.

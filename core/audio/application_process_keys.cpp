@@ -4,6 +4,10 @@
 #include <map>
 #include <set>
 
+#include "base/unicode.h"
+
+#include "audio/application/launcher/program_names.h"
+#include "audio/application/launcher/shortcut_lookup.h"
 #include "audio/application_match.h"
 #include "audio/process_kinds.h"
 #include "audio/process_rules.h"
@@ -57,17 +61,53 @@ bool below_any(const ProcessTree& tree, const ProcessEntry& entry, const std::se
     return false;
 }
 
+std::vector<ApplicationIdentity> resolved_identities(
+    const std::vector<ApplicationIdentity>& identities) {
+    std::vector<ApplicationIdentity> resolved;
+    resolved.reserve(identities.size());
+    for (const ApplicationIdentity& identity : identities) {
+        resolved.push_back(resolve_shortcut_identity(identity));
+    }
+    return resolved;
+}
+
 }  // namespace
+
+ApplicationIdentity resolve_shortcut_identity(const ApplicationIdentity& identity,
+                                              const ShortcutLookup& lookup) {
+    if (!is_desktop_id(identity.executable) ||
+        (identity.bundle_id && !trim_white_space(*identity.bundle_id).empty())) {
+        return identity;
+    }
+    const std::string shortcut(trim_white_space(identity.executable));
+    if (std::optional<ShortcutTarget> target =
+            lookup ? lookup(shortcut) : shortcut_target(shortcut)) {
+        std::string executable = target->executable.value_or(std::string());
+        if (executable.size() >= 4) {
+            std::string ending = executable.substr(executable.size() - 4);
+            for (char& c : ending) {
+                c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+            }
+            if (ending == ".exe") {
+                executable.resize(executable.size() - 4);
+            }
+        }
+        return ApplicationIdentity{std::move(executable), std::nullopt, target->name};
+    }
+    const std::string program = shortcut_program_name(shortcut);
+    return ApplicationIdentity{program, std::nullopt, program};
+}
 
 std::vector<uint64_t> rule_matching_keys(const ApplicationRule& rule,
                                          const std::vector<ProcessEntry>& entries) {
+    const std::vector<ApplicationIdentity> applications = resolved_identities(rule.applications);
     std::vector<uint64_t> keys;
     for (const ProcessEntry& entry : entries) {
         const ApplicationIdentity as_identity{entry.path, entry.bundle_id, entry.name};
         if (entry.key == 0 || is_studio_process(entry) || !identity_is_usable(as_identity)) {
             continue;
         }
-        if (matched_by_any(rule.applications, entry) == (rule.mode == RuleMode::Only)) {
+        if (matched_by_any(applications, entry) == (rule.mode == RuleMode::Only)) {
             keys.push_back(entry.key);
         }
     }
@@ -75,9 +115,10 @@ std::vector<uint64_t> rule_matching_keys(const ApplicationRule& rule,
     return keys;
 }
 
-std::vector<uint64_t> identity_process_keys(const ApplicationIdentity& identity,
+std::vector<uint64_t> identity_process_keys(const ApplicationIdentity& chosen,
                                             const std::vector<ProcessEntry>& entries,
                                             const std::vector<WindowRecord>& windows) {
+    const ApplicationIdentity identity = resolve_shortcut_identity(chosen);
     std::vector<uint64_t> keys;
     if (!identity_is_usable(identity)) {
         return keys;

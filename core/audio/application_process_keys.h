@@ -3,8 +3,13 @@
 // the sorted keys of the processes of one snapshot.
 
 #include <cstdint>
+#include <functional>
 #include <limits>
+#include <optional>
+#include <string>
 #include <vector>
+
+#include "audio/application/launcher/shortcut_target.h"
 
 #include "audio/identity.h"
 #include "audio/process_entry.h"
@@ -14,6 +19,15 @@ namespace tandra::audio {
 
 // Belongs to no process: a capture given only this key captures nothing.
 inline constexpr uint64_t no_process_key = std::numeric_limits<uint64_t>::max();
+
+using ShortcutLookup = std::function<std::optional<ShortcutTarget>(const std::string&)>;
+
+// A chosen desktop shortcut stands for the program it launches: the identity of its target (its
+// executable without ".exe", its name), or, when the shortcut cannot be read, of the program its
+// file name says. Other identities, and any with a bundle id, stay as they are. Without a lookup,
+// the process-wide shortcut cache answers.
+ApplicationIdentity resolve_shortcut_identity(const ApplicationIdentity& identity,
+                                              const ShortcutLookup& lookup = {});
 
 // The keys a rule selects: for Only the processes some identity names, for Except all others;
 // never the studio's own processes, unreadable ones (key 0) or ones that make no usable identity.

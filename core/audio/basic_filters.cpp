@@ -10,6 +10,7 @@
 #include "audio/filter_settings.h"
 #include "audio/limiter_filter.h"
 #include "audio/noise_gate_filter.h"
+#include "audio/noise_suppress_filter.h"
 
 namespace tandra::audio {
 
@@ -100,8 +101,7 @@ class EqFilter final : public RuntimeFilter {
     Equalizer eq_;
 };
 
-// Sound through unchanged, under the entry's kind: for the noise suppressor, which needs a
-// denoiser this engine has not got yet, and for kinds it does not know.
+// Sound through unchanged, under the entry's kind: for kinds this engine does not know.
 class PassThroughFilter final : public RuntimeFilter {
   public:
     explicit PassThroughFilter(std::string kind) : kind_(std::move(kind)) {}
@@ -115,7 +115,7 @@ class PassThroughFilter final : public RuntimeFilter {
 
 }  // namespace
 
-std::unique_ptr<RuntimeFilter> build_running_filter(const FilterEntry& entry, bool) {
+std::unique_ptr<RuntimeFilter> build_running_filter(const FilterEntry& entry, bool mono) {
     if (entry.kind == "gain") {
         return std::make_unique<GainFilter>(entry);
     }
@@ -130,6 +130,9 @@ std::unique_ptr<RuntimeFilter> build_running_filter(const FilterEntry& entry, bo
     }
     if (entry.kind == "noise_gate") {
         return std::make_unique<NoiseGateFilter>(entry);
+    }
+    if (entry.kind == "noise_suppress") {
+        return make_noise_suppress_filter(mono);
     }
     if (entry.kind == "eq" || entry.kind == "parametric_eq") {
         return std::make_unique<EqFilter>(entry, entry.kind == "parametric_eq");

@@ -15,6 +15,7 @@
 
 #include "audio/identity.h"
 #include "audio/monitor_feed.h"
+#include "audio/sample_formats/sample_format.h"
 #include "audio/sample_ring.h"
 #include "base/error.h"
 
@@ -25,6 +26,7 @@ struct ReportedFormat {
     uint64_t rate = 48000;
     uint64_t channels = 2;
     uint64_t latency_frames = 480;
+    SampleFormat sample_format = SampleFormat::F32;
 };
 
 // A format the engine may size buffers from.
@@ -32,6 +34,7 @@ struct DeviceFormat {
     uint32_t rate = 48000;
     uint16_t channels = 2;
     uint32_t latency_frames = 480;
+    SampleFormat sample_format = SampleFormat::F32;
 };
 
 inline constexpr uint64_t min_device_rate = 8000;
@@ -69,6 +72,7 @@ std::vector<const AudioDevice*> select_matching_audio_devices(
 struct InputSink {
     RingWriter writer;
     uint16_t channels = 2;
+    SampleFormat format = SampleFormat::F32;  // what the device delivers
     std::atomic<uint64_t> activity{0};  // samples received
     std::atomic<bool> failed{false};    // raised when the stream broke or its device left
     std::atomic<float> peak{0.0f};      // the largest magnitude since the device thread last took it
@@ -78,21 +82,30 @@ struct InputSink {
 // no lock and allocates nothing: it runs in device callbacks. Returns the samples written.
 uint64_t write_whole_frames(RingWriter& writer, std::span<const float> samples, uint16_t channels);
 
-// What an input callback does with what the device delivered: counts it, raises the peak and
-// writes whole frames into the ring. No lock, no allocation, no system call.
+// What an input callback does with what the device delivered: counts it, raises the peak with
+// the samples written and writes whole frames into the ring. No lock, no allocation, no system
+// call. Returns the samples written.
 uint64_t receive_input_samples(InputSink& sink, std::span<const float> samples);
+// The same for a buffer in the sink's own format, converted to floats on the way into the ring.
+uint64_t push_capture_samples(InputSink& sink, std::span<const std::byte> buffer);
 
 class InputStream {
   public:
     virtual ~InputStream() = default;
 };
 
+// The float buffer an integer output plays through, sized once when the stream opens: 8 channels
+// of 4096 frames. A longer device buffer is played in pieces; the callback never allocates.
+inline constexpr std::size_t monitor_scratch_samples = 8 * 4096;
+
 // What an output stream's callback plays: a monitor bus through its feed.
 struct OutputSink {
-    explicit OutputSink(uint32_t device_rate) : feed(device_rate) {}
+    explicit OutputSink(uint32_t device_rate, SampleFormat device_format = SampleFormat::F32);
     MonitorFeed feed;
     RingReader reader;
     uint16_t channels = 2;
+    SampleFormat format = SampleFormat::F32;
+    std::vector<float> scratch;  // only for integer formats
     std::shared_ptr<MonitorCounters> counters;
     std::atomic<uint64_t> activity{0};  // callbacks run
     std::atomic<bool> failed{false};    // raised when the stream broke or its device left
@@ -100,6 +113,9 @@ struct OutputSink {
 
 // The output callback: fills the device buffer from the bus. No lock, no allocation.
 void play_monitor_output(OutputSink& sink, std::span<float> buffer);
+// The same for a device buffer in the sink's own format. Every byte of `buffer` is written: a
+// last piece shorter than a frame plays silence.
+void fill_monitor_buffer(OutputSink& sink, std::span<std::byte> buffer);
 
 using OutputStream = InputStream;
 

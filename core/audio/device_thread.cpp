@@ -14,8 +14,10 @@ namespace tandra::audio {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-// A device that could not be opened is looked for again after this long at the earliest.
-constexpr auto retry_after = std::chrono::seconds(3);
+// Inputs waiting for a device that is not connected look at the device list this often at most,
+// so a device plugged in again is reopened within about a second, not at its back-off.
+constexpr auto device_wait_check_every = std::chrono::seconds(1);
+constexpr uint32_t waiting_for_device = 1;
 
 // The gap report speaks of this long.
 constexpr auto gap_report_every = std::chrono::seconds(60);
@@ -25,7 +27,11 @@ struct OpenInput {
     std::unique_ptr<InputStream> stream;
     std::shared_ptr<InputSink> sink;  // the open stream's failure flag and activity counter
     StallWatch watch;
-    std::optional<Clock::time_point> retry_at;  // set while the device could not be opened
+    std::optional<DeviceRetry> retry;  // set while the device could not be opened
+    // The open stream's ring, held back until the device sends its first sound: a device that
+    // opens but never sends is not live.
+    std::optional<RingAttachment> pending;
+    std::string label;  // the opened device's name, for status texts
 };
 
 struct Found {
@@ -157,7 +163,7 @@ class DeviceThread {
                 if (text && text->empty()) {
                     input.stream.reset();
                     input.sink.reset();
-                    input.retry_at.reset();
+                    input.retry.reset();
                 }
             }
         }
@@ -247,18 +253,41 @@ class DeviceThread {
         open_pending(Clock::now());
     }
 
+    // Makes the inputs that wait for a device that is not connected due at once when the device
+    // list shows their device again; the list is read at most once a second, and only while
+    // some input waits.
+    void check_waiting_devices(Clock::time_point now) {
+        bool waiting = false;
+        for (auto& [id, input] : inputs_) {
+            waiting |= !input.stream && input.retry && input.retry->state == waiting_for_device &&
+                       input.retry->retry_at > now;
+        }
+        if (!waiting || !host_ ||
+            (device_listed_at_ && now - *device_listed_at_ < device_wait_check_every)) {
+            return;
+        }
+        device_listed_at_ = now;
+        const std::vector<AudioDevice> devices = host_->list_devices();
+        for (auto& [id, input] : inputs_) {
+            if (!input.stream && input.retry && input.retry->state == waiting_for_device &&
+                input.retry->retry_at > now && find_device(devices, input.order).device) {
+                input.retry->retry_at = now;
+            }
+        }
+    }
+
     void open_pending(Clock::time_point now) {
         std::vector<AudioDevice> devices;
         bool listed = false;
         for (auto& [id, input] : inputs_) {
             // A stream whose device left, or whose callback stopped, is opened afresh.
-            if (input.stream && (input.sink->failed.load(std::memory_order_acquire) ||
-                                 stall_watch_expired(input.watch, now))) {
-                input.stream.reset();
-                input.sink.reset();
-                input.retry_at.reset();
+            if (input.stream) {
+                const bool closed = input.sink->failed.load(std::memory_order_acquire);
+                if (closed || stall_watch_expired(input.watch, now)) {
+                    lose(input, now, closed);
+                }
             }
-            if (input.stream || (input.retry_at && *input.retry_at > now)) {
+            if (input.stream || (input.retry && input.retry->retry_at > now)) {
                 continue;
             }
             if (!listed) {
@@ -269,7 +298,46 @@ class DeviceThread {
         }
     }
 
+    // The open inputs whose device sent its first sound go live: what came before is skipped,
+    // and the ring is handed to the mixer.
+    void announce_first_sound() {
+        for (auto& [id, input] : inputs_) {
+            if (!input.stream || !input.pending ||
+                input.sink->activity.load(std::memory_order_acquire) == 0) {
+                continue;
+            }
+            RingAttachment attachment = std::move(*input.pending);
+            input.pending.reset();
+            attachment.reader.consume(attachment.reader.readable());
+            std::lock_guard lock(rings_->mutex);
+            attach_input_ring(*rings_, input.order.id, input.order.generation,
+                              std::move(attachment));
+        }
+    }
+
   private:
+    // Closes a stream that broke or fell silent. One that never sent sound waits with the reason;
+    // one that was live reconnects at once.
+    void lose(OpenInput& input, Clock::time_point now, bool closed) {
+        const bool was_live = !input.pending;
+        input.stream.reset();
+        input.sink.reset();
+        input.pending.reset();
+        if (was_live) {
+            input.retry.reset();
+            RingAttachment attachment;
+            attachment.status = SourceStatus::Reconnecting;
+            attachment.text = "reconnecting to the audio system";
+            std::lock_guard lock(rings_->mutex);
+            attach_input_ring(*rings_, input.order.id, input.order.generation,
+                              std::move(attachment));
+            return;
+        }
+        report(input, now, SourceStatus::Waiting,
+               "waiting for " + input.label +
+                   (closed ? ": it closed the stream" : ": it's connected but sends no audio"));
+    }
+
     void set_error(uint32_t bus, std::optional<std::string> problem) {
         std::lock_guard lock(errors_->mutex);
         errors_->texts[bus] = std::move(problem);
@@ -297,8 +365,13 @@ class DeviceThread {
         if (!format) {
             return format.error().message;
         }
+        if (!can_play(format->sample_format)) {
+            return "unsupported sample format " +
+                   std::string(sample_format_name(format->sample_format));
+        }
         RingEnds ends = make_sample_ring(monitor_ring_samples);
-        auto sink = std::make_shared<OutputSink>(format->rate);
+        // Sized here, off the device's thread: the callback never allocates.
+        auto sink = std::make_shared<OutputSink>(format->rate, format->sample_format);
         sink->reader = std::move(ends.reader);
         sink->channels = format->channels;
         sink->counters = shared_->monitor_counters[bus];
@@ -319,7 +392,7 @@ class DeviceThread {
     void open(OpenInput& input, const std::vector<AudioDevice>& devices, Clock::time_point now) {
         Found found = find_device(devices, input.order);
         if (!found.device) {
-            report(input, now, SourceStatus::Waiting, std::move(found.problem));
+            report(input, now, SourceStatus::Waiting, std::move(found.problem), waiting_for_device);
             return;
         }
         auto format = check_device_format(found.device->format);
@@ -332,6 +405,7 @@ class DeviceThread {
         auto sink = std::make_shared<InputSink>();
         sink->writer = std::move(ends.writer);
         sink->channels = format->channels;
+        sink->format = format->sample_format;
         auto stream = host_->open_input(*found.device, *format, sink);
         if (!stream) {
             report(input, now, SourceStatus::Unavailable, std::move(stream.error().message));
@@ -341,17 +415,22 @@ class DeviceThread {
         input.watch = new_stall_watch(
             std::shared_ptr<const std::atomic<uint64_t>>(sink, &sink->activity), now);
         input.sink = std::move(sink);
-        input.retry_at.reset();
+        input.retry.reset();
+        input.label = found.device->name.empty() ? found.device->id : found.device->name;
         RingAttachment attachment;
         attachment.reader = std::move(ends.reader);
         attachment.rate = format->rate;
         attachment.channels = format->channels;
-        std::lock_guard lock(rings_->mutex);
-        attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+        input.pending = std::move(attachment);
     }
 
-    void report(OpenInput& input, Clock::time_point now, SourceStatus status, std::string text) {
-        input.retry_at = now + retry_after;
+    // Backs off 1, 2, 4 and 8 seconds, then every 10 seconds.
+    void report(OpenInput& input, Clock::time_point now, SourceStatus status, std::string text,
+                uint32_t state = 0) {
+        if (!input.retry) {
+            input.retry.emplace();
+        }
+        schedule_retry(*input.retry, now, state);
         RingAttachment attachment;
         attachment.status = status;
         attachment.text = std::move(text);
@@ -370,6 +449,7 @@ class DeviceThread {
     Clock::time_point peaks_taken_at_ = Clock::now();
     RepeatLimiter peak_repeats_;
     uint64_t seen_changes_ = 0;
+    std::optional<Clock::time_point> device_listed_at_;
     std::optional<std::string> default_input_;
     std::optional<std::string> default_output_;
 };
@@ -388,6 +468,8 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
             }
             const auto now = Clock::now();
             thread.watch_defaults(now);
+            thread.check_waiting_devices(now);
+            thread.announce_first_sound();
             thread.open_pending(now);
             thread.open_outputs(now);
             thread.report_gaps(now);

@@ -121,6 +121,20 @@ bool NullHost::pull(std::string_view id, std::span<float> buffer) {
     return true;
 }
 
+bool NullHost::pull_bytes(std::string_view id, std::span<std::byte> buffer) {
+    std::shared_ptr<OutputSink> sink;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = playing_.find(id);
+        if (found == playing_.end()) {
+            return false;
+        }
+        sink = found->second;
+    }
+    fill_monitor_buffer(*sink, buffer);
+    return true;
+}
+
 bool NullHost::is_open(std::string_view id) {
     std::lock_guard lock(mutex_);
     return open_.find(id) != open_.end();
@@ -138,6 +152,23 @@ uint64_t NullHost::deliver(std::string_view id, std::span<const float> samples) 
     }
     // What a real device callback does: no lock, no allocation.
     return receive_input_samples(*sink, samples);
+}
+
+}  // namespace tandra::audio
+
+namespace tandra::audio {
+
+uint64_t NullHost::deliver_bytes(std::string_view id, std::span<const std::byte> buffer) {
+    std::shared_ptr<InputSink> sink;
+    {
+        std::lock_guard lock(mutex_);
+        auto found = open_.find(id);
+        if (found == open_.end()) {
+            return 0;
+        }
+        sink = found->second;
+    }
+    return push_capture_samples(*sink, buffer);
 }
 
 }  // namespace tandra::audio

@@ -33,12 +33,16 @@ class NullHost final : public DeviceHost {
     bool is_playing(std::string_view id);
     // Runs the device's output callback into `buffer`; false when no stream is open.
     bool pull(std::string_view id, std::span<float> buffer);
+    // The same with a buffer in the stream's own sample format.
+    bool pull_bytes(std::string_view id, std::span<std::byte> buffer);
 
     // Whether an input stream on the device is open now.
     bool is_open(std::string_view id);
     // Runs the device's callback with `samples`; returns the samples the ring took, or 0 when
     // no stream is open.
     uint64_t deliver(std::string_view id, std::span<const float> samples);
+    // The same with a buffer in the stream's own sample format.
+    uint64_t deliver_bytes(std::string_view id, std::span<const std::byte> buffer);
 
   private:
     class Stream;

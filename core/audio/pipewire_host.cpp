@@ -29,6 +29,35 @@ std::string node_name(const PipewireNode& node) {
     return it == node.properties.end() ? std::string() : it->second;
 }
 
+// The daemon converts to whatever a stream asks for, but for unsigned 16-bit samples, which it
+// accepts and then never plays or records.
+bool daemon_converts(SampleFormat format) { return format != SampleFormat::U16; }
+
+std::string unsupported_format(SampleFormat format) {
+    return "unsupported sample format " + std::string(sample_format_name(format));
+}
+
+// The engine asks for the device format's samples.
+spa_audio_format spa_format(SampleFormat format) {
+    switch (format) {
+        case SampleFormat::S8:
+            return SPA_AUDIO_FORMAT_S8;
+        case SampleFormat::U8:
+            return SPA_AUDIO_FORMAT_U8;
+        case SampleFormat::S16:
+            return SPA_AUDIO_FORMAT_S16;
+        case SampleFormat::U16:
+            return SPA_AUDIO_FORMAT_U16;
+        case SampleFormat::S32:
+            return SPA_AUDIO_FORMAT_S32;
+        case SampleFormat::F32:
+            return SPA_AUDIO_FORMAT_F32;
+        case SampleFormat::F64:
+            return SPA_AUDIO_FORMAT_F64;
+    }
+    return SPA_AUDIO_FORMAT_F32;
+}
+
 std::string media_class(const PipewireNode& node) {
     auto it = node.properties.find(PW_KEY_MEDIA_CLASS);
     return it == node.properties.end() ? std::string() : it->second;
@@ -86,7 +115,7 @@ class PipewireStream final : public InputStream {
         uint8_t room[1024];
         spa_pod_builder builder = SPA_POD_BUILDER_INIT(room, sizeof room);
         spa_audio_info_raw info{};
-        info.format = SPA_AUDIO_FORMAT_F32;
+        info.format = spa_format(format.sample_format);
         info.rate = format.rate;
         info.channels = format.channels;
         if (format.channels == 2) {
@@ -147,19 +176,20 @@ class PipewireStream final : public InputStream {
                 const uint32_t offset = block.chunk ? std::min(block.chunk->offset, block.maxsize) : 0;
                 const uint32_t size =
                     block.chunk ? std::min(block.chunk->size, block.maxsize - offset) : 0;
-                std::span<const float> samples(
-                    static_cast<const float*>(SPA_PTROFF(block.data, offset, void)),
-                    size / sizeof(float));
-                receive_input_samples(sink, samples);
+                push_capture_samples(
+                    sink, std::span<const std::byte>(
+                              static_cast<const std::byte*>(SPA_PTROFF(block.data, offset, void)),
+                              size));
             } else {
                 OutputSink& sink = *self->output_;
-                const uint32_t stride = sizeof(float) * std::max<uint16_t>(sink.channels, 1);
+                const uint32_t stride = static_cast<uint32_t>(sample_bytes(sink.format)) *
+                                        std::max<uint16_t>(sink.channels, 1);
                 uint64_t frames = block.maxsize / stride;
                 if (buffer->requested > 0) {
                     frames = std::min<uint64_t>(frames, buffer->requested);
                 }
-                play_monitor_output(
-                    sink, std::span<float>(static_cast<float*>(block.data), frames * sink.channels));
+                fill_monitor_buffer(
+                    sink, std::span<std::byte>(static_cast<std::byte*>(block.data), frames * stride));
                 block.chunk->offset = 0;
                 block.chunk->stride = static_cast<int32_t>(stride);
                 block.chunk->size = static_cast<uint32_t>(frames * stride);
@@ -268,6 +298,9 @@ class PipewireHost final : public DeviceHost {
     std::expected<std::unique_ptr<InputStream>, Error> open_input(
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<InputSink> sink) override {
+        if (!daemon_converts(format.sample_format)) {
+            return fail(unsupported_format(format.sample_format));
+        }
         std::string target = endpoint(device.id);
         const bool monitor = target.ends_with(monitor_suffix);
         if (monitor) {
@@ -292,6 +325,9 @@ class PipewireHost final : public DeviceHost {
     std::expected<std::unique_ptr<OutputStream>, Error> open_output(
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<OutputSink> sink) override {
+        if (!daemon_converts(format.sample_format)) {
+            return fail(unsupported_format(format.sample_format));
+        }
         const std::string target = endpoint(device.id);
         const std::shared_ptr<PipewireConnection> connection = current();
         auto node = find_node(*connection, target);

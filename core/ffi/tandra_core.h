@@ -232,6 +232,35 @@ TANDRA_API char* core_audio_levels(TandraCore* core);
  *  "monitor_buses":[{"device","volume","in_use","cues_on","error"}]} */
 TANDRA_API char* core_audio_status(TandraCore* core);
 
+/* The monitor buses as the front end shows them: {"buses":[{"bus","device","error","monitoring",
+ * "volume"}] (bus 1 first),"cues_heard","cues_on_stream_risk","device","error","monitoring"}, the
+ * last three those of bus 1. The text null for a null handle. */
+TANDRA_API char* core_monitor_status(TandraCore* core);
+
+/* Bus `bus` (1 to 4) plays on `device` (null or not UTF-8: none; "": the system's default output)
+ * while something is sent to it. 1 applied, 0 refused. */
+TANDRA_API int32_t core_monitor_bus_set_device(TandraCore* core, uint32_t bus, const char* device);
+
+/* Bus `bus` (1 to 4) at `volume` (0 to 1). 1 applied, 0 refused. */
+TANDRA_API int32_t core_monitor_bus_set_volume(TandraCore* core, uint32_t bus, float volume);
+
+/* Bus 1 plays on `device`; null or not UTF-8 is the system's default output. */
+TANDRA_API void core_monitor_set_device(TandraCore* core, const char* device);
+
+/* Chat sounds on (non-zero) or off; while on, bus 1 stays open. 1, or 0 for a null handle. */
+TANDRA_API int32_t core_monitor_set_chat_sounds(TandraCore* core, int32_t on);
+
+/* Plays `frames` interleaved stereo frames at 48000 Hz (at most 30 s) on bus 1 at `gain`: 1 when
+ * handed to the cue player, 0 when not played (no bus 1 device in use, its output failing, or
+ * desktop audio on the stream would hear it). */
+TANDRA_API int32_t core_monitor_play_cue(TandraCore* core, const float* samples, uint64_t frames,
+                                         float gain);
+
+/* How loud source `source` (a UUID text) is sent to monitor bus `bus` (1 to 4), `level` 0 to 1,
+ * as one undoable edit "Monitor send". 1 committed, 0 refused, rejected or unchanged. */
+TANDRA_API int32_t core_monitor_send_set(TandraCore* core, const char* source, uint32_t bus,
+                                         float level);
+
 /* ---- Destination credentials and going live (no collection needed) ---- */
 
 /* Stream keys, platform tokens and encoder overrides live in the desktop keyring (or, where none
@@ -277,6 +306,13 @@ TANDRA_API char* core_transition_packs(void);
  * not a filter. */
 TANDRA_API char* core_shader_info(const char* filter_json);
 
+/* Uploads the session log at `log_path` to the log service (TANDRA_LOG_UPLOAD_URL when set) and
+ * blocks until it answers, at most 60 s: {"expires_at","url"} or {"error": text}; never null. Kind
+ * is "current" (also when empty) or "previous"; version and system go into the request's headers.
+ * A null argument counts as empty; text that is not UTF-8 has U+FFFD in its place. */
+TANDRA_API char* core_log_upload(const char* log_path, const char* kind, const char* version,
+                                 const char* system);
+
 /* ---- Pictures of shots ---- */
 
 /* One shot ({"kind":"program"|"scene"|"source"|"captures",...}) drawn now, scaled down with a
@@ -302,6 +338,23 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
  * the clock's counters and timings (a duration that is not finite is null); "{}" for a null
  * handle. */
 TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
+/* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
+ * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
+TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
+/* The playback status of the media source with that id (null when it is none), or with no id (or
+ * one that does not read as one) an object of every media source's status; "null" for a null
+ * handle. */
+TANDRA_API char* core_renderer_media_status(TandraRenderer* renderer, const char* source_id);
+/* Called on core threads with a media source's id text when its playback changes; null stops it. */
+TANDRA_API void core_renderer_set_media_callback(TandraRenderer* renderer,
+                                                 void (*callback)(void* context,
+                                                                  const char* source_id),
+                                                 void* context);
+/* Called on the program clock with a source's id text when its picture size changes. */
+TANDRA_API void core_renderer_set_live_size_callback(TandraRenderer* renderer,
+                                                     void (*callback)(void* context,
+                                                                      const char* source_id),
+                                                     void* context);
 /* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);

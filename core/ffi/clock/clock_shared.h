@@ -1,7 +1,7 @@
 #pragma once
 // The program clock's state shared with the C interface: the renderer slot, the model link, the
-// preview wants and frame mailboxes, the notify callback, the statistics and the stop request.
-// Every member has its own named lock; none is held while another is taken, except where the
+// preview wants and frame mailboxes, the notify callback, the statistics, the render supervisor's
+// bookkeeping and the stop request. Every member has its own named lock; none is held while another is taken, except where the
 // tick says so.
 
 #include <array>
@@ -16,12 +16,15 @@
 #include <variant>
 #include <vector>
 
+#include "ffi/clock/animation_signals.h"
 #include "ffi/clock/clock_stats.h"
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
+#include "ffi/clock/supervisor_record.h"
 #include "ffi/clock/tick_clock.h"
+#include "ffi/clock/transition_summary.h"
 #include "ffi/clock/vcam_slot.h"
 
 namespace tandra::clock {
@@ -53,6 +56,15 @@ struct Want {
     uint32_t height = 0;
     friend bool operator==(const Want&, const Want&) = default;
 };
+
+// A front end's function told a source's 36-character id text, with its context; the text lives
+// only during the call.
+struct SourceCallback {
+    void (*function)(void* context, const char* source_id) = nullptr;
+    void* context = nullptr;
+};
+
+class MediaRegistry;
 
 struct NotifyCallback {
     void (*function)(void* context) = nullptr;
@@ -97,6 +109,20 @@ struct ClockShared {
     NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
     NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
     NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};
+    // The renderer's running transitions after the last program frame.
+    NamedLock<TransitionSummary> transitions{"transitions"};
+    // The renderer's media sources, once it made them; and who hears of their changes and of
+    // sources' live sizes.
+    NamedLock<std::shared_ptr<MediaRegistry>> media{"media"};
+    NamedLock<SourceCallback> media_callback{"media callback"};
+    NamedLock<SourceCallback> live_size_callback{"live size callback"};
+    // Wakes the remote control when a transition starts or ends; none: no remote control.
+    NamedLock<std::function<void()>> remote_wake{"remote"};
+    // The render supervisor's bookkeeping, which the render watchdog reads too.
+    SupervisorRecord supervisor{std::chrono::steady_clock::now()};
+    SupervisorClock* supervisor_clock = &system_supervisor_clock();
+    // The signals of the animation test this clock raises.
+    AnimationSignals* animation = &animation_signals();
     // Raised with each new picture in the Main and Vertical mailboxes.
     std::array<std::atomic<uint64_t>, 2> mailbox_sequence{};
     std::atomic<bool> preview_hidden{false};

@@ -1,10 +1,14 @@
 #include "ffi/clock/clock_thread.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 
+#include <fmt/format.h>
+
 #include "ffi/clock/clock_tick.h"
 #include "ffi/clock/output_activity.h"
+#include "ffi/clock/preview_thinning.h"
 #include "ffi/clock/renderer_jobs.h"
 
 namespace tandra::clock {
@@ -46,15 +50,92 @@ void clear_broken_marks(ClockShared& shared) {
     shared.shot_dir.clear_broken();
     shared.gpu_status.clear_broken();
     shared.adapter.clear_broken();
+    shared.transitions.clear_broken();
+    shared.remote_wake.clear_broken();
+    shared.media.clear_broken();
+    shared.media_callback.clear_broken();
+    shared.live_size_callback.clear_broken();
+}
+
+// A fresh grid from now, numbered on from `frame`.
+ClockPacing fresh_grid(TickClock& clock, uint64_t frame) {
+    ClockPacing pacing;
+    pacing.start = clock.now();
+    pacing.frame = frame;
+    return pacing;
+}
+
+// Makes the renderer again; on success the grid goes on past the ticks the recovery took, so
+// the outputs' frame numbers keep time.
+ClockPacing restart(ClockShared& shared, TickClock& clock, const ClockPacing& pacing,
+                    const RendererRecovery& recover, std::string_view reason) {
+    uint64_t next_frame = pacing.frame + 1;
+    const GridInstant t = clock.now();
+    if (recover(shared, reason)) {
+        const GridDuration took = saturating_between(t, clock.now());
+        const unsigned __int128 period = std::max<unsigned __int128>(total_ns(pacing.period), 1);
+        const unsigned __int128 ticks = total_ns(took) / period;
+        const uint64_t skipped = ticks > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(ticks);
+        next_frame = next_frame > UINT64_MAX - skipped ? UINT64_MAX : next_frame + skipped;
+        log_line(shared, fmt::format("[render-supervisor] the program clock ticks again from tick "
+                                     "{} on a new grid ({} ticks, {:.1f} s, held the last "
+                                     "picture)\n",
+                                     next_frame, skipped, to_ms(took) / 1000.0));
+    }
+    return fresh_grid(clock, next_frame);
+}
+
+// After a rebuild, the first good frame says how long it took.
+void say_first_frame(ClockShared& shared, uint64_t frame, bool outputs_seen) {
+    const std::optional<Milliseconds> delay = shared.supervisor.first_frame_delay.exchange(std::nullopt);
+    if (!delay) {
+        return;
+    }
+    const std::string fed =
+        outputs_seen ? ", outputs fed: " + describe_outputs(shared) : std::string();
+    log_line(shared, fmt::format("[render-supervisor] the new renderer's first frame drew {} ms "
+                                 "after it was made; the program clock is drawing again (tick "
+                                 "{}){}\n",
+                                 delay->count(), frame, fed));
 }
 
 }  // namespace
 
-void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMaker& make) {
+std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool outputs_seen) {
+    std::optional<std::string> lost;
+    {
+        auto renderer = shared.renderer_slot.lenient();
+        if (*renderer) {
+            lost = (*renderer)->device_lost_note();
+        }
+    }
+    if (lost) {
+        return "the graphics device was lost: " + *lost;
+    }
+    if (!outputs_seen) {
+        return std::nullopt;
+    }
+    const std::optional<FirstFailure> first = shared.supervisor.first_failure.get();
+    if (!first) {
+        return std::nullopt;
+    }
+    const SteadyTime now = shared.supervisor_clock->now();
+    const auto failing = now > first->at ? std::chrono::duration_cast<std::chrono::seconds>(
+                                               now - first->at)
+                                         : std::chrono::seconds(0);
+    if (failing < failing_frames_limit) {
+        return std::nullopt;
+    }
+    return fmt::format("no frame could be drawn for {} s ({})", failing.count(), first->text);
+}
+
+void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMaker& make,
+                       const RendererRecovery& recover) {
     if (Result<std::unique_ptr<ProgramRenderer>> made = make(); made) {
         *shared.adapter.lenient() = (*made)->drawing_adapter();
         *shared.gpu_status.lenient() = (*made)->status_text();
         *shared.renderer_slot.lenient() = std::move(*made);
+        clear_transition_signals(*shared.animation);
     } else {
         *shared.start_failure.lenient() = made.error().message;
         log_line(shared, "[render-supervisor] the renderer could not be made: " +
@@ -62,20 +143,44 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     }
     ClockPacing pacing;
     pacing.start = clock.now();
+    StatsSampling sampling;
+    sampling.last_at = pacing.start;
     while (!shared.stop.stop_requested()) {
+        shared.supervisor.clock_heartbeat.set(shared.supervisor_clock->now());
+        {
+            const ClockStats stats = *shared.stats.lenient();
+            for (const std::string& line :
+                 sample_clock_stats(sampling, stats, clock.now(),
+                                    {outputs_active(shared), shared.background.load()})) {
+                log_line(shared, line);
+            }
+            shared.previews_reduced = sampling.reduced;
+        }
+        bool outputs_seen = false;
+        std::optional<std::string> reason;
         try {
             run_renderer_jobs(shared);
-            shared.outputs_on = outputs_on(shared);
+            outputs_seen = outputs_on(shared);
+            shared.outputs_on = outputs_seen;
+            shared.supervisor.on_air = outputs_seen;
             run_clock_tick(shared, pacing, clock);
+            if (recover) {
+                reason = renderer_failure_reason(shared, outputs_seen);
+                if (!reason) {
+                    say_first_frame(shared, pacing.frame, outputs_seen);
+                }
+            }
         } catch (...) {
-            log_line(shared,
-                     "[render-supervisor] clock tick failed: " +
-                         failure_text(std::current_exception()) + "\n");
+            const std::string text = failure_text(std::current_exception());
+            log_line(shared, "[render-supervisor] clock tick failed: " + text + "\n");
             clear_broken_marks(shared);
-            const uint64_t frame = pacing.frame;
-            pacing = ClockPacing{};
-            pacing.start = clock.now();
-            pacing.frame = frame;
+            pacing = fresh_grid(clock, pacing.frame);
+            if (recover) {
+                reason = "the program clock crashed: " + text;
+            }
+        }
+        if (reason) {
+            pacing = restart(shared, clock, pacing, recover, *reason);
         }
     }
     // The device belongs to this thread: it goes here, not with the last holder of the state.
@@ -85,11 +190,13 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
 }
 
 ProgramClockThread::ProgramClockThread(std::shared_ptr<ClockShared> shared,
-                                       std::shared_ptr<TickClock> clock, RendererMaker make)
+                                       std::shared_ptr<TickClock> clock, RendererMaker make,
+                                       RendererRecovery recover)
     : shared_(shared),
-      thread_("tandra-program-clock", [shared, clock, make = std::move(make)] {
-          run_program_clock(*shared, *clock, make);
-      }) {}
+      thread_("tandra-program-clock",
+              [shared, clock, make = std::move(make), recover = std::move(recover)] {
+                  run_program_clock(*shared, *clock, make, recover);
+              }) {}
 
 ProgramClockThread::~ProgramClockThread() { stop(); }
 

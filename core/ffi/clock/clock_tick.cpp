@@ -7,6 +7,7 @@
 #include "ffi/clock/output_groups.h"
 #include "ffi/clock/readback_polling.h"
 #include "ffi/clock/program_frame_step.h"
+#include "ffi/clock/source_upkeep.h"
 
 namespace tandra::clock {
 
@@ -141,6 +142,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         }
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
         shared.stats.strict()->ticks += 1;
+        run_source_upkeep(shared, snapshot, local.frame, local.period, unix_ms);
     }
     if (Result<void> paced = pace_tick(local, tick_start, shared.outputs_on.load(), shared.stats,
                                        clock, shared.stop);

@@ -1,5 +1,7 @@
 #include "ffi/clock/program_frame_step.h"
 
+#include "ffi/clock/transition_publication.h"
+
 namespace tandra::clock {
 
 Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
@@ -20,6 +22,9 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
             return drawn;
         }
         drawn = (*renderer)->draw_program(snapshot, unix_ms, width, height);
+        // What the renderer itself made of the frame: a run of failures makes it again.
+        note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                          [](const Error& error) { return error.message; });
         if (drawn) {
             const double frame_ms = to_ms(saturating_between(t0, clock.now()));
             auto s = shared.stats.strict();
@@ -34,6 +39,9 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
             }
             s->frame_ms += frame_ms;
             raise_max(s->frame_max_ms, frame_ms);
+        }
+        if (drawn) {
+            note_transitions(shared, **renderer);
         }
     }
     if (!drawn) {

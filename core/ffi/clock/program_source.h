@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ffi/clock/transition_summary.h"
 
 namespace tandra::clock {
 
@@ -29,6 +30,7 @@ struct TickSnapshot {
     bool animating = false;  // the picture changes by itself at the tick's time
     bool has_vertical_canvas = false;  // one that exists and is not switched off
     bool has_studio_preview = false;   // the collection's preview names a scene that exists
+    bool live_source_in_use = false;   // a source of a live kind that a scene uses
     // The model state itself, handed unchanged to the renderer bound to the same collection;
     // the clock never looks inside.
     std::shared_ptr<const void> model{};
@@ -102,6 +104,12 @@ class ProgramRenderer {
     // The card it draws on and the status bar's text for it; nothing known by default.
     virtual std::optional<DrawingAdapter> drawing_adapter() const { return std::nullopt; }
     virtual std::string status_text() const { return {}; }
+    // Readies the sources of the scene on air on the main canvas on the card, without drawing.
+    virtual void prepare_scene_sources(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/) {}
+    // Why its device was lost, once it was; none while it draws.
+    virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
+    // Its running transitions after the last frame; none by default.
+    virtual TransitionListing transition_listing() const { return {}; }
 };
 
 }  // namespace tandra::clock

@@ -49,7 +49,7 @@ Milliseconds pause_before(const std::vector<Milliseconds>& waits, size_t attempt
 
 }  // namespace
 
-bool recover_renderer(ClockShared& shared, SupervisorClock& clock,
+bool recover_renderer(SupervisorRecord& shared, SupervisorClock& clock,
                       const SupervisorServices& services, std::string_view reason) {
     say(services, fmt::format("!!! PROGRAM PICTURE FAILED: {}", reason));
     const bool on_air = shared.on_air.load();
@@ -134,7 +134,7 @@ bool recover_renderer(ClockShared& shared, SupervisorClock& clock,
     }
 }
 
-void end_stream_and_recording(ClockShared& shared, SupervisorClock& clock,
+void end_stream_and_recording(SupervisorRecord& shared, SupervisorClock& clock,
                               const SupervisorServices& services, std::string_view reason) {
     say(services, fmt::format("!!! ENDING THE STREAM AND RECORDING: {}", reason));
     say(services, "stopping the stream");
@@ -146,27 +146,11 @@ void end_stream_and_recording(ClockShared& shared, SupervisorClock& clock,
     set_render_health(shared, services, render_health::Ended{std::string(reason), clock.unix_ms()});
 }
 
-void set_render_health(ClockShared& shared, const SupervisorServices& services,
+void set_render_health(SupervisorRecord& shared, const SupervisorServices& services,
                        RenderHealth health) {
     // The old value is released outside the lock.
     RenderHealth old = shared.render_health.exchange(std::move(health));
     services.notify_remote_control();
-}
-
-void note_frame_failure(ClockShared& shared, SupervisorClock& clock, std::string_view text) {
-    shared.first_failure.with([&](std::optional<FirstFailure>& first) {
-        if (!first) {
-            first = FirstFailure{clock.now(), std::string(text)};
-        }
-    });
-}
-
-void note_frame_success(ClockShared& shared, SupervisorClock& clock) {
-    shared.first_failure.set(std::nullopt);
-    if (std::optional<SteadyTime> made = shared.renderer_made_at.exchange(std::nullopt)) {
-        shared.first_frame_delay.set(
-            std::chrono::duration_cast<Milliseconds>(clock.now() - *made));
-    }
 }
 
 std::string panic_payload_message(const std::exception_ptr& payload) {
@@ -188,7 +172,7 @@ std::string panic_payload_message(const std::exception_ptr& payload) {
     }
 }
 
-size_t recent_rebuilds(ClockShared& shared, SteadyTime now) {
+size_t recent_rebuilds(SupervisorRecord& shared, SteadyTime now) {
     return shared.rebuild_history.with([&](const std::deque<SteadyTime>& history) {
         return static_cast<size_t>(std::count_if(history.begin(), history.end(), [&](SteadyTime t) {
             return now - t <= rebuild_window;
@@ -205,7 +189,7 @@ Milliseconds recovery_watchdog_limit(const std::vector<Milliseconds>& rebuild_wa
     return std::max(worst, least_recovery_limit);
 }
 
-WatchdogDecision watchdog_look(ClockShared& shared, SteadyTime now) {
+WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now) {
     if (!shared.on_air.load()) {
         return {};
     }

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "ffi/entry/clock_shared.h"
+#include "ffi/clock/supervisor_record.h"
 #include "ffi/entry/graphics_hooks.h"
 
 namespace tandra {
@@ -33,36 +33,21 @@ inline constexpr size_t rebuilds_per_window = 3;
 inline constexpr std::chrono::seconds rebuild_window{600};
 
 // True when a new renderer draws; false when the outputs were ended or the clock is stopping.
-bool recover_renderer(ClockShared& shared, SupervisorClock& clock,
+bool recover_renderer(SupervisorRecord& shared, SupervisorClock& clock,
                       const SupervisorServices& services, std::string_view reason);
 
 // Stops the stream and the recording, whether or not they were on air, and shows Ended.
-void end_stream_and_recording(ClockShared& shared, SupervisorClock& clock,
+void end_stream_and_recording(SupervisorRecord& shared, SupervisorClock& clock,
                               const SupervisorServices& services, std::string_view reason);
 
-void set_render_health(ClockShared& shared, const SupervisorServices& services,
+void set_render_health(SupervisorRecord& shared, const SupervisorServices& services,
                        RenderHealth health);
-
-// The first failure since the last good frame is kept; later ones are dropped.
-void note_frame_failure(ClockShared& shared, SupervisorClock& clock, std::string_view text);
-// Forgets the failure, and after a rebuild measures how long the first frame took.
-void note_frame_success(ClockShared& shared, SupervisorClock& clock);
-
-template <typename T, typename E, typename Text>
-void note_frame_result(ClockShared& shared, SupervisorClock& clock,
-                       const std::expected<T, E>& result, Text error_text) {
-    if (result) {
-        note_frame_success(shared, clock);
-    } else {
-        note_frame_failure(shared, clock, error_text(result.error()));
-    }
-}
 
 // The message a caught failure carries, or "a panic with no message".
 std::string panic_payload_message(const std::exception_ptr& payload);
 
 // Rebuild attempts that started within the window before `now` (one exactly at its edge counts).
-size_t recent_rebuilds(ClockShared& shared, SteadyTime now);
+size_t recent_rebuilds(SupervisorRecord& shared, SteadyTime now);
 
 // How long the watchdog lets a recovery run before it ends the outputs itself: more than the
 // worst case of the supervisor's own attempts (every pause, and every attempt waiting the whole
@@ -79,6 +64,6 @@ struct WatchdogDecision {
 };
 // Warns once and ends once: the watchdog state moves quiet -> warned -> ended by exchange, so two
 // looks never both act.
-WatchdogDecision watchdog_look(ClockShared& shared, SteadyTime now);
+WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now);
 
 }  // namespace tandra

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "ffi/renderer/renderer_recovery.h"
+
 namespace tandra {
 
 using clock::PreviewKey;
@@ -11,8 +13,9 @@ std::unique_ptr<TandraRenderer> make_renderer_handle(std::shared_ptr<clock::Tick
                                                      clock::RendererMaker make) {
     auto handle = std::make_unique<TandraRenderer>();
     handle->state = std::make_shared<clock::ClockShared>();
-    handle->clock_thread =
-        std::make_unique<clock::ProgramClockThread>(handle->state, std::move(time), std::move(make));
+    clock::RendererRecovery recover = renderer_recovery(make);
+    handle->clock_thread = std::make_unique<clock::ProgramClockThread>(
+        handle->state, std::move(time), std::move(make), std::move(recover));
     return handle;
 }
 

@@ -21,7 +21,8 @@ struct TandraRenderer {
 
 namespace tandra {
 
-// Starts the clock thread, which makes its renderer with `make`; touches no graphics card here.
+// Starts the clock thread, which makes its renderer with `make`, and again with `make` when the
+// renderer fails; touches no graphics card here.
 std::unique_ptr<TandraRenderer> make_renderer_handle(std::shared_ptr<clock::TickClock> time,
                                                      clock::RendererMaker make);
 

@@ -8,8 +8,8 @@
 namespace tandra {
 
 // Durations that are not finite are null; the device health is {} until a renderer reports it;
-// no captures are watched yet and no recovery runs through this clock, so "captures" has no
-// items and "render" is {"state":"ok"}.
+// no captures are watched yet, so "captures" has no items; "render" is the render supervisor's
+// recovery state.
 json::Value renderer_stats(clock::ClockShared& shared);
 
 }  // namespace tandra

@@ -31,17 +31,24 @@ void FilteredPictures::begin_draw(const Uuid& canvas, int64_t frame_time_ms) {
 
 std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncoder encoder,
                                                                ItemLayerRecord& record,
+                                                               const SceneGroup& group,
                                                                const ItemSpan& span,
                                                                uint64_t layer) {
-    if (layer < span.first || layer >= span.end || !lookups_.layer) {
+    if (layer < span.first || layer >= span.end || layer >= group.layer_sources.size()) {
         return std::nullopt;
     }
     const uint64_t k = layer - span.first;
-    std::optional<LayerFilters> layer_filters = lookups_.layer(canvas_, span, layer);
-    if (!layer_filters) {
+    const std::optional<LayerSourcePicture>& shown = group.layer_sources[layer];
+    if (!shown || !shown->picture) {
         return std::nullopt;
     }
-    FilterRun& run = layer_filters->run;
+    const auto found = sources_.find(shown->source);
+    if (found == sources_.end()) {
+        return std::nullopt;
+    }
+    const SourceFilters* layer_filters = &found->second;
+    const SizedPicture own{shown->picture, shown->width, shown->height};
+    const FilterRun& run = layer_filters->run;
     if (run.passes.empty() && !run.shader_effects && !layer_filters->source_chain) {
         return std::nullopt;  // nothing to filter with: the layer's own picture
     }
@@ -58,8 +65,8 @@ std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncode
     const uint64_t seed = layer_seed(canvas_, span.item, layer);
     Result<SizedPicture> filtered = std::unexpected(Error{"filters: no result"});
     if (layer_filters->source_chain) {
-        auto linked = run_linked_filter_chain(layer_filters->source_chain, encoder,
-                                              layer_filters->picture, 1, std::nullopt, seed);
+        auto linked = run_linked_filter_chain(layer_filters->source_chain, encoder, own, 1,
+                                              std::nullopt, seed);
         if (!linked) {
             filtered = std::unexpected(linked.error());
         } else {
@@ -70,22 +77,25 @@ std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncode
             filtered = std::move(*linked->picture);
         }
     } else {
-        filtered = run_effect_filters(device_, encoder, kit_, run.passes, layer_filters->picture,
-                                      seed, run.shader_effects);
+        filtered = run_effect_filters(device_, encoder, kit_, run.passes, own, seed,
+                                      run.shader_effects);
     }
     if (!filtered) {
         failures_.push_back(filtered.error().message);
         return std::nullopt;
     }
-    auto group =
+    auto bind_group =
         create_texture_group(device_, kit_.tex, filtered->picture->view.get(), kit_.sampler);
-    if (!group) {
-        failures_.push_back(group.error().message);
+    if (!bind_group) {
+        failures_.push_back(bind_group.error().message);
         return std::nullopt;
     }
     ++chains_run_;
-    kept = ItemLayerPicture{std::move(key), filtered->picture,
-                            std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group))};
+    // Of the layer's own size: it stands for the layer in the layer's quad only, so it is laid
+    // on once, never stretched over the whole target as well.
+    kept = ItemLayerPicture{
+        std::move(key), filtered->picture,
+        std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*bind_group)), false};
     return kept;
 }
 

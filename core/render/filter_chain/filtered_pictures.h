@@ -29,23 +29,22 @@ struct FilterRun {
     ShaderEffectChain shader_effects;  // none: no shader effects
 };
 
-// One layer of an item that shows a source or a nested scene with filters.
-struct LayerFilters {
-    SizedPicture picture;  // the layer's own picture, premultiplied
-    InputIdentity input;   // 0 for a nested scene
+// The filters of one source with filters, as the frame's filter step made them ready.
+struct SourceFilters {
+    InputIdentity input;
     FilterRun run;
-    // A source's filters run by the general chain; none (a nested scene): the effect filters.
+    // The source's filters run by the general chain; none: the effect filters of `run`.
     GeneralFilterChain source_chain;
 };
+
+// By source id; a source missing here has no filter that runs.
+using SourceFilterTable = std::unordered_map<Uuid, SourceFilters, UuidHash>;
 
 // The scale a nested scene's filters take their sizes at: the layer's height over the reference
 // height of the canvas its item stands on (0 counts as 1) times the scene's layout scale.
 double nested_filter_scale(double height, uint32_t reference_height, double layout_scale);
 
 struct FilterLookups {
-    // None: the layer shows no source with filters and keeps its own picture.
-    std::function<std::optional<LayerFilters>(const Uuid& canvas, const ItemSpan&, uint64_t layer)>
-        layer;
     // None: the scene is no source or has no filter with a pass.
     std::function<std::optional<FilterRun>(const Uuid& scene)> scene;
 };
@@ -59,10 +58,15 @@ class FilteredPictures : public SceneServices {
 
     // The canvas being drawn and the frame's time (the key's time part while a filter moves).
     void begin_draw(const Uuid& canvas, int64_t frame_time_ms);
+    // The sources' filters for the frames that follow.
+    void set_source_filters(SourceFilterTable table) { sources_ = std::move(table); }
+    const SourceFilterTable& source_filters() const { return sources_; }
 
+    // A layer that shows a source with filters (the group says which, with its unfiltered
+    // picture) gets the filtered picture; any other keeps its own.
     std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder encoder,
-                                                 ItemLayerRecord& record, const ItemSpan& span,
-                                                 uint64_t layer) override;
+                                                 ItemLayerRecord& record, const SceneGroup& group,
+                                                 const ItemSpan& span, uint64_t layer) override;
     std::optional<GpuPicture> filter_scene_picture(WGPUCommandEncoder encoder,
                                                    const SceneGroup& group,
                                                    const GpuPicture& picture,
@@ -85,6 +89,7 @@ class FilteredPictures : public SceneServices {
     gpu::Device& device_;
     FilterPassKit kit_;
     FilterLookups lookups_;
+    SourceFilterTable sources_;
     SceneServices* rest_;
     std::unordered_map<Uuid, GpuPicture, UuidHash>* filter_states_;
     SceneServices stand_ins_;

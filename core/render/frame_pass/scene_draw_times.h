@@ -31,9 +31,9 @@ class TimedSceneServices : public SceneServices {
         return inner_.filter_scene_picture(encoder, group, picture, scale);
     }
     std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder encoder,
-                                                 ItemLayerRecord& record, const ItemSpan& span,
-                                                 uint64_t layer) override {
-        return inner_.item_picture(encoder, record, span, layer);
+                                                 ItemLayerRecord& record, const SceneGroup& group,
+                                                 const ItemSpan& span, uint64_t layer) override {
+        return inner_.item_picture(encoder, record, group, span, layer);
     }
     PackTransitions* pack_transitions() override { return inner_.pack_transitions(); }
     bool shows_starting_live_source(const Uuid& nested_scene) override {

@@ -1,7 +1,7 @@
 #pragma once
 // What the renderer keeps for the road of a frame after it is drawn: its id, the ring of frames
-// in flight, the scratch texture pool, the submission and bind-group counts, the hand-off's
-// fall-back reason and the texts said once.
+// in flight, the spare staging buffers, the fault gate, the scratch texture pool, the submission
+// and bind-group counts, the hand-off's fall-back reason and the texts said once.
 
 #include <cstdint>
 #include <expected>
@@ -13,7 +13,10 @@
 
 #include "gpu/device.h"
 #include "render/frames/pending_readback.h"
+#include "render/gpu_faults/fault_gate.h"
+#include "render/gpu_faults/gpu_caches.h"
 #include "render/health/gpu_health.h"
+#include "render/readback/staging_spares.h"
 #include "render/renderer/render_error.h"
 #include "render/shaders/builtin_pipelines.h"
 #include "render/textures/texture_maker.h"
@@ -39,6 +42,11 @@ struct FrameRoad {
     uint64_t renderer_id = 0;
 
     PendingRing ring;
+    StagingSpares spares;  // collected staging buffers, reused by exact size
+    FaultGateState gate;
+    GpuCacheHooks caches;  // what the gate lets go when the card runs short of memory
+    // Adds a collection's milliseconds to the stage time total of its label; none: not kept.
+    std::function<void(std::string_view label, double ms)> note_stage_time;
     TexturePool pool;
     TextureLimits limits;
     uint64_t submission_count = 0;

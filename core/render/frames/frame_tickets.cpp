@@ -7,6 +7,7 @@
 #include <fmt/format.h>
 
 #include "render/frames/readback_submission.h"
+#include "render/readback/staging_spares.h"
 
 namespace tandra::render {
 namespace {
@@ -41,6 +42,7 @@ RenderResult<FinishedFrame> finish_readback_outputs(FrameRoad& road, PendingRead
         return render_failure(RenderError::Kind::Readback,
                               fmt::format("{}: {}", entry.label, *error));
     }
+    const FrameClock::time_point began = road.now();
     const gpu::Procs& procs = road.device.procs();
     FinishedFrame finished;
     finished.result = entry.result;
@@ -62,7 +64,17 @@ RenderResult<FinishedFrame> finish_readback_outputs(FrameRoad& road, PendingRead
                 std::memcpy(block.data() + start + y * row, mapped + y * plane.padded_row, row);
             }
             procs.BufferUnmap(plane.buffer.get());
+            const uint64_t size = plane.padded_row * plane.height;
+            give_back_spare(road.spares,
+                            SpareStaging{std::make_shared<gpu::Owned<WGPUBuffer>>(
+                                             std::move(plane.buffer)),
+                                         size, WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead,
+                                         0});
         }
+    }
+    if (road.note_stage_time) {
+        road.note_stage_time(entry.label,
+                             std::chrono::duration<double, std::milli>(road.now() - began).count());
     }
     return finished;
 }

@@ -1,10 +1,15 @@
 #include "render/frames/readback_submission.h"
 
+#include <algorithm>
+#include <optional>
+
 #include <fmt/format.h>
 
 #include "gpu/checked.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
+#include "render/gpu_faults/fault_gate.h"
+#include "render/readback/staging_spares.h"
 
 namespace tandra::render {
 namespace {
@@ -35,6 +40,9 @@ RenderResult<uint64_t> submit_readback(FrameRoad& road, gpu::Owned<WGPUCommandEn
                                        const ReadbackRequest& outputs,
                                        FrameClock::time_point started, const FrameResult& result,
                                        std::string_view label, const ReadbackLayout& layout) {
+    if (std::optional<RenderError> fault = pass_fault_gate(road.gate, road.health, road.caches)) {
+        return std::unexpected(std::move(*fault));
+    }
     if (road.ring.full()) {
         road.health.post_gpu_notice(fmt::format(
             "a frame's read-back was refused: {} frames are already in flight", road.ring.size()));
@@ -47,39 +55,63 @@ RenderResult<uint64_t> submit_readback(FrameRoad& road, gpu::Owned<WGPUCommandEn
     entry.layout = layout;
     entry.result = result;
     entry.label = label;
+    // Sizes first, in 64 bits: a picture too large to read back fails before any buffer is taken.
+    std::vector<std::vector<StagingSize>> sizes;
+    uint64_t total = 0;
     for (const std::vector<ReadbackSource>& planes : outputs) {
-        ReadbackOutput& output = entry.outputs.emplace_back();
+        std::vector<StagingSize>& output_sizes = sizes.emplace_back();
         for (const ReadbackSource& source : planes) {
+            const uint32_t width = std::max(source.width, 1u);
+            const uint32_t height = std::max(source.height, 1u);
+            const std::optional<StagingSize> size =
+                staging_size(width, height, source.bytes_per_pixel);
+            const std::optional<uint64_t> sum =
+                size ? gpu::checked_add(total, size->bytes) : std::nullopt;
+            if (!sum) {
+                return render_failure(RenderError::Kind::Readback,
+                                      fmt::format("{}: a {} x {} picture is too large to read back",
+                                                  label, width, height));
+            }
+            total = *sum;
+            output_sizes.push_back(*size);
+        }
+    }
+    for (size_t o = 0; o < outputs.size(); ++o) {
+        ReadbackOutput& output = entry.outputs.emplace_back();
+        for (size_t p = 0; p < outputs[o].size(); ++p) {
+            const ReadbackSource& source = outputs[o][p];
+            const StagingSize& size = sizes[o][p];
             ReadbackPlane plane;
             plane.width = std::max(source.width, 1u);
             plane.height = std::max(source.height, 1u);
             plane.bytes_per_pixel = source.bytes_per_pixel;
-            const auto row = gpu::checked_mul(plane.width, plane.bytes_per_pixel);
-            const auto padded =
-                row ? gpu::checked_mul((*row + gpu::copy_row_alignment - 1) / gpu::copy_row_alignment,
-                                       gpu::copy_row_alignment)
-                    : std::nullopt;
-            const auto bytes = padded ? gpu::checked_mul(*padded, plane.height) : std::nullopt;
-            if (!bytes || *padded > UINT32_MAX) {
-                return render_failure(RenderError::Kind::Readback,
-                                      fmt::format("{}: a {} x {} picture is too large to read back",
-                                                  label, plane.width, plane.height));
+            plane.padded_row = size.padded_row;
+            if (std::optional<SpareStaging> spare = take_spare(road.spares, size.bytes)) {
+                plane.buffer = std::move(*spare->buffer);
+            } else {
+                auto buffer = gpu::create_buffer(device, staging_label, size.bytes,
+                                                 WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
+                if (!buffer) {
+                    // Idle staging buffers go too, so that the next frame can fit.
+                    road.spares.entries.clear();
+                    road.gate.cache_releases += 1;
+                    road.health.report_gpu_message(fmt::format(
+                        "the graphics card is out of memory: the frame's readback ({:.1f} MB) "
+                        "didn't fit",
+                        static_cast<double>(total) / 1048576.0));
+                    return render_failure(RenderError::Kind::OutOfMemory,
+                                          buffer.error().message);
+                }
+                plane.buffer = std::move(*buffer);
             }
-            plane.padded_row = *padded;
-            auto buffer = gpu::create_buffer(device, label, *bytes,
-                                             WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
-            if (!buffer) {
-                return render_failure(RenderError::Kind::OutOfMemory, buffer.error().message);
-            }
-            plane.buffer = std::move(*buffer);
             WGPUTexelCopyTextureInfo from{};
             from.texture = source.picture->texture.get();
             from.aspect = WGPUTextureAspect_All;
             WGPUTexelCopyBufferInfo to{};
             to.layout = {0, static_cast<uint32_t>(plane.padded_row), plane.height};
             to.buffer = plane.buffer.get();
-            WGPUExtent3D size{plane.width, plane.height, 1};
-            procs.CommandEncoderCopyTextureToBuffer(encoder.get(), &from, &to, &size);
+            WGPUExtent3D extent{plane.width, plane.height, 1};
+            procs.CommandEncoderCopyTextureToBuffer(encoder.get(), &from, &to, &extent);
             output.planes.push_back(std::move(plane));
         }
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "render/picture_reads/gif_decoder.h"
+#include "render/picture_reads/png_file.h"
 #include "render/picture_reads/webp_decoder.h"
 
 namespace tandra::render {
@@ -12,7 +13,7 @@ namespace {
 
 constexpr size_t answers_waiting = 2;
 
-enum class FramesKind : uint8_t { none, gif, webp };
+enum class FramesKind : uint8_t { none, gif, webp, png };
 
 FramesKind frames_kind(const std::string& path) {
     std::FILE* file = std::fopen(path.c_str(), "rb");
@@ -22,9 +23,15 @@ FramesKind frames_kind(const std::string& path) {
     std::array<uint8_t, 12> head{};
     const size_t got = std::fread(head.data(), 1, head.size(), file);
     std::fclose(file);
-    return gif_signature(head.data(), got)    ? FramesKind::gif
-           : webp_signature(head.data(), got) ? FramesKind::webp
-                                              : FramesKind::none;
+    if (gif_signature(head.data(), got)) {
+        return FramesKind::gif;
+    }
+    if (webp_signature(head.data(), got)) {
+        return FramesKind::webp;
+    }
+    // A plain PNG is not decoded a second time only to find one frame.
+    return png_signature(head.data(), got) && png_animated(path) ? FramesKind::png
+                                                                 : FramesKind::none;
 }
 
 }  // namespace
@@ -56,8 +63,16 @@ AnimationResult read_animation(const std::string& path, uint32_t max_side) {
         return NotAnimated{};
     }
     auto decode = [&](bool first_only) {
-        return kind == FramesKind::gif ? decode_gif_frames(path, max_side, first_only)
-                                       : decode_webp_frames(path, max_side, first_only);
+        switch (kind) {
+            case FramesKind::gif:
+                return decode_gif_frames(path, max_side, first_only);
+            case FramesKind::webp:
+                return decode_webp_frames(path, max_side, first_only);
+            case FramesKind::png:
+            case FramesKind::none:
+                break;
+        }
+        return decode_png_frames(path, max_side, first_only);
     };
     Result<PictureFrames> frames = decode(false);
     if (!frames) {

@@ -1,7 +1,7 @@
 #pragma once
 // The animation reader: asked once about each picture file an image source shows, it answers on
 // its own thread whether the file holds frames to play, with every frame when it does. Animated
-// GIFs and WebPs are read; other files answer "not animated" and show their first frame.
+// GIFs, WebPs and PNGs are read; other files answer "not animated" and show their first frame.
 
 #include <chrono>
 #include <condition_variable>

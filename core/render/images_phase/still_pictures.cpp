@@ -10,7 +10,7 @@ namespace tandra::render {
 
 StillPictures::StillPictures(uint32_t max_side, uint64_t picture_budget, SayLine say)
     : readers_(std::make_unique<PictureReaders>(PictureReaderOptions{
-          max_side, decode_picture_file, std::thread::hardware_concurrency()})),
+          max_side, decode_picture_within, std::thread::hardware_concurrency()})),
       animations_(std::make_unique<FileAnimationReads>(max_side)) {
     phase_.loading.picture_budget = picture_budget;
     Result<std::unique_ptr<FileWatch>> watch = make_inotify_file_watch();

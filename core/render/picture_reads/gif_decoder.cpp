@@ -93,7 +93,7 @@ bool gif_signature(const uint8_t* head, size_t size) {
 }
 
 Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_side, bool first_only,
-                                    uint64_t byte_limit) {
+                                    uint64_t byte_limit, const DecodeAllowance& allow) {
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &error));
     if (!gif) {
@@ -103,6 +103,9 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
         uint32_t(gif->SHeight) > max_side) {
         return fail(fmt::format("its {} x {} is larger than the card takes", gif->SWidth,
                                 gif->SHeight));
+    }
+    if (allow && !allow(uint32_t(gif->SWidth), uint32_t(gif->SHeight))) {
+        return fail("there is no room to decode it");
     }
     PictureFrames out;
     out.width = uint32_t(gif->SWidth);
@@ -166,8 +169,10 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
     return out;
 }
 
-std::optional<DecodedPicture> decode_gif_file(const std::string& path, uint32_t max_side) {
-    Result<PictureFrames> frames = decode_gif_frames(path, max_side, true);
+std::optional<DecodedPicture> decode_gif_file(const std::string& path, uint32_t max_side,
+                                              const DecodeAllowance& allow) {
+    Result<PictureFrames> frames =
+        decode_gif_frames(path, max_side, true, frames_byte_limit, allow);
     if (!frames) {
         return std::nullopt;
     }

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "render/picture_reads/decode_budget.h"
 #include "render/picture_reads/picture_frames.h"
 #include "render/pictures/decoded_picture.h"
 
@@ -18,11 +19,14 @@ namespace tandra::render {
 bool gif_signature(const uint8_t* head, size_t size);
 
 // Frames decoded one by one, the canvas at most `max_side` a side (checked from the header).
-// `first_only`: stops after the first frame. The error names what went wrong.
+// `first_only`: stops after the first frame. `allow` is asked the canvas size before any pixel
+// memory is taken. The error names what went wrong.
 Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_side, bool first_only,
-                                    uint64_t byte_limit = frames_byte_limit);
+                                    uint64_t byte_limit = frames_byte_limit,
+                                    const DecodeAllowance& allow = {});
 
 // The first frame; none when it can't be read.
-std::optional<DecodedPicture> decode_gif_file(const std::string& path, uint32_t max_side);
+std::optional<DecodedPicture> decode_gif_file(const std::string& path, uint32_t max_side,
+                                              const DecodeAllowance& allow = {});
 
 }  // namespace tandra::render

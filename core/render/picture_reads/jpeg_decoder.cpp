@@ -26,7 +26,7 @@ struct FileCloser {
 
 // Kept apart from anything with a destructor: longjmp skips destructors between the jump and
 // setjmp, so only plain values live in this frame.
-bool decode(std::FILE* file, uint32_t max_side, DecodedPicture& out) {
+bool decode(std::FILE* file, uint32_t max_side, const DecodeAllowance& allow, DecodedPicture& out) {
     jpeg_decompress_struct info{};
     JumpingErrors errors{};
     info.err = jpeg_std_error(&errors.base);
@@ -40,7 +40,7 @@ bool decode(std::FILE* file, uint32_t max_side, DecodedPicture& out) {
     jpeg_stdio_src(&info, file);
     jpeg_read_header(&info, TRUE);
     if (info.image_width == 0 || info.image_height == 0 || info.image_width > max_side ||
-        info.image_height > max_side) {
+        info.image_height > max_side || (allow && !allow(info.image_width, info.image_height))) {
         jpeg_destroy_decompress(&info);
         return false;
     }
@@ -60,13 +60,14 @@ bool decode(std::FILE* file, uint32_t max_side, DecodedPicture& out) {
 
 }  // namespace
 
-std::optional<DecodedPicture> decode_jpeg_file(const std::string& path, uint32_t max_side) {
+std::optional<DecodedPicture> decode_jpeg_file(const std::string& path, uint32_t max_side,
+                                              const DecodeAllowance& allow) {
     std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file) {
         return std::nullopt;
     }
     DecodedPicture picture;
-    if (!decode(file.get(), max_side, picture)) {
+    if (!decode(file.get(), max_side, allow, picture)) {
         return std::nullopt;
     }
     picture.opaque = true;

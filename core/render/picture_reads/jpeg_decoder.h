@@ -5,13 +5,15 @@
 #include <optional>
 #include <string>
 
+#include "render/picture_reads/decode_budget.h"
 #include "render/pictures/decoded_picture.h"
 
 namespace tandra::render {
 
 // None when the file can't be read, is not a JPEG the library can turn into RGB (CMYK ones
 // included), or is larger than `max_side` on a side: the size is checked from the header, before
-// any pixel memory is taken.
-std::optional<DecodedPicture> decode_jpeg_file(const std::string& path, uint32_t max_side);
+// any pixel memory is taken, and so is the `allow` asked.
+std::optional<DecodedPicture> decode_jpeg_file(const std::string& path, uint32_t max_side,
+                                              const DecodeAllowance& allow = {});
 
 }  // namespace tandra::render

@@ -37,6 +37,7 @@ struct PictureReaders::Results {
 PictureReaders::PictureReaders(PictureReaderOptions options)
     : options_(std::move(options)),
       queue_(std::make_shared<PictureReadQueue>()),
+      budget_(std::make_shared<DecodeBudget>(options_.decode_budget)),
       results_(std::make_shared<Results>()) {
     results_->limit = std::max<size_t>(1, options_.result_limit);
     const unsigned count = picture_worker_count(options_.processors);
@@ -46,7 +47,7 @@ PictureReaders::PictureReaders(PictureReaderOptions options)
     for (unsigned i = 0; i < count; ++i) {
         auto body = [this, queue = queue_, results = results_, urgent_only, i] {
             while (auto path = queue->take(i == 0 ? *urgent_only : any_queue)) {
-                if (!results->deliver(read(*path), false)) {
+                if (!results->deliver(read(*path, true), false)) {
                     return;
                 }
             }
@@ -64,6 +65,7 @@ PictureReaders::PictureReaders(PictureReaderOptions options)
 
 PictureReaders::~PictureReaders() {
     queue_->close();
+    budget_->close();
     {
         std::lock_guard lock(results_->mutex);
         results_->closed = true;
@@ -72,18 +74,33 @@ PictureReaders::~PictureReaders() {
     readers_.clear();  // joins
 }
 
-PictureRead PictureReaders::read(const std::string& path) {
+PictureRead PictureReaders::read(const std::string& path, bool may_wait) {
     // A reader that throws gives no picture rather than ending the thread.
     try {
-        return {path, options_.read ? options_.read(path, options_.max_side) : std::nullopt};
+        DecodeGrant held;
+        const DecodeAllowance allow = [&](uint32_t width, uint32_t height) {
+            Result<DecodeGrant> grant = budget_->reserve(decoded_bytes(width, height), may_wait);
+            if (!grant) {
+                return false;
+            }
+            held = std::move(*grant);
+            return true;
+        };
+        std::optional<ReadPicture> picture =
+            options_.read ? options_.read(path, options_.max_side, allow) : std::nullopt;
+        if (!picture) {
+            held = {};
+        }
+        return {path, std::move(picture), std::move(held)};
     } catch (...) {
-        return {path, std::nullopt};
+        return {path, std::nullopt, {}};
     }
 }
 
 void PictureReaders::request(const std::string& path, bool later) {
     if (readers_.empty()) {
-        results_->deliver(read(path), true);
+        // Nothing else could take earlier answers while this thread waited: never wait here.
+        results_->deliver(read(path, false), true);
         return;
     }
     queue_->request(path, later);

@@ -4,7 +4,10 @@
 // frame waits for never queues behind background reads. Decoded pictures wait in a channel that
 // holds at most `result_limit` of them: a reader with a finished picture waits for room, so
 // pictures no frame takes (the clock stopped, a slow card) can't pile up in memory. Dropping the
-// readers closes the queue, lets go of the waiting pictures and joins the threads.
+// readers closes the queue, lets go of the waiting pictures and joins the threads. Decoded pixels
+// are held within a decode budget shared by the readers: a picture larger than the budget is
+// refused, one that fits waits (from its header, before taking memory) until the answers before
+// it are taken; a read on the asking thread never waits, it is refused when there is no room.
 
 #include <chrono>
 #include <condition_variable>
@@ -26,10 +29,11 @@ inline constexpr size_t picture_result_limit = 4;
 
 struct PictureReaderOptions {
     uint32_t max_side = 0;  // the card's largest 2-D texture side
-    PictureFileReader read = decode_picture_file;
+    BudgetedFileReader read = decode_picture_within;
     unsigned processors = 0;  // 0: unknown
     size_t result_limit = picture_result_limit;
     ThreadStarter start_thread = start_named_thread;
+    uint64_t decode_budget = default_decode_budget;
 };
 
 class PictureReaders {
@@ -54,15 +58,17 @@ class PictureReaders {
     bool wait_for_answer(std::chrono::milliseconds wait);
 
     const PictureReadQueue& queue() const { return *queue_; }
+    const DecodeBudget& budget() const { return *budget_; }
     size_t reader_count() const { return readers_.size(); }
 
     struct Results;
 
   private:
-    PictureRead read(const std::string& path);
+    PictureRead read(const std::string& path, bool may_wait);
 
     PictureReaderOptions options_;
     std::shared_ptr<PictureReadQueue> queue_;
+    std::shared_ptr<DecodeBudget> budget_;
     std::shared_ptr<Results> results_;
     std::vector<NamedThread> readers_;
 };

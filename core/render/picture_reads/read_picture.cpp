@@ -6,7 +6,7 @@
 #include "render/picture_reads/gif_decoder.h"
 #include "render/picture_reads/jpeg_decoder.h"
 #include "render/picture_reads/webp_decoder.h"
-#include "render/pictures/png_decoder.h"
+#include "render/picture_reads/png_file.h"
 
 namespace tandra::render {
 namespace {
@@ -31,24 +31,30 @@ PictureKind kind_of_file(const std::string& path) {
     return webp_signature(head.data(), got) ? PictureKind::webp : PictureKind::png;
 }
 
-std::optional<DecodedPicture> decode_any(const std::string& path, uint32_t max_side) {
+std::optional<DecodedPicture> decode_any(const std::string& path, uint32_t max_side,
+                                        const DecodeAllowance& allow) {
     switch (kind_of_file(path)) {
         case PictureKind::jpeg:
-            return decode_jpeg_file(path, max_side);
+            return decode_jpeg_file(path, max_side, allow);
         case PictureKind::webp:
-            return decode_webp_file(path, max_side);
+            return decode_webp_file(path, max_side, allow);
         case PictureKind::gif:
-            return decode_gif_file(path, max_side);
+            return decode_gif_file(path, max_side, allow);
         case PictureKind::png:
             break;
     }
-    return decode_png_file(path, max_side);
+    return decode_png_still(path, max_side, allow);
 }
 
 }  // namespace
 
 std::optional<ReadPicture> decode_picture_file(const std::string& path, uint32_t max_side) {
-    std::optional<DecodedPicture> decoded = decode_any(path, max_side);
+    return decode_picture_within(path, max_side, {});
+}
+
+std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32_t max_side,
+                                                 const DecodeAllowance& allow) {
+    std::optional<DecodedPicture> decoded = decode_any(path, max_side, allow);
     if (!decoded) {
         return std::nullopt;
     }

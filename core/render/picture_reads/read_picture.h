@@ -5,8 +5,10 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "render/border_key/border_key.h"
+#include "render/picture_reads/decode_budget.h"
 #include "render/pictures/decoded_picture.h"
 
 namespace tandra::render {
@@ -17,15 +19,26 @@ struct ReadPicture {
 };
 
 struct PictureRead {
+    PictureRead() = default;
+    PictureRead(std::string path, std::optional<ReadPicture> picture, DecodeGrant held = {})
+        : path(std::move(path)), picture(std::move(picture)), held(std::move(held)) {}
+
     std::string path;
     std::optional<ReadPicture> picture;  // none: the file can't be read or decoded
+    DecodeGrant held;  // the decode budget the pixels take until this answer is let go
 };
 
 using PictureFileReader =
     std::function<std::optional<ReadPicture>(const std::string& path, uint32_t max_side)>;
+// A reader that asks `allow` for the picture's size before taking pixel memory.
+using BudgetedFileReader = std::function<std::optional<ReadPicture>(
+    const std::string& path, uint32_t max_side, const DecodeAllowance& allow)>;
 
 // Reads and decodes on the calling thread, no side above `max_side`; the automatic key is worked
 // out here too, so the frame never scans the pixels.
 std::optional<ReadPicture> decode_picture_file(const std::string& path, uint32_t max_side);
+// The same, asking `allow` once the header has given the size.
+std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32_t max_side,
+                                                 const DecodeAllowance& allow);
 
 }  // namespace tandra::render

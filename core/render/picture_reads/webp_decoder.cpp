@@ -100,7 +100,8 @@ bool webp_signature(const uint8_t* head, size_t size) {
 }
 
 Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_side,
-                                         bool first_only, uint64_t byte_limit) {
+                                         bool first_only, uint64_t byte_limit,
+                                         const DecodeAllowance& allow) {
     const std::optional<std::vector<uint8_t>> bytes = file_bytes(path);
     if (!bytes) {
         return fail("it isn't a WebP file that can be read");
@@ -108,6 +109,9 @@ Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_s
     const std::optional<WebPBitstreamFeatures> features = features_within(*bytes, max_side);
     if (!features) {
         return fail("its size is past what the card takes, or unreadable");
+    }
+    if (allow && !allow(uint32_t(features->width), uint32_t(features->height))) {
+        return fail("there is no room to decode it");
     }
     if (features->has_animation) {
         return animated_frames(*bytes, first_only, byte_limit);
@@ -125,8 +129,10 @@ Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_s
     return out;
 }
 
-std::optional<DecodedPicture> decode_webp_file(const std::string& path, uint32_t max_side) {
-    Result<PictureFrames> frames = decode_webp_frames(path, max_side, true);
+std::optional<DecodedPicture> decode_webp_file(const std::string& path, uint32_t max_side,
+                                               const DecodeAllowance& allow) {
+    Result<PictureFrames> frames =
+        decode_webp_frames(path, max_side, true, frames_byte_limit, allow);
     if (!frames) {
         return std::nullopt;
     }

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/error.h"
+#include "render/picture_reads/decode_budget.h"
 #include "render/picture_reads/picture_frames.h"
 #include "render/pictures/decoded_picture.h"
 
@@ -14,13 +15,16 @@ namespace tandra::render {
 
 // None when the file can't be read, is not a WebP the library decodes, or is larger than
 // `max_side` on a side (checked from the header before any pixel memory is taken).
-std::optional<DecodedPicture> decode_webp_file(const std::string& path, uint32_t max_side);
+// `allow` is asked the size before any pixel memory is taken.
+std::optional<DecodedPicture> decode_webp_file(const std::string& path, uint32_t max_side,
+                                               const DecodeAllowance& allow = {});
 
 // Every frame of an animated WebP, composed by the library; a still WebP gives its one frame.
 // `first_only`: stops after the first. Frames needing more than `byte_limit` together are refused
 // before any is decoded.
 Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_side,
-                                         bool first_only, uint64_t byte_limit = frames_byte_limit);
+                                         bool first_only, uint64_t byte_limit = frames_byte_limit,
+                                         const DecodeAllowance& allow = {});
 
 // The file begins as a WebP does: "RIFF", four bytes, "WEBP".
 bool webp_signature(const uint8_t* head, size_t size);

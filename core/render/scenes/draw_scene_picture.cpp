@@ -193,7 +193,7 @@ OverridePictures collect_override_pictures(WGPUCommandEncoder encoder, const Sce
                          .first;
         }
         for (uint64_t i = span.first; i < std::min(span.end, layer_count); ++i) {
-            if (auto picture = services.item_picture(encoder, record->second, span, i)) {
+            if (auto picture = services.item_picture(encoder, record->second, group, span, i)) {
                 overrides[i] = std::move(*picture);
             }
         }

@@ -15,6 +15,7 @@
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/layout/laid_out_scene.h"
 #include "render/quads/quad_batches.h"
+#include "render/textures/gpu_picture.h"
 
 namespace tandra::render {
 
@@ -43,6 +44,14 @@ struct LayerTransitionRun {
     bool opaque_second = false;  // the transition's second picture is taken as opaque
 };
 
+// What a layer shows before any filter: the source and its picture as the layout found it.
+struct LayerSourcePicture {
+    Uuid source;
+    GpuPicture picture;  // premultiplied
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 using CountKey = std::array<uint8_t, 24>;
 using CountMap = std::map<CountKey, uint64_t>;
 
@@ -58,6 +67,8 @@ struct SceneGroup {
     // The scene's own filter list (the scene as a source of the collection).
     std::vector<SceneFilter> filters;
     std::vector<ItemSpan> item_spans;
+    // By layer: what it shows unfiltered; a layer past the end, or none, shows no source.
+    std::vector<std::optional<LayerSourcePicture>> layer_sources;
     std::vector<LayerTransitionRun> layer_transitions;
     std::vector<double> valued;  // an entry above 0 keeps the scene from being pixel-exact
     // A clip wall of the collection lists the scene: it is needed at the full target height.

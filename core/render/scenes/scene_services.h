@@ -46,9 +46,10 @@ class SceneServices {
     }
 
     // The picture of `layer` (an index into the group's layers) of the span's item; none: the
-    // layer's own picture.
+    // layer's own picture. The group holds what the layer shows unfiltered.
     virtual std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder,
                                                          ItemLayerRecord& record,
+                                                         const SceneGroup& /*group*/,
                                                          const ItemSpan& span, uint64_t layer) {
         const uint64_t k = layer - span.first;
         if (k < record.layers.size() && record.layers[k] && record.layers[k]->group) {

@@ -1,5 +1,7 @@
 #include "render/shaders/filter_program.h"
 
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "render/shaders/full_screen_vertex_wgsl.h"
@@ -409,7 +411,7 @@ fn mask_and_blend(uv: vec2f) -> vec4f {
 fn one_direction_blur(uv: vec2f) -> vec4f {
     let step_uv = p.b.xy;
     let sigma = p.b.z;
-    let n = i32(p.b.w);
+    let n = i32(clamp(floor(p.b.w), 0.0, f32(taps_cap)));
     var sum = blur_sample(uv);
     var total = 1.0;
     for (var k = 1; k <= n; k++) {
@@ -433,7 +435,7 @@ fn turn(v: vec2f, angle: f32) -> vec2f {
 fn directional_blur(uv: vec2f) -> vec4f {
     let kind = p.b.x;
     let gap = p.b.y;
-    let n = i32(p.b.z);
+    let n = i32(clamp(floor(p.b.z), 0.0, f32(taps_cap)));
     let box = p.b.w > 0.5;
     let centre = p.c.xy;
     let sigma = p.c.z;
@@ -525,12 +527,13 @@ fn texel_alpha(at: vec2i) -> f32 {
 // Keeps a clipping mask inside its base's edge.
 fn erosion(pixel: vec2i) -> vec4f {
     let step_px = vec2i(p.b.xy);
-    let n = i32(floor(p.b.w));
+    let radius = clamp(p.b.w, 0.0, f32(erosion_cap));
+    let n = i32(floor(radius));
     var m = texel_alpha(pixel);
     for (var k = 1; k <= n; k++) {
         m = min(m, min(texel_alpha(pixel + k * step_px), texel_alpha(pixel - k * step_px)));
     }
-    let f = fract(p.b.w);
+    let f = radius - floor(radius);
     if f > 0.0 {
         let further = min(texel_alpha(pixel + (n + 1) * step_px),
                           texel_alpha(pixel - (n + 1) * step_px));
@@ -541,7 +544,7 @@ fn erosion(pixel: vec2i) -> vec4f {
 
 fn grid_cell_mean(uv: vec2f) -> vec4f {
     let cell = p.b.xy;
-    let n = i32(p.b.z);
+    let n = i32(clamp(floor(p.b.z), 1.0, f32(grid_cap)));
     let origin = uv - cell / 2.0;
     var sum = vec4f(0.0);
     for (var j = 0; j < n; j++) {
@@ -685,7 +688,7 @@ fn on_edge(q: vec2i, c: f32, inside_out: bool) -> bool {
 // Distance textures store v from 0 to 1 as lin(v) in an sRGB target, so they hold round(255 v).
 fn outline_across(pixel: vec2i) -> vec4f {
     let inside_out = p.b.x > 0.5;
-    let reach = i32(p.b.y);
+    let reach = min(i32(p.b.y), reach_cap);
     var best = 1e9;
     var best_offset = 0;
     var best_cover = 0.0;
@@ -715,7 +718,7 @@ fn outline_across(pixel: vec2i) -> vec4f {
 
 fn outline_down(pixel: vec2i) -> vec4f {
     let inside_out = p.b.x > 0.5;
-    let reach = i32(p.b.y);
+    let reach = min(i32(p.b.y), reach_cap);
     let rows = i32(textureDimensions(tex).y);
     var best = f32(reach) + 1.0;
     for (var r = 0; r <= reach; r++) {
@@ -924,8 +927,27 @@ fn mode_colour(uv: vec2f, pixel: vec2i, mode: i32) -> vec4f {
     }
 }
 
+fn mode_number(x: f32) -> i32 {
+    if x > 30.5 && x < 31.5 {
+        return 31;
+    }
+    if x < 0.5 {
+        return 0;
+    }
+    if x > 39.5 && x < 40.5 {
+        return 40;
+    }
+    if x > 40.5 && x < 41.5 {
+        return 41;
+    }
+    if x < 21.5 {
+        return i32(floor(x + 0.5));
+    }
+    return 22;
+}
+
 @fragment fn fs(v: VsOut) -> @location(0) vec4f {
-    let c = mode_colour(v.uv, vec2i(v.pos.xy), i32(round(p.a.x)));
+    let c = mode_colour(v.uv, vec2i(v.pos.xy), mode_number(p.a.x));
     let a = clamp(c.a, 0.0, 1.0);
     return vec4f(clamp(c.rgb, vec3f(0.0), vec3f(1.0)) * a, a);
 }
@@ -935,8 +957,31 @@ constexpr std::string_view filter_code =
 
 }  // namespace
 
+int filter_mode_number(float x) {
+    if (x > 30.5f && x < 31.5f) {
+        return 31;
+    }
+    if (x < 0.5f) {
+        return 0;
+    }
+    if (x > 39.5f && x < 40.5f) {
+        return 40;
+    }
+    if (x > 40.5f && x < 41.5f) {
+        return 41;
+    }
+    if (x < 21.5f) {
+        return static_cast<int>(std::floor(x + 0.5f));
+    }
+    return 22;
+}
+
 std::string filter_wgsl() {
     std::string text(matte_code);
+    text += "const taps_cap: i32 = " + std::to_string(filter_taps_cap) + ";\n";
+    text += "const erosion_cap: i32 = " + std::to_string(filter_erosion_cap) + ";\n";
+    text += "const grid_cap: i32 = " + std::to_string(filter_grid_cap) + ";\n";
+    text += "const reach_cap: i32 = " + std::to_string(filter_reach_cap) + ";\n";
     text += filter_code;
     text += neon_tube_wgsl();
     return text;

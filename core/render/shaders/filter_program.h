@@ -37,6 +37,17 @@ static_assert(offsetof(FilterParams, d) == 48);
 static_assert(offsetof(FilterParams, m0) == 64);
 static_assert(offsetof(FilterParams, m3) == 112);
 
+// The longest loops a pass may ask for. Counts from settings past these are cut to them, in the
+// program and by the passes that fill the block, so no setting makes one pass run for seconds.
+inline constexpr int filter_taps_cap = 128;     // modes 4 and 8: taps each way
+inline constexpr int filter_erosion_cap = 256;  // mode 12: steps each way
+inline constexpr int filter_grid_cap = 16;      // mode 15: samples across and down (at least 1)
+inline constexpr int filter_reach_cap = 254;    // modes 18 and 19: pixels searched each way
+
+// The mode a.x picks: whole numbers with half-way thresholds, anything below 0.5 chroma key, 31
+// scroll, 40 and 41 the neon passes, and every other value (22 and up, not a number) inner halo.
+int filter_mode_number(float a_x);
+
 // The person-matte helper, the filter program and the neon tube helpers, in that order.
 std::string filter_wgsl();
 

@@ -43,7 +43,7 @@ Result<Owned<WGPURenderPipeline>> create_full_screen_pipeline(
 Result<void> encode_full_screen_pass(Device& device, WGPUCommandEncoder encoder,
                                      WGPURenderPipeline pipeline,
                                      std::span<const WGPUBindGroup> groups, WGPUTextureView target,
-                                     std::optional<WGPUColor> clear) {
+                                     std::optional<WGPUColor> clear, std::string_view label) {
     const gpu::Procs& procs = device.procs();
     const gpu::BindingProcs& bindings = *TRY(gpu::binding_procs());
     WGPURenderPassColorAttachment attachment{};
@@ -53,6 +53,9 @@ Result<void> encode_full_screen_pass(Device& device, WGPUCommandEncoder encoder,
     attachment.storeOp = WGPUStoreOp_Store;
     attachment.clearValue = clear.value_or(WGPUColor{0, 0, 0, 0});
     WGPURenderPassDescriptor pass_descriptor{};
+    if (!label.empty()) {
+        pass_descriptor.label = view_of(label);
+    }
     pass_descriptor.colorAttachmentCount = 1;
     pass_descriptor.colorAttachments = &attachment;
     Owned pass(procs.CommandEncoderBeginRenderPass(encoder, &pass_descriptor),

@@ -32,11 +32,13 @@ Result<gpu::Owned<WGPURenderPipeline>> create_full_screen_pipeline(
     gpu::Device& device, const FullScreenPipeline& description);
 
 // Records one such pass into `encoder`, drawing over all of `target`, groups bound in order from
-// group 0; the target is cleared to `clear` first, or kept as it is when `clear` is empty.
+// group 0; the target is cleared to `clear` first, or kept as it is when `clear` is empty. The
+// render pass carries `label` (none when empty).
 Result<void> encode_full_screen_pass(gpu::Device& device, WGPUCommandEncoder encoder,
                                      WGPURenderPipeline pipeline,
                                      std::span<const WGPUBindGroup> groups, WGPUTextureView target,
-                                     std::optional<WGPUColor> clear = WGPUColor{0, 0, 0, 0});
+                                     std::optional<WGPUColor> clear = WGPUColor{0, 0, 0, 0},
+                                     std::string_view label = {});
 
 // Draws the pipeline over all of `target` in a submission of its own, groups bound in order from
 // group 0; the target is cleared to `clear` first, or kept as it is when `clear` is empty.

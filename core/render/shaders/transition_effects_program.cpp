@@ -221,7 +221,8 @@ fn sliding_bars(uv: vec2f, p: vec2f, t: f32, angle: f32, count: f32, aspect: f32
 
 @fragment fn fs(v: VsOut) -> @location(0) vec4f {
     let uv = v.uv;
-    let kind = i32(round(fx.a.x));
+    // The integer part: 3.7 is kind 3.
+    let kind = i32(fx.a.x);
     let t = clamp(fx.a.y, 0.0, 1.0);
     let amount = fx.a.z;
     let softness = fx.a.w;

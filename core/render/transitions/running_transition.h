@@ -49,13 +49,17 @@ struct TransitionStyle {
     std::string wipe_image;                  // a luma wipe's own picture; empty: the pattern
     float softness = 0;
     bool invert = false;
+    uint8_t direction = 0;     // slide and swipe: left 0, right 1, up 2, down 3
+    bool swipe_in = false;     // a swipe brings the incoming picture in over the outgoing one
+    float switch_point = 0.5;  // fade to colour: where the colour is full
+    uint8_t glide_easing = 0;  // move: its glide, as `RunningTransition::easing` holds one
 };
 
 struct RunningTransition {
     StingerPlayback stinger;
     TransitionStyle kind;
     uint32_t length_ms = 0;
-    uint8_t easing = 0;
+    uint8_t easing = 0;  // 0: the kind's own; else the curve and mode (transition_easing.h)
     bool reverse = false;
     std::variant<Uuid, std::shared_ptr<const RunningTransition>> from;
     Uuid to;

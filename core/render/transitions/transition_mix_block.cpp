@@ -1,6 +1,9 @@
 #include "render/transitions/transition_mix_block.h"
 
+#include <array>
 #include <cmath>
+
+#include "render/transitions/transition_easing.h"
 
 namespace tandra::render {
 namespace {
@@ -9,23 +12,16 @@ float linear_from_srgb(float s) {
     return s <= 0.04045f ? s / 12.92f : std::pow((s + 0.055f) / 1.055f, 2.4f);
 }
 
-bool reversible(const std::string& kind) {
-    return kind != "cut" && kind != "stinger" && kind != "move" && kind != "layer_by_layer";
-}
-
 }  // namespace
 
 MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_ms, double aspect) {
     MixBlock block;
     const TransitionStyle& kind = transition.kind;
-    double progress = transition.stinger.state != StingerState::None
-                          ? stinger_progress(transition.stinger, now_ms)
-                          : running_transition_progress(transition, now_ms);
-    if (transition.reverse && reversible(kind.name)) {
-        block.swapped = true;
-        progress = 1 - progress;
-    }
+    const EasedProgress eased = eased_transition_progress(transition, now_ms);
+    block.swapped = eased.reversed;
+    double progress = eased.progress;
     TransitionMix& mix = block.mix;
+    float kind_value = 0.5f;
     MixKind mode = MixKind::Fade;
     if (kind.name == "cut") {
         mode = MixKind::Cut;
@@ -35,6 +31,13 @@ MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_m
         mix.color = {linear_from_srgb(kind.color[0]) * alpha,
                      linear_from_srgb(kind.color[1]) * alpha,
                      linear_from_srgb(kind.color[2]) * alpha, alpha};
+        kind_value = kind.switch_point;
+    } else if (kind.name == "slide" || kind.name == "swipe") {
+        mode = kind.name == "slide" ? MixKind::Slide : MixKind::Swipe;
+        const std::array<float, 2> direction = transition_direction(kind.direction);
+        mix.b[0] = direction[0];
+        mix.b[1] = direction[1];
+        mix.b[2] = kind.name == "swipe" && kind.swipe_in ? 1.0f : 0.0f;
     } else if (kind.name == "luma_wipe") {
         mode = MixKind::LumaWipe;
         // 0 reads the wipe picture's luma.
@@ -49,10 +52,14 @@ MixBlock transition_mix_block(const RunningTransition& transition, int64_t now_m
         } else if (transition.stinger.matte->layout == MatteKind::Stacked) {
             mix.rect = {0, 0.5f, 1, 1};
         }
+    } else if (kind.name == "stinger") {
+        // Under a stinger without matte the scenes cut: at the point, or at once without hold.
+        mode = MixKind::Cut;
+        progress = past_transition_point(transition, now_ms) || !transition.stinger.hold ? 1 : 0;
     }
     mix.a[0] = static_cast<float>(mode);
     mix.a[1] = static_cast<float>(progress);
-    mix.c = {static_cast<float>(aspect), 0.5f, 0, 0};
+    mix.c = {static_cast<float>(aspect), kind_value, 0, 0};
     return block;
 }
 

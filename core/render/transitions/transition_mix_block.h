@@ -1,8 +1,7 @@
 #pragma once
 // The mix pass's record for a running transition at a frame time: the kind's mode and settings
 // and its progress, and whether the two pictures trade places (a reversed transition runs from
-// the incoming picture back). Progress is linear here; the kinds' easing curves and the slide and
-// swipe directions come with the transition settings and mix like a fade until then.
+// the incoming picture back). Progress is eased by the transition's easing or its kind's own.
 
 #include <cstdint>
 

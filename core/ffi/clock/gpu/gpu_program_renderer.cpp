@@ -1,7 +1,10 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 
+#include <algorithm>
 #include <utility>
 
+#include "ffi/clock/animation/collection_activity.h"
+#include "ffi/clock/animation/is_animating.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
 #include "model/state/model_queries.h"
@@ -31,6 +34,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
             return fail("nothing on air");
         }
         state_.wall_ms = [unix_ms] { return unix_ms; };
+        last_ms_ = unix_ms;
         render::FrameOutputRequest request;
         request.has_target_size = true;
         request.target_width = width;
@@ -43,6 +47,9 @@ class GpuProgramRenderer final : public ProgramRenderer {
         if (!outputs->preview) {
             return fail("the frame came back without its preview picture");
         }
+        // What the timers and texts showed is drawn now: they move again when it changes.
+        animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
+                                                          std::memory_order_relaxed);
         DrawnFrame frame;
         frame.pixels = std::move(*outputs->preview);
         swap_red_and_blue(frame.pixels);
@@ -64,11 +71,43 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     std::string status_text() const override { return renderer_.adapter_description; }
 
+    std::optional<std::string> device_lost_note() const override {
+        return renderer_.health->loss_reason();
+    }
+
+    // Each canvas's running transition, by canvas id: the canvas, the scene it leaves (none when
+    // it leaves an interrupted transition) and the scene it brings.
+    TransitionListing transition_listing() const override {
+        TransitionListing listing;
+        for (const auto& [canvas, running] : state_.transitions) {
+            ListedTransition entry;
+            entry.label = running.kind.name;
+            entry.kind = running.kind.name;
+            entry.first_id = canvas;
+            if (const Uuid* from = std::get_if<Uuid>(&running.from)) {
+                entry.second_id = *from;
+            }
+            entry.third_id = running.to;
+            entry.progress =
+                std::clamp(render::running_transition_progress(running, last_ms_), 0.0, 1.0);
+            entry.length = running.length_ms;
+            listing.summary.running.push_back(std::move(entry));
+            listing.media_playing = listing.media_playing ||
+                                    running.stinger.state == render::StingerState::Playing;
+        }
+        std::sort(listing.summary.running.begin(), listing.summary.running.end(),
+                  [](const ListedTransition& a, const ListedTransition& b) {
+                      return a.first_id < b.first_id;
+                  });
+        return listing;
+    }
+
   private:
     render::GpuRenderer renderer_;
     render::FrameRoad road_;
     render::FramePassState state_;
     std::unique_ptr<render::FramePhases> phases_;
+    int64_t last_ms_ = 0;
 };
 
 }  // namespace

@@ -1,10 +1,12 @@
 #include "ffi/clock/gpu/model_feed.h"
 
+#include "ffi/clock/animation/collection_activity.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::clock {
 
-TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state) {
+TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,
+                              const AnimationSignals& signals) {
     TickSnapshot out;
     if (!state) {
         return out;
@@ -16,12 +18,16 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state) {
     }
     // Every committed change makes a new revision, so it names what a picture shows.
     out.program_marker = state->rev;
+    out.animating = is_animating(*state, unix_ms, signals);
+    out.live_source_in_use = live_source_in_use(*state);
     out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
     out.has_studio_preview = preview_is_scene(*state);
     out.model = std::move(state);
     return out;
 }
 
-TickSnapshot ModelClockFeed::snapshot_at(int64_t) { return tick_snapshot_of(latest_()); }
+TickSnapshot ModelClockFeed::snapshot_at(int64_t unix_ms) {
+    return tick_snapshot_of(latest_(), unix_ms, signals_);
+}
 
 }  // namespace tandra::clock

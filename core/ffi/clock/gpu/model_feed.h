@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "ffi/clock/animation/is_animating.h"
 #include "ffi/clock/program_source.h"
 #include "model/state/model_state.h"
 
@@ -13,8 +14,10 @@ namespace tandra::clock {
 class ModelClockFeed final : public ClockFeed {
   public:
     using Latest = std::function<std::shared_ptr<const ModelState>()>;
-    ModelClockFeed(uint64_t generation, Latest latest)
-        : generation_(generation), latest_(std::move(latest)) {}
+    // `signals`: what other threads raise about the picture moving; the process's by default.
+    ModelClockFeed(uint64_t generation, Latest latest,
+                   const AnimationSignals& signals = animation_signals())
+        : generation_(generation), latest_(std::move(latest)), signals_(signals) {}
 
     uint64_t generation() const override { return generation_; }
     TickSnapshot snapshot_at(int64_t unix_ms) override;
@@ -22,9 +25,11 @@ class ModelClockFeed final : public ClockFeed {
   private:
     uint64_t generation_;
     Latest latest_;
+    const AnimationSignals& signals_;
 };
 
-// What the tick needs to know of one model state.
-TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state);
+// What the tick needs to know of one model state at a wall-clock time in Unix milliseconds.
+TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,
+                              const AnimationSignals& signals);
 
 }  // namespace tandra::clock

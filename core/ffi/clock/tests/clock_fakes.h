@@ -42,6 +42,15 @@ class FakeTickClock final : public TickClock {
     std::function<void()> on_sleep;
 };
 
+// The supervisor's time, moved by hand.
+class FakeSupervisorClock final : public SupervisorClock {
+  public:
+    SteadyTime now() const override { return at; }
+    int64_t unix_ms() const override { return 1'700'000'000'000; }
+    void sleep_for(Milliseconds pause) override { at += pause; }
+    SteadyTime at{std::chrono::hours(1)};
+};
+
 class FakeFeed final : public ClockFeed {
   public:
     uint64_t generation() const override { return generation_value; }
@@ -90,7 +99,16 @@ class FakeRenderer final : public ProgramRenderer {
         return ProgramRenderer::poll_readback(ticket, wait);
     }
 
+    TransitionListing transition_listing() const override { return listing; }
+    std::optional<std::string> device_lost_note() const override { return lost; }
+    void prepare_scene_sources(const TickSnapshot&, int64_t) override {
+        prepared_after_draws.push_back(draws);
+    }
+
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
+    TransitionListing listing;
+    std::optional<std::string> lost;
+    std::vector<int> prepared_after_draws;
     std::vector<std::pair<ReadbackTicket, bool>> polls;
     uint64_t work_ns = 0;
     int draws = 0;

@@ -35,7 +35,7 @@ class FakeClock : public SupervisorClock {
 // A studio around the supervisor: rebuilds answer from a script, every line and health is kept.
 struct Studio {
     FakeClock clock;
-    ClockShared shared{clock.now()};
+    SupervisorRecord shared{clock.now()};
     std::deque<Result<void>> rebuilds;
     std::vector<std::string> lines;
     std::vector<std::string> stops;

@@ -30,5 +30,28 @@ TEST(RendererStats, CountersAreCopiedAndDurationsThatAreNotFiniteAreNull) {
               "\"woke_late_max_ms\":0.0,\"woke_late_ms\":0.0}");
 }
 
+TEST(RendererStats, TheRenderMemberIsTheSupervisorsRecoveryState) {
+    struct Case {
+        RenderHealth health;
+        std::string render;
+    };
+    const std::vector<Case> cases = {
+        {render_health::Healthy{}, R"({"state":"ok"})"},
+        {render_health::Recovering{"the graphics device was lost: reset", 2, 3},
+         R"({"attempt":2,"of":3,"reason":"the graphics device was lost: reset","state":"recovering"})"},
+        {render_health::Recovered{"lost", 1'700'000'000'123},
+         R"({"at":1700000000123,"reason":"lost","state":"recovered"})"},
+        {render_health::Ended{"gone", -5}, R"({"at":-5,"reason":"gone","state":"ended"})"},
+    };
+    for (const Case& c : cases) {
+        clock::ClockShared shared;
+        shared.supervisor.render_health.set(c.health);
+        const json::Value stats = renderer_stats(shared);
+        const json::Value* render = stats.find("render");
+        ASSERT_TRUE(render);
+        EXPECT_EQ(json::to_compact_text(*render), c.render);
+    }
+}
+
 }  // namespace
 }  // namespace tandra

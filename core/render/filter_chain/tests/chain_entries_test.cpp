@@ -84,10 +84,8 @@ TEST(ChainEntries, ASourceLayerRunsTheGeneralChain) {
     const SizedPicture own{f.flat(2, 2, {1, 2, 3, 255}), 2, 2};
     const SizedPicture chained{f.flat(2, 2, {9, 9, 9, 255}), 2, 2};
     bool give_result = true;
-    FilterLookups lookups;
-    lookups.layer = [&](const Uuid&, const ItemSpan&, uint64_t) -> std::optional<LayerFilters> {
-        LayerFilters filters;
-        filters.picture = own;
+    auto table = [&] {
+        SourceFilters filters;
         filters.run.filters_json = give_result ? "[1]" : "[2]";
         filters.source_chain = [&](WGPUCommandEncoder, const SizedPicture& in, uint32_t,
                                    const std::optional<AutoKey>&, uint64_t,
@@ -99,18 +97,24 @@ TEST(ChainEntries, ASourceLayerRunsTheGeneralChain) {
             r.states = {{Uuid{{7}}, chained.picture}};
             return r;
         };
-        return filters;
+        SourceFilterTable t;
+        t.emplace(Uuid{{5}}, std::move(filters));
+        return t;
     };
     std::unordered_map<Uuid, GpuPicture, UuidHash> states;
-    FilteredPictures pictures(f.road.device, kit, lookups, nullptr, &states);
+    FilteredPictures pictures(f.road.device, kit, {}, nullptr, &states);
+    pictures.set_source_filters(table());
     ItemLayerRecord record;
     const ItemSpan span{Uuid{{2}}, 0, 1, {}, ""};
-    auto picture = pictures.item_picture(nullptr, record, span, 0);
+    SceneGroup group;
+    group.layer_sources = {LayerSourcePicture{Uuid{{5}}, own.picture, own.width, own.height}};
+    auto picture = pictures.item_picture(nullptr, record, group, span, 0);
     ASSERT_TRUE(picture);
     EXPECT_EQ(picture->picture, chained.picture);
     EXPECT_TRUE(states.contains(Uuid{{7}}));
     give_result = false;
-    EXPECT_FALSE(pictures.item_picture(nullptr, record, span, 0));
+    pictures.set_source_filters(table());
+    EXPECT_FALSE(pictures.item_picture(nullptr, record, group, span, 0));
 }
 
 }  // namespace

@@ -55,37 +55,44 @@ struct Fixture {
             }
         layer = f.picture(4, 4, pixels);
     }
-    FilterLookups lookups(const Uuid& filtered_item) {
-        FilterLookups l;
-        l.layer = [this, filtered_item](const Uuid&, const ItemSpan& span,
-                                        uint64_t) -> std::optional<LayerFilters> {
-            if (span.item != filtered_item)
-                return std::nullopt;
-            LayerFilters filters;
-            filters.picture = {layer, 4, 4};
-            filters.input = {1, Uuid{{3}}};
-            filters.run.filters_json = filters_json;
-            filters.run.passes = {swap_and_half()};
-            return filters;
-        };
-        return l;
+    // The filtered source's filters; its layers are the group's layers 2 and 3.
+    const Uuid source{{3}};
+    SourceFilterTable table() const {
+        SourceFilters filters;
+        filters.input = {1, source};
+        filters.run.filters_json = filters_json;
+        filters.run.passes = {swap_and_half()};
+        SourceFilterTable t;
+        t.emplace(source, std::move(filters));
+        return t;
+    }
+    SceneGroup group() const {
+        SceneGroup g;
+        g.layer_sources.resize(5);
+        g.layer_sources[0] = LayerSourcePicture{source, layer, 4, 4};
+        g.layer_sources[3] = LayerSourcePicture{source, layer, 4, 4};
+        g.layer_sources[4] = LayerSourcePicture{Uuid{{4}}, layer, 4, 4};  // no filters
+        return g;
     }
 };
 
 TEST(FilteredPictures, AColourCorrectedLayerMatchesTheMatrixAndIsReusedUntilItsKeyChanges) {
     Fixture fx;
     const Uuid item{{9}};
-    FilteredPictures pictures(fx.f.road.device, fx.kit(), fx.lookups(item));
+    FilteredPictures pictures(fx.f.road.device, fx.kit(), {});
+    pictures.set_source_filters(fx.table());
     pictures.begin_draw(Uuid{{1}}, 5000);
     ItemLayerRecord record;
     const ItemSpan span{item, 2, 4, {}, ""};
+    const SceneGroup group = fx.group();
 
     auto encoder = fx.f.encoder();
-    auto picture = pictures.item_picture(encoder.get(), record, span, 3);
+    auto picture = pictures.item_picture(encoder.get(), record, group, span, 3);
     ASSERT_TRUE(picture);
     EXPECT_TRUE(pictures.take_failures().empty());
     ASSERT_TRUE(picture->group && picture->picture);
     EXPECT_EQ(picture->picture->spec.label, "filters");
+    EXPECT_FALSE(picture->whole_target);  // the layer's own size: drawn in its quad only
     const gpu::Procs& procs = fx.f.road.device.procs();
     WGPUCommandBuffer commands = procs.CommandEncoderFinish(encoder.get(), nullptr);
     ASSERT_TRUE(fx.f.road.device.submit({&commands, 1}));
@@ -109,41 +116,46 @@ TEST(FilteredPictures, AColourCorrectedLayerMatchesTheMatrixAndIsReusedUntilItsK
 
     // Same key: the kept picture, nothing drawn.
     auto again_encoder = fx.f.encoder();
-    auto again = pictures.item_picture(again_encoder.get(), record, span, 3);
+    auto again = pictures.item_picture(again_encoder.get(), record, group, span, 3);
     ASSERT_TRUE(again);
     EXPECT_EQ(again->picture, picture->picture);
     EXPECT_EQ(pictures.chains_run(), 1u);
 
     // A changed setting changes the key: drawn again.
     fx.filters_json = "[{\"kind\":\"color_correction\",\"gamma\":2}]";
-    auto changed = pictures.item_picture(again_encoder.get(), record, span, 3);
+    pictures.set_source_filters(fx.table());
+    auto changed = pictures.item_picture(again_encoder.get(), record, group, span, 3);
     ASSERT_TRUE(changed);
     EXPECT_NE(changed->picture, picture->picture);
     EXPECT_EQ(pictures.chains_run(), 2u);
 
-    // Past the item's layers, or a layer showing nothing filtered: the layer's own picture.
-    EXPECT_FALSE(pictures.item_picture(again_encoder.get(), record, span, 4));
-    EXPECT_FALSE(
-        pictures.item_picture(again_encoder.get(), record, ItemSpan{Uuid{{8}}, 0, 1, {}, ""}, 0));
+    // Past the item's layers, a layer showing a source without filters, a layer showing no
+    // source, or a group that says nothing of its layers: the layer's own picture.
+    EXPECT_FALSE(pictures.item_picture(again_encoder.get(), record, group, span, 4));
+    EXPECT_FALSE(pictures.item_picture(again_encoder.get(), record, group,
+                                       ItemSpan{Uuid{{8}}, 4, 5, {}, ""}, 4));
+    EXPECT_FALSE(pictures.item_picture(again_encoder.get(), record, group,
+                                       ItemSpan{Uuid{{8}}, 1, 2, {}, ""}, 1));
+    EXPECT_FALSE(pictures.item_picture(again_encoder.get(), record, SceneGroup{},
+                                       ItemSpan{Uuid{{8}}, 0, 1, {}, ""}, 0));
+    ASSERT_TRUE(pictures.item_picture(again_encoder.get(), record, group,
+                                      ItemSpan{Uuid{{8}}, 0, 1, {}, ""}, 0));
 }
 
 TEST(FilteredPictures, AMovingFilterRunsEveryFrameAndAStillOneOnce) {
     Fixture fx;
     const Uuid item{{9}};
-    FilterLookups lookups = fx.lookups(item);
-    auto moving = lookups.layer;
-    lookups.layer = [moving](const Uuid& c, const ItemSpan& s, uint64_t l) {
-        auto filters = moving(c, s, l);
-        filters->run.motions = {FilterMotion{{{1000, 2000}}, false, 0}};  // a fade until 3000
-        return filters;
-    };
-    FilteredPictures pictures(fx.f.road.device, fx.kit(), lookups);
+    SourceFilterTable table = fx.table();
+    table.at(fx.source).run.motions = {FilterMotion{{{1000, 2000}}, false, 0}};  // until 3000
+    FilteredPictures pictures(fx.f.road.device, fx.kit(), {});
+    pictures.set_source_filters(std::move(table));
     ItemLayerRecord record;
     const ItemSpan span{item, 0, 1, {}, ""};
+    const SceneGroup group = fx.group();
     auto encoder = fx.f.encoder();
     for (const int64_t time : {1500, 2000, 3000, 3500, 4000}) {
         pictures.begin_draw(Uuid{{1}}, time);
-        ASSERT_TRUE(pictures.item_picture(encoder.get(), record, span, 0));
+        ASSERT_TRUE(pictures.item_picture(encoder.get(), record, group, span, 0));
     }
     // 1500 and 2000 while fading, 3000 once still (time part 0), then reused.
     EXPECT_EQ(pictures.chains_run(), 3u);

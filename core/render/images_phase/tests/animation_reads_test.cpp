@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "render/images_phase/animation_reads.h"
+#include "render/picture_reads/tests/apng_testing.h"
 #include "render/picture_reads/tests/gif_testing.h"
 
 namespace tandra::render {
@@ -66,6 +67,45 @@ TEST(AnimationReads, WithoutItsThreadAFileIsReadWhereItIsAsked) {
     const auto answers = reads.take_answers();
     ASSERT_EQ(answers.size(), 1u);
     EXPECT_TRUE(std::holds_alternative<NotAnimated>(answers[0].second));
+}
+
+}  // namespace
+}  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+TEST(AnimationReads, AnAnimatedPngPlaysItsFramesAndAPlainOneStaysAStill) {
+    const std::string spin = temp_path("spin.png"), cut = temp_path("cut.png");
+    const std::vector<uint8_t> red = {255, 0, 0, 255, 255, 0, 0, 255};
+    const std::vector<uint8_t> blue = {0, 0, 255, 255};
+    const std::vector<testing::ApngFrame> frames = {{0, 0, 2, 1, red, 1, 25},
+                                                    {1, 0, 1, 1, blue, 3, 100}};
+    ASSERT_TRUE(testing::write_apng(spin, 2, 1, frames));
+    ASSERT_TRUE(testing::write_apng(cut, 2, 1, frames));
+    std::filesystem::resize_file(cut, std::filesystem::file_size(cut) - 30);  // its second frame
+
+    const AnimationResult played = read_animation(spin, 4096);
+    const auto* got = std::get_if<AnimationFrames>(&played);
+    ASSERT_NE(got, nullptr);
+    EXPECT_EQ(got->durations, (std::vector<uint32_t>{40, 30}));
+    ASSERT_EQ(got->frames.size(), 2u);
+    EXPECT_EQ(got->frames[1], (std::vector<uint8_t>{255, 0, 0, 255, 0, 0, 255, 255}));
+    EXPECT_TRUE(std::holds_alternative<UnplayableFrames>(read_animation(cut, 4096)));
+
+    const std::string plain = temp_path("plain.png");
+    std::vector<uint8_t> header, data;
+    ASSERT_TRUE(testing::apng_encode(2, 1, red, header, data));
+    std::vector<uint8_t> file = {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A};
+    testing::apng_chunk(file, "IHDR", header);
+    testing::apng_chunk(file, "IDAT", data);
+    testing::apng_chunk(file, "IEND", {});
+    std::ofstream(plain, std::ios::binary)
+        .write(reinterpret_cast<const char*>(file.data()), std::streamsize(file.size()));
+    EXPECT_TRUE(std::holds_alternative<NotAnimated>(read_animation(plain, 4096)));
+    for (const std::string& path : {spin, cut, plain}) {
+        ::unlink(path.c_str());
+    }
 }
 
 }  // namespace

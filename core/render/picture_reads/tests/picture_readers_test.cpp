@@ -19,7 +19,7 @@ namespace {
 
 using namespace std::chrono_literals;
 
-std::optional<ReadPicture> tiny_picture(const std::string&, uint32_t) {
+std::optional<ReadPicture> tiny_picture(const std::string&, uint32_t, const DecodeAllowance&) {
     return ReadPicture{{std::vector<uint8_t>(4, 255), 1, 1, true}, small_picture_key};
 }
 
@@ -42,9 +42,10 @@ std::vector<PictureRead> collect(PictureReaders& readers, size_t count, size_t* 
 TEST(PictureReaders, EveryPathIsAnsweredOnceAndNoMoreThanTheLimitWaitAtATime) {
     std::atomic<int> reads{0};
     PictureReaders readers({16384,
-                            [&](const std::string& path, uint32_t side) {
+                            [&](const std::string& path, uint32_t side,
+                                const DecodeAllowance& allow) {
                                 ++reads;
-                                return tiny_picture(path, side);
+                                return tiny_picture(path, side, allow);
                             },
                             4, 2});
     ASSERT_EQ(readers.reader_count(), 4u);
@@ -68,14 +69,15 @@ TEST(PictureReaders, EveryPathIsAnsweredOnceAndNoMoreThanTheLimitWaitAtATime) {
 
 TEST(PictureReaders, AFailingOrThrowingReadIsAnAnswerWithoutAPicture) {
     PictureReaders readers({16384,
-                            [](const std::string& path, uint32_t side) -> std::optional<ReadPicture> {
+                            [](const std::string& path, uint32_t side,
+                               const DecodeAllowance& allow) -> std::optional<ReadPicture> {
                                 if (path == "throws.png") {
                                     throw std::runtime_error("broken decoder");
                                 }
                                 if (path == "missing.png") {
                                     return std::nullopt;
                                 }
-                                return tiny_picture(path, side);
+                                return tiny_picture(path, side, allow);
                             },
                             2});
     readers.request("throws.png", false);
@@ -107,9 +109,10 @@ TEST(PictureReaders, ReadersWaitingForRoomAreLetGoWhenTheReadersAreDropped) {
     std::atomic<int> reads{0};
     {
         PictureReaders readers({16384,
-                                [&](const std::string& path, uint32_t side) {
+                                [&](const std::string& path, uint32_t side,
+                                const DecodeAllowance& allow) {
                                     ++reads;
-                                    return tiny_picture(path, side);
+                                    return tiny_picture(path, side, allow);
                                 },
                                 2, 1});
         for (int i = 0; i < 8; ++i) {
@@ -140,7 +143,7 @@ TEST(PictureReaders, APngFileIsDecodedWithItsAutomaticKey) {
     image.format = PNG_FORMAT_RGBA;
     ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr));
 
-    PictureReaders readers({16384, decode_picture_file, 2});
+    PictureReaders readers({16384, decode_picture_within, 2});
     readers.request(path, false);
     readers.request(path + ".missing", false);
     std::vector<PictureRead> all = collect(readers, 2, nullptr);

@@ -14,7 +14,8 @@ struct CountingServices : SceneServices {
     bool starting = false;
     std::vector<uint64_t> asked;
     std::optional<ItemLayerPicture> item_picture(WGPUCommandEncoder, ItemLayerRecord&,
-                                                 const ItemSpan&, uint64_t layer) override {
+                                                 const SceneGroup&, const ItemSpan&,
+                                                 uint64_t layer) override {
         asked.push_back(layer);
         return ItemLayerPicture{"", nullptr, std::make_shared<const gpu::Owned<WGPUBindGroup>>()};
     }
@@ -76,9 +77,10 @@ TEST(ItemPictures, TheStandInShowsThePictureTheRecordHolds) {
     const ItemSpan span{item, 5, 8, {}, ""};
     auto group = std::make_shared<const gpu::Owned<WGPUBindGroup>>();
     record.layers = {std::nullopt, ItemLayerPicture{"key", nullptr, group}};
-    EXPECT_FALSE(stand_in.item_picture(nullptr, record, span, 5));
-    EXPECT_EQ(stand_in.item_picture(nullptr, record, span, 6)->key, "key");
-    EXPECT_FALSE(stand_in.item_picture(nullptr, record, span, 7));
+    const SceneGroup scene;
+    EXPECT_FALSE(stand_in.item_picture(nullptr, record, scene, span, 5));
+    EXPECT_EQ(stand_in.item_picture(nullptr, record, scene, span, 6)->key, "key");
+    EXPECT_FALSE(stand_in.item_picture(nullptr, record, scene, span, 7));
 }
 
 }  // namespace

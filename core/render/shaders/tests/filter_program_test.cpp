@@ -209,7 +209,7 @@ struct Cpu {
     }
 
     Rgba mode(double u, double v) const {
-        int mode = static_cast<int>(std::lround(p.a[0]));
+        int mode = filter_mode_number(p.a[0]);
         Rgba s = straight(u, v);
         V3 rgb = rgb_of(s);
         switch (mode) {
@@ -292,7 +292,9 @@ struct Cpu {
             case 4: {
                 Rgba sum = premultiplied(u, v);
                 double total = 1;
-                for (int k = 1; k <= static_cast<int>(p.b[3]); ++k) {
+                const int taps = static_cast<int>(
+                    std::clamp(std::floor(double(p.b[3])), 0.0, double(filter_taps_cap)));
+                for (int k = 1; k <= taps; ++k) {
                     double w = p.c[0] > 0.5 ? std::clamp(p.b[2] - k + 1.0, 0.0, 1.0)
                                             : std::exp(-double(k * k) / (2.0 * p.b[2] * p.b[2]));
                     Rgba ahead = premultiplied(u + k * p.b[0], v + k * p.b[1]);
@@ -361,7 +363,8 @@ struct Cpu {
             }
             case 8: {
                 double kind = p.b[0];
-                int n = static_cast<int>(p.b[2]);
+                int n = static_cast<int>(
+                    std::clamp(std::floor(double(p.b[2])), 0.0, double(filter_taps_cap)));
                 bool box = p.b[3] > 0.5;
                 double sigma = p.c[2];
                 double aspect = p.d[3];
@@ -468,12 +471,13 @@ struct Cpu {
                 };
                 int sx = static_cast<int>(p.b[0]);
                 int sy = static_cast<int>(p.b[1]);
-                int n = static_cast<int>(std::floor(p.b[3]));
+                const double radius = std::clamp(double(p.b[3]), 0.0, double(filter_erosion_cap));
+                int n = static_cast<int>(std::floor(radius));
                 double m = alpha(x, y);
                 for (int k = 1; k <= n; ++k) {
                     m = std::min({m, alpha(x + k * sx, y + k * sy), alpha(x - k * sx, y - k * sy)});
                 }
-                double f = p.b[3] - std::floor(p.b[3]);
+                double f = radius - std::floor(radius);
                 if (f > 0) {
                     double further = std::min(alpha(x + (n + 1) * sx, y + (n + 1) * sy),
                                               alpha(x - (n + 1) * sx, y - (n + 1) * sy));
@@ -482,7 +486,8 @@ struct Cpu {
                 return {1, 1, 1, m};
             }
             case 15: {
-                int n = static_cast<int>(p.b[2]);
+                int n = static_cast<int>(
+                    std::clamp(std::floor(double(p.b[2])), 1.0, double(filter_grid_cap)));
                 Rgba sum{};
                 for (int j = 0; j < n; ++j) {
                     for (int i = 0; i < n; ++i) {
@@ -903,6 +908,40 @@ std::vector<std::pair<std::string, FilterParams>> cases() {
     halo.b = {0.125f, 0, 0, 0};
     halo.c = {0.2f, 0.6f, 1.0f, 0.8f};
     rows.emplace_back("inner halo for an unlisted mode", halo);
+    halo.a[0] = 35;
+    rows.emplace_back("inner halo for mode 35", halo);
+    halo.a[0] = 22;
+    rows.emplace_back("inner halo for mode 22", halo);
+    FilterParams below = key;
+    below.a[0] = -3;
+    rows.emplace_back("chroma key for a mode below 0.5", below);
+    FilterParams near_three = params(3);
+    near_three.a[0] = 2.6f;
+    rows.emplace_back("2.6 runs the half-size step", near_three);
+    FilterParams endless_blur = params(4);
+    endless_blur.b = {1.0f / width, 0, 1.2f, 1e9f};
+    rows.emplace_back("blur taps from settings cut to the cap", endless_blur);
+    FilterParams endless_line = line;
+    endless_line.b[2] = 1e9f;
+    rows.emplace_back("directional taps cut to the cap", endless_line);
+    FilterParams endless_erosion = erode;
+    endless_erosion.b = {1, 0, 0, 1e9f};
+    rows.emplace_back("erosion radius cut to the cap", endless_erosion);
+    FilterParams backwards = erode;
+    backwards.b = {1, 0, 0, -0.5f};
+    rows.emplace_back("a negative erosion radius erodes nothing", backwards);
+    FilterParams half_step = erode;
+    half_step.b = {1, 0, 0, 0.5f};
+    rows.emplace_back("erosion radius 0.5 mixes half of the first step in", half_step);
+    FilterParams endless_grid = grid;
+    endless_grid.b[2] = 1e9f;
+    rows.emplace_back("grid samples cut to the cap", endless_grid);
+    FilterParams no_grid = grid;
+    no_grid.b[2] = 0;
+    rows.emplace_back("a grid of no samples takes one", no_grid);
+    FilterParams centre_zoom = zoom;
+    centre_zoom.c = {5.5f / width, 3.5f / height, 2, 0};
+    rows.emplace_back("zoom blur centred on a pixel leaves it", centre_zoom);
     return rows;
 }
 

@@ -439,6 +439,11 @@ TEST(TransitionEffectsProgram, KindsMidwayFollowTheirFormulas) {
     TransitionEffect diamond = effect(11, 0.5f);
     diamond.b[2] = 1;
     cases.push_back({"diamond iris", diamond});
+    TransitionEffect past_last = effect(27, 0.4f);
+    cases.push_back({"a kind past the last is the colour shift", past_last});
+    TransitionEffect fraction = effect(3, 0.4f);
+    fraction.a[0] = 3.7f;
+    cases.push_back({"the kind is the integer part", fraction});
     TransitionEffect hard = effect(9, 0.5f);
     hard.a[3] = 0;
     cases.push_back({"hard directional wipe", hard});

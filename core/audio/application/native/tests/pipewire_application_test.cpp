@@ -1,0 +1,296 @@
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+#include "audio/application/native/application_volume.h"
+#include "audio/application/native/pipewire_graph.h"
+#include "audio/application/native/pipewire_process_capture.h"
+#include "audio/application/native/pipewire_sessions.h"
+#include "audio/application_audio.h"
+#include "audio/audio_engine.h"
+#include "audio/proc_process_list.h"
+#include "pipewire_daemon.h"
+
+namespace tandra::audio {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Done>
+bool eventually(Done done, std::chrono::milliseconds limit = 5000ms) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    return true;
+}
+
+// A 16-bit stereo WAV of `seconds` at 48000 Hz holding one steady value on both channels, so
+// what a capture hears tells which application it came from.
+void write_steady_wav(const std::string& path, int16_t value, uint32_t seconds) {
+    const uint32_t frames = 48000 * seconds;
+    const uint32_t data = frames * 4;
+    std::ofstream out(path, std::ios::binary);
+    auto u32 = [&](uint32_t v) { out.write(reinterpret_cast<const char*>(&v), 4); };
+    auto u16 = [&](uint16_t v) { out.write(reinterpret_cast<const char*>(&v), 2); };
+    out.write("RIFF", 4);
+    u32(36 + data);
+    out.write("WAVEfmt ", 8);
+    u32(16);
+    u16(1);
+    u16(2);
+    u32(48000);
+    u32(48000 * 4);
+    u16(4);
+    u16(16);
+    out.write("data", 4);
+    u32(data);
+    std::vector<int16_t> samples(2 * 4800, value);
+    for (uint32_t written = 0; written < frames; written += 4800) {
+        out.write(reinterpret_cast<const char*>(samples.data()), samples.size() * 2);
+    }
+}
+
+// A playing test application: pw-cat under a name of its own, ended with the test.
+class Player {
+  public:
+    // A copy rather than a link makes the program's own path carry the name too.
+    Player(const std::string& folder, const std::string& name, int16_t value, bool copy = false)
+        : log_(folder + "/" + name + ".log") {
+        const std::string program = folder + "/" + name;
+        if (copy) {
+            std::filesystem::copy_file("/usr/bin/pw-cat", program);
+            std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+        } else {
+            std::filesystem::create_symlink("/usr/bin/pw-cat", program);
+        }
+        const std::string sound = folder + "/" + name + ".wav";
+        write_steady_wav(sound, value, 60);
+        const pid_t parent = getpid();
+        pid_ = fork();
+        if (pid_ == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGTERM);
+            if (getppid() != parent) {
+                _exit(127);
+            }
+            const int log = open(log_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            dup2(log, 1);
+            dup2(log, 2);
+            execl(program.c_str(), name.c_str(), "--playback", sound.c_str(), nullptr);
+            _exit(127);
+        }
+    }
+    ~Player() {
+        if (pid_ > 0) {
+            kill(pid_, SIGTERM);
+            int status = 0;
+            waitpid(pid_, &status, 0);
+        }
+    }
+    pid_t pid() const { return pid_; }
+    // What the player said, for a failure's message.
+    std::string said() const {
+        std::ifstream in(log_);
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+
+  private:
+    std::string log_;
+    pid_t pid_ = -1;
+};
+
+// The mean of what the ring holds after about a third of a second, the ring emptied first.
+std::optional<float> steady_level(RingReader& reader) {
+    reader.consume(reader.readable());
+    std::this_thread::sleep_for(300ms);
+    const uint64_t held = reader.readable();
+    if (held < 2000) {
+        return std::nullopt;
+    }
+    std::vector<float> sound(held);
+    reader.copy(0, sound);
+    reader.consume(held);
+    // The last 1000 frames: past any fade.
+    double sum = 0.0;
+    for (std::size_t i = held - 2000; i < held; ++i) {
+        sum += sound[i];
+    }
+    return static_cast<float>(sum / 2000.0);
+}
+
+class PipewireApplicationTest : public testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        auto started = PipewireDaemon::start();
+        if (started) {
+            daemon_ = std::move(*started);
+        } else {
+            problem_ = started.error();
+        }
+    }
+    static void TearDownTestSuite() { daemon_.reset(); }
+
+    void SetUp() override {
+        // A missing sound server is a failure here, never a skipped test.
+        ASSERT_NE(daemon_, nullptr) << problem_;
+        char folder[] = "/tmp/tandra-players-XXXXXX";
+        ASSERT_NE(mkdtemp(folder), nullptr);
+        folder_ = folder;
+        auto graph = PipewireGraph::connect();
+        ASSERT_TRUE(graph) << graph.error().message;
+        graph_ = std::move(*graph);
+    }
+    void TearDown() override {
+        graph_.reset();
+        if (!folder_.empty()) {
+            std::filesystem::remove_all(folder_);
+        }
+    }
+
+    // Waits until the player's stream plays into the graph.
+    bool playing(const Player& player) {
+        return eventually([&] {
+            graph_->sync();
+            for (const GraphNode& node : graph_->nodes()) {
+                if (node.media_class == "Stream/Output/Audio" && node.pid &&
+                    *node.pid == static_cast<uint32_t>(player.pid()) && node.running) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+
+    std::string graph_text() {
+        std::string text;
+        for (const GraphNode& node : graph_->nodes()) {
+            text += "\n" + std::to_string(node.id) + " " + node.media_class + " " + node.name +
+                    " pid " + (node.pid ? std::to_string(*node.pid) : "-") +
+                    (node.running ? " running" : "");
+        }
+        return text;
+    }
+
+    static inline std::unique_ptr<PipewireDaemon> daemon_;
+    static inline std::string problem_;
+    std::string folder_;
+    std::shared_ptr<PipewireGraph> graph_;
+};
+
+TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolumeSet) {
+    Player low(folder_, "tone-low", 4096);     // 0.125
+    Player high(folder_, "tone-high", 16384);  // 0.5
+    ASSERT_TRUE(playing(low)) << low.said() << graph_text();
+    ASSERT_TRUE(playing(high)) << high.said();
+
+    auto rings = std::make_shared<RingRegistry>();
+    {
+        std::lock_guard lock(rings->mutex);
+        set_wanted_inputs(*rings, {{"source", 1}});
+    }
+    PipewireCaptureStarter starter(graph_, rings);
+    auto started = starter.start({"source", 1});
+    ASSERT_TRUE(started) << started.error().message;
+    RingReader reader;
+    {
+        std::lock_guard lock(rings->mutex);
+        auto found = rings->attachments.find("source");
+        ASSERT_NE(found, rings->attachments.end());
+        reader = std::move(found->second.second.reader);
+    }
+    // The process list's key for the low tone: its start time above, its pid below.
+    started->capture->set_processes({(uint64_t{12345} << 22) | static_cast<uint64_t>(low.pid())});
+    std::optional<float> level;
+    ASSERT_TRUE(eventually([&] {
+        started->capture->has_stopped();
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.125f) < 1e-3f;
+    })) << "heard "
+        << (level ? *level : -1.0f);
+
+    // Its volume in the system's mixer: the capture hears it halved, and the reading says so.
+    PipewireSessions sessions(graph_);
+    auto reading = set_application_volume(sessions, "tone-low", 0.5f, std::nullopt);
+    ASSERT_TRUE(reading) << reading.error().message;
+    EXPECT_EQ(reading->executable, "tone-low");
+    EXPECT_EQ(reading->volume, 0.5f);
+    EXPECT_FALSE(reading->muted);
+    EXPECT_EQ(reading->sessions, 1u);
+    ASSERT_TRUE(eventually([&] {
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.0625f) < 1e-3f;
+    })) << "heard "
+        << (level ? *level : -1.0f);
+    auto other = read_application_volume(sessions, "tone-high");
+    ASSERT_TRUE(other) << other.error().message;
+    EXPECT_EQ(other->volume, 1.0f);
+
+    // Both applications: the two steady values add up.
+    started->capture->set_processes(
+        {static_cast<uint64_t>(low.pid()), static_cast<uint64_t>(high.pid())});
+    ASSERT_TRUE(eventually([&] {
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.5625f) < 1e-3f;
+    })) << "heard "
+        << (level ? *level : -1.0f);
+}
+
+TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenApplication) {
+    Player low(folder_, "tone-low", 4096, true);
+    Player high(folder_, "tone-high", 16384, true);
+    ASSERT_TRUE(playing(low)) << low.said();
+    ASSERT_TRUE(playing(high)) << high.said();
+
+    ApplicationCaptureSystem system;
+    system.processes = std::make_shared<ProcProcessList>();
+    system.make_starter = [graph = graph_](std::shared_ptr<RingRegistry> rings) {
+        return std::make_unique<PipewireCaptureStarter>(graph, std::move(rings));
+    };
+    auto audio = ApplicationAudio::start(
+        [](std::string name, std::function<void()> body) {
+            return start_named_thread(std::move(name), std::move(body));
+        },
+        system);
+    ASSERT_TRUE(audio) << audio.error().message;
+    ApplicationInputOrder order;
+    order.id = "high-sound";
+    order.name = "High";
+    order.kind = input_kind::Application{{"tone-high", std::nullopt, "Tone High"}};
+    order.generation = 1;
+    (*audio)->set_application_inputs({order});
+
+    RingRegistry& rings = *(*audio)->rings();
+    RingReader reader;
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(rings.mutex);
+        auto found = rings.attachments.find("high-sound");
+        if (found == rings.attachments.end() || !found->second.second.reader.valid()) {
+            return false;
+        }
+        reader = std::move(found->second.second.reader);
+        return true;
+    }));
+    std::optional<float> level;
+    ASSERT_TRUE(eventually([&] {
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.5f) < 1e-3f;
+    })) << "heard "
+        << (level ? *level : -1.0f);
+}
+
+}  // namespace
+}  // namespace tandra::audio

@@ -1,0 +1,146 @@
+#include "audio/application_audio.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "audio/application/hearing/hearing_registry.h"
+#include "audio/audio_engine.h"
+
+namespace tandra::audio {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ListedProcesses final : public ProcessList {
+  public:
+    std::mutex mutex;
+    std::vector<ProcessEntry> entries;
+    std::expected<std::vector<ProcessEntry>, Error> list_processes(bool) override {
+        std::lock_guard lock(mutex);
+        return entries;
+    }
+};
+
+// The keys a capture was given, written on the capture thread and read by the test.
+struct GivenKeys {
+    std::mutex mutex;
+    std::vector<uint64_t> keys;
+    std::vector<uint64_t> copy() {
+        std::lock_guard lock(mutex);
+        return keys;
+    }
+};
+
+class CountingCapture final : public ProcessCapture {
+  public:
+    explicit CountingCapture(std::shared_ptr<GivenKeys> given) : given_(std::move(given)) {}
+    void set_processes(const std::vector<uint64_t>& keys) override {
+        std::lock_guard lock(given_->mutex);
+        given_->keys = keys;
+    }
+    bool has_stopped() override { return false; }
+
+  private:
+    std::shared_ptr<GivenKeys> given_;
+};
+
+// Starts a capture that hands an empty ring to the registry and remembers its processes.
+class RingStarter final : public ProcessCaptureStarter {
+  public:
+    RingStarter(std::shared_ptr<RingRegistry> rings, std::shared_ptr<GivenKeys> given)
+        : rings_(std::move(rings)), given_(std::move(given)) {}
+    std::expected<StartedCapture, Error> start(const CaptureStartArgument& argument) override {
+        RingAttachment attachment;
+        attachment.reader = make_sample_ring(960).reader;
+        std::lock_guard lock(rings_->mutex);
+        attach_input_ring(*rings_, argument.input_id, argument.generation, std::move(attachment));
+        return StartedCapture{std::make_unique<CountingCapture>(given_), {}};
+    }
+
+  private:
+    std::shared_ptr<RingRegistry> rings_;
+    std::shared_ptr<GivenKeys> given_;
+};
+
+template <typename Done>
+bool eventually(Done done) {
+    const auto deadline = std::chrono::steady_clock::now() + 5s;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    return true;
+}
+
+std::optional<std::pair<SourceStatus, std::string>> status_of(RingRegistry& rings,
+                                                              const std::string& id) {
+    std::lock_guard lock(rings.mutex);
+    auto found = rings.attachments.find(id);
+    if (found == rings.attachments.end()) {
+        return std::nullopt;
+    }
+    return std::make_pair(found->second.second.status, found->second.second.text);
+}
+
+TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCaptured) {
+    auto processes = std::make_shared<ListedProcesses>();
+    auto given = std::make_shared<GivenKeys>();
+    ApplicationCaptureSystem system;
+    system.processes = processes;
+    system.make_starter = [given](std::shared_ptr<RingRegistry> rings) {
+        return std::make_unique<RingStarter>(std::move(rings), given);
+    };
+    auto audio = ApplicationAudio::start(
+        [](std::string name, std::function<void()> body) {
+            return start_named_thread(std::move(name), std::move(body));
+        },
+        system);
+    ASSERT_TRUE(audio) << audio.error().message;
+    RingRegistry& rings = *(*audio)->rings();
+
+    testing::internal::CaptureStderr();
+    ApplicationInputOrder order;
+    order.id = "game-sound";
+    order.name = "Game";
+    order.kind = input_kind::Application{{"game", std::nullopt, "Game"}};
+    order.generation = 3;
+    (*audio)->set_application_inputs({order});
+    ASSERT_TRUE(eventually([&] { return status_of(rings, "game-sound").has_value(); }));
+    EXPECT_EQ(*status_of(rings, "game-sound"),
+              std::make_pair(SourceStatus::Waiting, std::string("waiting for Game")));
+
+    std::this_thread::sleep_for(2200ms);  // two more passes that still find nothing
+    ProcessEntry game;
+    game.path = "/opt/game/game";
+    game.name = "game";
+    game.pid = 4242;
+    game.key = (uint64_t{77} << 22) | 4242;
+    {
+        std::lock_guard lock(processes->mutex);
+        processes->entries = {game};
+    }
+    // Within about a second the next pass finds it: its ring is attached and it hears that key.
+    ASSERT_TRUE(eventually([&] {
+        auto status = status_of(rings, "game-sound");
+        return status && status->first == SourceStatus::Ok;
+    }));
+    EXPECT_TRUE(eventually([&] { return given->copy() == std::vector<uint64_t>{game.key}; }));
+    // The waiting line is printed when the source starts waiting, not on every pass.
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string line =
+        "audio: Game is waiting for Game to run; its sound comes in when it starts\n";
+    const size_t first = printed.find(line);
+    EXPECT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(line, first + 1), std::string::npos) << printed;
+    EXPECT_EQ(hearing_of("game-sound"), "game");
+    // Dropped from the list, it is heard as nothing.
+    (*audio)->set_application_inputs({});
+    EXPECT_TRUE(eventually([&] { return !hearing_of("game-sound"); }));
+}
+
+}  // namespace
+}  // namespace tandra::audio

@@ -1,0 +1,55 @@
+#pragma once
+// The walks over one model snapshot that tell whether something in the collection moves by
+// itself: a moving source, a layer's border, show or hide, or move, a filter's fade or its own
+// effect, a switcher about to switch. Pure: the same snapshot and time give the same answer.
+// Every walk stops at its first match.
+
+#include <cstdint>
+#include <set>
+
+#include "base/uuid.h"
+#include "model/state/model_state.h"
+
+namespace tandra::clock {
+
+// One of the on-air ids names an input overlay; ids of removed sources are passed over.
+bool on_air_has_input_overlay(const std::set<Uuid>& on_air, const IdMap<Source>& sources);
+
+// An aurora background whose drift is above zero.
+bool aurora_is_drifting(const Source& source);
+
+// A source whose pictures can change by themselves: a live kind, a slideshow, a clip wall or a
+// drifting aurora.
+bool source_moves_by_itself(const Source& source);
+bool collection_has_moving_source(const IdMap<Source>& sources);
+
+// A source of a live kind that a layer of a scene shows.
+bool live_source_in_use(const ModelState& state);
+
+// The first moving source (in id order) that is on air at `now_ms`.
+bool moving_source_on_air(const ModelState& state, int64_t now_ms);
+
+// A visible layer whose border pulses or moves, or a tube border that flickers when idle.
+bool items_have_animated_border(const IdMap<Scene>& scenes);
+// A layer's show or hide not ended at `now_ms` (hidden layers count: a hide still plays).
+bool items_have_running_reveal(const IdMap<Scene>& scenes, int64_t now_ms);
+// A layer's move not ended at `now_ms`.
+bool items_have_running_motion(const IdMap<Scene>& scenes, int64_t now_ms);
+
+// A fade of a setting of a source's or a scene's filter not ended at `now_ms`.
+bool filters_have_running_animation(const ModelState& state, int64_t now_ms);
+// An enabled filter whose own settings make it move: a scroll with a speed, a moving effect, a
+// neon sign that flickers when idle.
+bool filters_have_motion_effect(const ModelState& state);
+
+// A switcher whose shown member `margin_ms` before `now_ms` is not the one `margin_ms` after.
+bool switcher_changes_near(const ModelState& state, int64_t now_ms, int64_t margin_ms);
+
+// A text typing itself in whose typing has not ended at `now_ms`.
+bool timed_entries_running(const ModelState& state, int64_t now_ms);
+
+// The fingerprint of what the timer and text sources show: their ids, types, settings and
+// typing. The renderer records it after drawing them; a different one means new content.
+uint64_t timers_and_texts_fingerprint(const ModelState& state);
+
+}  // namespace tandra::clock

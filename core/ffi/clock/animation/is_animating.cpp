@@ -1,0 +1,51 @@
+#include "ffi/clock/animation/is_animating.h"
+
+#include "ffi/clock/animation/collection_activity.h"
+#include "model/state/model_queries.h"
+
+namespace tandra::clock {
+
+namespace {
+
+constexpr int64_t switcher_margin_ms = 70;
+
+bool has_input_overlay(const IdMap<Source>& sources) {
+    for (const auto& [id, source] : sources) {
+        if (source->type_id == "tandra.input_overlay") {
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals) {
+    if (signals.transition_running.load(std::memory_order_relaxed) ||
+        signals.transition_media_playing.load(std::memory_order_relaxed) ||
+        signals.sound_moves_picture.load(std::memory_order_relaxed)) {
+        return true;
+    }
+    if (has_input_overlay(state.sources) && signals.fresh_input.load(std::memory_order_relaxed) &&
+        on_air_has_input_overlay(on_air_sources(state, now_ms), state.sources)) {
+        return true;
+    }
+    if (timers_and_texts_fingerprint(state) !=
+        signals.drawn_texts_fingerprint.load(std::memory_order_relaxed)) {
+        return true;
+    }
+    if (switcher_changes_near(state, now_ms, switcher_margin_ms) ||
+        signals.visualizer_hears_sound.load(std::memory_order_relaxed) ||
+        timed_entries_running(state, now_ms)) {
+        return true;
+    }
+    if (collection_has_moving_source(state.sources) && moving_source_on_air(state, now_ms)) {
+        return true;
+    }
+    return filters_have_running_animation(state, now_ms) ||
+           items_have_running_motion(state.scenes, now_ms) ||
+           items_have_running_reveal(state.scenes, now_ms) || filters_have_motion_effect(state) ||
+           items_have_animated_border(state.scenes);
+}
+
+}  // namespace tandra::clock

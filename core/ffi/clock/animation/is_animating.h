@@ -1,0 +1,19 @@
+#pragma once
+// Whether a snapshot's picture changes by itself at a moment, so that a preview may skip a
+// drawing and the outputs repeat their last frame when it does not. Reads the snapshot and the
+// signals other threads raise; takes no lock and changes nothing.
+
+#include <cstdint>
+
+#include "ffi/clock/animation_signals.h"
+#include "model/state/model_state.h"
+
+namespace tandra::clock {
+
+// The first test that answers yes ends it: the signals, an input overlay on air with fresh
+// input, new timer or text content, a switcher about to switch, a visualizer hearing sound, a
+// typing text, a moving source on air, a filter's fade or own motion, a layer's move, show or
+// hide, an animated border.
+bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals);
+
+}  // namespace tandra::clock

@@ -1,0 +1,203 @@
+#include "ffi/clock/gpu/program_phases.h"
+
+#include <cstring>
+#include <set>
+#include <utility>
+
+#include "json/record_io.h"
+#include "model/records/property_value.h"
+#include "model/state/model_queries.h"
+#include "render/images_phase/frame_pictures.h"
+
+namespace tandra::clock {
+
+namespace {
+
+// A layer that is shown, or still plays its hide.
+bool layer_shows(const Item& item, int64_t now_ms) {
+    if (item.visible) {
+        return true;
+    }
+    if (!item.reveal || item.reveal->showing) {
+        return false;
+    }
+    int64_t end = 0;
+    if (__builtin_add_overflow(item.reveal->started_ms,
+                               int64_t{item.reveal->transition.delay_ms} +
+                                   int64_t{item.reveal->transition.duration_ms},
+                               &end)) {
+        return true;  // an end past the 64-bit range is after every time
+    }
+    return now_ms < end;
+}
+
+void collect_shown(const ModelState& state, const Uuid& canvas, const Uuid& scene_id,
+                   int64_t now_ms, std::set<Uuid>& scenes_seen, std::vector<Uuid>& out) {
+    if (!scenes_seen.insert(scene_id).second) {
+        return;
+    }
+    const Shared<Scene>* scene = state.scenes.find(scene_id);
+    if (!scene || (*scene)->layouts.empty()) {
+        return;
+    }
+    const auto on_canvas = (*scene)->layouts.find(canvas);
+    const SceneLayout& layout =
+        on_canvas != (*scene)->layouts.end() ? on_canvas->second : (*scene)->layouts.begin()->second;
+    for (const Item& item : layout.items) {
+        if (!layer_shows(item, now_ms)) {
+            continue;
+        }
+        if (const auto* source = std::get_if<item_contents::Source>(&item.content)) {
+            out.push_back(source->source);
+        } else if (const auto* nested = std::get_if<item_contents::Scene>(&item.content)) {
+            collect_shown(state, canvas, nested->scene, now_ms, scenes_seen, out);
+        }
+    }
+}
+
+// The input's identity changes with the picture the layer shows.
+render::InputIdentity picture_identity(const Uuid& source, const render::GpuPicture& picture) {
+    render::InputIdentity identity;
+    identity.verdict = 1;
+    const auto address = reinterpret_cast<uintptr_t>(picture.get());
+    std::memcpy(identity.value.bytes.data(), &address, sizeof(address));
+    std::memcpy(identity.value.bytes.data() + 8, source.bytes.data(), 8);
+    return identity;
+}
+
+}  // namespace
+
+std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
+                                      const Uuid& scene, int64_t now_ms) {
+    std::set<Uuid> scenes_seen;
+    std::vector<Uuid> out;
+    collect_shown(state, canvas, scene, now_ms, scenes_seen, out);
+    return out;
+}
+
+std::optional<std::string> image_file_of(const Source& source) {
+    if (source.type_id != "tandra.image") {
+        return std::nullopt;
+    }
+    const PropertyPath* file = property_if<ValueKind::path>(source.props, "file");
+    if (!file || file->text.empty()) {
+        return std::nullopt;
+    }
+    return file->text;
+}
+
+render::SourceFilterTable source_filter_table(
+    const ModelState& state, int64_t time_ms,
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of) {
+    render::SourceFilterTable table;
+    if (!pass_of) {
+        return table;
+    }
+    for (const auto& [id, source] : state.sources) {
+        render::SourceFilters filters;
+        std::string json = "[";
+        for (const Filter& filter : source->filters) {
+            if (!filter.enabled) {
+                continue;
+            }
+            std::optional<render::FilterParams> pass = pass_of(filter, time_ms);
+            if (!pass) {
+                continue;
+            }
+            filters.run.passes.push_back(*pass);
+            render::FilterMotion motion;
+            for (const auto& [key, fade] : filter.fades) {
+                motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
+            }
+            filters.run.motions.push_back(std::move(motion));
+            filters.run.keyed.push_back({filter.type_id, std::nullopt});
+            const Result<std::string> text = json::to_compact(filter);
+            json += (json.size() > 1 ? "," : "") + (text ? *text : std::string("null"));
+        }
+        if (filters.run.passes.empty()) {
+            continue;
+        }
+        filters.run.filters_json = json + "]";
+        filters.input.value = id;
+        table.emplace(id, std::move(filters));
+    }
+    return table;
+}
+
+ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts)
+    : renderer_(renderer),
+      parts_(std::move(parts)),
+      filtered_(renderer.device,
+                render::FilterPassKit{renderer.pipelines.filters.get(),
+                                      renderer.pipelines.tex.get(),
+                                      renderer.pipelines.filter_params.get(),
+                                      renderer.pipelines.linear.get(),
+                                      renderer.pipelines.placeholder_group.get()},
+                {}) {}
+
+void ProgramPhases::prepare_pictures(const ModelState& snapshot,
+                                     const render::PicturesFrame& frame) {
+    frame_time_ms_ = frame.frame_time_ms;
+    if (!renderer_.pictures) {
+        return;
+    }
+    render::PictureViews views;
+    views.scene_view = [](const ModelState& state, const Uuid& canvas, const Uuid& scene,
+                          int64_t now_ms) {
+        return scene_sources_shown(state, canvas, scene, now_ms);
+    };
+    views.scene_shown_now = [now = frame.wall_ms](const ModelState& state, const Uuid& scene) {
+        render::SourceSet shown;
+        const Canvas* canvas = main_canvas(state);
+        if (canvas) {
+            for (const Uuid& id : scene_sources_shown(state, canvas->id, scene, now)) {
+                shown.insert(id);
+            }
+        }
+        return shown;
+    };
+    render::PictureSources sources;
+    sources.pick_image_file = image_file_of;
+    render::prepare_still_pictures(
+        *renderer_.pictures,
+        {renderer_.device, *renderer_.health, limits_,
+         {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}},
+        snapshot, frame, views, std::move(sources));
+}
+
+void ProgramPhases::filters(const ModelState& snapshot) {
+    render::SourceFilterTable table =
+        source_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    // A layer's picture is filtered again when the still it shows is replaced.
+    if (renderer_.pictures) {
+        const auto& stills = renderer_.pictures->phase().stores.stills;
+        for (auto& [id, filters] : table) {
+            const Shared<Source>* source = snapshot.sources.find(id);
+            const std::optional<std::string> file = source ? image_file_of(**source) : std::nullopt;
+            const auto still = file ? stills.find(*file) : stills.end();
+            if (still != stills.end() && still->second) {
+                filters.input = picture_identity(id, still->second->texture);
+            }
+        }
+    }
+    filtered_.set_source_filters(std::move(table));
+}
+
+std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelState& snapshot,
+                                                                  const Uuid& canvas,
+                                                                  const Uuid& scene,
+                                                                  int64_t time_ms) {
+    filtered_.begin_draw(canvas, time_ms);
+    if (!parts_.lay_out) {
+        return render::CanvasLayout{};
+    }
+    return parts_.lay_out(renderer_, snapshot, canvas, scene, time_ms);
+}
+
+PhasesMaker program_phases(ProgramPhaseParts parts) {
+    return [parts = std::move(parts)](render::GpuRenderer& renderer) {
+        return std::make_unique<ProgramPhases>(renderer, parts);
+    };
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,70 @@
+#pragma once
+// The phases the program clock's frames run on the GPU renderer: the images phase over the
+// renderer's still pictures with the sources each scene shows, the table of the sources' filters
+// for the frame, and the filtered pictures as what the scene drawing asks for. The canvas layout
+// is handed in until the renderer lays scenes out itself.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "model/state/model_state.h"
+#include "render/filter_chain/filtered_pictures.h"
+#include "render/frame_pass/frame_phases.h"
+
+namespace tandra::clock {
+
+struct ProgramPhaseParts {
+    // Lays out the canvas showing the scene; it may read the renderer's still pictures. None:
+    // the frame pass's empty layout.
+    std::function<std::optional<render::CanvasLayout>(render::GpuRenderer&, const ModelState&,
+                                                      const Uuid& canvas, const Uuid& scene,
+                                                      int64_t time_ms)>
+        lay_out;
+    // The parameter pass of one enabled filter at the frame's time; none: the filter draws no
+    // pass (its settings have no reader here).
+    std::function<std::optional<render::FilterParams>(const Filter&, int64_t time_ms)>
+        filter_pass;
+};
+
+// The sources a scene shows on a canvas at `now_ms`: its visible layers (and those still
+// hiding), through nested scenes, each scene once; the canvas's layout, else the scene's first.
+std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
+                                      const Uuid& scene, int64_t now_ms);
+
+// A still picture source's file: the "file" setting of a "tandra.image" source.
+std::optional<std::string> image_file_of(const Source& source);
+
+// The filters of every source with an enabled filter that draws a pass.
+render::SourceFilterTable source_filter_table(
+    const ModelState& state, int64_t time_ms,
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
+
+class ProgramPhases final : public render::FramePhases {
+  public:
+    ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts);
+
+    void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
+    void filters(const ModelState& snapshot) override;
+    std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
+                                                       const Uuid& canvas, const Uuid& scene,
+                                                       int64_t time_ms) override;
+    render::SceneServices* scene_services() override { return &filtered_; }
+
+    // Filters that could not run on the last frames (their layers were drawn unfiltered).
+    std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
+
+  private:
+    render::GpuRenderer& renderer_;
+    render::TextureLimits limits_;
+    ProgramPhaseParts parts_;
+    render::FilteredPictures filtered_;
+    int64_t frame_time_ms_ = 0;
+};
+
+// Phases for `make_gpu_program_renderer`.
+PhasesMaker program_phases(ProgramPhaseParts parts);
+
+}  // namespace tandra::clock

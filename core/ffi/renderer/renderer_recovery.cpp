@@ -1,0 +1,69 @@
+#include "ffi/renderer/renderer_recovery.h"
+
+#include <chrono>
+#include <string>
+#include <utility>
+
+#include "ffi/clock/output_activity.h"
+#include "ffi/entry/graphics_hooks.h"
+#include "ffi/entry/render_supervisor.h"
+
+namespace tandra {
+
+namespace {
+
+constexpr Milliseconds past_budget_pause{250};
+
+// The stream and the recording are started and stopped by the live control, which is not
+// connected to this clock yet; the log says so rather than claiming they were stopped.
+std::string not_connected() { return "not connected to the program clock"; }
+
+SupervisorServices services_of(clock::ClockShared& shared, const clock::RendererMaker& make) {
+    SupervisorServices services;
+    services.on_air_description = [&shared] { return clock::describe_outputs(shared); };
+    services.graphics_hooks = loaded_graphics_hooks;
+    services.rebuild = [&shared, &make]() -> Result<void> {
+        // A device belongs to this thread and goes before another is made on the card.
+        shared.renderer_slot.lenient()->reset();
+        Result<std::unique_ptr<clock::ProgramRenderer>> made = make();
+        if (!made) {
+            return fail(made.error().message);
+        }
+        *shared.adapter.lenient() = (*made)->drawing_adapter();
+        *shared.gpu_status.lenient() = (*made)->status_text();
+        *shared.renderer_slot.lenient() = std::move(*made);
+        clock::clear_transition_signals(*shared.animation);
+        return {};
+    };
+    services.stop_stream = not_connected;
+    services.stop_recording = not_connected;
+    services.notify_remote_control = [&shared] {
+        const std::function<void()> wake = *shared.remote_wake.lenient();
+        if (wake) {
+            wake();
+        }
+    };
+    services.log = [&shared](std::string_view line) { clock::log_line(shared, line); };
+    return services;
+}
+
+}  // namespace
+
+clock::RendererRecovery renderer_recovery(clock::RendererMaker make) {
+    return [make = std::move(make)](clock::ClockShared& shared, std::string_view reason) {
+        SupervisorClock& time = *shared.supervisor_clock;
+        const SupervisorServices services = services_of(shared, make);
+        if (recent_rebuilds(shared.supervisor, time.now()) >= rebuilds_per_window) {
+            if (clock::outputs_on(shared)) {
+                end_stream_and_recording(
+                    shared.supervisor, time, services,
+                    std::string(reason) + "; the graphics card couldn't be brought back");
+            }
+            time.sleep_for(past_budget_pause);
+            return false;
+        }
+        return recover_renderer(shared.supervisor, time, services, reason);
+    };
+}
+
+}  // namespace tandra

@@ -1,0 +1,14 @@
+#pragma once
+// How the C interface's program clock makes its renderer again: the render supervisor's rebuild
+// within its budget of three in ten minutes, with the old device let go before the new one is
+// made; past the budget the outputs are ended and the clock waits a moment before going on.
+
+#include <string_view>
+
+#include "ffi/clock/clock_thread.h"
+
+namespace tandra {
+
+clock::RendererRecovery renderer_recovery(clock::RendererMaker make);
+
+}  // namespace tandra

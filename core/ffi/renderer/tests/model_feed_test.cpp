@@ -1,0 +1,71 @@
+// The clock over the real model link and a fake renderer: a still scene is drawn once and then
+// repeated, a scene that moves by itself is drawn on every tick.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ffi/clock/animation/collection_activity.h"
+#include "ffi/clock/clock_tick.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/tests/clock_fakes.h"
+#include "model/state/tests/model_fixtures.h"
+
+namespace tandra::clock {
+namespace {
+
+using namespace tandra::testing;
+using namespace tandra::clock::testing;
+
+ClockPacing fresh_pacing(const FakeTickClock& clock) {
+    ClockPacing pacing;
+    pacing.start = clock.now();
+    return pacing;
+}
+
+// The draws of `ticks` clock ticks of the collection, after the renderer recorded what it drew.
+int draws_over_ticks(const ModelState& model, int ticks) {
+    auto state = std::make_shared<const ModelState>(model);
+    AnimationSignals signals;
+    signals.drawn_texts_fingerprint = timers_and_texts_fingerprint(*state);
+    ClockRig rig;
+    feed_and_want_main(rig.shared,
+                       std::make_shared<ModelClockFeed>(1, [state] { return state; }, signals),
+                       64, 36);
+    ClockPacing pacing = fresh_pacing(rig.clock);
+    for (int i = 0; i < ticks; ++i) {
+        run_clock_tick(rig.shared, pacing, rig.clock);
+    }
+    return rig.renderer->draws;
+}
+
+struct Collection {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    Uuid scene = state.program.begin()->second;
+};
+
+TEST(ModelFeed, AStillSceneIsDrawnOnceAndThenRepeated) {
+    Collection c;
+    add_layer(c.state, c.scene, item_contents::Source{add_source(c.state, "Picture", "tandra.image")});
+    EXPECT_EQ(draws_over_ticks(c.state, 5), 1);
+}
+
+TEST(ModelFeed, AMovingSceneIsDrawnOnEveryTick) {
+    Collection camera;
+    add_layer(camera.state, camera.scene,
+              item_contents::Source{add_source(camera.state, "Camera", "tandra.camera")});
+    EXPECT_EQ(draws_over_ticks(camera.state, 5), 5);
+
+    Collection moving;
+    const Uuid layer = add_layer(moving.state, moving.scene,
+                                 item_contents::Source{add_source(moving.state, "Colour")});
+    change_layer(moving.state, moving.scene, layer, [](Item& item) {
+        item.motion = Motion{};
+        item.motion->started_ms = 1'700'000'000'000;  // the fake clock's wall time
+        item.motion->duration_ms = 60'000;
+    });
+    EXPECT_EQ(draws_over_ticks(moving.state, 5), 5);
+}
+
+}  // namespace
+}  // namespace tandra::clock

@@ -1,0 +1,180 @@
+#include "render/effect_pipelines/transition_shaders.h"
+
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "model/effects/pack_transition.h"
+
+namespace tandra::render {
+namespace {
+
+constexpr std::array<std::string_view, 9> declared_by_studio = {
+    "@group",      "@binding",    "@vertex",       "@fragment",   "@compute",
+    "var<storage", "var<uniform", "var<workgroup", "textureStore"};
+
+bool word_char(char c) {
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// The text with its comments blanked, so a word in a comment is not taken for code.
+std::string code_only(std::string_view text) {
+    std::string out(text);
+    for (size_t i = 0; i + 1 < out.size(); ++i) {
+        if (out[i] == '/' && out[i + 1] == '/') {
+            while (i < out.size() && out[i] != '\n') {
+                out[i++] = ' ';
+            }
+        } else if (out[i] == '/' && out[i + 1] == '*') {
+            size_t end = out.find("*/", i + 2);
+            end = end == std::string::npos ? out.size() : end + 2;
+            for (; i < end; ++i) {
+                if (out[i] != '\n') {
+                    out[i] = ' ';
+                }
+            }
+            --i;
+        }
+    }
+    return out;
+}
+
+bool has_word(const std::string& code, std::string_view word) {
+    for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
+        const bool starts = at == 0 || !word_char(code[at - 1]);
+        const size_t after = at + word.size();
+        if (starts && (after >= code.size() || !word_char(code[after]))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The last component of the path when it is a file name, else the whole path.
+std::string message_name(const std::string& path) {
+    const std::filesystem::path p(path);
+    const std::string name = p.filename().string();
+    if (name.empty() || name == "." || name == "..") {
+        return path;
+    }
+    return name;
+}
+
+Result<TransitionShader> compiled(EffectPipelines& pipelines, const EffectPipelineCompiler& compile,
+                                  std::shared_ptr<const WrappedShader> shader,
+                                  std::string_view name) {
+    SharedPipeline pipeline = pipelines.get(shader->text, compile);
+    if (!pipeline) {
+        return fail(fmt::format("{}: the GPU refused this shader", name));
+    }
+    return TransitionShader{std::move(pipeline), std::move(shader)};
+}
+
+// The function `name` of the text, from "fn name(" to the "}" that closes it at the line start.
+std::optional<std::pair<size_t, size_t>> function_span(const std::string& text,
+                                                       std::string_view name) {
+    const size_t start = text.find(fmt::format("fn {}(", name));
+    if (start == std::string::npos) {
+        return std::nullopt;
+    }
+    const size_t close = text.find("\n}\n", start);
+    if (close == std::string::npos) {
+        return std::nullopt;
+    }
+    return std::pair(start, close + 3);
+}
+
+// The OpenGL ES back end (Dawn's, on llvmpipe among others) gives the second of two different
+// textures handed to one helper function the first one's texels: a transition would then mix the
+// outgoing picture with itself. The wrapped text's picture helpers are therefore given a copy for
+// the incoming picture, so each helper only ever samples one texture. A text whose helpers are
+// not found is left as it is.
+std::string with_one_texture_per_helper(std::string text) {
+    const auto straight = function_span(text, "tandra_straight");
+    const auto picture = function_span(text, "tandra_picture");
+    const std::string_view incoming_call = "tandra_picture(tandra_tex_b,";
+    const size_t call = text.find(incoming_call);
+    if (!straight || !picture || call == std::string::npos || straight->second > picture->first ||
+        picture->second > call) {
+        return text;
+    }
+    std::string straight_b = text.substr(straight->first, straight->second - straight->first);
+    straight_b.replace(0, std::string_view("fn tandra_straight(").size(), "fn tandra_straight_b(");
+    std::string picture_b = text.substr(picture->first, picture->second - picture->first);
+    picture_b.replace(0, std::string_view("fn tandra_picture(").size(), "fn tandra_picture_b(");
+    if (const size_t inner = picture_b.find("tandra_straight("); inner != std::string::npos) {
+        picture_b.replace(inner, std::string_view("tandra_straight(").size(), "tandra_straight_b(");
+    }
+    text.replace(call, incoming_call.size(), "tandra_picture_b(tandra_tex_b,");
+    text.insert(picture->second, "\n" + picture_b);
+    text.insert(straight->second, "\n" + straight_b);
+    return text;
+}
+
+}  // namespace
+
+Result<std::shared_ptr<const WrappedShader>> check_and_wrap_shader(ShaderKind kind,
+                                                                   std::string_view text,
+                                                                   bool allow_loops) {
+    const std::string code = code_only(text);
+    for (std::string_view declared : declared_by_studio) {
+        if (code.find(declared) != std::string::npos) {
+            return fail(
+                "Studio gives a shader its pictures and settings; it can't declare its own");
+        }
+    }
+    if (!allow_loops && (has_word(code, "loop") || has_word(code, "while"))) {
+        return fail("a shader can't loop without a fixed count (use a for loop)");
+    }
+    ShaderHeader header = TRY(parse_shader_params(text));
+    auto wrapped = std::make_shared<WrappedShader>();
+    wrapped->text = build_shader_source(kind, header.params, text);
+    if (kind == ShaderKind::transition) {
+        wrapped->text = with_one_texture_per_helper(std::move(wrapped->text));
+    }
+    wrapped->params = std::move(header.params);
+    return std::shared_ptr<const WrappedShader>(std::move(wrapped));
+}
+
+Result<TransitionShader> pack_transition(EffectPipelines& pipelines,
+                                         const EffectPipelineCompiler& compile,
+                                         std::string_view id) {
+    const std::optional<PackTransition> entry = pack_transition_by_id(id);
+    if (!entry) {
+        return fail(fmt::format("this Studio has no pack transition \"{}\"", id));
+    }
+    auto shader = check_and_wrap_shader(ShaderKind::transition, entry->source, true);
+    if (!shader) {
+        return fail(fmt::format("{}: {}", entry->name, shader.error().message));
+    }
+    return compiled(pipelines, compile, std::move(*shader), entry->name);
+}
+
+Result<std::string> read_shader_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        return fail(fmt::format("can't read the shader file {}: {}", path, std::strerror(errno)));
+    }
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+Result<TransitionShader> file_transition(EffectPipelines& pipelines,
+                                         const EffectPipelineCompiler& compile,
+                                         const std::string& path, const ShaderFileReader& read) {
+    const std::string name = message_name(path);
+    const std::string text = TRY(read ? read(path) : read_shader_file(path));
+    auto shader = check_and_wrap_shader(ShaderKind::transition, text, false);
+    if (!shader) {
+        return fail(fmt::format("{}: {}", name, shader.error().message));
+    }
+    return compiled(pipelines, compile, std::move(*shader), name);
+}
+
+}  // namespace tandra::render

@@ -1,0 +1,72 @@
+#include "render/source_probes/camera_sharing.h"
+
+#include <cstdio>
+
+#include <fmt/format.h>
+
+namespace tandra::render {
+
+std::optional<Uuid> follow_id_links(const SourceLinks& links, const Uuid& start) {
+    auto next = links.find(start);
+    if (next == links.end()) {
+        return std::nullopt;
+    }
+    Uuid current = next->second;
+    for (size_t steps = 1;; ++steps) {
+        if (current == start) {
+            return std::nullopt;
+        }
+        next = links.find(current);
+        if (next == links.end()) {
+            return current;
+        }
+        if (steps >= links.size()) {
+            return std::nullopt;
+        }
+        current = next->second;
+    }
+}
+
+std::optional<Uuid> shared_camera_owner(const DeviceOwners& owners, const SourceLinks& links,
+                                        const Uuid& source, std::string_view type_id,
+                                        const std::optional<std::string>& device_key) {
+    if (type_id != "tandra.camera") {
+        return std::nullopt;
+    }
+    std::optional<Uuid> candidate;
+    if (device_key) {
+        if (const auto owner = owners.find(*device_key);
+            owner != owners.end() && owner->second != source) {
+            candidate = owner->second;
+        }
+    }
+    if (!candidate) {
+        candidate = follow_id_links(links, source);
+        if (!candidate) {
+            return std::nullopt;
+        }
+    }
+    if (const std::optional<Uuid> end = follow_id_links(links, *candidate)) {
+        candidate = end;
+    }
+    if (*candidate == source) {
+        return std::nullopt;
+    }
+    return candidate;
+}
+
+void set_spout_status(std::optional<std::string>& last, std::string_view name,
+                      std::string status, const std::function<void(std::string_view)>& print) {
+    if (last && *last == status) {
+        return;
+    }
+    const std::string line = fmt::format("\t[spout] \"{}\": {}\n", name, status);
+    if (print) {
+        print(line);
+    } else {
+        std::fwrite(line.data(), 1, line.size(), stderr);
+    }
+    last = std::move(status);
+}
+
+}  // namespace tandra::render
