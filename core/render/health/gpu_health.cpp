@@ -127,46 +127,51 @@ void GpuHealth::note_out_of_memory(std::string_view name, uint32_t width, uint32
             "the graphics card is out of memory: {} ({:.1f} MB) didn't fit", name, megabytes));
         return;
     }
-    report_gpu_message(fmt::format("the graphics card is out of memory: {} ({} x {}, {:.1f} MB) "
-                                   "didn't fit",
-                                   name, width, height, megabytes));
+    report_gpu_message(
+        fmt::format("the graphics card is out of memory: {} ({} x {}, {:.1f} MB) "
+                    "didn't fit",
+                    name, width, height, megabytes));
 }
 
 void GpuHealth::note_refused(std::string_view name, uint32_t width, uint32_t height,
                              std::string_view error_text) {
     ++errors_;
-    report_gpu_message(fmt::format("the graphics card refused {} ({} x {}): {}", name, width,
-                                   height, error_text));
+    report_gpu_message(
+        fmt::format("the graphics card refused {} ({} x {}): {}", name, width, height, error_text));
 }
 
 void GpuHealth::note_left_out_no_room(std::string_view name, uint32_t width, uint32_t height) {
     ++left_out_pictures_;
-    report_gpu_message(fmt::format("{} ({} x {}) is left out: no room on the graphics card even "
-                                   "at an eighth of its size",
-                                   name, width, height));
+    report_gpu_message(
+        fmt::format("{} ({} x {}) is left out: no room on the graphics card even "
+                    "at an eighth of its size",
+                    name, width, height));
 }
 
 void GpuHealth::note_left_out_refused(std::string_view name, uint32_t width, uint32_t height) {
     ++left_out_pictures_;
-    report_gpu_message(fmt::format("{} ({} x {}) is left out: the graphics card refused it; "
-                                   "everything else still draws",
-                                   name, width, height));
+    report_gpu_message(
+        fmt::format("{} ({} x {}) is left out: the graphics card refused it; "
+                    "everything else still draws",
+                    name, width, height));
 }
 
 void GpuHealth::note_shown_smaller(std::string_view name, uint32_t shown_width,
                                    uint32_t shown_height, uint32_t full_width,
                                    uint32_t full_height) {
     ++smaller_pictures_;
-    report_gpu_message(fmt::format("{} is shown at {} x {} instead of {} x {} until there's room "
-                                   "on the graphics card",
-                                   name, shown_width, shown_height, full_width, full_height));
+    report_gpu_message(
+        fmt::format("{} is shown at {} x {} instead of {} x {} until there's room "
+                    "on the graphics card",
+                    name, shown_width, shown_height, full_width, full_height));
 }
 
 void GpuHealth::note_made_smaller(std::string_view name, uint32_t width, uint32_t height,
                                   uint32_t largest_side) {
-    report_gpu_message(fmt::format("{} ({} x {}) is bigger than the graphics card's largest "
-                                   "picture ({} x {}); it's made smaller to fit",
-                                   name, width, height, largest_side, largest_side));
+    report_gpu_message(
+        fmt::format("{} ({} x {}) is bigger than the graphics card's largest "
+                    "picture ({} x {}); it's made smaller to fit",
+                    name, width, height, largest_side, largest_side));
 }
 
 std::optional<std::string> GpuHealth::hang_reason() const {

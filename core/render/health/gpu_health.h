@@ -47,8 +47,7 @@ class GpuHealth {
 
     // The picture-upload notes: each counts and reports one fixed sentence. Sizes in pixels;
     // `bytes` is what did not fit.
-    void note_out_of_memory(std::string_view name, uint32_t width, uint32_t height,
-                            uint64_t bytes);
+    void note_out_of_memory(std::string_view name, uint32_t width, uint32_t height, uint64_t bytes);
     void note_refused(std::string_view name, uint32_t width, uint32_t height,
                       std::string_view error_text);
     void note_left_out_no_room(std::string_view name, uint32_t width, uint32_t height);

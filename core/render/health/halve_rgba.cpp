@@ -14,12 +14,13 @@ HalvedRgba halve_rgba(std::span<const uint8_t> pixels, uint32_t width, uint32_t 
     out.height = std::max(height / 2, 1u);
     out.pixels.assign(size_t{out.width} * out.height * 4, 0);
     auto at = [&](uint32_t x, uint32_t y) {
-        return pixels.data() + (size_t{std::min(y, height - 1)} * width + std::min(x, width - 1)) * 4;
+        return pixels.data() +
+               (size_t{std::min(y, height - 1)} * width + std::min(x, width - 1)) * 4;
     };
     for (uint32_t y = 0; y < out.height; ++y) {
         for (uint32_t x = 0; x < out.width; ++x) {
-            const uint8_t* block[4] = {at(2 * x, 2 * y), at(2 * x + 1, 2 * y),
-                                       at(2 * x, 2 * y + 1), at(2 * x + 1, 2 * y + 1)};
+            const uint8_t* block[4] = {at(2 * x, 2 * y), at(2 * x + 1, 2 * y), at(2 * x, 2 * y + 1),
+                                       at(2 * x + 1, 2 * y + 1)};
             uint32_t alpha = 0;
             for (const uint8_t* p : block) {
                 alpha += p[3];

@@ -83,8 +83,7 @@ TEST(GpuHealth, UploadNotesCountAndSaySentences) {
     auto smaller = [](const GpuHealth& h) { return h.smaller_pictures(); };
     const Case cases[] = {
         {[](GpuHealth& h) { h.note_out_of_memory("a video frame", 1920, 1080, 8294400); },
-         "the graphics card is out of memory: a video frame (1920 x 1080, 7.9 MB) didn't fit",
-         oom},
+         "the graphics card is out of memory: a video frame (1920 x 1080, 7.9 MB) didn't fit", oom},
         {[](GpuHealth& h) { h.note_out_of_memory("a buffer", 0, 0, 3 * 1048576); },
          "the graphics card is out of memory: a buffer (3.0 MB) didn't fit", oom},
         {[](GpuHealth& h) { h.note_refused("an image", 640, 480, "bad format"); },
