@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <map>
 
@@ -38,7 +39,17 @@ std::optional<ApplicationRule> order_rule(const ApplicationInputOrder& order) {
 struct Followed {
     uint64_t generation = 0;
     ApplicationCaptureState state;
+    std::optional<std::string> printed;  // the last line printed for the source
 };
+
+// Prints the line unless it is the one printed last for the source.
+void print_once(Followed& followed, std::string line) {
+    if (followed.printed == line) {
+        return;
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
+    followed.printed = std::move(line);
+}
 
 class CaptureService {
   public:
@@ -85,8 +96,19 @@ class CaptureService {
                 found->second.state, *rule, *entries, {order.id, order.generation}, *starter_);
             keep_hearing(order, *rule, found->second.state, *entries);
             if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
+                print_once(found->second,
+                           rule->mode == RuleMode::Except
+                               ? "audio: " + order.name +
+                                     " is waiting for an app to play; its sound comes in when one "
+                                     "does"
+                               : "audio: " + order.name + " is waiting for " +
+                                     describe_application_rule(*rule) +
+                                     " to run; its sound comes in when it starts");
                 report(order, SourceStatus::Waiting, waiting->text);
             } else if (auto* failed = std::get_if<capture_update::Failed>(&update)) {
+                print_once(found->second, "audio: " + order.name + " can't capture " +
+                                              describe_application_rule(*rule) +
+                                              "'s sound: " + failed->text);
                 report(order, SourceStatus::Unavailable, failed->text);
             }
         }

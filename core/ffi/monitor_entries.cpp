@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "base/unicode.h"
+#include "base/uuid.h"
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
@@ -18,6 +19,10 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/value.h"
+#include "model/collection/model_handle.h"
+#include "model/commands/commands_audio.h"
+#include "model/commands/origin.h"
+#include "model/edit/edit_transaction.h"
 
 using namespace tandra;
 
@@ -186,5 +191,26 @@ int32_t core_monitor_play_cue(TandraCore* core, const float* samples, uint64_t f
         }
         core->audio->engine->add_cue(std::move(clip), gain);  // a gain it cannot use is ignored
         return 1;
+    });
+}
+
+int32_t core_monitor_send_set(TandraCore* core, const char* source, uint32_t bus, float level) {
+    return guarded_entry("core_monitor_send_set", [&]() -> int32_t {
+        if (!readable_text(source)) {
+            return 0;
+        }
+        const std::optional<Uuid> id = parse_uuid_opt(source);
+        if (!id || bus < 1 || bus > monitor_bus_count || core == nullptr || !core->model ||
+            !(level >= 0.0f && level <= 1.0f)) {
+            return 0;
+        }
+        // One undoable edit, never merged with the one before it.
+        Transaction transaction;
+        transaction.label = "Monitor send";
+        transaction.origin = origins::Ui{};
+        transaction.commands.push_back(
+            commands::SetAudio{*id, audio_fields::MonitorSend{{static_cast<uint8_t>(bus), level}}});
+        const TransactionResult outcome = submit_transaction(*core->model, std::move(transaction));
+        return std::holds_alternative<transaction_results::Committed>(outcome) ? 1 : 0;
     });
 }

@@ -19,13 +19,13 @@ Denoiser::Denoiser() : state_(std::make_unique<State>()) {
     if (!state_->speex) {
         std::abort();  // out of memory ends the process, as everywhere in the core
     }
-    // Noise suppression only: no gain control, no voice detection, no dereverberation, so
-    // the level the user set stays the level that is heard.
+    // Noise suppression only: no gain control and no dereverberation, so the level the user
+    // set stays the level that is heard. Voice detection starts off; asking for that again
+    // only makes the library print a warning.
     spx_int32_t on = 1;
     spx_int32_t off = 0;
     speex_preprocess_ctl(state_->speex, SPEEX_PREPROCESS_SET_DENOISE, &on);
     speex_preprocess_ctl(state_->speex, SPEEX_PREPROCESS_SET_AGC, &off);
-    speex_preprocess_ctl(state_->speex, SPEEX_PREPROCESS_SET_VAD, &off);
     speex_preprocess_ctl(state_->speex, SPEEX_PREPROCESS_SET_DEREVERB, &off);
 }
 

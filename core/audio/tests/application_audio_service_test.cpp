@@ -23,21 +23,33 @@ class ListedProcesses final : public ProcessList {
     }
 };
 
+// The keys a capture was given, written on the capture thread and read by the test.
+struct GivenKeys {
+    std::mutex mutex;
+    std::vector<uint64_t> keys;
+    std::vector<uint64_t> copy() {
+        std::lock_guard lock(mutex);
+        return keys;
+    }
+};
+
 class CountingCapture final : public ProcessCapture {
   public:
-    explicit CountingCapture(std::shared_ptr<std::vector<uint64_t>> given)
-        : given_(std::move(given)) {}
-    void set_processes(const std::vector<uint64_t>& keys) override { *given_ = keys; }
+    explicit CountingCapture(std::shared_ptr<GivenKeys> given) : given_(std::move(given)) {}
+    void set_processes(const std::vector<uint64_t>& keys) override {
+        std::lock_guard lock(given_->mutex);
+        given_->keys = keys;
+    }
     bool has_stopped() override { return false; }
 
   private:
-    std::shared_ptr<std::vector<uint64_t>> given_;
+    std::shared_ptr<GivenKeys> given_;
 };
 
 // Starts a capture that hands an empty ring to the registry and remembers its processes.
 class RingStarter final : public ProcessCaptureStarter {
   public:
-    RingStarter(std::shared_ptr<RingRegistry> rings, std::shared_ptr<std::vector<uint64_t>> given)
+    RingStarter(std::shared_ptr<RingRegistry> rings, std::shared_ptr<GivenKeys> given)
         : rings_(std::move(rings)), given_(std::move(given)) {}
     std::expected<StartedCapture, Error> start(const CaptureStartArgument& argument) override {
         RingAttachment attachment;
@@ -49,7 +61,7 @@ class RingStarter final : public ProcessCaptureStarter {
 
   private:
     std::shared_ptr<RingRegistry> rings_;
-    std::shared_ptr<std::vector<uint64_t>> given_;
+    std::shared_ptr<GivenKeys> given_;
 };
 
 template <typename Done>
@@ -76,7 +88,7 @@ std::optional<std::pair<SourceStatus, std::string>> status_of(RingRegistry& ring
 
 TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCaptured) {
     auto processes = std::make_shared<ListedProcesses>();
-    auto given = std::make_shared<std::vector<uint64_t>>();
+    auto given = std::make_shared<GivenKeys>();
     ApplicationCaptureSystem system;
     system.processes = processes;
     system.make_starter = [given](std::shared_ptr<RingRegistry> rings) {
@@ -90,6 +102,7 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
     ASSERT_TRUE(audio) << audio.error().message;
     RingRegistry& rings = *(*audio)->rings();
 
+    testing::internal::CaptureStderr();
     ApplicationInputOrder order;
     order.id = "game-sound";
     order.name = "Game";
@@ -100,6 +113,7 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
     EXPECT_EQ(*status_of(rings, "game-sound"),
               std::make_pair(SourceStatus::Waiting, std::string("waiting for Game")));
 
+    std::this_thread::sleep_for(2200ms);  // two more passes that still find nothing
     ProcessEntry game;
     game.path = "/opt/game/game";
     game.name = "game";
@@ -114,7 +128,14 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
         auto status = status_of(rings, "game-sound");
         return status && status->first == SourceStatus::Ok;
     }));
-    EXPECT_EQ(*given, std::vector<uint64_t>{game.key});
+    EXPECT_TRUE(eventually([&] { return given->copy() == std::vector<uint64_t>{game.key}; }));
+    // The waiting line is printed when the source starts waiting, not on every pass.
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const std::string line =
+        "audio: Game is waiting for Game to run; its sound comes in when it starts\n";
+    const size_t first = printed.find(line);
+    EXPECT_NE(first, std::string::npos) << printed;
+    EXPECT_EQ(printed.find(line, first + 1), std::string::npos) << printed;
     EXPECT_EQ(hearing_of("game-sound"), "game");
     // Dropped from the list, it is heard as nothing.
     (*audio)->set_application_inputs({});

@@ -14,6 +14,7 @@
 #include "json/value.h"
 #include "pipewire_daemon.h"
 #include "tests/c_interface_support.h"
+#include "tests/small_collection.h"
 
 namespace tandra {
 namespace {
@@ -129,6 +130,41 @@ TEST_F(MonitorEntriesTest, CuesPlayOnlyWhileBusOneIsOpenAndAtMostThirtySeconds) 
             << c.frames;
     }
     EXPECT_EQ(*status_of(core.get()).find("cues_heard"), json::Value(true));
+}
+
+TEST_F(MonitorEntriesTest, ASourcesSendToABusIsOneUndoableEdit) {
+    CoreHandle core = open_in_memory();
+    const std::string mic = "0192f3a0-7a5e-7000-8000-0000000000a1";
+    commit(core, create_source(mic, "tandra.audio_input", "Mic") +
+                     R"(,{"cmd":"add_audio","source":")" + mic + R"("})");
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        TandraCore* core;
+        const char* source;
+        uint32_t bus;
+        float level;
+        int32_t answer;
+    };
+    const Case cases[] = {
+        {core.get(), nullptr, 2, 0.5f, 0},
+        {core.get(), "\xff", 2, 0.5f, 0},
+        {core.get(), "not an id", 2, 0.5f, 0},
+        {core.get(), mic.c_str(), 0, 0.5f, 0},
+        {core.get(), mic.c_str(), 5, 0.5f, 0},
+        {nullptr, mic.c_str(), 2, 0.5f, 0},
+        {core.get(), mic.c_str(), 2, -0.1f, 0},
+        {core.get(), mic.c_str(), 2, 1.5f, 0},
+        {core.get(), mic.c_str(), 2, nan, 0},
+        {core.get(), "0192f3a0-7a5e-7000-8000-0000000000ff", 2, 0.5f, 0},  // no such source
+        {core.get(), mic.c_str(), 2, 0.5f, 1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(core_monitor_send_set(c.core, c.source, c.bus, c.level), c.answer)
+            << (c.source ? c.source : "null") << " " << c.bus << " " << c.level;
+    }
+    const std::string state = take(core_state(core.get()));
+    EXPECT_NE(state.find(R"("monitor_sends":[)"), std::string::npos) << state;
+    EXPECT_EQ(take(core_undo_labels(core.get())), R"({"redo":null,"undo":"Monitor send"})");
 }
 
 }  // namespace

@@ -19,6 +19,8 @@ struct Led {
 @group(0) @binding(1) var smp: sampler;
 @group(1) @binding(0) var<uniform> led: Led;
 
+const glow_reach_cap: i32 = 8;
+
 )";
 constexpr std::string_view led_code_tail = R"(
 // One lamp cell of the lamp texture per fragment.
@@ -87,7 +89,7 @@ fn lamp(cell: vec2f) -> Lamp {
     var a = on + off;
     if led.look.w > 0.0 {
         let sigma = max(led.glow.x, 0.0001);
-        let reach = i32(led.glow.y);
+        let reach = clamp(i32(led.glow.y), 0, glow_reach_cap);
         var sum = vec3f(0.0);
         var gw = 0.0;
         for (var dy = -reach; dy <= reach; dy++) {

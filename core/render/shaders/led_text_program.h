@@ -30,6 +30,10 @@ static_assert(offsetof(LedText, glow) == 32);
 static_assert(offsetof(LedText, color) == 48);
 static_assert(offsetof(LedText, background) == 64);
 
+// The glow reaches at most this many lamps each way, whatever `glow.y` asks: a reach from
+// settings never makes one pixel read thousands of lamps. Cut in the program and by the pass.
+inline constexpr int led_glow_reach_cap = 8;
+
 std::string_view led_text_wgsl();
 
 // The input overlay's plain textured quad: "vs" takes a position (clip space) and a texture

@@ -300,6 +300,33 @@ TEST(LedTextProgram, DotsDrawEachLampLitOrDimWithGlowAndBackground) {
     }
 }
 
+// A glow reach from settings is cut to the cap in the program: a reach of a billion lamps (or a
+// negative one) draws what the cap (or no reach) draws instead of looping for minutes.
+TEST(LedTextProgram, TheGlowReachIsCutInTheProgram) {
+    const std::string cap = "const glow_reach_cap: i32 = " + std::to_string(led_glow_reach_cap);
+    EXPECT_NE(std::string(led_text_wgsl()).find(cap), std::string::npos);
+    gpu::Device& device = gpu::testing::shared_device();
+    auto program = led_program(device);
+    ASSERT_TRUE(program.has_value()) << program.error().message;
+    for (auto [asked, drawn] : {std::pair{1e9f, float(led_glow_reach_cap)}, {-5.0f, 0.0f}}) {
+        SCOPED_TRACE(asked);
+        LedText led;
+        led.grid = {32, 16, float(lamp_columns), float(lamp_rows)};
+        led.look = {8, 3, 0.3f, 0.8f};
+        led.glow = {3, asked, 0, 0};
+        led.color = {1.0f, 0.5f, 0.1f, 1.0f};
+        auto picture =
+            draw_led(device, *program, "dots", led, lamp_columns, lamp_rows, lamps, 32, 16);
+        ASSERT_TRUE(picture.has_value()) << picture.error().message;
+        LedText capped = led;
+        capped.glow[1] = drawn;
+        for (auto [x, y] : {std::pair{3u, 3u}, {8u, 4u}, {16u, 8u}, {15u, 0u}}) {
+            SCOPED_TRACE("pixel " + std::to_string(x) + "," + std::to_string(y));
+            expect_straight(*picture, x, y, dots_cpu(capped, x, y), 1);
+        }
+    }
+}
+
 // A lamp the letters cover 8 % of is half on: the middle of the 6 % to 10 % ramp.
 TEST(LedTextProgram, ALampCoveredEightPercentIsHalfOn) {
     LedText led;

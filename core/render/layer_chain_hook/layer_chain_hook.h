@@ -1,0 +1,33 @@
+#pragma once
+// A source's filters, run by the layer filter chain, as the general filter chain the filtered
+// pictures of the scene drawing call: the picture it is handed gets a bind group, the chain's
+// picture goes back with its size, and frames frozen on the way go into the freeze cache and
+// back as state items.
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+#include "render/filter_chain/linked_filter_chain.h"
+#include "render/layer_filters/apply_layer_filters.h"
+
+namespace tandra::render {
+
+// The plain filters' block, told the source's automatic key verdict.
+using KeyedPlainParams = std::function<std::optional<FilterParams>(
+    const Filter&, uint32_t width, uint32_t height, float alpha, const std::optional<AutoKey>&)>;
+
+struct LayerChainContext {
+    PassRenderer& renderer;
+    LayerFilterCaches& caches;
+    LayerFilterBuilders builders;  // its `plain` is replaced by `plain_params` when that is set
+    KeyedPlainParams plain_params;
+    // Filled after each run: why hiding filters drew their pictures transparent.
+    std::vector<FilterStatus> statuses;
+};
+
+// `filters`: the source's filters in order. The seed the filtered pictures pass tells layers
+// apart and is the chain's layer key. `context` must outlive the returned chain.
+GeneralFilterChain layer_filter_chain(LayerChainContext& context, std::vector<Filter> filters);
+
+}  // namespace tandra::render
