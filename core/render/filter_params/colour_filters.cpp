@@ -87,8 +87,12 @@ ColorMatrix multiply_color_matrix(const ColorMatrix& x, const ColorMatrix& y) {
     return out;
 }
 
-float gamma_mapping(float x) { return x < 0 ? 1 - x : 1 / (x + 1); }
-float contrast_mapping(float x) { return x < 0 ? 1 / (1 - x) : x + 1; }
+float gamma_mapping(float x) {
+    return x < 0 ? 1 - x : 1 / (x + 1);
+}
+float contrast_mapping(float x) {
+    return x < 0 ? 1 / (1 - x) : x + 1;
+}
 
 FilterParams color_correction_params(const Filter& filter, uint32_t width, uint32_t height,
                                      int8_t alpha_kind) {
@@ -156,9 +160,8 @@ std::optional<std::array<float, 3>> chroma_key_color(const Filter& filter, const
     return std::array<float, 3>{0, 1, 0};
 }
 
-std::optional<FilterParams> chroma_key_params(const Filter& filter, uint32_t width,
-                                              uint32_t height, int8_t alpha_kind,
-                                              const AutoKey* border) {
+std::optional<FilterParams> chroma_key_params(const Filter& filter, uint32_t width, uint32_t height,
+                                              int8_t alpha_kind, const AutoKey* border) {
     const std::optional<std::array<float, 3>> key = chroma_key_color(filter, border);
     if (!key) {
         return std::nullopt;

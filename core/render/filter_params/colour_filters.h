@@ -32,9 +32,8 @@ FilterParams color_correction_params(const Filter& filter, uint32_t width, uint3
 std::optional<std::array<float, 3>> chroma_key_color(const Filter& filter, const AutoKey* border);
 
 // None when the filter has no key colour (the picture is drawn unchanged).
-std::optional<FilterParams> chroma_key_params(const Filter& filter, uint32_t width,
-                                              uint32_t height, int8_t alpha_kind,
-                                              const AutoKey* border);
+std::optional<FilterParams> chroma_key_params(const Filter& filter, uint32_t width, uint32_t height,
+                                              int8_t alpha_kind, const AutoKey* border);
 
 // The "lift", "gamma", "gain" and "offset" sets per channel, tints and the closing adjustment.
 FilterParams color_grade_params(const Filter& filter, uint32_t width, uint32_t height,

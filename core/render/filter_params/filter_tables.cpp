@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "base/saturate.h"
+#include "model/neon/neon_ignition.h"
+#include "model/neon/neon_random.h"
 
 namespace tandra::render {
 namespace {
@@ -32,17 +34,32 @@ auto find_in(const Map& map, const Uuid& id) -> std::optional<typename Map::mapp
     return found->second;
 }
 
+bool flickering_since(const Uuid& filter, int64_t lit_ms, int64_t time_ms) {
+    const double since = static_cast<double>(saturating_sub(time_ms, lit_ms));
+    return ignite_curve(tube_seed(filter)).length_ms > since;
+}
+
 }  // namespace
 
-void set_render_clock(int64_t time_ms) { tables().clock = time_ms; }
-int64_t render_clock() { return tables().clock; }
+void set_render_clock(int64_t time_ms) {
+    tables().clock = time_ms;
+}
+int64_t render_clock() {
+    return tables().clock;
+}
 
-void install_develop_runs(DevelopRuns runs) { tables().develop_runs = std::move(runs); }
+void install_develop_runs(DevelopRuns runs) {
+    tables().develop_runs = std::move(runs);
+}
 void install_develop_waiting(DevelopWaiting waiting) {
     tables().develop_waiting = std::move(waiting);
 }
-void install_tube_lit_at(TubeLitAt lit) { tables().tube_lit_at = std::move(lit); }
-void install_shadow_lifts(ShadowLifts lifts) { tables().shadow_lifts = std::move(lifts); }
+void install_tube_lit_at(TubeLitAt lit) {
+    tables().tube_lit_at = std::move(lit);
+}
+void install_shadow_lifts(ShadowLifts lifts) {
+    tables().shadow_lifts = std::move(lifts);
+}
 
 void install_scroll_stamps(ScrollStamps stamps) {
     Tables& t = tables();
@@ -54,9 +71,15 @@ void install_scroll_stamps(ScrollStamps stamps) {
 std::optional<DevelopRun> develop_run_of(const Uuid& filter) {
     return find_in(tables().develop_runs, filter);
 }
-bool has_develop_run(const Uuid& filter) { return tables().develop_runs.contains(filter); }
-bool develop_waiting(const Uuid& filter) { return tables().develop_waiting.contains(filter); }
-DevelopRuns develop_runs_copy() { return tables().develop_runs; }
+bool has_develop_run(const Uuid& filter) {
+    return tables().develop_runs.contains(filter);
+}
+bool develop_waiting(const Uuid& filter) {
+    return tables().develop_waiting.contains(filter);
+}
+DevelopRuns develop_runs_copy() {
+    return tables().develop_runs;
+}
 std::optional<int64_t> tube_lit_at(const Uuid& filter) {
     return find_in(tables().tube_lit_at, filter);
 }
@@ -67,12 +90,37 @@ float shadow_lift_of(const Uuid& filter) {
     return find_in(tables().shadow_lifts, filter).value_or(0.0f);
 }
 
-ScrollState& scroll_state_of(const Uuid& filter) { return tables().scroll_states[filter]; }
+ScrollState& scroll_state_of(const Uuid& filter) {
+    return tables().scroll_states[filter];
+}
 
 const ScrollState* find_scroll_state(const Uuid& filter) {
     const auto& states = tables().scroll_states;
     const auto found = states.find(filter);
     return found == states.end() ? nullptr : &found->second;
+}
+
+uint64_t tube_seed(const Uuid& filter) {
+    uint64_t u = 0;
+    uint64_t v = 0;
+    for (size_t i = 0; i < 8; ++i) {
+        u = (u << 8) | filter.bytes[i];
+        v = (v << 8) | filter.bytes[8 + i];
+    }
+    const uint64_t h = neon::mix(u + neon::golden);
+    return neon::mix((v ^ h) + neon::golden);
+}
+
+bool tube_flickering(const Uuid& filter, int64_t time_ms) {
+    const std::optional<int64_t> lit = tube_lit_at(filter);
+    return lit && flickering_since(filter, *lit, time_ms);
+}
+
+bool any_tube_flickering(int64_t time_ms) {
+    const TubeLitAt& lit = tables().tube_lit_at;
+    return std::any_of(lit.begin(), lit.end(), [&](const auto& entry) {
+        return flickering_since(entry.first, entry.second, time_ms);
+    });
 }
 
 bool any_develop_running(int64_t time_ms) {

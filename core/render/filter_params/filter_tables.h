@@ -33,10 +33,10 @@ struct ScrollState {
 };
 
 using DevelopRuns = std::map<Uuid, DevelopRun>;
-using DevelopWaiting = std::set<Uuid>;       // triggered, not started: the picture is held blank
-using TubeLitAt = std::map<Uuid, int64_t>;   // when each neon tube was switched on (ms)
+using DevelopWaiting = std::set<Uuid>;          // triggered, not started: the picture is held blank
+using TubeLitAt = std::map<Uuid, int64_t>;      // when each neon tube was switched on (ms)
 using ScrollStamps = std::map<Uuid, uint64_t>;  // a changed stamp restarts the scroll
-using ShadowLifts = std::map<Uuid, float>;   // 0 is resting
+using ShadowLifts = std::map<Uuid, float>;      // 0 is resting
 
 void set_render_clock(int64_t time_ms);
 int64_t render_clock();
@@ -62,6 +62,14 @@ float shadow_lift_of(const Uuid& filter);
 ScrollState& scroll_state_of(const Uuid& filter);
 // The scroll position of a filter without making one.
 const ScrollState* find_scroll_state(const Uuid& filter);
+
+// A neon tube's seed: SplitMix64 over the id's first and last eight bytes, read big-endian.
+uint64_t tube_seed(const Uuid& filter);
+
+// Whether the tube of a filter is still in its switching-on flicker at `time_ms`: it has a lit
+// time and less than its flicker's length has passed since (a lit time still to come counts).
+bool tube_flickering(const Uuid& filter, int64_t time_ms);
+bool any_tube_flickering(int64_t time_ms);
 
 // Whether some run has not yet reached its duration at `time_ms` (time before start counts as
 // running; differences saturate).

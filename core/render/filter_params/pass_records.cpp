@@ -3,7 +3,9 @@
 namespace tandra::render {
 namespace {
 
-float side(uint32_t size) { return static_cast<float>(size == 0 ? 1u : size); }
+float side(uint32_t size) {
+    return static_cast<float>(size == 0 ? 1u : size);
+}
 
 FilterParams halo(PassMode mode, uint32_t width, uint32_t height, int8_t alpha_kind,
                   std::array<float, 2> offset, std::array<float, 4> colour) {

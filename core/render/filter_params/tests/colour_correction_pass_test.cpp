@@ -71,11 +71,14 @@ TEST(ColourCorrectionPass, TheCardDrawsTheSettingsAsTheFormulaSays) {
     const std::vector<Row> rows{
         {"nothing set: a plain copy", correction({})},
         {"grey, darker and half see-through",
-         correction({{"saturation", Value(-1.0)}, {"brightness", Value(-0.1)},
-                     {"opacity", Value(0.5)}})},
+         correction(
+             {{"saturation", Value(-1.0)}, {"brightness", Value(-0.1)}, {"opacity", Value(0.5)}})},
         {"gamma, contrast, hue and colours",
-         correction({{"gamma", Value(0.5)}, {"contrast", Value(-0.4)}, {"hue_shift", Value(40.0)},
-                     {"saturation", Value(0.3)}, {"brightness", Value(0.05)},
+         correction({{"gamma", Value(0.5)},
+                     {"contrast", Value(-0.4)},
+                     {"hue_shift", Value(40.0)},
+                     {"saturation", Value(0.3)},
+                     {"brightness", Value(0.05)},
                      {"color_multiply", Value(Rgba{1, 0.8f, 0.6f, 1})},
                      {"color_add", Value(Rgba{0.1f, 0, 0.2f, 1})}})},
     };
@@ -86,8 +89,8 @@ TEST(ColourCorrectionPass, TheCardDrawsTheSettingsAsTheFormulaSays) {
         PassOutput out;
         auto picture = f.run(
             [&](WGPUCommandEncoder encoder) {
-                out = filter_pass(f.passes, encoder, group.get(), nullptr, nullptr, *params,
-                                  width, height);
+                out = filter_pass(f.passes, encoder, group.get(), nullptr, nullptr, *params, width,
+                                  height);
             },
             [&] { return out.texture; });
         for (uint32_t y = 0; y < height; ++y) {

@@ -5,6 +5,8 @@
 #include <limits>
 #include <thread>
 
+#include "model/neon/neon_ignition.h"
+
 namespace tandra::render {
 namespace {
 
@@ -89,6 +91,49 @@ TEST(FilterTables, ScrollPositionsLiveWhileTheirStampStays) {
     // Back again, it starts from offset 0.
     install_scroll_stamps({{id(1), 7}, {id(2), 9}});
     EXPECT_EQ(scroll_state_of(id(1)).offset_x, 0.0);
+}
+
+TEST(FilterTables, ATubeFlickersUntilItsSwitchingOnEnds) {
+    const Uuid tube = id(9);
+    const int64_t length = static_cast<int64_t>(ignite_curve(tube_seed(tube)).length_ms);
+    ASSERT_GE(length, 600);
+    install_tube_lit_at({});
+    EXPECT_FALSE(tube_flickering(tube, 0));
+    EXPECT_FALSE(any_tube_flickering(0));
+    install_tube_lit_at({{tube, 10000}});
+    struct Row {
+        int64_t time;
+        bool flickering;
+    };
+    const Row rows[]{
+        {10000, true},
+        {10000 + length - 1, true},
+        {10000 + length + 1, false},
+        // Lit later than the time asked: still flickering.
+        {5000, true},
+        {std::numeric_limits<int64_t>::min(), true},
+    };
+    for (const Row& row : rows) {
+        EXPECT_EQ(tube_flickering(tube, row.time), row.flickering) << row.time;
+        EXPECT_EQ(any_tube_flickering(row.time), row.flickering) << row.time;
+        EXPECT_FALSE(tube_flickering(id(8), row.time));
+    }
+}
+
+TEST(FilterTables, TubeSeedsMixBothHalvesOfTheId) {
+    // u = 0, v = 1: h = mix(golden), seed = mix((1 ^ h) + golden).
+    const uint64_t golden = 0x9E3779B97F4A7C15;
+    const auto mix = [](uint64_t z) {
+        z ^= z >> 30;
+        z *= 0xBF58476D1CE4E5B9;
+        z ^= z >> 27;
+        z *= 0x94D049BB133111EB;
+        return z ^ (z >> 31);
+    };
+    EXPECT_EQ(tube_seed(id(1)), mix((1 ^ mix(golden)) + golden));
+    Uuid high;
+    high.bytes[0] = 1;  // u = 1 << 56
+    EXPECT_EQ(tube_seed(high), mix((0 ^ mix((uint64_t{1} << 56) + golden)) + golden));
 }
 
 }  // namespace
