@@ -2,6 +2,18 @@
 
 namespace tandra {
 
+ChangeEvent::ChangeEvent() = default;
+ChangeEvent::ChangeEvent(const ChangeEvent& other) = default;
+ChangeEvent::ChangeEvent(ChangeEvent&& other) noexcept = default;
+ChangeEvent& ChangeEvent::operator=(const ChangeEvent& other) = default;
+ChangeEvent& ChangeEvent::operator=(ChangeEvent&& other) noexcept = default;
+ChangeEvent::~ChangeEvent() = default;
+
+bool operator==(const ChangeEvent& a, const ChangeEvent& b) {
+    return static_cast<const ChangeEvent::variant&>(a) ==
+           static_cast<const ChangeEvent::variant&>(b);
+}
+
 Result<json::Value> change_event_to_json_value(const ChangeEvent& event) {
     return json::to_document(event);
 }

@@ -131,14 +131,29 @@ struct CommittedEvent {
     friend bool operator==(const CommittedEvent&, const CommittedEvent&) = default;
 };
 
-using ChangeEvent =
-    std::variant<NodeCreatedEvent, NodeDeletedEvent, NodeRenamedEvent, AliasRetiredEvent,
-                 PropertiesChangedEvent, ItemAddedEvent, ItemRemovedEvent, ItemReorderedEvent,
-                 ItemTransformChangedEvent, ItemVisibilityChangedEvent, ItemChangedEvent,
-                 AudioChangedEvent, CanvasChangedEvent, ProgramChangedEvent, PreviewChangedEvent,
-                 TransitionChangedEvent, ScenesReorderedEvent, DividerChangedEvent,
-                 FilterChainChangedEvent, RuleChangedEvent, DetectorChangedEvent,
-                 NeonPalettesChangedEvent, CommittedEvent>;
+// Used as a std::variant (std::visit, std::get, holds_alternative reach the base). Copy, move,
+// destruction and comparison are out of line (change_event.cpp): the variant's own, built in
+// each file that copies or compares an event, instantiated every alternative's in each of them.
+struct ChangeEvent
+    : std::variant<NodeCreatedEvent, NodeDeletedEvent, NodeRenamedEvent, AliasRetiredEvent,
+                   PropertiesChangedEvent, ItemAddedEvent, ItemRemovedEvent, ItemReorderedEvent,
+                   ItemTransformChangedEvent, ItemVisibilityChangedEvent, ItemChangedEvent,
+                   AudioChangedEvent, CanvasChangedEvent, ProgramChangedEvent, PreviewChangedEvent,
+                   TransitionChangedEvent, ScenesReorderedEvent, DividerChangedEvent,
+                   FilterChainChangedEvent, RuleChangedEvent, DetectorChangedEvent,
+                   NeonPalettesChangedEvent, CommittedEvent> {
+    using variant::variant;
+
+    ChangeEvent();
+    ChangeEvent(const ChangeEvent& other);
+    ChangeEvent(ChangeEvent&& other) noexcept;
+    ChangeEvent& operator=(const ChangeEvent& other);
+    ChangeEvent& operator=(ChangeEvent&& other) noexcept;
+    ~ChangeEvent();
+
+    // As the variant compares: the same alternative with equal members.
+    friend bool operator==(const ChangeEvent& a, const ChangeEvent& b);
+};
 
 template <std::same_as<NodeCreatedEvent> Self>
 constexpr auto describe(json::As<Self>) {

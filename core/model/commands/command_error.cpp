@@ -3,6 +3,19 @@
 #include <utility>
 
 namespace tandra {
+
+CommandError::CommandError() = default;
+CommandError::CommandError(const CommandError& other) = default;
+CommandError::CommandError(CommandError&& other) noexcept = default;
+CommandError& CommandError::operator=(const CommandError& other) = default;
+CommandError& CommandError::operator=(CommandError&& other) noexcept = default;
+CommandError::~CommandError() = default;
+
+bool operator==(const CommandError& a, const CommandError& b) {
+    return static_cast<const CommandError::variant&>(a) ==
+           static_cast<const CommandError::variant&>(b);
+}
+
 namespace {
 
 using namespace command_errors;

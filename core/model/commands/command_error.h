@@ -133,6 +133,18 @@ struct CommandError
                    command_errors::CanvasExists, command_errors::MainCanvasFixed,
                    command_errors::FrontEndOnly> {
     using variant::variant;
+
+    // Out of line (command_error.cpp): the variant's own copy, move and comparison, built in
+    // each file that copies or compares an error, instantiated every alternative's in each.
+    CommandError();
+    CommandError(const CommandError& other);
+    CommandError(CommandError&& other) noexcept;
+    CommandError& operator=(const CommandError& other);
+    CommandError& operator=(CommandError&& other) noexcept;
+    ~CommandError();
+
+    // As the variant compares: the same alternative with equal details.
+    friend bool operator==(const CommandError& a, const CommandError& b);
 };
 
 // {"error": tag} and, for the seven alternatives with a detail, "detail": the id or the text.
