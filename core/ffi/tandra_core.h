@@ -107,6 +107,13 @@ TANDRA_API uint64_t core_frame_number(TandraRenderer* renderer, int32_t which);
 TANDRA_API uint64_t core_frame_copy_number(TandraRenderer* renderer, int32_t which);
 TANDRA_API void core_renderer_release_studio_preview_want(TandraRenderer* renderer);
 TANDRA_API void core_renderer_release_vertical_want(TandraRenderer* renderer);
+/* surface: 0-2 the previews, 1000 + n projector n. -1 bad arguments or a failed presenter, 1 a
+ * picture shown, 2 the presenter alive, 3 its window not visible, 0 otherwise. */
+TANDRA_API int32_t core_surface_state(TandraRenderer* renderer, uint32_t surface);
+/* The failed presenter's text ("Device lost..." when the graphics device went), or null. */
+TANDRA_API char* core_surface_error(TandraRenderer* renderer, uint32_t surface);
+/* The bound presenter's status text, or null. */
+TANDRA_API char* core_surface_status(TandraRenderer* renderer, uint32_t surface);
 
 /* ---- Layer geometry: pure computations the preview shares with the compositor ---- */
 
