@@ -54,3 +54,10 @@ char* core_capture_rate_options(const char* modes_json, const char* resolution) 
             capture_rate_option_entries(optional_text(modes_json), optional_text(resolution)));
     });
 }
+
+char* core_frame_rate_choices(const char* modes_json) {
+    return guarded_entry("core_frame_rate_choices", [&]() -> char* {
+        return value_to_c_string(
+            capture_rate_option_entries(optional_text(modes_json), std::nullopt));
+    });
+}

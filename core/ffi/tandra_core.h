@@ -391,6 +391,9 @@ TANDRA_API char* core_capture_device_modes(const char* name, const char* path);
 /* The frame rates to offer for modes as core_capture_device_modes gave them and a chosen size
  * ("1920x1080"; anything else chooses none): [{"fps","from","native"}], highest first. */
 TANDRA_API char* core_capture_rate_options(const char* modes_json, const char* resolution);
+/* The frame rates to offer for all of a device's modes as core_capture_device_modes gave them:
+ * [{"fps","from","native"}], highest first; "[]" for a null or unreadable list. */
+TANDRA_API char* core_frame_rate_choices(const char* modes_json);
 
 #ifdef __cplusplus
 }

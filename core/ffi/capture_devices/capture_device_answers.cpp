@@ -47,8 +47,8 @@ json::Value capture_device_entries(const std::vector<CaptureDevice>& devices) {
         // An identity always converts; a failure would leave the member null, not the list.
         Result<json::Value> identity = json::to_document(capture_device_identity(device));
         entry.emplace("identity", identity ? std::move(*identity) : json::Value());
-        entry.emplace("instance", kind.instance ? json::Value(uint64_t{*kind.instance})
-                                                : json::Value());
+        entry.emplace("instance",
+                      kind.instance ? json::Value(uint64_t{*kind.instance}) : json::Value());
         entry.emplace("kind", kind.label);
         entry.emplace("name", device.name);
         out.push_back(json::Value(std::move(entry)));

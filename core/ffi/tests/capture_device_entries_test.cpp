@@ -38,5 +38,17 @@ TEST(CaptureDeviceEntries, RateOptionsOfAModeSentBack) {
               R"({"fps":15.0,"from":30.0,"native":false},{"fps":10.0,"from":30.0,"native":false}])");
 }
 
+TEST(CaptureDeviceEntries, FrameRateChoicesTakeEveryMode) {
+    const char* modes = R"([{"format":"YUYV","fps":30,"height":720,"width":1280},)"
+                        R"({"format":"MJPEG","fps":60,"height":1080,"width":1920}])";
+    EXPECT_EQ(take(core_frame_rate_choices(modes)), take(core_capture_rate_options(modes, "")));
+    EXPECT_EQ(take(core_frame_rate_choices(modes)),
+              R"([{"fps":60.0,"from":60.0,"native":true},{"fps":50.0,"from":60.0,"native":false},)"
+              R"({"fps":30.0,"from":30.0,"native":true},{"fps":25.0,"from":60.0,"native":false},)"
+              R"({"fps":24.0,"from":60.0,"native":false},{"fps":20.0,"from":60.0,"native":false},)"
+              R"({"fps":15.0,"from":60.0,"native":false},{"fps":10.0,"from":60.0,"native":false}])");
+    EXPECT_EQ(take(core_frame_rate_choices(nullptr)), "[]");
+}
+
 }  // namespace
 }  // namespace tandra
