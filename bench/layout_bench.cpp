@@ -72,8 +72,8 @@ Fixture fixture(int layers) {
 void BM_PlanCanvasFrame(benchmark::State& st) {
     const Fixture f = fixture(static_cast<int>(st.range(0)));
     LayoutMeasures m;
-    m.image_size = [](const std::string&) -> std::optional<PixelSize> { return PixelSize{640, 360}; };
-    m.picture_size = [](const Uuid&) -> std::optional<PixelSize> { return PixelSize{1280, 720}; };
+    m.image_size = [](const std::string&) -> std::optional<MeasuredPixels> { return MeasuredPixels{640, 360}; };
+    m.picture_size = [](const Uuid&) -> std::optional<MeasuredPixels> { return MeasuredPixels{1280, 720}; };
     m.image_file = [](const Source&) -> std::optional<std::string> { return "a.png"; };
     m.needs_pass = [](const Source&) { return false; };
     const LayoutCanvas main = layout_canvas(*main_canvas(f.state));

@@ -57,16 +57,16 @@ bool needs_pass(const LayoutContext& c, const Source& s) {
     return c.measures.needs_pass && c.measures.needs_pass(s);
 }
 
-PixelSize filtered(const LayoutContext& c, const Source& s, PixelSize px) {
+MeasuredPixels filtered(const LayoutContext& c, const Source& s, MeasuredPixels px) {
     return c.measures.filtered_size ? c.measures.filtered_size(s, px) : px;
 }
 
-PixelSize pixels_of(LayoutVec size, double reference_height) {
+MeasuredPixels pixels_of(LayoutVec size, double reference_height) {
     const auto px = whole_pixels(size, reference_height);
     return {double(px[0]), double(px[1])};
 }
 
-MeasuredLayer cropped_layer(QuadContent content, PixelSize px, const CropPx& crop, double h) {
+MeasuredLayer cropped_layer(QuadContent content, MeasuredPixels px, const CropPx& crop, double h) {
     const CroppedPicture cut = cropped_picture(px, crop, h);
     return MeasuredLayer{std::move(content), cut.natural_size, cut.uv, {1, 1, 1, 1}};
 }
@@ -102,11 +102,11 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
     if (type == "tandra.text" || type == "tandra.timer") {
         const std::optional<std::string_view> text = text_property(source.props, "text");
         if (!text || blank(*text)) return nothing();
-        const std::optional<PixelSize> px =
+        const std::optional<MeasuredPixels> px =
             c.measures.text_size ? c.measures.text_size(source, h) : std::nullopt;
         if (!px) return nothing("tandra.text (not rasterized)");
         if (needs_pass(c, source)) {
-            const PixelSize f = filtered(c, source, *px);
+            const MeasuredPixels f = filtered(c, source, *px);
             return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};
         }
         return MeasuredLayer{Text{id}, {(*px)[0] / h, (*px)[1] / h}, {0, 0, 1, 1},
@@ -116,14 +116,14 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
         const LayoutVec s = vec2_of(source).value_or(full);
         if (!needs_pass(c, source))
             return MeasuredLayer{Solid{}, s, {0, 0, 1, 1}, color_or_white(source)};
-        const PixelSize f = filtered(c, source, pixels_of(s, h));
+        const MeasuredPixels f = filtered(c, source, pixels_of(s, h));
         return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};
     }
     if (type == "tandra.image") {
         const std::optional<std::string> path =
             c.measures.image_file ? c.measures.image_file(source) : std::nullopt;
         if (!path) return nothing("tandra.image (no file)");
-        const std::optional<PixelSize> px =
+        const std::optional<MeasuredPixels> px =
             c.measures.image_size ? c.measures.image_size(*path) : std::nullopt;
         if (!px) return nothing("tandra.image (file not found)");
         QuadContent content = ImageFile{*path};
@@ -134,17 +134,17 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
         LayoutVec s = full;
         if (auto v = vec2_of(source); v && (*v)[0] > 0 && (*v)[1] > 0) s = *v;
         if (type == "tandra.blur_box") return MeasuredLayer{BlurBox{id}, s};
-        const PixelSize f = filtered(c, source, pixels_of(s, h));
+        const MeasuredPixels f = filtered(c, source, pixels_of(s, h));
         return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};
     }
     if (type == "tandra.input_overlay") {
-        const std::optional<PixelSize> px =
+        const std::optional<MeasuredPixels> px =
             c.measures.picture_size ? c.measures.picture_size(id) : std::nullopt;
         if (!px) return nothing("tandra.input_overlay (no preset)");
         return cropped_layer(SourcePicture{id}, filtered(c, source, *px), item.crop, h);
     }
     if (source_kind_is_live(type)) {
-        const std::optional<PixelSize> px =
+        const std::optional<MeasuredPixels> px =
             c.measures.picture_size ? c.measures.picture_size(id) : std::nullopt;
         if (!px) return nothing(live_label(type));
         QuadContent content = LiveFrame{id};

@@ -62,21 +62,21 @@ struct LayoutCanvas {
 };
 LayoutCanvas layout_canvas(const Canvas& canvas);
 
-using PixelSize = std::array<double, 2>;
+using MeasuredPixels = std::array<double, 2>;
 
 // What the renderer knows of pictures it keeps; each gives nothing while it does not know.
 struct LayoutMeasures {
-    std::function<std::optional<PixelSize>(const std::string& path)> image_size;
+    std::function<std::optional<MeasuredPixels>(const std::string& path)> image_size;
     // The laid-out text of a text or timer source at the canvas's reference height.
-    std::function<std::optional<PixelSize>(const Source&, double reference_height)> text_size;
+    std::function<std::optional<MeasuredPixels>(const Source&, double reference_height)> text_size;
     // A live source's current picture.
-    std::function<std::optional<PixelSize>(const Uuid& source)> picture_size;
+    std::function<std::optional<MeasuredPixels>(const Uuid& source)> picture_size;
     // The file an image source shows now.
     std::function<std::optional<std::string>(const Source&)> image_file;
     // The source has an enabled filter that draws a GPU pass.
     std::function<bool(const Source&)> needs_pass;
     // The size after the source's crop and scroll filters; none: unchanged.
-    std::function<PixelSize(const Source&, PixelSize)> filtered_size;
+    std::function<MeasuredPixels(const Source&, MeasuredPixels)> filtered_size;
 };
 
 struct LayoutContext {

@@ -13,22 +13,22 @@ using namespace tandra::testing;
 
 struct Fixture {
     ModelState state = new_collection(1920, 1080, 30, "Scene");
-    std::map<std::string, PixelSize> files{{"a.png", {400, 200}}};
-    std::map<Uuid, PixelSize> pictures;
-    std::map<Uuid, PixelSize> texts;
+    std::map<std::string, MeasuredPixels> files{{"a.png", {400, 200}}};
+    std::map<Uuid, MeasuredPixels> pictures;
+    std::map<Uuid, MeasuredPixels> texts;
     std::set<Uuid> with_pass;
 
     LayoutContext context() const {
         LayoutMeasures m;
-        m.image_size = [this](const std::string& path) -> std::optional<PixelSize> {
+        m.image_size = [this](const std::string& path) -> std::optional<MeasuredPixels> {
             auto it = files.find(path);
             return it == files.end() ? std::nullopt : std::optional(it->second);
         };
-        m.picture_size = [this](const Uuid& id) -> std::optional<PixelSize> {
+        m.picture_size = [this](const Uuid& id) -> std::optional<MeasuredPixels> {
             auto it = pictures.find(id);
             return it == pictures.end() ? std::nullopt : std::optional(it->second);
         };
-        m.text_size = [this](const Source& s, double) -> std::optional<PixelSize> {
+        m.text_size = [this](const Source& s, double) -> std::optional<MeasuredPixels> {
             auto it = texts.find(s.id);
             return it == texts.end() ? std::nullopt : std::optional(it->second);
         };

@@ -13,7 +13,7 @@ using namespace tandra::testing;
 
 LayoutContext context_for(const ModelState& state, const Uuid& target_id, int64_t now = 0) {
     LayoutMeasures m;
-    m.picture_size = [](const Uuid&) -> std::optional<PixelSize> { return std::nullopt; };
+    m.picture_size = [](const Uuid&) -> std::optional<MeasuredPixels> { return std::nullopt; };
     const LayoutCanvas main = layout_canvas(*main_canvas(state));
     const LayoutCanvas target = layout_canvas(**state.canvases.find(target_id));
     return LayoutContext{state, m, target, target, main, now};
