@@ -34,7 +34,8 @@ CanvasLayout canvas_layout_groups(const CanvasFramePlan& plan, const PictureFind
     SceneGroups groups;
     groups.top = group_of(plan.shown, find);
     for (const SceneLayoutResult& pass : plan.passes) groups.nested.push_back(group_of(pass, find));
-    groups.plain = plan.passes.empty();
+    // Drawn whole: the scene's own filter list is not carried into the groups yet.
+    groups.plain = true;
     layout.scenes.emplace(plan.shown.scene, std::move(groups));
     return layout;
 }

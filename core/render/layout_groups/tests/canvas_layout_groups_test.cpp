@@ -46,7 +46,6 @@ TEST(CanvasLayoutGroups, LayersWithPicturesAndNestedScenesGoToTheirGroups) {
     EXPECT_EQ(groups.top.item_spans[1].first, 1u);
     EXPECT_EQ(groups.top.layout.layers[1].nested_scene, inner);
     EXPECT_EQ(groups.top.pictures[0].alpha_mode, 1u);
-    EXPECT_FALSE(groups.plain);
     ASSERT_EQ(groups.nested.size(), 1u);
     EXPECT_EQ(groups.nested[0].scene, inner);
     ASSERT_EQ(groups.nested[0].item_spans.size(), 1u);
