@@ -90,6 +90,18 @@ SceneLayoutResult lay_out_scene(const LayoutContext& context, const Uuid& scene,
             base_drawn = drawn;
         }
         if (!drawn) continue;
+        if (item.motion) {
+            // A running move: the layer as it stands at the frame time, the move done with.
+            Item moved = item;
+            ItemGeometry at = transition_state_at(*item.motion, item.placement, item.crop,
+                                                  context.frame_time_ms);
+            moved.placement = std::move(at.placement);
+            moved.crop = at.crop;
+            moved.opacity = item_opacity_at(*item.motion, item.opacity, context.frame_time_ms);
+            moved.motion.reset();
+            lay_out_item(context, moved, frame, loading, nested, out);
+            continue;
+        }
         lay_out_item(context, item, frame, loading, nested, out);
     }
     return out;

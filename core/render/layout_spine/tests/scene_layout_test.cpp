@@ -152,5 +152,39 @@ TEST(LayOutScene, ClippingOpacityAndLoading) {
     EXPECT_EQ(plan.loading, (LoadingTally{{"tandra.camera (no frame yet)", 1}}));
 }
 
+TEST(LayOutScene, AMovingLayerIsDrawnWhereItStandsAtTheFrameTime) {
+    ModelState state = new_collection(1920, 1080, 30, "Scene");
+    const Uuid scene = first_scene(state);
+    const Uuid colour = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, colour, "size", Value{std::pair{0.5, 0.5}});
+    const Uuid item = add_layer(state, scene, item_contents::Source{colour});
+    edit_layer(state, scene, item, [](Item& i) {
+        Transform to;
+        to.pos = {1, 0};
+        i.placement = Free{to};
+        i.opacity = 1;
+        Motion m;
+        m.from_placement = Free{Transform{}};
+        m.from_opacity = 0;
+        m.started_ms = 1000;
+        m.duration_ms = 1000;
+        i.motion = m;
+    });
+    struct Row {
+        int64_t now;
+        double left;
+        float alpha;
+    };
+    // Linear easing: half way there at 1500; at its end the layer stands at its own place.
+    for (Row row : {Row{1000, 0, 0}, Row{1500, 0.5, 0.5f}, Row{3000, 1, 1}}) {
+        SCOPED_TRACE(row.now);
+        const CanvasFramePlan plan =
+            plan_canvas_frame(context_for(state, main_canvas_id(state), row.now), scene);
+        ASSERT_EQ(plan.shown.laid_out.layers.size(), 1u);
+        EXPECT_NEAR(plan.shown.laid_out.layers[0].corners[0][0], row.left, 1e-9);
+        EXPECT_NEAR(plan.shown.laid_out.layers[0].tint[3], row.alpha, 1e-6);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::render
