@@ -2,20 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "render/layout_spine/layer_quads.h"
 #include "render/layout_spine/nested_scene_order.h"
+#include "render/layout_spine/showing_sets.h"
 
 namespace tandra::render {
 namespace {
-
-int64_t saturating_add(int64_t a, int64_t b) {
-    int64_t out = 0;
-    if (__builtin_add_overflow(a, b, &out))
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    return out;
-}
 
 const SceneLayout* layout_for(const ModelState& state, const Uuid& scene, const Uuid& canvas) {
     const Shared<tandra::Scene>* found = state.scenes.find(scene);
@@ -61,12 +54,7 @@ void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec fram
 }  // namespace
 
 bool layer_drawn_at(const Item& item, int64_t time_ms) {
-    if (!item.reveal) return item.visible;
-    const Reveal& r = *item.reveal;
-    const int64_t begins = saturating_add(r.started_ms, r.transition.delay_ms);
-    const int64_t ends = saturating_add(begins, r.transition.duration_ms);
-    if (item.visible) return time_ms >= ends || !r.showing || time_ms >= begins;
-    return time_ms < ends && !r.showing;
+    return layer_showing_at(item, time_ms) == LayerShowing::shown;
 }
 
 SceneLayoutResult lay_out_scene(const LayoutContext& context, const Uuid& scene, LayoutVec frame,
