@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "model/dynamic/switcher_drawing.h"
+#include "model/state/model_queries.h"
 #include "render/layout_spine/layer_quads.h"
 #include "render/layout_spine/nested_scene_order.h"
 #include "render/layout_spine/showing_sets.h"
@@ -18,7 +20,45 @@ const SceneLayout* layout_for(const ModelState& state, const Uuid& scene, const 
 }
 
 void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec frame,
+                  LoadingTally& loading, std::vector<Uuid>& nested, SceneLayoutResult& out);
+
+// A copy of the layer showing `source`, standing still and not frozen.
+Item item_with_source(const Item& item, const Uuid& source) {
+    Item copy = item;
+    copy.content = item_contents::Source{source};
+    copy.motion.reset();
+    copy.freeze_on_air = false;
+    return copy;
+}
+
+// A switcher in the middle of a fade: the outgoing member laid out under the incoming one, their
+// quads at 1 - mix and mix. False when the layer is no such switcher.
+bool lay_out_switcher_fade(const LayoutContext& context, const Item& item, LayoutVec frame,
+                           LoadingTally& loading, std::vector<Uuid>& nested,
+                           SceneLayoutResult& out) {
+    const auto* content = std::get_if<item_contents::Source>(&item.content);
+    if (content == nullptr) return false;
+    const Shared<Source>* found = context.state.sources.find(content->source);
+    if (found == nullptr || *found == nullptr || (*found)->type_id != "tandra.switcher")
+        return false;
+    const std::optional<std::pair<Uuid, float>> fade = switcher_crossfade(**found);
+    if (!fade) return false;
+    const std::optional<Uuid> incoming = source_link_target(context.state, content->source);
+    if (!incoming) return false;
+    const float mix = std::clamp(std::isnan(fade->second) ? 1.0f : fade->second, 0.0f, 1.0f);
+    const std::pair<Uuid, float> sides[] = {{fade->first, 1 - mix}, {*incoming, mix}};
+    for (const auto& [source, weight] : sides) {
+        const size_t first = out.laid_out.layers.size();
+        lay_out_item(context, item_with_source(item, source), frame, loading, nested, out);
+        for (size_t i = first; i < out.laid_out.layers.size(); ++i)
+            out.laid_out.layers[i].tint[3] *= weight;
+    }
+    return true;
+}
+
+void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec frame,
                   LoadingTally& loading, std::vector<Uuid>& nested, SceneLayoutResult& out) {
+    if (lay_out_switcher_fade(context, item, frame, loading, nested, out)) return;
     const MeasuredLayer measured = measure_layer(context, item);
     if (const auto* none = std::get_if<quad_contents::Nothing>(&measured.content)) {
         if (none->label) ++loading[*none->label];

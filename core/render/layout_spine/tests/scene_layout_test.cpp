@@ -186,5 +186,30 @@ TEST(LayOutScene, AMovingLayerIsDrawnWhereItStandsAtTheFrameTime) {
     }
 }
 
+TEST(LayOutScene, ASwitcherInItsFadeDrawsBothMembers) {
+    ModelState state = new_collection(1920, 1080, 30, "Scene");
+    const Uuid scene = first_scene(state);
+    const Uuid out_member = add_source(state, "Out", "tandra.color");
+    const Uuid in_member = add_source(state, "In", "tandra.color");
+    set_source_property(state, out_member, "color", Value{Rgba{1, 0, 0, 0.8f}});
+    const Uuid switcher = add_source(state, "Switcher", "tandra.switcher");
+    set_node_ref(state, switcher, "source", in_member);
+    set_node_ref(state, switcher, "switch_from", out_member);
+    set_source_property(state, switcher, "switch_mix", Value{0.25});
+    add_layer(state, scene, item_contents::Source{switcher});
+    const CanvasFramePlan plan = plan_canvas_frame(context_for(state, main_canvas_id(state)), scene);
+    ASSERT_EQ(plan.shown.laid_out.layers.size(), 2u);
+    // The outgoing member first, at 1 - mix of its own alpha; the incoming one at mix.
+    EXPECT_FLOAT_EQ(plan.shown.laid_out.layers[0].tint[0], 1.0f);
+    EXPECT_FLOAT_EQ(plan.shown.laid_out.layers[0].tint[3], 0.8f * 0.75f);
+    EXPECT_FLOAT_EQ(plan.shown.laid_out.layers[1].tint[3], 0.25f);
+
+    // With the fade over only the member on show is drawn.
+    set_source_property(state, switcher, "switch_mix", Value{1.0});
+    const CanvasFramePlan done = plan_canvas_frame(context_for(state, main_canvas_id(state)), scene);
+    ASSERT_EQ(done.shown.laid_out.layers.size(), 1u);
+    EXPECT_FLOAT_EQ(done.shown.laid_out.layers[0].tint[3], 1.0f);
+}
+
 }  // namespace
 }  // namespace tandra::render
