@@ -8,8 +8,8 @@ SceneGroup group_of(const SceneLayoutResult& laid, const PictureFinder& find) {
     group.scene = laid.scene;
     group.layout.width = laid.laid_out.width;
     group.layout.height = laid.laid_out.height;
-    group.natural_width = laid.frame[0];
-    group.natural_height = laid.frame[1];
+    group.natural_width = laid.picture_size[0];
+    group.natural_height = laid.picture_size[1];
     for (size_t i = 0; i < laid.laid_out.layers.size(); ++i) {
         const QuadContent& content = laid.contents[i];
         FoundPicture found;

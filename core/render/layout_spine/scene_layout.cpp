@@ -102,6 +102,7 @@ SceneLayoutResult lay_out_scene(const LayoutContext& context, const Uuid& scene,
     SceneLayoutResult out;
     out.scene = scene;
     out.frame = frame;
+    out.picture_size = frame;
     out.laid_out.height = context.drawing.reference_height * frame[1];
     out.laid_out.width = context.drawing.reference_height * frame[0];
     const SceneLayout* layout = layout_for(context.state, scene, context.drawing.id);
@@ -153,6 +154,7 @@ CanvasFramePlan plan_canvas_frame(const LayoutContext& context, const Uuid& scen
         const LayoutVec h{f.frame[0] * ratio, f.frame[1] * ratio};
         plan.shown.scene = scene;
         plan.shown.frame = target_frame;
+        plan.shown.picture_size = target_frame;
         plan.shown.laid_out.width = context.target.aspect * context.target.reference_height;
         plan.shown.laid_out.height = context.target.reference_height;
         plan.shown.laid_out.layers.push_back(fitted_scene_quad(scene, h, context.target.aspect));
@@ -176,7 +178,11 @@ CanvasFramePlan plan_canvas_frame(const LayoutContext& context, const Uuid& scen
                             context.target, context.main, context.frame_time_ms};
         const SceneFrame f = scene_frame_for_canvas(inner, id);
         std::vector<Uuid> inner_nested;
-        laid[id] = lay_out_scene(inner, id, f.frame, plan.loading, inner_nested);
+        SceneLayoutResult result = lay_out_scene(inner, id, f.frame, plan.loading, inner_nested);
+        const double ratio = inner.drawing.reference_height /
+                             std::max(context.drawing.reference_height, 1e-12);
+        result.picture_size = {f.frame[0] * ratio, f.frame[1] * ratio};
+        laid[id] = std::move(result);
         return inner_nested;
     };
     for (const Uuid& id : nested_scene_order(nested, nested_of))

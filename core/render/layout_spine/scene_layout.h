@@ -19,7 +19,9 @@ struct SceneLayoutResult {
     LaidOutScene laid_out;
     std::vector<QuadContent> contents;  // with laid_out.layers
     std::vector<Uuid> items;            // with laid_out.layers
-    LayoutVec frame{};                  // the scene's frame, layout units
+    LayoutVec frame{};                  // the scene's frame, in its own canvas's layout units
+    // The size of the scene's picture in the target canvas's layout units.
+    LayoutVec picture_size{};
 };
 
 // Layers whose pictures are still coming, counted by the reason.

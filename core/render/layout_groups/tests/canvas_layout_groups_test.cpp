@@ -48,6 +48,8 @@ TEST(CanvasLayoutGroups, LayersWithPicturesAndNestedScenesGoToTheirGroups) {
     EXPECT_EQ(groups.top.pictures[0].alpha_mode, 1u);
     ASSERT_EQ(groups.nested.size(), 1u);
     EXPECT_EQ(groups.nested[0].scene, inner);
+    EXPECT_NEAR(groups.nested[0].natural_width, 16.0 / 9.0, 1e-12);
+    EXPECT_NEAR(groups.nested[0].natural_height, 1, 1e-12);
     ASSERT_EQ(groups.nested[0].item_spans.size(), 1u);
     EXPECT_EQ(groups.nested[0].item_spans[0].item, inner_item);
     // A picture of 192 x 108 pixels placed at the top left of a 1080-high canvas.

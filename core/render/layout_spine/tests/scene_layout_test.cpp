@@ -88,6 +88,10 @@ TEST(PlanCanvasFrame, ASceneWithoutAVerticalLayoutIsLetterboxed) {
     EXPECT_NEAR(q.corners[2][1], (1 + height) / 2, 1e-12);
     ASSERT_EQ(plan.passes.size(), 1u);
     EXPECT_EQ(plan.passes[0].scene, scene);
+    // Laid out on the main canvas, its picture measured in the vertical canvas's heights.
+    EXPECT_NEAR(plan.passes[0].frame[0], 16.0 / 9.0, 1e-12);
+    EXPECT_NEAR(plan.passes[0].picture_size[0], 1, 1e-12);
+    EXPECT_NEAR(plan.passes[0].picture_size[1], 1080.0 / 1920.0, 1e-12);
 }
 
 TEST(LayerDrawnAt, VisibilityAndRunningRevealsDecide) {
