@@ -44,19 +44,24 @@ void deliver(CallbackSlot& slot, const std::string& message, std::optional<uint6
 
 void pump(EventSubscription subscription, std::shared_ptr<CallbackSlot> slot) {
     while (auto notice = subscription.recv()) {
-        std::string message;
-        message.reserve(first_message_capacity);
-        // A message that cannot be written whole, or that would end early as a C string, is
-        // dropped rather than sent cut short.
-        if (!write_core_event_message(message, *notice) ||
-            message.find('\0') != std::string::npos) {
-            continue;
-        }
-        deliver(*slot, message, revision_of(*notice));
+        deliver(*slot, notice_text(*notice), revision_of(*notice));
     }
 }
 
 }  // namespace
+
+std::string notice_text(const ModelNotice& notice, NoticeWriter write) {
+    std::string message;
+    message.reserve(first_message_capacity);
+    if (write(message, notice) && message.find('\0') == std::string::npos) {
+        return message;
+    }
+    // Sent cut short the message would mislead and dropped it would leave the receiver's copy of
+    // the state stale without a word: a resync makes it pull the whole state again.
+    message.clear();
+    (void)write_core_event_message(message, CoreResync{revision_of(notice).value_or(0)});
+    return message;
+}
 
 NamedThread start_notice_pump(EventSubscription subscription, std::shared_ptr<CallbackSlot> slot) {
     return NamedThread("tandra-notice-pump", pump, std::move(subscription), std::move(slot));

@@ -6,9 +6,13 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <string>
 
+#include "base/error.h"
 #include "base/thread.h"
 #include "ffi/tandra_core.h"
+#include "model/collection/model_notices.h"
+#include "model/edit/core_event.h"
 #include "model/edit/event_subscription.h"
 
 namespace tandra {
@@ -28,6 +32,12 @@ NamedThread start_notice_pump(EventSubscription subscription, std::shared_ptr<Ca
 // Whether the calling thread is inside a callback made from this slot: storing a callback or
 // closing the core there would wait for that very call to return.
 bool delivering_from(const CallbackSlot& slot);
+
+using NoticeWriter = Result<void> (*)(std::string& out, const CoreEvent& message);
+
+// The text the callback receives for one notice. A notice that cannot be written whole, or whose
+// text would end early as a C string, becomes a resync with its revision (0 for a failed save).
+std::string notice_text(const ModelNotice& notice, NoticeWriter write = write_core_event_message);
 
 void store_callback(CallbackSlot& slot, TandraEventCallback callback, void* user,
                     uint64_t from_rev);

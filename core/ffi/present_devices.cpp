@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ffi/capture_devices/capture_identities.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_tree.h"
 
 namespace tandra {
 namespace {
 
-class UnlistedDevices final : public PresentDevices {
+class SystemDevices final : public PresentDevices {
   public:
     Result<std::vector<DeviceIdentity>> capture_devices() const override {
-        return fail(std::string(not_available_text));
+        return capture_identities_now();
     }
     Result<std::vector<DeviceIdentity>> audio_devices() const override {
         return fail(std::string(not_available_text));
@@ -24,7 +25,7 @@ class UnlistedDevices final : public PresentDevices {
 }  // namespace
 
 std::shared_ptr<const PresentDevices> system_present_devices() {
-    return std::make_shared<const UnlistedDevices>();
+    return std::make_shared<const SystemDevices>();
 }
 
 }  // namespace tandra

@@ -21,9 +21,9 @@ class PresentDevices {
     virtual Result<std::vector<DeviceIdentity>> audio_devices() const = 0;
 };
 
-// This system's devices. Capture devices are listed through DirectShow and audio endpoints
-// through the audio device layer; where a system has neither (this build on Linux), each listing
-// fails with not_available_text, and sources are then tied to no present device.
+// This system's devices. Capture devices are the Video4Linux devices of the device tree; audio
+// endpoints are not listed here (that listing fails with not_available_text), so sources of
+// sound are tied to no present device through this list.
 std::shared_ptr<const PresentDevices> system_present_devices();
 
 }  // namespace tandra

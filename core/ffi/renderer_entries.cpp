@@ -9,7 +9,9 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
+#include "ffi/renderer/media_status.h"
 #include "ffi/renderer/transitions_report.h"
+#include "ffi/c_text_argument.h"
 #include "ffi/reply_text.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
@@ -158,6 +160,38 @@ TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer) {
             return tandra::reply_to_c_string(R"({"error":"null renderer"})");
         }
         return tandra::value_to_c_string(tandra::transitions_report(*renderer->state));
+    });
+}
+
+TANDRA_API char* core_renderer_media_status(TandraRenderer* renderer, const char* source_id) {
+    return tandra::guarded_entry("core_renderer_media_status", [&] {
+        if (!renderer || !renderer->state) {
+            return tandra::reply_to_c_string("null");
+        }
+        const std::optional<tandra::Uuid> source =
+            tandra::parse_uuid_opt(tandra::c_text_argument(source_id));
+        return tandra::value_to_c_string(tandra::media_status(*renderer->state, source));
+    });
+}
+
+TANDRA_API void core_renderer_set_media_callback(TandraRenderer* renderer,
+                                                 void (*callback)(void*, const char*),
+                                                 void* context) {
+    tandra::guarded_entry("core_renderer_set_media_callback", [&] {
+        if (renderer && renderer->state) {
+            *renderer->state->media_callback.strict() = clock::SourceCallback{callback, context};
+        }
+    });
+}
+
+TANDRA_API void core_renderer_set_live_size_callback(TandraRenderer* renderer,
+                                                     void (*callback)(void*, const char*),
+                                                     void* context) {
+    tandra::guarded_entry("core_renderer_set_live_size_callback", [&] {
+        if (renderer && renderer->state) {
+            *renderer->state->live_size_callback.strict() =
+                clock::SourceCallback{callback, context};
+        }
     });
 }
 

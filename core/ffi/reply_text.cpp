@@ -32,6 +32,17 @@ std::string error_json(std::string_view text) {
     return out;
 }
 
+std::string parse_error_json(const json::ReadError& error) {
+    return error_json(error.text());
+}
+
+std::string camera_error_json(std::string_view text, bool needs_setup) {
+    std::string out = R"({"error":)";
+    json::append_string(out, text);
+    out += needs_setup ? R"(,"needs_setup":true})" : R"(,"needs_setup":false})";
+    return out;
+}
+
 char* error_reply(std::string_view text) { return reply_to_c_string(error_json(text)); }
 
 void free_reply(char* text) {

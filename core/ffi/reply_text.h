@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "json/read_error.h"
 #include "json/value.h"
 
 namespace tandra {
@@ -21,6 +22,10 @@ char* value_to_c_string(const json::Value& value);
 // {"error": text}, compact.
 std::string error_json(std::string_view text);
 char* error_reply(std::string_view text);
+// {"error": the reader's message, with " at line L column C" when it has a position}.
+std::string parse_error_json(const json::ReadError& error);
+// {"error": text, "needs_setup": whether the camera's one-time setup would mend it}.
+std::string camera_error_json(std::string_view text, bool needs_setup);
 
 // Gives a block made by reply_to_c_string back; null is ignored.
 void free_reply(char* text);

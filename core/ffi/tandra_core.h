@@ -308,6 +308,13 @@ TANDRA_API char* core_transition_packs(void);
  * not a filter. */
 TANDRA_API char* core_shader_info(const char* filter_json);
 
+/* Uploads the session log at `log_path` to the log service (TANDRA_LOG_UPLOAD_URL when set) and
+ * blocks until it answers, at most 60 s: {"expires_at","url"} or {"error": text}; never null. Kind
+ * is "current" (also when empty) or "previous"; version and system go into the request's headers.
+ * A null argument counts as empty; text that is not UTF-8 has U+FFFD in its place. */
+TANDRA_API char* core_log_upload(const char* log_path, const char* kind, const char* version,
+                                 const char* system);
+
 /* ---- Pictures of shots ---- */
 
 /* One shot ({"kind":"program"|"scene"|"source"|"captures",...}) drawn now, scaled down with a
@@ -336,6 +343,20 @@ TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */
 TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
+/* The playback status of the media source with that id (null when it is none), or with no id (or
+ * one that does not read as one) an object of every media source's status; "null" for a null
+ * handle. */
+TANDRA_API char* core_renderer_media_status(TandraRenderer* renderer, const char* source_id);
+/* Called on core threads with a media source's id text when its playback changes; null stops it. */
+TANDRA_API void core_renderer_set_media_callback(TandraRenderer* renderer,
+                                                 void (*callback)(void* context,
+                                                                  const char* source_id),
+                                                 void* context);
+/* Called on the program clock with a source's id text when its picture size changes. */
+TANDRA_API void core_renderer_set_live_size_callback(TandraRenderer* renderer,
+                                                     void (*callback)(void* context,
+                                                                      const char* source_id),
+                                                     void* context);
 /* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);
@@ -357,6 +378,24 @@ TANDRA_API char* core_gallery_request(const char* request_json);
 
 /* 1 when a projector can show a source of this type (live sources and plug-in sources), else 0. */
 TANDRA_API int32_t core_projector_source_supported(const char* type_id);
+
+/* ---- Video capture devices ---- */
+
+/* The present video capture devices, in the system's order: [{"about","id","identity",
+ * "instance","kind","name"}]; "kind" is "USB", "PCIe", "NDI", "virtual camera" or "", "instance"
+ * the loopback number of a virtual camera or null. "[]" when nothing can be listed. */
+TANDRA_API char* core_capture_devices(void);
+/* The modes of the device that `name` and the stored `path` (a hint; "" when none) point to:
+ * [{"format","fps","height","rates"?,"width"}], "rates" being {"list":[...]} or {"min":n}. The
+ * first request for a device probes it and can block as long as opening it; "[]" when nothing
+ * fits. */
+TANDRA_API char* core_capture_device_modes(const char* name, const char* path);
+/* The frame rates to offer for modes as core_capture_device_modes gave them and a chosen size
+ * ("1920x1080"; anything else chooses none): [{"fps","from","native"}], highest first. */
+TANDRA_API char* core_capture_rate_options(const char* modes_json, const char* resolution);
+/* The frame rates to offer for all of a device's modes as core_capture_device_modes gave them:
+ * [{"fps","from","native"}], highest first; "[]" for a null or unreadable list. */
+TANDRA_API char* core_frame_rate_choices(const char* modes_json);
 
 #ifdef __cplusplus
 }

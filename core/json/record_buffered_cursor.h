@@ -43,6 +43,7 @@ class BufferedCursor {
     Shape shape() const;
     ReadError wrong_kind(std::string_view expected) const;
     ReadError fail(ReadError e) const { return e; }
+    Found found(Found f) const { return ctx_->adjust_buffered(f); }
     const ReadOptions& options() const { return ctx_->options; }
     bool tag_index_allowed() const { return ctx_->options.tag_index != TagIndex::never; }
 

@@ -109,7 +109,7 @@ struct IntegerCodec {
             case Number::Kind::floating:
                 break;
         }
-        return std::unexpected(in.fail(wrong_kind_error(found_float(n.floating), name)));
+        return std::unexpected(in.fail(wrong_kind_error(in.found(found_float(n.floating)), name)));
     }
     static Result<void> write_compact(CompactWriter& w, const I& v) {
         if constexpr (std::is_signed_v<I>) {
@@ -176,7 +176,7 @@ struct FloatCodec {
             // null and so could never be read back: refused like an integer beyond its type.
             const float narrowed = nearest_f32(n.floating);
             if (!std::isfinite(narrowed)) {
-                return std::unexpected(in.fail(bad_value_error(found_number(n), name)));
+                return std::unexpected(in.fail(bad_value_error(in.found(found_number(n)), name)));
             }
             out = narrowed;
         } else {

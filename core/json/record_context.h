@@ -41,6 +41,7 @@ struct ReadContext {
         if (f.kind == Found::Kind::null && options.null_word != NullWord::null) {
             f.kind = Found::Kind::unit;
         }
+        f.plain = options.buffered_found == BufferedFound::plain;
         return f;
     }
 };

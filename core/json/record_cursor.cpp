@@ -16,6 +16,10 @@ ReadError Cursor::fail(ReadError e) const {
     return std::visit([&](const auto& in) { return in.fail(std::move(e)); }, in_);
 }
 
+Found Cursor::found(Found f) const {
+    return std::visit([&](const auto& in) { return in.found(f); }, in_);
+}
+
 const ReadOptions& Cursor::options() const {
     return std::visit([](const auto& in) -> const ReadOptions& { return in.options(); }, in_);
 }

@@ -35,6 +35,8 @@ class Cursor {
     Shape shape();
     ReadError wrong_kind(std::string_view expected);
     ReadError fail(ReadError e) const;
+    // What a codec found, worded as the source words it (buffered content may differ).
+    Found found(Found f) const;
     const ReadOptions& options() const;
     bool tag_index_allowed() const;
 

@@ -30,12 +30,18 @@ enum class AdjacentTag : uint8_t { word_or_index, word_only };
 // for any spelling refused for its length before anything else.
 enum class UuidCount : uint8_t { from_one, from_zero };
 
+// How a float and a text found in buffered content are described in a message: as everywhere
+// else (the shortest float, with an exponent from 1e16 on; NUL as \u{0}), or as the command
+// protocol describes a command's body: floats in plain decimal without exponent, NUL as \0.
+enum class BufferedFound : uint8_t { as_read, plain };
+
 struct ReadOptions {
     NullWord null_word = NullWord::null;
     UnitOnText unit_on_text = UnitOnText::variant_identifier;
     TagIndex tag_index = TagIndex::in_buffered;
     AdjacentTag adjacent_tag = AdjacentTag::word_or_index;
     UuidCount uuid_count = UuidCount::from_one;
+    BufferedFound buffered_found = BufferedFound::as_read;
 
     friend constexpr bool operator==(const ReadOptions&, const ReadOptions&) = default;
 };

@@ -24,6 +24,8 @@ class TextCursor {
     // syntax message instead.
     ReadError wrong_kind(std::string_view expected);
     ReadError fail(ReadError e) const { return reader_->locate(std::move(e)); }
+    // What a codec found, worded as this source words it.
+    Found found(Found f) const { return f; }
     const ReadOptions& options() const { return ctx_->options; }
     bool tag_index_allowed() const { return ctx_->options.tag_index == TagIndex::always; }
 

@@ -34,7 +34,7 @@ struct Usize {
             case Number::Kind::floating:
                 break;
         }
-        return std::unexpected(in.fail(wrong_kind_error(found_float(n.floating), name)));
+        return std::unexpected(in.fail(wrong_kind_error(in.found(found_float(n.floating)), name)));
     }
     static Result<void> write_compact(CompactWriter& w, const I& v) {
         append_u64(w.out(), v);

@@ -23,6 +23,7 @@ class ValueCursor {
         return wrong_kind_error(ctx_->adjust(Found::of(*value_)), expected);
     }
     ReadError fail(ReadError e) const { return e; }
+    Found found(Found f) const { return f; }
     const ReadOptions& options() const { return ctx_->options; }
     bool tag_index_allowed() const { return ctx_->options.tag_index == TagIndex::always; }
 

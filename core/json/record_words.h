@@ -46,7 +46,7 @@ std::expected<size_t, ReadError> read_tag_word(In& in, Words words) {
         Number n = TRY(in.read_number());
         if (n.kind != Number::Kind::unsigned_int) {
             return std::unexpected(
-                in.fail(wrong_kind_error(found_number(n), "variant identifier")));
+                in.fail(wrong_kind_error(in.found(found_number(n)), "variant identifier")));
         }
         if (n.unsigned_int >= words.size()) {
             return std::unexpected(in.fail(

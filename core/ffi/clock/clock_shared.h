@@ -57,6 +57,15 @@ struct Want {
     friend bool operator==(const Want&, const Want&) = default;
 };
 
+// A front end's function told a source's 36-character id text, with its context; the text lives
+// only during the call.
+struct SourceCallback {
+    void (*function)(void* context, const char* source_id) = nullptr;
+    void* context = nullptr;
+};
+
+class MediaRegistry;
+
 struct NotifyCallback {
     void (*function)(void* context) = nullptr;
     void* context = nullptr;
@@ -102,6 +111,11 @@ struct ClockShared {
     NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};
     // The renderer's running transitions after the last program frame.
     NamedLock<TransitionSummary> transitions{"transitions"};
+    // The renderer's media sources, once it made them; and who hears of their changes and of
+    // sources' live sizes.
+    NamedLock<std::shared_ptr<MediaRegistry>> media{"media"};
+    NamedLock<SourceCallback> media_callback{"media callback"};
+    NamedLock<SourceCallback> live_size_callback{"live size callback"};
     // Wakes the remote control when a transition starts or ends; none: no remote control.
     NamedLock<std::function<void()>> remote_wake{"remote"};
     // The render supervisor's bookkeeping, which the render watchdog reads too.

@@ -52,6 +52,9 @@ void clear_broken_marks(ClockShared& shared) {
     shared.adapter.clear_broken();
     shared.transitions.clear_broken();
     shared.remote_wake.clear_broken();
+    shared.media.clear_broken();
+    shared.media_callback.clear_broken();
+    shared.live_size_callback.clear_broken();
 }
 
 // A fresh grid from now, numbered on from `frame`.

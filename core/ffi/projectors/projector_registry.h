@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "model/state/live_source_kinds.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
@@ -64,9 +65,6 @@ struct ResizeOutcome {
     SurfaceLayout layout;
     bool start_pump = false;  // a shown source projector: its pictures come from the pump
 };
-
-// Source types a projector can show: live ones, and plug-in types "plugin.<vendor>/<name>".
-bool source_kind_is_live(std::string_view type_id);
 
 // The target an open needs, checked against the model: none for program and preview, the scene
 // or the live source for kinds 2 and 3; nothing when the kind or target does not fit.

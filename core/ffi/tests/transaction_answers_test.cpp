@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "ffi/command_tags.h"
+#include "model/commands/command_tags.h"
 #include "ffi/tandra_core.h"
 #include "json/record.h"
 #include "json/record_described.h"
@@ -135,6 +135,24 @@ TEST(CoreTransactions, TheUndoOnlyCommandIsNoWordOfTheProtocol) {
     std::string answer = transact(
         core, ui_transaction("x", R"({"cmd":"clear_program","canvas":")" + canvas + R"("})"));
     EXPECT_EQ(answer, unknown_command_answer("clear_program", 70));
+}
+
+// A command read on its own, such as the new source of a layer's replacement, knows the same
+// words as one in a transaction.
+TEST(CoreTransactions, ACommandReadOutsideATransactionKnowsTheProtocolsWords) {
+    CoreHandle core = open_in_memory();
+    std::string words;
+    for (size_t i = 0; i < command_tags().size(); ++i) {
+        words += (i == 0 ? "`" : ", `") + std::string(command_tags()[i]) + "`";
+    }
+    for (std::string word : {"create_sauce", "clear_program"}) {
+        const std::string request = R"({"item":")" + std::string(nobody) +
+                                    R"(","create":{"cmd":")" + word + R"(","canvas":")" +
+                                    scene_a + R"("}})";
+        EXPECT_EQ(take(core_layer_replace_source_plan(core.get(), request.c_str())),
+                  R"({"error":"bad new source: unknown variant `)" + word +
+                      "`, expected one of " + words + R"("})");
+    }
 }
 
 TEST(CoreTransactions, AMixerEditNamesItsSettingInAnObjectUnderField) {

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json/read_error.h"
+#include "json/record_errors.h"
 #include "json/value.h"
 
 namespace tandra::json {
@@ -64,6 +65,35 @@ TEST(FoundDescription, EscapesQuotesBackslashesAndControlCharactersOfStrings) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(found_description(string_found(c.text)), c.description);
+    }
+}
+
+// The plain form of a command's body: a float in decimal however large or small, a NUL as \0;
+// what has no exponent or NUL reads as in the usual form.
+TEST(FoundDescription, ThePlainFormWritesFloatsWithoutExponentAndNulAsBackslashZero) {
+    const struct {
+        Found found;
+        std::string description;
+    } cases[] = {
+        {found_float(1e20), "floating point `100000000000000000000.0`"},
+        {found_float(1e16), "floating point `10000000000000000.0`"},
+        {found_float(-1.5e-7), "floating point `-0.00000015`"},
+        {found_float(123.456), "floating point `123.456`"},
+        {found_float(1234567.0), "floating point `1234567.0`"},
+        {found_float(3.0), "floating point `3.0`"},
+        {found_float(0.1), "floating point `0.1`"},
+        {found_float(-0.0), "floating point `-0.0`"},
+        {found_float(18446744073709551616.0), "floating point `18446744073709552000.0`"},
+        {found_float(5e-324), "floating point `0." + std::string(323, '0') + "5`"},
+        {found_float(1.7976931348623157e308),
+         "floating point `179769313486231570" + std::string(291, '0') + ".0`"},
+        {found_float(std::numeric_limits<double>::infinity()), "floating point `inf`"},
+        {string_found(std::string_view("a\0b\x01", 4)), R"(string "a\0b\u{1}")"},
+        {string_found("tab\t"), R"(string "tab\t")"},
+    };
+    for (auto c : cases) {
+        c.found.plain = true;
+        EXPECT_EQ(found_description(c.found), c.description);
     }
 }
 

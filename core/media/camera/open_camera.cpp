@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
 #include "media/mode_cache/device_modes.h"
 
@@ -38,14 +39,18 @@ GateServices camera_gate_services(const CaptureDevice& device, const ModeRequest
 
 GateResult open_camera(std::string_view label, const CaptureDevice& device,
                        const ModeRequest& request, const CameraCanvas& canvas,
-                       const StopFlag& stop) {
+                       const StopFlag& stop, bool with_sound) {
     GateRequest wanted;
     wanted.rate = request.rate;
     if (request.size) {
         wanted.size = CaptureRequestSize{request.size->width, request.size->height};
     }
-    return open_through_gate(label, device.path, wanted, stop,
-                             camera_gate_services(device, request, canvas));
+    GateResult result = open_through_gate(label, device.path, wanted, stop,
+                                          camera_gate_services(device, request, canvas));
+    if (result && with_sound) {
+        open_camera_sound(label, *result->handle, device);
+    }
+    return result;
 }
 
 }  // namespace tandra

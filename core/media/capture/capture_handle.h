@@ -31,6 +31,8 @@ class CaptureHandle {
     void set_frame_notify(FrameNotify notify);
 
     DeviceGate& gate() const { return *gate_; }
+    // For the readers of the capture's other inputs (a camera's separate sound device).
+    const std::shared_ptr<CaptureShared>& shared_state() const { return shared_; }
 
   private:
     std::shared_ptr<CaptureShared> shared_;

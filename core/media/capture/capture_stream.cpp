@@ -105,7 +105,9 @@ std::optional<std::string> Streamer::set_up() {
         return error_text(result);
     }
     sound_ = open_sound_decoding(*input_);
-    shared_.has_sound.store(sound_ != nullptr);
+    if (sound_) {  // a separate sound input may have set it already
+        shared_.has_sound.store(true);
+    }
     if (keep_fps_) {
         pacer_.emplace(*keep_fps_);
     }

@@ -15,6 +15,8 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "media/decode_card/card_render_nodes.h"
+#include "media/decode_card/decode_card.h"
 #include "media/decoding/decode_rules.h"
 
 namespace tandra {
@@ -126,7 +128,21 @@ struct CardTry {
 CardTry try_card(const AVFormatContext& input, int stream_index, const DecoderWish& wish) {
     const AVCodecParameters& parameters = *input.streams[stream_index]->codecpar;
     const std::string codec = codec_name(parameters.codec_id);
-    const std::vector<std::string> devices = render_nodes(wish.render_nodes);
+    // A decoder on the card that draws hands its pictures to the renderer without a copy
+    // between cards.
+    const std::optional<gpu::AdapterId> card = wish.card ? wish.card : decode_card();
+    const std::string card_text = card ? gpu::card_label(*card) : "the system's default card";
+    std::vector<std::string> devices;
+    if (card) {
+        for (const std::string& node : card_render_nodes(*card, wish.device_tree)) {
+            devices.push_back((wish.render_nodes / node).string());
+        }
+        if (devices.empty()) {
+            return {std::nullopt, "this system lists no render node for " + card_text};
+        }
+    } else {
+        devices = render_nodes(wish.render_nodes);
+    }
     if (devices.empty()) {
         return {std::nullopt, "this computer has no graphics card decoder Studio can use"};
     }
@@ -161,7 +177,7 @@ CardTry try_card(const AVFormatContext& input, int stream_index, const DecoderWi
             continue;
         }
         auto choice = std::make_unique<HwDecodeChoice>();
-        choice->description = label + " on the system's default card";
+        choice->description = label + " on " + card_text;
         if (!failures.empty()) {
             std::string joined;
             for (const std::string& failure : failures) {

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "gpu/cards/adapter_id.h"
 #include "media/pictures/frame_ptr.h"
 
 extern "C" {
@@ -58,6 +59,11 @@ struct DecoderWish {
     bool cpu_requested = false;
     // Where the render nodes are; the system's own unless a test says otherwise.
     std::filesystem::path render_nodes = "/dev/dri";
+    // The card that draws, whose render nodes decode; none takes the card the renderer
+    // registered, and without one every render node is tried, in name order.
+    std::optional<gpu::AdapterId> card = {};
+    // The root of the device tree that maps a card to its render nodes.
+    std::filesystem::path device_tree = "/";
 };
 
 // Fails only when the processor decoder cannot be opened either.

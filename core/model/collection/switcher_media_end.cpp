@@ -1,9 +1,13 @@
 #include "model/collection/switcher_media_end.h"
 
 #include <algorithm>
+#include <cmath>
+#include <optional>
 
 #include "base/saturate.h"
 #include "model/records/property_bag.h"
+#include "model/state/live_source_kinds.h"
+#include "model/state/switcher_settings.h"
 #include "model/state/switcher_schedule.h"
 
 namespace tandra {
@@ -36,7 +40,37 @@ SwitchTo step_of(SwitcherOrder order) {
     return SwitchTo::next;
 }
 
+bool played_to_its_end(const MediaPlaybackStatus& status) {
+    const bool known_length =
+        status.length_s && std::isfinite(*status.length_s) && *status.length_s > 0;
+    return known_length && status.shown_on_air &&
+           (status.ended || (status.playing && status.pass >= 1));
+}
+
 }  // namespace
+
+IdSet switcher_live_members(const ModelState& snapshot, const IdSet& on_air) {
+    IdSet live;
+    for (const auto& [id, node] : snapshot.sources) {
+        if (node->type_id != switcher_type_id || !on_air.contains(id)) {
+            continue;
+        }
+        const std::optional<SwitcherSettings> settings = read_switcher_settings(snapshot, *node);
+        if (!settings) {
+            continue;
+        }
+        for (const Uuid& member : settings->sources) {
+            const Uuid shown = media_of(snapshot, member);
+            const Shared<Source>* source = snapshot.sources.find(shown);
+            if (source == nullptr || (*source)->type_id == "tandra.media" ||
+                !source_kind_is_live((*source)->type_id)) {
+                continue;
+            }
+            live = live.set(shown, {});
+        }
+    }
+    return live;
+}
 
 std::vector<commands::SwitchSource> media_end_switch_commands(
     const ModelState& snapshot, int64_t now_ms, const MediaPlaybackRegistry& registry,
@@ -52,8 +86,8 @@ std::vector<commands::SwitchSource> media_end_switch_commands(
         }
         const auto& [settings, pos] = *now;
         const auto status = registry.playback_status(media_of(snapshot, settings.sources[pos.to]));
-        if (status && status->ended &&
-            status->taken_ms >= saturating_add(pos.since_ms, media_end_settle_ms)) {
+        if (status && status->taken_ms >= saturating_add(pos.since_ms, media_end_settle_ms) &&
+            played_to_its_end(*status)) {
             moves.push_back({.source = id,
                              .step = switch_step_choice({step_of(settings.order), 0}),
                              .at_ms = now_ms});

@@ -119,11 +119,11 @@ struct Command : CommandVariant {
     // built every record's comparison in each file that compared two commands.
     friend bool operator==(const Command& a, const Command& b);
 };
-
+// Built through Self, so only the files that read or write a command compile the table.
 template <std::same_as<Command> Self>
 constexpr auto describe(json::As<Self>) {
     using namespace commands;
-    return json::internally_tagged<Command>(
+    return json::internally_tagged<Self>(
         "Command", "cmd", json::struct_variant<CreateSource>("create_source", "CreateSource"),
         json::struct_variant<CreateScene>("create_scene", "CreateScene"),
         json::struct_variant<DuplicateScene>("duplicate_scene", "DuplicateScene"),

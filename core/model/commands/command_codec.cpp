@@ -3,6 +3,8 @@
 // Reading and writing behave exactly as the description's own table-driven codec does.
 #include <array>
 #include <cstddef>
+#include <fmt/format.h>
+#include <optional>
 #include <tuple>
 #include <utility>
 
@@ -12,6 +14,7 @@
 #include "model/commands/command_alternatives.h"
 #include "model/commands/command_body.h"
 #include "model/commands/command_record_ops.h"
+#include "model/commands/command_tags.h"
 
 namespace tandra {
 
@@ -74,6 +77,18 @@ const json::TaggedTable& command_table() {
     return table;
 }
 
+// The place in the variant of the command at `tag` of the protocol's words.
+std::optional<size_t> variant_of_tag(size_t tag) {
+    static const auto places = [] {
+        std::array<std::optional<size_t>, command_tag_count> out{};
+        for (size_t i = 0; i < command_tag_count; ++i) {
+            out[i] = json::find_word(json::variant_words<Command>, command_tags()[i]);
+        }
+        return out;
+    }();
+    return tag < places.size() ? places[tag] : std::nullopt;
+}
+
 }  // namespace
 
 json::Read<void> read_command_body(size_t index, json::Cursor& body, Command& out) {
@@ -84,8 +99,25 @@ json::Read<void> read_command_body(size_t index, json::Cursor& body, Command& ou
 
 namespace tandra::json {
 
+// The tag is matched against the protocol's words, wherever a command is read: a refused word is
+// told those words (never the core's undo-only one), and a tag given as a number counts in them.
 Read<void> Codec<Command>::read(Cursor& in, Command& out) {
-    return read_tagged(in, &out, command_table());
+    const TaggedTable& t = command_table();
+    Hold hold;
+    TaggedSplit split = TRY(in.split_tagged(t.tag, command_tags(), hold, t.name));
+    const std::optional<size_t> built = variant_of_tag(split.index);
+    if (!built) {
+        return std::unexpected(in.fail(ReadError{
+            fmt::format("the command `{}` is not yet readable", command_tags()[split.index])}));
+    }
+    Cursor body(split.body);
+    Read<void> r = read_command_body(*built, body, out);
+    if (!r) {
+        // A body read from text was buffered: its errors take the position past the object.
+        return std::unexpected(in.fail(std::move(r).error()));
+    }
+    in.end_tagged();
+    return {};
 }
 
 Result<void> Codec<Command>::write_compact(CompactWriter& w, const Command& v) {

@@ -31,7 +31,7 @@ struct AddToScenes {
 };
 template <std::same_as<AddToScenes> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = AddToScenes;
+    using C = Self;
     return json::fields(json::required("canvas", &C::canvas), json::required("scenes", &C::scenes),
                         json::required("item", &C::item), json::defaulted("place", &C::place));
 }

@@ -183,7 +183,7 @@ using AudioField =
 namespace audio_fields {
 template <std::same_as<AudioField> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::adjacently_tagged<AudioField>(
+    return json::adjacently_tagged<Self>(
         "AudioField", "field", "value", json::newtype_variant<GainDb>("gain_db", "GainDb"),
         json::newtype_variant<Pan>("pan", "Pan"), json::newtype_variant<Muted>("muted", "Muted"),
         json::newtype_variant<Mono>("mono", "Mono"),
@@ -278,7 +278,7 @@ struct CreateAudioGroup {
 };
 template <std::same_as<CreateAudioGroup> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = CreateAudioGroup;
+    using C = Self;
     return json::fields(json::required("id", &C::id), json::required("name", &C::name),
                         json::required("kind", &C::kind),
                         json::optional_defaulted("send_visibility", &C::send_visibility));

@@ -36,7 +36,7 @@ struct SetCanvasResolution {
 };
 template <std::same_as<SetCanvasResolution> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = SetCanvasResolution;
+    using C = Self;
     return json::fields(
         json::required("canvas", &C::canvas), json::required("w", &C::w),
         json::required("h", &C::h),
@@ -64,7 +64,7 @@ struct AddCanvas {
 };
 template <std::same_as<AddCanvas> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = AddCanvas;
+    using C = Self;
     return json::fields(json::required("id", &C::id), json::required("role", &C::role),
                         json::required("resolution", &C::resolution),
                         json::required("fps", &C::fps),

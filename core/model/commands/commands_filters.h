@@ -31,7 +31,7 @@ struct AddFilter {
 };
 template <std::same_as<AddFilter> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = AddFilter;
+    using C = Self;
     return json::fields(json::required("source", &C::source), json::required("id", &C::id),
                         json::required("type_id", &C::type_id), json::required("name", &C::name),
                         json::optional_defaulted("index", &C::index)
@@ -96,7 +96,7 @@ struct FadeFilterProperty {
 };
 template <std::same_as<FadeFilterProperty> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = FadeFilterProperty;
+    using C = Self;
     return json::fields(
         json::required("filter", &C::filter), json::required("key", &C::key),
         json::required("to", &C::to), json::required("duration_ms", &C::duration_ms),
@@ -113,7 +113,7 @@ struct SetFilterProperty {
 };
 template <std::same_as<SetFilterProperty> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = SetFilterProperty;
+    using C = Self;
     return json::fields(json::required("filter", &C::filter), json::required("key", &C::key),
                         json::optional("value", &C::value));
 }

@@ -35,7 +35,7 @@ struct SaveFraming {
 };
 template <std::same_as<SaveFraming> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = SaveFraming;
+    using C = Self;
     return json::fields(
         json::required("item", &C::item), json::required("id", &C::id),
         json::required("name", &C::name), json::optional_defaulted("duration_ms", &C::duration_ms),
@@ -54,7 +54,7 @@ struct UpdateFraming {
 };
 template <std::same_as<UpdateFraming> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = UpdateFraming;
+    using C = Self;
     return json::fields(
         json::required("item", &C::item), json::required("framing", &C::framing),
         json::optional_defaulted("name", &C::name),
@@ -82,7 +82,7 @@ struct MoveToFraming {
 };
 template <std::same_as<MoveToFraming> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = MoveToFraming;
+    using C = Self;
     return json::fields(
         json::required("item", &C::item), json::required("framing", &C::framing),
         json::optional_defaulted("started_ms", &C::started_ms));

@@ -41,7 +41,7 @@ struct SetItemVisible {
 };
 template <std::same_as<SetItemVisible> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = SetItemVisible;
+    using C = Self;
     return json::fields(json::required("item", &C::item), json::required("visible", &C::visible),
                         json::defaulted("animate", &C::animate));
 }
@@ -134,7 +134,7 @@ struct SetItemTransition {
 };
 template <std::same_as<SetItemTransition> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = SetItemTransition;
+    using C = Self;
     return json::fields(
         json::required("item", &C::item), json::required("show", &C::show),
         json::optional_defaulted("transition", &C::transition));

@@ -37,7 +37,7 @@ struct ReplaceItemSource {
 };
 template <std::same_as<ReplaceItemSource> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = ReplaceItemSource;
+    using C = Self;
     return json::fields(
         json::required("item", &C::item), json::required("source", &C::source),
         json::optional_defaulted("sizes", &C::sizes).omit_when(json::when_none),

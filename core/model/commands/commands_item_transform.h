@@ -60,7 +60,7 @@ struct NudgeItem {
 };
 template <std::same_as<NudgeItem> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = NudgeItem;
+    using C = Self;
     return json::fields(
         json::required("item", &C::item), json::required("dx", &C::dx),
         json::defaulted("dy", &C::dy), json::defaulted("duration_ms", &C::duration_ms),
@@ -100,7 +100,7 @@ struct MoveToPlacement {
 };
 template <std::same_as<MoveToPlacement> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = MoveToPlacement;
+    using C = Self;
     return json::fields(
         json::required("item", &C::item), json::required("placement", &C::placement),
         json::required("crop", &C::crop), json::required("duration_ms", &C::duration_ms),

@@ -28,7 +28,7 @@ struct AddItem {
 };
 template <std::same_as<AddItem> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = AddItem;
+    using C = Self;
     return json::fields(json::required("scene", &C::scene), json::required("canvas", &C::canvas),
                         json::required("item", &C::item),
                         json::optional_defaulted("index", &C::index)
@@ -74,7 +74,7 @@ struct RestoreItem {
 };
 template <std::same_as<RestoreItem> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = RestoreItem;
+    using C = Self;
     return json::fields(
         json::required("location", &C::location), json::required("item", &C::item),
         json::optional("next_item_id", &C::next_item_id));

@@ -34,7 +34,7 @@ using LayoutFrom = std::variant<layout_froms::Empty, layout_froms::CopyFrom>;
 namespace layout_froms {
 template <std::same_as<LayoutFrom> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::internally_tagged<LayoutFrom>(
+    return json::internally_tagged<Self>(
         "LayoutFrom", "kind", json::unit_variant<Empty>("empty", "Empty"),
         json::struct_variant<CopyFrom>("copy_from", "CopyFrom"));
 }

@@ -32,7 +32,7 @@ struct AddLibraryItem {
 };
 template <std::same_as<AddLibraryItem> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = AddLibraryItem;
+    using C = Self;
     return json::fields(json::required("library", &C::library), json::required("id", &C::id),
                         json::required("type_id", &C::type_id), json::required("name", &C::name),
                         json::defaulted("props", &C::props),
@@ -65,7 +65,7 @@ struct DuplicateDynamic {
 };
 template <std::same_as<DuplicateDynamic> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = DuplicateDynamic;
+    using C = Self;
     return json::fields(json::required("source", &C::source), json::required("id", &C::id),
                         json::required("name", &C::name), json::defaulted("paths", &C::paths));
 }

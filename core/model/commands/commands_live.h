@@ -71,7 +71,7 @@ namespace switch_steps {
 // Beside the alternatives, where argument-dependent lookup finds it for the std::variant.
 template <std::same_as<SwitchStepChoice> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::adjacently_tagged<SwitchStepChoice>(
+    return json::adjacently_tagged<Self>(
         "Step", "to", "index", json::unit_variant<Next>("next", "Next"),
         json::unit_variant<Previous>("previous", "Previous"),
         json::unit_variant<Random>("random", "Random"), json::unit_variant<First>("first", "First"),
@@ -93,7 +93,7 @@ struct SwitchSource {
 };
 template <std::same_as<SwitchSource> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = SwitchSource;
+    using C = Self;
     return json::fields(json::required("source", &C::source), json::required("step", &C::step),
                         json::optional_defaulted("at_ms", &C::at_ms));
 }
@@ -169,7 +169,7 @@ struct NeonBurst {
 };
 template <std::same_as<NeonBurst> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = NeonBurst;
+    using C = Self;
     return json::fields(
         json::required("source", &C::source), json::required("parts", &C::parts),
         json::optional_defaulted("color", &C::color)

@@ -42,7 +42,7 @@ struct DuplicateScene {
 };
 template <std::same_as<DuplicateScene> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = DuplicateScene;
+    using C = Self;
     return json::fields(json::required("scene", &C::scene), json::required("id", &C::id),
                         json::required("name", &C::name),
                         json::optional_defaulted("index", &C::index)
@@ -60,7 +60,7 @@ struct CreateSplitRow {
 };
 template <std::same_as<CreateSplitRow> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = CreateSplitRow;
+    using C = Self;
     return json::fields(json::required("id", &C::id), json::required("parent", &C::parent),
                         json::required("name", &C::name), json::defaulted("props", &C::props),
                         json::required("audio", &C::audio));
@@ -87,7 +87,7 @@ struct CreateSceneDivider {
 };
 template <std::same_as<CreateSceneDivider> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = CreateSceneDivider;
+    using C = Self;
     return json::fields(json::required("id", &C::id),
                         json::optional_defaulted("name", &C::name),
                         json::optional_defaulted("index", &C::index)

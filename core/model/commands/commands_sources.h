@@ -33,7 +33,7 @@ struct CreateSource {
 };
 template <std::same_as<CreateSource> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = CreateSource;
+    using C = Self;
     return json::fields(json::required("id", &C::id), json::required("type_id", &C::type_id),
                         json::required("name", &C::name), json::defaulted("props", &C::props),
                         json::optional_defaulted("audio", &C::audio));
@@ -121,7 +121,7 @@ struct TypeText {
 };
 template <std::same_as<TypeText> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = TypeText;
+    using C = Self;
     return json::fields(
         json::required("source", &C::source), json::required("text", &C::text),
         json::defaulted("shown", &C::shown), json::required("duration_ms", &C::duration_ms),

@@ -19,7 +19,7 @@ struct RemoveSourceEverywhere {
 };
 template <std::same_as<RemoveSourceEverywhere> Self>
 constexpr auto describe(json::As<Self>) {
-    using C = RemoveSourceEverywhere;
+    using C = Self;
     return json::fields(json::required("source", &C::source),
                         json::defaulted("delete", &C::delete_source));
 }

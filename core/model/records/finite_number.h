@@ -47,7 +47,8 @@ struct FiniteFloatCodec {
                 break;
         }
         if (!std::isfinite(value)) {
-            return std::unexpected(in.fail(json::bad_value_error(json::found_number(n), name)));
+            return std::unexpected(
+                in.fail(json::bad_value_error(in.found(json::found_number(n)), name)));
         }
         out = value;
         return {};

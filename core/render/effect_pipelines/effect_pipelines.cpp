@@ -5,7 +5,6 @@
 #include <vector>
 
 #include "gpu/text.h"
-#include "render/filter_keys/siphash13.h"
 
 namespace tandra::render {
 namespace {
@@ -25,13 +24,6 @@ struct Borrow {
 };
 
 }  // namespace
-
-uint64_t effect_text_key(std::string_view text) {
-    std::vector<uint8_t> bytes(text.size() + 1);
-    std::memcpy(bytes.data(), text.data(), text.size());
-    bytes.back() = 0xFF;
-    return siphash13(bytes);
-}
 
 SharedPipeline EffectPipelines::get(std::string_view text, const EffectPipelineCompiler& compile) {
     const uint64_t key = effect_text_key(text);

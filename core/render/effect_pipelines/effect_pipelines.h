@@ -11,6 +11,7 @@
 
 #include "gpu/device.h"
 #include "gpu/owned.h"
+#include "render/shader_check/shader_text_key.h"
 
 namespace tandra::render {
 
@@ -20,9 +21,6 @@ using SharedPipeline = std::shared_ptr<const gpu::Owned<WGPURenderPipeline>>;
 using EffectPipelineCompiler = std::function<SharedPipeline(std::string_view text)>;
 
 inline constexpr size_t effect_pipeline_limit = 64;
-
-// SipHash-1-3 with both keys 0 over the text's bytes and one byte 0xFF.
-uint64_t effect_text_key(std::string_view text);
 
 class EffectPipelines {
   public:

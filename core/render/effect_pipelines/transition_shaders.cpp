@@ -1,61 +1,17 @@
 #include "render/effect_pipelines/transition_shaders.h"
 
-#include <array>
-#include <cerrno>
-#include <cstring>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <utility>
 
 #include <fmt/format.h>
 
 #include "model/effects/pack_transition.h"
+#include "render/shader_check/check_shader.h"
+#include "render/shader_check/small_file.h"
 
 namespace tandra::render {
 namespace {
-
-constexpr std::array<std::string_view, 9> declared_by_studio = {
-    "@group",      "@binding",    "@vertex",       "@fragment",   "@compute",
-    "var<storage", "var<uniform", "var<workgroup", "textureStore"};
-
-bool word_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The text with its comments blanked, so a word in a comment is not taken for code.
-std::string code_only(std::string_view text) {
-    std::string out(text);
-    for (size_t i = 0; i + 1 < out.size(); ++i) {
-        if (out[i] == '/' && out[i + 1] == '/') {
-            while (i < out.size() && out[i] != '\n') {
-                out[i++] = ' ';
-            }
-        } else if (out[i] == '/' && out[i + 1] == '*') {
-            size_t end = out.find("*/", i + 2);
-            end = end == std::string::npos ? out.size() : end + 2;
-            for (; i < end; ++i) {
-                if (out[i] != '\n') {
-                    out[i] = ' ';
-                }
-            }
-            --i;
-        }
-    }
-    return out;
-}
-
-bool has_word(const std::string& code, std::string_view word) {
-    for (size_t at = code.find(word); at != std::string::npos; at = code.find(word, at + 1)) {
-        const bool starts = at == 0 || !word_char(code[at - 1]);
-        const size_t after = at + word.size();
-        if (starts && (after >= code.size() || !word_char(code[after]))) {
-            return true;
-        }
-    }
-    return false;
-}
 
 // The last component of the path when it is a file name, else the whole path.
 std::string message_name(const std::string& path) {
@@ -123,23 +79,13 @@ std::string with_one_texture_per_helper(std::string text) {
 Result<std::shared_ptr<const WrappedShader>> check_and_wrap_shader(ShaderKind kind,
                                                                    std::string_view text,
                                                                    bool allow_loops) {
-    const std::string code = code_only(text);
-    for (std::string_view declared : declared_by_studio) {
-        if (code.find(declared) != std::string::npos) {
-            return fail(
-                "Studio gives a shader its pictures and settings; it can't declare its own");
-        }
-    }
-    if (!allow_loops && (has_word(code, "loop") || has_word(code, "while"))) {
-        return fail("a shader can't loop without a fixed count (use a for loop)");
-    }
-    ShaderHeader header = TRY(parse_shader_params(text));
+    const std::shared_ptr<const CheckedShader> checked = TRY(check_shader(kind, text, allow_loops));
     auto wrapped = std::make_shared<WrappedShader>();
-    wrapped->text = build_shader_source(kind, header.params, text);
+    wrapped->text = checked->source;
     if (kind == ShaderKind::transition) {
         wrapped->text = with_one_texture_per_helper(std::move(wrapped->text));
     }
-    wrapped->params = std::move(header.params);
+    wrapped->params = checked->header.params;
     return std::shared_ptr<const WrappedShader>(std::move(wrapped));
 }
 
@@ -158,11 +104,11 @@ Result<TransitionShader> pack_transition(EffectPipelines& pipelines,
 }
 
 Result<std::string> read_shader_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return fail(fmt::format("can't read the shader file {}: {}", path, std::strerror(errno)));
+    auto text = read_small_regular_file(path, shader_file_limit);
+    if (!text) {
+        return fail(fmt::format("can't read the shader file {}: {}", path, text.error().message));
     }
-    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text;
 }
 
 Result<TransitionShader> file_transition(EffectPipelines& pipelines,

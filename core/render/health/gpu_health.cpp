@@ -46,6 +46,9 @@ void GpuHealth::note_device_lost(const gpu::DeviceLoss& loss) {
                 fmt::format("graphics: DEVICE LOST: {}; nothing can be drawn on it again\n", text));
             lost_ = text;
         }
+        if (!first_) {
+            first_ = text;
+        }
     }
     std::lock_guard lock(log_mutex_);
     last_ = std::move(text);
@@ -86,17 +89,89 @@ std::vector<std::string> GpuHealth::notices() const {
     return {notices_.begin(), notices_.end()};
 }
 
-std::string GpuHealth::report_gpu_hang(std::string_view subject, int seconds) {
+std::string GpuHealth::note_device_hung(std::string_view what, std::chrono::nanoseconds waited) {
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(waited);
+    const double plain = static_cast<double>(seconds.count()) +
+                         static_cast<double>((waited - seconds).count()) / 1e9;
     std::string text =
-        fmt::format("the GPU didn't finish {} in {} s (the graphics driver hung)", subject, seconds);
+        fmt::format("the GPU didn't finish {} in {} s (the graphics driver hung)", what, plain);
     {
         std::lock_guard lock(lost_mutex_);
-        if (!hung_) {
-            hung_ = text;
+        if (first_) {
+            return lost_ ? *lost_ : *first_;
         }
+        print_(fmt::format("graphics: DEVICE HUNG: {}; nothing more is drawn on it\n", text));
+        first_ = text;
+        hung_ = text;
     }
-    print_(fmt::format("graphics: DEVICE HUNG: {}; nothing more is drawn on it\n", text));
+    std::lock_guard lock(log_mutex_);
+    last_ = text;
     return text;
+}
+
+std::optional<std::string> GpuHealth::clone_shared_slot() const {
+    std::lock_guard lock(lost_mutex_);
+    return first_;
+}
+
+std::string GpuHealth::report_gpu_hang(std::string_view subject, int seconds) {
+    return note_device_hung(subject, std::chrono::seconds(seconds));
+}
+
+void GpuHealth::note_out_of_memory(std::string_view name, uint32_t width, uint32_t height,
+                                   uint64_t bytes) {
+    ++out_of_memory_;
+    const double megabytes = static_cast<double>(bytes) / 1048576.0;
+    if (width == 0 && height == 0) {
+        report_gpu_message(fmt::format(
+            "the graphics card is out of memory: {} ({:.1f} MB) didn't fit", name, megabytes));
+        return;
+    }
+    report_gpu_message(
+        fmt::format("the graphics card is out of memory: {} ({} x {}, {:.1f} MB) "
+                    "didn't fit",
+                    name, width, height, megabytes));
+}
+
+void GpuHealth::note_refused(std::string_view name, uint32_t width, uint32_t height,
+                             std::string_view error_text) {
+    ++errors_;
+    report_gpu_message(
+        fmt::format("the graphics card refused {} ({} x {}): {}", name, width, height, error_text));
+}
+
+void GpuHealth::note_left_out_no_room(std::string_view name, uint32_t width, uint32_t height) {
+    ++left_out_pictures_;
+    report_gpu_message(
+        fmt::format("{} ({} x {}) is left out: no room on the graphics card even "
+                    "at an eighth of its size",
+                    name, width, height));
+}
+
+void GpuHealth::note_left_out_refused(std::string_view name, uint32_t width, uint32_t height) {
+    ++left_out_pictures_;
+    report_gpu_message(
+        fmt::format("{} ({} x {}) is left out: the graphics card refused it; "
+                    "everything else still draws",
+                    name, width, height));
+}
+
+void GpuHealth::note_shown_smaller(std::string_view name, uint32_t shown_width,
+                                   uint32_t shown_height, uint32_t full_width,
+                                   uint32_t full_height) {
+    ++smaller_pictures_;
+    report_gpu_message(
+        fmt::format("{} is shown at {} x {} instead of {} x {} until there's room "
+                    "on the graphics card",
+                    name, shown_width, shown_height, full_width, full_height));
+}
+
+void GpuHealth::note_made_smaller(std::string_view name, uint32_t width, uint32_t height,
+                                  uint32_t largest_side) {
+    report_gpu_message(
+        fmt::format("{} ({} x {}) is bigger than the graphics card's largest "
+                    "picture ({} x {}); it's made smaller to fit",
+                    name, width, height, largest_side, largest_side));
 }
 
 std::optional<std::string> GpuHealth::hang_reason() const {

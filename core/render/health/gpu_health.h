@@ -45,8 +45,25 @@ class GpuHealth {
     void count_left_out_picture() { ++left_out_pictures_; }
     void count_forced_failure() { ++forced_failures_; }
 
-    // The card did not finish `subject` in `seconds`: keeps the first such text, prints
-    // "graphics: DEVICE HUNG: <text>; nothing more is drawn on it" and gives the text.
+    // The picture-upload notes: each counts and reports one fixed sentence. Sizes in pixels;
+    // `bytes` is what did not fit.
+    void note_out_of_memory(std::string_view name, uint32_t width, uint32_t height, uint64_t bytes);
+    void note_refused(std::string_view name, uint32_t width, uint32_t height,
+                      std::string_view error_text);
+    void note_left_out_no_room(std::string_view name, uint32_t width, uint32_t height);
+    void note_left_out_refused(std::string_view name, uint32_t width, uint32_t height);
+    void note_shown_smaller(std::string_view name, uint32_t shown_width, uint32_t shown_height,
+                            uint32_t full_width, uint32_t full_height);
+    void note_made_smaller(std::string_view name, uint32_t width, uint32_t height,
+                           uint32_t largest_side);
+    // The readback restarted after a dropped frame.
+    void count_readback_reset() { ++readback_resets_; }
+
+    // The card did not finish `what` within `waited`. The first hang, unless the device was
+    // lost before, is latched and printed ("graphics: DEVICE HUNG: <text>; nothing more is drawn
+    // on it"); the reason in force afterwards is returned, so a hang after a loss gives the
+    // loss. A hang is kept apart from loss_reason(): the hang test fails one wait only.
+    std::string note_device_hung(std::string_view what, std::chrono::nanoseconds waited);
     std::string report_gpu_hang(std::string_view subject, int seconds);
     std::optional<std::string> hang_reason() const;
     // The test command "hang" makes the next wait for a frame fail as a hung card, once.
@@ -54,6 +71,8 @@ class GpuHealth {
     bool take_hang_test() { return hang_test_.exchange(false); }
 
     std::optional<std::string> loss_reason() const;
+    // The first loss or hang reason, for readers that only need to know the device is gone.
+    std::optional<std::string> clone_shared_slot() const;
     std::string last_gpu_message() const;
 
     uint64_t out_of_memory() const { return out_of_memory_; }
@@ -63,6 +82,7 @@ class GpuHealth {
     uint64_t smaller_pictures() const { return smaller_pictures_; }
     uint64_t left_out_pictures() const { return left_out_pictures_; }
     uint64_t forced_failures() const { return forced_failures_; }
+    uint64_t readback_resets() const { return readback_resets_; }
 
   private:
     std::function<void(std::string_view)> print_;
@@ -74,11 +94,13 @@ class GpuHealth {
     std::atomic<uint64_t> smaller_pictures_ = 0;
     std::atomic<uint64_t> left_out_pictures_ = 0;
     std::atomic<uint64_t> forced_failures_ = 0;
+    std::atomic<uint64_t> readback_resets_ = 0;
     std::atomic<bool> hang_test_ = false;
 
     mutable std::mutex lost_mutex_;  // "lost"
     std::optional<std::string> lost_;
     std::optional<std::string> hung_;
+    std::optional<std::string> first_;  // the first of the two
 
     mutable std::mutex log_mutex_;  // "log"
     std::string last_;

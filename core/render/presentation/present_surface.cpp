@@ -7,7 +7,7 @@
 namespace tandra::render {
 
 Result<RingTexture> acquire_ring_texture(gpu::Device& device, PresentSurface& surface,
-                                              uint32_t width, uint32_t height) {
+                                         uint32_t width, uint32_t height) {
     width = std::max(width, 1u);
     height = std::max(height, 1u);
     if (surface.ring.size() == surface_ring_length && surface.ring_width == width &&
@@ -19,8 +19,7 @@ Result<RingTexture> acquire_ring_texture(gpu::Device& device, PresentSurface& su
     for (size_t i = 0; i < surface_ring_length; ++i) {
         auto texture = TRY(gpu::create_texture(
             device, surface_ring_label, width, height, WGPUTextureFormat_RGBA8Unorm,
-            WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst |
-                WGPUTextureUsage_CopySrc));
+            WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc));
         ring.push_back(std::make_shared<gpu::Owned<WGPUTexture>>(std::move(texture)));
     }
     surface.ring = std::move(ring);
@@ -33,12 +32,37 @@ Result<RingTexture> acquire_ring_texture(gpu::Device& device, PresentSurface& su
 void hand_surface_frame(PresentSurface& surface, RingTexture texture) {
     SurfaceShared& shared = *surface.shared;
     RingTexture previous;
+    SurfaceView view;
+    bool done = false;
     {
         std::lock_guard lock(shared.lock);
-        previous = std::exchange(shared.newest, std::move(texture));
+        previous = std::exchange(shared.newest, texture);
         shared.frames_handed += 1;
+        view = shared.view;
+        done = shared.done;
+        shared.presenting = surface.window && !done;
     }
     shared.woken.notify_all();
+    if (surface.window && !done) {
+        // Cleared however the showing ends, so that a retiring front end never waits forever.
+        struct Idle {
+            SurfaceShared& shared;
+            ~Idle() {
+                {
+                    std::lock_guard lock(shared.lock);
+                    shared.presenting = false;
+                }
+                shared.woken.notify_all();
+            }
+        } idle{shared};
+        surface.window->present_frame(texture, view);
+    }
+}
+
+void retire_surface_presenter(SurfaceShared& shared) {
+    std::unique_lock lock(shared.lock);
+    shared.done = true;
+    shared.woken.wait(lock, [&] { return !shared.presenting; });
 }
 
 void update_surface_view(PresentSurface& surface, const SurfaceView& view) {

@@ -54,6 +54,12 @@ class SurfaceWindow {
     virtual bool needs_configure() const = 0;
     virtual std::expected<void, std::string> configure() = 0;
     virtual void post_note(const std::string& note) = 0;
+    // Shows the frame just handed over, with the view it is placed by; called on the device's
+    // thread. A window that presents from a thread of its own reads the shared state instead.
+    virtual void present_frame(const RingTexture& texture, const SurfaceView& view) {
+        (void)texture;
+        (void)view;
+    }
 };
 
 // Shared with the surface's presentation thread.
@@ -66,6 +72,7 @@ struct SurfaceShared {
     uint64_t frames_handed = 0;
     bool changed = false;
     bool done = false;
+    bool presenting = false;  // the window is showing a frame on the device's thread
 };
 
 // Render thread only, but for `shared`.
@@ -83,11 +90,16 @@ using SurfaceMap = std::unordered_map<SurfaceKey, std::shared_ptr<PresentSurface
 // The ring's next texture of width x height; the ring is made anew (three textures, the next at
 // index 1) when its size differs.
 Result<RingTexture> acquire_ring_texture(gpu::Device& device, PresentSurface& surface,
-                                              uint32_t width, uint32_t height);
+                                         uint32_t width, uint32_t height);
 
-// Stores the texture as the newest frame (letting the previous one go) and wakes the
-// presentation thread.
+// Stores the texture as the newest frame (letting the previous one go), wakes the presentation
+// thread, and hands the frame to the window unless the surface is done.
 void hand_surface_frame(PresentSurface& surface, RingTexture texture);
+
+// Called from any thread (the front end's, before it destroys the window): marks the surface
+// done, so no frame is shown on it any more, and waits until a frame being shown has finished.
+// The window's surface itself is let go later, on the device's thread, with its entry.
+void retire_surface_presenter(SurfaceShared& shared);
 
 // Stores the view when it differs from the stored one, marking the surface changed.
 void update_surface_view(PresentSurface& surface, const SurfaceView& view);
@@ -96,7 +108,8 @@ void update_surface_view(PresentSurface& surface, const SurfaceView& view);
 // done and the note posted to its window), or its window can't be configured.
 std::optional<std::string> surface_note(PresentSurface& surface);
 
-// The window road of this system: none has window surfaces in the GPU layer yet.
+// A window known by its id alone: without its display connection there is no road to it
+// (window_road.h opens X11 windows).
 std::expected<std::unique_ptr<SurfaceWindow>, std::string> open_window_surface(
     uint64_t native_window);
 

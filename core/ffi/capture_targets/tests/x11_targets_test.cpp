@@ -13,6 +13,7 @@
 
 #include "ffi/capture_targets/desktop_targets.h"
 #include "ffi/capture_targets/x11_targets.h"
+#include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
 #include <X11/Xatom.h>
@@ -22,46 +23,7 @@
 namespace tandra::capture {
 namespace {
 
-// An Xvfb on a display number it picks itself (-displayfd), ended with the test.
-class Xvfb {
-  public:
-    Xvfb() {
-        int ready[2];
-        if (pipe(ready) != 0) {
-            return;
-        }
-        pid_ = fork();
-        if (pid_ == 0) {
-            close(ready[0]);
-            const std::string fd = std::to_string(ready[1]);
-            execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
-                   "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-            _exit(127);
-        }
-        close(ready[1]);
-        std::string number;
-        char c = 0;
-        // Xvfb writes the number and a line feed once it takes clients; EOF means it ended.
-        while (read(ready[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(ready[0]);
-        if (!number.empty()) {
-            name_ = ":" + number;
-        }
-    }
-    ~Xvfb() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    const std::string& name() const { return name_; }
-
-  private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
+using Xvfb = testing::XvfbServer;
 
 void set_text(Display* display, Window window, const char* name, const char* type,
               const std::string& bytes) {

@@ -21,8 +21,13 @@ bool layer_shows(const Item& item, int64_t now_ms) {
     if (!item.reveal || item.reveal->showing) {
         return false;
     }
-    const int64_t end = item.reveal->started_ms + int64_t{item.reveal->transition.delay_ms} +
-                        int64_t{item.reveal->transition.duration_ms};
+    int64_t end = 0;
+    if (__builtin_add_overflow(item.reveal->started_ms,
+                               int64_t{item.reveal->transition.delay_ms} +
+                                   int64_t{item.reveal->transition.duration_ms},
+                               &end)) {
+        return true;  // an end past the 64-bit range is after every time
+    }
     return now_ms < end;
 }
 

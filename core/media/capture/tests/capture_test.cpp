@@ -2,10 +2,13 @@
 
 #include <atomic>
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "media/capture/capture_open.h"
 #include "media/capture/capture_request.h"
+#include "media/capture/sound_input.h"
 #include "media/modes/frame_pacing.h"
 #include "media/test_media/test_media.h"
 
@@ -84,6 +87,51 @@ TEST(Capture, WithoutSoundTheSoundSinkIsNeverCalled) {
     EXPECT_FALSE((*handle)->has_sound());
     EXPECT_EQ(blocks, 0);
     EXPECT_EQ((*handle)->frames(), 3u);
+}
+
+TEST(Capture, ASeparateSoundInputFeedsTheCapturesSoundSink) {
+    TestFolder folder;
+    const auto picture = folder.path() / "picture.mkv";
+    const auto sound = folder.path() / "sound.mkv";
+    write_test_media(picture, {.frames = 3, .sound = false});
+    write_test_media(sound, {.frames = 10});
+    std::atomic<size_t> samples = 0;
+    auto handle =
+        open_file(picture, {}, {nullptr, [&](std::span<const float> b) { samples += b.size(); },
+                                nullptr});
+    ASSERT_TRUE(handle) << open_failure_text(handle.error());
+    EXPECT_EQ(add_sound_input(**handle, {"matroska", sound.string()}), std::nullopt);
+    EXPECT_TRUE((*handle)->has_sound());
+    for (int turn = 0; turn < 500 && samples < 10u * 1920 * 2; ++turn) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(samples, 10u * 1920 * 2);
+    wait_for_end(**handle);
+    EXPECT_TRUE((*handle)->has_sound());  // the picture's own stream had none: it stays set
+}
+
+TEST(Capture, ASoundInputThatWillNotOpenLeavesTheCaptureWithoutSound) {
+    TestFolder folder;
+    const auto picture = folder.path() / "picture.mkv";
+    const auto silent = folder.path() / "silent.mkv";
+    write_test_media(picture, {.frames = 3, .sound = false});
+    write_test_media(silent, {.frames = 3, .sound = false});
+    auto handle = open_file(picture);
+    ASSERT_TRUE(handle) << open_failure_text(handle.error());
+    struct Case {
+        CaptureInput input;
+        std::string why;
+    };
+    const std::vector<Case> cases = {
+        {{"matroska", silent.string()}, "the device sends no sound"},
+        {{"matroska", (folder.path() / "missing.mkv").string()}, "No such file or directory"},
+        {{"no-such-input", "x"}, "this FFmpeg has no no-such-input input"},
+        {{"matroska", std::string("a\0b", 3)}, "nul byte found in provided data at position: 1"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(add_sound_input(**handle, c.input), c.why);
+    }
+    EXPECT_FALSE((*handle)->has_sound());
 }
 
 TEST(Capture, PacingKeepsTheFramesThePacerKeeps) {

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <string>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -145,6 +147,42 @@ TEST_F(VideoDecoding, ARenderNodeThatWillNotOpenStaysFailedWithItsText) {
     auto second = open_video_decoder(input(), 0, wish);
     ASSERT_TRUE(second);
     EXPECT_EQ(second->cpu_reason, first->cpu_reason);
+}
+
+TEST_F(VideoDecoding, TheDrawingCardDecodesOnItsOwnRenderNode) {
+    // Two cards: the first render node is the other card's; the drawing card's node is second.
+    TestFolder nodes;
+    TestFolder tree;
+    std::ofstream(nodes.path() / "renderD128") << "not a device";
+    std::ofstream(nodes.path() / "renderD129") << "not a device";
+    const auto link_node = [&](const std::string& device, const std::string& node) {
+        const std::filesystem::path at = tree.path() / "sys/devices/pci0000:00" / device;
+        std::filesystem::create_directories(at / "drm" / node);
+        std::filesystem::create_directory_symlink(at, at / "drm" / node / "device");
+        std::filesystem::create_directories(tree.path() / "sys/class/drm");
+        std::filesystem::create_directory_symlink(at / "drm" / node,
+                                                  tree.path() / "sys/class/drm" / node);
+    };
+    link_node("0000:00:02.0", "renderD128");
+    link_node("0000:01:00.0", "renderD129");
+
+    const gpu::AdapterId drawing{"RTX 4090", 0x10de, 0x2684, "01:00.0", std::nullopt};
+    auto opened = open_video_decoder(
+        input(), 0, {.render_nodes = nodes.path(), .card = drawing, .device_tree = tree.path()});
+    ASSERT_TRUE(opened) << opened.error();
+    ASSERT_TRUE(opened->cpu_reason);
+    const std::string device = "VA-API (" + (nodes.path() / "renderD129").string() + ")";
+    // This machine has no card that opens: the reason names the drawing card's node alone.
+    EXPECT_TRUE(*opened->cpu_reason == "this FFmpeg can't decode MPEG4 on " + device ||
+                opened->cpu_reason->starts_with("the graphics card's decoder: " + device +
+                                                " wouldn't open ("))
+        << *opened->cpu_reason;
+
+    const gpu::AdapterId elsewhere{"Arc A770", 0x8086, 0x56a0, "03:00.0", std::nullopt};
+    auto without = open_video_decoder(
+        input(), 0, {.render_nodes = nodes.path(), .card = elsewhere, .device_tree = tree.path()});
+    ASSERT_TRUE(without) << without.error();
+    EXPECT_EQ(without->cpu_reason, "this system lists no render node for Arc A770 (PCI 03:00.0)");
 }
 
 TEST_F(VideoDecoding, StreamFacts) {

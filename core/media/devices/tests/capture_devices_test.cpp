@@ -2,8 +2,11 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <vector>
 
+#include "media/devices/camera_sound.h"
 #include "media/devices/capture_devices.h"
+#include "media/devices/device_list_cache.h"
 
 namespace tandra {
 namespace {
@@ -37,6 +40,25 @@ class FakeTree {
         }
         fs::create_directories(root_ / "sys/class/video4linux");
         fs::create_directory_symlink(at, root_ / "sys/class/video4linux" / node);
+    }
+
+    // A sound card whose device is `parent` under sys/devices, with its PCM nodes ("pcmC1D0c").
+    void sound_card(const std::string& parent, int card, const std::string& id,
+                    const std::vector<std::string>& pcms) {
+        const fs::path device = root_ / "sys/devices" / parent;
+        const fs::path at = device / "sound" / ("card" + std::to_string(card));
+        if (!id.empty()) {
+            write(at / "id", id);
+        }
+        fs::create_directories(at);
+        fs::create_directory_symlink(device, at / "device");
+        const fs::path sound = root_ / "sys/class/sound";
+        fs::create_directories(sound);
+        fs::create_directory_symlink(at, sound / ("card" + std::to_string(card)));
+        for (const std::string& pcm : pcms) {
+            fs::create_directories(at / pcm);
+            fs::create_directory_symlink(at / pcm, sound / pcm);
+        }
     }
 
   private:
@@ -104,6 +126,96 @@ TEST(CaptureDevices, StoredDevicesResolveByPathOrName) {
     EXPECT_EQ(resolve_device_path("/dev/VIDEO4", std::nullopt, devices), "/dev/video4");
     EXPECT_EQ(resolve_device_path("/dev/video9", "video2", devices), "/dev/video2");
     EXPECT_EQ(resolve_device_path("/dev/video9", std::nullopt, devices), std::nullopt);
+}
+
+TEST(CameraSound, FindsTheCaptureCardOfTheCamerasOwnUsbDevice) {
+    FakeTree tree;
+    const std::string camera = "pci0000:00/0000:00:14.0/usb1/1-2";
+    const std::string other = "pci0000:00/0000:00:14.0/usb1/1-3";
+    for (const std::string& usb : {camera, other}) {
+        FakeTree::write(tree.root() / "sys/devices" / usb / "idVendor", "046d");
+        FakeTree::write(tree.root() / "sys/devices" / usb / "idProduct", "085e");
+    }
+    tree.node(camera + "/1-2:1.0", "video0", "BRIO", 0);
+    tree.node(other + "/1-3:1.0", "video2", "Webcam", 0);
+    tree.node("pci0000:00/0000:00:1c.0/0000:03:00.0", "video4", "Capture Card", 0);
+    // The onboard card comes first and the other camera's card is nearer in number: neither is
+    // the camera's. Its own card plays as well as records; the lowest capture device is taken.
+    tree.sound_card("pci0000:00/0000:00:1f.3", 0, "PCH", {"pcmC0D0c", "pcmC0D0p"});
+    tree.sound_card(other + "/1-3:1.2", 1, "Webcam", {"pcmC1D0c"});
+    tree.sound_card(camera + "/1-2:1.3", 2, "BRIO", {"pcmC2D3c", "pcmC2D1c", "pcmC2D0p"});
+
+    const std::vector<CaptureDevice> devices = list_capture_devices(tree.root());
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(camera_sound_input(devices[0], tree.root()),
+              (CameraSoundInput{2, 1, "BRIO", "hw:CARD=BRIO,DEV=1"}));
+    EXPECT_EQ(camera_sound_input(devices[1], tree.root()),
+              (CameraSoundInput{1, 0, "Webcam", "hw:CARD=Webcam,DEV=0"}));
+    EXPECT_EQ(camera_sound_input(devices[2], tree.root()), std::nullopt);  // not USB
+}
+
+TEST(CameraSound, CamerasWithoutARecordingCardHaveNoSound) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> pcms;  // of the camera's own card; none: no card at all
+        bool has_card;
+        std::optional<std::string> alsa_name;
+    };
+    const std::vector<Case> cases = {
+        {"no card", {}, false, std::nullopt},
+        {"a card that only plays", {"pcmC0D0p"}, true, std::nullopt},
+        {"a card without an id", {"pcmC0D0c"}, true, "hw:0,0"},
+    };
+    for (const Case& c : cases) {
+        FakeTree tree;
+        const std::string usb = "pci0000:00/0000:00:14.0/usb1/1-4";
+        FakeTree::write(tree.root() / "sys/devices" / usb / "idVendor", "1234");
+        tree.node(usb + "/1-4:1.0", "video0", "Cam", 0);
+        if (c.has_card) {
+            tree.sound_card(usb + "/1-4:1.1", 0, "", c.pcms);
+        }
+        const auto devices = list_capture_devices(tree.root());
+        ASSERT_EQ(devices.size(), 1u) << c.what;
+        const auto sound = camera_sound_input(devices[0], tree.root());
+        EXPECT_EQ(sound ? std::optional(sound->alsa_name) : std::nullopt, c.alsa_name) << c.what;
+    }
+}
+
+TEST(CameraSound, ADeviceRememberedWithoutSoundStaysSo) {
+    const std::string path = "/dev/video-remembered-test";
+    EXPECT_FALSE(known_without_sound(path));
+    EXPECT_TRUE(remember_without_sound(path));
+    EXPECT_FALSE(remember_without_sound(path));  // already on the list
+    EXPECT_TRUE(known_without_sound(path));
+    EXPECT_FALSE(known_without_sound("/dev/video-other-test"));
+}
+
+TEST(DeviceListCache, ReusesAListingForHalfASecond) {
+    FakeTree tree;
+    tree.node("pci0000:00/0000:00:1c.0/0000:03:00.0", "video0", "First", 0);
+    CaptureDeviceListCache::Clock::time_point now{std::chrono::seconds(100)};
+    CaptureDeviceListCache cache(tree.root(), [&] { return now; });
+    const auto names = [&] {
+        std::vector<std::string> out;
+        for (const CaptureDevice& device : cache.devices()) {
+            out.push_back(device.name);
+        }
+        return out;
+    };
+    EXPECT_EQ(names(), std::vector<std::string>{"First"});
+    tree.node("pci0000:00/0000:00:1c.0/0000:04:00.0", "video1", "Second", 0);
+    now += std::chrono::milliseconds(100);
+    EXPECT_EQ(names(), std::vector<std::string>{"First"});  // within half a second: no new read
+    now -= std::chrono::seconds(5);                          // a clock that went back is fresh
+    EXPECT_EQ(names(), std::vector<std::string>{"First"});
+    now += std::chrono::seconds(6);
+    EXPECT_EQ(names(), (std::vector<std::string>{"First", "Second"}));
+    tree.node("pci0000:00/0000:00:1c.0/0000:05:00.0", "video2", "Third", 0);
+    now += std::chrono::milliseconds(499);
+    // The listing stored last is 499 ms old.
+    EXPECT_EQ(names(), (std::vector<std::string>{"First", "Second"}));
+    now += std::chrono::milliseconds(1);
+    EXPECT_EQ(names(), (std::vector<std::string>{"First", "Second", "Third"}));
 }
 
 }  // namespace

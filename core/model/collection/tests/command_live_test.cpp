@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -113,6 +116,50 @@ TEST_F(CommandLive, SwitchRecordsWhereTheSwitcherWentAtTheGivenTime) {
     EXPECT_EQ(state.switcher_anchors.find(switcher)->at_ms, clock.unix_ms());
 }
 
+// A client may stamp a switch with any signed time; the media watcher's "150 ms after the switch"
+// then saturates at the end of time instead of wrapping round to a time long past.
+TEST_F(CommandLive, ASwitchAtEitherEndOfTimeKeepsTheMediaWatcherInRange) {
+    struct Players final : MediaPlaybackRegistry {
+        MediaPlaybackStatus status;
+        std::optional<MediaPlaybackStatus> playback_status(const Uuid&) const override {
+            return status;
+        }
+    };
+    constexpr int64_t latest = std::numeric_limits<int64_t>::max();
+    constexpr int64_t earliest = std::numeric_limits<int64_t>::min();
+    testing::set_source_property(state, switcher, "mode", PropertyText{"media_end"});
+    const IdSet on_air = IdSet{}.set(switcher, {});
+    const int64_t now = static_cast<int64_t>(at);
+    struct Case {
+        int64_t switched_at;
+        int64_t status_taken_at;
+        bool moves;
+    };
+    const Case cases[] = {
+        {latest, now, false},
+        {latest, latest - 1, false},
+        {latest, latest, true},
+        {latest - 149, latest, true},
+        {earliest, earliest + 149, false},
+        {earliest, earliest + 150, true},
+        {earliest, now, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.switched_at);
+        live(commands::SwitchSource{switcher, switch_steps::First{}, c.switched_at});
+        ASSERT_EQ(state.switcher_anchors.find(switcher)->at_ms, c.switched_at);
+        Players players;
+        players.status = {.ended = true,
+                          .taken_ms = c.status_taken_at,
+                          .length_s = 10.0,
+                          .pass = 0,
+                          .playing = false,
+                          .shown_on_air = true};
+        EXPECT_EQ(media_end_switch_commands(state, now, players, on_air).size(),
+                  c.moves ? 1u : 0u);
+    }
+}
+
 TEST_F(CommandLive, ReplayAndRewindKeepTheDevelopTables) {
     live(commands::RewindFilter{develop});
     EXPECT_TRUE(state.filter_rewinds.contains(develop));
@@ -221,6 +268,21 @@ TEST(CommandLiveCodec, LiveCommandsReadAndWriteTheirFields) {
          R"(ok {"cmd":"neon_sign","source":)" + id + R"(,"op":"power_down","at_ms":null})"},
         {R"({"cmd":"rewind_filter","filter":)" + id + "}",
          R"(ok {"cmd":"rewind_filter","filter":)" + id + "}"},
+        // The whole signed 64-bit range, and not one past either end.
+        {R"({"cmd":"timer","source":)" + id + R"(,"op":"add","ms":1,"at_ms":9223372036854775807})",
+         R"(ok {"cmd":"timer","source":)" + id +
+             R"(,"op":"add","ms":1,"at_ms":9223372036854775807})"},
+        {R"({"cmd":"neon_sign","source":)" + id +
+             R"(,"op":"ignite","at_ms":-9223372036854775808})",
+         R"(ok {"cmd":"neon_sign","source":)" + id +
+             R"(,"op":"ignite","at_ms":-9223372036854775808})"},
+        {R"({"cmd":"switch_source","source":)" + id +
+             R"(,"step":{"to":"last"},"at_ms":9223372036854775808})",
+         "invalid value: integer `9223372036854775808`, expected i64 at line 1 column 120"},
+        {R"({"cmd":"switch_source","source":)" + id +
+             R"(,"step":{"to":"last"},"at_ms":-9223372036854775809})",
+         "invalid type: floating point `-9223372036854776000.0`, expected i64 at line 1 column "
+         "121"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(text_outcome<Command>(c.text), c.outcome) << c.text;

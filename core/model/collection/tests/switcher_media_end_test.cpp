@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <map>
@@ -18,6 +19,16 @@ using testing::add_source;
 using testing::add_switcher;
 
 constexpr int64_t now = 1'700'000'000'000;
+
+// A look at media of 10 s shown on air whose player has played it out.
+MediaPlaybackStatus played_out(int64_t taken_ms = now) {
+    return {.ended = true,
+            .taken_ms = taken_ms,
+            .length_s = 10.0,
+            .pass = 0,
+            .playing = false,
+            .shown_on_air = true};
+}
 
 class FakePlayers final : public MediaPlaybackRegistry {
   public:
@@ -42,7 +53,7 @@ struct Studio {
     }
     // The member on show (position 0 with no anchor) has ended.
     void first_member_ended(int64_t taken_ms = now) {
-        players.statuses[members[0]] = {true, taken_ms};
+        players.statuses[members[0]] = played_out(taken_ms);
     }
     std::vector<commands::SwitchSource> commands() const {
         return media_end_switch_commands(state, now, players, on_air);
@@ -109,12 +120,93 @@ TEST(SwitcherMediaEnd, AMirrorMemberIsJudgedByTheMediaItShows) {
     testing::set_source_property(studio.state, mirror, "source", PropertyNodeRef{media});
     studio.members[0] = mirror;
     const Uuid id = studio.switcher("Switcher", "next");
-    studio.players.statuses[mirror] = {false, now};
-    studio.players.statuses[media] = {true, now};
+    MediaPlaybackStatus mirror_not_ended = played_out();
+    mirror_not_ended.ended = false;
+    studio.players.statuses[mirror] = mirror_not_ended;
+    studio.players.statuses[media] = played_out();
     ASSERT_EQ(studio.commands().size(), 1u);
     EXPECT_EQ(studio.commands()[0].source, id);
     studio.players.statuses[media].ended = false;
     EXPECT_TRUE(studio.commands().empty());
+}
+
+// Played to its end: a known, positive length, shown on air, and played out or past the first
+// pass of a loop.
+TEST(SwitcherMediaEnd, OnlyMediaOfAKnownLengthShownOnAirAndPlayedThroughMovesOn) {
+    struct Case {
+        const char* what;
+        MediaPlaybackStatus status;
+        bool moves;
+    };
+    const auto with = [](auto change) {
+        MediaPlaybackStatus s = played_out();
+        change(s);
+        return s;
+    };
+    const Case cases[] = {
+        {"played out", played_out(), true},
+        {"played out on a later pass", with([](auto& s) { s.pass = 3; }), true},
+        {"no length", with([](auto& s) { s.length_s.reset(); }), false},
+        {"length 0", with([](auto& s) { s.length_s = 0.0; }), false},
+        {"negative length", with([](auto& s) { s.length_s = -1.0; }), false},
+        {"endless length",
+         with([](auto& s) { s.length_s = std::numeric_limits<double>::infinity(); }), false},
+        {"not a number",
+         with([](auto& s) { s.length_s = std::numeric_limits<double>::quiet_NaN(); }), false},
+        {"not shown on air", with([](auto& s) { s.shown_on_air = false; }), false},
+        {"playing its first pass",
+         with([](auto& s) {
+             s.ended = false;
+             s.playing = true;
+         }),
+         false},
+        {"playing its second pass",
+         with([](auto& s) {
+             s.ended = false;
+             s.playing = true;
+             s.pass = 1;
+         }),
+         true},
+        {"paused on its second pass",
+         with([](auto& s) {
+             s.ended = false;
+             s.pass = 1;
+         }),
+         false},
+    };
+    for (const Case& c : cases) {
+        Studio studio;
+        studio.switcher("Switcher", "next");
+        studio.players.statuses[studio.members[0]] = c.status;
+        EXPECT_EQ(studio.commands().size(), c.moves ? 1u : 0u) << c.what;
+    }
+}
+
+TEST(SwitcherLiveMembers, LiveKindsOfOnAirSwitchersAndWhatTheirMirrorsShow) {
+    ModelState state = new_collection(1920, 1080, 30, "Scene");
+    const Uuid camera = add_source(state, "Camera", "tandra.camera");
+    const Uuid page = add_source(state, "Page", "tandra.browser");
+    const Uuid clip = add_source(state, "Clip", "tandra.media");
+    const Uuid picture = add_source(state, "Picture", "tandra.image");
+    const Uuid words = add_source(state, "Words", "tandra.text");
+    const Uuid plugin = add_source(state, "Plug-in", "plugin.acme/feed");
+    const Uuid linked_camera = add_source(state, "Far camera", "tandra.camera");
+    const Uuid mirror = add_source(state, "Mirror", "tandra.mirror");
+    testing::set_source_property(state, mirror, "source", PropertyNodeRef{linked_camera});
+    const Uuid on_air_switcher = add_switcher(
+        state, "On air", {camera, clip, picture, words, mirror, plugin, new_id()}, {});
+    const Uuid off_air_camera = add_source(state, "Off-air camera", "tandra.camera");
+    add_switcher(state, "Off air", {page, off_air_camera}, {});
+    const IdSet on_air = IdSet{}.set(on_air_switcher, {});
+
+    std::vector<Uuid> live;
+    for (const auto& [id, unused] : switcher_live_members(state, on_air)) {
+        live.push_back(id);
+    }
+    std::vector<Uuid> expected = {camera, linked_camera, plugin};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(live, expected);
+    EXPECT_TRUE(switcher_live_members(state, IdSet{}).empty());
 }
 
 }  // namespace

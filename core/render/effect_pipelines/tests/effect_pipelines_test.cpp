@@ -59,34 +59,47 @@ TEST(EffectPipelines, TheMapIsEmptiedWhenAnInsertFindsMoreThanItsLimit) {
 TEST(TransitionShaders, TheCheckerRefusesOwnBindingsAndUnboundedLoopsOutsideThePack) {
     struct Case {
         const char* name;
-        const char* code;
+        std::string code;
         bool allow_loops;
-        const char* error;  // empty: accepted
+        std::string error;  // empty: accepted
     };
-    const char* studio =
-        "Studio gives a shader its pictures and settings; it can't declare its own";
-    const char* loops = "a shader can't loop without a fixed count (use a for loop)";
+    const std::string studio =
+        "isn't allowed: Studio gives a shader its pictures and settings; it can't declare its own";
+    const std::string loops =
+        "isn't allowed: a shader can't loop without a fixed count (use a for loop)";
+    const std::string entry =
+        "\nfn transition(uv: vec2<f32>) -> vec4<f32> { return to_image(uv); }";
     const Case cases[] = {
         {"plain", "fn transition(uv: vec2<f32>) -> vec4<f32> { return to_image(uv); }", false, ""},
-        {"its own group", "@group(3) @binding(0) var t: texture_2d<f32>;", false, studio},
-        {"its own stage", "@fragment fn f() {}", true, studio},
-        {"storage", "var<storage, read> s: array<f32>;", true, studio},
+        {"its own group", "@group(3) @binding(0) var t: texture_2d<f32>;", false,
+         "line 1: `@group` " + studio},
+        {"its own stage", "@fragment fn f() {}", true, "line 1: `@fragment` " + studio},
+        {"storage", "var<storage, read> s: array<f32>;", true, "line 1: `var<storage` " + studio},
         {"a texture store", "fn f() { textureStore(t, vec2<i32>(0), vec4<f32>(0.0)); }", true,
-         studio},
-        {"while in a file", "fn f() { var i = 0; while (i < 3) { i += 1; } }", false, loops},
-        {"loop in a file", "fn f() { loop { break; } }", false, loops},
-        {"while in the pack", "fn f() { var i = 0; while (i < 3) { i += 1; } }", true, ""},
-        {"a loop only in a comment", "// loop while\nfn f() {}", false, ""},
-        {"names that hold the words", "fn f() { let while_x = 1; let looped = 2; }", false, ""},
-        {"a for loop", "fn f() { for (var i = 0; i < 3; i += 1) {} }", false, ""},
+         "line 1: `textureStore` " + studio},
+        {"while in a file", "fn f() { var i = 0; while (i < 3) { i += 1; } }", false,
+         "line 1: `while` " + loops},
+        {"loop in a file", "fn f() { loop { break; } }", false, "line 1: `loop` " + loops},
+        {"while in the pack", "fn f() { var i = 0; while (i < 3) { i += 1; } }" + entry, true, ""},
+        {"a loop only in a comment", "// loop while\nfn f() {}" + entry, false, ""},
+        {"names that hold the words", "fn f() { let while_x = 1; let looped = 2; }" + entry, false,
+         ""},
+        {"a for loop", "fn f() { for (var i = 0; i < 3; i += 1) {} }" + entry, false, ""},
+        {"no entry function", "fn f() {}", false,
+         "a shader defines fn transition(uv: vec2<f32>) -> vec4<f32>"},
+        {"a compiler fault on the user's line", "fn f() {}\nfn g() { return 1; }" + entry, false,
+         "line 2: "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto wrapped = check_and_wrap_shader(ShaderKind::transition, c.code, c.allow_loops);
-        if (std::string(c.error).empty()) {
+        if (c.error.empty()) {
             ASSERT_TRUE(wrapped) << wrapped.error().message;
             EXPECT_NE((*wrapped)->text.find(c.code), std::string::npos);
             EXPECT_NE((*wrapped)->text.find("fn tandra_fs"), std::string::npos);
+        } else if (c.error == "line 2: ") {
+            ASSERT_FALSE(wrapped);
+            EXPECT_EQ(wrapped.error().message.rfind(c.error, 0), 0u) << wrapped.error().message;
         } else {
             ASSERT_FALSE(wrapped);
             EXPECT_EQ(wrapped.error().message, c.error);
@@ -94,7 +107,9 @@ TEST(TransitionShaders, TheCheckerRefusesOwnBindingsAndUnboundedLoopsOutsideTheP
     }
     auto with_param =
         check_and_wrap_shader(ShaderKind::transition,
-                              "//@ param amount: float = 0.5 [0, 1] \"Amount\"\nfn f() {}", false);
+                              "//@ param amount: float = 0.5 [0, 1] \"Amount\"\nfn transition(uv: "
+                              "vec2<f32>) -> vec4<f32> { return to_image(uv); }",
+                              false);
     ASSERT_TRUE(with_param) << with_param.error().message;
     ASSERT_EQ((*with_param)->params.size(), 1u);
     EXPECT_EQ((*with_param)->params[0].name, "amount");
@@ -132,11 +147,13 @@ TEST(TransitionShaders, PackAndFileTransitionsNameWhatFailed) {
         const char* text;
         const char* error;
     };
+    const char* transition = "fn transition(uv: vec2<f32>) -> vec4<f32> { return to_image(uv); }";
     const File files[] = {
-        {"/shaders/wipe.wgsl", "fn f() {}", "wipe.wgsl: the GPU refused this shader"},
-        {"/shaders/..", "fn f() {}", "/shaders/..: the GPU refused this shader"},
+        {"/shaders/wipe.wgsl", transition, "wipe.wgsl: the GPU refused this shader"},
+        {"/shaders/..", transition, "/shaders/..: the GPU refused this shader"},
         {"/shaders/wipe.wgsl", "fn f() { loop { break; } }",
-         "wipe.wgsl: a shader can't loop without a fixed count (use a for loop)"},
+         "wipe.wgsl: line 1: `loop` isn't allowed: a shader can't loop without a fixed count (use "
+         "a for loop)"},
         {"/shaders/missing.wgsl", nullptr, "the reader's own text"},
     };
     for (const File& f : files) {
@@ -152,6 +169,9 @@ TEST(TransitionShaders, PackAndFileTransitionsNameWhatFailed) {
         EXPECT_EQ(got.error().message, f.error);
     }
     EXPECT_FALSE(read_shader_file("/nonexistent/tandra/shader.wgsl"));
+    // A FIFO or a device named as a shader file is refused at once, never waited on.
+    EXPECT_EQ(read_shader_file("/dev/zero").error().message,
+              "can't read the shader file /dev/zero: it isn't a regular file");
 }
 
 }  // namespace

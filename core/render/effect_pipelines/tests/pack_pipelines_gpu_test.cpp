@@ -92,9 +92,12 @@ TEST(PackPipelines, AFadeDrawsHalfWayInSrgbAndABrokenFileIsRefusedOnce) {
     for (int i = 0; i < 2; ++i) {
         auto refused = file_transition(pipelines, compile, "/x/broken.wgsl", broken);
         ASSERT_FALSE(refused);
-        EXPECT_EQ(refused.error().message, "broken.wgsl: the GPU refused this shader");
+        // The check names the user's line; the renderer's device never sees the text.
+        EXPECT_EQ(refused.error().message.rfind("broken.wgsl: line 1: ", 0), 0u)
+            << refused.error().message;
+        EXPECT_NE(refused.error().message.find("nothing_here"), std::string::npos);
     }
-    EXPECT_EQ(compiles, before + 1);
+    EXPECT_EQ(compiles, before);
     EXPECT_TRUE(device.take_uncaptured_errors().empty());
 }
 

@@ -1,4 +1,4 @@
-#include "ffi/command_tags.h"
+#include "model/commands/command_tags.h"
 
 #include <algorithm>
 

@@ -1,0 +1,66 @@
+// The EGL platform chosen for a program that presents to windows: x11 when a display is named,
+// surfaceless without one, and a platform the user set is never overridden.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <string>
+
+#include "gpu/surface/window_environment.h"
+
+namespace tandra::gpu {
+namespace {
+
+// Sets or clears a variable for the test's life, then puts the old value back (the other tests
+// of this program present to an Xvfb named in the same variables).
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, std::optional<std::string> value) : name_(name) {
+        if (const char* old = std::getenv(name)) {
+            old_ = old;
+        }
+        if (value) {
+            setenv(name, value->c_str(), 1);
+        } else {
+            unsetenv(name);
+        }
+    }
+    ~ScopedVariable() {
+        if (old_) {
+            setenv(name_, old_->c_str(), 1);
+        } else {
+            unsetenv(name_);
+        }
+    }
+
+  private:
+    const char* name_;
+    std::optional<std::string> old_;
+};
+
+struct PlatformRow {
+    std::optional<std::string> display;
+    std::optional<std::string> platform;
+    std::string expected;
+};
+
+TEST(WindowEnvironment, TheEglPlatformFollowsTheDisplayUnlessTheUserChoseOne) {
+    const PlatformRow rows[] = {
+        {":5", std::nullopt, "x11"},       {std::nullopt, std::nullopt, "surfaceless"},
+        {"", std::nullopt, "surfaceless"}, {":5", "surfaceless", "surfaceless"},
+        {std::nullopt, "x11", "x11"},      {":5", "wayland", "wayland"},
+    };
+    for (const PlatformRow& row : rows) {
+        ScopedVariable display("DISPLAY", row.display);
+        ScopedVariable platform("EGL_PLATFORM", row.platform);
+        prepare_window_environment();
+        const char* chosen = std::getenv("EGL_PLATFORM");
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(std::string(chosen), row.expected) << row.display.value_or("(none)");
+        EXPECT_NE(std::getenv("XDG_RUNTIME_DIR"), nullptr);
+    }
+}
+
+}  // namespace
+}  // namespace tandra::gpu

@@ -1,0 +1,17 @@
+#include "gpu/surface/window_environment.h"
+
+#include <cstdlib>
+
+#include "gpu/library.h"
+
+namespace tandra::gpu {
+
+void prepare_window_environment() {
+    const char* display = std::getenv("DISPLAY");
+    if (display && *display) {
+        setenv("EGL_PLATFORM", "x11", 0);
+    }
+    prepare_headless_environment();
+}
+
+}  // namespace tandra::gpu

@@ -1,0 +1,94 @@
+#pragma once
+// A display for the tests that present into real windows: one Xvfb for the test program, started
+// before its first test (before any GPU instance, whose EGL platform is chosen from the
+// environment when it is made), with DISPLAY naming it and EGL_PLATFORM=x11; windows on it, and
+// their pixels as the X server holds them. A missing Xvfb fails every test; none skips.
+//
+// Include last: Xlib's macros (None, Bool, Status) would break headers after it.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "testing/xvfb_server.h"
+
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+namespace tandra::testing {
+
+class X11TestDisplay : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        // The GPU library's threads may use the connection the window was made on.
+        XInitThreads();
+        server_ = std::make_unique<XvfbServer>();
+        if (server_->name().empty()) {
+            return;
+        }
+        setenv("DISPLAY", server_->name().c_str(), 1);
+        setenv("EGL_PLATFORM", "x11", 1);
+        display_ = XOpenDisplay(server_->name().c_str());
+    }
+    void TearDown() override {
+        if (display_) {
+            XCloseDisplay(display_);
+            display_ = nullptr;
+        }
+        server_.reset();
+    }
+
+    // Null when Xvfb did not start or took no connection.
+    static Display* display() { return display_; }
+    static std::string missing() {
+        return "Xvfb did not start or took no connection (is the xvfb package installed?)";
+    }
+
+  private:
+    std::unique_ptr<XvfbServer> server_;
+    static inline Display* display_ = nullptr;
+};
+
+// A mapped top-level window of width x height on the test display, destroyed with the object.
+class X11TestWindow {
+  public:
+    X11TestWindow(Display* display, uint32_t width, uint32_t height) : display_(display) {
+        window_ =
+            XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, width, height, 0, 0, 0);
+        XMapWindow(display, window_);
+        XSync(display, False);
+    }
+    ~X11TestWindow() {
+        XDestroyWindow(display_, window_);
+        XSync(display_, False);
+    }
+    X11TestWindow(const X11TestWindow&) = delete;
+    X11TestWindow& operator=(const X11TestWindow&) = delete;
+
+    uint64_t id() const { return window_; }
+    void resize(uint32_t width, uint32_t height) {
+        XResizeWindow(display_, window_, width, height);
+        XSync(display_, False);
+    }
+
+    // The pixel at (x, y) as 0xRRGGBB, read from the server.
+    uint32_t pixel(int x, int y) const {
+        XSync(display_, False);
+        XImage* image = XGetImage(display_, window_, x, y, 1, 1, AllPlanes, ZPixmap);
+        if (!image) {
+            return 0xFFFFFFFFu;
+        }
+        const unsigned long value = XGetPixel(image, 0, 0);
+        XDestroyImage(image);
+        return static_cast<uint32_t>(value & 0xFFFFFFu);
+    }
+
+  private:
+    Display* display_;
+    Window window_ = 0;
+};
+
+}  // namespace tandra::testing
