@@ -67,6 +67,23 @@ inline std::string read_file(const std::filesystem::path& path) {
     return text.str();
 }
 
+// What the core wrote to stderr without the audio thread's lines ("audio: ..."): that thread
+// starts with the core and writes at a time of its own, so a test of what opening reports must
+// not see them.
+inline std::string without_audio_lines(const std::string& text) {
+    std::string kept;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find('\n', start);
+        end = end == std::string::npos ? text.size() : end + 1;
+        if (text.compare(start, 7, "audio: ") != 0) {
+            kept.append(text, start, end - start);
+        }
+        start = end;
+    }
+    return kept;
+}
+
 inline void write_file(const std::filesystem::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary) << text;
 }

@@ -97,7 +97,7 @@ TEST(CoreOpen, CamerasTakeTheirMissingSizesFromTheSameNamedObsCollection) {
     testing::internal::CaptureStderr();
     CoreHandle core(core_open(folder.c_str(), nullptr));
     ASSERT_NE(core, nullptr);
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(without_audio_lines(testing::internal::GetCapturedStderr()),
               "capture: \"Cam\" lays out at 1280x720 (from OBS's My Show.json)\n"
               "capture: \"Cam\" asks for 1280x720, as OBS did (from OBS's My Show.json)\n"
               "capture: \"Desk Cam\" asks for 1920x1080, as OBS did (from OBS's My Show.json)\n");
@@ -138,7 +138,7 @@ TEST(CoreOpen, CamerasStayAsTheyAreWithoutAMatchingReadableObsCollection) {
                                          : std::nullopt);
         testing::internal::CaptureStderr();
         CoreHandle core(core_open(folder.c_str(), nullptr));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.what;
+        EXPECT_EQ(without_audio_lines(testing::internal::GetCapturedStderr()), "") << c.what;
         EXPECT_TRUE(take(core_state(core.get())).ends_with(R"("rev":0})")) << c.what;
     }
 }

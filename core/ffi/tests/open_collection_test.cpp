@@ -74,7 +74,7 @@ TEST(CoreOpen, ADamagedFileOpensFromItsBackupAndSaysSo) {
 
     testing::internal::CaptureStderr();
     CoreHandle core(core_open(folder.path().c_str(), nullptr));
-    std::string line = testing::internal::GetCapturedStderr();
+    std::string line = without_audio_lines(testing::internal::GetCapturedStderr());
     ASSERT_NE(core, nullptr);
     EXPECT_TRUE(line.starts_with("[tandra] collection.json couldn't be read (not a valid "
                                  "collection: "))
@@ -106,7 +106,7 @@ TEST(CoreOpen, MisreadCameraSizesAreRepairedBeforeAnyoneSeesThem) {
     }
     testing::internal::CaptureStderr();
     CoreHandle core(core_open(folder.path().c_str(), nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(without_audio_lines(testing::internal::GetCapturedStderr()),
               "capture: \"Cam\" layout_size 125829120x1080 was a misread OBS V4L2 value; now "
               "1920x1080\n");
     std::string state = take(core_state(core.get()));
@@ -132,7 +132,7 @@ TEST(CoreOpen, AFrameRateWithoutDenominatorIsRepairedToTheDefault) {
 
     testing::internal::CaptureStderr();
     CoreHandle core(core_open(folder.path().c_str(), nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+    EXPECT_EQ(without_audio_lines(testing::internal::GetCapturedStderr()),
               "canvas \"Main\": frame rate 30/0 has no denominator; now 60/1\n");
     const std::string state = take(core_state(core.get()));
     EXPECT_EQ(state.find(R"("den":0)"), std::string::npos) << state;
@@ -168,7 +168,7 @@ TEST(CoreOpen, WebPagesPlayedToTheSpeakersAreRepairedOnce) {
     testing::internal::CaptureStderr();
     {
         CoreHandle core(core_open(folder.path().c_str(), nullptr));
-        EXPECT_EQ(testing::internal::GetCapturedStderr(),
+        EXPECT_EQ(without_audio_lines(testing::internal::GetCapturedStderr()),
                   "web page \"Alerts\": played to the speakers in OBS; now on the mixer (not "
                   "monitored), never the speakers by itself\n"
                   "web page \"Clock\": played to the speakers in OBS; looks silent, so picture "
@@ -180,7 +180,7 @@ TEST(CoreOpen, WebPagesPlayedToTheSpeakersAreRepairedOnce) {
     }
     testing::internal::CaptureStderr();
     CoreHandle again(core_open(folder.path().c_str(), nullptr));
-    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(without_audio_lines(testing::internal::GetCapturedStderr()), "");
 }
 
 TEST(CoreOpen, ANewerSchemaIsRefusedWithoutTryingTheBackup) {
