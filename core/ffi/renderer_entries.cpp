@@ -16,6 +16,7 @@
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
+#include "render/filter_params/shader_filter_params.h"
 
 namespace {
 
@@ -64,9 +65,11 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
         std::make_shared<clock::SystemTickClock>(),
         [] {
             // The renderer's own phases: the still pictures the scenes show, the sources'
-            // filters, the filtered pictures of layers.
-            return clock::make_gpu_program_renderer(tandra::render::RendererSetup{},
-                                                    clock::program_phases({}));
+            // filters with each filter's pass at the frame's time, the filtered pictures of
+            // layers. The layout is still handed in by callers.
+            return clock::make_gpu_program_renderer(
+                tandra::render::RendererSetup{},
+                clock::program_phases({{}, tandra::render::filter_pass_at}));
         });
     return handle.release();
 }
