@@ -15,9 +15,7 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
-#include "gpu/transfer.h"
-#include "render/shaders/bindings.h"
-#include "render/textures/texture_maker.h"
+#include "ffi/renderer/tests/two_layers.h"
 
 namespace {
 
@@ -28,23 +26,8 @@ class FlatLayers final : public render::FramePhases {
     FlatLayers(render::GpuRenderer& r, int count, double wide) : wide_(wide) {
         for (int i = 0; i < count; ++i) {
             const std::array<uint8_t, 4> rgba{static_cast<uint8_t>(60 * i), 120, 200, 128};
-            render::TextureSpec spec{"layer", 2, 2, 1, 1, 1, WGPUTextureFormat_RGBA8UnormSrgb,
-                                     WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst};
-            render::GpuPicture picture =
-                render::make_texture_with_limits(r.device, *r.health, {}, spec);
-            std::vector<uint8_t> pixels;
-            for (int p = 0; p < 4; ++p) {
-                pixels.insert(pixels.end(), rgba.begin(), rgba.end());
-            }
-            if (!picture || !gpu::write_texture(r.device, picture->texture.get(), pixels, 8)) {
-                continue;
-            }
-            auto group = render::create_texture_group(r.device, r.pipelines.tex.get(),
-                                                      picture->view.get(),
-                                                      r.pipelines.linear.get());
-            if (group) {
-                pictures_.push_back(picture);
-                groups_.push_back(std::move(*group));
+            if (auto made = frame_testing::flat_picture(r, rgba)) {
+                layers_.push_back(std::move(*made));
             }
         }
     }
@@ -52,21 +35,20 @@ class FlatLayers final : public render::FramePhases {
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState&, const Uuid&,
                                                        const Uuid&, int64_t) override {
         render::CanvasLayout layout;
-        for (size_t i = 0; i < groups_.size(); ++i) {
+        for (size_t i = 0; i < layers_.size(); ++i) {
             render::PlacedLayer layer;
             layer.corners = {render::LayoutPoint{0, 0}, render::LayoutPoint{wide_, 0},
                              render::LayoutPoint{wide_, 1}, render::LayoutPoint{0, 1}};
             layout.scene.layers.push_back(layer);
             layout.entries.push_back({i, 0, {}});
-            layout.pictures.push_back({groups_[i].get(), 0});
+            layout.pictures.push_back({layers_[i].group.get(), 0});
         }
         return layout;
     }
 
   private:
     double wide_;
-    std::vector<render::GpuPicture> pictures_;
-    std::vector<gpu::Owned<WGPUBindGroup>> groups_;
+    std::vector<frame_testing::FlatPicture> layers_;
 };
 
 void program_canvas(benchmark::State& state) {

@@ -187,6 +187,13 @@ bool set_application_capture_system(ApplicationCaptureSystem system) {
     return true;
 }
 
+void clear_application_capture_system() {
+    CaptureSlot& slot = capture_slot();
+    std::optional<ApplicationCaptureSystem> gone;
+    std::lock_guard lock(slot.mutex);
+    gone.swap(slot.system);
+}
+
 std::expected<std::unique_ptr<ApplicationAudio>, Error> ApplicationAudio::start(
     const ApplicationStarter& start_thread, std::optional<ApplicationCaptureSystem> system) {
     if (!system) {

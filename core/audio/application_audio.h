@@ -43,6 +43,10 @@ struct ApplicationCaptureSystem {
 // takes effect. Returns whether this call filled it.
 bool set_application_capture_system(ApplicationCaptureSystem system);
 
+// Empties the slot: engines started afterwards capture no applications until it is filled again.
+// Engines already running keep the system they read.
+void clear_application_capture_system();
+
 using ApplicationStarter =
     std::function<std::expected<std::jthread, Error>(std::string name, std::function<void()>)>;
 

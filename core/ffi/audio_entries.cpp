@@ -3,16 +3,20 @@
 
 #include <cmath>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
+#include "audio/application/hearing/hearing_registry.h"
 #include "audio/application_listing.h"
 #include "audio/application_listing_json.h"
 #include "audio/audio_shared.h"
 #include "audio/proc_process_list.h"
 #include "base/unicode.h"
+#include "base/uuid.h"
 #include "ffi/audio_microphone_permission.h"
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
@@ -21,6 +25,8 @@
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "json/value.h"
+#include "model/collection/model_handle.h"
+#include "model/state/model_state.h"
 
 namespace tandra {
 namespace {
@@ -46,19 +52,25 @@ std::string_view status_name(audio::SourceStatus status) {
     return "ok";
 }
 
-json::Value levels_json(const audio::SourceLevels& levels) {
+// One meter as the front end reads it, with the source's name in `snapshot` and, for a capture
+// of an application's sound, the application it hears now.
+json::Value levels_json(const audio::SourceLevels& levels, const ModelState& snapshot) {
     json::Object entry;
     entry["source"] = levels.source;
     entry["error"] = levels.error ? json::Value(*levels.error) : json::Value(nullptr);
     entry["peak_db"] = json::Array{level_value(levels.peak_db[0]), level_value(levels.peak_db[1])};
     entry["rms_db"] = json::Array{level_value(levels.rms_db[0]), level_value(levels.rms_db[1])};
-    entry["latency"] = levels.latency;
     entry["underruns"] = levels.underruns;
-    entry["split_misses"] = levels.split_misses;
-    entry["gain_reduction"] = std::isfinite(levels.gain_reduction)
-                                  ? json::Value(static_cast<double>(levels.gain_reduction))
-                                  : json::Value(nullptr);
     entry["state"] = status_name(levels.state);
+    json::Value name = nullptr;
+    if (std::optional<Uuid> id = parse_uuid_opt(levels.source)) {
+        if (const auto* found = snapshot.sources.find(*id)) {
+            name = std::string((*found)->name.text());
+        }
+    }
+    entry["name"] = std::move(name);
+    std::optional<std::string> hearing = audio::hearing_of(levels.source);
+    entry["hearing"] = hearing ? json::Value(std::move(*hearing)) : json::Value(nullptr);
     return entry;
 }
 
@@ -111,14 +123,15 @@ void core_audio_set_chat_sounds(TandraCore* core, int32_t on) {
     });
 }
 
-void core_audio_set_headphones_on_air(TandraCore* core, int32_t on) {
-    guarded_entry("core_audio_set_headphones_on_air", [&] {
-        if (core == nullptr || !core->audio) {
-            return;
+int32_t core_audio_set_headphones_on_air(TandraCore* core, int32_t on) {
+    return guarded_entry("core_audio_set_headphones_on_air", [&]() -> int32_t {
+        if (core == nullptr) {
+            return 0;
         }
-        if (core->audio->headphones_on_air.exchange(on != 0) != (on != 0)) {
+        if (core->audio && core->audio->headphones_on_air.exchange(on != 0) != (on != 0)) {
             wake_audio_bridge(core->audio_bridge);
         }
+        return 1;
     });
 }
 
@@ -146,17 +159,19 @@ char* core_audio_list_applications(void) {
 char* core_audio_levels(TandraCore* core) {
     return guarded_entry("core_audio_levels", [&]() -> char* {
         if (core == nullptr) {
-            return error_reply("null core");
+            return reply_to_c_string("[]");
+        }
+        // The snapshot first: names are those of the project as it was when the meters were read.
+        std::shared_ptr<const ModelState> snapshot = model_snapshot(*core->model);
+        std::vector<audio::SourceLevels> meters;
+        if (core->audio && core->audio->engine) {
+            meters = core->audio->engine->audio_levels_snapshot();
         }
         json::Array sources;
-        if (core->audio && core->audio->engine) {
-            for (const audio::SourceLevels& levels : core->audio->engine->audio_levels_snapshot()) {
-                sources.push_back(levels_json(levels));
-            }
+        for (const audio::SourceLevels& levels : meters) {
+            sources.push_back(levels_json(levels, *snapshot));
         }
-        json::Object answer;
-        answer["sources"] = std::move(sources);
-        return value_to_c_string(answer);
+        return value_to_c_string(json::Value(std::move(sources)));
     });
 }
 

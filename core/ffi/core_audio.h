@@ -33,6 +33,9 @@ struct MonitorBusSetting {
 };
 
 struct CoreAudio {
+    // Keeps the system that captures applications' sound in place; released after the engine
+    // has stopped the captures that use it.
+    std::shared_ptr<void> application_capture;
     // Released first: the engine stops its mixer, then its device and application threads.
     std::unique_ptr<audio::AudioEngine> engine;
     std::shared_ptr<audio::DeviceHost> host;  // none without a sound server

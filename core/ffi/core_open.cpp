@@ -8,6 +8,7 @@
 #include <utility>
 #include <variant>
 
+#include "audio/application/native/install.h"
 #include "base/error.h"
 #include "base/thread.h"
 #include "ffi/core_audio.h"
@@ -152,7 +153,13 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
 
     core->devices = system_present_devices();
+    // The engine reads the application capture system when it starts. Without PipeWire the
+    // application sources wait, as the status of each says.
+    auto application_capture = audio::hold_pipewire_application_capture();
     core->audio = start_core_audio();
+    if (application_capture) {
+        core->audio->application_capture = std::move(*application_capture);
+    }
     // The device reconcile pass edits on the model thread and waits for the answer.
     DeviceEdits edits{[client](Transaction edit) { apply_and_wait(client, std::move(edit)); },
                       core->devices};

@@ -16,6 +16,8 @@
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
+#include "render/filter_params/shader_filter_params.h"
+#include "render/layout_groups/still_picture_layout.h"
 
 namespace {
 
@@ -63,10 +65,13 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     auto handle = tandra::make_renderer_handle(
         std::make_shared<clock::SystemTickClock>(),
         [] {
-            // The renderer's own phases: the still pictures the scenes show, the sources'
-            // filters, the filtered pictures of layers.
-            return clock::make_gpu_program_renderer(tandra::render::RendererSetup{},
-                                                    clock::program_phases({}));
+            // The renderer's own phases: each canvas laid out with the still pictures it holds,
+            // the sources' filters with each filter's pass at the frame's time, the filtered
+            // pictures of layers.
+            return clock::make_gpu_program_renderer(
+                tandra::render::RendererSetup{},
+                clock::program_phases(
+                    {tandra::render::lay_out_with_stills, tandra::render::filter_pass_at}));
         });
     return handle.release();
 }

@@ -107,6 +107,13 @@ TANDRA_API uint64_t core_frame_number(TandraRenderer* renderer, int32_t which);
 TANDRA_API uint64_t core_frame_copy_number(TandraRenderer* renderer, int32_t which);
 TANDRA_API void core_renderer_release_studio_preview_want(TandraRenderer* renderer);
 TANDRA_API void core_renderer_release_vertical_want(TandraRenderer* renderer);
+/* surface: 0-2 the previews, 1000 + n projector n. -1 bad arguments or a failed presenter, 1 a
+ * picture shown, 2 the presenter alive, 3 its window not visible, 0 otherwise. */
+TANDRA_API int32_t core_surface_state(TandraRenderer* renderer, uint32_t surface);
+/* The failed presenter's text ("Device lost..." when the graphics device went), or null. */
+TANDRA_API char* core_surface_error(TandraRenderer* renderer, uint32_t surface);
+/* The bound presenter's status text, or null. */
+TANDRA_API char* core_surface_status(TandraRenderer* renderer, uint32_t surface);
 
 /* ---- Layer geometry: pure computations the preview shares with the compositor ---- */
 
@@ -206,8 +213,8 @@ TANDRA_API char* core_audio_set_monitor_bus(TandraCore* core, uint32_t bus, cons
 TANDRA_API void core_audio_set_chat_sounds(TandraCore* core, int32_t on);
 
 /* "Headphones play only what's on air": non-zero on. Sources monitored as this setting says then
- * reach the headphones only while on air. */
-TANDRA_API void core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
+ * reach the headphones only while on air. Answers 1, or 0 for a null core. */
+TANDRA_API int32_t core_audio_set_headphones_on_air(TandraCore* core, int32_t on);
 
 /* Whether the system lets the studio use microphones (non-zero: yes, the state at start). While
  * not, input devices and camera sound are not opened and say why. One flag for the process;
@@ -224,8 +231,10 @@ TANDRA_API void core_permission_report(TandraCore* core, const char* kind, int32
  * reason the processes could not be listed. */
 TANDRA_API char* core_audio_list_applications(void);
 
-/* {"sources":[{"source","error","peak_db":[l,r],"rms_db":[l,r],"latency","underruns",
- * "split_misses","gain_reduction","state"}]}: the meters of the last 50 ms, silence as null. */
+/* [{"error","hearing","name","peak_db":[l,r],"rms_db":[l,r],"source","state","underruns"}]: the
+ * meters of the last 50 ms in the engine's order, silence as null; "name" is the source's name
+ * (null once it is deleted), "hearing" the application its capture hears now (or null). A null
+ * core answers []. */
 TANDRA_API char* core_audio_levels(TandraCore* core);
 
 /* {"running":bool,"host_error":text|null,"headphones_on_air":bool,"cues_on_stream_risk":bool,

@@ -13,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/supervisor_record.h"
+#include "ffi/clock/surface_presence_record.h"
 #include "ffi/clock/tick_clock.h"
 #include "ffi/clock/transition_summary.h"
 #include "ffi/clock/vcam_slot.h"
@@ -41,6 +43,9 @@ struct SurfaceKey {
     friend bool operator==(const SurfaceKey&, const SurfaceKey&) = default;
 };
 std::optional<SurfaceKey> surface_key_from_u32(uint32_t value);
+
+// The preview windows bound to the renderer, by key.
+using SurfacePresences = std::vector<std::pair<SurfaceKey, SurfacePresence>>;
 
 // The newest picture of one preview: BGRA, width × height × 4 bytes with no gap between rows.
 struct MailboxPicture {
@@ -102,6 +107,7 @@ struct ClockShared {
     NamedLock<std::deque<PendingFrame>> in_flight{"in flight"};
     NamedLock<std::vector<PostedJob>> renderer_jobs{"jobs"};
     NamedLock<VcamSlot> vcam{"vcam"};
+    NamedLock<SurfacePresences> surface_presences{"surfaces"};
     // The live streams of the two canvases: the destination text of a running one.
     NamedLock<std::optional<std::string>> main_stream{"stream"};
     NamedLock<std::optional<std::string>> vertical_stream{"stream"};

@@ -33,6 +33,7 @@
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "pipewire_daemon.h"
+#include "playing_program.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -49,11 +50,10 @@ json::Value parsed(const std::string& text) {
 
 // The meter of `source` in a levels answer: its left peak in dB, none while silent or absent.
 std::optional<double> left_peak_db(const json::Value& levels, const std::string& source) {
-    const json::Value* sources = levels.find("sources");
-    if (sources == nullptr || !sources->is_array()) {
+    if (!levels.is_array()) {
         return std::nullopt;
     }
-    for (const json::Value& entry : *sources->if_array()) {
+    for (const json::Value& entry : *levels.if_array()) {
         const json::Value* id = entry.find("source");
         if (id == nullptr || !id->is_string() || *id->if_string() != source) {
             continue;
@@ -157,7 +157,10 @@ TEST_F(CoreAudioTest, MonitorBusSettingsOutsideTheirRangeAreRefused) {
             "cues_on"),
         json::Value(true));
     EXPECT_EQ(*status.find("headphones_on_air"), json::Value(false));
-    core_audio_set_headphones_on_air(core.get(), 1);
+    EXPECT_EQ(core_audio_set_headphones_on_air(core.get(), 1), 1);
+    EXPECT_EQ(core_audio_set_headphones_on_air(core.get(), 1), 1);
+    EXPECT_EQ(core_audio_set_headphones_on_air(nullptr, 1), 0);
+    EXPECT_EQ(take(core_audio_levels(nullptr)), "[]");
     EXPECT_EQ(*parsed(take(core_audio_status(core.get()))).find("headphones_on_air"),
               json::Value(true));
 }
@@ -255,8 +258,10 @@ TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
     for (int tries = 0; tries < 300 && !reported; ++tries) {
         answer = take(core_audio_levels(core.get()));
         const json::Value levels = parsed(answer);
-        for (const json::Value& entry : *levels.find("sources")->if_array()) {
+        for (const json::Value& entry : *levels.if_array()) {
             reported = reported || (*entry.find("source") == json::Value(uuid_text(mic)) &&
+                                    *entry.find("name") == json::Value("Mic") &&
+                                    *entry.find("hearing") == json::Value(nullptr) &&
                                     *entry.find("error") == json::Value(expected) &&
                                     *entry.find("state") == json::Value("waiting"));
         }
@@ -265,6 +270,63 @@ TEST_F(CoreAudioTest, AMicrophoneOnAMissingDeviceReportsWhyInItsMeter) {
         }
     }
     EXPECT_TRUE(reported) << answer;
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// The state the levels answer gives `source`, or none while it is not listed.
+std::optional<std::string> source_state(const json::Value& levels, const std::string& source) {
+    if (!levels.is_array()) {
+        return std::nullopt;
+    }
+    for (const json::Value& entry : *levels.if_array()) {
+        const json::Value* id = entry.find("source");
+        const json::Value* state = entry.find("state");
+        if (id != nullptr && *id == json::Value(source) && state != nullptr && state->is_string()) {
+            return *state->if_string();
+        }
+    }
+    return std::nullopt;
+}
+
+// The core captures applications' sound through the sound server it opens on: a source on a
+// program waits while the program is silent and is captured once the program plays.
+TEST_F(CoreAudioTest, AnApplicationSourceIsCapturedOnceItsProgramPlays) {
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid game = testing::add_source(state, "Game", "tandra.audio_output");
+    testing::edit_source(state, game, [](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign(
+            "application", Value(PropertyOpaque{
+                               parsed(R"({"executable":"tone-game","name":"Tone Game"})")}));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{game});
+    ScratchFolder folder;
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    const std::string id = uuid_text(game);
+
+    auto state_becomes = [&](const std::string& wanted, std::string& answer) {
+        for (int tries = 0; tries < 800; ++tries) {
+            answer = take(core_audio_levels(core.get()));
+            if (source_state(parsed(answer), id) == wanted) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    };
+    std::string answer;
+    ASSERT_TRUE(state_becomes("waiting", answer)) << answer;
+
+    audio::PlayingProgram program(folder.path().string(), "tone-game", 8192, true);
+    EXPECT_TRUE(state_becomes("ok", answer)) << answer << "\n" << program.said();
 }
 
 }  // namespace

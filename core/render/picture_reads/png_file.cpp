@@ -11,6 +11,8 @@
 
 #include <fmt/format.h>
 
+#include "render/pictures/png_decoder.h"
+
 namespace tandra::render {
 namespace {
 
@@ -255,15 +257,6 @@ void clear_area(std::vector<uint8_t>& canvas, uint32_t canvas_width, const Frame
     }
 }
 
-bool all_opaque(const std::vector<uint8_t>& rgba) {
-    for (size_t i = 3; i < rgba.size(); i += 4) {
-        if (rgba[i] != 255) {
-            return false;
-        }
-    }
-    return true;
-}
-
 Result<PictureFrames> still_frame(const std::string& path, uint32_t max_side,
                                   const DecodeAllowance& allow) {
     std::optional<DecodedPicture> still = decode_png_still(path, max_side, allow);
@@ -286,28 +279,7 @@ bool png_signature(const uint8_t* head, size_t size) {
 
 std::optional<DecodedPicture> decode_png_still(const std::string& path, uint32_t max_side,
                                                const DecodeAllowance& allow) {
-    png_image image;
-    std::memset(&image, 0, sizeof(image));
-    image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        return std::nullopt;
-    }
-    if (image.width == 0 || image.height == 0 || image.width > max_side ||
-        image.height > max_side || (allow && !allow(image.width, image.height))) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    DecodedPicture picture;
-    picture.width = image.width;
-    picture.height = image.height;
-    picture.pixels.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, picture.pixels.data(), 0, nullptr)) {
-        png_image_free(&image);
-        return std::nullopt;
-    }
-    picture.opaque = all_opaque(picture.pixels);
-    return picture;
+    return decode_png_file(path, max_side, allow);
 }
 
 bool png_animated(const std::string& path) {

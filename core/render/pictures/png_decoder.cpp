@@ -6,7 +6,9 @@
 
 namespace tandra::render {
 
-std::optional<DecodedPicture> decode_png_file(const std::string& path, uint32_t max_side) {
+std::optional<DecodedPicture> decode_png_file(
+    const std::string& path, uint32_t max_side,
+    const std::function<bool(uint32_t width, uint32_t height)>& allow) {
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
@@ -14,7 +16,7 @@ std::optional<DecodedPicture> decode_png_file(const std::string& path, uint32_t 
         return std::nullopt;
     }
     if (image.width == 0 || image.height == 0 || image.width > max_side ||
-        image.height > max_side) {
+        image.height > max_side || (allow && !allow(image.width, image.height))) {
         png_image_free(&image);
         return std::nullopt;
     }

@@ -14,6 +14,7 @@
 #include "media/decode_card/decode_card.h"
 #include "gpu/library.h"
 #include "gpu/render_check.h"
+#include "gpu/surface/window_environment.h"
 #include "render/effect_shaders/effects_pipeline.h"
 #include "render/yuv/yuv_in_program.h"
 
@@ -31,7 +32,9 @@ Result<std::shared_ptr<gpu::Instance>> instance_for(const RendererSetup& setup) 
     if (setup.instance) {
         return setup.instance;
     }
-    gpu::prepare_headless_environment();
+    // With a display the renderer's device can also make window surfaces; without one it stays
+    // surfaceless.
+    gpu::prepare_window_environment();
     const gpu::Library* library = TRY(gpu::gpu_library());
     return gpu::Instance::create(*library);
 }

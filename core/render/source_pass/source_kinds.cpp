@@ -1,8 +1,5 @@
 #include "render/source_pass/source_kinds.h"
 
-#include <algorithm>
-#include <array>
-
 namespace tandra::render {
 
 bool is_plugin_source_type(std::string_view type_id) {
@@ -13,15 +10,6 @@ bool is_plugin_source_type(std::string_view type_id) {
     const std::string_view rest = type_id.substr(prefix.size());
     const size_t slash = rest.find('/');
     return slash != std::string_view::npos && slash > 0 && slash + 1 < rest.size();
-}
-
-bool source_kind_is_live(std::string_view type_id) {
-    constexpr std::array<std::string_view, 9> live = {
-        "tandra.ndi",          "tandra.chat",           "tandra.spout",
-        "tandra.media",        "tandra.camera",         "tandra.browser",
-        "tandra.game_capture", "tandra.window_capture", "tandra.display_capture"};
-    return std::find(live.begin(), live.end(), type_id) != live.end() ||
-           is_plugin_source_type(type_id);
 }
 
 SourceStep source_step_for(std::string_view type_id, bool excluded, bool shares_device) {

@@ -7,12 +7,15 @@
 #include <string>
 #include <string_view>
 
+#include "model/state/live_source_kinds.h"
+
 namespace tandra::render {
 
 // "plugin." followed by a plug-in id, "/" and a kind, both non-empty.
 bool is_plugin_source_type(std::string_view type_id);
-// The kinds whose pictures arrive continuously; no other source ever gets a runtime.
-bool source_kind_is_live(std::string_view type_id);
+// The kinds whose pictures arrive continuously; no other source ever gets a runtime. The model
+// keeps the one list, so a projector, a switcher and the source pass agree on it.
+using tandra::source_kind_is_live;
 
 enum class SourceStep : uint8_t {
     Ndi,

@@ -3,9 +3,6 @@
 // preview's pixels on the screen follow. A missing Xvfb fails the test; it never skips.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <QApplication>
 #include <QListWidget>
@@ -19,46 +16,12 @@
 #include "panels/scenes_panel.h"
 #include "preview/preview_widget.h"
 #include "testing/studio_fixture.h"
+#include "testing/xvfb_server.h"
 #include "window/main_window.h"
 
 namespace {
 
-pid_t xvfb = -1;
 std::string startError;
-
-// Starts Xvfb on a display it picks itself (-displayfd), so no other server is taken for ours,
-// and waits until it names the display.
-bool startXvfb(std::string& display) {
-    int ready[2];
-    if (pipe(ready) != 0) {
-        startError = "no pipe for Xvfb";
-        return false;
-    }
-    xvfb = fork();
-    if (xvfb == 0) {
-        close(ready[0]);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-displayfd", fd.c_str(), "-screen", "0", "1600x1000x24",
-               "-nolisten", "tcp", "-noreset", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    std::string number;
-    char c = 0;
-    // Xvfb writes the number and a line feed once it accepts clients; EOF means it ended.
-    while (read(ready[0], &c, 1) == 1 && c != '\n') {
-        number += c;
-    }
-    close(ready[0]);
-    if (number.empty()) {
-        startError = "Xvfb did not start (is the xvfb package installed?)";
-        waitpid(xvfb, nullptr, 0);
-        xvfb = -1;
-        return false;
-    }
-    display = ":" + number;
-    return true;
-}
 
 QColor onScreen(QWidget* widget, QPointF local) {
     QScreen* screen = widget->screen();
@@ -94,9 +57,12 @@ TEST(MainRoadUnderXvfb, AClickOnTheSecondSceneTakesItOnAirAndTheScreenFollows) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    std::string display;
-    if (startXvfb(display)) {
-        setenv("DISPLAY", display.c_str(), 1);
+    // Ended when main returns, after the application below has closed its connection.
+    const tandra::testing::XvfbServer xvfb;
+    if (xvfb.name().empty()) {
+        startError = "Xvfb did not start (is the xvfb package installed?)";
+    } else {
+        setenv("DISPLAY", xvfb.name().c_str(), 1);
     }
     unsetenv("WAYLAND_DISPLAY");
     setenv("QT_QPA_PLATFORM", "xcb", 1);
@@ -111,10 +77,6 @@ int main(int argc, char** argv) {
             QApplication app(argc, argv);
             result = RUN_ALL_TESTS();
         }
-    }
-    if (xvfb > 0) {
-        kill(xvfb, SIGTERM);
-        waitpid(xvfb, nullptr, 0);
     }
     return result;
 }

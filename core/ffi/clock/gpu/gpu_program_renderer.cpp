@@ -1,6 +1,8 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <string>
 #include <utility>
 
 #include "ffi/clock/animation/collection_activity.h"
@@ -10,6 +12,7 @@
 #include "model/state/model_queries.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
+#include "render/presentation/x_error_log.h"
 
 namespace tandra::clock {
 
@@ -124,6 +127,15 @@ Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
     if (!made) {
         return fail(made.error().text);
     }
+    // Preview windows are drawn into on this renderer's device: one the front end destroys while
+    // it is still drawn into must not end the process through Xlib's own error handler.
+    render::install_x_error_log([print = setup.print](const std::string& line) {
+        if (print) {
+            print(line);
+        } else {
+            (void)std::fwrite(line.data(), 1, line.size(), stderr);
+        }
+    });
     return std::make_unique<GpuProgramRenderer>(std::move(*made), phases);
 }
 

@@ -17,6 +17,8 @@
 #include "ffi/renderer/renderer_handle.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/filter_params/shader_filter_params.h"
+#include "render/layout_groups/still_picture_layout.h"
 #include "render/picture_reads/tests/gif_testing.h"
 
 namespace tandra {
@@ -93,16 +95,22 @@ struct Rig {
     }
     ~Rig() { fs::remove_all(dir); }
 
-    // The top-left pixel of the program's Main copy, blue, green, red, alpha.
-    std::array<uint8_t, 4> program_pixel() {
-        auto model = std::make_shared<const ModelState>(state);
-        auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
+    // The test's own layout and filter pass.
+    clock::ProgramPhaseParts test_parts() {
         clock::ProgramPhaseParts parts;
         parts.lay_out = [this](render::GpuRenderer& r, const ModelState&, const Uuid&,
                                const Uuid& drawn, int64_t) {
             return picture_layout(source, item, file, r, drawn);
         };
         parts.filter_pass = swap_and_half;
+        return parts;
+    }
+
+    // The top-left pixel of the program's Main copy, blue, green, red, alpha.
+    std::array<uint8_t, 4> program_pixel() { return program_pixel(test_parts()); }
+    std::array<uint8_t, 4> program_pixel(clock::ProgramPhaseParts parts) {
+        auto model = std::make_shared<const ModelState>(state);
+        auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
         auto handle = make_renderer_handle(
             std::make_shared<clock::SystemTickClock>(), [parts = std::move(parts)] {
                 render::RendererSetup quiet;
@@ -150,6 +158,14 @@ TEST(FilteredProgram, ThePictureOfASourceWithAColourFilterShowsFilteredInTheProg
     EXPECT_NEAR(px[1], 0, 1);
     EXPECT_NEAR(px[2], 0, 1);
     EXPECT_NEAR(px[3], 128, 1);
+}
+
+TEST(FilteredProgram, TheRenderersOwnLayoutShowsAPictureLayerInTheProgram) {
+    Rig rig(false);
+    const auto px = rig.program_pixel({render::lay_out_with_stills, render::filter_pass_at});
+    EXPECT_NEAR(px[2], 255, 1);
+    EXPECT_NEAR(px[0], 0, 1);
+    EXPECT_EQ(px[3], 255);
 }
 
 }  // namespace

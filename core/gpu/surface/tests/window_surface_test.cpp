@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "gpu/surface/tests/window_gpu.h"
 #include "gpu/surface/window_environment.h"
 #include "gpu/surface/window_surface.h"
 #include "gpu/tests/gpu_testing.h"
@@ -24,18 +25,7 @@ namespace {
 using tandra::testing::X11TestDisplay;
 using tandra::testing::X11TestWindow;
 
-// The adapter and a device on it, made under the window environment.
-struct WindowGpu {
-    Adapter adapter;
-    Device device;
-};
-
-Result<WindowGpu> window_gpu() {
-    prepare_window_environment();
-    Adapter adapter = TRY(testing::test_adapter());
-    Device device = TRY(adapter.request_device(DeviceOptions{}));
-    return WindowGpu{std::move(adapter), std::move(device)};
-}
+using tandra::gpu::testing::window_gpu;
 
 bool holds(const std::vector<uint32_t>& list, uint32_t value) {
     return std::find(list.begin(), list.end(), value) != list.end();

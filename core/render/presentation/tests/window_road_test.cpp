@@ -5,6 +5,7 @@
 #include <array>
 #include <vector>
 
+#include "gpu/surface/tests/window_gpu.h"
 #include "gpu/surface/window_environment.h"
 #include "gpu/tests/gpu_testing.h"
 #include "gpu/transfer.h"
@@ -23,17 +24,7 @@ namespace {
 using tandra::testing::X11TestDisplay;
 using tandra::testing::X11TestWindow;
 
-struct WindowGpu {
-    gpu::Adapter adapter;
-    gpu::Device device;
-};
-
-Result<WindowGpu> window_gpu() {
-    gpu::prepare_window_environment();
-    gpu::Adapter adapter = TRY(gpu::testing::test_adapter());
-    gpu::Device device = TRY(adapter.request_device(gpu::DeviceOptions{}));
-    return WindowGpu{std::move(adapter), std::move(device)};
-}
+using gpu::testing::window_gpu;
 
 using Rgb = std::array<uint8_t, 3>;
 

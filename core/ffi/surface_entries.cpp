@@ -1,0 +1,45 @@
+// The entry points that tell the front end how a preview window bound to the renderer presents.
+// The work is in ffi/renderer; here the answers become C texts, and nothing unwinds.
+
+#include <optional>
+#include <string>
+
+#include "ffi/renderer/surface_queries.h"
+#include "ffi/reply_text.h"
+#include "ffi/tandra_core.h"
+
+namespace {
+
+char* text_or_null(const std::optional<std::string>& text) {
+    return text ? tandra::reply_to_c_string(*text) : nullptr;
+}
+
+}  // namespace
+
+extern "C" {
+
+TANDRA_API int32_t core_surface_state(TandraRenderer* renderer, uint32_t surface) {
+    try {
+        return tandra::surface_state(renderer, surface);
+    } catch (...) {
+        return -1;
+    }
+}
+
+TANDRA_API char* core_surface_error(TandraRenderer* renderer, uint32_t surface) {
+    try {
+        return text_or_null(tandra::surface_error(renderer, surface));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+TANDRA_API char* core_surface_status(TandraRenderer* renderer, uint32_t surface) {
+    try {
+        return text_or_null(tandra::surface_status(renderer, surface));
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+}  // extern "C"

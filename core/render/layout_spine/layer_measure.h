@@ -1,0 +1,106 @@
+#pragma once
+// What a layer shows and how large that picture naturally is: the picture the compositor
+// samples (a solid colour, a file, a nested scene, text, a source's filtered picture, a live
+// frame, a blur box region, or nothing with the reason), its size in layout units, the part left
+// after the layer's crop, and its tint.
+
+#include <array>
+#include <functional>
+#include <optional>
+#include <string>
+#include <variant>
+
+#include "base/uuid.h"
+#include "model/state/model_state.h"
+#include "render/layout_spine/layer_transform.h"
+
+namespace tandra::render {
+
+namespace quad_contents {
+struct Solid {};
+struct ImageFile {
+    std::string path;
+};
+struct Scene {
+    Uuid scene;
+};
+struct Text {
+    Uuid source;
+};
+struct SourcePicture {
+    Uuid source;
+};
+struct LiveFrame {
+    Uuid source;
+};
+struct BlurBox {
+    Uuid source;
+};
+// Nothing to draw; the label says why when a user can act on it or a picture is coming.
+struct Nothing {
+    std::optional<std::string> label;
+};
+}  // namespace quad_contents
+
+using QuadContent =
+    std::variant<quad_contents::Solid, quad_contents::ImageFile, quad_contents::Scene,
+                 quad_contents::Text, quad_contents::SourcePicture, quad_contents::LiveFrame,
+                 quad_contents::BlurBox, quad_contents::Nothing>;
+
+struct MeasuredLayer {
+    QuadContent content;
+    LayoutVec natural_size{};
+    std::array<float, 4> uv{0, 0, 1, 1};
+    std::array<float, 4> tint{1, 1, 1, 1};
+};
+
+// One canvas as the layout sees it.
+struct LayoutCanvas {
+    Uuid id;
+    double aspect = 16.0 / 9.0;      // resolution width over height
+    double reference_height = 1080;  // a stored 0 counts as 1
+};
+LayoutCanvas layout_canvas(const Canvas& canvas);
+
+using MeasuredPixels = std::array<double, 2>;
+
+// What the renderer knows of pictures it keeps; each gives nothing while it does not know.
+struct LayoutMeasures {
+    std::function<std::optional<MeasuredPixels>(const std::string& path)> image_size;
+    // The laid-out text of a text or timer source at the canvas's reference height.
+    std::function<std::optional<MeasuredPixels>(const Source&, double reference_height)> text_size;
+    // A live source's current picture.
+    std::function<std::optional<MeasuredPixels>(const Uuid& source)> picture_size;
+    // The file an image source shows now.
+    std::function<std::optional<std::string>(const Source&)> image_file;
+    // The source has an enabled filter that draws a GPU pass.
+    std::function<bool(const Source&)> needs_pass;
+    // The size after the source's crop and scroll filters; none: unchanged.
+    std::function<MeasuredPixels(const Source&, MeasuredPixels)> filtered_size;
+};
+
+struct LayoutContext {
+    const ModelState& state;
+    LayoutMeasures measures;
+    LayoutCanvas drawing;  // the canvas whose layout is laid out
+    LayoutCanvas target;   // the canvas the frame is for
+    LayoutCanvas main;
+    int64_t frame_time_ms = 0;
+};
+
+// The canvas a scene is laid out for (the target when it has a layout there, else the main
+// canvas) and its frame there: the layout's custom size, else (aspect, 1).
+struct SceneFrame {
+    LayoutCanvas canvas;
+    LayoutVec frame{};
+    const SceneLayout* layout = nullptr;  // none: the scene or its layout is missing
+};
+SceneFrame scene_frame_for_canvas(const LayoutContext& context, const Uuid& scene);
+
+// A nested scene's picture size in the drawing canvas's layout units.
+LayoutVec scene_frame_in_target(const LayoutContext& context, const Uuid& scene);
+
+// Never fails: a layer that cannot be drawn gives Nothing.
+MeasuredLayer measure_layer(const LayoutContext& context, const Item& item);
+
+}  // namespace tandra::render
