@@ -41,7 +41,7 @@ class ScopedEnv {
     std::optional<std::string> old_;
 };
 
-TEST(DisplayListEntry, AnXDesktopListsItsScreenAsOnePrimaryDisplay) {
+TEST(DisplayListEntry, AnXDesktopListsItsScreenWithItsSizeAndCorner) {
     testing::XvfbServer server;
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
     const ScopedEnv display("DISPLAY", server.name().c_str());
