@@ -15,6 +15,10 @@ void say(const SupervisorServices& services, std::string_view text) {
 
 }  // namespace
 
+ProcessorWaitOf scheduler_processor_wait() {
+    return [](uint32_t thread_id) { return thread_processor_wait(thread_id); };
+}
+
 RenderWatchdog::RenderWatchdog(SupervisorRecord& shared, SupervisorClock& clock,
                                SupervisorServices services, ProcessorWaitOf processor_wait)
     : shared_(shared),

@@ -21,12 +21,14 @@ inline constexpr Milliseconds watchdog_period{250};
 
 // How long a thread of this process has waited for a processor in all; none when unknown.
 using ProcessorWaitOf = std::function<std::optional<Milliseconds>(uint32_t thread_id)>;
+// The scheduler's figure for this process's threads.
+ProcessorWaitOf scheduler_processor_wait();
 
 class RenderWatchdog {
   public:
     // `shared`, `clock` and what `services` refer to outlive the watchdog.
     RenderWatchdog(SupervisorRecord& shared, SupervisorClock& clock, SupervisorServices services,
-                   ProcessorWaitOf processor_wait);
+                   ProcessorWaitOf processor_wait = scheduler_processor_wait());
     // Stops looking and waits for an ending in progress.
     ~RenderWatchdog();
     RenderWatchdog(const RenderWatchdog&) = delete;
