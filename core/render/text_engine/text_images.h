@@ -8,6 +8,7 @@
 #include <unordered_set>
 
 #include "render/text_engine/text_engine.h"
+#include "render/text_engine/text_numbers.h"
 #include "render/text_engine/text_spec.h"
 
 namespace tandra::render {
