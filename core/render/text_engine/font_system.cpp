@@ -5,7 +5,10 @@
 #include <cstdlib>
 
 #include FT_MULTIPLE_MASTERS_H
+#include FT_OUTLINE_H
 #include <hb-ot.h>
+
+#include "render/text_engine/text_numbers.h"
 
 namespace tandra::render {
 namespace {
@@ -131,6 +134,16 @@ std::optional<GlyphImage> draw_glyph(TextEngine& engine, const GlyphKey& key) {
         return std::nullopt;
     }
     FT_GlyphSlot slot = face->ft->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
+        // A glyph larger than the largest text picture could never be shown whole; it is not
+        // drawn rather than allowed to take any amount of memory.
+        FT_BBox box;
+        FT_Outline_Get_CBox(&slot->outline, &box);
+        if ((box.xMax - box.xMin) / 64 > largest_text_side ||
+            (box.yMax - box.yMin) / 64 > largest_text_side) {
+            return std::nullopt;
+        }
+    }
     if (slot->format != FT_GLYPH_FORMAT_BITMAP &&
         FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) {
         return std::nullopt;
@@ -193,7 +206,11 @@ std::optional<GlyphImage> draw_glyph(TextEngine& engine, const GlyphKey& key) {
             break;
     }
     if (image.kind == GlyphPixelKind::Colour && std::abs(strike_px - asked_px) > 1e-9) {
-        return scale_colour(image, asked_px / strike_px);
+        const double factor = asked_px / strike_px;
+        if (image.width * factor > largest_text_side || image.height * factor > largest_text_side) {
+            return std::nullopt;
+        }
+        return scale_colour(image, factor);
     }
     return image;
 }

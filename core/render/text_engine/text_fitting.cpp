@@ -12,25 +12,12 @@ namespace {
 
 constexpr std::string_view ellipsis = "\u2026";
 
-ShapeRequest request_for(const TextSpec& spec, std::string_view text, double size,
-                         std::optional<double> width, WrapMode wrap) {
-    ShapeRequest request;
-    request.text = text;
-    request.family = spec.family;
-    request.weight = spec.weight;
-    request.size = size;
-    request.line_factor = line_factor(spec);
-    request.width = width;
-    request.wrap = wrap;
-    return request;
-}
-
 // The number of lines when the text fits the box at the size; nothing when it does not.
 std::optional<size_t> box_lines(TextEngine& engine, const TextSpec& spec, double size_px) {
     const TextBox& box = *spec.text_box;
     const TextLayout layout = shape_text(
         engine,
-        request_for(spec, spec.text, size_px, std::max<double>(box.width, 1), WrapMode::Word));
+        spec_request(spec, spec.text, size_px, std::max<double>(box.width, 1), WrapMode::Word));
     const double runs = static_cast<double>(layout.runs.size());
     const bool fits = widest_run(layout) <= box.width + 0.5 &&
                       layout.line_height * runs <= std::max<double>(box.height, 1) + 0.5 &&
@@ -60,15 +47,28 @@ std::string shortened(std::string_view text, const std::vector<size_t>& char_sta
 
 }  // namespace
 
+ShapeRequest spec_request(const TextSpec& spec, std::string_view text, double size_px,
+                          std::optional<double> width, WrapMode wrap) {
+    ShapeRequest request;
+    request.text = text;
+    request.family = spec.family;
+    request.weight = spec.weight;
+    request.size = size_px;
+    request.line_factor = line_factor(spec);
+    request.width = width;
+    request.wrap = wrap;
+    return request;
+}
+
 FreeTextMeasure measure_free_text(TextEngine& engine, const TextSpec& spec) {
     const double size = std::max(spec.size_tenths / 10.0, 1.0);
     FreeTextMeasure measure;
     measure.layout =
-        shape_text(engine, request_for(spec, spec.text, size, std::nullopt, WrapMode::None));
+        shape_text(engine, spec_request(spec, spec.text, size, std::nullopt, WrapMode::None));
     float widest = widest_run(measure.layout);
     const size_t lines = measure.layout.runs.size();
     if (spec.align != 0 && lines > 1) {
-        ShapeRequest request = request_for(
+        ShapeRequest request = spec_request(
             spec, spec.text, size, std::max(std::ceil(double{widest}), 0.0), WrapMode::None);
         request.align = spec.align;
         measure.layout = shape_text(engine, request);
@@ -134,8 +134,8 @@ TextFit fit_text(TextEngine& engine, const TextSpec& spec) {
         }
     }
     auto lines_of = [&](const std::string& candidate) {
-        return shape_text(engine, request_for(spec, candidate, h, static_cast<double>(box.width),
-                                              WrapMode::WordOrGlyph))
+        return shape_text(engine, spec_request(spec, candidate, h, static_cast<double>(box.width),
+                                               WrapMode::WordOrGlyph))
             .runs.size();
     };
     size_t lo = 0;

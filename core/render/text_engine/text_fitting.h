@@ -3,12 +3,18 @@
 // shortening with an ellipsis, and turning a Windows GDI cell size into a pixel size.
 
 #include <cstdint>
+#include <optional>
+#include <string_view>
 
 #include "render/text_engine/text_engine.h"
 #include "render/text_engine/text_layout.h"
 #include "render/text_engine/text_spec.h"
 
 namespace tandra::render {
+
+// The layout request of a spec's family, weight and line factor for `text` at `size_px`.
+ShapeRequest spec_request(const TextSpec& spec, std::string_view text, double size_px,
+                          std::optional<double> width, WrapMode wrap);
 
 struct FreeTextMeasure {
     TextLayout layout;

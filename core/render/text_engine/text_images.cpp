@@ -140,19 +140,6 @@ uint64_t scramble_letter(uint64_t s, uint32_t tick) {
     return h % scramble_alphabet.size();
 }
 
-ShapeRequest request_for(const TextSpec& spec, std::string_view text, double size,
-                         std::optional<double> width, WrapMode wrap) {
-    ShapeRequest request;
-    request.text = text;
-    request.family = spec.family;
-    request.weight = spec.weight;
-    request.size = size;
-    request.line_factor = line_factor(spec);
-    request.width = width;
-    request.wrap = wrap;
-    return request;
-}
-
 std::shared_ptr<const TextImage> store(TextEngine& engine, const TextSpec& spec, TextImage image) {
     auto shared = std::make_shared<const TextImage>(std::move(image));
     engine.images[spec] = shared;
@@ -221,7 +208,7 @@ TextImage rasterize_text(TextEngine& engine, const TextSpec& spec) {
             wrap = WrapMode::Word;
         }
     }
-    ShapeRequest request = request_for(spec, fit.text, size, width, wrap);
+    ShapeRequest request = spec_request(spec, fit.text, size, width, wrap);
     TextLayout layout = shape_text(engine, request);
     const float widest = widest_run(layout);
     const size_t lines = layout.runs.size();
@@ -260,7 +247,7 @@ TextImage rasterize_text(TextEngine& engine, const TextSpec& spec) {
     const double fade = std::max(size * 0.6, 2.0);
     if (reveal && reveal->kind == RevealKind::Scramble) {
         const TextLayout letters = shape_text(
-            engine, request_for(spec, scramble_alphabet, size, std::nullopt, WrapMode::None));
+            engine, spec_request(spec, scramble_alphabet, size, std::nullopt, WrapMode::None));
         if (!letters.runs.empty()) {
             replacements = letters.runs.front().glyphs;
         }

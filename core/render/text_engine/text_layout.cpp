@@ -36,11 +36,6 @@ struct Cluster {
     std::vector<LaidGlyph> glyphs;  // x relative to the cluster's start
 };
 
-struct Primary {
-    ResolvedFamily family;
-    uint32_t face = 0;
-};
-
 // Characters that belong to the cluster before them and take its face.
 bool joins_previous(char32_t c) {
     const int8_t category = u_charType(c);
@@ -369,7 +364,6 @@ TextLayout shape_text(TextEngine& engine, const ShapeRequest& request) {
         limit = std::max(*request.width, 0.0);
     }
 
-    std::vector<uint8_t> levels;
     size_t start = 0;
     const std::string_view text = request.text;
     while (true) {
@@ -420,7 +414,6 @@ TextLayout shape_text(TextEngine& engine, const ShapeRequest& request) {
                 }
             }
             run.line_w = x;
-            levels.push_back(level);
             layout.runs.push_back(std::move(run));
         }
         if (newline >= text.size()) {

@@ -58,14 +58,8 @@ TextMeasure measure_text(TextEngine& engine, const TextSpec& spec) {
         return {free.width, free.height};
     }
     const TextFit fit = fit_text(engine, spec);
-    ShapeRequest request;
-    request.text = fit.text;
-    request.family = spec.family;
-    request.weight = spec.weight;
-    request.size = fit.size_px;
-    request.line_factor = line_factor(spec);
-    request.wrap = WrapMode::WordOrGlyph;
-    const TextLayout layout = shape_text(engine, request);
+    const TextLayout layout = shape_text(
+        engine, spec_request(spec, fit.text, fit.size_px, std::nullopt, WrapMode::WordOrGlyph));
     const double widest = layout.runs.empty() ? 0 : std::ceil(double{widest_run(layout)});
     const double lines = static_cast<double>(std::max<size_t>(layout.runs.size(), 1));
     return {saturate_to<uint32_t>(widest + 2),

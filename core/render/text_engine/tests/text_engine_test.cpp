@@ -2,8 +2,10 @@
 
 #include <filesystem>
 
+#include "render/text_engine/font_system.h"
 #include "render/text_engine/text_engine.h"
 #include "render/text_engine/text_fitting.h"
+#include "render/text_engine/text_layout.h"
 #include "test_fonts.h"
 
 namespace tandra::render {
@@ -83,6 +85,40 @@ TEST(GlyphCacheTrim, SumsBytesOnlyAfterTwoHundredFiftySixNewPictures) {
     engine.glyphs.images[GlyphKey{1, 999, 64}] = std::nullopt;
     trim_glyph_cache(engine);
     EXPECT_TRUE(engine.glyphs.images.empty());
+}
+
+}  // namespace
+}  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+TEST(GlyphPictures, MaskAndColourGlyphsAndNoneBeyondTheLargestPicture) {
+    TextEngine engine = testing::pinned_engine();
+    ShapeRequest request;
+    request.text = "H\xf0\x9f\x98\x80";
+    request.family = "DejaVu Sans";
+    request.size = 40;
+    const TextLayout layout = shape_text(engine, request);
+    ASSERT_EQ(layout.runs[0].glyphs.size(), 2u);
+    const std::optional<GlyphImage>& letter =
+        cached_glyph(engine, glyph_key(layout.runs[0].glyphs[0]));
+    ASSERT_TRUE(letter);
+    EXPECT_EQ(letter->kind, GlyphPixelKind::Mask);
+    EXPECT_EQ(letter->top, 30);  // the cap height of DejaVu Sans, 1493 of 2048 units, at 40 px
+    const std::optional<GlyphImage>& emoji =
+        cached_glyph(engine, glyph_key(layout.runs[0].glyphs[1]));
+    ASSERT_TRUE(emoji);
+    EXPECT_EQ(emoji->kind, GlyphPixelKind::Colour);
+    // The colour strike is scaled to the asked size.
+    EXPECT_LE(emoji->width, 52);
+    EXPECT_GE(emoji->width, 40);
+    GlyphKey huge = glyph_key(layout.runs[0].glyphs[0]);
+    huge.size_64 = 30000 * 64;
+    EXPECT_FALSE(cached_glyph(engine, huge).has_value());
+    huge = glyph_key(layout.runs[0].glyphs[1]);
+    huge.size_64 = 30000 * 64;
+    EXPECT_FALSE(cached_glyph(engine, huge).has_value());
 }
 
 }  // namespace
