@@ -119,6 +119,17 @@ void assign_scripts(std::vector<CodePoint>& points) {
     }
 }
 
+bool is_colour_face(const TextEngine& engine, uint32_t face_id) {
+    return std::any_of(engine.fonts.faces.begin(), engine.fonts.faces.end(),
+                       [&](const FontFaceInfo& f) { return f.id == face_id && f.colour; });
+}
+
+// Control characters have no glyph of their own: a tab draws as the space it stands for,
+// the others (a carriage return before "\n") as nothing.
+bool is_control(char32_t c) {
+    return c < 0x20 || (c >= 0x7F && c < 0xA0);
+}
+
 void assign_faces(TextEngine& engine, std::vector<CodePoint>& points, uint32_t primary) {
     for (size_t i = 0; i < points.size(); ++i) {
         CodePoint& p = points[i];
@@ -130,12 +141,12 @@ void assign_faces(TextEngine& engine, std::vector<CodePoint>& points, uint32_t p
                            (i + 1 < points.size() && points[i + 1].c == 0xFE0F);
         if (emoji) {
             if (const uint32_t colour = fallback_face(engine, p.c, true);
-                colour != 0 && colour != primary) {
+                colour != 0 && colour != primary && is_colour_face(engine, colour)) {
                 p.face = colour;
                 continue;
             }
         }
-        if (p.c < 0x20 || face_has_char(engine, primary, p.c)) {
+        if (is_control(p.c) || face_has_char(engine, primary, p.c)) {
             p.face = primary;
             continue;
         }
@@ -188,6 +199,9 @@ void shape_item(TextEngine& engine, std::string_view text, const std::vector<Cod
     const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, &count);
     const float scale = size / static_cast<float>(face->units_per_em);
     const float unit = 1.0f / static_cast<float>(face->units_per_em);
+    hb_codepoint_t space = 0;
+    hb_font_get_nominal_glyph(font, ' ', &space);
+    const float space_advance = hb_font_get_glyph_h_advance(font, space) * scale;
     for (unsigned i = 0; i < count; ++i) {
         if (shaped.empty() || shaped.back().start != infos[i].cluster) {
             Cluster cluster;
@@ -205,6 +219,14 @@ void shape_item(TextEngine& engine, std::string_view text, const std::vector<Cod
         glyph.font_id = head.face;
         glyph.glyph_id = infos[i].codepoint;
         glyph.weight = used_weight;
+        if (size_t at = infos[i].cluster; at < text.size()) {
+            const std::optional<char32_t> c = decode_utf8_at(text, at);
+            if (c && is_control(*c)) {
+                glyph.glyph_id = space;
+                glyph.w = *c == '\t' ? space_advance : 0;
+                glyph.x_offset = glyph.y_offset = 0;
+            }
+        }
         cluster.advance += glyph.w;
         cluster.glyphs.push_back(glyph);
     }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "render/text_engine/font_system.h"
 #include "render/text_engine/text_layout.h"
 #include "test_fonts.h"
 
@@ -118,6 +119,44 @@ TEST_F(TextLayoutTest, RightToLeftTextIsReorderedAndScriptsFallBack) {
     EXPECT_TRUE(std::any_of(glyphs.begin(), glyphs.end(), [](const LaidGlyph& g) {
         return g.start == 8 && g.end == 11;  // "ffi"
     }));
+}
+
+TEST_F(TextLayoutTest, TheDefaultFontsWeightAxisFollowsTheAskedWeight) {
+    ShapeRequest request;
+    request.text = "Hello";
+    request.family = "Inter";
+    request.size = 40;
+    request.weight = 400;
+    const TextLayout regular = shape_text(engine, request);
+    request.weight = 800;
+    const TextLayout heavy = shape_text(engine, request);
+    EXPECT_GT(heavy.runs[0].line_w, regular.runs[0].line_w);
+    const LaidGlyph& a = regular.runs[0].glyphs[0];
+    const LaidGlyph& b = heavy.runs[0].glyphs[0];
+    EXPECT_EQ(a.weight, 400);
+    EXPECT_EQ(b.weight, 800);
+    const std::optional<GlyphImage> thin = cached_glyph(engine, glyph_key(a));
+    const std::optional<GlyphImage> bold = cached_glyph(engine, glyph_key(b));
+    ASSERT_TRUE(thin && bold);
+    uint64_t thin_ink = 0;
+    uint64_t bold_ink = 0;
+    for (uint8_t v : thin->data) {
+        thin_ink += v;
+    }
+    for (uint8_t v : bold->data) {
+        bold_ink += v;
+    }
+    EXPECT_GT(bold_ink, thin_ink * 5 / 4);
+}
+
+TEST_F(TextLayoutTest, ControlCharactersDrawNoBoxes) {
+    const TextLayout plain = lay_out("a b");
+    const TextLayout tab = lay_out("a\tb\r");
+    ASSERT_EQ(tab.runs.size(), 1u);
+    EXPECT_FLOAT_EQ(tab.runs[0].line_w, plain.runs[0].line_w);
+    EXPECT_EQ(tab.runs[0].glyphs[1].glyph_id, plain.runs[0].glyphs[1].glyph_id);
+    EXPECT_EQ(tab.runs[0].glyphs[3].glyph_id, plain.runs[0].glyphs[1].glyph_id);
+    EXPECT_FLOAT_EQ(tab.runs[0].glyphs[3].w, 0.0f);
 }
 
 TEST_F(TextLayoutTest, LinesAlignWithinTheWidth) {
