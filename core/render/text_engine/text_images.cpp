@@ -351,14 +351,16 @@ std::shared_ptr<const TextImage> render_text(TextEngine& engine, const TextSpec&
         return found->second;
     }
     ensure_builtin_font(engine, spec.family);
-    if (spec.gdi_sizing && spec.led_lettering == 0) {
+    // Lamp letters take the size as it is; without the LED board's drawing they are smooth text.
+    const bool lamps = (spec.led_lettering == 1 || spec.led_lettering == 2) && engine.led_text_mask;
+    if (spec.gdi_sizing && !lamps) {
         std::shared_ptr<const TextImage> picture =
             render_text(engine, apply_gdi_sizing(engine, spec));
         engine.images[spec] = picture;
         return picture;
     }
     if (spec.pad == 0) {
-        if ((spec.led_lettering == 1 || spec.led_lettering == 2) && engine.led_text_mask) {
+        if (lamps) {
             const double lamps = spec.led_lettering == 1 ? 7 : 9;
             const uint32_t cell = std::clamp<uint32_t>(
                 round_to<uint32_t>(spec.size_tenths / 10.0 * 0.7 / lamps), 2, 256);

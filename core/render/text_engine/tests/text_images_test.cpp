@@ -259,6 +259,31 @@ TEST_F(TextImagesTest, PictureSidesAreCappedWhateverTheSpecAsks) {
     EXPECT_EQ(padded->height, 203u);
 }
 
+TEST_F(TextImagesTest, LampLetteringUsesTheBoardsDrawingWithItsCellSize) {
+    TextSpec spec = spec_of("AB");
+    spec.size_tenths = 900;
+    spec.led_lettering = 2;
+    spec.gdi_sizing = true;  // lamp letters keep the size as given
+    std::vector<uint32_t> cells;
+    engine.led_text_mask = [&](std::string_view text, uint8_t lettering, uint8_t, uint32_t cell) {
+        EXPECT_EQ(text, "AB");
+        EXPECT_EQ(lettering, 2);
+        cells.push_back(cell);
+        return TextImage{std::vector<uint8_t>(4 * 6, 255), 3, 2};
+    };
+    const std::shared_ptr<const TextImage> lamps = render_text(engine, spec);
+    EXPECT_EQ(cells, std::vector<uint32_t>{7});  // round(90 x 0.7 / 9)
+    EXPECT_EQ(lamps->width, 3u);
+    // An empty board still gives a picture of one pixel a side.
+    engine.led_text_mask = [](std::string_view, uint8_t, uint8_t, uint32_t) {
+        return TextImage{{}, 0, 0};
+    };
+    spec.text = "";
+    const std::shared_ptr<const TextImage> empty = render_text(engine, spec);
+    EXPECT_EQ(empty->width, 1u);
+    EXPECT_EQ(empty->height, 1u);
+}
+
 TEST_F(TextImagesTest, WarmUpKeepsNoPictureButFillsTheGlyphCache) {
     warm_up_text(engine);
     EXPECT_TRUE(engine.images.empty());
