@@ -16,14 +16,15 @@ constexpr const char* pinned_font_files[] = {
     "/usr/share/fonts/truetype/noto/NotoColorEmoji.ttf",
 };
 
-}  // namespace
-
-const std::string& pinned_font_config() {
-    static const std::string path = [] {
+// The private folder, removed when the test program ends.
+struct FontFolder {
+    std::string dir;
+    std::string config;
+    FontFolder() {
         char folder[] = "/tmp/tandra-text-fonts-XXXXXX";
         const char* made = mkdtemp(folder);
-        const std::string dir = made ? made : "/tmp";
-        const std::string file = dir + "/fonts.conf";
+        dir = made ? made : "/tmp";
+        config = dir + "/fonts.conf";
         // Folders hold more than the pinned files on some machines, so the folder the
         // configuration names holds links to exactly these.
         std::filesystem::create_directories(dir + "/fonts");
@@ -32,13 +33,24 @@ const std::string& pinned_font_config() {
             std::filesystem::create_symlink(
                 font, dir + "/fonts/" + std::filesystem::path(font).filename().string(), ignored);
         }
-        std::ofstream out(file);
+        std::ofstream out(config);
         out << "<?xml version=\"1.0\"?>\n<!DOCTYPE fontconfig SYSTEM \"fonts.dtd\">\n"
                "<fontconfig>\n  <dir>"
             << dir << "/fonts</dir>\n  <cachedir>" << dir << "/cache</cachedir>\n</fontconfig>\n";
-        return file;
-    }();
-    return path;
+    }
+    ~FontFolder() {
+        if (dir.starts_with("/tmp/tandra-text-fonts-")) {
+            std::error_code ignored;
+            std::filesystem::remove_all(dir, ignored);
+        }
+    }
+};
+
+}  // namespace
+
+const std::string& pinned_font_config() {
+    static const FontFolder folder;
+    return folder.config;
 }
 
 TextEngine pinned_engine(const std::string& display_dir) {

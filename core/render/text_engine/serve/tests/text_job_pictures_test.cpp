@@ -10,18 +10,30 @@
 namespace tandra::render {
 namespace {
 
-// The text layers' own fonts do not matter here: only DejaVu Sans counts as installed.
+// The text layers' own fonts do not matter here: only DejaVu Sans counts as installed, in a
+// folder removed when the test program ends.
+struct DejavuOnly {
+    std::string dir;
+    DejavuOnly() {
+        char folder[] = "/tmp/tandra-text-serve-XXXXXX";
+        dir = mkdtemp(folder);
+        std::filesystem::create_directories(dir + "/fonts");
+        std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                                        dir + "/fonts/DejaVuSans.ttf");
+        std::ofstream(dir + "/fonts.conf")
+            << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir << "/fonts</dir><cachedir>"
+            << dir << "/cache</cachedir></fontconfig>\n";
+    }
+    ~DejavuOnly() {
+        std::error_code ignored;
+        std::filesystem::remove_all(dir, ignored);
+    }
+};
+
 TextEngine engine_over_dejavu() {
-    char folder[] = "/tmp/tandra-text-serve-XXXXXX";
-    const std::string dir = mkdtemp(folder);
-    const std::string file = dir + "/fonts.conf";
-    std::filesystem::create_directories(dir + "/fonts");
-    std::filesystem::create_symlink("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
-                                    dir + "/fonts/DejaVuSans.ttf");
-    std::ofstream(file) << "<?xml version=\"1.0\"?>\n<fontconfig><dir>" << dir
-                        << "/fonts</dir><cachedir>" << dir << "/cache</cachedir></fontconfig>\n";
+    static const DejavuOnly fonts;
     TextEngineOptions options;
-    options.fontconfig_file = file;
+    options.fontconfig_file = fonts.dir + "/fonts.conf";
     return new_text_engine(options);
 }
 
