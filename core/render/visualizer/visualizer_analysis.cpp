@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
+#include "base/saturate.h"
 #include "render/effects/spectrum_tables.h"
 #include "render/visualizer/band_levels.h"
 
@@ -15,24 +15,6 @@ constexpr float silence_db = -120.0f;
 bool has_sound(std::span<const float> samples) {
     return std::any_of(samples.begin(), samples.end(),
                        [](float s) { return std::fabs(s) > 1e-6f; });
-}
-
-// now - then in milliseconds, saturating at the ends of the 64-bit range.
-int64_t elapsed_ms(int64_t now, int64_t then) {
-    int64_t d = 0;
-    if (__builtin_sub_overflow(now, then, &d)) {
-        return now < then ? std::numeric_limits<int64_t>::min()
-                          : std::numeric_limits<int64_t>::max();
-    }
-    return d;
-}
-
-int64_t saturating_add(int64_t a, int64_t b) {
-    int64_t sum = 0;
-    if (__builtin_add_overflow(a, b, &sum)) {
-        return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-    }
-    return sum;
 }
 
 std::vector<float> copy_levels(const std::vector<PeakCap>& caps) {
@@ -81,7 +63,7 @@ VisualizerFrame analyse_visualizer(VisualizerAnalyser& a, const VisualizerSettin
     }
     float dt = 1.0f / 60.0f;
     if (a.has_time) {
-        const double seconds = static_cast<double>(elapsed_ms(now, a.last_ms)) / 1000.0;
+        const double seconds = static_cast<double>(saturating_sub(now, a.last_ms)) / 1000.0;
         dt = static_cast<float>(std::clamp(seconds, 0.0, 0.25));
     }
     a.has_time = true;
@@ -173,7 +155,7 @@ VisualizerFrame analyse_visualizer(VisualizerAnalyser& a, const VisualizerSettin
     a.silent = top < 0.01f;
 
     VisualizerFrame frame;
-    frame.quiet = a.silent && elapsed_ms(now, a.silent_since_ms) >= 300;
+    frame.quiet = a.silent && saturating_sub(now, a.silent_since_ms) >= 300;
     frame.pulse_level = a.pulse;
 
     if (s.shape == VisualizerShape::waveform) {
