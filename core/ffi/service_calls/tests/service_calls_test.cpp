@@ -9,40 +9,10 @@
 #include "ffi/credentials/memory_secret_store.h"
 #include "json/text_reader.h"
 #include "json/write.h"
+#include "tests/scripted_service.h"
 
 namespace tandra::orbisk {
 namespace {
-
-// A service that answers every call with one scripted answer (or failure) and notes what was
-// sent.
-class ScriptedService final : public ServiceClient {
-  public:
-    struct Sent {
-        std::string method;
-        std::string path;
-        std::string body;  // compact JSON, or "-" for none
-    };
-
-    explicit ScriptedService(ServiceResult<ServiceAnswer> answer) : answer_(std::move(answer)) {}
-
-    ServiceResult<ServiceAnswer> call_service_api(std::string_view method, std::string_view path,
-                                                  std::optional<json::Value> body) override {
-        sent.push_back(
-            {std::string(method), std::string(path), body ? json::to_compact_text(*body) : "-"});
-        return answer_;
-    }
-    ServiceResult<std::string> account_user_id() override {
-        ++id_asked;
-        return user_id;
-    }
-
-    std::vector<Sent> sent;
-    ServiceResult<std::string> user_id = std::string("u1");
-    int id_asked = 0;
-
-  private:
-    ServiceResult<ServiceAnswer> answer_;
-};
 
 ServiceAnswer answer(uint16_t status, std::string_view body) {
     auto parsed = json::parse_json_value(body);
