@@ -506,5 +506,48 @@ TEST(CommandBodies, ScenesCanvasesAndRestores) {
     });
 }
 
+// The smaller records that commands carry: timer operations, clip wall operations, alias entries
+// and an item's place.
+TEST(CommandBodies, TimerClipWallAliasAndLocationMembers) {
+    const std::string alias = R"({"namespace":{"ns":"rules"},"name":"Old","target":"@2",)"
+                              R"("reason":"rename","created_at":-5})";
+    expect_bodies({
+        {R"({"cmd":"timer","source":"@1","op":"toggle","ms":5})",
+         R"(ok {"cmd":"timer","source":"@1","op":"toggle","at_ms":null})"},
+        {R"({"cmd":"timer","source":"@1","op":"set"})", "missing field `ms`"},
+        {R"({"cmd":"timer","source":"@1","op":"set","ms":-3})",
+         R"(ok {"cmd":"timer","source":"@1","op":"set","ms":-3,"at_ms":null})"},
+        {R"({"cmd":"clip_wall","source":"@1","op":"build_out"})",
+         R"(ok {"cmd":"clip_wall","source":"@1","op":"build_out","tile":null,"delay_ms":0,)"
+         R"("at_ms":null})"},
+        {R"({"cmd":"clip_wall","source":"@1","op":"swap"})", "missing field `tile`"},
+        {R"({"cmd":"clip_wall","source":"@1","op":"pause","tile":3,"x":[1]})",
+         R"(ok {"cmd":"clip_wall","source":"@1","op":"pause","at_ms":null})"},
+        {R"({"cmd":"replace_aliases","remove":[],"add":[)" + alias + "]}",
+         R"(ok {"cmd":"replace_aliases","remove":[],"add":[)" + alias + "]}"},
+        {R"({"cmd":"replace_aliases","remove":[],"add":[{"namespace":{"ns":"rules","owner":[]},)"
+         R"("name":"Old","target":"@2","reason":"rename","created_at":1}]})",
+         "invalid type: sequence, expected unit variant Namespace::Rules"},
+        {R"({"cmd":"replace_aliases","remove":[],"add":[{"namespace":{"ns":"filters_of",)"
+         R"("owner":"@3"},"name":"Old","target":"@2","reason":"rename","created_at":1,)"
+         R"("obs":true}]})",
+         R"(ok {"cmd":"replace_aliases","remove":[],"add":[{"namespace":{"ns":"filters_of",)"
+         R"("owner":"@3"},"name":"Old","target":"@2","reason":"rename","created_at":1,)"
+         R"("obs":true}]})"},
+        {R"({"cmd":"replace_aliases","remove":[],"add":[{"namespace":{"ns":"rules"},)"
+         R"("name":"  ","target":"@2","reason":"rename","created_at":1}]})",
+         "a name can't be empty"},
+        // A parsed object's members come in key order, so there the item's fault is met first.
+        {R"({"cmd":"restore_item","location":{"scene":"@1","canvas":"@2"},"item":{}})",
+         "missing field `index`", "missing field `id`"},
+    });
+    expect_same(R"({"cmd":"clip_wall","source":"@1","op":6,"tile":2})",
+                R"({"cmd":"clip_wall","source":"@1","op":"swap","tile":2})");
+    expect_same(R"({"cmd":"replace_aliases","remove":[],"add":[{"namespace":{"ns":"rules",)"
+                R"("owner":null},"name":"Old","target":"@2","reason":"rename","created_at":1}]})",
+                R"({"cmd":"replace_aliases","remove":[],"add":[{"namespace":{"ns":"rules"},)"
+                R"("name":"Old","target":"@2","reason":"rename","created_at":1}]})");
+}
+
 }  // namespace
 }  // namespace tandra
