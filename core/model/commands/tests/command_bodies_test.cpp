@@ -5,11 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
 
+#include "json/record_io.h"
 #include "json/testing/record_test_support.h"
+#include "json/write.h"
 #include "model/commands/command.h"
 #include "tests/command_cases.h"
 
@@ -547,6 +551,29 @@ TEST(CommandBodies, TimerClipWallAliasAndLocationMembers) {
                 R"("owner":null},"name":"Old","target":"@2","reason":"rename","created_at":1}]})",
                 R"({"cmd":"replace_aliases","remove":[],"add":[{"namespace":{"ns":"rules"},)"
                 R"("name":"Old","target":"@2","reason":"rename","created_at":1}]})");
+}
+
+// A number that is not finite is written as null, and that null does not read back into a number
+// that must be there; the compact text leads with "cmd", the document keeps its keys in order.
+TEST(CommandBodies, NonFiniteNumbersAreWrittenAsNullAndRefusedOnTheWayBack) {
+    const Uuid item = *parse_uuid_opt(ids("@1"));
+    commands::NudgeItem nudged;
+    nudged.item = item;
+    nudged.dx = std::numeric_limits<double>::infinity();
+    nudged.dy = std::nan("");
+    const Command nudge = nudged;
+    const Result<std::string> written = json::to_compact(nudge);
+    ASSERT_TRUE(written.has_value());
+    EXPECT_EQ(*written, ids(R"({"cmd":"nudge_item","item":"@1","dx":null,"dy":null,)"
+                            R"("duration_ms":0,"easing":)" +
+                            cubic + R"(,"started_ms":null})"));
+    EXPECT_EQ(without_position(text_outcome<Command>(*written)),
+              "invalid type: unit value, expected f64");
+    const Result<json::Value> document = json::to_document(nudge);
+    ASSERT_TRUE(document.has_value());
+    EXPECT_EQ(json::to_compact_text(*document),
+              ids(R"({"cmd":"nudge_item","duration_ms":0,"dx":null,"dy":null,"easing":)" + cubic +
+                  R"(,"item":"@1","started_ms":null})"));
 }
 
 }  // namespace
