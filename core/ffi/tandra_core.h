@@ -408,6 +408,13 @@ TANDRA_API char* core_capture_rate_options(const char* modes_json, const char* r
  * [{"fps","from","native"}], highest first; "[]" for a null or unreadable list. */
 TANDRA_API char* core_frame_rate_choices(const char* modes_json);
 
+/* ---- Displays ---- */
+
+/* The desktop's displays in its order: [{"height","id","name","primary","width","x","y"}], "x"
+ * and "y" the top-left corner on the desktop (negative left of or above the origin). "[]" when
+ * the desktop cannot be reached or only its screen-cast portal offers displays. */
+TANDRA_API char* core_list_displays(void);
+
 #ifdef __cplusplus
 }
 #endif
