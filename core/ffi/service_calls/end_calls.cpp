@@ -50,10 +50,13 @@ void end_call_test(TestEndCall job, const EndCallLog& log) {
     } else if (reply->status < 200 || reply->status > 299) {
         why = "the test address answered " + std::to_string(reply->status);
     }
-    if (why.empty()) {
-        log("[tandra-live] test: the end call was answered\n");
+    const std::string line = why.empty()
+                                 ? std::string("[tandra-live] test: the end call was answered\n")
+                                 : "[tandra-live] test: the end call failed: " + why + "\n";
+    if (log) {
+        log(line);
     } else {
-        log("[tandra-live] test: the end call failed: " + why + "\n");
+        std::fputs(line.c_str(), stderr);
     }
 }
 

@@ -34,7 +34,8 @@ using EndCallLog = std::function<void(std::string_view line)>;
 // service answers, and nothing is logged, shown or retried.
 void end_call_real(RealEndCall job);
 
-// {"protocol": "quillet" or "whip"} posted to the test address; one line says how it went.
+// {"protocol": "quillet" or "whip"} posted to the test address; one line says how it went, to
+// `log`, or to standard error when none is given.
 void end_call_test(TestEndCall job, const EndCallLog& log);
 
 // The test end address: only with the test hooks on, a test Quillet ingest set and

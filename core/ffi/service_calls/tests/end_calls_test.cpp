@@ -99,6 +99,14 @@ TEST(EndCalls, TheTestModesCallPostsThePrettyProtocolAndSaysHowItWent) {
     ASSERT_EQ(log.size(), 1u);
     EXPECT_TRUE(log[0].starts_with("[tandra-live] test: the end call failed: ")) << log[0];
     EXPECT_GT(log[0].size(), std::string("[tandra-live] test: the end call failed: \n").size());
+    {
+        StandInService service("200 OK", "");
+        ::testing::internal::CaptureStderr();
+        end_call_test(TestEndCall{service.address("/end"), true}, nullptr);
+        EXPECT_EQ(::testing::internal::GetCapturedStderr(),
+                  "[tandra-live] test: the end call was answered\n");
+    }
+    // Only http and https are ever sent to: a test address cannot read a local file.
     log.clear();
     end_call_test(TestEndCall{"file:///etc/passwd", false},
                   [&](std::string_view line) { log.emplace_back(line); });
