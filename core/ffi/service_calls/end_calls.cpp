@@ -75,10 +75,15 @@ bool start_end_call(EndCall job, PendingEndCalls& pending, EndCallLog log) {
     try {
         std::thread([job = std::move(job), &pending, log = std::move(log)]() mutable {
             set_current_thread_name("tandra-orbisk-end");
-            if (auto* real = std::get_if<RealEndCall>(&job)) {
-                end_call_real(std::move(*real));
-            } else {
-                end_call_test(std::move(std::get<TestEndCall>(job)), log);
+            // The outcome is dropped either way; what must not be lost is the count coming down,
+            // or quitting would wait for a call that is over.
+            try {
+                if (auto* real = std::get_if<RealEndCall>(&job)) {
+                    end_call_real(std::move(*real));
+                } else {
+                    end_call_test(std::move(std::get<TestEndCall>(job)), log);
+                }
+            } catch (...) {
             }
             pending.complete();
         }).detach();

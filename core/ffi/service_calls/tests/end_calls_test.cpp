@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -61,6 +62,21 @@ TEST(EndCalls, RunOnANamedThreadCountedUntilTheyReturn) {
     ASSERT_EQ(service->sent.size(), 1u);
     EXPECT_EQ(service->sent[0].thread, "tandra-orbisk-e");  // the system keeps 15 bytes
     EXPECT_TRUE(log.empty());                               // a refused real end call says nothing
+}
+
+// A client that fails by throwing still lets the count come down, so quitting never waits for a
+// call that is over.
+TEST(EndCalls, AThrowingClientStillLowersTheCount) {
+    struct Throwing final : ServiceClient {
+        ServiceResult<ServiceAnswer> call_service_api(std::string_view, std::string_view,
+                                                      std::optional<json::Value>) override {
+            throw std::runtime_error("broken client");
+        }
+        ServiceResult<std::string> account_user_id() override { return std::string("u1"); }
+    };
+    PendingEndCalls pending;
+    ASSERT_TRUE(start_end_call(RealEndCall{std::make_shared<Throwing>(), true}, pending, nullptr));
+    EXPECT_TRUE(pending.wait_until_none(steady_clock::now() + std::chrono::seconds(30)));
 }
 
 TEST(EndCalls, TheTestModesCallPostsThePrettyProtocolAndSaysHowItWent) {
