@@ -43,6 +43,9 @@ TEST(ArgumentReaders, AnExistingPathIsCopiedAndAnyOtherIsAbsent) {
     EXPECT_EQ(optional_existing_path(""), std::nullopt);
     // A NUL inside would name the folder itself to the system.
     EXPECT_EQ(optional_existing_path(folder.string() + std::string("\0/missing", 9)), std::nullopt);
+    // A link to nothing names nothing the system can tell.
+    fs::create_symlink(folder / "nowhere", folder / "dangling");
+    EXPECT_EQ(optional_existing_path((folder / "dangling").string()), std::nullopt);
     fs::remove_all(folder);
 }
 
