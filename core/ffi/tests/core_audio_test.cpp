@@ -34,8 +34,8 @@
 #include "model/records/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
-#include "pipewire_daemon.h"
-#include "playing_program.h"
+#include "testing/pipewire/pipewire_suite.h"
+#include "testing/pipewire/playing_program.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -69,26 +69,7 @@ std::optional<double> left_peak_db(const json::Value& levels, const std::string&
     return std::nullopt;
 }
 
-class CoreAudioTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        auto started = audio::PipewireDaemon::start();
-        if (started) {
-            daemon_ = std::move(*started);
-        } else {
-            problem_ = started.error();
-        }
-    }
-    static void TearDownTestSuite() { daemon_.reset(); }
-
-    void SetUp() override {
-        // A missing sound server is a failure here, never a skipped test.
-        ASSERT_NE(daemon_, nullptr) << problem_;
-    }
-
-    static inline std::unique_ptr<audio::PipewireDaemon> daemon_;
-    static inline std::string problem_;
-};
+class CoreAudioTest : public tandra::testing::PipewireSuite {};
 
 TEST_F(CoreAudioTest, TheEngineRunsOverTheSoundServerOnceTheCoreOpens) {
     CoreHandle core = open_in_memory();
