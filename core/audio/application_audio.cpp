@@ -1,12 +1,13 @@
 #include "audio/application_audio.h"
 
-#include "audio/application/hearing/hearing_registry.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 #include <map>
+
+#include "audio/application/hearing/hearing_registry.h"
+#include "audio/application_label.h"
 
 namespace tandra::audio {
 
@@ -102,12 +103,12 @@ class CaptureService {
                                      " is waiting for an app to play; its sound comes in when one "
                                      "does"
                                : "audio: " + order.name + " is waiting for " +
-                                     describe_application_rule(*rule) +
+                                     describe_labelled_rule(*rule) +
                                      " to run; its sound comes in when it starts");
                 report(order, SourceStatus::Waiting, waiting->text);
             } else if (auto* failed = std::get_if<capture_update::Failed>(&update)) {
                 print_once(found->second, "audio: " + order.name + " can't capture " +
-                                              describe_application_rule(*rule) +
+                                              describe_labelled_rule(*rule) +
                                               "'s sound: " + failed->text);
                 report(order, SourceStatus::Unavailable, failed->text);
             }
@@ -132,7 +133,7 @@ class CaptureService {
                 return;
             }
         }
-        set_hearing(order.id, describe_application_rule(rule));
+        set_hearing(order.id, describe_labelled_rule(rule));
     }
 
     void report(const ApplicationInputOrder& order, SourceStatus status, std::string text) {

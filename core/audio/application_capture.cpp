@@ -1,5 +1,6 @@
 #include "audio/application_capture.h"
 
+#include "audio/application_label.h"
 #include "audio/application_process_keys.h"
 
 namespace tandra::audio {
@@ -8,7 +9,7 @@ std::string rule_waiting_text(const ApplicationRule& rule) {
     if (rule.mode == RuleMode::Except) {
         return "waiting for an app to play";
     }
-    return "waiting for " + describe_application_rule(rule);
+    return "waiting for " + describe_labelled_rule(rule);
 }
 
 CaptureUpdate update_application_capture(ApplicationCaptureState& state,

@@ -60,4 +60,9 @@ std::string application_label(const ApplicationIdentity& identity,
     return identity.name;
 }
 
+std::string describe_labelled_rule(const ApplicationRule& rule) {
+    return describe_application_rule(
+        rule, [](const ApplicationIdentity& identity) { return application_label(identity); });
+}
+
 }  // namespace tandra::audio

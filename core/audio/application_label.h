@@ -24,4 +24,8 @@ std::string application_label(const ApplicationIdentity& identity,
                               const std::vector<NamedEntry>& sound_sources = {},
                               const ShortcutLookup& lookup = {});
 
+// The rule as messages describe it, each application named by its label. It may read desktop
+// shortcuts, so it is for the application-audio thread, never the mixer.
+std::string describe_labelled_rule(const ApplicationRule& rule);
+
 }  // namespace tandra::audio

@@ -4,6 +4,7 @@
 // field into these.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -53,7 +54,10 @@ struct ApplicationRule {
 bool identity_is_usable(const ApplicationIdentity& identity);
 // Except rules always are; Only rules when at least one identity is usable.
 bool application_rule_is_usable(const ApplicationRule& rule);
-// "A, B", "A and 2 more"; Except rules read "any app but ..." or "any app".
-std::string describe_application_rule(const ApplicationRule& rule);
+// "A, B", "A and 2 more"; Except rules read "any app but ..." or "any app". Each application is
+// named by its stored name, or by `name_of` when given; blank names are left out.
+std::string describe_application_rule(
+    const ApplicationRule& rule,
+    const std::function<std::string(const ApplicationIdentity&)>& name_of = {});
 
 }  // namespace tandra::audio

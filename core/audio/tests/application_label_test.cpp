@@ -52,5 +52,18 @@ TEST(ApplicationLabel, ShortcutsGamesAndStoredNames) {
     }
 }
 
+TEST(ApplicationLabel, MessagesNameARulesApplicationsByTheirLabels) {
+    ApplicationRule rule;
+    rule.applications = {{"steam_app_99", std::nullopt, "steam_app_99"},
+                         {"/usr/bin/vlc", std::nullopt, "VLC"},
+                         {"/usr/bin/blank", std::nullopt, "  "}};
+    EXPECT_EQ(describe_labelled_rule(rule), "the game whose windows are steam_app_99, VLC");
+    // The mixer's own texts keep the stored names: it never reads shortcuts.
+    EXPECT_EQ(describe_application_rule(rule), "steam_app_99, VLC");
+    rule.mode = RuleMode::Except;
+    EXPECT_EQ(describe_labelled_rule(rule),
+              "any app but the game whose windows are steam_app_99, VLC");
+}
+
 }  // namespace
 }  // namespace tandra::audio
