@@ -1,7 +1,7 @@
 #pragma once
-// The engine's own records of what an input captures: a device endpoint and the applications
-// whose sound is taken. The project model keeps its own copies; the caller copies them field by
-// field into these.
+// What an input captures: a device endpoint (the collection's own identity record) and the
+// applications whose sound is taken. The project model keeps its own copy of the application
+// records; the caller copies them field by field into these.
 
 #include <cstdint>
 #include <functional>
@@ -9,25 +9,12 @@
 #include <string>
 #include <vector>
 
+#include "model/records/device_identity.h"
+
 namespace tandra::audio {
 
-// One device as the system lists it.
-struct DeviceIdentity {
-    std::string device_class;  // "audio_input", "audio_output" or "video"
-    std::string backend;
-    std::string id;
-    std::string name;
-    std::optional<std::string> stable_id;
-    std::optional<std::string> serial;
-    std::optional<uint16_t> vendor_id;
-    std::optional<uint16_t> product_id;
-    std::optional<std::string> location;
-    std::optional<std::string> model;
-    std::optional<std::string> instance;
-    std::optional<std::string> container;
-
-    friend bool operator==(const DeviceIdentity&, const DeviceIdentity&) = default;
-};
+// One device as the system lists it: the collection's own record, which sources store.
+using DeviceIdentity = tandra::DeviceIdentity;
 
 // The word status texts use for a device: its model when present and not empty, else its name.
 const std::string& identity_label(const DeviceIdentity& identity);
