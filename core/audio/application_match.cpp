@@ -35,8 +35,9 @@ bool is_bare_exe(std::string_view text) {
     return !has_separator(text) && ends_with_exe(text);
 }
 
+// Windows paths name the same file in any letter case, not only ASCII's.
 std::string slashed_lower(std::string_view text) {
-    std::string out = ascii_lowered(text);
+    std::string out = to_lower(text);
     for (char& c : out) {
         if (c == '\\') {
             c = '/';
