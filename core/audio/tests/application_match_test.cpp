@@ -105,5 +105,14 @@ TEST(ApplicationMatch, AnEmptyExecutableNeverMatches) {
     EXPECT_FALSE(identities_match({"", "A", std::nullopt}, {"", "A", std::nullopt}));
 }
 
+TEST(ApplicationMatch, NamesByKeyAndLowerCasedPathParts) {
+    EXPECT_FALSE(names_match("", ""));
+    EXPECT_FALSE(names_match("!!", "??"));
+    EXPECT_FALSE(names_match("Discord", "discord.exe"));
+    EXPECT_TRUE(names_match("OBS-64", "obs 64"));
+    EXPECT_EQ(lowercase_path_components(R"(C:\\Games//ÄRGER\)"),
+              (std::vector<std::string>{"c:", "games", "ärger"}));
+}
+
 }  // namespace
 }  // namespace tandra::audio
