@@ -16,8 +16,9 @@ CaptureUpdate update_application_capture(ApplicationCaptureState& state,
                                          const ApplicationRule& rule,
                                          const std::vector<ProcessEntry>& entries,
                                          const CaptureStartArgument& argument,
-                                         ProcessCaptureStarter& starter) {
-    const std::vector<uint64_t> keys = rule_matching_keys(rule, entries);
+                                         ProcessCaptureStarter& starter,
+                                         const SoundNameSource& sound_names) {
+    const std::vector<uint64_t> keys = rule_matching_keys(rule, entries, sound_names);
     if (state.capture) {
         if (state.capture->has_stopped() || keys.empty()) {
             state.capture.reset();

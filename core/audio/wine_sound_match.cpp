@@ -1,6 +1,9 @@
 #include "audio/wine_sound_match.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <map>
+#include <mutex>
 
 #include "audio/application_label.h"
 #include "audio/application_match.h"
@@ -125,6 +128,22 @@ WineMatch match_only_proton_game(std::string_view game, const std::vector<Proces
                  std::string(trim_white_space(unclaimed.front()->title)) +
                  "\", matched by being the only Proton game playing (" + std::string(reason) + ")";
     return match;
+}
+
+void print_wine_match_once(std::string_view subject, const std::string& line) {
+    static std::mutex mutex;
+    static std::map<std::string, std::string, std::less<>> last;
+    {
+        std::lock_guard guard(mutex);
+        auto [it, added] = last.try_emplace(std::string(subject), line);
+        if (!added) {
+            if (it->second == line) {
+                return;
+            }
+            it->second = line;
+        }
+    }
+    std::fprintf(stderr, "%s\n", line.c_str());
 }
 
 }  // namespace tandra::audio

@@ -4,6 +4,7 @@
 // sound carries, or, when its sound says nothing, as the only Proton game playing.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,9 @@ struct SoundNamePair {
     std::string executable;
     std::string product;
 };
+
+// Lists the system's sounds when asked; may be empty (no such list on this system).
+using SoundNameSource = std::function<std::vector<SoundNamePair>()>;
 
 // The keys matched and the line that says how, to be printed once per text.
 struct WineMatch {
@@ -44,5 +48,9 @@ WineMatch match_only_proton_game(std::string_view game, const std::vector<Proces
                                  const std::vector<SoundNamePair>& sounds,
                                  std::optional<std::string_view> own_executable,
                                  std::string_view reason);
+
+// Writes the match's line to standard error unless the same line was the last one written for
+// `subject` (the chosen executable or Steam class), process-wide.
+void print_wine_match_once(std::string_view subject, const std::string& line);
 
 }  // namespace tandra::audio

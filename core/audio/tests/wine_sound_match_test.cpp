@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "audio/application_process_keys.h"
 #include "audio/wine_sound_match.h"
 
 namespace tandra::audio {
@@ -77,6 +78,35 @@ TEST(WineSoundMatch, TheOnlyProtonGamePlaying) {
     EXPECT_EQ(match_only_proton_game("g", {process(1, loader, "doom.exe")}, {}, std::nullopt, "r"),
               WineMatch{});
     EXPECT_EQ(match_only_proton_game("g", {}, {}, std::nullopt, "r"), WineMatch{});
+}
+
+TEST(WineSoundMatch, AChoiceFindsItsWineProgramByItsSoundsName) {
+    const std::vector<ProcessEntry> processes = {process(2, loader, "Star Hunt"),
+                                                 process(5, "/usr/bin/mpv", "mpv")};
+    int asked = 0;
+    const SoundNameSource sounds = [&] {
+        ++asked;
+        return std::vector<SoundNamePair>{{"hunt.exe", "Star Hunt"}};
+    };
+    ApplicationRule only;
+    only.applications = {{"hunt.exe", std::nullopt, "Star Hunt"},
+                         {"other.exe", std::nullopt, "Other"}};
+    EXPECT_TRUE(rule_matching_keys(only, processes).empty());  // without the sounds' names
+    EXPECT_EQ(rule_matching_keys(only, processes, sounds), (std::vector<uint64_t>{2}));
+    EXPECT_EQ(asked, 1);  // once, however many programs look
+
+    ApplicationRule except = only;
+    except.mode = RuleMode::Except;
+    EXPECT_EQ(rule_matching_keys(except, processes, sounds), (std::vector<uint64_t>{5}));
+
+    // A program a process names is never looked for by sound.
+    ApplicationRule named;
+    named.applications = {{"game.exe", std::nullopt, "Game"}};
+    std::vector<ProcessEntry> with_game = processes;
+    with_game.push_back(process(6, loader, "game.exe"));
+    asked = 0;
+    EXPECT_EQ(rule_matching_keys(named, with_game, sounds), (std::vector<uint64_t>{6}));
+    EXPECT_EQ(asked, 0);
 }
 
 }  // namespace
