@@ -1,4 +1,4 @@
-#include "pipewire_daemon.h"
+#include "testing/pipewire/pipewire_daemon.h"
 
 #include <pipewire/pipewire.h>
 
@@ -229,10 +229,10 @@ std::expected<std::unique_ptr<PluggedSink>, std::string> PluggedSink::plug(
         pw_thread_loop_unlock(sink->loop_);
         return std::unexpected(std::string("couldn't connect: ") + std::strerror(errno));
     }
-    pw_properties* properties = pw_properties_new(
-        "factory.name", "support.null-audio-sink", PW_KEY_NODE_NAME, name.c_str(),
-        PW_KEY_NODE_DESCRIPTION, description.c_str(), PW_KEY_MEDIA_CLASS, media_class.c_str(),
-        "audio.position", "[ FL FR ]", nullptr);
+    pw_properties* properties =
+        pw_properties_new("factory.name", "support.null-audio-sink", PW_KEY_NODE_NAME, name.c_str(),
+                          PW_KEY_NODE_DESCRIPTION, description.c_str(), PW_KEY_MEDIA_CLASS,
+                          media_class.c_str(), "audio.position", "[ FL FR ]", nullptr);
     sink->node_ = static_cast<pw_proxy*>(pw_core_create_object(
         sink->core_, "adapter", PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, &properties->dict, 0));
     pw_properties_free(properties);

@@ -1,4 +1,4 @@
-#include "playing_program.h"
+#include "testing/pipewire/playing_program.h"
 
 #include <fcntl.h>
 #include <signal.h>
