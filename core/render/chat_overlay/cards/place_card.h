@@ -8,7 +8,7 @@
 #include "ffi/chat_records/chat_event.h"
 #include "render/chat_overlay/cards/card_text.h"
 #include "render/chat_overlay/layer/row_painter.h"
-#include "render/chat_overlay/layer/row_picture.h"
+#include "render/chat_overlay/pixels/row_picture.h"
 #include "render/chat_overlay/settings/overlay_settings.h"
 
 namespace tandra::chat_overlay {

@@ -5,7 +5,9 @@
 
 #include "base/saturate.h"
 #include "render/chat_overlay/layer/scaled_images.h"
+#include "render/chat_overlay/pixels/animate_content.h"
 #include "render/chat_overlay/pixels/draw_picture.h"
+#include "render/chat_overlay/pixels/look_state.h"
 #include "render/chat_overlay/pixels/numbers.h"
 #include "render/chat_overlay/pixels/row_pixels.h"
 
@@ -64,7 +66,10 @@ void draw_row_content(const Frame& f, size_t index, float y, const OverlayRowSlo
     float yc = y + dy;
     float base = index == 0 ? ease_out_cubic(slot.progress) * slot.opacity : slot.opacity;
     RowCoverage coverage = [&](int32_t r) { return row_coverage(f, base, r); };
-    Picture8 content{picture.content, picture.width, picture.height};
+    std::optional<std::vector<uint8_t>> animated = animate_content(picture, elapsed);
+    Picture8 content{
+        animated ? std::span<const uint8_t>(*animated) : std::span<const uint8_t>(picture.content),
+        picture.width, picture.height};
     bool popping = f.pop && index == 0 && slot.progress < 1;
     if (popping) {
         float s = 0.86f + 0.14f * ease_out_back(std::max(slot.progress, 0.0f));
@@ -122,6 +127,35 @@ void draw_row_content(const Frame& f, size_t index, float y, const OverlayRowSlo
     }
 }
 
+void draw_row_look(const Frame& f, size_t index, float y, const OverlayRowSlot& slot,
+                   const RowPicture& picture) {
+    if (!picture.look || picture.look_width == 0 || picture.look_height == 0) {
+        return;
+    }
+    auto arrival = f.state.arrivals.find(slot.id);
+    int64_t elapsed =
+        arrival != f.state.arrivals.end() ? saturating_sub(f.now, arrival->second) : 0;
+    auto [dx, dy] = idle_motion(picture, elapsed);
+    std::vector<uint8_t> look = paint_look(*picture.look, elapsed);
+    Picture8 look_picture{look, picture.look_width, picture.look_height};
+    float base = index == 0 ? ease_out_cubic(slot.progress) * slot.opacity : slot.opacity;
+    RowCoverage coverage = [&](int32_t r) { return row_coverage(f, base, r); };
+    float lw = static_cast<float>(picture.look_width);
+    float lh = static_cast<float>(picture.look_height);
+    if (f.pop && index == 0 && slot.progress < 1) {
+        float s = 0.86f + 0.14f * ease_out_back(std::max(slot.progress, 0.0f));
+        float px = picture.width / 2.0f;
+        float py = y + picture.height / 2.0f;
+        draw_picture(f.canvas, look_picture,
+                     about(px, py, s, dx + picture.look_x, y + dy - picture.look_rise, lw, lh),
+                     coverage, false);
+        return;
+    }
+    draw_picture(f.canvas, look_picture,
+                 {std::round(dx) + picture.look_x, std::round(y + dy - picture.look_rise), lw, lh},
+                 coverage, false);
+}
+
 void draw_featured(const Frame& f, float pad) {
     const RowPicture& picture = *f.state.featured_picture;
     int64_t m = saturating_sub(f.now, f.state.pinned_since);
@@ -134,8 +168,19 @@ void draw_featured(const Frame& f, float pad) {
     float px = picture.width / 2.0f;
     float py = top + picture.height / 2.0f;
     RowCoverage constant = [o](int32_t) { return o; };
-    draw_picture(f.canvas, {picture.content, picture.width, picture.height},
-                 about(px, py, s, 0, top, picture.width, picture.height), constant, false);
+    if (picture.look && picture.look_width > 0 && picture.look_height > 0) {
+        std::vector<uint8_t> look = paint_look(*picture.look, m);
+        draw_picture(f.canvas, {look, picture.look_width, picture.look_height},
+                     about(px, py, s, float(picture.look_x), top - float(picture.look_rise),
+                           float(picture.look_width), float(picture.look_height)),
+                     constant, false);
+    }
+    std::optional<std::vector<uint8_t>> animated = animate_content(picture, m);
+    draw_picture(
+        f.canvas,
+        {animated ? std::span<const uint8_t>(*animated) : std::span<const uint8_t>(picture.content),
+         picture.width, picture.height},
+        about(px, py, s, 0, top, picture.width, picture.height), constant, false);
     for (const ImagePlacement& p : picture.images) {
         std::shared_ptr<const chat::ChatImage> image = f.images.get(p.address);
         if (!image) {
@@ -203,7 +248,10 @@ std::vector<uint8_t> compose_overlay_picture(const ChatOverlaySettings& settings
             cursor = y - settings.gap;
         }
     }
-    // Looks are painted beneath all contents; the look painter belongs with the look frames.
+    // All looks first, so that no row's look covers another row's text.
+    for (const Placed& p : placed) {
+        draw_row_look(f, p.index, p.y, rows[p.index], *p.picture);
+    }
     for (const Placed& p : placed) {
         draw_row_content(f, p.index, p.y, rows[p.index], *p.picture);
     }
