@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "render/chat_overlay/pixels/card_canvas.h"
 #include "render/chat_overlay/values/rgba8.h"
@@ -23,6 +24,13 @@ struct CardTextStyle {
     CardTextAlign align = CardTextAlign::left;
 };
 
+// A plain colour, or a horizontal gradient of stops running from span_x0 to span_x1.
+struct CardTextPaint {
+    Rgba8 colour{255, 255, 255, 255};
+    std::vector<Rgba8> gradient;
+    float span_x0 = 0, span_x1 = 0;
+};
+
 struct MeasuredText {
     float width = 0;   // of the widest line
     float height = 0;  // lines times the line height
@@ -33,9 +41,9 @@ class CardTextEngine {
   public:
     virtual ~CardTextEngine() = default;
     virtual MeasuredText measure(std::string_view text, const CardTextStyle& style) = 0;
-    // Draws the text with its top-left at (x, y), in colour, inside the clip.
+    // Draws the text with its top-left at (x, y) in the paint, inside the clip.
     virtual void draw(CardCanvas& canvas, std::string_view text, const CardTextStyle& style,
-                      float x, float y, Rgba8 colour, CardRect clip) = 0;
+                      float x, float y, const CardTextPaint& paint, CardRect clip) = 0;
 };
 
 }  // namespace tandra::chat_overlay

@@ -109,11 +109,11 @@ CardRaster draw_place_card(CardTextEngine& text, const ChatEvent& event,
     fill_radial_glow(raster.canvas, inner, 0, 0, c.glow_top_left, 0.55f, inner_mask);
     fill_radial_glow(raster.canvas, inner, 1, 1, c.glow_bottom_right, 0.6f, inner_mask);
     stroke_card_border(raster.canvas, outer, 12 * s, s, c.border);
-    text.draw(raster.canvas, texts.title, title_style, 13 * s - title.margin, 9 * s, c.title,
-              outer);
+    text.draw(raster.canvas, texts.title, title_style, 13 * s - title.margin, 9 * s,
+              CardTextPaint{c.title, {}, 0, 0}, outer);
     if (texts.count_line) {
         text.draw(raster.canvas, *texts.count_line, count_style, 13 * s - count.margin,
-                  title.height + 2 * s + 9 * s, c.count, outer);
+                  title.height + 2 * s + 9 * s, CardTextPaint{c.count, {}, 0, 0}, outer);
     }
     return raster;
 }

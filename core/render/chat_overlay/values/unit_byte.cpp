@@ -4,6 +4,8 @@
 #include <map>
 #include <string>
 
+#include "json/record_io.h"
+
 namespace tandra::chat_overlay {
 
 uint8_t unit_to_byte(float x) {
@@ -55,6 +57,33 @@ json::Value color_to_json(const Rgba& color) {
     out.emplace("b", component(color.b));
     out.emplace("a", component(color.a));
     return json::Value(std::move(out));
+}
+
+json::Value property_value_to_json(const Value& value) {
+    // The record writer refuses nothing but nesting beyond its limit, which a typed value with an
+    // opaque tree of our own reading cannot reach; such a value is written as null.
+    auto written = json::to_document(value);
+    json::Value out = written ? std::move(*written) : json::Value(nullptr);
+    // Non-finite floats are written as null, wherever the kind keeps them.
+    auto finite_or_null = [](json::Value& v) {
+        if (const double* d = std::get_if<double>(&v.data); d != nullptr && !std::isfinite(*d)) {
+            v = json::Value(nullptr);
+        }
+    };
+    if (json::Object* o = out.if_object()) {
+        if (auto it = o->find("v"); it != o->end()) {
+            finite_or_null(it->second);
+            if (json::Array* a = it->second.if_array()) {
+                for (json::Value& e : *a) {
+                    finite_or_null(e);
+                }
+            }
+        }
+    }
+    if (const Rgba* color = value_if<ValueKind::color>(value)) {
+        out.if_object()->insert_or_assign("v", color_to_json(*color));
+    }
+    return out;
 }
 
 std::optional<Rgba8> property_color_rgba8(const PropertyBag& bag, std::string_view name) {

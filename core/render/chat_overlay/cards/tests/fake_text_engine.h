@@ -34,9 +34,15 @@ class FakeTextEngine : public CardTextEngine {
         return {advance * static_cast<float>(std::min(n, per_line)),
                 style.line_height * static_cast<float>(lines), 0};
     }
-    void draw(CardCanvas&, std::string_view text, const CardTextStyle& style, float x, float y,
-              Rgba8 colour, CardRect) override {
-        drawn.push_back({std::string(text), x, y, style.size, colour});
+    // Marks the pixel at (x, y) in the paint's colour, so a test can see where a text went.
+    void draw(CardCanvas& canvas, std::string_view text, const CardTextStyle& style, float x,
+              float y, const CardTextPaint& paint, CardRect) override {
+        drawn.push_back({std::string(text), x, y, style.size, paint.colour});
+        int64_t ix = static_cast<int64_t>(std::lround(x));
+        int64_t iy = static_cast<int64_t>(std::lround(y));
+        if (ix >= 0 && iy >= 0 && ix < canvas.width && iy < canvas.height) {
+            canvas.pixels[static_cast<size_t>(iy) * canvas.width + ix] = premultiply(paint.colour);
+        }
     }
 };
 

@@ -66,3 +66,29 @@ TEST(EnsureContrast, MovesTowardsTheReadableEndEighteenPercentAtATime) {
 
 }  // namespace
 }  // namespace tandra::chat_overlay
+
+namespace tandra::chat_overlay {
+namespace {
+
+TEST(PropertyValueToJson, KindAndValueWithNullForNonFinite) {
+    struct Case {
+        Value value;
+        const char* json;
+    };
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const Case cases[] = {
+        {Value(nan), R"({"t":"float","v":null})"},
+        {Value(int64_t{-1}), R"({"t":"int","v":-1})"},
+        {Value(true), R"({"t":"bool","v":true})"},
+        {Value(std::pair<double, double>{1.5, HUGE_VAL}), R"({"t":"vec2","v":[1.5,null]})"},
+        {Value(PropertyNodeRef{}), R"({"t":"node_ref","v":null})"},
+        {Value(PropertyPath{"/a b"}), R"({"t":"path","v":"/a b"})"},
+        {Value(Rgba{1, 0.5f, 0, 1}), R"({"t":"color","v":{"a":1.0,"b":0.0,"g":0.5,"r":1.0}})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(json::to_compact_text(property_value_to_json(c.value)), c.json);
+    }
+}
+
+}  // namespace
+}  // namespace tandra::chat_overlay
