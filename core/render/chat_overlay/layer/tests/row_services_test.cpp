@@ -82,14 +82,15 @@ TEST(ScaledImageGet, AveragesResamplesCutsAndCaches) {
 
 TEST(ScaledImageGet, TheCacheIsBoundedByBytesAsWellAsByCount) {
     ChatOverlayState state;
-    chat::ChatImage image;
-    image.width = image.height = 1;
-    image.frames = {{{1, 2, 3, 255}, 0}};
-    for (uint32_t i = 0; i < 20; ++i) {
-        scaled_image_get(state, "big" + std::to_string(i), image, 0, 2048, 1024, false);  // 8 MiB
+    chat::ChatImage image;  // 8 MiB at its own size, so it is copied, not resampled
+    image.width = 2048;
+    image.height = 1024;
+    image.frames = {{std::vector<uint8_t>(size_t{2048} * 1024 * 4, 255), 0}};
+    for (uint32_t i = 0; i < 9; ++i) {
+        scaled_image_get(state, "big" + std::to_string(i), image, 0, 2048, 1024, false);
         EXPECT_LE(state.scaled_image_bytes, scaled_images_max_bytes);
     }
-    EXPECT_LE(state.scaled_images.size(), 8u);
+    EXPECT_EQ(state.scaled_images.size(), 1u);  // the ninth emptied the cache of eight
 }
 
 TEST(IdleMotion, ShakeAndBounce) {
