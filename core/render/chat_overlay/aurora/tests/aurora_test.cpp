@@ -142,8 +142,6 @@ TEST(AuroraState, MostActiveSwitchesAfterHoldingAhead) {
     Uuid a = *parse_uuid_opt("0192f3a0-7a5e-7000-8000-000000000001");
     Uuid b = *parse_uuid_opt("0192f3a0-7a5e-7000-8000-000000000002");
     std::vector<Uuid> followed{a, b};
-    std::vector<bool> states_of(2, true);
-    std::vector<char> dummy;
     bool has[2] = {true, true};
     MostActiveState state;
     std::vector<float> levels{0.5f, 0.1f};
@@ -156,8 +154,6 @@ TEST(AuroraState, MostActiveSwitchesAfterHoldingAhead) {
     levels = {0.1f, 0.5f};
     EXPECT_EQ(choose_most_active(state, followed, has, levels, 1200), 0u);
     EXPECT_EQ(choose_most_active(state, followed, has, levels, 2400), 1u);
-    (void)states_of;
-    (void)dummy;
 }
 
 TEST(AuroraState, WeightsGridsAndBlocks) {
