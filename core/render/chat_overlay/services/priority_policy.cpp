@@ -193,4 +193,56 @@ std::optional<std::string> on_air_tick(PriorityState& s, bool on_air, const Fram
     return std::nullopt;
 }
 
+std::string_view gpu_class_name(std::optional<int32_t> value) {
+    static constexpr std::string_view names[] = {"idle",         "below normal", "normal",
+                                                 "above normal", "high",         "realtime"};
+    if (!value || *value < 0 || *value > 5) {
+        return "unknown";
+    }
+    return names[*value];
+}
+
+std::string refusal_reason(uint32_t status) {
+    if (status == 0xC0000022u) {
+        return "access denied";
+    }
+    if (status == 0xC0000061u) {
+        return "needs administrator";
+    }
+    return fmt::format("0x{:08X}", status);
+}
+
+std::string priorities_answer(std::string_view gpu_class, std::span<const std::string> refusals,
+                              std::string_view cpu_class) {
+    std::string out = "scheduling class " + std::string(gpu_class);
+    if (!refusals.empty()) {
+        out += " (";
+        for (size_t i = 0; i < refusals.size(); ++i) {
+            out += (i ? ", " : "") + refusals[i];
+        }
+        out += ")";
+    }
+    return out + ", CPU " + std::string(cpu_class);
+}
+
+std::string priority_status(std::string_view gpu_class, std::string_view queue,
+                            std::string_view cpu_class) {
+    return "gpu " + std::string(gpu_class) + ", queue " + std::string(queue) + ", cpu " +
+           std::string(cpu_class);
+}
+
+std::string priority_mode_text(const PriorityState& s) {
+    std::string out(priority_mode_name(s.mode));
+    if (s.mode == PriorityMode::balanced) {
+        out += s.on_air ? ", on air" : ", off air";
+        if (s.at_realtime) {
+            out += ", starved: realtime";
+        }
+    }
+    if (s.env_mode) {
+        out += " (TANDRA_GPU_PRIORITY)";
+    }
+    return out;
+}
+
 }  // namespace tandra::chat_overlay

@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -52,5 +53,24 @@ struct FrameStarvation {
 // A message when the tier changed (Balanced only).
 std::optional<std::string> on_air_tick(PriorityState& state, bool on_air,
                                        const FrameStarvation& frames, PriorityDuration elapsed);
+
+// The names of the GPU scheduling classes 0 to 5, "unknown" for any other value or a failed read.
+std::string_view gpu_class_name(std::optional<int32_t> value);
+
+// "access denied", "needs administrator", or the status as 0x and 8 upper-case hexadecimal digits.
+std::string refusal_reason(uint32_t status);
+
+// What is in force after applying: "scheduling class ", the class, the refusals in parentheses
+// when there were any, ", CPU " and the process class.
+std::string priorities_answer(std::string_view gpu_class, std::span<const std::string> refusals,
+                              std::string_view cpu_class);
+
+// "gpu ", the class, ", queue ", the queue word, ", cpu " and the process class.
+std::string priority_status(std::string_view gpu_class, std::string_view queue,
+                            std::string_view cpu_class);
+
+// The status line's mode text: the mode name, in Balanced whether on air and starved, and where
+// the mode comes from.
+std::string priority_mode_text(const PriorityState& state);
 
 }  // namespace tandra::chat_overlay

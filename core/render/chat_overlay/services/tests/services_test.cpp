@@ -127,3 +127,27 @@ TEST(OnAirTick, DropsAloneAndTheNextPeriodStartingAtRealtime) {
 
 }  // namespace
 }  // namespace tandra::chat_overlay
+
+namespace tandra::chat_overlay {
+namespace {
+
+TEST(PriorityTexts, AnswersStatusAndModes) {
+    std::vector<std::string> refusals{"realtime refused: " + refusal_reason(0xC0000061u)};
+    EXPECT_EQ(priorities_answer(gpu_class_name(4), refusals, "normal"),
+              "scheduling class high (realtime refused: needs administrator), CPU normal");
+    EXPECT_EQ(priorities_answer("normal", {}, "above normal"),
+              "scheduling class normal, CPU above normal");
+    EXPECT_EQ(refusal_reason(0xC0000022u), "access denied");
+    EXPECT_EQ(refusal_reason(0x8000abcdu), "0x8000ABCD");
+    EXPECT_EQ(gpu_class_name(std::nullopt), "unknown");
+    EXPECT_EQ(gpu_class_name(6), "unknown");
+    EXPECT_EQ(priority_status("high", "normal", "normal"), "gpu high, queue normal, cpu normal");
+    PriorityState s;
+    s.on_air = true;
+    s.at_realtime = true;
+    s.env_mode = PriorityMode::balanced;
+    EXPECT_EQ(priority_mode_text(s), "balanced, on air, starved: realtime (TANDRA_GPU_PRIORITY)");
+}
+
+}  // namespace
+}  // namespace tandra::chat_overlay
