@@ -77,6 +77,33 @@ std::pair<float, float> point_to_clip_space(double x, double y, double k) {
     return {static_cast<float>(2 * x / k - 1), static_cast<float>(1 - 2 * y)};
 }
 
+float clamp_to_unit(float x) {
+    return std::clamp(x, 0.0f, 1.0f);
+}
+
+double clamp_to_unit(double x) {
+    return std::clamp(x, 0.0, 1.0);
+}
+
+std::pair<double, double> affine_point(const std::array<double, 2>& c0,
+                                       const std::array<double, 2>& c1,
+                                       const std::array<double, 2>& c2, double x, double y) {
+    return {c0[0] * x + c1[0] * y + c2[0], c0[1] * x + c1[1] * y + c2[1]};
+}
+
+std::pair<double, double> scaled_point(double x, double y, double k0, uint32_t width,
+                                       uint32_t height) {
+    return {x / k0 * width, y * height};
+}
+
+std::pair<double, double> point_onto_parallelogram(const ParallelogramMap& m, double x, double y) {
+    double u = (x / m.sx - m.x0) / (m.x1 - m.x0);
+    double v = (y - m.y0) / (m.y1 - m.y0);
+    double px = m.p0[0] + u * (m.p1[0] - m.p0[0]) + v * (m.p3[0] - m.p0[0]);
+    double py = m.p0[1] + u * (m.p1[1] - m.p0[1]) + v * (m.p3[1] - m.p0[1]);
+    return {(m.k * px - m.ox) / m.d, (m.k * py - m.oy) / m.d};
+}
+
 int32_t fixed_point_position(int32_t j, double s, double o, double k) {
     double p = ((j + 0.5) * s + o) * k;
     int32_t v = std::isinf(p) ? (p > 0 ? INT32_MAX : INT32_MIN) : saturating_to_int<int32_t>(p, 0);

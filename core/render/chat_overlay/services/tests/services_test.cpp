@@ -151,3 +151,23 @@ TEST(PriorityTexts, AnswersStatusAndModes) {
 
 }  // namespace
 }  // namespace tandra::chat_overlay
+
+namespace tandra::chat_overlay {
+namespace {
+
+TEST(EffectFormulas, PointMappings) {
+    EXPECT_EQ(affine_point({2, 0}, {0, 3}, {1, 1}, 1, 1), (std::pair<double, double>{3, 4}));
+    EXPECT_EQ(scaled_point(1, 0.5, 2, 100, 50), (std::pair<double, double>{50, 25}));
+    ParallelogramMap m;
+    m.p0 = {0, 0};
+    m.p1 = {10, 0};
+    m.p3 = {2, 5};
+    EXPECT_EQ(point_onto_parallelogram(m, 1, 1), (std::pair<double, double>{12, 5}));
+    EXPECT_EQ(point_to_clip_space(0.5, 0.25, 1), (std::pair<float, float>{0, 0.5f}));
+    EXPECT_FLOAT_EQ(clamp_to_unit(1.5f), 1);
+    EXPECT_FLOAT_EQ(approach(0, 10, 0.25f), 2.5f);
+    EXPECT_DOUBLE_EQ(unit_from_ten_thousandths(5000), 0.5);
+}
+
+}  // namespace
+}  // namespace tandra::chat_overlay
