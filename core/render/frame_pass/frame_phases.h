@@ -20,6 +20,7 @@
 #include "render/scenes/scene_groups.h"
 #include "render/scenes/scene_services.h"
 #include "render/transitions/draw_transition.h"
+#include "render/transitions/program_changes.h"
 
 namespace tandra::render {
 
@@ -40,6 +41,9 @@ struct CanvasLayout {
 std::optional<SceneGroups> scene_groups(const CanvasLayout& layout, const Uuid& drawn,
                                         const Uuid& scene);
 
+// The transition running on each canvas, by canvas id, kept by the frame state.
+using CanvasTransitions = std::unordered_map<Uuid, RunningTransition, UuidHash>;
+
 // What the "images" phase is told of a clock tick: the views the frame shows and its instants.
 struct PicturesFrame {
     Uuid scene;
@@ -53,11 +57,19 @@ class FramePhases {
   public:
     virtual ~FramePhases() = default;
 
-    // Brings the canvas's running transition and its stingers to `scene` at `time_ms`.
-    virtual void advance_canvas_program(const ModelState&, const Uuid& /*canvas*/,
+    // Brings the canvas's running transition and its stingers to `scene` at `time_ms`; the
+    // frame state keeps the scene each canvas drew last and the transitions running.
+    virtual void advance_canvas_program(const ModelState&, ProgramChanges& /*changes*/,
+                                        CanvasTransitions& /*transitions*/, const Uuid& /*canvas*/,
                                         const Uuid& /*scene*/, int64_t /*time_ms*/) {}
     virtual void recompute_dynamic_picks(const ModelState&) {}
-    virtual void run_stinger_players(int64_t /*time_ms*/) {}
+    // The snapshot with every dynamic source showing its pick; none when it already does. The
+    // rest of the frame reads it in place of the snapshot given.
+    virtual std::optional<ModelState> apply_dynamic_picks(const ModelState&) {
+        return std::nullopt;
+    }
+    virtual void run_stinger_players(const ModelState&, CanvasTransitions& /*transitions*/,
+                                     int64_t /*time_ms*/) {}
     virtual void track_shown_sources(const ModelState&, const Uuid& /*canvas*/,
                                      const Uuid& /*scene*/, int64_t /*time_ms*/) {}
     virtual void update_effect_tables(const ModelState&, int64_t /*time_ms*/,

@@ -4,6 +4,8 @@
 #include <set>
 #include <utility>
 
+#include "ffi/clock/gpu/program_picks.h"
+#include "ffi/clock/gpu/transition_choice.h"
 #include "json/record_io.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
@@ -124,16 +126,67 @@ render::SourceFilterTable source_filter_table(
     return table;
 }
 
-ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts)
+ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
+                             render::StingerOpener open_stinger)
     : renderer_(renderer),
       parts_(std::move(parts)),
       filtered_(renderer.device,
-                render::FilterPassKit{renderer.pipelines.filters.get(),
-                                      renderer.pipelines.tex.get(),
-                                      renderer.pipelines.filter_params.get(),
-                                      renderer.pipelines.linear.get(),
-                                      renderer.pipelines.placeholder_group.get()},
-                {}) {}
+                render::FilterPassKit{
+                    renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
+                    renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
+                    renderer.pipelines.placeholder_group.get()},
+                {}),
+      stinger_pictures_(renderer.device, *renderer.health),
+      stingers_(
+          open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {
+              return Result<render::OpenedStinger>(fail(std::string(no_stinger_reader)));
+          }),
+          [this](const std::string& path, const render::StingerFrame& frame) {
+              return stinger_pictures_.upload(path, frame);
+          }) {
+    stingers_.on_picture_dropped = [this](const std::string& path) {
+        stinger_pictures_.drop(path);
+    };
+}
+
+void ProgramPhases::advance_canvas_program(const ModelState& snapshot,
+                                           render::ProgramChanges& changes,
+                                           render::CanvasTransitions& transitions,
+                                           const Uuid& canvas, const Uuid& scene, int64_t time_ms) {
+    render::ProgramChangeInputs inputs = program_change_inputs(snapshot);
+    inputs.stinger_failure = [this](const std::string& path) { return stingers_.failure(path); };
+    render::advance_canvas_program_in(changes, transitions, inputs, canvas, scene, time_ms);
+    if (const auto running = transitions.find(canvas); running != transitions.end()) {
+        transition_scenes_.insert_or_assign(canvas, render::transition_scene_ids(running->second));
+    } else {
+        transition_scenes_.erase(canvas);
+    }
+}
+
+void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot) {
+    const render::PictureStores* stores =
+        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
+    render::DynamicPickPorts ports;
+    ports.exists = [&](const Uuid& id) { return snapshot.sources.contains(id); };
+    ports.ready_to_show = [&](const Uuid& id) {
+        return render::source_ready_to_show(readiness_facts(snapshot, id, stores));
+    };
+    render::compute_dynamic_picks(picks_, dynamic_source_rows(snapshot), ports);
+}
+
+std::optional<ModelState> ProgramPhases::apply_dynamic_picks(const ModelState& snapshot) {
+    return picked_snapshot(snapshot, picks_);
+}
+
+void ProgramPhases::run_stinger_players(const ModelState& snapshot,
+                                        render::CanvasTransitions& transitions, int64_t time_ms) {
+    std::vector<render::RunningTransition*> running;
+    running.reserve(transitions.size());
+    for (auto& [canvas, transition] : transitions) {
+        running.push_back(&transition);
+    }
+    stingers_.run(named_stinger_files(snapshot), std::move(running), time_ms);
+}
 
 void ProgramPhases::prepare_pictures(const ModelState& snapshot,
                                      const render::PicturesFrame& frame) {
@@ -191,12 +244,29 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    return parts_.lay_out(renderer_, snapshot, canvas, scene, time_ms);
+    std::optional<render::CanvasLayout> layout =
+        parts_.lay_out(renderer_, snapshot, canvas, scene, time_ms);
+    // The sides of the canvas's running transition are drawn from the same layout.
+    const auto sides = transition_scenes_.find(canvas);
+    if (!layout || sides == transition_scenes_.end()) {
+        return layout;
+    }
+    for (const Uuid& side : sides->second) {
+        if (side == scene || layout->scenes.contains(side)) {
+            continue;
+        }
+        if (std::optional<render::CanvasLayout> laid =
+                parts_.lay_out(renderer_, snapshot, canvas, side, time_ms)) {
+            layout->scenes.merge(laid->scenes);
+        }
+    }
+    return layout;
 }
 
-PhasesMaker program_phases(ProgramPhaseParts parts) {
-    return [parts = std::move(parts)](render::GpuRenderer& renderer) {
-        return std::make_unique<ProgramPhases>(renderer, parts);
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger) {
+    return [parts = std::move(parts),
+            open_stinger = std::move(open_stinger)](render::GpuRenderer& renderer) {
+        return std::make_unique<ProgramPhases>(renderer, parts, open_stinger);
     };
 }
 

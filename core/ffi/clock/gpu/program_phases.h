@@ -11,8 +11,12 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "model/state/model_state.h"
+#include "render/dynamic_picks/dynamic_picks.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
+#include "render/stingers/stinger_pictures.h"
+#include "render/stingers/stinger_players.h"
+#include "render/stingers/stinger_services.h"
 
 namespace tandra::clock {
 
@@ -29,6 +33,8 @@ struct ProgramPhaseParts {
         filter_pass;
 };
 
+inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
+
 // The sources a scene shows on a canvas at `now_ms`: its visible layers (and those still
 // hiding), through nested scenes, each scene once; the canvas's layout, else the scene's first.
 std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
@@ -44,14 +50,25 @@ render::SourceFilterTable source_filter_table(
 
 class ProgramPhases final : public render::FramePhases {
   public:
-    ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts);
+    // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
+    // fails to open with `no_stinger_reader`, and its switch completes without the transition.
+    ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
+                  render::StingerOpener open_stinger = {});
 
+    void advance_canvas_program(const ModelState& snapshot, render::ProgramChanges& changes,
+                                render::CanvasTransitions& transitions, const Uuid& canvas,
+                                const Uuid& scene, int64_t time_ms) override;
+    void recompute_dynamic_picks(const ModelState& snapshot) override;
+    std::optional<ModelState> apply_dynamic_picks(const ModelState& snapshot) override;
+    void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
+                             int64_t time_ms) override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
     void filters(const ModelState& snapshot) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
     render::SceneServices* scene_services() override { return &filtered_; }
+    render::TransitionServices* transition_services() override { return &stinger_frames_; }
 
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
     std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
@@ -62,9 +79,17 @@ class ProgramPhases final : public render::FramePhases {
     ProgramPhaseParts parts_;
     render::FilteredPictures filtered_;
     int64_t frame_time_ms_ = 0;
+    render::DynamicPicks picks_;
+    // The players upload into the pictures: they go first.
+    render::StingerPictures stinger_pictures_;
+    render::StingerTransitionServices stinger_frames_{stinger_pictures_};
+    render::StingerPlayers stingers_;
+    // The scenes of each canvas's running transition as of its last program step, laid out
+    // beside the scene the frame shows.
+    std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
 };
 
 // Phases for `make_gpu_program_renderer`.
-PhasesMaker program_phases(ProgramPhaseParts parts);
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {});
 
 }  // namespace tandra::clock

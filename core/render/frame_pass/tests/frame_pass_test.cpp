@@ -29,11 +29,13 @@ struct RecordingPhases : FramePhases {
     std::optional<CanvasLayout> layout = CanvasLayout{};
     std::vector<int64_t> layout_times;
 
-    void advance_canvas_program(const ModelState&, const Uuid& canvas, const Uuid& scene,
-                                int64_t time_ms) override {
+    void advance_canvas_program(const ModelState&, ProgramChanges&, CanvasTransitions&,
+                                const Uuid& canvas, const Uuid& scene, int64_t time_ms) override {
         advances.push_back({canvas, scene, time_ms});
     }
-    void run_stinger_players(int64_t) override { calls.push_back("stingers"); }
+    void run_stinger_players(const ModelState&, CanvasTransitions&, int64_t) override {
+        calls.push_back("stingers");
+    }
     void prepare_pictures(const ModelState&, const PicturesFrame&) override {
         calls.push_back("images");
     }

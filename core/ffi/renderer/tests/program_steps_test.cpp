@@ -1,0 +1,237 @@
+// The clock's renderer with the renderer's own phases, drawing program frames at times the test
+// chooses: a program switch plays the collection's transition, a stinger's video is laid over
+// the switch, and a dynamic source keeps showing its old pick until the new one can be shown.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "model/records/property_value.h"
+#include "model/state/model_queries.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/filter_params/shader_filter_params.h"
+#include "render/layout_groups/still_picture_layout.h"
+#include "render/picture_reads/tests/gif_testing.h"
+
+namespace tandra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tandra::testing;
+using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
+
+constexpr Pixel red{0, 0, 255, 255};
+constexpr Pixel blue{255, 0, 0, 255};
+constexpr Pixel green{0, 255, 0, 255};
+constexpr int64_t start_ms = 1'700'000'000'000;
+
+// A stinger video that shows one green frame for as long as it plays.
+class GreenVideo final : public render::StingerMedia {
+  public:
+    void seek(double) override {}
+    bool take_first_frame() override { return true; }
+    void advance(double) override {}
+    std::optional<std::string> error() override { return std::nullopt; }
+    std::optional<render::StingerFrame> peek(double seconds) override {
+        render::StingerFrame frame{seconds, 2, 2, {}};
+        for (int i = 0; i < 4; ++i) {
+            frame.pixels.insert(frame.pixels.end(), {0, 255, 0, 255});
+        }
+        return frame;
+    }
+};
+
+Transition transition_of(TransitionKind kind, uint32_t duration_ms) {
+    Transition transition;
+    transition.kind = std::move(kind);
+    transition.duration_ms = duration_ms;
+    return transition;
+}
+
+struct Rig {
+    std::string pattern = (fs::temp_directory_path() / "tandra-program-steps-XXXXXX").string();
+    fs::path dir = ::mkdtemp(pattern.data());
+    ModelState state = new_collection(64, 36, 30, "Red");
+    Uuid canvas = main_canvas_id(state);
+    Uuid red_scene = state.program.begin()->second;
+    Uuid blue_scene = add_scene(state, "Blue");
+    Uuid red_picture = picture_source("Red picture", "red.gif", 0);
+    Uuid blue_picture = picture_source("Blue picture", "blue.gif", 2);
+    std::unique_ptr<clock::ProgramRenderer> renderer;
+    std::string stinger = (dir / "stinger.webm").string();
+    int64_t now_ms = start_ms;
+
+    Rig() {
+        add_layer(state, red_scene, item_contents::Source{red_picture});
+        add_layer(state, blue_scene, item_contents::Source{blue_picture});
+        auto open_stinger = [this](const std::string& path) -> Result<render::OpenedStinger> {
+            if (path != stinger) {
+                return fail("no such video");
+            }
+            return render::OpenedStinger{std::make_unique<GreenVideo>(), true, 1000, 30};
+        };
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        auto made = clock::make_gpu_program_renderer(
+            quiet, clock::program_phases({render::lay_out_with_stills, render::filter_pass_at},
+                                         open_stinger));
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
+        if (made) {
+            renderer = std::move(*made);
+        }
+    }
+    ~Rig() {
+        renderer.reset();
+        fs::remove_all(dir);
+    }
+
+    // An image source showing a 2 x 2 picture of one colour of the test palette.
+    Uuid picture_source(std::string_view name, const std::string& file, uint8_t colour) {
+        const std::string path = (dir / file).string();
+        EXPECT_TRUE(render::testing::write_gif(
+            path, 2, 2, {{0, 0, 2, 2, std::vector<GifPixelType>(4, colour), 10}}));
+        const Uuid id = add_source(state, name, "tandra.image");
+        set_source_property(state, id, "file", Value(PropertyPath{path}));
+        return id;
+    }
+
+    void put_on_air(const Uuid& scene) {
+        state.program = std::move(state.program).set(canvas, scene);
+    }
+
+    // The top-left pixel of a program frame drawn at `at_ms`.
+    Pixel frame_at(int64_t at_ms) {
+        if (!renderer) {
+            return {};
+        }
+        auto model = std::make_shared<const ModelState>(state);
+        auto frame = renderer->draw_program(
+            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, 64, 36);
+        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
+        if (!frame || frame->pixels.size() < 4) {
+            return {};
+        }
+        return {frame->pixels[0], frame->pixels[1], frame->pixels[2], frame->pixels[3]};
+    }
+
+    // Frames 1 ms apart (the pictures are read on other threads) until one shows `want`.
+    bool shows_soon(const Pixel& want) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            if (frame_at(++now_ms) == want) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    // Both pictures read, the blue scene on air and the given transition for the next switch.
+    void warm_up(Transition next) {
+        put_on_air(blue_scene);
+        ASSERT_TRUE(shows_soon(blue));
+        put_on_air(red_scene);  // the default transition is a cut
+        ASSERT_TRUE(shows_soon(red));
+        state.transition = std::move(next);
+    }
+};
+
+TEST(ProgramSteps, AProgramSwitchFadesOverTheCollectionsTransitionLength) {
+    Rig rig;
+    rig.warm_up(transition_of(transition_kinds::Fade{}, 1000));
+    rig.put_on_air(rig.blue_scene);
+    const int64_t switched = rig.now_ms + 1;
+    EXPECT_EQ(rig.frame_at(switched), red);  // the fade starts at the switch
+    const Pixel midway = rig.frame_at(switched + 500);
+    EXPECT_GT(midway[0], 40) << "blue half way in";
+    EXPECT_LT(midway[0], 215);
+    EXPECT_GT(midway[2], 40) << "red half way out";
+    EXPECT_LT(midway[2], 215);
+    EXPECT_EQ(midway[3], 255);
+    EXPECT_EQ(rig.frame_at(switched + 1000), blue);
+    EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
+}
+
+TEST(ProgramSteps, ACutSwitchesAtOnceAndAZeroLengthFadeIsACut) {
+    for (const Transition& transition : {transition_of(transition_kinds::Cut{}, 1000),
+                                         transition_of(transition_kinds::Fade{}, 0)}) {
+        Rig rig;
+        rig.warm_up(transition);
+        rig.put_on_air(rig.blue_scene);
+        EXPECT_EQ(rig.frame_at(rig.now_ms + 1), blue);
+        EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
+    }
+}
+
+TEST(ProgramSteps, AStingersVideoIsLaidOverTheSwitchUntilItsLengthHasPlayed) {
+    Rig rig;
+    Stinger stinger;
+    stinger.path = rig.stinger;
+    stinger.point = {PointUnit::ms, 500};
+    rig.warm_up(transition_of(stinger, 0));
+    // The player opens on a thread of its own once the collection names the video.
+    for (int i = 0; i < 20; ++i) {
+        rig.frame_at(++rig.now_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    rig.put_on_air(rig.blue_scene);
+    const int64_t switched = rig.now_ms + 1;
+    EXPECT_EQ(rig.frame_at(switched), green);
+    EXPECT_EQ(rig.frame_at(switched + 700), green);
+    ASSERT_EQ(rig.renderer->transition_listing().summary.running.size(), 1u);
+    EXPECT_EQ(rig.frame_at(switched + 1001), blue);
+    EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
+}
+
+TEST(ProgramSteps, AStingerThatCannotBeOpenedEndsTheSwitchWithoutTheVideo) {
+    Rig rig;
+    Stinger stinger;
+    stinger.path = (rig.dir / "missing.webm").string();
+    rig.warm_up(transition_of(stinger, 0));
+    for (int i = 0; i < 20; ++i) {
+        rig.frame_at(++rig.now_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    rig.put_on_air(rig.blue_scene);
+    rig.frame_at(rig.now_ms + 1);  // the switch is seen
+    EXPECT_EQ(rig.frame_at(rig.now_ms + 2), blue);
+    EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
+}
+
+TEST(ProgramSteps, ADynamicSourceKeepsItsPickUntilTheNewTargetCanBeShown) {
+    Rig rig;
+    const Uuid dynamic = add_source(rig.state, "Dynamic", "tandra.dynamic");
+    const Uuid unread = add_source(rig.state, "Not read", "tandra.image");
+    set_source_property(rig.state, unread, "file",
+                        Value(PropertyPath{(rig.dir / "missing.gif").string()}));
+    const Uuid shown = add_scene(rig.state, "Dynamic scene");
+    add_layer(rig.state, shown, item_contents::Source{dynamic});
+    rig.put_on_air(shown);
+
+    set_node_ref(rig.state, dynamic, "source", rig.red_picture);
+    ASSERT_TRUE(rig.shows_soon(red));
+    // A target whose picture never comes: the red pick stays on the program.
+    set_node_ref(rig.state, dynamic, "source", unread);
+    for (int i = 0; i < 20; ++i) {
+        EXPECT_EQ(rig.frame_at(++rig.now_ms), red);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    // A target that can be shown is switched to.
+    set_node_ref(rig.state, dynamic, "source", rig.blue_picture);
+    EXPECT_TRUE(rig.shows_soon(blue));
+}
+
+}  // namespace
+}  // namespace tandra
