@@ -133,10 +133,10 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     road.drop_caches_requested = false;
     if (request.tick) {
         ++state.frames;
-        phases.recompute_dynamic_picks(given);
+        phases.recompute_dynamic_picks(given, state.dynamic_picks);
     }
     // Every later step reads the snapshot with the dynamic sources showing their picks.
-    const std::optional<ModelState> picked = phases.apply_dynamic_picks(given);
+    const std::optional<ModelState> picked = phases.apply_dynamic_picks(given, state.dynamic_picks);
     const ModelState& snapshot = picked ? *picked : given;
     const RenderKind kind = render_kind(request.on_air, request.scene, state.screenshot_active);
     const Canvas* canvas = nullptr;

@@ -63,6 +63,8 @@ struct FramePassState {
     // with its program.
     CanvasTransitions transitions;
     ProgramChanges program_changes;
+    // What each dynamic source shows, rebuilt every tick.
+    DynamicPicks dynamic_picks;
     // The wall clock in Unix milliseconds (0 before 1970).
     std::function<int64_t()> wall_ms;
 };

@@ -12,6 +12,7 @@
 #include "base/uuid.h"
 #include "model/state/model_state.h"
 #include "render/canvas_state/canvas_layer_state.h"
+#include "render/dynamic_picks/dynamic_picks.h"
 #include "render/layout/laid_out_scene.h"
 #include "render/picture_wants/frame_sources_now.h"
 #include "render/quads/layer_coverage.h"
@@ -62,10 +63,12 @@ class FramePhases {
     virtual void advance_canvas_program(const ModelState&, ProgramChanges& /*changes*/,
                                         CanvasTransitions& /*transitions*/, const Uuid& /*canvas*/,
                                         const Uuid& /*scene*/, int64_t /*time_ms*/) {}
-    virtual void recompute_dynamic_picks(const ModelState&) {}
+    // The frame state keeps the picks from tick to tick.
+    virtual void recompute_dynamic_picks(const ModelState&, DynamicPicks& /*picks*/) {}
     // The snapshot with every dynamic source showing its pick; none when it already does. The
     // rest of the frame reads it in place of the snapshot given.
-    virtual std::optional<ModelState> apply_dynamic_picks(const ModelState&) {
+    virtual std::optional<ModelState> apply_dynamic_picks(const ModelState&,
+                                                          const DynamicPicks& /*picks*/) {
         return std::nullopt;
     }
     virtual void run_stinger_players(const ModelState&, CanvasTransitions& /*transitions*/,

@@ -163,7 +163,8 @@ void ProgramPhases::advance_canvas_program(const ModelState& snapshot,
     }
 }
 
-void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot) {
+void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot,
+                                            render::DynamicPicks& picks) {
     const render::PictureStores* stores =
         renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
     render::DynamicPickPorts ports;
@@ -171,11 +172,12 @@ void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot) {
     ports.ready_to_show = [&](const Uuid& id) {
         return render::source_ready_to_show(readiness_facts(snapshot, id, stores));
     };
-    render::compute_dynamic_picks(picks_, dynamic_source_rows(snapshot), ports);
+    render::compute_dynamic_picks(picks, dynamic_source_rows(snapshot), ports);
 }
 
-std::optional<ModelState> ProgramPhases::apply_dynamic_picks(const ModelState& snapshot) {
-    return picked_snapshot(snapshot, picks_);
+std::optional<ModelState> ProgramPhases::apply_dynamic_picks(const ModelState& snapshot,
+                                                             const render::DynamicPicks& picks) {
+    return picked_snapshot(snapshot, picks);
 }
 
 void ProgramPhases::run_stinger_players(const ModelState& snapshot,

@@ -58,8 +58,9 @@ class ProgramPhases final : public render::FramePhases {
     void advance_canvas_program(const ModelState& snapshot, render::ProgramChanges& changes,
                                 render::CanvasTransitions& transitions, const Uuid& canvas,
                                 const Uuid& scene, int64_t time_ms) override;
-    void recompute_dynamic_picks(const ModelState& snapshot) override;
-    std::optional<ModelState> apply_dynamic_picks(const ModelState& snapshot) override;
+    void recompute_dynamic_picks(const ModelState& snapshot, render::DynamicPicks& picks) override;
+    std::optional<ModelState> apply_dynamic_picks(const ModelState& snapshot,
+                                                  const render::DynamicPicks& picks) override;
     void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
                              int64_t time_ms) override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
@@ -79,7 +80,6 @@ class ProgramPhases final : public render::FramePhases {
     ProgramPhaseParts parts_;
     render::FilteredPictures filtered_;
     int64_t frame_time_ms_ = 0;
-    render::DynamicPicks picks_;
     // The players upload into the pictures: they go first.
     render::StingerPictures stinger_pictures_;
     render::StingerTransitionServices stinger_frames_{stinger_pictures_};
