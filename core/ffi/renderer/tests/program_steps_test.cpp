@@ -18,6 +18,8 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/clock/gpu/stinger_video.h"
+#include "media/test_media/test_media.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
@@ -73,7 +75,9 @@ struct Rig {
     std::string stinger = (dir / "stinger.webm").string();
     int64_t now_ms = start_ms;
 
-    Rig() {
+    Rig() : Rig(clock::PhasesMaker{}) {}
+    // `phases` none: the renderer's own phases with a green test video for `stinger`.
+    explicit Rig(clock::PhasesMaker phases) {
         add_layer(state, red_scene, item_contents::Source{red_picture});
         add_layer(state, blue_scene, item_contents::Source{blue_picture});
         auto open_stinger = [this](const std::string& path) -> Result<render::OpenedStinger> {
@@ -84,9 +88,11 @@ struct Rig {
         };
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
-        auto made = clock::make_gpu_program_renderer(
-            quiet, clock::program_phases({render::lay_out_with_stills, render::filter_pass_at},
-                                         open_stinger));
+        if (!phases) {
+            phases = clock::program_phases({render::lay_out_with_stills, render::filter_pass_at},
+                                           open_stinger);
+        }
+        auto made = clock::make_gpu_program_renderer(quiet, phases);
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
             renderer = std::move(*made);
@@ -193,6 +199,29 @@ TEST(ProgramSteps, AStingersVideoIsLaidOverTheSwitchUntilItsLengthHasPlayed) {
     ASSERT_EQ(rig.renderer->transition_listing().summary.running.size(), 1u);
     EXPECT_EQ(rig.frame_at(switched + 1001), blue);
     EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
+}
+
+TEST(ProgramSteps, TheRenderersOwnStingerReaderLaysTheVideosPictureOverTheSwitch) {
+    TestFolder folder;
+    const auto video = folder.path() / "stinger.mkv";
+    write_test_media(video, {64, 48, 25, false});  // grey pictures for one second
+    clock::ProgramPhaseParts parts{render::lay_out_with_stills, render::filter_pass_at};
+    Rig rig(clock::program_phases(parts, clock::open_stinger_video));
+    Stinger stinger;
+    stinger.path = video.string();
+    rig.warm_up(transition_of(stinger, 0));
+    for (int i = 0; i < 50; ++i) {
+        rig.frame_at(++rig.now_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    rig.put_on_air(rig.blue_scene);
+    const int64_t switched = rig.now_ms + 1;
+    rig.frame_at(switched);
+    const Pixel grey = rig.frame_at(switched + 500);
+    EXPECT_NEAR(grey[0], grey[1], 12) << "neither the red scene nor the blue one";
+    EXPECT_NEAR(grey[1], grey[2], 12);
+    EXPECT_EQ(grey[3], 255);
+    EXPECT_EQ(rig.frame_at(switched + 1100), blue);
 }
 
 TEST(ProgramSteps, AStingerThatCannotBeOpenedEndsTheSwitchWithoutTheVideo) {
