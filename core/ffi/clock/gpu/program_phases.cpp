@@ -10,6 +10,7 @@
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "render/images_phase/frame_pictures.h"
+#include "render/source_pass_model/source_pass_model.h"
 
 namespace tandra::clock {
 
@@ -218,6 +219,39 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
         {renderer_.device, *renderer_.health, limits_,
          {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}},
         snapshot, frame, views, std::move(sources));
+}
+
+void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid& scene,
+                                         int64_t time_ms) {
+    if (!renderer_.pictures) {
+        return;
+    }
+    render::SourcePassServices services;
+    // The program shows the scene on the main canvas; the sides of its transitions are the
+    // frame's other views.
+    services.find_visible_sources = [&](const Uuid& shown, int64_t now_ms) {
+        render::VisibleSourceSets sets;
+        const Canvas* main = main_canvas(snapshot);
+        if (main == nullptr) {
+            return sets;
+        }
+        for (const Uuid& id : scene_sources_shown(snapshot, main->id, shown, now_ms)) {
+            sets.program.insert(id);
+        }
+        if (const auto sides = transition_scenes_.find(main->id);
+            sides != transition_scenes_.end()) {
+            for (const Uuid& side : sides->second) {
+                for (const Uuid& id : scene_sources_shown(snapshot, main->id, side, now_ms)) {
+                    sets.other_views.insert(id);
+                }
+            }
+        }
+        return sets;
+    };
+    services.used_source_ids = [&] { return render::used_sources_of(snapshot); };
+    render::update_sources_for_frame(live_sources_, renderer_.pictures->phase().stores.live,
+                                     render::source_pass_input(snapshot), services, scene, time_ms,
+                                     false);
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {

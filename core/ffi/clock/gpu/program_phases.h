@@ -14,6 +14,7 @@
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
+#include "render/source_pass/update_sources.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
 #include "render/stingers/stinger_services.h"
@@ -64,6 +65,8 @@ class ProgramPhases final : public render::FramePhases {
     void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
                              int64_t time_ms) override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
+    void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
+                              int64_t time_ms) override;
     void filters(const ModelState& snapshot) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
@@ -84,6 +87,8 @@ class ProgramPhases final : public render::FramePhases {
     render::StingerPictures stinger_pictures_;
     render::StingerTransitionServices stinger_frames_{stinger_pictures_};
     render::StingerPlayers stingers_;
+    // Each live source's runtime record, kept from frame to frame beside its live picture.
+    render::SourcePassState live_sources_;
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;

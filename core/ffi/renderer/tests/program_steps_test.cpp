@@ -9,6 +9,7 @@
 #include <array>
 #include <chrono>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +25,7 @@
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
+#include "render/frame_pass/render_entries.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/picture_reads/tests/gif_testing.h"
 
@@ -260,6 +262,49 @@ TEST(ProgramSteps, ADynamicSourceKeepsItsPickUntilTheNewTargetCanBeShown) {
     // A target that can be shown is switched to.
     set_node_ref(rig.state, dynamic, "source", rig.blue_picture);
     EXPECT_TRUE(rig.shows_soon(blue));
+}
+
+TEST(ProgramSteps, EveryLiveSourceInUseHasItsLiveRecordAndOneThatLeavesTheScenesLosesIt) {
+    render::RendererSetup quiet;
+    quiet.print = [](std::string_view) {};
+    auto made = render::make_renderer(quiet);
+    ASSERT_TRUE(made.has_value()) << made.error().text;
+    render::GpuRenderer& renderer = *made;
+    clock::ProgramPhases phases(renderer, {render::lay_out_with_stills, render::filter_pass_at});
+    render::FrameRoad road(renderer.device, *renderer.health, renderer.pipelines, renderer.number);
+    render::FramePassState frame_state;
+
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid camera = add_source(state, "Camera", "tandra.camera");
+    const Uuid unused = add_source(state, "Unused camera", "tandra.camera");
+    const Uuid colour = add_source(state, "Colour", "tandra.color");
+    const Uuid layer = add_layer(state, scene, item_contents::Source{camera});
+    add_layer(state, scene, item_contents::Source{colour});
+    const auto tick = [&](const ModelState& model) {
+        render::FrameOutputRequest request;
+        const render::CanvasDraw draw{main_canvas_id(model), scene, 64, 36, true};
+        auto outputs = render::render_and_deliver(road, frame_state, phases, model, draw, request);
+        EXPECT_TRUE(outputs.has_value()) << (outputs ? "" : outputs.error().text);
+        // The live records after the frame, each with whether it holds a picture.
+        std::map<Uuid, bool> records;
+        for (const auto& [id, record] : renderer.pictures->phase().stores.live) {
+            records.emplace(id, record.picture.has_value());
+        }
+        return records;
+    };
+
+    const std::map<Uuid, bool> shown = tick(state);
+    EXPECT_TRUE(shown.contains(camera));
+    EXPECT_FALSE(shown.contains(unused)) << "no scene uses it";
+    EXPECT_FALSE(shown.contains(colour)) << "not a live kind";
+    EXPECT_FALSE(shown.at(camera)) << "nothing delivered yet";
+
+    edit_scene(state, scene, [&](Scene& s) {
+        std::erase_if(s.layouts.begin()->second.items,
+                      [&](const Item& item) { return item.id == layer; });
+    });
+    EXPECT_FALSE(tick(state).contains(camera));
 }
 
 }  // namespace
