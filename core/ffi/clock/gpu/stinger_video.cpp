@@ -41,7 +41,10 @@ class StingerVideo final : public render::StingerMedia {
 
     void seek(double seconds) override {
         AVStream& stream = *media_->input().streams[stream_];
-        const int64_t at = start() + static_cast<int64_t>(seconds / av_q2d(stream.time_base));
+        const double ticks = seconds / av_q2d(stream.time_base);
+        // A time base that makes no finite position seeks to the start.
+        const int64_t at =
+            start() + (std::isfinite(ticks) && std::abs(ticks) < 9.0e18 ? std::llround(ticks) : 0);
         if (const int sought = av_seek_frame(&media_->input(), stream_, at, AVSEEK_FLAG_BACKWARD);
             sought < 0) {
             error_ = ffmpeg_text(sought);
