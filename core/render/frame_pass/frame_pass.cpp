@@ -234,6 +234,7 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         });
     }
     frame.result.bind_groups = road.bind_group_count - groups_before;
+    phases.frame_drawn(snapshot);
     return frame;
 }
 

@@ -105,6 +105,10 @@ class FramePhases {
         return lay_out_canvas(snapshot, canvas, scene, time_ms);
     }
 
+    // After a frame was drawn: the caches kept per filter let go of what the frame no longer
+    // needs.
+    virtual void frame_drawn(const ModelState&) {}
+
     // What the scene and transition draws ask of the renderer; none: their stand-ins.
     virtual SceneServices* scene_services() { return nullptr; }
     virtual TransitionServices* transition_services() { return nullptr; }

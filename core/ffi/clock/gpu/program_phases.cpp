@@ -1,6 +1,8 @@
 #include "ffi/clock/gpu/program_phases.h"
 
+#include <algorithm>
 #include <cstring>
+#include <map>
 #include <set>
 #include <utility>
 
@@ -10,6 +12,8 @@
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "render/images_phase/frame_pictures.h"
+#include "render/layer_filters/filter_handling.h"
+#include "render/layer_filters/layer_filter_caches.h"
 #include "render/source_pass_model/source_pass_model.h"
 
 namespace tandra::clock {
@@ -68,6 +72,59 @@ render::InputIdentity picture_identity(const Uuid& source, const render::GpuPict
     return identity;
 }
 
+// The filter's part of the key its layer's picture is kept under: its fades, kind and settings.
+void add_to_key(render::FilterRun& run, const Filter& filter, std::string& json) {
+    render::FilterMotion motion;
+    for (const auto& [key, fade] : filter.fades) {
+        motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
+    }
+    run.motions.push_back(std::move(motion));
+    run.keyed.push_back({filter.type_id, std::nullopt});
+    const Result<std::string> text = json::to_compact(filter);
+    json += (json.size() > 1 ? "," : "") + (text ? *text : std::string("null"));
+}
+
+// Every item of the collection's scenes with the source it shows.
+std::map<Uuid, Uuid> item_sources(const ModelState& state) {
+    std::map<Uuid, Uuid> out;
+    for (const auto& [id, scene] : state.scenes) {
+        for (const auto& [canvas, layout] : scene->layouts) {
+            for (const Item& item : layout.items) {
+                if (const auto* source = std::get_if<item_contents::Source>(&item.content)) {
+                    out.emplace(item.id, source->source);
+                }
+            }
+        }
+    }
+    return out;
+}
+
+// Each layer of a picture source gets its unfiltered picture and the source it shows, so the
+// filtered pictures can run the source's filters over it.
+void attach_layer_sources(render::SceneGroup& group, const std::map<Uuid, Uuid>& items,
+                          const ModelState& state, const render::PictureStores& stores) {
+    group.layer_sources.resize(group.layout.layers.size());
+    for (const render::ItemSpan& span : group.item_spans) {
+        const auto shown = items.find(span.item);
+        const Shared<Source>* source =
+            shown != items.end() ? state.sources.find(shown->second) : nullptr;
+        const std::optional<std::string> file =
+            source && *source ? image_file_of(**source) : std::nullopt;
+        const auto still = file ? stores.stills.find(*file) : stores.stills.end();
+        if (still == stores.stills.end() || !still->second) {
+            continue;
+        }
+        for (uint64_t layer = span.first; layer < span.end && layer < group.layer_sources.size();
+             ++layer) {
+            if (!group.layer_sources[layer]) {
+                group.layer_sources[layer] =
+                    render::LayerSourcePicture{shown->second, still->second->texture,
+                                               still->second->width, still->second->height};
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
@@ -108,14 +165,7 @@ render::SourceFilterTable source_filter_table(
                 continue;
             }
             filters.run.passes.push_back(*pass);
-            render::FilterMotion motion;
-            for (const auto& [key, fade] : filter.fades) {
-                motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
-            }
-            filters.run.motions.push_back(std::move(motion));
-            filters.run.keyed.push_back({filter.type_id, std::nullopt});
-            const Result<std::string> text = json::to_compact(filter);
-            json += (json.size() > 1 ? "," : "") + (text ? *text : std::string("null"));
+            add_to_key(filters.run, filter, json);
         }
         if (filters.run.passes.empty()) {
             continue;
@@ -127,10 +177,37 @@ render::SourceFilterTable source_filter_table(
     return table;
 }
 
+std::optional<render::SourceFilters> layer_chain_filters(
+    const Source& source,
+    const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of) {
+    std::vector<Filter> enabled;
+    bool layered = false;
+    for (const Filter& filter : source.filters) {
+        if (filter.enabled) {
+            enabled.push_back(filter);
+            layered = layered || render::filter_handling(filter.type_id, filter.props) !=
+                                     render::FilterHandling::plain;
+        }
+    }
+    if (!layered || !chain_of) {
+        return std::nullopt;
+    }
+    render::SourceFilters filters;
+    std::string json = "[";
+    for (const Filter& filter : enabled) {
+        add_to_key(filters.run, filter, json);
+    }
+    filters.run.filters_json = json + "]";
+    filters.input.value = source.id;
+    filters.source_chain = chain_of(std::move(enabled));
+    return filters;
+}
+
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
                              render::StingerOpener open_stinger)
     : renderer_(renderer),
       parts_(std::move(parts)),
+      pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
       filtered_(renderer.device,
                 render::FilterPassKit{
                     renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
@@ -147,6 +224,18 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           }) {
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
+    };
+    // A plain filter's pass at the frame's time, sized for the picture it runs over.
+    chain_context_.plain_params = [this](const Filter& filter, uint32_t width, uint32_t height,
+                                         float alpha, const std::optional<render::AutoKey>&) {
+        std::optional<render::FilterParams> pass =
+            parts_.filter_pass ? parts_.filter_pass(filter, frame_time_ms_) : std::nullopt;
+        if (pass) {
+            pass->a[1] = alpha;
+            pass->a[2] = 1.0f / static_cast<float>(std::max(width, 1u));
+            pass->a[3] = 1.0f / static_cast<float>(std::max(height, 1u));
+        }
+        return pass;
     };
 }
 
@@ -257,6 +346,16 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
 void ProgramPhases::filters(const ModelState& snapshot) {
     render::SourceFilterTable table =
         source_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    // Filters that are more than one pass (freezes, masks, shapes, hiding filters) run the
+    // source's whole list through the layer filter chain.
+    for (const auto& [id, source] : snapshot.sources) {
+        if (std::optional<render::SourceFilters> chained =
+                layer_chain_filters(*source, [this](std::vector<Filter> filters) {
+                    return render::layer_filter_chain(chain_context_, std::move(filters));
+                })) {
+            table.insert_or_assign(id, std::move(*chained));
+        }
+    }
     // A layer's picture is filtered again when the still it shows is replaced.
     if (renderer_.pictures) {
         const auto& stills = renderer_.pictures->phase().stores.stills;
@@ -272,6 +371,21 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     filtered_.set_source_filters(std::move(table));
 }
 
+void ProgramPhases::frame_drawn(const ModelState& snapshot) {
+    std::vector<Uuid> filters;
+    for (const auto& [id, source] : snapshot.sources) {
+        for (const Filter& filter : source->filters) {
+            filters.push_back(filter.id);
+        }
+    }
+    for (const auto& [id, scene] : snapshot.scenes) {
+        for (const Filter& filter : scene->filters) {
+            filters.push_back(filter.id);
+        }
+    }
+    render::end_layer_filter_frame(layer_caches_, filters);
+}
+
 std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelState& snapshot,
                                                                   const Uuid& canvas,
                                                                   const Uuid& scene,
@@ -282,18 +396,29 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     }
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, snapshot, canvas, scene, time_ms);
-    // The sides of the canvas's running transition are drawn from the same layout.
-    const auto sides = transition_scenes_.find(canvas);
-    if (!layout || sides == transition_scenes_.end()) {
+    if (!layout) {
         return layout;
     }
-    for (const Uuid& side : sides->second) {
-        if (side == scene || layout->scenes.contains(side)) {
-            continue;
+    // The sides of the canvas's running transition are drawn from the same layout.
+    if (const auto sides = transition_scenes_.find(canvas); sides != transition_scenes_.end()) {
+        for (const Uuid& side : sides->second) {
+            if (side == scene || layout->scenes.contains(side)) {
+                continue;
+            }
+            if (std::optional<render::CanvasLayout> laid =
+                    parts_.lay_out(renderer_, snapshot, canvas, side, time_ms)) {
+                layout->scenes.merge(laid->scenes);
+            }
         }
-        if (std::optional<render::CanvasLayout> laid =
-                parts_.lay_out(renderer_, snapshot, canvas, side, time_ms)) {
-            layout->scenes.merge(laid->scenes);
+    }
+    if (renderer_.pictures) {
+        const std::map<Uuid, Uuid> items = item_sources(snapshot);
+        const render::PictureStores& stores = renderer_.pictures->phase().stores;
+        for (auto& [id, groups] : layout->scenes) {
+            attach_layer_sources(groups.top, items, snapshot, stores);
+            for (render::SceneGroup& nested : groups.nested) {
+                attach_layer_sources(nested, items, snapshot, stores);
+            }
         }
     }
     return layout;

@@ -14,6 +14,7 @@
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
+#include "render/layer_chain_hook/layer_chain_hook.h"
 #include "render/source_pass/update_sources.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
@@ -49,6 +50,13 @@ render::SourceFilterTable source_filter_table(
     const ModelState& state, int64_t time_ms,
     const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
 
+// A source whose enabled filters include one the layer filter chain draws in more than one pass
+// (a freeze, a mask, a shape, a hiding filter): all its enabled filters, run by the chain
+// `chain_of` makes of them; none for any other source.
+std::optional<render::SourceFilters> layer_chain_filters(
+    const Source& source,
+    const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of);
+
 class ProgramPhases final : public render::FramePhases {
   public:
     // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
@@ -71,8 +79,12 @@ class ProgramPhases final : public render::FramePhases {
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
+    void frame_drawn(const ModelState& snapshot) override;
     render::SceneServices* scene_services() override { return &filtered_; }
     render::TransitionServices* transition_services() override { return &stinger_frames_; }
+
+    // What the layer filter chain keeps per filter from frame to frame.
+    const render::LayerFilterCaches& layer_filter_caches() const { return layer_caches_; }
 
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
     std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
@@ -81,6 +93,12 @@ class ProgramPhases final : public render::FramePhases {
     render::GpuRenderer& renderer_;
     render::TextureLimits limits_;
     ProgramPhaseParts parts_;
+    // The layer filter chain: its pass targets, its caches, and its plain passes from
+    // `parts_.filter_pass`.
+    render::FrameRoad pass_road_;
+    render::PassRenderer passes_{pass_road_};
+    render::LayerFilterCaches layer_caches_;
+    render::LayerChainContext chain_context_{passes_, layer_caches_, {}, {}, {}};
     render::FilteredPictures filtered_;
     int64_t frame_time_ms_ = 0;
     // The players upload into the pictures: they go first.

@@ -264,6 +264,68 @@ TEST(ProgramSteps, ADynamicSourceKeepsItsPickUntilTheNewTargetCanBeShown) {
     EXPECT_TRUE(rig.shows_soon(blue));
 }
 
+// Puts a filter of the kind on the source, enabled, and gives its id.
+Uuid add_filter_of(ModelState& state, const Uuid& source, std::string type_id) {
+    const Uuid filter = add_filter(state, source, "Filter");
+    edit_source(state, source, [&](Source& s) { s.filters.back().type_id = std::move(type_id); });
+    return filter;
+}
+
+TEST(ProgramSteps, APictureBehindABackgroundRemovalWithoutItsModelIsHiddenNotShown) {
+    Rig rig;
+    ASSERT_TRUE(rig.shows_soon(red));
+    add_filter_of(rig.state, rig.red_picture, "tandra.filter.bg_removal");
+    const Pixel hidden = rig.frame_at(++rig.now_ms);
+    EXPECT_EQ(hidden[3], 0) << "the unhidden picture went on air";
+    edit_source(rig.state, rig.red_picture, [](Source& s) { s.filters.clear(); });
+    EXPECT_EQ(rig.frame_at(++rig.now_ms), red);
+}
+
+// A program frame step of the renderer's own phases, driven by the test.
+struct PhasesRig {
+    render::GpuRenderer renderer;
+    clock::ProgramPhases phases{renderer, {render::lay_out_with_stills, render::filter_pass_at}};
+    render::FrameRoad road{renderer.device, *renderer.health, renderer.pipelines, renderer.number};
+    render::FramePassState frame_state;
+
+    static render::GpuRenderer made() {
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        auto made = render::make_renderer(quiet);
+        if (!made) {
+            ADD_FAILURE() << made.error().text;
+            std::abort();
+        }
+        return std::move(*made);
+    }
+    PhasesRig() : renderer(made()) {}
+
+    void tick(const ModelState& model, const Uuid& scene) {
+        render::FrameOutputRequest request;
+        const render::CanvasDraw draw{main_canvas_id(model), scene, 64, 36, true};
+        auto outputs = render::render_and_deliver(road, frame_state, phases, model, draw, request);
+        EXPECT_TRUE(outputs.has_value()) << (outputs ? "" : outputs.error().text);
+    }
+};
+
+TEST(ProgramSteps, AFreezeFramesHeldPictureGoesWithItsFilterAfterTheFrame) {
+    Rig pictures;  // its collection, with a picture file for the red scene
+    pictures.renderer.reset();
+    PhasesRig rig;
+    ModelState& state = pictures.state;
+    const Uuid freeze = add_filter_of(state, pictures.red_picture, "tandra.filter.freeze");
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!rig.phases.layer_filter_caches().freeze.contains(freeze) &&
+           std::chrono::steady_clock::now() < deadline) {
+        rig.tick(state, pictures.red_scene);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(rig.phases.layer_filter_caches().freeze.contains(freeze));
+    edit_source(state, pictures.red_picture, [](Source& s) { s.filters.clear(); });
+    rig.tick(state, pictures.red_scene);
+    EXPECT_FALSE(rig.phases.layer_filter_caches().freeze.contains(freeze));
+}
+
 TEST(ProgramSteps, EveryLiveSourceInUseHasItsLiveRecordAndOneThatLeavesTheScenesLosesIt) {
     render::RendererSetup quiet;
     quiet.print = [](std::string_view) {};
