@@ -7,6 +7,7 @@
 #include <stdlib.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <map>
@@ -77,24 +78,33 @@ struct Rig {
     std::string stinger = (dir / "stinger.webm").string();
     int64_t now_ms = start_ms;
 
-    Rig() : Rig(clock::PhasesMaker{}) {}
-    // `phases` none: the renderer's own phases with a green test video for `stinger`.
-    explicit Rig(clock::PhasesMaker phases) {
+    // Stinger videos the players' opener has answered for.
+    std::shared_ptr<std::atomic<int>> stingers_opened = std::make_shared<std::atomic<int>>(0);
+
+    Rig() : Rig(render::StingerOpener{}) {}
+    // The renderer's own phases with `open` as the stinger reader; none: a green test video for
+    // `stinger`, and no other.
+    explicit Rig(render::StingerOpener open) {
         add_layer(state, red_scene, item_contents::Source{red_picture});
         add_layer(state, blue_scene, item_contents::Source{blue_picture});
-        auto open_stinger = [this](const std::string& path) -> Result<render::OpenedStinger> {
-            if (path != stinger) {
-                return fail("no such video");
-            }
-            return render::OpenedStinger{std::make_unique<GreenVideo>(), true, 1000, 30};
+        if (!open) {
+            open = [path = stinger](const std::string& asked) -> Result<render::OpenedStinger> {
+                if (asked != path) {
+                    return fail("no such video");
+                }
+                return render::OpenedStinger{std::make_unique<GreenVideo>(), true, 1000, 30};
+            };
+        }
+        auto counted = [open = std::move(open), opened = stingers_opened](const std::string& path) {
+            Result<render::OpenedStinger> answer = open(path);
+            ++*opened;
+            return answer;
         };
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
-        if (!phases) {
-            phases = clock::program_phases({render::lay_out_with_stills, render::filter_pass_at},
-                                           open_stinger);
-        }
-        auto made = clock::make_gpu_program_renderer(quiet, phases);
+        auto made = clock::make_gpu_program_renderer(
+            quiet,
+            clock::program_phases({render::lay_out_with_stills, render::filter_pass_at}, counted));
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
             renderer = std::move(*made);
@@ -146,6 +156,19 @@ struct Rig {
         return false;
     }
 
+    // Frames until the stinger the collection names has been opened (on its own thread), and
+    // one more that takes the opened player in.
+    void open_stinger() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (*stingers_opened == 0 && std::chrono::steady_clock::now() < deadline) {
+            frame_at(++now_ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_GT(*stingers_opened, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        frame_at(++now_ms);
+    }
+
     // Both pictures read, the blue scene on air and the given transition for the next switch.
     void warm_up(Transition next) {
         put_on_air(blue_scene);
@@ -189,11 +212,7 @@ TEST(ProgramSteps, AStingersVideoIsLaidOverTheSwitchUntilItsLengthHasPlayed) {
     stinger.path = rig.stinger;
     stinger.point = {PointUnit::ms, 500};
     rig.warm_up(transition_of(stinger, 0));
-    // The player opens on a thread of its own once the collection names the video.
-    for (int i = 0; i < 20; ++i) {
-        rig.frame_at(++rig.now_ms);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    rig.open_stinger();
     rig.put_on_air(rig.blue_scene);
     const int64_t switched = rig.now_ms + 1;
     EXPECT_EQ(rig.frame_at(switched), green);
@@ -207,15 +226,11 @@ TEST(ProgramSteps, TheRenderersOwnStingerReaderLaysTheVideosPictureOverTheSwitch
     TestFolder folder;
     const auto video = folder.path() / "stinger.mkv";
     write_test_media(video, {64, 48, 25, false});  // grey pictures for one second
-    clock::ProgramPhaseParts parts{render::lay_out_with_stills, render::filter_pass_at};
-    Rig rig(clock::program_phases(parts, clock::open_stinger_video));
+    Rig rig(clock::open_stinger_video);
     Stinger stinger;
     stinger.path = video.string();
     rig.warm_up(transition_of(stinger, 0));
-    for (int i = 0; i < 50; ++i) {
-        rig.frame_at(++rig.now_ms);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    rig.open_stinger();
     rig.put_on_air(rig.blue_scene);
     const int64_t switched = rig.now_ms + 1;
     rig.frame_at(switched);
@@ -231,10 +246,7 @@ TEST(ProgramSteps, AStingerThatCannotBeOpenedEndsTheSwitchWithoutTheVideo) {
     Stinger stinger;
     stinger.path = (rig.dir / "missing.webm").string();
     rig.warm_up(transition_of(stinger, 0));
-    for (int i = 0; i < 20; ++i) {
-        rig.frame_at(++rig.now_ms);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    rig.open_stinger();
     rig.put_on_air(rig.blue_scene);
     rig.frame_at(rig.now_ms + 1);  // the switch is seen
     EXPECT_EQ(rig.frame_at(rig.now_ms + 2), blue);
