@@ -203,6 +203,18 @@ std::optional<render::SourceFilters> layer_chain_filters(
     return filters;
 }
 
+std::optional<render::GpuPicture> StillTransitionPictures::decoded_picture(std::string_view path) {
+    if (!renderer_.pictures) {
+        return std::nullopt;
+    }
+    const auto& stills = renderer_.pictures->phase().stores.stills;
+    const auto found = stills.find(path);
+    if (found == stills.end() || !found->second) {
+        return std::nullopt;
+    }
+    return found->second->texture;
+}
+
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
                              render::StingerOpener open_stinger)
     : renderer_(renderer),
@@ -303,6 +315,7 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
     };
     render::PictureSources sources;
     sources.pick_image_file = image_file_of;
+    sources.wipe_pictures = wipe_picture_files(snapshot);
     render::prepare_still_pictures(
         *renderer_.pictures,
         {renderer_.device, *renderer_.health, limits_,

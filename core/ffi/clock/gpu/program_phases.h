@@ -57,6 +57,16 @@ std::optional<render::SourceFilters> layer_chain_filters(
     const Source& source,
     const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of);
 
+// The transition draw's decoded pictures (a luma wipe's own) from the renderer's stills.
+class StillTransitionPictures final : public render::TransitionServices {
+  public:
+    explicit StillTransitionPictures(render::GpuRenderer& renderer) : renderer_(renderer) {}
+    std::optional<render::GpuPicture> decoded_picture(std::string_view path) override;
+
+  private:
+    render::GpuRenderer& renderer_;
+};
+
 class ProgramPhases final : public render::FramePhases {
   public:
     // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
@@ -103,7 +113,8 @@ class ProgramPhases final : public render::FramePhases {
     int64_t frame_time_ms_ = 0;
     // The players upload into the pictures: they go first.
     render::StingerPictures stinger_pictures_;
-    render::StingerTransitionServices stinger_frames_{stinger_pictures_};
+    StillTransitionPictures still_pictures_{renderer_};
+    render::StingerTransitionServices stinger_frames_{stinger_pictures_, &still_pictures_};
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;

@@ -114,6 +114,20 @@ render::ProgramChangeInputs program_change_inputs(const ModelState& state) {
     return inputs;
 }
 
+std::vector<std::string> wipe_picture_files(const ModelState& state) {
+    std::vector<std::string> files;
+    for (const Transition* transition : all_transitions(state)) {
+        const auto* wipe = std::get_if<transition_kinds::LumaWipe>(&transition->kind);
+        const auto* image = wipe ? std::get_if<wipe_patterns::Image>(&wipe->pattern) : nullptr;
+        if (image != nullptr && !image->path.empty()) {
+            files.push_back(image->path);
+        }
+    }
+    std::sort(files.begin(), files.end());
+    files.erase(std::unique(files.begin(), files.end()), files.end());
+    return files;
+}
+
 std::vector<std::string> named_stinger_files(const ModelState& state) {
     std::vector<std::string> files;
     for (const Transition* transition : all_transitions(state)) {

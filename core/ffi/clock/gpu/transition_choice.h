@@ -22,4 +22,7 @@ render::ProgramChangeInputs program_change_inputs(const ModelState& state);
 // Every stinger video and "file" matte of the collection's transitions, each once.
 std::vector<std::string> named_stinger_files(const ModelState& state);
 
+// Every luma wipe's own picture among the collection's transitions, each once.
+std::vector<std::string> wipe_picture_files(const ModelState& state);
+
 }  // namespace tandra::clock

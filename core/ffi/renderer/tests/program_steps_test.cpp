@@ -312,13 +312,67 @@ struct PhasesRig {
     }
     PhasesRig() : renderer(made()) {}
 
-    void tick(const ModelState& model, const Uuid& scene) {
+    // The top-left pixel of a program frame (blue, green, red, alpha), drawn at `at_ms` when
+    // given.
+    Pixel tick(const ModelState& model, const Uuid& scene, std::optional<int64_t> at_ms = {}) {
+        if (at_ms) {
+            frame_state.wall_ms = [at = *at_ms] { return at; };
+        }
         render::FrameOutputRequest request;
+        request.has_target_size = true;
+        request.target_width = 64;
+        request.target_height = 36;
         const render::CanvasDraw draw{main_canvas_id(model), scene, 64, 36, true};
         auto outputs = render::render_and_deliver(road, frame_state, phases, model, draw, request);
         EXPECT_TRUE(outputs.has_value()) << (outputs ? "" : outputs.error().text);
+        if (!outputs || !outputs->preview || outputs->preview->size() < 4) {
+            return {};
+        }
+        const auto& rgba = *outputs->preview;
+        return {rgba[2], rgba[1], rgba[0], rgba[3]};
+    }
+
+    bool holds_still(const std::string& path) {
+        const auto& stills = renderer.pictures->phase().stores.stills;
+        const auto found = stills.find(path);
+        return found != stills.end() && found->second != nullptr;
     }
 };
+
+TEST(ProgramSteps, ALumaWipesOwnPictureDecidesWhereTheNextSceneComesInFirst) {
+    std::vector<Pixel> midway;
+    for (const uint8_t shade : {uint8_t{3}, uint8_t{2}}) {  // a white picture, then a dark blue one
+        Rig pictures;  // its collection, with pictures for the red and the blue scene
+        pictures.renderer.reset();
+        PhasesRig rig;
+        const std::string wipe = (pictures.dir / "wipe.gif").string();
+        ASSERT_TRUE(render::testing::write_gif(
+            wipe, 2, 2, {{0, 0, 2, 2, std::vector<GifPixelType>(4, shade), 10}}));
+        transition_kinds::LumaWipe luma;
+        luma.pattern = wipe_patterns::Image{wipe};
+        pictures.state.transition = transition_of(luma, 1000);
+        const std::string red_file = (pictures.dir / "red.gif").string();
+        const std::string blue_file = (pictures.dir / "blue.gif").string();
+        // The pictures and the wipe's own are read before the switch.
+        int64_t now = start_ms;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (
+            !(rig.holds_still(wipe) && rig.holds_still(red_file) && rig.holds_still(blue_file)) &&
+            std::chrono::steady_clock::now() < deadline) {
+            rig.tick(pictures.state, pictures.red_scene, ++now);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(rig.holds_still(wipe));
+        EXPECT_EQ(rig.tick(pictures.state, pictures.red_scene, ++now), red);
+        pictures.put_on_air(pictures.blue_scene);
+        rig.tick(pictures.state, pictures.blue_scene, ++now);  // the wipe starts
+        midway.push_back(rig.tick(pictures.state, pictures.blue_scene, now + 500));
+        EXPECT_TRUE(midway.back() == red || midway.back() == blue)
+            << int(midway.back()[0]) << "," << int(midway.back()[2]);
+        EXPECT_EQ(rig.tick(pictures.state, pictures.blue_scene, now + 1000), blue);
+    }
+    EXPECT_NE(midway[0], midway[1]) << "the same wipe whatever its picture";
+}
 
 TEST(ProgramSteps, AFreezeFramesHeldPictureGoesWithItsFilterAfterTheFrame) {
     Rig pictures;  // its collection, with a picture file for the red scene
