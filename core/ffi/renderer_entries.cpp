@@ -4,7 +4,6 @@
 #include <memory>
 #include <string>
 
-#include "ffi/c_text_argument.h"
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
@@ -12,9 +11,10 @@
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/media_status.h"
-#include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/transitions_report.h"
+#include "ffi/c_text_argument.h"
 #include "ffi/reply_text.h"
+#include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
 #include "render/filter_params/shader_filter_params.h"
