@@ -1,8 +1,10 @@
 #pragma once
-// The phases the program clock's frames run on the GPU renderer: the images phase over the
-// renderer's still pictures with the sources each scene shows, the table of the sources' filters
-// for the frame, and the filtered pictures as what the scene drawing asks for. The canvas layout
-// is handed in until the renderer lays scenes out itself.
+// The phases the program clock's frames run on the GPU renderer: each canvas's program changes
+// with the collection's transitions and the stinger players, the dynamic sources' picks, the
+// images phase over the renderer's still pictures with the sources each scene shows, the live
+// sources' records, the table of the sources' filters for the frame, and the filtered pictures
+// as what the scene drawing asks for. The canvas layout is handed in until the renderer lays
+// scenes out itself.
 
 #include <cstdint>
 #include <functional>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/program_filters.h"
 #include "model/state/model_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/filter_chain/filtered_pictures.h"
@@ -44,18 +47,6 @@ std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canva
 
 // A still picture source's file: the "file" setting of a "tandra.image" source.
 std::optional<std::string> image_file_of(const Source& source);
-
-// The filters of every source with an enabled filter that draws a pass.
-render::SourceFilterTable source_filter_table(
-    const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
-
-// A source whose enabled filters include one the layer filter chain draws in more than one pass
-// (a freeze, a mask, a shape, a hiding filter): all its enabled filters, run by the chain
-// `chain_of` makes of them; none for any other source.
-std::optional<render::SourceFilters> layer_chain_filters(
-    const Source& source,
-    const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of);
 
 // The transition draw's decoded pictures (a luma wipe's own) from the renderer's stills.
 class StillTransitionPictures final : public render::TransitionServices {
