@@ -206,6 +206,27 @@ TEST(ProgramSteps, ACutSwitchesAtOnceAndAZeroLengthFadeIsACut) {
     }
 }
 
+TEST(ProgramSteps, ATransitionAskedForOneSwitchPlaysForThatSwitchOnly) {
+    Rig rig;
+    rig.warm_up(transition_of(transition_kinds::Cut{}, 0));
+    rig.state.transition_overrides =
+        std::move(rig.state.transition_overrides)
+            .set(rig.canvas, TransitionOverride{transition_of(transition_kinds::Fade{}, 1000),
+                                                rig.blue_scene, 7});
+    rig.put_on_air(rig.blue_scene);
+    const int64_t switched = rig.now_ms + 1;
+    rig.frame_at(switched);
+    const Pixel midway = rig.frame_at(switched + 500);
+    EXPECT_NE(midway, red);
+    EXPECT_NE(midway, blue);
+    EXPECT_EQ(rig.frame_at(switched + 1000), blue);
+    // Back and forth again with the same entry still waiting: the collection's cut.
+    rig.put_on_air(rig.red_scene);
+    EXPECT_EQ(rig.frame_at(switched + 1001), red);
+    rig.put_on_air(rig.blue_scene);
+    EXPECT_EQ(rig.frame_at(switched + 1002), blue);
+}
+
 TEST(ProgramSteps, AStingersVideoIsLaidOverTheSwitchUntilItsLengthHasPlayed) {
     Rig rig;
     Stinger stinger;
