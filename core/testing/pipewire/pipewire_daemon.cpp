@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "audio/pipewire_context.h"
 #include "audio/pipewire_host.h"
 
 extern char** environ;
@@ -221,7 +222,7 @@ std::expected<std::unique_ptr<PluggedSink>, std::string> PluggedSink::plug(
     const std::string& name, const std::string& media_class, const std::string& description) {
     std::unique_ptr<PluggedSink> sink(new PluggedSink());
     sink->loop_ = pw_thread_loop_new("test-plug", nullptr);
-    sink->context_ = pw_context_new(pw_thread_loop_get_loop(sink->loop_), nullptr, 0);
+    sink->context_ = audio::new_pipewire_context(pw_thread_loop_get_loop(sink->loop_));
     pw_thread_loop_start(sink->loop_);
     pw_thread_loop_lock(sink->loop_);
     sink->core_ = pw_context_connect(sink->context_, nullptr, 0);
