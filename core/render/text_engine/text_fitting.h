@@ -22,10 +22,10 @@ struct FreeTextMeasure {
     uint32_t height = 1;  // lines x line height, rounded up
 };
 
-// The spec as free text: lines break only at "\n"; aligned lines align within the widest.
+// The text spec as free text: lines break only at "\n"; aligned lines align within the widest.
 FreeTextMeasure measure_free_text(TextEngine& engine, const TextSpec& spec);
 
-// Whether the spec's text, word-wrapped at `size_px` in its box, stays within the box's width,
+// Whether the text spec's text, word-wrapped at `size_px` in its box, stays within the box's width,
 // height and line limit.
 bool fits_box(TextEngine& engine, const TextSpec& spec, double size_px);
 
@@ -33,7 +33,7 @@ bool fits_box(TextEngine& engine, const TextSpec& spec, double size_px);
 // shortened to end in "…".
 TextFit fit_text(TextEngine& engine, const TextSpec& spec);
 
-// The spec with its GDI cell size (and box minimum) turned into pixel sizes and the font's own
+// The text spec with its GDI cell size (and box minimum) turned into pixel sizes and the font's own
 // line factor.
 TextSpec apply_gdi_sizing(TextEngine& engine, const TextSpec& spec);
 

@@ -18,11 +18,11 @@ using TextSpecSet = std::unordered_set<TextSpec, TextSpecHash>;
 // The scramble reveal's letters: capitals without I and O, the digits, then # $ % & @ * ?.
 inline constexpr std::string_view scramble_alphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789#$%&@*?";
 
-// The spec's picture, from the cache or drawn and stored. Sides are at most
+// The text spec's picture, from the cache or drawn and stored. Sides are at most
 // `largest_text_side`; what lies beyond is clipped.
 std::shared_ptr<const TextImage> render_text(TextEngine& engine, const TextSpec& spec);
 
-// A new picture of the spec through the full rasteriser; not cached.
+// A new picture of the text spec through the full rasteriser; not cached.
 TextImage rasterize_text(TextEngine& engine, const TextSpec& spec);
 
 // Merges coverage (the colour's top byte) into every pixel of the rectangle inside the picture:

@@ -11,7 +11,7 @@
 namespace tandra::render {
 
 struct PreparedText {
-    TextSpec spec;  // the spec really drawn: the caller's, or a scaled copy
+    TextSpec spec;  // the text spec really drawn: the caller's, or a scaled copy
     std::shared_ptr<const TextImage> picture;
     uint32_t width = 1;  // the size the text stands for
     uint32_t height = 1;
@@ -23,7 +23,8 @@ struct TextMeasure {
     friend bool operator==(const TextMeasure&, const TextMeasure&) = default;
 };
 
-// The size of the spec's picture, from the cache when it holds it, else measured without drawing.
+// The size of the text spec's picture, from the cache when it holds it, else measured without
+// drawing.
 TextMeasure measure_text(TextEngine& engine, const TextSpec& spec);
 
 // The limit is raised to 16 and cut to the largest text picture side. A text that cannot be

@@ -70,7 +70,7 @@ double line_factor(const TextSpec& spec);
 // Sizes multiplied by `factor` (floored, never below their minimums); the pad rounded.
 TextSpec scale_spec(const TextSpec& spec, double factor);
 
-// The name of the spec's picture texture: "text:" family|size|weight|align|text, then the box,
+// The name of the text spec's picture texture: "text:" family|size|weight|align|text, then the box,
 // reveal, owner, pad, GDI, line and lettering parts that apply.
 std::string text_key(const TextSpec& spec);
 

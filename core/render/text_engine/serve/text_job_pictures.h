@@ -17,10 +17,10 @@
 
 namespace tandra::render {
 
-// Every field of the spec but its text, reveal and owner, in one comparable text.
+// Every field of the text spec but its text, reveal and owner, in one comparable text.
 std::string text_layout_key(const TextSpec& spec);
 
-// The spec a job stands for; a layout key not written by `text_layout_key` is an error.
+// The text spec a job stands for; a layout key not written by `text_layout_key` is an error.
 std::expected<TextSpec, Error> text_spec_of_job(const TextJob& job);
 
 // The job's picture within `largest_side` (the size it stands for in `asked`); a job whose spec
