@@ -15,6 +15,7 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "preview/present_policy.h"
 #include "preview/preview_surface.h"
 #include "theme/theme_manager.h"
 
@@ -76,6 +77,7 @@ PreviewWidget::~PreviewWidget() {
     // The window goes with this widget: unbinding returns once nothing more is shown in it.
     if (gpuPresenting_) {
         core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
+        presentPolicy::markActive(boundAdapterKey_, false);
     }
     // Each setter waits for a running call, so no callback reaches this widget afterwards.
     core_renderer_set_frame_callback(ownRenderer_, nullptr, nullptr);
@@ -187,8 +189,22 @@ void PreviewWidget::updateSurface() {
     // preview shows another scene and paints it itself.
     const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
     const QRect area = surfaceRect();
-    const bool want = ownRenderer_ && presentsNatively() && gpuFailure_.isEmpty() && isVisible() &&
-                      showsProgram && area.width() >= 2 && area.height() >= 2;
+    bool want = ownRenderer_ && presentsNatively() && gpuFailure_.isEmpty() && isVisible() &&
+                showsProgram && area.width() >= 2 && area.height() >= 2;
+    QString key;
+    if (want && presentPolicy::envOverride() != 1) {
+        // The policy decides per card and system; no key yet means no device yet.
+        key = presentPolicy::keyFromAdapter(takeCoreText(core_renderer_adapter_key(ownRenderer_)));
+        if (key.isEmpty()) {
+            want = false;
+        } else {
+            if (key != lastAdapterKey_) {
+                lastAdapterKey_ = key;
+                surfaceApproved_ = presentPolicy::allowed(key);
+            }
+            want = surfaceApproved_;
+        }
+    }
     if (!want) {
         if (gpuPresenting_) {
             stopGpuPresent(QString(), false, true);
@@ -196,7 +212,7 @@ void PreviewWidget::updateSurface() {
         return;
     }
     if (!gpuPresenting_) {
-        ensurePresenter();
+        ensurePresenter(key);
         return;
     }
     surfaceContainer_->setGeometry(area);
@@ -214,7 +230,8 @@ void PreviewWidget::updateSurface() {
                        static_cast<uint32_t>(size.height()));
 }
 
-void PreviewWidget::ensurePresenter() {
+void PreviewWidget::ensurePresenter(const QString& adapterKey) {
+    boundAdapterKey_ = adapterKey;
     if (!surface_) {
         surface_ = new PreviewSurface;
         surfaceContainer_ = QWidget::createWindowContainer(surface_, this);
@@ -244,6 +261,7 @@ void PreviewWidget::ensurePresenter() {
     }
     surfaceId_ = number;
     boundSize_ = size;
+    presentPolicy::markActive(adapterKey, true);
     gpuPresenting_ = true;
     firstPictureShown_ = false;
     notVisibleLogged_ = false;
@@ -272,10 +290,14 @@ void PreviewWidget::stopGpuPresent(const QString& reason, bool remember, bool hi
     if (presentWatch_) {
         presentWatch_->stop();
     }
+    if (wasPresenting) {
+        presentPolicy::markActive(boundAdapterKey_, false);
+    }
     lastFrame_ = QImage();
     if (remember) {
         gpuFailure_ = reason;
-        qWarning("[preview-present] fell back: %s", qPrintable(reason));
+        // Tells the status bar's note and remembers the failure for this card and driver.
+        presentPolicy::recordFallback(boundAdapterKey_, reason);
         for (PreviewWidget* other : allPreviews()) {
             if (other != this && other->gpuPresenting_) {
                 other->gpuFailure_ = reason;

@@ -82,7 +82,7 @@ class PreviewWidget : public QWidget {
     Q_INVOKABLE void onRendererFrame();
 
     void updateSurface();
-    void ensurePresenter();
+    void ensurePresenter(const QString& adapterKey);
     void stopGpuPresent(const QString& reason, bool remember, bool hide);
     void watchPresenter();
     void onSurfaceExposed();
@@ -115,6 +115,9 @@ class PreviewWidget : public QWidget {
     QTimer* presentWatch_ = nullptr;
     quint32 surfaceId_ = 0;
     QSize boundSize_;
+    QString lastAdapterKey_;
+    bool surfaceApproved_ = false;
+    QString boundAdapterKey_;
     bool gpuPresenting_ = false;
     bool firstPictureShown_ = false;
     bool notVisibleLogged_ = false;

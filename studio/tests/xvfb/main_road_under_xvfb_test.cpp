@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
         setenv("DISPLAY", xvfb.name().c_str(), 1);
     }
     unsetenv("WAYLAND_DISPLAY");
+    // Drawing on the card whatever the user's settings remember.
+    setenv("TANDRA_PREVIEW_PRESENT", "1", 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result = 1;
     {
