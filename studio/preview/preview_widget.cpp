@@ -263,9 +263,7 @@ void PreviewWidget::ensurePresenter(const QString& adapterKey) {
     boundSize_ = size;
     presentPolicy::markActive(adapterKey, true);
     gpuPresenting_ = true;
-    firstPictureShown_ = false;
-    notVisibleLogged_ = false;
-    presentStateSince_ = nowMs();
+    watch_.bound(nowMs());
     if (!presentWatch_) {
         presentWatch_ = new QTimer(this);
         connect(presentWatch_, &QTimer::timeout, this, &PreviewWidget::watchPresenter);
@@ -280,7 +278,6 @@ void PreviewWidget::stopGpuPresent(const QString& reason, bool remember, bool hi
     const bool wasPresenting = gpuPresenting_;
     // Cleared first: hiding the container below tells the surface's hide again.
     gpuPresenting_ = false;
-    firstPictureShown_ = false;
     if (ownRenderer_ && wasPresenting) {
         core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
     }
@@ -315,59 +312,27 @@ void PreviewWidget::watchPresenter() {
         return;
     }
     const int state = core_surface_state(renderer, surfaceId_);
-    const qint64 now = nowMs();
-    if (state < 0) {
-        const QString text = takeCoreText(core_surface_error(renderer, surfaceId_));
-        if (text.startsWith(QLatin1String("Device lost"))) {
-            if (!deviceLost_ && deviceLossCount_ < 2) {
-                deviceLost_ = true;
-                deviceLossCount_ += 1;
-                presentStateSince_ = now;
-                presentWatch_->setInterval(100);
-                qInfo(
-                    "[preview-present] the graphics device was lost under the preview (%s); "
-                    "waiting for the new one to draw it on the card again",
-                    text.toLocal8Bit().constData());
-            }
-            if (deviceLost_ && now - presentStateSince_ <= 15000) {
-                return;
-            }
+    const QString error =
+        state < 0 ? takeCoreText(core_surface_error(renderer, surfaceId_)) : QString();
+    const WatchStep step = watch_.look(state, error, nowMs());
+    for (const QString& line : step.infoLines) {
+        qInfo("%s", line.toLocal8Bit().constData());
+    }
+    if (step.intervalMs > 0) {
+        presentWatch_->setInterval(step.intervalMs);
+    }
+    switch (step.action) {
+        case WatchStep::Action::Keep:
+            return;
+        case WatchStep::Action::NoFirstPicture: {
+            const QString status = takeCoreText(core_surface_status(renderer, surfaceId_));
+            qWarning("[preview-present] no first picture in 3 s: %s", qPrintable(status));
+            break;
         }
-        stopGpuPresent(
-            text.isEmpty() ? tr("the graphics card couldn't draw into the window") : text, true,
-            true);
-        return;
-    }
-    if (deviceLost_) {
-        deviceLost_ = false;
-        presentStateSince_ = now;
-        qInfo("[preview-present] the preview's presenter is made again on the new graphics device");
-    }
-    switch (state) {
-        case 1:
-            firstPictureShown_ = true;
-            presentWatch_->setInterval(500);
-            return;
-        case 2:
-            presentStateSince_ = now;
-            return;
-        case 3:
-            if (!notVisibleLogged_) {
-                notVisibleLogged_ = true;
-                qInfo(
-                    "[preview-present] the preview's window isn't visible yet (covered, on "
-                    "another Space, hidden or locked); drawing on the card once it shows");
-            }
-            presentStateSince_ = now;
-            return;
-        default:
+        case WatchStep::Action::GiveUp:
             break;
     }
-    if (now - presentStateSince_ > 3000) {
-        const QString status = takeCoreText(core_surface_status(renderer, surfaceId_));
-        qWarning("[preview-present] no first picture in 3 s: %s", qPrintable(status));
-        stopGpuPresent(tr("the window never showed a picture"), true, true);
-    }
+    stopGpuPresent(step.reason, true, true);
 }
 
 void PreviewWidget::onSurfaceExposed() {

@@ -14,6 +14,7 @@
 
 #include <atomic>
 
+#include "preview/presenter_watch.h"
 #include "preview/scene_geometry.h"
 
 class QTimer;
@@ -119,11 +120,7 @@ class PreviewWidget : public QWidget {
     bool surfaceApproved_ = false;
     QString boundAdapterKey_;
     bool gpuPresenting_ = false;
-    bool firstPictureShown_ = false;
-    bool notVisibleLogged_ = false;
-    bool deviceLost_ = false;
-    int deviceLossCount_ = 0;
-    qint64 presentStateSince_ = 0;
+    PresenterWatch watch_;
 
     bool cpuFramesOn_ = false;
     QImage frameImage_;
