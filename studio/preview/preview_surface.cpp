@@ -44,13 +44,15 @@ void PreviewSurface::watch(QWidget* container) {
 
 bool PreviewSurface::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::Hide && isVisible() && !emittingHide_) {
+        // The container owns this window: a listener that destroys it destroys both.
         const QPointer<QObject> guard(watched);
+        const QPointer<PreviewSurface> self(this);
         emittingHide_ = true;
         emit aboutToHide();
-        emittingHide_ = false;
-        if (!guard) {
-            return true;  // the container went while its hide was told: nothing to deliver
+        if (!self || !guard) {
+            return true;  // gone while its hide was told: nothing to deliver
         }
+        emittingHide_ = false;
     }
     return QWindow::eventFilter(watched, event);
 }

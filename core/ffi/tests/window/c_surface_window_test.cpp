@@ -129,6 +129,13 @@ TEST(CSurfaceWindow, TheBoundWindowShowsTheProgramAndNothingMoreOnceUnbound) {
     EXPECT_TRUE(eventually([&] { return window.pixel(width / 2, height / 2) == 0x0000FFu; }))
         << std::hex << window.pixel(width / 2, height / 2);
 
+    // The window grows: bound again with its new size, the picture fills it.
+    window.resize(96, 54);
+    ASSERT_EQ(core_surface_bind(renderer, 0, window.id(), display, nullptr, 96, 54), 0);
+    EXPECT_TRUE(eventually([&] { return window.pixel(95, 53) == 0x0000FFu; }))
+        << std::hex << window.pixel(95, 53);
+    EXPECT_EQ(core_surface_state(renderer, 0), 1);
+
     ASSERT_EQ(core_surface_bind(renderer, 0, 0, nullptr, nullptr, 0, 0), 0);
     EXPECT_EQ(core_surface_state(renderer, 0), 0);
     // Painted over by hand: no picture of the renderer lands on it any more.
