@@ -103,6 +103,17 @@ TEST(MainRoadUnderXvfb, TheRendererPresentsTheProgramIntoThePreviewsWindow) {
         << onScreen(preview, centre).name().toStdString();
     EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
     EXPECT_TRUE(preview->gpuStatus().startsWith("GPU: ")) << preview->gpuStatus().toStdString();
+
+    // The window grows: the native window follows the canvas and the picture fills it.
+    window.resize(window.width() + 200, window.height() + 120);
+    EXPECT_TRUE(eventually([&] {
+        const QRectF canvas = preview->canvasRect();
+        const QPointF corner = canvas.bottomRight() - QPointF(3, 3);
+        return preview->surfaceContainer()->geometry().contains(corner.toPoint()) &&
+               onScreen(preview, corner) == QColor(0, 0, 255) &&
+               onScreen(preview, canvas.topLeft() + QPointF(3, 3)) == QColor(0, 0, 255);
+    }));
+    EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
     const QByteArray shot = qgetenv("TANDRA_STUDIO_SHOT");
     if (!shot.isEmpty()) {
         window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
