@@ -94,6 +94,28 @@ void PreviewWidget::forceCompatiblePresentation() {
     forcedCompatible = true;
 }
 
+int PreviewWidget::gpuPriority() {
+    bool ok = false;
+    const int stored = QSettings().value("performance/gpuPriority", 0).toInt(&ok);
+    return ok && stored >= 0 && stored <= 2 ? stored : 0;
+}
+
+void PreviewWidget::applyGpuPriority() {
+    core_set_gpu_priority(gpuPriority());
+}
+
+bool PreviewWidget::event(QEvent* event) {
+    // A move to another screen may change the pixel ratio (Qt 6.4 has no event of its own for a
+    // ratio change on one screen): the next paint binds the window again at its new size.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        if (surfaceContainer_) {
+            surfaceContainer_->setGeometry(surfaceRect());
+        }
+        update();
+    }
+    return QWidget::event(event);
+}
+
 void PreviewWidget::initGpu() {
     if (vertical_ || gpuStartAttempted_) {
         return;
@@ -122,6 +144,11 @@ void PreviewWidget::initGpu() {
                                                  state == Qt::ApplicationActive ? 1 : 0);
                 }
             });
+    connect(&core_, &CoreClient::mediaFolderChanged, this, [this](const QString& folder) {
+        if (ownRenderer_) {
+            core_renderer_set_shot_dir(ownRenderer_, folder.toUtf8().constData());
+        }
+    });
     gpuStatus_ = tr("Starting the GPU\u2026");
     core_renderer_set_frame_callback(ownRenderer_, &PreviewWidget::frameCallback, this);
     core_renderer_set_media_callback(ownRenderer_, &PreviewWidget::mediaCallback, this);

@@ -54,6 +54,10 @@ class PreviewWidget : public QWidget {
     // False while compatible presentation is forced or the platform has no native windows.
     static bool presentsNatively();
     static void forceCompatiblePresentation();
+    // The graphics priority of the performance settings: 0 balanced, 1 stream first, 2 left to
+    // the system; any other stored value reads as 0. Start-up hands it to the core once.
+    static int gpuPriority();
+    static void applyGpuPriority();
 
   signals:
     void activated(bool vertical);
@@ -67,6 +71,7 @@ class PreviewWidget : public QWidget {
     void onOtherFrame();
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

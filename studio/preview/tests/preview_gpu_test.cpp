@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -104,6 +105,24 @@ TEST(PreviewGpu, WithoutNativeWindowsTheWidgetPaintsTheRenderersFrames) {
         QJsonArray{QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.two}}}));
     EXPECT_TRUE(eventually(
         [&] { return preview.grab().toImage().pixelColor(centre) == QColor(0, 0, 255); }));
+}
+
+TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const struct {
+        QVariant stored;
+        int read;
+    } rows[] = {{QVariant(), 0}, {0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}, {"fast", 0}};
+    for (const auto& row : rows) {
+        if (row.stored.isValid()) {
+            QSettings().setValue("performance/gpuPriority", row.stored);
+        } else {
+            QSettings().remove("performance/gpuPriority");
+        }
+        EXPECT_EQ(PreviewWidget::gpuPriority(), row.read) << row.stored.toString().toStdString();
+    }
 }
 
 TEST(PreviewGpu, FrameNoticesFromTheRenderersThreadAreCoalesced) {
