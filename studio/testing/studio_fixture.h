@@ -20,36 +20,33 @@ struct TwoScenes {
 
 inline QJsonObject colourSource(const QString& id, const QString& name, double r, double g,
                                 double b) {
-    return {
-        {"cmd", "create_source"},
-        {"id", id},
-        {"type_id", "tandra.color"},
-        {"name", name},
-        {"props",
-         QJsonObject{
-             {"values",
-              QJsonObject{
-                  {"color",
-                   QJsonObject{{"t", "color"},
-                               {"v", QJsonObject{{"r", r}, {"g", g}, {"b", b}, {"a", 1.0}}}}}}}}}};
+    return {{"cmd", "create_source"},
+            {"id", id},
+            {"type_id", "tandra.color"},
+            {"name", name},
+            {"props",
+             QJsonObject{{"values", QJsonObject{{"color", QJsonObject{{"t", "color"},
+                                                                      {"v", QJsonObject{{"r", r},
+                                                                                        {"g", g},
+                                                                                        {"b", b},
+                                                                                        {"a", 1.0}}}}}}}}}};
 }
 
 inline QJsonObject fullLayer(const QString& scene, const QString& canvas, const QString& item,
                              const QString& source) {
-    return {
-        {"cmd", "add_item"},
-        {"scene", scene},
-        {"canvas", canvas},
-        {"item",
-         QJsonObject{{"id", item},
-                     {"scene_item_id", 1},
-                     {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
-                     {"visible", true},
-                     {"locked", false},
-                     {"placement", QJsonObject{{"kind", "full_canvas"}}},
-                     {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
-                     {"blend", "normal"},
-                     {"pin_top", false}}}};
+    return {{"cmd", "add_item"},
+            {"scene", scene},
+            {"canvas", canvas},
+            {"item",
+             QJsonObject{{"id", item},
+                         {"scene_item_id", 1},
+                         {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
+                         {"visible", true},
+                         {"locked", false},
+                         {"placement", QJsonObject{{"kind", "full_canvas"}}},
+                         {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+                         {"blend", "normal"},
+                         {"pin_top", false}}}};
 }
 
 // Opens the client in memory and fills it; the first scene of a new collection is removed so the

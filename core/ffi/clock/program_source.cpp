@@ -24,8 +24,8 @@ Result<ReadbackPoll> ProgramRenderer::poll_readback(const ReadbackTicket& ticket
                 std::to_string(ticket.renderer_id) + " is in flight");
 }
 
-std::vector<WindowReport> ProgramRenderer::present_windows(const TickSnapshot&, int64_t,
-                                                           const std::vector<BoundWindow>& windows) {
+std::vector<WindowReport> ProgramRenderer::present_windows(
+    const TickSnapshot&, int64_t, const std::vector<BoundWindow>& windows) {
     std::vector<WindowReport> reports;
     for (const BoundWindow& window : windows) {
         WindowReport report;

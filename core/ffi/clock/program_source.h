@@ -114,8 +114,7 @@ class ProgramRenderer {
     // Keeps one presenter per bound window (made anew for a new generation, dropped once a
     // window is no longer bound), presents the main canvas into those that need a picture and
     // reports every window. By default no window can be presented into, which each report says.
-    virtual std::vector<WindowReport> present_windows(const TickSnapshot& snapshot,
-                                                      int64_t unix_ms,
+    virtual std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
                                                       const std::vector<BoundWindow>& windows);
 };
 
