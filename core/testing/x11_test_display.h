@@ -8,10 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <thread>
 
 #include "testing/xvfb_server.h"
 
@@ -84,6 +86,19 @@ class X11TestWindow {
         const unsigned long value = XGetPixel(image, 0, 0);
         XDestroyImage(image);
         return static_cast<uint32_t>(value & 0xFFFFFFu);
+    }
+
+    // The pixel at (x, y) once it shows `want`, or what it shows after two seconds. A frame
+    // presented through the GPU library reaches the server on the library's own connection, so
+    // it can land after this connection's next request: wait for it before comparing.
+    uint32_t pixel_once(int x, int y, uint32_t want) const {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+        uint32_t seen = pixel(x, y);
+        while (seen != want && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            seen = pixel(x, y);
+        }
+        return seen;
     }
 
   private:

@@ -9,6 +9,11 @@ namespace tandra::clock {
 
 Result<DrawnFrame> draw_on_clock_thread(ClockShared& shared, RendererJob job,
                                         std::chrono::milliseconds patience) {
+    // While the renderer is still being made the clock thread runs no jobs: waiting for it would
+    // turn a slow start (shaders compiled for the first time) into "did not answer".
+    if (!*shared.renderer_slot.lenient()) {
+        return fail("the GPU is still starting");
+    }
     auto answer = std::make_shared<std::promise<Result<DrawnFrame>>>();
     std::future<Result<DrawnFrame>> future = answer->get_future();
     shared.renderer_jobs.strict()->push_back(

@@ -62,5 +62,17 @@ TEST(RendererJobs, NoRendererOrNoClockThreadIsAnAnswerNotAHang) {
     EXPECT_EQ(starting.error().message, "the GPU is still starting");
 }
 
+TEST(RendererJobs, ARendererStillBeingMadeIsAnsweredAtOnceNotAfterThePatience) {
+    ClockRig rig;
+    rig.renderer_slot_empty();
+    // No clock thread runs jobs, as while the renderer is being made.
+    const auto asked = std::chrono::steady_clock::now();
+    const Result<DrawnFrame> starting = draw_on_clock_thread(
+        rig.shared, [](ProgramRenderer&) -> Result<DrawnFrame> { return DrawnFrame{}; }, 60s);
+    ASSERT_FALSE(starting);
+    EXPECT_EQ(starting.error().message, "the GPU is still starting");
+    EXPECT_LT(std::chrono::steady_clock::now() - asked, 30s);
+}
+
 }  // namespace
 }  // namespace tandra::clock

@@ -81,7 +81,7 @@ TEST(WindowRoad, AFrameComposedAtTheWindowsSizeIsOnTheScreenInItsOwnColours) {
         ASSERT_TRUE(frame);
         hand_surface_frame(surface, frame);
         ASSERT_TRUE(gpu->device.wait_until_idle());
-        EXPECT_EQ(window.pixel(0, 0), packed(top));
+        EXPECT_EQ(window.pixel_once(0, 0, packed(top)), packed(top));
         EXPECT_EQ(window.pixel(width - 1, height / 2 - 1), packed(top));
         EXPECT_EQ(window.pixel(0, height / 2), packed(bottom));
         EXPECT_EQ(window.pixel(width - 1, height - 1), packed(bottom));
@@ -130,7 +130,8 @@ TEST(WindowRoad, APlacedPictureIsCentredOnBlackAndFollowsTheWindowsSize) {
         const int top = static_cast<int>(row.surface_height - row.picture_height) / 2;
         const int right = left + static_cast<int>(row.picture_width) - 1;
         const int bottom = top + static_cast<int>(row.picture_height) - 1;
-        EXPECT_EQ(window.pixel(left, top), packed(colour)) << row.surface_width;
+        EXPECT_EQ(window.pixel_once(left, top, packed(colour)), packed(colour))
+            << row.surface_width;
         EXPECT_EQ(window.pixel(right, bottom), packed(colour)) << row.surface_width;
         if (left > 0) {
             EXPECT_EQ(window.pixel(left - 1, top), 0u) << row.surface_width;

@@ -1,4 +1,4 @@
-#include "ffi/plain_answers/pending_end_calls.h"
+#include "ffi/service_calls/pending_end_calls.h"
 
 #include <limits>
 
@@ -12,11 +12,11 @@ void PendingEndCalls::raise() {
 }
 
 void PendingEndCalls::complete() {
-    {
-        std::lock_guard guard(lock_);
-        if (count_ > 0) {
-            --count_;
-        }
+    // Woken under the lock: a waiter that sees none left may let the count go at once, and the
+    // ending thread must not touch it after the lock is released.
+    std::lock_guard guard(lock_);
+    if (count_ > 0) {
+        --count_;
     }
     changed_.notify_all();
 }
