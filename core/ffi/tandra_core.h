@@ -107,6 +107,16 @@ TANDRA_API uint64_t core_frame_number(TandraRenderer* renderer, int32_t which);
 TANDRA_API uint64_t core_frame_copy_number(TandraRenderer* renderer, int32_t which);
 TANDRA_API void core_renderer_release_studio_preview_want(TandraRenderer* renderer);
 TANDRA_API void core_renderer_release_vertical_want(TandraRenderer* renderer);
+/* Binds an X11 window (its id, and the Display* it was made on, which must outlive the binding)
+ * to a surface, drawn at width x height device pixels; the same window bound again only takes the
+ * new size. A window of 0 unbinds: on return nothing more is shown in the old window, which may
+ * then be destroyed. 0 done; -1 refused (null renderer, a number naming no surface, a window
+ * without its display). `reserved` is for other window systems: pass null. */
+TANDRA_API int32_t core_surface_bind(TandraRenderer* renderer, uint32_t surface, uint64_t window,
+                                     void* display, void* reserved, uint32_t width,
+                                     uint32_t height);
+/* Asks the bound window's presenter to present again (after an expose); `index` is not used. */
+TANDRA_API void core_surface_wake(TandraRenderer* renderer, uint32_t surface, int32_t index);
 /* surface: 0-2 the previews, 1000 + n projector n. -1 bad arguments or a failed presenter, 1 a
  * picture shown, 2 the presenter alive, 3 its window not visible, 0 otherwise. */
 TANDRA_API int32_t core_surface_state(TandraRenderer* renderer, uint32_t surface);

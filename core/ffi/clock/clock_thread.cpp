@@ -191,6 +191,7 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     // The device belongs to this thread: it goes here, not with the last holder of the state.
     // Jobs posted meanwhile are answered without a renderer rather than left waiting.
     shared.renderer_slot.lenient()->reset();
+    shared.surface_bindings.close();
     run_renderer_jobs(shared);
 }
 
