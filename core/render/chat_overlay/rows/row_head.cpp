@@ -56,24 +56,6 @@ const ChatBadge* usable_badge(const ChatAuthor& author, Role role, chat::ChatIma
     return nullptr;
 }
 
-Rgba8 platform_colour(ChatPlatform p) {
-    switch (p) {
-        case ChatPlatform::orbisk:
-            return {212, 175, 55, 255};
-        case ChatPlatform::twitch:
-            return {145, 70, 255, 255};
-        case ChatPlatform::kick:
-            return {83, 252, 24, 255};
-        case ChatPlatform::youtube:
-            return {255, 59, 48, 255};
-        case ChatPlatform::owncast:
-            return {120, 113, 255, 255};
-        case ChatPlatform::rumble:
-            return {133, 199, 66, 255};
-    }
-    return {212, 175, 55, 255};
-}
-
 Rgba8 name_colour(const ChatAuthor& author, const ChatOverlaySettings& s) {
     if (author.roles.broadcaster && s.host_color) {
         return *s.host_color;
@@ -96,6 +78,24 @@ Rgba8 name_colour(const ChatAuthor& author, const ChatOverlaySettings& s) {
 }
 
 }  // namespace
+
+Rgba8 platform_colour(ChatPlatform p) {
+    switch (p) {
+        case ChatPlatform::orbisk:
+            return {212, 175, 55, 255};
+        case ChatPlatform::twitch:
+            return {145, 70, 255, 255};
+        case ChatPlatform::kick:
+            return {83, 252, 24, 255};
+        case ChatPlatform::youtube:
+            return {255, 59, 48, 255};
+        case ChatPlatform::owncast:
+            return {120, 113, 255, 255};
+        case ChatPlatform::rumble:
+            return {133, 199, 66, 255};
+    }
+    return {212, 175, 55, 255};
+}
 
 void append_shared_chat_line(std::vector<RowSpan>& spans, const ChatEvent& event,
                              const RowInk& ink) {

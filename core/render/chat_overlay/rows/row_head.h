@@ -33,4 +33,8 @@ struct CardPlaceholders {
 };
 std::string expand_card_template(std::string_view text, const CardPlaceholders& values);
 
+// Each platform's own colour: the platform mark of a row's head, and a row's accent when its
+// event names none.
+Rgba8 platform_colour(ChatPlatform platform);
+
 }  // namespace tandra::chat_overlay

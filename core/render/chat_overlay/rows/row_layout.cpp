@@ -5,6 +5,7 @@
 
 #include "base/unicode.h"
 #include "render/chat_overlay/pixels/numbers.h"
+#include "render/chat_overlay/rows/row_head.h"
 #include "render/chat_overlay/values/colour_texts.h"
 
 namespace tandra::chat_overlay {
@@ -60,21 +61,7 @@ Rgba8 row_accent_colour(const ChatEvent& event) {
             return *c;
         }
     }
-    switch (event.platform) {
-        case ChatPlatform::orbisk:
-            return {212, 175, 55, 255};
-        case ChatPlatform::twitch:
-            return {145, 70, 255, 255};
-        case ChatPlatform::kick:
-            return {83, 252, 24, 255};
-        case ChatPlatform::youtube:
-            return {255, 59, 48, 255};
-        case ChatPlatform::owncast:
-            return {120, 113, 255, 255};
-        case ChatPlatform::rumble:
-            return {133, 199, 66, 255};
-    }
-    return {212, 175, 55, 255};
+    return platform_colour(event.platform);
 }
 
 }  // namespace tandra::chat_overlay
