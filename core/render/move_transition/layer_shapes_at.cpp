@@ -24,6 +24,15 @@ std::optional<LayerTransform> layer_affine_at(const LayoutContext& context, cons
     return layer_transform(placed.placement, measured.natural_size, frame);
 }
 
+std::optional<LayoutVec> layer_center(const LayoutContext& context, const Item& layer,
+                                      LayoutVec frame, int64_t time_ms) {
+    const std::optional<LayerTransform> map = layer_affine_at(context, layer, frame, time_ms);
+    if (!map) {
+        return std::nullopt;
+    }
+    return map->apply(0.5, 0.5);
+}
+
 std::optional<LayerShape> layer_shape_at(const LayoutContext& context, const Item& layer,
                                          LayoutVec frame, int64_t time_ms,
                                          const std::optional<Look>& rounding, double keep_inside) {

@@ -21,6 +21,11 @@ namespace tandra::render {
 std::optional<LayerTransform> layer_affine_at(const LayoutContext& context, const Item& layer,
                                               LayoutVec frame, int64_t time_ms);
 
+// Where the centre of the layer's picture lands at `time_ms` (origin + half of each axis); none
+// when it shows nothing that can be measured.
+std::optional<LayoutVec> layer_center(const LayoutContext& context, const Item& layer,
+                                      LayoutVec frame, int64_t time_ms);
+
 // The outline of that placement, with the given rounding and keep-inside amount; none for a
 // layer with no width or height.
 std::optional<LayerShape> layer_shape_at(const LayoutContext& context, const Item& layer,

@@ -1,0 +1,312 @@
+#include "render/move_transition/move_frame.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <utility>
+
+#include "model/records/easing.h"
+#include "model/records/glide_path.h"
+#include "model/records/item_motion.h"
+#include "model/records/new_id.h"
+#include "render/move_transition/move_motion.h"
+
+namespace tandra::render {
+namespace {
+
+const SceneLayout* layout_for(const ModelState& model, const Uuid& scene, const Uuid& canvas) {
+    const auto* found = model.scenes.find(scene);
+    if (found == nullptr || !*found) {
+        return nullptr;
+    }
+    const auto layout = (*found)->layouts.find(canvas);
+    return layout != (*found)->layouts.end() ? &layout->second : nullptr;
+}
+
+const MoveItem* move_item_of(const ModelState& model, const MoveLayer& entry) {
+    const auto* scene = model.scenes.find(entry.path.back());
+    if (scene == nullptr || !*scene) {
+        return nullptr;
+    }
+    const auto found = (*scene)->move_items.find(entry.layer.id);
+    return found != (*scene)->move_items.end() ? &found->second : nullptr;
+}
+
+double eased(const Easing& easing, double p) {
+    return ease_progress(easing.mode, easing.curve, p);
+}
+
+bool is_divider(const Item& layer) {
+    return std::holds_alternative<item_contents::Divider>(layer.content);
+}
+
+// The layer's placement, crop and opacity at a moment, its own motion applied and dropped.
+Item settled_at(const Item& layer, int64_t time_ms) {
+    Item out = layer;
+    if (layer.motion) {
+        ItemGeometry geometry =
+            transition_state_at(*layer.motion, layer.placement, layer.crop, time_ms);
+        out.placement = std::move(geometry.placement);
+        out.crop = geometry.crop;
+        out.opacity = item_opacity_at(*layer.motion, layer.opacity, time_ms);
+        out.motion.reset();
+    }
+    return out;
+}
+
+// A full-canvas placement as the free transform it amounts to: the frame's box from its top left.
+Placement as_free(const Placement& placement, LayoutVec frame) {
+    if (std::holds_alternative<Free>(placement)) {
+        return placement;
+    }
+    Transform t;
+    Bounds bounds;
+    bounds.kind = BoundsKind::stretch;
+    bounds.size = {frame[0], frame[1]};
+    t.bounds = bounds;
+    return Free{t};
+}
+
+// The layer's own show or hide animation, running from the transition's start.
+Item with_layer_transition(const Item& layer, const LayerTransition& transition, bool showing,
+                           int64_t start_ms) {
+    Item out = layer;
+    out.reveal = Reveal{showing, start_ms, transition};
+    return out;
+}
+
+struct Builder {
+    const LayoutContext& context;
+    const MoveFrameRequest& request;
+    const MoveSettings& settings;
+    LayoutVec frame{};
+    double aspect = 1;
+    Easing easing;  // the default of every motion
+    MoveOpacityOverrides opacity;
+    std::vector<MoveOutputLayer> output;
+    std::vector<MoveOutputLayer> pending;
+
+    void push(MoveOutputLayer layer) {
+        if (!layer.layer.clip.to_below || is_divider(layer.layer)) {
+            for (MoveOutputLayer& waiting : pending) {
+                output.push_back(std::move(waiting));
+            }
+            pending.clear();
+        }
+        output.push_back(std::move(layer));
+    }
+
+    Item along_edge(const Item& layer, const MoveEdge& edge, double amount) {
+        const Item placed = settled_at(layer, request.now_ms);
+        const auto centre = layer_center(context, placed, frame, request.now_ms);
+        const EdgePlacement moved = edge_placement(placed.placement, centre, edge, amount, aspect);
+        Item out = placed;
+        out.placement = Free{moved.transform};
+        if (moved.opacity) {
+            opacity[out.id] = *moved.opacity;
+        }
+        return out;
+    }
+
+    // The leaving side's layer, or none when it vanishes at once.
+    std::optional<Item> leaving(const MoveLayer& entry) {
+        const MoveItem* item = move_item_of(context.state, entry);
+        if (item != nullptr && item->skip) {
+            return std::nullopt;
+        }
+        if ((item == nullptr || !item->exit) && entry.layer.transitions.hide) {
+            return with_layer_transition(entry.layer, *entry.layer.transitions.hide, false,
+                                         request.start_ms);
+        }
+        const MoveEdge& edge = item != nullptr && item->exit ? *item->exit : settings.exit;
+        return along_edge(entry.layer, edge, eased(edge.easing.value_or(easing), request.progress));
+    }
+
+    Item arriving(const MoveLayer& entry, const MoveItem* item) {
+        if ((item == nullptr || !item->enter) && entry.layer.transitions.show) {
+            return with_layer_transition(entry.layer, *entry.layer.transitions.show, true,
+                                         request.start_ms);
+        }
+        const MoveEdge& edge = item != nullptr && item->enter ? *item->enter : settings.enter;
+        return along_edge(entry.layer, edge,
+                          1 - eased(edge.easing.value_or(easing), request.progress));
+    }
+
+    Item glide(const MoveLayer& from_entry, const MoveLayer& to_entry, const MoveItem* item) {
+        const double p = request.progress;
+        const Easing glide_easing = item != nullptr && item->easing ? *item->easing : easing;
+        const double g = eased(glide_easing, p);
+        const Item from = settled_at(from_entry.layer, request.start_ms);
+        Item out = settled_at(to_entry.layer, request.now_ms);
+        Placement from_placement = from.placement;
+        if (from_placement.index() != out.placement.index()) {
+            from_placement = as_free(from_placement, frame);
+            out.placement = as_free(out.placement, frame);
+        }
+        const Motion motion{from_placement,
+                            from.crop,
+                            from.opacity,
+                            request.start_ms,
+                            request.transition.duration_ms,
+                            glide_easing};
+        const Item target = out;
+        ItemGeometry geometry =
+            transition_state_at(motion, target.placement, target.crop, request.now_ms);
+        out.placement = std::move(geometry.placement);
+        out.crop = geometry.crop;
+        out.opacity = item_opacity_at(motion, target.opacity, request.now_ms);
+        out.look = interpolate_shape_rounding(from.look, target.look, g);
+
+        auto* free = std::get_if<Free>(&out.placement);
+        if (free == nullptr || !(p >= 0 && p < 1) || item == nullptr) {
+            return out;
+        }
+        const GlideSettleState settle = item->settle == GlideSettle::soft
+                                            ? glide_settle_at(p, request.transition.duration_ms)
+                                            : GlideSettleState{};
+        LayoutVec offset{0, 0};
+        const auto from_centre = layer_center(context, from, frame, request.start_ms);
+        const auto to_centre = layer_center(context, target, frame, request.now_ms);
+        if (from_centre && to_centre) {
+            const GlidePoint bow = glide_offset(item->path, {(*from_centre)[0], (*from_centre)[1]},
+                                                {(*to_centre)[0], (*to_centre)[1]}, g);
+            offset = {bow.x, bow.y};
+        }
+        if (!settle.active && offset == LayoutVec{0, 0}) {
+            return out;
+        }
+        if (const auto centre = layer_center(context, out, frame, request.now_ms)) {
+            free->transform = with_glide_extras(free->transform, *centre, offset, settle);
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+Source move_clip_source() {
+    Source source;
+    source.id = move_clip_source_id;
+    source.name = *parse_name("Move transition clip");
+    source.type_id = "tandra.color";
+    source.props.values.emplace("size", Value(std::pair<double, double>{1.0, 1.0}));
+    source.props.values.emplace("color", Value(Rgba{1, 1, 1, 1}));
+    return source;
+}
+
+std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
+                                          const MoveFrameRequest& request) {
+    const auto* settings = std::get_if<MoveSettings>(&request.transition.kind);
+    if (settings == nullptr) {
+        return std::nullopt;
+    }
+    const ModelState& model = context.state;
+    const SceneLayout* outgoing_layout = layout_for(model, request.outgoing, request.canvas);
+    const SceneLayout* incoming_layout = layout_for(model, request.incoming, request.canvas);
+    if (outgoing_layout == nullptr || incoming_layout == nullptr) {
+        return std::nullopt;
+    }
+    Builder b{context, request, *settings, {}, 1, {}, {}, {}, {}};
+    b.frame = scene_frame_for_canvas(context, request.incoming).frame;
+    b.aspect = b.frame[0] / std::max(b.frame[1], 1e-12);
+    b.easing = request.transition.easing.value_or(settings->glide);
+
+    MoveLayerList outgoing = outgoing_move_layers(*outgoing_layout, request.outgoing);
+    MoveLayerList incoming = incoming_move_layers(*incoming_layout, request.incoming);
+    const MoveMatching matching{model, settings->match_names,
+                                [&](const MoveLayer& e) {
+                                    return layer_center(context, e.layer, b.frame,
+                                                        request.start_ms);
+                                },
+                                [&](const MoveLayer& e) {
+                                    return layer_center(context, e.layer, b.frame, request.now_ms);
+                                }};
+    match_move_layers(matching, outgoing, incoming);
+
+    const std::vector<size_t> outgoing_order = move_draw_order(outgoing);
+    const std::vector<size_t> incoming_order = move_draw_order(incoming);
+    std::map<size_t, size_t> incoming_position;
+    for (size_t n = 0; n < incoming_order.size(); ++n) {
+        incoming_position.emplace(incoming_order[n], n);
+    }
+
+    std::vector<MoveOutputLayer> leaving;
+    std::vector<std::optional<size_t>> anchors;
+    std::optional<size_t> anchor;
+    for (size_t index : outgoing_order) {
+        const MoveLayer& entry = outgoing.entries[index];
+        if (entry.partner) {
+            const auto position = incoming_position.find(*entry.partner);
+            if (position != incoming_position.end()) {
+                anchor = position->second;
+            }
+            continue;
+        }
+        if (std::optional<Item> layer = b.leaving(entry)) {
+            leaving.push_back({std::move(*layer), entry.clip_regions});
+            anchors.push_back(anchor);
+        }
+    }
+    const std::vector<size_t> leaving_order = leaving_layer_order(anchors);
+    size_t next_leaving = 0;
+    const auto leave_below = [&](std::optional<size_t> position) {
+        while (next_leaving < leaving_order.size()) {
+            const auto& a = anchors[leaving_order[next_leaving]];
+            if (position && a && *a >= *position) {
+                break;
+            }
+            b.push(std::move(leaving[leaving_order[next_leaving]]));
+            ++next_leaving;
+        }
+    };
+    // Layers without an anchor lie at the bottom.
+    while (next_leaving < leaving_order.size() && !anchors[leaving_order[next_leaving]]) {
+        b.push(std::move(leaving[leaving_order[next_leaving]]));
+        ++next_leaving;
+    }
+    for (size_t n = 0; n < incoming_order.size(); ++n) {
+        const MoveLayer& entry = incoming.entries[incoming_order[n]];
+        if (!entry.layer.clip.to_below) {
+            leave_below(n);
+        }
+        const MoveItem* item = move_item_of(model, entry);
+        Item layer;
+        if (!entry.layer.visible || is_divider(entry.layer) || (item != nullptr && item->skip)) {
+            layer = entry.layer;
+        } else if (!entry.partner) {
+            layer = b.arriving(entry, item);
+        } else {
+            layer = b.glide(outgoing.entries[*entry.partner], entry, item);
+        }
+        b.push({std::move(layer), entry.clip_regions});
+    }
+    leave_below(std::nullopt);
+    for (MoveOutputLayer& waiting : b.pending) {
+        b.output.push_back(std::move(waiting));
+    }
+
+    MoveFrame out{model, new_id(), std::move(b.opacity)};
+    const auto* incoming_scene = model.scenes.find(request.incoming);
+    Scene scene;
+    scene.id = out.scene;
+    scene.name = *parse_name("Move transition");
+    scene.filters = (*incoming_scene)->filters;
+    scene.no_audio = (*incoming_scene)->no_audio;
+    SceneLayout layout;
+    layout.canvas = request.canvas;
+    layout.frame = incoming_layout->frame;
+    MoveGroupNesting nesting{out.model, request.canvas, incoming_layout->frame, 0, out.opacity};
+    nest_clip_regions(layout.items, nesting, b.output, 0);
+    scene.layouts.emplace(request.canvas, std::move(layout));
+    out.model.scenes = std::move(out.model.scenes).set(out.scene, share(std::move(scene)));
+    const bool masks = std::any_of(out.opacity.begin(), out.opacity.end(), [](const auto& entry) {
+        return entry.second == clip_mask_only;
+    });
+    if (masks) {
+        out.model.sources =
+            std::move(out.model.sources).set(move_clip_source_id, share(move_clip_source()));
+    }
+    return out;
+}
+
+}  // namespace tandra::render
