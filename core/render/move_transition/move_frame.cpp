@@ -9,6 +9,7 @@
 #include "model/records/glide_path.h"
 #include "model/records/item_motion.h"
 #include "model/records/new_id.h"
+#include "render/move_transition/layer_moment.h"
 #include "render/move_transition/move_motion.h"
 
 namespace tandra::render {
@@ -38,33 +39,6 @@ double eased(const Easing& easing, double p) {
 
 bool is_divider(const Item& layer) {
     return std::holds_alternative<item_contents::Divider>(layer.content);
-}
-
-// The layer's placement, crop and opacity at a moment, its own motion applied and dropped.
-Item settled_at(const Item& layer, int64_t time_ms) {
-    Item out = layer;
-    if (layer.motion) {
-        ItemGeometry geometry =
-            transition_state_at(*layer.motion, layer.placement, layer.crop, time_ms);
-        out.placement = std::move(geometry.placement);
-        out.crop = geometry.crop;
-        out.opacity = item_opacity_at(*layer.motion, layer.opacity, time_ms);
-        out.motion.reset();
-    }
-    return out;
-}
-
-// A full-canvas placement as the free transform it amounts to: the frame's box from its top left.
-Placement as_free(const Placement& placement, LayoutVec frame) {
-    if (std::holds_alternative<Free>(placement)) {
-        return placement;
-    }
-    Transform t;
-    Bounds bounds;
-    bounds.kind = BoundsKind::stretch;
-    bounds.size = {frame[0], frame[1]};
-    t.bounds = bounds;
-    return Free{t};
 }
 
 // The layer's own show or hide animation, running from the transition's start.
@@ -97,7 +71,7 @@ struct Builder {
     }
 
     Item along_edge(const Item& layer, const MoveEdge& edge, double amount) {
-        const Item placed = settled_at(layer, request.now_ms);
+        const Item placed = layer_settled_at(layer, request.now_ms);
         const auto centre = layer_center(context, placed, frame, request.now_ms);
         const EdgePlacement moved = edge_placement(placed.placement, centre, edge, amount, aspect);
         Item out = placed;
@@ -136,12 +110,12 @@ struct Builder {
         const double p = request.progress;
         const Easing glide_easing = item != nullptr && item->easing ? *item->easing : easing;
         const double g = eased(glide_easing, p);
-        const Item from = settled_at(from_entry.layer, request.start_ms);
-        Item out = settled_at(to_entry.layer, request.now_ms);
+        const Item from = layer_settled_at(from_entry.layer, request.start_ms);
+        Item out = layer_settled_at(to_entry.layer, request.now_ms);
         Placement from_placement = from.placement;
         if (from_placement.index() != out.placement.index()) {
-            from_placement = as_free(from_placement, frame);
-            out.placement = as_free(out.placement, frame);
+            from_placement = whole_canvas_as_free(from_placement, frame);
+            out.placement = whole_canvas_as_free(out.placement, frame);
         }
         const Motion motion{from_placement,
                             from.crop,
