@@ -178,6 +178,19 @@ std::vector<std::string> running_transition_stinger_paths(const RunningTransitio
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> running_transition_matte_pairs(
+    const RunningTransition& transition) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (const RunningTransition* earlier = earlier_of(transition)) {
+        out = running_transition_matte_pairs(*earlier);
+    }
+    if (has_stinger(transition) && transition.stinger.matte &&
+        transition.stinger.matte->layout == MatteKind::File) {
+        out.emplace_back(transition.stinger.matte->file, transition.stinger.path);
+    }
+    return out;
+}
+
 std::vector<Uuid> transition_scene_ids(const RunningTransition& transition) {
     std::vector<Uuid> out;
     if (const RunningTransition* earlier = earlier_of(transition)) {

@@ -78,6 +78,10 @@ bool transition_over(const RunningTransition& transition, int64_t now_ms);
 // interrupted first.
 std::vector<std::string> running_transition_stinger_paths(const RunningTransition& transition);
 
+// (matte file, video file) of every stinger with a "file" matte, those it interrupted first.
+std::vector<std::pair<std::string, std::string>> running_transition_matte_pairs(
+    const RunningTransition& transition);
+
 // The most transitions a canvas keeps in one chain (the running one and those it interrupted);
 // rapid switching beyond it folds the chain.
 inline constexpr size_t transition_chain_limit = 4;

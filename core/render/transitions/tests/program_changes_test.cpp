@@ -279,6 +279,8 @@ TEST(ProgramChanges, StingersEndOnFailureAndNeverPlayOneVideoTwice) {
     ASSERT_NE(earlier(*p.running), nullptr);
     EXPECT_EQ(running_transition_stinger_paths(*p.running),
               (std::vector<std::string>{"other.webm", "matte.webm", "third.webm"}));
+    EXPECT_EQ(running_transition_matte_pairs(*p.running),
+              (std::vector<std::pair<std::string, std::string>>{{"matte.webm", "other.webm"}}));
 
     p.collection.failed.insert("third.webm");
     p.frame(scene_a, 1316);
