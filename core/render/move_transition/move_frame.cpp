@@ -11,6 +11,7 @@
 #include "model/records/new_id.h"
 #include "render/move_transition/layer_moment.h"
 #include "render/move_transition/move_motion.h"
+#include "render/move_transition/nested_opening.h"
 
 namespace tandra::render {
 namespace {
@@ -22,15 +23,6 @@ const SceneLayout* layout_for(const ModelState& model, const Uuid& scene, const 
     }
     const auto layout = (*found)->layouts.find(canvas);
     return layout != (*found)->layouts.end() ? &layout->second : nullptr;
-}
-
-const MoveItem* move_item_of(const ModelState& model, const MoveLayer& entry) {
-    const auto* scene = model.scenes.find(entry.path.back());
-    if (scene == nullptr || !*scene) {
-        return nullptr;
-    }
-    const auto found = (*scene)->move_items.find(entry.layer.id);
-    return found != (*scene)->move_items.end() ? &found->second : nullptr;
 }
 
 double eased(const Easing& easing, double p) {
@@ -195,7 +187,12 @@ std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
                                 [&](const MoveLayer& e) {
                                     return layer_center(context, e.layer, b.frame, request.now_ms);
                                 }};
-    match_move_layers(matching, outgoing, incoming);
+    const std::map<Uuid, size_t> census =
+        nesting_census(model, request.canvas, request.outgoing, request.incoming);
+    const NestedOpening opening{context, request.canvas,          b.frame,
+                                census,  request.filter_has_pass, request.filter_is_move_safe};
+    match_move_sides(matching, opening, outgoing, incoming, request.start_ms, request.now_ms,
+                     nested_opening_allowed(census, request.outgoing, request.incoming));
 
     const std::vector<size_t> outgoing_order = move_draw_order(outgoing);
     const std::vector<size_t> incoming_order = move_draw_order(incoming);

@@ -7,6 +7,7 @@
 // the frame's opacity overrides. Nothing is kept between frames.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 #include "base/uuid.h"
@@ -28,6 +29,10 @@ struct MoveFrameRequest {
     double progress = 0;
     int64_t now_ms = 0;
     ContentHasPassFilter has_pass_filter;
+    // A filter draws a GPU pass; such a filter is kept on a moving picture. Nested scenes
+    // holding a pass filter that is not kept stay closed.
+    std::function<bool(const Filter&)> filter_has_pass;
+    std::function<bool(const Filter&)> filter_is_move_safe;
 };
 
 struct MoveFrame {
@@ -40,7 +45,8 @@ struct MoveFrame {
 Source move_clip_source();
 
 // None when the transition is not a move, or either scene or its layout for the canvas is
-// missing. Layers inside nested scenes move with their nested layer.
+// missing. A nested scene shown on one side only is opened, so its layers can pair on their
+// own, when it can be carried out whole.
 std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
                                           const MoveFrameRequest& request);
 
