@@ -98,6 +98,103 @@ struct Builder {
                           1 - eased(edge.easing.value_or(easing), request.progress));
     }
 
+    // A bound of one side: a shape of one of the layer's clip regions, or its clip base's.
+    struct Bound {
+        LayerShape shape;
+        std::optional<std::pair<size_t, size_t>> region_shape;  // (region, shape) on the layer
+    };
+
+    std::vector<Bound> bounds_of(const MoveLayerList& list, size_t index, int64_t time_ms) {
+        const MoveLayer& entry = list.entries[index];
+        std::vector<Bound> out;
+        for (size_t r = 0; r < entry.clip_regions.size(); ++r) {
+            for (size_t k = 0; k < entry.clip_regions[r].shapes.size(); ++k) {
+                out.push_back({entry.clip_regions[r].shapes[k], std::pair{r, k}});
+            }
+        }
+        if (entry.layer.clip.to_below) {
+            if (const std::optional<size_t> base = find_clip_base(list, index)) {
+                const Item& layer = list.entries[*base].layer;
+                if (auto shape = layer_shape_at(context, layer, frame, time_ms, layer.look,
+                                                layer.clip.keep_inside)) {
+                    out.push_back({*shape, std::nullopt});
+                }
+            }
+        }
+        // Smallest first, as they are paired.
+        std::stable_sort(out.begin(), out.end(), [](const Bound& a, const Bound& b) {
+            return a.shape.width * a.shape.height < b.shape.width * b.shape.height;
+        });
+        return out;
+    }
+
+    struct GlideBounds {
+        std::vector<ClipRegion> regions;
+        std::optional<Item> mask;  // drawn under the layer, which clips to it
+        bool mask_from_surplus = false;
+    };
+
+    // The bounds of both sides paired from the smallest up and morphed at g; a layer's own
+    // decorated outline stands in where its side runs out.
+    GlideBounds glide_bounds(const MoveLayerList& outgoing_list, size_t o,
+                             const MoveLayerList& incoming_list, size_t i, const Item& glided,
+                             double g) {
+        GlideBounds out{incoming_list.entries[i].clip_regions, std::nullopt, false};
+        const std::vector<Bound> from = bounds_of(outgoing_list, o, request.start_ms);
+        const std::vector<Bound> to = bounds_of(incoming_list, i, request.now_ms);
+        const Item& o_layer = outgoing_list.entries[o].layer;
+        const Item& i_layer = incoming_list.entries[i].layer;
+        const auto from_own =
+            decorated_layer_shape(context, o_layer, frame, request.start_ms,
+                                  context.drawing.reference_height, request.has_pass_filter);
+        const auto to_own =
+            decorated_layer_shape(context, i_layer, frame, request.now_ms,
+                                  context.drawing.reference_height, request.has_pass_filter);
+        if ((from.empty() && to.empty()) || !from_own || !to_own) {
+            return out;
+        }
+        const Uuid id = i_layer.id;
+        const bool has_base =
+            std::any_of(to.begin(), to.end(), [](const Bound& b) { return !b.region_shape; });
+        std::vector<LayerShape> surplus;
+        for (size_t k = 0; k < std::max(from.size(), to.size()); ++k) {
+            const LayerShape& a = k < from.size() ? from[k].shape : *from_own;
+            const LayerShape& b = k < to.size() ? to[k].shape : *to_own;
+            const LayerShape morphed = interpolate_layer_shape(g, std::nullopt, a, b);
+            if (k >= to.size()) {
+                surplus.push_back(morphed);
+            } else if (to[k].region_shape) {
+                out.regions[to[k].region_shape->first].shapes[to[k].region_shape->second] = morphed;
+            } else {
+                out.mask = make_clip_layer(morphed, derive_id(id, 1, 0x636c697000000000), glided);
+            }
+        }
+        if (surplus.size() == 1 && !has_base && !i_layer.clip.to_below) {
+            out.mask =
+                make_clip_layer(surplus.front(), derive_id(id, 1, 0x636c697000000000), glided);
+            out.mask_from_surplus = true;
+        } else if (!surplus.empty()) {
+            out.regions.push_back(
+                ClipRegion{std::move(surplus), derive_id(id, 0x616c6f6e65000001, 0), false, true});
+        }
+        return out;
+    }
+
+    // A gliding layer with its clip mask: at once when the mask is all it needs, else after the
+    // layers clipped to the current base.
+    void push_with_mask(MoveOutputLayer layer, Item mask, bool only_bound) {
+        opacity[mask.id] = clip_mask_only;
+        layer.layer.clip.to_below = true;
+        MoveOutputLayer under{std::move(mask), layer.regions};
+        if (only_bound && layer.regions.empty()) {
+            push(std::move(under));
+            output.push_back(std::move(layer));
+            return;
+        }
+        pending.push_back(std::move(under));
+        pending.push_back(std::move(layer));
+    }
+
     Item glide(const MoveLayer& from_entry, const MoveLayer& to_entry, const MoveItem* item) {
         const double p = request.progress;
         const Easing glide_easing = item != nullptr && item->easing ? *item->easing : easing;
@@ -247,7 +344,19 @@ std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
         } else if (!entry.partner) {
             layer = b.arriving(entry, item);
         } else {
-            layer = b.glide(outgoing.entries[*entry.partner], entry, item);
+            const size_t o = *entry.partner;
+            layer = b.glide(outgoing.entries[o], entry, item);
+            const Easing glide_easing = item != nullptr && item->easing ? *item->easing : b.easing;
+            Builder::GlideBounds bounds = b.glide_bounds(
+                outgoing, o, incoming, incoming_order[n], layer,
+                ease_progress(glide_easing.mode, glide_easing.curve, request.progress));
+            if (bounds.mask) {
+                b.push_with_mask({std::move(layer), std::move(bounds.regions)},
+                                 std::move(*bounds.mask), bounds.mask_from_surplus);
+            } else {
+                b.push({std::move(layer), std::move(bounds.regions)});
+            }
+            continue;
         }
         b.push({std::move(layer), entry.clip_regions});
     }

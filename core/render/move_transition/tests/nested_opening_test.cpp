@@ -161,3 +161,50 @@ TEST(NestedOpening, TheMoveFrameGlidesTheInnerLayerAndLetsTheRestLeave) {
 
 }  // namespace
 }  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+TEST(NestedOpening, ARoundedNestedLayerBoundsItsLayersAndTheBoundMorphsAsTheyGlide) {
+    Fixture f;
+    edit_layer(f.state, f.nested, [](Item& i) {
+        Look look;
+        look.radius = 20;
+        i.look = look;
+    });
+    const auto m = f.match();
+    ASSERT_EQ(m.outgoing.entries.size(), 3u);
+    ASSERT_EQ(m.outgoing.entries[1].clip_regions.size(), 1u);
+    const ClipRegion& region = m.outgoing.entries[1].clip_regions.front();
+    EXPECT_EQ(region.region, f.box);
+    ASSERT_EQ(region.shapes.size(), 1u);
+    EXPECT_NEAR(region.shapes[0].width, 16.0 / 9.0 * 0.5, 1e-12);  // the box's outline
+
+    MoveSettings settings;
+    settings.glide = Easing{Curve::linear, EaseMode::in};
+    MoveFrameRequest r;
+    r.canvas = f.canvas;
+    r.outgoing = f.out;
+    r.incoming = f.in;
+    r.transition.kind = settings;
+    r.transition.duration_ms = 1000;
+    r.progress = 0.5;
+    r.now_ms = 500;
+    const auto frame = build_move_frame(f.context(), r);
+    ASSERT_TRUE(frame);
+    const auto& items = (*frame->model.scenes.find(frame->scene))->layouts.at(f.canvas).items;
+    ASSERT_GE(items.size(), 2u);
+    // The box's outline, half-way to the camera's own, masks the gliding camera.
+    const Item& mask = items[0];
+    EXPECT_EQ(std::get<item_contents::Source>(mask.content).source, move_clip_source_id);
+    EXPECT_EQ(frame->opacity.at(mask.id), clip_mask_only);
+    EXPECT_EQ(mask.id, derive_id(f.camera_in, 1, 0x636c697000000000));
+    const double width = std::get<Free>(mask.placement).transform.bounds->size.first;
+    EXPECT_NEAR(width, (16.0 / 9.0 * 0.5 + 400.0 / 1080) / 2, 1e-9);
+    EXPECT_EQ(items[1].id, f.camera_in);
+    EXPECT_TRUE(items[1].clip.to_below);
+    EXPECT_NE(frame->model.sources.find(move_clip_source_id), nullptr);
+}
+
+}  // namespace
+}  // namespace tandra::render
