@@ -332,10 +332,29 @@ std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
         b.push(std::move(leaving[leaving_order[next_leaving]]));
         ++next_leaving;
     }
+    // Top-level layers emitted without regions and not clipped, by incoming index: bases that a
+    // later layer may have to clip to directly.
+    std::map<size_t, Item> plain_bases;
+    std::optional<std::vector<ClipRegion>> previous_regions;
     for (size_t n = 0; n < incoming_order.size(); ++n) {
-        const MoveLayer& entry = incoming.entries[incoming_order[n]];
+        const size_t index = incoming_order[n];
+        const MoveLayer& entry = incoming.entries[index];
         if (!entry.layer.clip.to_below) {
             leave_below(n);
+        }
+        // After a layer bounded by a nested group, a clipped layer clips to its base's own
+        // picture, not to the group the base's regions make.
+        if (entry.layer.clip.to_below && entry.path.size() == 1 && previous_regions &&
+            !previous_regions->empty() && !previous_regions->front().shapes.empty() &&
+            !previous_regions->front().isolated) {
+            if (const auto base = find_clip_base(incoming, index)) {
+                if (const auto emitted = plain_bases.find(*base); emitted != plain_bases.end()) {
+                    Item mask = emitted->second;
+                    mask.id = derive_id(mask.id, 0x6261736500000001, 0);
+                    b.opacity[mask.id] = clip_mask_only;
+                    b.output.push_back({std::move(mask), {}});
+                }
+            }
         }
         const MoveItem* item = move_item_of(model, entry);
         Item layer;
@@ -350,6 +369,11 @@ std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
             Builder::GlideBounds bounds = b.glide_bounds(
                 outgoing, o, incoming, incoming_order[n], layer,
                 ease_progress(glide_easing.mode, glide_easing.curve, request.progress));
+            previous_regions = bounds.regions;
+            if (entry.path.size() == 1 && bounds.regions.empty() && !bounds.mask &&
+                !layer.clip.to_below) {
+                plain_bases.insert_or_assign(index, layer);
+            }
             if (bounds.mask) {
                 b.push_with_mask({std::move(layer), std::move(bounds.regions)},
                                  std::move(*bounds.mask), bounds.mask_from_surplus);
@@ -357,6 +381,10 @@ std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
                 b.push({std::move(layer), std::move(bounds.regions)});
             }
             continue;
+        }
+        previous_regions = entry.clip_regions;
+        if (entry.path.size() == 1 && entry.clip_regions.empty() && !layer.clip.to_below) {
+            plain_bases.insert_or_assign(index, layer);
         }
         b.push({std::move(layer), entry.clip_regions});
     }

@@ -208,3 +208,41 @@ TEST(NestedOpening, ARoundedNestedLayerBoundsItsLayersAndTheBoundMorphsAsTheyGli
 
 }  // namespace
 }  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+TEST(NestedOpening, ALayerClippedAfterABoundedGroupClipsToItsBasesOwnPicture) {
+    // "In" shows a screen, the scene "Box" clipped to it, and a badge clipped to the screen
+    // too; "Out" shows only the camera that "Box" holds.
+    Fixture f;
+    edit_scene(f.state, f.out, [&](Scene& s) { s.layouts.at(f.canvas).items.clear(); });
+    edit_scene(f.state, f.in, [&](Scene& s) { s.layouts.at(f.canvas).items.clear(); });
+    f.placed(f.out, item_contents::Source{f.camera}, {1, 0.5});
+    const Uuid screen = f.placed(f.in, item_contents::Source{f.screen}, {0, 0});
+    const Uuid box = f.placed(f.in, item_contents::Scene{f.box}, {0.5, 0}, 0.5);
+    const Uuid badge = f.placed(f.in, item_contents::Source{f.picture("Badge")}, {0.2, 0.2});
+    edit_layer(f.state, box, [](Item& i) { i.clip.to_below = true; });
+    edit_layer(f.state, badge, [](Item& i) { i.clip.to_below = true; });
+
+    MoveFrameRequest r;
+    r.canvas = f.canvas;
+    r.outgoing = f.out;
+    r.incoming = f.in;
+    r.transition.kind = MoveSettings{};
+    r.transition.duration_ms = 1000;
+    r.progress = 0.5;
+    r.now_ms = 500;
+    const auto frame = build_move_frame(f.context(), r);
+    ASSERT_TRUE(frame);
+    const auto& items = (*frame->model.scenes.find(frame->scene))->layouts.at(f.canvas).items;
+    ASSERT_GE(items.size(), 3u);
+    EXPECT_EQ(items[0].id, screen);
+    const Item& base_copy = items[items.size() - 2];
+    EXPECT_EQ(base_copy.id, derive_id(screen, 0x6261736500000001, 0));
+    EXPECT_EQ(frame->opacity.at(base_copy.id), clip_mask_only);
+    EXPECT_EQ(items.back().id, badge);
+}
+
+}  // namespace
+}  // namespace tandra::render
