@@ -1,12 +1,13 @@
 #include "audio/application_audio.h"
 
-#include "audio/application/hearing/hearing_registry.h"
-
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <limits>
 #include <map>
+
+#include "audio/application/hearing/hearing_registry.h"
+#include "audio/application_label.h"
 
 namespace tandra::audio {
 
@@ -56,6 +57,7 @@ class CaptureService {
     CaptureService(ApplicationCaptureSystem system, std::shared_ptr<RingRegistry> rings)
         : processes_(std::move(system.processes)),
           starter_(system.make_starter ? system.make_starter(rings) : nullptr),
+          sound_names_(std::move(system.sound_names)),
           rings_(std::move(rings)) {}
 
     // One full pass: the processes listed once, every wanted capture brought in step.
@@ -92,8 +94,9 @@ class CaptureService {
                 report(order, SourceStatus::Unavailable, entries.error().message);
                 continue;
             }
-            CaptureUpdate update = update_application_capture(
-                found->second.state, *rule, *entries, {order.id, order.generation}, *starter_);
+            CaptureUpdate update =
+                update_application_capture(found->second.state, *rule, *entries,
+                                           {order.id, order.generation}, *starter_, sound_names_);
             keep_hearing(order, *rule, found->second.state, *entries);
             if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
                 print_once(found->second,
@@ -102,12 +105,12 @@ class CaptureService {
                                      " is waiting for an app to play; its sound comes in when one "
                                      "does"
                                : "audio: " + order.name + " is waiting for " +
-                                     describe_application_rule(*rule) +
+                                     describe_labelled_rule(*rule) +
                                      " to run; its sound comes in when it starts");
                 report(order, SourceStatus::Waiting, waiting->text);
             } else if (auto* failed = std::get_if<capture_update::Failed>(&update)) {
                 print_once(found->second, "audio: " + order.name + " can't capture " +
-                                              describe_application_rule(*rule) +
+                                              describe_labelled_rule(*rule) +
                                               "'s sound: " + failed->text);
                 report(order, SourceStatus::Unavailable, failed->text);
             }
@@ -132,7 +135,7 @@ class CaptureService {
                 return;
             }
         }
-        set_hearing(order.id, describe_application_rule(rule));
+        set_hearing(order.id, describe_labelled_rule(rule));
     }
 
     void report(const ApplicationInputOrder& order, SourceStatus status, std::string text) {
@@ -145,6 +148,7 @@ class CaptureService {
 
     std::shared_ptr<ProcessList> processes_;
     std::unique_ptr<ProcessCaptureStarter> starter_;
+    SoundNameSource sound_names_;
     std::shared_ptr<RingRegistry> rings_;
     std::map<std::string, Followed> followed_;
 };

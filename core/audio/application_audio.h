@@ -37,6 +37,7 @@ struct ApplicationCaptureSystem {
     std::shared_ptr<ProcessList> processes;
     std::function<std::unique_ptr<ProcessCaptureStarter>(std::shared_ptr<RingRegistry>)>
         make_starter;
+    SoundNameSource sound_names;  // the names the system's sounds carry; may be empty
 };
 
 // Fills the process-wide slot the engine's component reads when it starts; only the first call

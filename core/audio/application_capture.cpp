@@ -1,5 +1,6 @@
 #include "audio/application_capture.h"
 
+#include "audio/application_label.h"
 #include "audio/application_process_keys.h"
 
 namespace tandra::audio {
@@ -8,15 +9,16 @@ std::string rule_waiting_text(const ApplicationRule& rule) {
     if (rule.mode == RuleMode::Except) {
         return "waiting for an app to play";
     }
-    return "waiting for " + describe_application_rule(rule);
+    return "waiting for " + describe_labelled_rule(rule);
 }
 
 CaptureUpdate update_application_capture(ApplicationCaptureState& state,
                                          const ApplicationRule& rule,
                                          const std::vector<ProcessEntry>& entries,
                                          const CaptureStartArgument& argument,
-                                         ProcessCaptureStarter& starter) {
-    const std::vector<uint64_t> keys = rule_matching_keys(rule, entries);
+                                         ProcessCaptureStarter& starter,
+                                         const SoundNameSource& sound_names) {
+    const std::vector<uint64_t> keys = rule_matching_keys(rule, entries, sound_names);
     if (state.capture) {
         if (state.capture->has_stopped() || keys.empty()) {
             state.capture.reset();

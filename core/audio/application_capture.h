@@ -13,6 +13,7 @@
 
 #include "audio/identity.h"
 #include "audio/process_entry.h"
+#include "audio/wine_sound_match.h"
 #include "base/error.h"
 
 namespace tandra::audio {
@@ -96,6 +97,7 @@ CaptureUpdate update_application_capture(ApplicationCaptureState& state,
                                          const ApplicationRule& rule,
                                          const std::vector<ProcessEntry>& entries,
                                          const CaptureStartArgument& argument,
-                                         ProcessCaptureStarter& starter);
+                                         ProcessCaptureStarter& starter,
+                                         const SoundNameSource& sound_names = {});
 
 }  // namespace tandra::audio

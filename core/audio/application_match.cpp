@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "audio/installed_program_names.h"
 #include "audio/name_key.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
@@ -35,8 +36,9 @@ bool is_bare_exe(std::string_view text) {
     return !has_separator(text) && ends_with_exe(text);
 }
 
+// Windows paths name the same file in any letter case, not only ASCII's.
 std::string slashed_lower(std::string_view text) {
-    std::string out = ascii_lowered(text);
+    std::string out = to_lower(text);
     for (char& c : out) {
         if (c == '\\') {
             c = '/';
@@ -118,6 +120,19 @@ std::string_view executable_stem(std::string_view path) {
         name.remove_suffix(4);
     }
     return name;
+}
+
+bool names_match(std::string_view first, std::string_view second) {
+    const std::string key = name_key(first);
+    return !key.empty() && key == name_key(second);
+}
+
+std::vector<std::string> lowercase_path_components(std::string_view path) {
+    std::vector<std::string> parts;
+    for (std::string_view part : path_components(path)) {
+        parts.push_back(to_lower(part));
+    }
+    return parts;
 }
 
 IdentityView view_of(const ApplicationIdentity& identity) {

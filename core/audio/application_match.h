@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "audio/identity.h"
 #include "audio/process_entry.h"
@@ -20,6 +21,12 @@ bool is_steam_app_id(std::string_view text);
 std::string_view path_file_name(std::string_view path);
 // The file name without a final ".exe", removed only from names longer than four characters.
 std::string_view executable_stem(std::string_view path);
+
+// Whether the first text has a non-empty name key equal to the second's: "OBS-64" and "obs 64"
+// do, "Discord" and "discord.exe" do not.
+bool names_match(std::string_view first, std::string_view second);
+// The non-empty parts between "/" and "\" separators, each in full Unicode lower case.
+std::vector<std::string> lowercase_path_components(std::string_view path);
 
 // The fields of anything that names an application: an identity, or a process by its path,
 // image name and bundle id.

@@ -99,7 +99,8 @@ ApplicationIdentity resolve_shortcut_identity(const ApplicationIdentity& identit
 }
 
 std::vector<uint64_t> rule_matching_keys(const ApplicationRule& rule,
-                                         const std::vector<ProcessEntry>& entries) {
+                                         const std::vector<ProcessEntry>& entries,
+                                         const SoundNameSource& sound_names) {
     const std::vector<ApplicationIdentity> applications = resolved_identities(rule.applications);
     std::vector<uint64_t> keys;
     for (const ProcessEntry& entry : entries) {
@@ -110,6 +111,30 @@ std::vector<uint64_t> rule_matching_keys(const ApplicationRule& rule,
         if (matched_by_any(applications, entry) == (rule.mode == RuleMode::Only)) {
             keys.push_back(entry.key);
         }
+    }
+    // Programs under Wine that no process names: the names their sounds carry may.
+    std::optional<std::vector<SoundNamePair>> sounds;
+    std::set<uint64_t> by_sound;
+    for (const ApplicationIdentity& identity : applications) {
+        if (!sound_names || !identity_is_usable(identity) || !wine_stage_applies(identity) ||
+            std::ranges::any_of(entries, [&](const ProcessEntry& entry) {
+                return identity_matches_process(identity, entry);
+            })) {
+            continue;
+        }
+        if (!sounds) {
+            sounds = sound_names();
+        }
+        WineMatch match = wine_stage_keys(identity, entries, *sounds);
+        by_sound.insert(match.keys.begin(), match.keys.end());
+        if (match.line) {
+            print_wine_match_once(trim_white_space(identity.executable), *match.line);
+        }
+    }
+    if (rule.mode == RuleMode::Only) {
+        keys.insert(keys.end(), by_sound.begin(), by_sound.end());
+    } else {
+        std::erase_if(keys, [&](uint64_t key) { return by_sound.contains(key); });
     }
     sort_unique(keys);
     return keys;

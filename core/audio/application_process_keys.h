@@ -14,6 +14,7 @@
 #include "audio/identity.h"
 #include "audio/process_entry.h"
 #include "audio/window_list.h"
+#include "audio/wine_sound_match.h"
 
 namespace tandra::audio {
 
@@ -31,8 +32,11 @@ ApplicationIdentity resolve_shortcut_identity(const ApplicationIdentity& identit
 
 // The keys a rule selects: for Only the processes some identity names, for Except all others;
 // never the studio's own processes, unreadable ones (key 0) or ones that make no usable identity.
+// A Windows program under Wine that no process names is looked for by the names the system's
+// sounds carry (asked at most once per call), and the way it was found printed once.
 std::vector<uint64_t> rule_matching_keys(const ApplicationRule& rule,
-                                         const std::vector<ProcessEntry>& entries);
+                                         const std::vector<ProcessEntry>& entries,
+                                         const SoundNameSource& sound_names = {});
 
 // The keys of the processes one identity names: by its executable, and for a Steam application
 // id or a program under Wine also by the windows that carry its name.

@@ -40,21 +40,24 @@ bool application_rule_is_usable(const ApplicationRule& rule) {
     return false;
 }
 
-std::string describe_application_rule(const ApplicationRule& rule) {
-    std::vector<const std::string*> names;
+std::string describe_application_rule(
+    const ApplicationRule& rule,
+    const std::function<std::string(const ApplicationIdentity&)>& name_of) {
+    std::vector<std::string> names;
     for (const ApplicationIdentity& identity : rule.applications) {
-        if (!blank(identity.name)) {
-            names.push_back(&identity.name);
+        std::string name = name_of ? name_of(identity) : identity.name;
+        if (!blank(name)) {
+            names.push_back(std::move(name));
         }
     }
     std::string list;
     if (names.size() <= 2) {
         for (std::size_t i = 0; i < names.size(); ++i) {
             list += i == 0 ? "" : ", ";
-            list += *names[i];
+            list += names[i];
         }
     } else {
-        list = *names[0] + " and " + std::to_string(names.size() - 1) + " more";
+        list = names[0] + " and " + std::to_string(names.size() - 1) + " more";
     }
     if (rule.mode == RuleMode::Only) {
         return list;

@@ -121,6 +121,14 @@ void write_monitor_buses(MixerState& state) {
     }
 }
 
+}  // namespace
+
+void retain_unfinished_cues(std::vector<Cue>& cues) {
+    std::erase_if(cues, [](const Cue& cue) { return cue.position >= cue.samples->size() / 2; });
+}
+
+namespace {
+
 void play_cues(MixerState& state) {
     AudioShared& shared = state.shared;
     std::unique_lock lock(shared.cues_mutex, std::try_to_lock);
@@ -145,8 +153,7 @@ void play_cues(MixerState& state) {
             ++cue.position;
         }
     }
-    std::erase_if(shared.cues,
-                  [](const Cue& cue) { return cue.position >= cue.samples->size() / 2; });
+    retain_unfinished_cues(shared.cues);
 }
 
 void update_lateness(AudioShared& shared, nanoseconds now, nanoseconds deadline) {

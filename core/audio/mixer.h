@@ -90,6 +90,10 @@ std::chrono::nanoseconds period_start_time(std::chrono::nanoseconds start, uint6
 void mix_period(MixerState& state, std::vector<MixerInputList>& messages,
                 std::chrono::nanoseconds now);
 
+// Drops the cues played to the end of their sound (an odd last value is no frame), keeping the
+// others in order.
+void retain_unfinished_cues(std::vector<Cue>& cues);
+
 // The on-air fade the merge starts when `on_air` or `on_air_fade_ms` changes.
 void start_on_air_fade(MixerSource& source);
 

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include "audio/pipewire_context.h"
+
 namespace tandra::audio {
 
 namespace {
@@ -41,7 +43,7 @@ std::optional<std::string> PipewireConnection::start() {
     if (!loop_) {
         return fmt::format("couldn't connect to PipeWire: {}", std::strerror(errno));
     }
-    context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+    context_ = new_pipewire_context(pw_thread_loop_get_loop(loop_));
     if (!context_) {
         return fmt::format("couldn't connect to PipeWire: {}", std::strerror(errno));
     }
@@ -177,8 +179,8 @@ void PipewireConnection::on_global(void* data, uint32_t id, uint32_t, const char
                 e.info = &PipewireConnection::on_node_info;
                 return e;
             }();
-            pw_node_add_listener(reinterpret_cast<pw_node*>(node->proxy), &node->listener,
-                                 &events, node.get());
+            pw_node_add_listener(reinterpret_cast<pw_node*>(node->proxy), &node->listener, &events,
+                                 node.get());
         }
         std::lock_guard lock(self->mutex_);
         self->nodes_.insert_or_assign(id, std::move(node));
@@ -190,8 +192,8 @@ void PipewireConnection::on_global(void* data, uint32_t id, uint32_t, const char
         }
         auto device = std::make_unique<PipewireNode>();
         device->id = id;
-        device->proxy = static_cast<pw_proxy*>(pw_registry_bind(
-            self->registry_, id, PW_TYPE_INTERFACE_Device, PW_VERSION_DEVICE, 0));
+        device->proxy = static_cast<pw_proxy*>(
+            pw_registry_bind(self->registry_, id, PW_TYPE_INTERFACE_Device, PW_VERSION_DEVICE, 0));
         if (device->proxy) {
             static const pw_device_events events = [] {
                 pw_device_events e{};
@@ -199,8 +201,8 @@ void PipewireConnection::on_global(void* data, uint32_t id, uint32_t, const char
                 e.info = &PipewireConnection::on_device_info;
                 return e;
             }();
-            pw_device_add_listener(reinterpret_cast<pw_device*>(device->proxy),
-                                   &device->listener, &events, self);
+            pw_device_add_listener(reinterpret_cast<pw_device*>(device->proxy), &device->listener,
+                                   &events, self);
         }
         {
             std::lock_guard lock(self->mutex_);
@@ -303,9 +305,13 @@ int PipewireConnection::on_metadata_property(void* data, uint32_t subject, const
     return 0;
 }
 
-void PipewireConnection::add_stream(PipewireStreamMark* mark) { streams_.push_back(mark); }
+void PipewireConnection::add_stream(PipewireStreamMark* mark) {
+    streams_.push_back(mark);
+}
 
-void PipewireConnection::remove_stream(PipewireStreamMark* mark) { std::erase(streams_, mark); }
+void PipewireConnection::remove_stream(PipewireStreamMark* mark) {
+    std::erase(streams_, mark);
+}
 
 std::vector<PipewireNode> PipewireConnection::audio_nodes() {
     std::lock_guard lock(mutex_);

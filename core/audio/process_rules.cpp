@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "audio/name_key.h"
 #include "base/ascii.h"
 #include "base/unicode.h"
 
@@ -32,6 +33,27 @@ constexpr int max_parent_steps = 64;
 bool entry_names_match(std::string_view wanted, const NamedEntry& entry) {
     return !wanted.empty() && (equal_ignoring_ascii_case(wanted, trim_white_space(entry.name)) ||
                                equal_ignoring_ascii_case(wanted, trim_white_space(entry.title)));
+}
+
+std::vector<const NamedEntry*> entries_with_match_key(std::string_view key,
+                                                      const std::vector<NamedEntry>& entries) {
+    std::vector<const NamedEntry*> found;
+    for (const NamedEntry& entry : entries) {
+        if (name_key(entry.id) == key) {
+            found.push_back(&entry);
+        }
+    }
+    return found;
+}
+
+std::vector<std::string_view> nonblank_names(const std::vector<ApplicationIdentity>& identities) {
+    std::vector<std::string_view> names;
+    for (const ApplicationIdentity& identity : identities) {
+        if (!trim_white_space(identity.name).empty()) {
+            names.push_back(identity.name);
+        }
+    }
+    return names;
 }
 
 std::vector<uint32_t> chosen_process_ids(std::string_view wanted,

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "audio/identity.h"
 #include "audio/process_entry.h"
 
 namespace tandra::audio {
@@ -32,6 +33,13 @@ bool entry_names_match(std::string_view wanted, const NamedEntry& entry);
 // The non-zero pids of the entries that match, in list order.
 std::vector<uint32_t> chosen_process_ids(std::string_view wanted,
                                          const std::vector<NamedEntry>& entries);
+
+// The entries whose first text has the name key `key` (not empty), in list order.
+std::vector<const NamedEntry*> entries_with_match_key(std::string_view key,
+                                                      const std::vector<NamedEntry>& entries);
+
+// The names, untrimmed, of the identities whose trimmed name is not empty, in order.
+std::vector<std::string_view> nonblank_names(const std::vector<ApplicationIdentity>& identities);
 
 struct ProcessCandidate {
     uint64_t key = 0;

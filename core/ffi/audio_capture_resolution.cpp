@@ -80,13 +80,6 @@ bool source_captures_application(const Source& source) {
            source_application_rule(source) || is_obs_app_capture(source);
 }
 
-audio::DeviceIdentity engine_device_identity(const DeviceIdentity& identity) {
-    return audio::DeviceIdentity{identity.device_class, identity.backend,    identity.id,
-                                 identity.name,         identity.stable_id,  identity.serial,
-                                 identity.vendor_id,    identity.product_id, identity.location,
-                                 identity.model,        identity.instance,   identity.container};
-}
-
 const audio::InputKind* DeviceResolutionCache::kept(const std::pair<Uuid, std::string>& key,
                                                     Clock::time_point now) const {
     auto found = entries_.find(key);
@@ -155,7 +148,7 @@ audio::InputKind DeviceResolutionCache::resolve_audio_source_capture(const Sourc
     }
     // A device the source was tied to is found again by who it is, not by its current name.
     if (*stored && !follows_default(reference)) {
-        return audio::input_kind::Identity{engine_device_identity(**stored)};
+        return audio::input_kind::Identity{**stored};
     }
     if (!host_) {
         return audio::input_kind::Device{follows_default(reference) ? "" : reference};
@@ -176,7 +169,7 @@ audio::InputKind DeviceResolutionCache::resolve_camera_sound(const Source& sourc
         return audio::input_kind::Pushed{};
     }
     if (const auto* paired = std::get_if<audio_identity_choices::Paired>(&saved)) {
-        return audio::input_kind::Identity{engine_device_identity(paired->identity)};
+        return audio::input_kind::Identity{paired->identity};
     }
     if (automatic) {
         Result<std::optional<DeviceIdentity>> own = source_device_identity(source);

@@ -28,9 +28,6 @@ inline constexpr std::string_view microphone_permission_text =
 // over applications, or it was imported as the other program's application capture.
 bool source_captures_application(const Source& source);
 
-// The model's record of a device, as the engine's device layer opens it.
-audio::DeviceIdentity engine_device_identity(const DeviceIdentity& identity);
-
 class DeviceResolutionCache {
   public:
     using Clock = std::chrono::steady_clock;

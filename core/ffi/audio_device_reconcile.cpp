@@ -70,13 +70,6 @@ Value identity_value(const DeviceIdentity& identity) {
     return Value(PropertyOpaque{identity_to_json(identity)});
 }
 
-DeviceIdentity model_identity(const audio::DeviceIdentity& identity) {
-    return DeviceIdentity{identity.device_class, identity.backend,    identity.id,
-                          identity.name,         identity.stable_id,  identity.serial,
-                          identity.vendor_id,    identity.product_id, identity.location,
-                          identity.model,        identity.instance,   identity.container};
-}
-
 }  // namespace
 
 DeviceKindsNeeded device_kinds_needed(const ModelState& state) {
@@ -97,7 +90,7 @@ DeviceKindsNeeded device_kinds_needed(const ModelState& state) {
 
 void add_audio_endpoints(ListedDevices& listed, const std::vector<audio::AudioDevice>& endpoints) {
     for (const audio::AudioDevice& endpoint : endpoints) {
-        DeviceIdentity identity = model_identity(endpoint.identity);
+        DeviceIdentity identity = endpoint.identity;
         listed.devices.push_back(identity);
         if (identity.device_class == "audio_input") {
             EndpointTraits traits;
@@ -115,7 +108,8 @@ ReconcileRun reconcile_devices(const ModelState& state, const ListedDevices& lis
     ReconcileRun run;
     run.lines = camera_start_lines(state, listed.devices, listed.inputs);
     for (const auto& [id, source] : state.sources) {
-        const std::optional<DeviceIdentity> reference = source_device_reference(*source, listed.devices);
+        const std::optional<DeviceIdentity> reference =
+            source_device_reference(*source, listed.devices);
         if (!reference) {
             continue;
         }

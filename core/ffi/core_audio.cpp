@@ -35,14 +35,44 @@ struct AudioCycleState {
     std::array<bool, monitor_bus_count> in_use{};
     CaptureProblemReport problems;
     OnAirTracking on_air;
-    std::set<std::string> kept_levels;  // as last handed to the application captures
+    std::set<std::string> kept_levels;       // as last handed to the application captures
     std::vector<AvatarSoundSource> avatars;  // as last handed to the avatars
-    bool reconciled = false;  // the device reconcile pass ran once
+    bool reconciled = false;                 // the device reconcile pass ran once
+    SplitRegistry splits;
     std::chrono::steady_clock::time_point next_tick =
         std::chrono::steady_clock::now() + audio_tick_interval;
 };
 
+// The splitting filters' pass: instances made and dropped with the collection's ports, a new
+// split list handed to the engine, and the splits' status lines.
+void run_split_pass(CoreAudio& audio, SplitRegistry& registry, const ModelState& state) {
+    const std::vector<SplitPort> ports = list_split_ports(state);
+    if (ports.empty() && registry.instances.empty()) {
+        return;
+    }
+    std::shared_ptr<SplitPluginHost> host;
+    {
+        std::lock_guard guard(audio.split_host_lock);
+        host = audio.split_host;
+    }
+    if (!host) {
+        return;
+    }
+    const SplitLineSink write = [](const std::string& line) { write_diagnostic_line(line); };
+    if (std::optional<std::vector<audio::SplitEntry>> splits =
+            sync_split_instances(registry, *host, ports, write)) {
+        audio.engine->set_splits(std::move(*splits));
+    }
+    log_split_status(registry, state, audio.engine->audio_levels_snapshot(),
+                     audio.engine->split_stats_snapshot(), write);
+}
+
 }  // namespace
+
+void set_split_plugin_host(CoreAudio& audio, std::shared_ptr<SplitPluginHost> host) {
+    std::lock_guard guard(audio.split_host_lock);
+    audio.split_host = std::move(host);
+}
 
 std::shared_ptr<CoreAudio> start_core_audio(audio::ThreadStarter start_thread) {
     auto audio = std::make_shared<CoreAudio>();
@@ -170,7 +200,8 @@ void hand_side_lists(CoreAudio& audio, AudioCycleState& applied,
     audio.engine->set_vod_sources(vod_source_ids(state));
     std::set<std::string> kept = kept_level_source_ids(state);
     if (kept != applied.kept_levels) {
-        audio.engine->set_kept_application_levels(std::vector<std::string>(kept.begin(), kept.end()));
+        audio.engine->set_kept_application_levels(
+            std::vector<std::string>(kept.begin(), kept.end()));
         applied.kept_levels = std::move(kept);
     }
 }
@@ -267,6 +298,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             applied->plans = plans;
             audio->engine->set_audio_inputs(std::move(plans));
         }
+        run_split_pass(*audio, applied->splits, *state);
     };
 }
 

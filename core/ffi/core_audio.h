@@ -17,6 +17,7 @@
 #include "audio/device_host.h"
 #include "audio/input_plan.h"
 #include "ffi/audio_side_lists.h"
+#include "ffi/audio_splits/split_instances.h"
 #include "ffi/present_devices.h"
 #include "model/collection/model_notices.h"
 #include "model/edit/edit_transaction.h"
@@ -49,9 +50,15 @@ struct CoreAudio {
     // Wall-clock ms since 1970 at which the heard sources next change by themselves (a timed
     // layer begins); the largest value when nothing is pending.
     std::atomic<int64_t> next_timed_change_ms{std::numeric_limits<int64_t>::max()};
-    std::mutex avatars_lock;  // "avatars"
+    std::mutex avatars_lock;                        // "avatars"
     std::vector<AvatarSoundSource> avatar_sources;  // what the avatars can take sound from
+    std::mutex split_host_lock;                     // "split host"
+    // The plug-in manager's side of the splitting filters; none while no manager runs, and then
+    // the collection's splitting filters are not run.
+    std::shared_ptr<SplitPluginHost> split_host;
 };
+
+void set_split_plugin_host(CoreAudio& audio, std::shared_ptr<SplitPluginHost> host);
 
 // Whether the time of the heard sources' next change by themselves has come.
 bool timed_change_due(const CoreAudio& audio);

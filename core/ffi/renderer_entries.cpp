@@ -7,6 +7,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/clock/gpu/stinger_video.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/media_status.h"
@@ -62,17 +63,16 @@ int32_t copy(TandraRenderer* renderer, TandraCore* core, CopyTarget target, uint
 extern "C" {
 
 TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
-    auto handle = tandra::make_renderer_handle(
-        std::make_shared<clock::SystemTickClock>(),
-        [] {
-            // The renderer's own phases: each canvas laid out with the still pictures it holds,
-            // the sources' filters with each filter's pass at the frame's time, the filtered
-            // pictures of layers.
-            return clock::make_gpu_program_renderer(
-                tandra::render::RendererSetup{},
-                clock::program_phases(
-                    {tandra::render::lay_out_with_stills, tandra::render::filter_pass_at}));
-        });
+    auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
+        // The renderer's own phases: each canvas laid out with the still pictures it holds,
+        // the sources' filters with each filter's pass at the frame's time, the filtered
+        // pictures of layers, and stinger videos read with FFmpeg.
+        return clock::make_gpu_program_renderer(
+            tandra::render::RendererSetup{},
+            clock::program_phases(
+                {tandra::render::lay_out_with_stills, tandra::render::filter_pass_at},
+                clock::open_stinger_video));
+    });
     return handle.release();
 }
 

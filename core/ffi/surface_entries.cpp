@@ -1,9 +1,11 @@
-// The entry points that tell the front end how a preview window bound to the renderer presents.
-// The work is in ffi/renderer; here the answers become C texts, and nothing unwinds.
+// The entry points that bind a preview window to the renderer, wake its presenter and tell the
+// front end how it presents. The work is in ffi/renderer; here the answers become C texts, and
+// nothing unwinds.
 
 #include <optional>
 #include <string>
 
+#include "ffi/renderer/surface_binds.h"
 #include "ffi/renderer/surface_queries.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
@@ -17,6 +19,23 @@ char* text_or_null(const std::optional<std::string>& text) {
 }  // namespace
 
 extern "C" {
+
+TANDRA_API int32_t core_surface_bind(TandraRenderer* renderer, uint32_t surface, uint64_t window,
+                                     void* display, void* /*reserved*/, uint32_t width,
+                                     uint32_t height) {
+    try {
+        return tandra::surface_bind(renderer, surface, window, display, width, height);
+    } catch (...) {
+        return -1;
+    }
+}
+
+TANDRA_API void core_surface_wake(TandraRenderer* renderer, uint32_t surface, int32_t /*index*/) {
+    try {
+        (void)tandra::surface_wake(renderer, surface);
+    } catch (...) {
+    }
+}
 
 TANDRA_API int32_t core_surface_state(TandraRenderer* renderer, uint32_t surface) {
     try {

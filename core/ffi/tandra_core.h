@@ -107,6 +107,16 @@ TANDRA_API uint64_t core_frame_number(TandraRenderer* renderer, int32_t which);
 TANDRA_API uint64_t core_frame_copy_number(TandraRenderer* renderer, int32_t which);
 TANDRA_API void core_renderer_release_studio_preview_want(TandraRenderer* renderer);
 TANDRA_API void core_renderer_release_vertical_want(TandraRenderer* renderer);
+/* Binds an X11 window (its id, and the Display* it was made on, which must outlive the binding)
+ * to a surface, drawn at width x height device pixels; the same window bound again only takes the
+ * new size. A window of 0 unbinds: on return nothing more is shown in the old window, which may
+ * then be destroyed. 0 done; -1 refused (null renderer, a number naming no surface, a window
+ * without its display). `reserved` is for other window systems: pass null. */
+TANDRA_API int32_t core_surface_bind(TandraRenderer* renderer, uint32_t surface, uint64_t window,
+                                     void* display, void* reserved, uint32_t width,
+                                     uint32_t height);
+/* Asks the bound window's presenter to present again (after an expose); `index` is not used. */
+TANDRA_API void core_surface_wake(TandraRenderer* renderer, uint32_t surface, int32_t index);
 /* surface: 0-2 the previews, 1000 + n projector n. -1 bad arguments or a failed presenter, 1 a
  * picture shown, 2 the presenter alive, 3 its window not visible, 0 otherwise. */
 TANDRA_API int32_t core_surface_state(TandraRenderer* renderer, uint32_t surface);
@@ -299,6 +309,10 @@ TANDRA_API char* core_encoder_override_set(const char* dest_id, const char* over
  * "manual_kbps","max_kbps","min_kbps","recommended_kbps","summary","video_kbps","width"} or
  * {"error": text}. */
 TANDRA_API char* core_golive_plan(const char* request_json);
+/* The hardware H.264 encoder that opens at the size and rate (odd sides rounded down, at least
+ * 2x2 and 1 frame a second): {"hardware": name or null, "hardware_error"?: text, "software":
+ * "x264"}. Opens a real encoder session on the card each call. */
+TANDRA_API char* core_encoder_availability(int32_t width, int32_t height, int32_t fps);
 /* Per destination of the array (one answer per element, in order): {} unless "kind" is
  * "platform", else {"dest","duplicate_with","missing","per_stream","refused","same_as_last"}. */
 TANDRA_API char* core_destinations_check(const char* request_json);
@@ -403,6 +417,13 @@ TANDRA_API char* core_capture_rate_options(const char* modes_json, const char* r
 /* The frame rates to offer for all of a device's modes as core_capture_device_modes gave them:
  * [{"fps","from","native"}], highest first; "[]" for a null or unreadable list. */
 TANDRA_API char* core_frame_rate_choices(const char* modes_json);
+
+/* ---- Displays ---- */
+
+/* The desktop's displays in its order: [{"height","id","name","primary","width","x","y"}], "x"
+ * and "y" the top-left corner on the desktop (negative left of or above the origin). "[]" when
+ * the desktop cannot be reached or only its screen-cast portal offers displays. */
+TANDRA_API char* core_list_displays(void);
 
 #ifdef __cplusplus
 }

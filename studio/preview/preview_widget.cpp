@@ -1,14 +1,22 @@
 #include "preview/preview_widget.h"
 
+#include <QDateTime>
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QSettings>
+#include <QTimer>
 
 #include <algorithm>
 #include <cmath>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+#include "preview/present_policy.h"
+#include "preview/preview_surface.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -23,16 +31,32 @@ QColor valueColor(const QJsonObject& source, const QString& key, const QColor& f
         return fallback;
     }
     const QJsonObject v = value.value("v").toObject();
-    return QColor::fromRgbF(static_cast<float>(v.value("r").toDouble(0)),
-                            static_cast<float>(v.value("g").toDouble(0)),
-                            static_cast<float>(v.value("b").toDouble(0)),
-                            static_cast<float>(v.value("a").toDouble(1)));
+    return QColor::fromRgbF(
+        static_cast<float>(v.value("r").toDouble(0)), static_cast<float>(v.value("g").toDouble(0)),
+        static_cast<float>(v.value("b").toDouble(0)), static_cast<float>(v.value("a").toDouble(1)));
+}
+
+bool forcedCompatible = false;
+
+QList<PreviewWidget*>& allPreviews() {
+    static QList<PreviewWidget*> previews;
+    return previews;
+}
+
+QString takeCoreText(char* text) {
+    return QString::fromUtf8(takeCoreString(text));
+}
+
+qint64 nowMs() {
+    return QDateTime::currentMSecsSinceEpoch();
 }
 
 }  // namespace
 
 PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
-    : QWidget(parent), core_(core), vertical_(vertical),
+    : QWidget(parent),
+      core_(core),
+      vertical_(vertical),
       geometry_(core.readers(), vertical ? 2 : 1) {
     setObjectName(QStringLiteral("PreviewHost"));
     setFocusPolicy(Qt::ClickFocus);
@@ -42,9 +66,378 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
     connect(&core_, &CoreClient::layerSelectionChanged, this, [this] { update(); });
     connect(&core_, &CoreClient::changed, this, &PreviewWidget::upkeepSelection);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { update(); });
+    allPreviews().append(this);
 }
 
-PreviewWidget::~PreviewWidget() = default;
+PreviewWidget::~PreviewWidget() {
+    allPreviews().removeAll(this);
+    if (!ownRenderer_) {
+        return;
+    }
+    // The window goes with this widget: unbinding returns once nothing more is shown in it.
+    if (gpuPresenting_) {
+        core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
+        presentPolicy::markActive(boundAdapterKey_, false);
+    }
+    // Each setter waits for a running call, so no callback reaches this widget afterwards.
+    core_renderer_set_frame_callback(ownRenderer_, nullptr, nullptr);
+    core_renderer_set_media_callback(ownRenderer_, nullptr, nullptr);
+    core_renderer_set_live_size_callback(ownRenderer_, nullptr, nullptr);
+    core_renderer_free(ownRenderer_);
+}
+
+bool PreviewWidget::presentsNatively() {
+    return !forcedCompatible && QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+void PreviewWidget::forceCompatiblePresentation() {
+    forcedCompatible = true;
+}
+
+int PreviewWidget::gpuPriority() {
+    bool ok = false;
+    const int stored = QSettings().value("performance/gpuPriority", 0).toInt(&ok);
+    return ok && stored >= 0 && stored <= 2 ? stored : 0;
+}
+
+void PreviewWidget::applyGpuPriority() {
+    core_set_gpu_priority(gpuPriority());
+}
+
+bool PreviewWidget::event(QEvent* event) {
+    // A move to another screen may change the pixel ratio (Qt 6.4 has no event of its own for a
+    // ratio change on one screen): the next paint binds the window again at its new size.
+    if (event->type() == QEvent::ScreenChangeInternal) {
+        if (surfaceContainer_) {
+            surfaceContainer_->setGeometry(surfaceRect());
+        }
+        update();
+    }
+    return QWidget::event(event);
+}
+
+void PreviewWidget::initGpu() {
+    if (vertical_ || gpuStartAttempted_) {
+        return;
+    }
+    gpuStartAttempted_ = true;
+    if (qgetenv("TANDRA_PREVIEW") == "cpu") {
+        gpuStatus_ = tr("CPU preview (TANDRA_PREVIEW=cpu)");
+        return;
+    }
+    char* error = nullptr;
+    ownRenderer_ = core_renderer_new(&error);
+    if (!ownRenderer_) {
+        gpuStatus_ = tr("CPU preview (no usable GPU: %1)").arg(takeCoreText(error));
+        return;
+    }
+    takeCoreText(error);
+    const QSettings settings;
+    core_renderer_set_keep_ready(ownRenderer_,
+                                 settings.value("performance/keepReady", false).toBool() ? 1 : 0);
+    core_renderer_set_app_active(
+        ownRenderer_, QGuiApplication::applicationState() == Qt::ApplicationActive ? 1 : 0);
+    connect(qGuiApp, &QGuiApplication::applicationStateChanged, this,
+            [this](Qt::ApplicationState state) {
+                if (ownRenderer_) {
+                    core_renderer_set_app_active(ownRenderer_,
+                                                 state == Qt::ApplicationActive ? 1 : 0);
+                }
+            });
+    connect(&core_, &CoreClient::mediaFolderChanged, this, [this](const QString& folder) {
+        if (ownRenderer_) {
+            core_renderer_set_shot_dir(ownRenderer_, folder.toUtf8().constData());
+        }
+    });
+    gpuStatus_ = tr("Starting the GPU\u2026");
+    core_renderer_set_frame_callback(ownRenderer_, &PreviewWidget::frameCallback, this);
+    core_renderer_set_media_callback(ownRenderer_, &PreviewWidget::mediaCallback, this);
+    core_renderer_set_live_size_callback(ownRenderer_, &PreviewWidget::liveSizeCallback, this);
+}
+
+void PreviewWidget::frameCallback(void* context) {
+    auto* widget = static_cast<PreviewWidget*>(context);
+    // Coalesced: while one notice waits on the GUI thread, further frames add nothing.
+    if (!widget->framePosted_.exchange(true)) {
+        QMetaObject::invokeMethod(widget, "onRendererFrame", Qt::QueuedConnection);
+    }
+}
+
+void PreviewWidget::mediaCallback(void* context, const char* sourceId) {
+    auto* widget = static_cast<PreviewWidget*>(context);
+    const QString id = QString::fromUtf8(sourceId);
+    QMetaObject::invokeMethod(
+        widget, [widget, id] { emit widget->mediaChanged(id); }, Qt::QueuedConnection);
+}
+
+void PreviewWidget::liveSizeCallback(void* context, const char* sourceId) {
+    auto* widget = static_cast<PreviewWidget*>(context);
+    const QString id = QString::fromUtf8(sourceId);
+    QMetaObject::invokeMethod(
+        widget, [widget, id] { emit widget->liveSizesChanged(id); }, Qt::QueuedConnection);
+}
+
+void PreviewWidget::onRendererFrame() {
+    framePosted_ = false;
+    emit clockFrame();
+    if (gpuPresenting_) {
+        if (gpuStatus_ == tr("Starting the GPU\u2026") && ownRenderer_) {
+            const QString card = takeCoreText(core_gpu_status_text(ownRenderer_));
+            if (!card.isEmpty()) {
+                gpuStatus_ = tr("GPU: %1").arg(card);
+                update();
+            }
+        }
+        emit frameRendered();
+        return;
+    }
+    update();
+}
+
+QRect PreviewWidget::surfaceRect() const {
+    // The canvas's whole pixels: the renderer's picture fills the window it presents into.
+    const QRectF canvas = canvasRect();
+    return QRect(QPoint(static_cast<int>(std::ceil(canvas.left())),
+                        static_cast<int>(std::ceil(canvas.top()))),
+                 QPoint(static_cast<int>(std::floor(canvas.right())) - 1,
+                        static_cast<int>(std::floor(canvas.bottom())) - 1));
+}
+
+QSize PreviewWidget::surfacePixelSize() const {
+    const QRect area = surfaceRect();
+    const double ratio = devicePixelRatioF();
+    return {std::max(1, static_cast<int>(std::lround(area.width() * ratio))),
+            std::max(1, static_cast<int>(std::lround(area.height() * ratio)))};
+}
+
+void PreviewWidget::updateSurface() {
+    initGpu();
+    // Only the main canvas's program is presented into a window: in studio mode the main
+    // preview shows another scene and paints it itself.
+    const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
+    const QRect area = surfaceRect();
+    bool want = ownRenderer_ && presentsNatively() && gpuFailure_.isEmpty() && isVisible() &&
+                showsProgram && area.width() >= 2 && area.height() >= 2;
+    QString key;
+    if (want && presentPolicy::envOverride() != 1) {
+        // The policy decides per card and system; no key yet means no device yet.
+        key = presentPolicy::keyFromAdapter(takeCoreText(core_renderer_adapter_key(ownRenderer_)));
+        if (key.isEmpty()) {
+            want = false;
+        } else {
+            if (key != lastAdapterKey_) {
+                lastAdapterKey_ = key;
+                surfaceApproved_ = presentPolicy::allowed(key);
+            }
+            want = surfaceApproved_;
+        }
+    }
+    if (!want) {
+        if (gpuPresenting_) {
+            stopGpuPresent(QString(), false, true);
+        }
+        return;
+    }
+    if (!gpuPresenting_) {
+        ensurePresenter(key);
+        return;
+    }
+    surfaceContainer_->setGeometry(area);
+    const QSize size = surfacePixelSize();
+    if (size != boundSize_) {
+        // The same window again: only its size changes.
+        const NativeWindow native = surface_->nativeWindow();
+        core_surface_bind(ownRenderer_, surfaceId_, native.handle, native.display, nullptr,
+                          static_cast<uint32_t>(size.width()),
+                          static_cast<uint32_t>(size.height()));
+        boundSize_ = size;
+    }
+    // Keeps the collection linked to the renderer.
+    core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(size.width()),
+                       static_cast<uint32_t>(size.height()));
+}
+
+void PreviewWidget::ensurePresenter(const QString& adapterKey) {
+    boundAdapterKey_ = adapterKey;
+    if (!surface_) {
+        surface_ = new PreviewSurface;
+        surfaceContainer_ = QWidget::createWindowContainer(surface_, this);
+        surfaceContainer_->setObjectName(QStringLiteral("PreviewSurface"));
+        surfaceContainer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        surfaceContainer_->setFocusPolicy(Qt::NoFocus);
+        connect(surface_, &PreviewSurface::exposed, this, &PreviewWidget::onSurfaceExposed);
+        connect(surface_, &PreviewSurface::aboutToHide, this, &PreviewWidget::onSurfaceAboutToHide,
+                Qt::DirectConnection);
+        surface_->watch(surfaceContainer_);
+    }
+    surfaceContainer_->setGeometry(surfaceRect());
+    surfaceContainer_->show();
+    surfaceContainer_->lower();
+    const NativeWindow native = surface_->nativeWindow();
+    if (native.kind == 0) {
+        stopGpuPresent(tr("this window system can't be drawn on directly"), true, true);
+        return;
+    }
+    const QSize size = surfacePixelSize();
+    const quint32 number = 0;
+    if (core_surface_bind(ownRenderer_, number, native.handle, native.display, nullptr,
+                          static_cast<uint32_t>(size.width()),
+                          static_cast<uint32_t>(size.height())) != 0) {
+        stopGpuPresent(tr("the graphics card couldn't draw into the window"), true, true);
+        return;
+    }
+    surfaceId_ = number;
+    boundSize_ = size;
+    presentPolicy::markActive(adapterKey, true);
+    gpuPresenting_ = true;
+    watch_.bound(nowMs());
+    if (!presentWatch_) {
+        presentWatch_ = new QTimer(this);
+        connect(presentWatch_, &QTimer::timeout, this, &PreviewWidget::watchPresenter);
+    }
+    presentWatch_->setInterval(100);
+    presentWatch_->start();
+    core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(size.width()),
+                       static_cast<uint32_t>(size.height()));
+}
+
+void PreviewWidget::stopGpuPresent(const QString& reason, bool remember, bool hide) {
+    const bool wasPresenting = gpuPresenting_;
+    // Cleared first: hiding the container below tells the surface's hide again.
+    gpuPresenting_ = false;
+    if (ownRenderer_ && wasPresenting) {
+        core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
+    }
+    if (hide && surfaceContainer_) {
+        surfaceContainer_->hide();
+    }
+    if (presentWatch_) {
+        presentWatch_->stop();
+    }
+    if (wasPresenting) {
+        presentPolicy::markActive(boundAdapterKey_, false);
+    }
+    lastFrame_ = QImage();
+    if (remember) {
+        gpuFailure_ = reason;
+        // Tells the status bar's note and remembers the failure for this card and driver.
+        presentPolicy::recordFallback(boundAdapterKey_, reason);
+        for (PreviewWidget* other : allPreviews()) {
+            if (other != this && other->gpuPresenting_) {
+                other->gpuFailure_ = reason;
+                other->stopGpuPresent(QString(), false, true);
+            }
+        }
+    }
+    update();
+}
+
+void PreviewWidget::watchPresenter() {
+    TandraRenderer* renderer = ownRenderer_;
+    if (!gpuPresenting_ || !renderer) {
+        presentWatch_->stop();
+        return;
+    }
+    const int state = core_surface_state(renderer, surfaceId_);
+    const QString error =
+        state < 0 ? takeCoreText(core_surface_error(renderer, surfaceId_)) : QString();
+    const WatchStep step = watch_.look(state, error, nowMs());
+    for (const QString& line : step.infoLines) {
+        qInfo("%s", line.toLocal8Bit().constData());
+    }
+    if (step.intervalMs > 0) {
+        presentWatch_->setInterval(step.intervalMs);
+    }
+    switch (step.action) {
+        case WatchStep::Action::Keep:
+            return;
+        case WatchStep::Action::NoFirstPicture: {
+            const QString status = takeCoreText(core_surface_status(renderer, surfaceId_));
+            qWarning("[preview-present] no first picture in 3 s: %s", qPrintable(status));
+            break;
+        }
+        case WatchStep::Action::GiveUp:
+            break;
+    }
+    stopGpuPresent(step.reason, true, true);
+}
+
+void PreviewWidget::onSurfaceExposed() {
+    if (gpuPresenting_ && ownRenderer_) {
+        core_surface_wake(ownRenderer_, surfaceId_, 0);
+    }
+}
+
+void PreviewWidget::onSurfaceAboutToHide() {
+    if (gpuPresenting_) {
+        stopGpuPresent(QString(), false, false);
+    }
+}
+
+void PreviewWidget::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (gpuPresenting_) {
+        updateSurface();
+    }
+}
+
+bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
+    if (canvas.width() < 2 || canvas.height() < 2) {
+        return false;
+    }
+    if (!cpuFramesOn_) {
+        core_renderer_set_cpu_frames(ownRenderer_, 1);
+        cpuFramesOn_ = true;
+    }
+    const double ratio = devicePixelRatioF();
+    const QSize size(std::max(2, static_cast<int>(std::lround(canvas.width() * ratio))),
+                     std::max(2, static_cast<int>(std::lround(canvas.height() * ratio))));
+    if (frameImage_.size() != size || frameImage_.format() != QImage::Format_RGB32) {
+        frameImage_ = QImage(size, QImage::Format_RGB32);
+    }
+    const int answer =
+        core_frame_copy_main(ownRenderer_, core_.handle(), static_cast<uint32_t>(size.width()),
+                             static_cast<uint32_t>(size.height()), frameImage_.bits(),
+                             static_cast<uint64_t>(frameImage_.sizeInBytes()));
+    if (answer == 0) {
+        if (gpuStatus_ == tr("Starting the GPU\u2026")) {
+            const QString card = takeCoreText(core_gpu_status_text(ownRenderer_));
+            if (!card.isEmpty()) {
+                gpuStatus_ = tr("GPU: %1").arg(card);
+            }
+        }
+        frameImage_.setDevicePixelRatio(ratio);
+        painter.drawImage(canvas, frameImage_);
+        std::swap(frameImage_, lastFrame_);
+        QMetaObject::invokeMethod(this, &PreviewWidget::frameRendered, Qt::QueuedConnection);
+        return true;
+    }
+    if (answer == 1 || answer == 2) {
+        if (lastFrame_.isNull()) {
+            return false;
+        }
+        painter.drawImage(canvas, lastFrame_);
+        return true;
+    }
+    const char* error = core_renderer_last_error(ownRenderer_);
+    gpuStatus_ = tr("CPU preview (GPU error: %1)").arg(QString::fromUtf8(error ? error : ""));
+    return false;
+}
+
+void PreviewWidget::drawStatus(QPainter& painter) {
+    if (gpuStatus_.isEmpty()) {
+        return;
+    }
+    painter.save();
+    QFont font = painter.font();
+    const int caption = ThemeManager::instance().number("font.size.caption");
+    font.setPixelSize(caption > 0 ? caption : 11);
+    painter.setFont(font);
+    painter.setPen(ThemeManager::instance().color("color.muted"));
+    painter.drawText(QRectF(rect()).adjusted(12, 0, -12, -6), Qt::AlignLeft | Qt::AlignBottom,
+                     gpuStatus_);
+    painter.restore();
+}
 
 QSize PreviewWidget::minimumSizeHint() const {
     return {160, 90};
@@ -59,8 +452,8 @@ QString PreviewWidget::editedScene() const {
 }
 
 QRectF PreviewWidget::canvasRect() const {
-    const QRectF inner = QRectF(rect()).adjusted(kCanvasInset, kCanvasInset, -kCanvasInset,
-                                                 -kCanvasInset);
+    const QRectF inner =
+        QRectF(rect()).adjusted(kCanvasInset, kCanvasInset, -kCanvasInset, -kCanvasInset);
     const double a = geometry_.canvasAspect();
     double w = inner.width();
     double h = w / a;
@@ -153,21 +546,34 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
+    updateSurface();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));
     const QRectF canvas = canvasRect();
+    if (gpuPresenting_) {
+        // The canvas area belongs to the native window.
+        painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));
+        drawStatus(painter);
+        return;
+    }
+    painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));
     painter.fillRect(canvas, Qt::black);
     const QString scene = editedScene();
     if (scene.isEmpty()) {
+        drawStatus(painter);
         return;
     }
-    painter.save();
-    painter.setClipRect(canvas);
-    painter.setTransform(canvasTransform());
-    drawScene(painter, scene, 0, geometry_.sceneSize(scene));
-    painter.restore();
+    // The renderer's picture when it has one of the program; the widget's own drawing otherwise.
+    const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
+    const bool pictured = ownRenderer_ && showsProgram && drawRendererFrame(painter, canvas);
+    if (!pictured) {
+        painter.save();
+        painter.setClipRect(canvas);
+        painter.setTransform(canvasTransform());
+        drawScene(painter, scene, 0, geometry_.sceneSize(scene));
+        painter.restore();
+    }
 
     if (!selectedItem_.isEmpty()) {
         QTransform inner;
@@ -184,10 +590,10 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
             painter.drawPolygon(outline);
         }
     }
+    drawStatus(painter);
 }
 
-void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int depth,
-                              QSizeF size) {
+void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size) {
     if (depth > kMaxDepth) {
         return;
     }
@@ -271,9 +677,8 @@ void PreviewWidget::drawLabelCard(QPainter& painter, const QRectF& rect, const Q
                                        -rect.width() * 0.08, -rect.height() * 0.08);
     QFont font(QStringLiteral("Inter"));
     font.setWeight(QFont::DemiBold);
-    font.setPixelSize(std::max(
-        10, static_cast<int>(std::lround(
-                std::min({rect.height() * 0.0625, rect.width() / 26, ref / 36})))));
+    font.setPixelSize(std::max(10, static_cast<int>(std::lround(std::min(
+                                       {rect.height() * 0.0625, rect.width() / 26, ref / 36})))));
     painter.setFont(font);
     painter.setPen(QColor(255, 255, 255, 170));
     painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, label);

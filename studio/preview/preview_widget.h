@@ -1,18 +1,29 @@
 #pragma once
-// The editing view of one canvas. Until the renderer's C interface lets the core present into
-// a native window here, the widget draws the shown scene itself from the snapshot.
+// The editing view of one canvas. The main preview makes the front end's renderer: where the
+// platform gives a native window, the renderer presents the canvas straight into a child window
+// over the canvas area (watched from a GUI timer); elsewhere (the offscreen platform) the widget
+// paints the frames it copies back from the renderer; without a renderer it draws the shown
+// scene itself from the snapshot.
 
 #include <QHash>
 #include <QImage>
 #include <QJsonObject>
+#include <QPointer>
 #include <QStringList>
 #include <QWidget>
 
+#include <atomic>
+
+#include "preview/presenter_watch.h"
 #include "preview/scene_geometry.h"
+
+class QTimer;
+struct TandraRenderer;
 
 namespace tandra {
 
 class CoreClient;
+class PreviewSurface;
 
 class PreviewWidget : public QWidget {
     Q_OBJECT
@@ -31,6 +42,23 @@ class PreviewWidget : public QWidget {
     bool isPictureItem(const QJsonObject& item) const;
     QSize minimumSizeHint() const override;
 
+    // Makes the renderer once (the main preview only); safe to call any number of times.
+    void initGpu();
+    TandraRenderer* renderer() const { return ownRenderer_; }
+    QString gpuStatus() const { return gpuStatus_; }
+    // Why the GPU preview was given up; while set, the widget paints the renderer's frames.
+    QString gpuFailure() const { return gpuFailure_; }
+    bool gpuPresenting() const { return gpuPresenting_; }
+    // The child window the renderer presents into, once made.
+    QWidget* surfaceContainer() const { return surfaceContainer_; }
+    // False while compatible presentation is forced or the platform has no native windows.
+    static bool presentsNatively();
+    static void forceCompatiblePresentation();
+    // The graphics priority of the performance settings: 0 balanced, 1 stream first, 2 left to
+    // the system; any other stored value reads as 0. Start-up hands it to the core once.
+    static int gpuPriority();
+    static void applyGpuPriority();
+
   signals:
     void activated(bool vertical);
     void selectionChanged(QString itemId);
@@ -43,10 +71,33 @@ class PreviewWidget : public QWidget {
     void onOtherFrame();
 
   protected:
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+  public:
+    // The renderer's frame callback, called on its drawing thread with the widget: it only
+    // queues work for the GUI thread, one notice at a time.
+    static void frameCallback(void* context);
 
   private:
+    // Called on the renderer's threads: they only queue work for the GUI thread.
+    static void mediaCallback(void* context, const char* sourceId);
+    static void liveSizeCallback(void* context, const char* sourceId);
+    Q_INVOKABLE void onRendererFrame();
+
+    void updateSurface();
+    void ensurePresenter(const QString& adapterKey);
+    void stopGpuPresent(const QString& reason, bool remember, bool hide);
+    void watchPresenter();
+    void onSurfaceExposed();
+    void onSurfaceAboutToHide();
+    QRect surfaceRect() const;
+    QSize surfacePixelSize() const;
+    bool drawRendererFrame(QPainter& painter, const QRectF& canvas);
+    void drawStatus(QPainter& painter);
+
     void drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size);
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
     void drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label, double ref);
@@ -57,6 +108,28 @@ class PreviewWidget : public QWidget {
     SceneGeometry geometry_;
     QString selectedItem_;
     QStringList selectedPath_;
+
+    TandraRenderer* ownRenderer_ = nullptr;
+    bool gpuStartAttempted_ = false;
+    QString gpuStatus_;
+    QString gpuFailure_;
+    // One frame notice queued at a time, however fast the renderer draws.
+    std::atomic<bool> framePosted_{false};
+
+    PreviewSurface* surface_ = nullptr;
+    QWidget* surfaceContainer_ = nullptr;
+    QTimer* presentWatch_ = nullptr;
+    quint32 surfaceId_ = 0;
+    QSize boundSize_;
+    QString lastAdapterKey_;
+    bool surfaceApproved_ = false;
+    QString boundAdapterKey_;
+    bool gpuPresenting_ = false;
+    PresenterWatch watch_;
+
+    bool cpuFramesOn_ = false;
+    QImage frameImage_;
+    QImage lastFrame_;
 };
 
 }  // namespace tandra

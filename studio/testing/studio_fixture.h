@@ -2,6 +2,9 @@
 // A collection for front-end tests: the core in memory with two scenes, "One" (red) and "Two"
 // (blue), each filled by one colour layer, "One" on air.
 
+#include <QColor>
+#include <QDir>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QString>
@@ -62,6 +65,46 @@ inline TwoScenes openTwoScenes(CoreClient& client) {
         QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", ids.one}, {"name", "One"}},
                    QJsonObject{{"cmd", "create_scene"}, {"id", ids.two}, {"name", "Two"}},
                    colourSource(red, "Red", 1, 0, 0), colourSource(blue, "Blue", 0, 0, 1),
+                   fullLayer(ids.one, canvas, "0192f3a0-7a5e-7000-8000-00000000d001", red),
+                   fullLayer(ids.two, canvas, "0192f3a0-7a5e-7000-8000-00000000d002", blue),
+                   QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.one}},
+                   QJsonObject{{"cmd", "delete_node"}, {"id", first}}});
+    return ids;
+}
+
+// A picture source showing a small PNG of one colour written into `folder` (the renderer draws
+// pictures; the widget's own drawing does too).
+inline QJsonObject pictureSource(const QString& id, const QString& name, const QColor& colour,
+                                 const QString& folder) {
+    QImage picture(4, 4, QImage::Format_RGB32);
+    picture.fill(colour);
+    const QString file = QDir(folder).filePath(name + ".png");
+    picture.save(file);
+    return {
+        {"cmd", "create_source"},
+        {"id", id},
+        {"type_id", "tandra.image"},
+        {"name", name},
+        {"props",
+         QJsonObject{{"values", QJsonObject{{"file", QJsonObject{{"t", "path"}, {"v", file}}}}}}}};
+}
+
+// The two scenes of openTwoScenes, each filled by a picture layer instead of a colour one.
+inline TwoScenes openTwoPictureScenes(CoreClient& client, const QString& folder) {
+    TwoScenes ids;
+    QString error;
+    client.open(QString(), &error);
+    const StateReaders& state = client.readers();
+    const QString canvas = state.mainCanvas().value("id").toString();
+    const QString first = state.programScene();
+    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+    const QString blue = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002");
+    client.transact(
+        QStringLiteral("Two scenes"),
+        QJsonArray{QJsonObject{{"cmd", "create_scene"}, {"id", ids.one}, {"name", "One"}},
+                   QJsonObject{{"cmd", "create_scene"}, {"id", ids.two}, {"name", "Two"}},
+                   pictureSource(red, "Red", QColor(255, 0, 0), folder),
+                   pictureSource(blue, "Blue", QColor(0, 0, 255), folder),
                    fullLayer(ids.one, canvas, "0192f3a0-7a5e-7000-8000-00000000d001", red),
                    fullLayer(ids.two, canvas, "0192f3a0-7a5e-7000-8000-00000000d002", blue),
                    QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.one}},

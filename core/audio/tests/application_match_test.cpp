@@ -78,6 +78,8 @@ TEST(ApplicationMatch, IdentitiesMatchProcesses) {
         {{"/opt/game/game", {}, "Game"}, process("/opt/game/game"), true},
         {{"/opt/game/Game", {}, "Game"}, process("/opt/game/game"), false},
         {{"C:\\Games\\Game.exe", {}, "Game"}, process("c:/games/game.exe"), true},
+        {{"C:\\Spiele\\ÄRGER.exe", {}, "Ärger"}, process("c:/spiele/ärger.exe"), true},
+        {{"C:\\Spiele\\Ärger.exe", {}, "Ärger"}, process("c:/spiele/arger.exe"), false},
         // Under Wine the names decide.
         {{"/usr/bin/wine64", {}, "Half Life"}, process("/usr/bin/wine", "half-life"), true},
         {{"hl.exe", {}, "Half Life"}, process("/usr/bin/wine64-preloader", "HL.exe"), true},
@@ -101,6 +103,15 @@ TEST(ApplicationMatch, IdentitiesMatchProcesses) {
 
 TEST(ApplicationMatch, AnEmptyExecutableNeverMatches) {
     EXPECT_FALSE(identities_match({"", "A", std::nullopt}, {"", "A", std::nullopt}));
+}
+
+TEST(ApplicationMatch, NamesByKeyAndLowerCasedPathParts) {
+    EXPECT_FALSE(names_match("", ""));
+    EXPECT_FALSE(names_match("!!", "??"));
+    EXPECT_FALSE(names_match("Discord", "discord.exe"));
+    EXPECT_TRUE(names_match("OBS-64", "obs 64"));
+    EXPECT_EQ(lowercase_path_components(R"(C:\\Games//ÄRGER\)"),
+              (std::vector<std::string>{"c:", "games", "ärger"}));
 }
 
 }  // namespace

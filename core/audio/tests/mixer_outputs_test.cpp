@@ -81,6 +81,18 @@ TEST(MixerOutputs, ACueOfAThousandFramesPlaysOverThreePeriodsOnBusOne) {
     EXPECT_TRUE(mixer.shared.cues.empty());
 }
 
+TEST(MixerOutputs, ACueLastsItsWholeFramesAndAnEmptyOneGoesAtOnce) {
+    auto cue = [](size_t values, uint64_t position) {
+        return Cue{0, 0, std::make_shared<const std::vector<float>>(values, 0.5f), position, 1.0f};
+    };
+    // 961 values are 480 frames: the odd last value is no frame.
+    std::vector<Cue> cues = {cue(961, 479), cue(961, 480), cue(0, 0), cue(4, 1)};
+    retain_unfinished_cues(cues);
+    ASSERT_EQ(cues.size(), 2u);
+    EXPECT_EQ(cues[0].position, 479u);
+    EXPECT_EQ(cues[1].samples->size(), 4u);
+}
+
 TEST(MixerOutputs, AFadingCueFallsLinearlyToSilenceAndIsRemoved) {
     MixerFixture mixer;
     auto samples = std::make_shared<const std::vector<float>>(96000, 1.0f);

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "audio/audio_engine.h"
-#include "pipewire_daemon.h"
+#include "testing/pipewire/pipewire_suite.h"
 
 namespace tandra::audio {
 namespace {
@@ -38,28 +38,18 @@ bool eventually(Done done) {
     return true;
 }
 
-class PipewireHostTest : public testing::Test {
+class PipewireHostTest : public tandra::testing::PipewireSuite {
   protected:
-    static void SetUpTestSuite() {
-        auto started = PipewireDaemon::start();
-        if (started) {
-            daemon_ = std::move(*started);
-        } else {
-            problem_ = started.error();
-        }
-    }
-    static void TearDownTestSuite() { daemon_.reset(); }
-
     void SetUp() override {
-        // A missing sound server is a failure here, never a skipped test.
-        ASSERT_NE(daemon_, nullptr) << problem_;
+        PipewireSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         auto host = make_pipewire_host();
         ASSERT_TRUE(host) << host.error().message;
         host_ = std::move(*host);
     }
 
-    static inline std::unique_ptr<PipewireDaemon> daemon_;
-    static inline std::string problem_;
     std::shared_ptr<DeviceHost> host_;
 };
 
@@ -122,9 +112,11 @@ TEST_F(PipewireHostTest, RecordsFromTheSinksMonitorWhatTheMonitorBusPlays) {
     const auto deadline = std::chrono::steady_clock::now() + 5s;
     while (captured.size() < 2 * 36000 && std::chrono::steady_clock::now() < deadline) {
         std::vector<float> frames;
-        while (written < total && frames.size() + 2 <= std::min<uint64_t>(bus.writer.free_room(1920), 1920)) {
-            const float left = static_cast<float>(
-                0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(written) / 48000.0));
+        while (written < total &&
+               frames.size() + 2 <= std::min<uint64_t>(bus.writer.free_room(1920), 1920)) {
+            const float left =
+                static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                  static_cast<double>(written) / 48000.0));
             frames.push_back(left);
             frames.push_back(left * -0.5f);
             ++written;
@@ -153,8 +145,8 @@ TEST_F(PipewireHostTest, RecordsFromTheSinksMonitorWhatTheMonitorBusPlays) {
         if (right != left * -0.5f) {
             // The server may drop one channel's buffer for a cycle when the machine is busy;
             // a swapped, shifted or mixed channel is never such a dropout.
-            ASSERT_TRUE(right == 0.0f || left == 0.0f) << "frame " << frame / 2 << ": " << left
-                                                       << ", " << right;
+            ASSERT_TRUE(right == 0.0f || left == 0.0f)
+                << "frame " << frame / 2 << ": " << left << ", " << right;
             ++dropped;
         }
         peak = std::max(peak, std::fabs(left));
@@ -193,8 +185,8 @@ TEST_F(PipewireHostTest, APluggedDeviceIsListedAndItsStreamsFailWhenItIsPulledOu
     plugged.value().reset();
     ASSERT_TRUE(eventually([&] { return input->failed.load(); }));
     EXPECT_EQ(find_device(host_->list_devices(), "pipewire:test_headphones"), nullptr);
-    auto reopened = host_->open_input(*headphones, DeviceFormat{48000, 2, 480},
-                                      std::make_shared<InputSink>());
+    auto reopened =
+        host_->open_input(*headphones, DeviceFormat{48000, 2, 480}, std::make_shared<InputSink>());
     ASSERT_FALSE(reopened);
     EXPECT_EQ(reopened.error().message, "the device isn't connected");
 }
@@ -231,8 +223,9 @@ TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
     while (loud_blocks < 50 && std::chrono::steady_clock::now() < deadline) {
         std::vector<float> block;
         for (int f = 0; f < 480; ++f, ++frame) {
-            const float sample = static_cast<float>(
-                0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 * static_cast<double>(frame) / 48000.0));
+            const float sample =
+                static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                  static_cast<double>(frame) / 48000.0));
             block.push_back(sample);
             block.push_back(sample);
         }
@@ -258,9 +251,8 @@ TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
 TEST_F(PipewireHostTest, AMicrophoneIsListedAsAnInputAndRecorded) {
     auto plugged = PluggedSink::plug("test_microphone", "Audio/Source/Virtual", "Test Microphone");
     ASSERT_TRUE(plugged) << plugged.error();
-    ASSERT_TRUE(eventually([&] {
-        return find_device(host_->list_devices(), "pipewire:test_microphone") != nullptr;
-    }));
+    ASSERT_TRUE(eventually(
+        [&] { return find_device(host_->list_devices(), "pipewire:test_microphone") != nullptr; }));
     const std::vector<AudioDevice> devices = host_->list_devices();
     const AudioDevice* microphone = find_device(devices, "pipewire:test_microphone");
     ASSERT_NE(microphone, nullptr);
@@ -292,7 +284,7 @@ TEST_F(PipewireHostTest, AfterTheSoundServerRestartsTheDevicesComeBack) {
     ASSERT_TRUE(recording) << recording.error().message;
     const uint64_t before = host_->changes();
 
-    auto restarted = daemon_->restart();
+    auto restarted = daemon().restart();
     ASSERT_TRUE(restarted) << restarted.error();
     EXPECT_TRUE(eventually([&] { return input->failed.load(); }));
     // Found again within the 3 s the host waits between tries, and the time to start.
@@ -305,8 +297,8 @@ TEST_F(PipewireHostTest, AfterTheSoundServerRestartsTheDevicesComeBack) {
     const AudioDevice* back = find_device(again, "pipewire:test_speakers.monitor");
     ASSERT_NE(back, nullptr);
     EXPECT_GT(host_->changes(), before);
-    auto reopened = host_->open_input(*back, DeviceFormat{48000, 2, 480},
-                                      std::make_shared<InputSink>());
+    auto reopened =
+        host_->open_input(*back, DeviceFormat{48000, 2, 480}, std::make_shared<InputSink>());
     EXPECT_TRUE(reopened) << reopened.error().message;
 }
 

@@ -6,33 +6,24 @@
 #include <vector>
 
 #include "audio/pipewire_host.h"
-#include "pipewire_daemon.h"
+#include "testing/pipewire/pipewire_suite.h"
 
 namespace tandra::audio {
 namespace {
 
 using namespace std::chrono_literals;
 
-class PipewireSampleFormatTest : public testing::Test {
+class PipewireSampleFormatTest : public tandra::testing::PipewireSuite {
   protected:
-    static void SetUpTestSuite() {
-        auto started = PipewireDaemon::start();
-        if (started) {
-            daemon_ = std::move(*started);
-        } else {
-            problem_ = started.error();
-        }
-    }
-    static void TearDownTestSuite() { daemon_.reset(); }
     void SetUp() override {
-        // A missing sound server is a failure here, never a skipped test.
-        ASSERT_NE(daemon_, nullptr) << problem_;
+        PipewireSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         auto host = make_pipewire_host();
         ASSERT_TRUE(host) << host.error().message;
         host_ = std::move(*host);
     }
-    static inline std::unique_ptr<PipewireDaemon> daemon_;
-    static inline std::string problem_;
     std::shared_ptr<DeviceHost> host_;
 };
 

@@ -100,5 +100,19 @@ TEST(ProcessRules, DeviceOrdersThatStillWait) {
     }
 }
 
+TEST(ProcessRules, EntriesByTheKeyOfTheirFirstTextAndNonBlankNames) {
+    const std::vector<NamedEntry> entries = {
+        {"Hades II", "a", "", 1}, {"hades-ii", "b", "", 2}, {"Hades", "c", "", 3}};
+    std::vector<uint32_t> pids;
+    for (const NamedEntry* entry : entries_with_match_key("hadesii", entries)) {
+        pids.push_back(entry->pid);
+    }
+    EXPECT_EQ(pids, (std::vector<uint32_t>{1, 2}));
+
+    const std::vector<ApplicationIdentity> identities = {
+        {"a", std::nullopt, " VLC "}, {"b", std::nullopt, " \t"}, {"c", std::nullopt, "mpv"}};
+    EXPECT_EQ(nonblank_names(identities), (std::vector<std::string_view>{" VLC ", "mpv"}));
+}
+
 }  // namespace
 }  // namespace tandra::audio

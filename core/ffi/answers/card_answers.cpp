@@ -149,4 +149,15 @@ std::vector<CardSummary> card_summaries(std::span<const CardRecord> cards,
     return out;
 }
 
+std::vector<const CardRecord*> cards_of_name(std::span<const CardRecord> cards,
+                                             std::string_view name) {
+    std::vector<const CardRecord*> out;
+    for (const CardRecord& card : cards) {
+        if (card.id.name == name) {
+            out.push_back(&card);
+        }
+    }
+    return out;
+}
+
 }  // namespace tandra

@@ -87,4 +87,26 @@ CardSummary card_summary(const CardRecord& card, std::span<const CudaDevice> cud
 std::vector<CardSummary> card_summaries(std::span<const CardRecord> cards,
                                         std::span<const CudaDevice> cuda);
 
+// The cards whose name is exactly `name`: the card list tells cards of one name apart by them.
+std::vector<const CardRecord*> cards_of_name(std::span<const CardRecord> cards,
+                                             std::string_view name);
+
+// A hardware encoder and the card it runs on.
+struct CardEncoder {
+    gpu::AdapterId card;
+    std::string kind;  // the encoder's own kind word
+};
+// The display names of the encoders that sit on `card`, in list order.
+template <typename DisplayName>
+std::vector<std::string> encoders_on_card(std::span<const CardEncoder> encoders,
+                                          const gpu::AdapterId& card, DisplayName&& display_name) {
+    std::vector<std::string> out;
+    for (const CardEncoder& encoder : encoders) {
+        if (gpu::same_adapter(encoder.card, card)) {
+            out.push_back(display_name(encoder.kind));
+        }
+    }
+    return out;
+}
+
 }  // namespace tandra

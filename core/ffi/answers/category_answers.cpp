@@ -76,4 +76,19 @@ std::vector<SearchedCategory> kick_searched_categories(std::span<const KickCateg
     return out;
 }
 
+std::vector<Category> searched_categories(const json::Value& answer) {
+    std::vector<Category> out;
+    const json::Value* member = answer.find("categories");
+    const json::Array* elements = member != nullptr ? member->if_array() : nullptr;
+    if (elements == nullptr) {
+        return out;
+    }
+    for (const json::Value& element : *elements) {
+        if (auto category = read_category(element)) {
+            out.push_back(std::move(*category));
+        }
+    }
+    return out;
+}
+
 }  // namespace tandra

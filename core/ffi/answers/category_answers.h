@@ -10,10 +10,12 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "base/error.h"
+#include "ffi/parsed/stream_info.h"
 #include "ffi/replies/stream_info_records.h"
 #include "json/value.h"
 
@@ -39,6 +41,24 @@ json::Value service_category_items(const json::Value& answer);
 json::Value twitch_category_items(std::span<const TwitchCategory> categories);
 json::Value kick_category_items(std::span<const KickCategory> categories);
 std::vector<SearchedCategory> kick_searched_categories(std::span<const KickCategory> categories);
+
+// The categories of a platform's search answer that read, in order; none when its "categories"
+// member is missing or not an array.
+std::vector<Category> searched_categories(const json::Value& answer);
+
+// The categories that pass the platform's test for what the user typed, in order; with nothing
+// typed every category passes and the test is not asked.
+template <typename Record, typename Test>
+std::vector<Record> categories_matching(std::span<const Record> categories, std::string_view typed,
+                                        Test&& passes) {
+    std::vector<Record> out;
+    for (const Record& category : categories) {
+        if (typed.empty() || passes(typed, category)) {
+            out.push_back(category);
+        }
+    }
+    return out;
+}
 
 // A platform's signed-in accounts, by account key, behind the table's named lock ("youtube",
 // "kick"). Clients are shared so an update can run after the lock is released.

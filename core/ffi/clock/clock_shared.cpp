@@ -74,9 +74,13 @@ void put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture pic
             shared.mailbox_sequence[static_cast<size_t>(key)].fetch_add(1);
         }
     }
-    const NotifyCallback callback = *shared.callback.strict();
-    if (callback.function) {
-        callback.function(callback.context);
+    call_frame_callback(shared);
+}
+
+void call_frame_callback(ClockShared& shared) {
+    auto callback = shared.callback.strict();
+    if (callback->function) {
+        callback->function(callback->context);
     }
 }
 

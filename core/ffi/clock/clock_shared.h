@@ -24,6 +24,7 @@
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/supervisor_record.h"
+#include "ffi/clock/surface_bindings.h"
 #include "ffi/clock/surface_presence_record.h"
 #include "ffi/clock/tick_clock.h"
 #include "ffi/clock/transition_summary.h"
@@ -108,6 +109,8 @@ struct ClockShared {
     NamedLock<std::vector<PostedJob>> renderer_jobs{"jobs"};
     NamedLock<VcamSlot> vcam{"vcam"};
     NamedLock<SurfacePresences> surface_presences{"surfaces"};
+    // The windows bound for presenting (lock "present").
+    SurfaceBindings surface_bindings;
     // The live streams of the two canvases: the destination text of a running one.
     NamedLock<std::optional<std::string>> main_stream{"stream"};
     NamedLock<std::optional<std::string>> vertical_stream{"stream"};
@@ -156,8 +159,12 @@ std::shared_ptr<ClockFeed> frame_feed_snapshot(ClockShared& shared);
 bool preview_needs_frame(ClockShared& shared, PreviewKey key, uint32_t width, uint32_t height,
                          uint64_t program_marker);
 
+// Calls the notify callback under its lock, so that a setter waits for a running call: once the
+// front end has cleared it, its context may go.
+void call_frame_callback(ClockShared& shared);
+
 // Replaces the mailbox's picture whole, raises its sequence and calls the notify callback with no
-// lock held.
+// other lock held.
 void put_mailbox_picture(ClockShared& shared, PreviewKey key, MailboxPicture picture);
 
 // Turns the mailbox pictures on or off; a change empties the three mailboxes.

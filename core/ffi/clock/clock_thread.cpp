@@ -1,5 +1,7 @@
 #include "ffi/clock/clock_thread.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <exception>
 #include <string>
@@ -87,7 +89,8 @@ ClockPacing restart(ClockShared& shared, TickClock& clock, const ClockPacing& pa
 
 // After a rebuild, the first good frame says how long it took.
 void say_first_frame(ClockShared& shared, uint64_t frame, bool outputs_seen) {
-    const std::optional<Milliseconds> delay = shared.supervisor.first_frame_delay.exchange(std::nullopt);
+    const std::optional<Milliseconds> delay =
+        shared.supervisor.first_frame_delay.exchange(std::nullopt);
     if (!delay) {
         return;
     }
@@ -120,9 +123,9 @@ std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool out
         return std::nullopt;
     }
     const SteadyTime now = shared.supervisor_clock->now();
-    const auto failing = now > first->at ? std::chrono::duration_cast<std::chrono::seconds>(
-                                               now - first->at)
-                                         : std::chrono::seconds(0);
+    const auto failing = now > first->at
+                             ? std::chrono::duration_cast<std::chrono::seconds>(now - first->at)
+                             : std::chrono::seconds(0);
     if (failing < failing_frames_limit) {
         return std::nullopt;
     }
@@ -131,6 +134,8 @@ std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool out
 
 void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMaker& make,
                        const RendererRecovery& recover) {
+    // The render watchdog reads how long this thread waited for a processor by its id.
+    shared.supervisor.clock_thread_id = static_cast<uint32_t>(gettid());
     if (Result<std::unique_ptr<ProgramRenderer>> made = make(); made) {
         *shared.adapter.lenient() = (*made)->drawing_adapter();
         *shared.gpu_status.lenient() = (*made)->status_text();
@@ -186,6 +191,7 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     // The device belongs to this thread: it goes here, not with the last holder of the state.
     // Jobs posted meanwhile are answered without a renderer rather than left waiting.
     shared.renderer_slot.lenient()->reset();
+    shared.surface_bindings.close();
     run_renderer_jobs(shared);
 }
 
@@ -198,7 +204,9 @@ ProgramClockThread::ProgramClockThread(std::shared_ptr<ClockShared> shared,
                   run_program_clock(*shared, *clock, make, recover);
               }) {}
 
-ProgramClockThread::~ProgramClockThread() { stop(); }
+ProgramClockThread::~ProgramClockThread() {
+    stop();
+}
 
 void ProgramClockThread::stop() {
     shared_->stop.request_stop();

@@ -8,6 +8,7 @@
 #include "ffi/clock/readback_polling.h"
 #include "ffi/clock/program_frame_step.h"
 #include "ffi/clock/source_upkeep.h"
+#include "ffi/clock/window_presents.h"
 
 namespace tandra::clock {
 
@@ -111,6 +112,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
     const GridInstant tick_start = clock.now();
     const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
     if (!feed) {
+        present_bound_windows(shared, TickSnapshot{}, clock.unix_ms());
         Result<GridInstant> until = add_duration(tick_start, duration_from_ns(idle_tick_ns));
         clock.sleep_until(until ? *until : tick_start, shared.stop);
         return;
@@ -126,7 +128,10 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
                              std::to_string(snapshot.canvas->fps_denominator) +
                              " is out of range; the clock keeps its rate\n");
     }
-    const Want want = shared.wants.strict()->at(static_cast<size_t>(PreviewKey::Main));
+    // A main preview shown in its window takes no mailbox picture.
+    const Want want = main_preview_in_window(shared)
+                          ? Want{}
+                          : shared.wants.strict()->at(static_cast<size_t>(PreviewKey::Main));
     {
         auto output_change = shared.output_change.strict();
         const Result<GridInstant> this_point = grid_point(local, local.count);
@@ -141,6 +146,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
             return;
         }
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
+        present_bound_windows(shared, snapshot, unix_ms);
         shared.stats.strict()->ticks += 1;
         run_source_upkeep(shared, snapshot, local.frame, local.period, unix_ms);
     }

@@ -24,4 +24,17 @@ Result<ReadbackPoll> ProgramRenderer::poll_readback(const ReadbackTicket& ticket
                 std::to_string(ticket.renderer_id) + " is in flight");
 }
 
+std::vector<WindowReport> ProgramRenderer::present_windows(
+    const TickSnapshot&, int64_t, const std::vector<BoundWindow>& windows) {
+    std::vector<WindowReport> reports;
+    for (const BoundWindow& window : windows) {
+        WindowReport report;
+        report.surface = window.surface;
+        report.generation = window.generation;
+        report.presence.error = std::string(no_window_presenting);
+        reports.push_back(std::move(report));
+    }
+    return reports;
+}
+
 }  // namespace tandra::clock

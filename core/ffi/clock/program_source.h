@@ -11,6 +11,7 @@
 
 #include "base/error.h"
 #include "ffi/clock/transition_summary.h"
+#include "ffi/clock/window_binding.h"
 
 namespace tandra::clock {
 
@@ -110,6 +111,11 @@ class ProgramRenderer {
     virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
     // Its running transitions after the last frame; none by default.
     virtual TransitionListing transition_listing() const { return {}; }
+    // Keeps one presenter per bound window (made anew for a new generation, dropped once a
+    // window is no longer bound), presents the main canvas into those that need a picture and
+    // reports every window. By default no window can be presented into, which each report says.
+    virtual std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
+                                                      const std::vector<BoundWindow>& windows);
 };
 
 }  // namespace tandra::clock

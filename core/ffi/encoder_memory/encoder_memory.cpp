@@ -57,6 +57,23 @@ void encoder_memory_apply(const std::filesystem::path& path,
     skips.replace(std::move(decision.skip));
 }
 
+bool EncoderMemoryStart::apply_once(const std::filesystem::path& path, const Cards& cards,
+                                    EncoderSkipList& skips, const LogLine& log) {
+    bool applied = false;
+    std::call_once(applied_, [&] {
+        encoder_memory_apply(path, cards ? cards() : std::vector<InventoryCard>{}, skips, log);
+        applied = true;
+    });
+    return applied;
+}
+
+void encoder_memory_apply_once(const std::filesystem::path& path,
+                               const EncoderMemoryStart::Cards& cards, EncoderSkipList& skips,
+                               const LogLine& log) {
+    static EncoderMemoryStart start;
+    start.apply_once(path, cards, skips, log);
+}
+
 Result<size_t> encoder_memory_forget(const std::filesystem::path& path, EncoderSkipList& skips,
                                      const LogLine& log) {
     std::lock_guard lock(memory_lock());

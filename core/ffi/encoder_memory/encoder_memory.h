@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <filesystem>
 #include <functional>
+#include <mutex>
 #include <string_view>
 #include <vector>
 
@@ -27,6 +28,26 @@ Result<void> encoder_memory_record(const std::filesystem::path& path, Stalled st
 void encoder_memory_apply(const std::filesystem::path& path,
                           const std::vector<InventoryCard>& cards, EncoderSkipList& skips,
                           const LogLine& log);
+
+// The memory's first application in a process: the core applies it while starting, and later
+// starts (a second core opened in the same process) leave the skip list to the stalls recorded
+// and forgotten since. The cards are asked for only when the memory is applied.
+class EncoderMemoryStart {
+  public:
+    using Cards = std::function<std::vector<InventoryCard>()>;
+
+    // True when this call applied the memory.
+    bool apply_once(const std::filesystem::path& path, const Cards& cards, EncoderSkipList& skips,
+                    const LogLine& log);
+
+  private:
+    std::once_flag applied_;
+};
+
+// The process's own start, for the core's opening.
+void encoder_memory_apply_once(const std::filesystem::path& path,
+                               const EncoderMemoryStart::Cards& cards, EncoderSkipList& skips,
+                               const LogLine& log);
 
 // Empties the memory (the user asked to try the cards again) and clears the skip list; the number
 // of records forgotten, or the failed write.

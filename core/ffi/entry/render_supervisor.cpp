@@ -189,7 +189,8 @@ Milliseconds recovery_watchdog_limit(const std::vector<Milliseconds>& rebuild_wa
     return std::max(worst, least_recovery_limit);
 }
 
-WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now) {
+WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now,
+                               std::optional<Milliseconds> waited_for_processor) {
     if (!shared.on_air.load()) {
         return {};
     }
@@ -218,7 +219,18 @@ WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now) {
                             seconds(silence))};
     }
     if (silence >= shared.warn_after.get() && move_to(WatchdogState::quiet, WatchdogState::warned)) {
-        return {WatchdogDecision::Kind::warn_stuck, {}};
+        // A thread that waited half the silence for a processor was not let run: the machine is
+        // overloaded, and rebuilding the device would not help.
+        if (waited_for_processor && *waited_for_processor * 2 >= silence) {
+            return {WatchdogDecision::Kind::warn_overloaded,
+                    fmt::format("the program clock hasn't ticked for {} s while on air; its thread "
+                                "waited {} ms of that for a processor: the computer is overloaded",
+                                seconds(silence), waited_for_processor->count())};
+        }
+        return {WatchdogDecision::Kind::warn_stuck,
+                fmt::format("the program clock hasn't ticked for {} s while on air; the graphics "
+                            "device looks hung",
+                            seconds(silence))};
     }
     return {};
 }

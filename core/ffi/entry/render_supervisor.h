@@ -7,6 +7,7 @@
 #include <exception>
 #include <expected>
 #include <functional>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,8 +22,8 @@ namespace tandra {
 struct SupervisorServices {
     std::function<std::string()> on_air_description;  // names the running outputs
     std::function<std::vector<GraphicsHook>()> graphics_hooks;
-    std::function<Result<void>()> rebuild;  // makes a new renderer; the error's text on failure
-    std::function<std::string()> stop_stream;     // the result, as a text
+    std::function<Result<void>()> rebuild;     // makes a new renderer; the error's text on failure
+    std::function<std::string()> stop_stream;  // the result, as a text
     std::function<std::string()> stop_recording;  // the result, as a text
     std::function<void()> notify_remote_control;
     std::function<void(std::string_view line)> log;  // a whole line, ending in a line feed
@@ -57,13 +58,17 @@ Milliseconds recovery_watchdog_limit(const std::vector<Milliseconds>& rebuild_wa
 
 // One look of the render watchdog (every 250 ms while on air).
 struct WatchdogDecision {
-    enum class Kind : uint8_t { nothing, warn_stuck, end_outputs };
+    // warn_stuck: the clock is silent and the device looks hung; warn_overloaded: silent, but its
+    // thread spent at least half the silence waiting for a processor.
+    enum class Kind : uint8_t { nothing, warn_stuck, warn_overloaded, end_outputs };
     Kind kind = Kind::nothing;
-    std::string reason;  // for end_outputs
+    std::string reason;  // the warning, or why the outputs end
     friend bool operator==(const WatchdogDecision&, const WatchdogDecision&) = default;
 };
 // Warns once and ends once: the watchdog state moves quiet -> warned -> ended by exchange, so two
-// looks never both act.
-WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now);
+// looks never both act. `waited_for_processor` is how long the clock thread waited for a
+// processor since its last heartbeat (none when the scheduler does not tell).
+WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now,
+                               std::optional<Milliseconds> waited_for_processor = std::nullopt);
 
 }  // namespace tandra

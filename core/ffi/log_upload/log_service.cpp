@@ -1,14 +1,11 @@
 #include "ffi/log_upload/log_service.h"
 
-#include <curl/curl.h>
-
 #include <cstdlib>
-#include <memory>
-#include <mutex>
 #include <string>
 #include <utility>
 
 #include "base/unicode.h"
+#include "ffi/http_post/http_post.h"
 #include "json/text_reader.h"
 
 namespace tandra {
@@ -24,31 +21,6 @@ json::Value error_answer(std::string message) {
     return json::Value(std::move(out));
 }
 
-struct BodySink {
-    std::string body;
-    bool over_limit = false;
-};
-
-// Keeps at most the answer limit; past it the transfer is ended, and what was read is the answer.
-size_t keep_body(char* data, size_t size, size_t count, void* user) {
-    auto* sink = static_cast<BodySink*>(user);
-    const size_t n = size * count;
-    if (sink->body.size() + n > log_answer_limit) {
-        sink->body.append(data, log_answer_limit - sink->body.size());
-        sink->over_limit = true;
-        return 0;
-    }
-    sink->body.append(data, n);
-    return n;
-}
-
-struct CurlEasyFree {
-    void operator()(CURL* c) const { curl_easy_cleanup(c); }
-};
-struct CurlListFree {
-    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
-};
-
 }  // namespace
 
 std::string log_upload_address() {
@@ -60,54 +32,16 @@ std::string log_upload_address() {
 }
 
 Result<LogServiceReply> post_log(const std::string& address, const LogUploadRequest& request) {
-    static std::once_flag initialised;
-    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    std::unique_ptr<CURL, CurlEasyFree> curl(curl_easy_init());
-    if (!curl) {
-        return fail("Couldn't reach the log service: the HTTP client could not start");
+    Result<HttpReply> reply = http_post(HttpPost{.address = address,
+                                                 .headers = request.headers,
+                                                 .user_agent = request.user_agent,
+                                                 .body = request.body,
+                                                 .time_limit_s = log_upload_time_limit_s,
+                                                 .answer_limit = log_answer_limit});
+    if (!reply) {
+        return fail("Couldn't reach the log service: " + reply.error().message);
     }
-    std::unique_ptr<curl_slist, CurlListFree> headers;
-    for (const auto& [name, value] : request.headers) {
-        const std::string line = name + ": " + value;
-        curl_slist* grown = curl_slist_append(headers.get(), line.c_str());
-        if (grown == nullptr) {
-            return fail("Couldn't reach the log service: out of memory");
-        }
-        (void)headers.release();
-        headers.reset(grown);
-    }
-    // No "Expect: 100-continue" round trip before the body.
-    curl_slist* grown = curl_slist_append(headers.get(), "Expect:");
-    if (grown == nullptr) {
-        return fail("Couldn't reach the log service: out of memory");
-    }
-    (void)headers.release();
-    headers.reset(grown);
-
-    BodySink sink;
-    char error_text[CURL_ERROR_SIZE] = {};
-    CURL* c = curl.get();
-    curl_easy_setopt(c, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(c, CURLOPT_TIMEOUT, log_upload_time_limit_s);
-    curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
-    curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, request.body.data());
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
-    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_body);
-    curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
-    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
-    const CURLcode done = curl_easy_perform(c);
-    if (done != CURLE_OK && !(done == CURLE_WRITE_ERROR && sink.over_limit)) {
-        const std::string why = error_text[0] != '\0' ? error_text : curl_easy_strerror(done);
-        return fail("Couldn't reach the log service: " + why);
-    }
-    LogServiceReply reply;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
-    reply.body = std::move(sink.body);
-    return reply;
+    return LogServiceReply{.status = reply->status, .body = std::move(reply->body)};
 }
 
 json::Value log_service_answer(const LogServiceReply& reply) {

@@ -16,11 +16,20 @@ std::unique_ptr<TandraRenderer> make_renderer_handle(std::shared_ptr<clock::Tick
     clock::RendererRecovery recover = renderer_recovery(make);
     handle->clock_thread = std::make_unique<clock::ProgramClockThread>(
         handle->state, std::move(time), std::move(make), std::move(recover));
+    clock::ClockShared& shared = *handle->state;
+    handle->watchdog = std::make_unique<RenderWatchdog>(shared.supervisor, *shared.supervisor_clock,
+                                                        watchdog_services(shared));
+    handle->watchdog->start();
     return handle;
 }
 
 void free_renderer_handle(std::unique_ptr<TandraRenderer> handle) {
-    if (handle && handle->clock_thread) {
+    if (!handle) {
+        return;
+    }
+    // The watchdog stops looking (and waits for an ending it started) before the clock goes.
+    handle->watchdog.reset();
+    if (handle->clock_thread) {
         handle->clock_thread->stop();
     }
 }
@@ -39,11 +48,12 @@ bool failed_for_good(TandraRenderer& handle) {
 
 bool picture_exists(clock::ClockFeed& feed, PreviewKey key, int64_t unix_ms) {
     const clock::TickSnapshot snapshot = feed.snapshot_at(unix_ms);
-    return key == PreviewKey::Vertical ? snapshot.has_vertical_canvas
-                                       : snapshot.has_studio_preview;
+    return key == PreviewKey::Vertical ? snapshot.has_vertical_canvas : snapshot.has_studio_preview;
 }
 
-int64_t wall_ms() { return clock::SystemTickClock().unix_ms(); }
+int64_t wall_ms() {
+    return clock::SystemTickClock().unix_ms();
+}
 
 }  // namespace
 
@@ -119,8 +129,7 @@ int32_t frame_copy(TandraRenderer* handle, const std::shared_ptr<clock::ClockFee
             held->pixels.size() == needed) {
             std::copy(held->pixels.begin(), held->pixels.end(), buffer);
             if (key != PreviewKey::Studio) {
-                const uint64_t number =
-                    state.mailbox_sequence[static_cast<size_t>(key)].load();
+                const uint64_t number = state.mailbox_sequence[static_cast<size_t>(key)].load();
                 (key == PreviewKey::Main ? handle->main_copy_number
                                          : handle->vertical_copy_number) = number;
             }
@@ -146,8 +155,7 @@ uint64_t frame_copy_number(const TandraRenderer* handle, int32_t which) {
     if (!handle) {
         return 0;
     }
-    return which == 0 ? handle->main_copy_number
-                      : which == 1 ? handle->vertical_copy_number : 0;
+    return which == 0 ? handle->main_copy_number : which == 1 ? handle->vertical_copy_number : 0;
 }
 
 }  // namespace tandra

@@ -10,10 +10,13 @@
 #include "ffi/clock/clock_shared.h"
 #include "ffi/clock/clock_thread.h"
 #include "ffi/clock/tick_clock.h"
+#include "ffi/entry/render_watchdog.h"
 
 struct TandraRenderer {
     std::shared_ptr<tandra::clock::ClockShared> state;
     std::unique_ptr<tandra::clock::ProgramClockThread> clock_thread;
+    // Looks at the clock while outputs are on air; it goes before the clock thread does.
+    std::unique_ptr<tandra::RenderWatchdog> watchdog;
     std::string last_error;
     uint64_t main_copy_number = 0;
     uint64_t vertical_copy_number = 0;

@@ -16,12 +16,12 @@ constexpr Milliseconds past_budget_pause{250};
 
 // The stream and the recording are started and stopped by the live control, which is not
 // connected to this clock yet; the log says so rather than claiming they were stopped.
-std::string not_connected() { return "not connected to the program clock"; }
+std::string not_connected() {
+    return "not connected to the program clock";
+}
 
 SupervisorServices services_of(clock::ClockShared& shared, const clock::RendererMaker& make) {
-    SupervisorServices services;
-    services.on_air_description = [&shared] { return clock::describe_outputs(shared); };
-    services.graphics_hooks = loaded_graphics_hooks;
+    SupervisorServices services = watchdog_services(shared);
     services.rebuild = [&shared, &make]() -> Result<void> {
         // A device belongs to this thread and goes before another is made on the card.
         shared.renderer_slot.lenient()->reset();
@@ -35,6 +35,15 @@ SupervisorServices services_of(clock::ClockShared& shared, const clock::Renderer
         clock::clear_transition_signals(*shared.animation);
         return {};
     };
+    return services;
+}
+
+}  // namespace
+
+SupervisorServices watchdog_services(clock::ClockShared& shared) {
+    SupervisorServices services;
+    services.on_air_description = [&shared] { return clock::describe_outputs(shared); };
+    services.graphics_hooks = loaded_graphics_hooks;
     services.stop_stream = not_connected;
     services.stop_recording = not_connected;
     services.notify_remote_control = [&shared] {
@@ -46,8 +55,6 @@ SupervisorServices services_of(clock::ClockShared& shared, const clock::Renderer
     services.log = [&shared](std::string_view line) { clock::log_line(shared, line); };
     return services;
 }
-
-}  // namespace
 
 clock::RendererRecovery renderer_recovery(clock::RendererMaker make) {
     return [make = std::move(make)](clock::ClockShared& shared, std::string_view reason) {

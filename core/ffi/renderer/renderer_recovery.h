@@ -6,9 +6,14 @@
 #include <string_view>
 
 #include "ffi/clock/clock_thread.h"
+#include "ffi/entry/render_supervisor.h"
 
 namespace tandra {
 
 clock::RendererRecovery renderer_recovery(clock::RendererMaker make);
+
+// What the render watchdog calls on: the outputs' names and their stops, the remote control's
+// wake and the clock's log. It makes no renderer: rebuilding is the clock thread's own.
+SupervisorServices watchdog_services(clock::ClockShared& shared);
 
 }  // namespace tandra

@@ -1,6 +1,18 @@
 #include "ffi/replies/list_steps.h"
 
+#include <algorithm>
+
+#include "ffi/replies/collect_steps.h"
+
 namespace tandra {
+namespace {
+
+std::optional<std::string> text_of(const json::Value& element) {
+    const std::string* text = element.if_string();
+    return text != nullptr ? std::optional(*text) : std::nullopt;
+}
+
+}  // namespace
 
 std::optional<std::string> json_text_member(const json::Value& value, std::string_view key) {
     const json::Value* member = value.find(key);
@@ -15,54 +27,31 @@ std::optional<std::string> json_text_member(const json::Value& value, std::strin
 
 std::vector<std::string> keys_not_in(std::span<const std::string> keys,
                                      std::span<const std::string> listed) {
-    std::vector<std::string> out;
-    for (const std::string& key : keys) {
-        bool found = false;
-        for (const std::string& other : listed) {
-            if (other == key) {
-                found = true;
-                break;
-            }
+    return collect_kept(keys, [&](const std::string& key) -> std::optional<std::string> {
+        if (std::find(listed.begin(), listed.end(), key) != listed.end()) {
+            return std::nullopt;
         }
-        if (!found) {
-            out.push_back(key);
-        }
-    }
-    return out;
+        return key;
+    });
 }
 
 std::vector<std::string> ids_of_listed_channels(const json::Value* channels) {
-    std::vector<std::string> out;
     const json::Array* list = channels != nullptr ? channels->if_array() : nullptr;
     if (list == nullptr) {
-        return out;
+        return {};
     }
-    for (const json::Value& channel : *list) {
-        if (std::optional<std::string> id = json_text_member(channel, "id")) {
-            out.push_back(std::move(*id));
-        }
-    }
-    return out;
+    return collect_kept(*list,
+                        [](const json::Value& channel) { return json_text_member(channel, "id"); });
 }
 
 std::vector<std::string> other_keys(std::span<const std::string> keys, std::string_view except) {
-    std::vector<std::string> out;
-    for (const std::string& key : keys) {
-        if (key != except) {
-            out.push_back(key);
-        }
-    }
-    return out;
+    return collect_kept(keys, [&](const std::string& key) {
+        return key != except ? std::optional(key) : std::nullopt;
+    });
 }
 
 std::vector<std::string> texts_of_array(const json::Array& elements) {
-    std::vector<std::string> out;
-    for (const json::Value& element : elements) {
-        if (const std::string* text = element.if_string()) {
-            out.push_back(*text);
-        }
-    }
-    return out;
+    return collect_kept(elements, text_of);
 }
 
 std::vector<EmoteConnection> emote_picker_connections(const json::Array& elements) {
@@ -96,13 +85,9 @@ std::vector<std::pair<std::string, bool>> texts_under_key(const json::Value& val
 }
 
 std::vector<std::string> json_looking_texts(std::span<const std::string> texts) {
-    std::vector<std::string> out;
-    for (const std::string& text : texts) {
-        if (text.starts_with('{')) {
-            out.push_back(text);
-        }
-    }
-    return out;
+    return collect_kept(texts, [](const std::string& text) {
+        return text.starts_with('{') ? std::optional(text) : std::nullopt;
+    });
 }
 
 std::vector<std::string> present_texts(const std::optional<std::string>& first,

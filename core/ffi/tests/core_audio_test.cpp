@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <numbers>
 #include <optional>
 #include <string>
@@ -29,11 +30,12 @@
 #include "model/collection/collection_storage.h"
 #include "model/records/audio_settings.h"
 #include "model/records/item_content.h"
+#include "model/records/new_id.h"
 #include "model/records/property_value.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
-#include "pipewire_daemon.h"
-#include "playing_program.h"
+#include "testing/pipewire/pipewire_suite.h"
+#include "testing/pipewire/playing_program.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -67,26 +69,7 @@ std::optional<double> left_peak_db(const json::Value& levels, const std::string&
     return std::nullopt;
 }
 
-class CoreAudioTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        auto started = audio::PipewireDaemon::start();
-        if (started) {
-            daemon_ = std::move(*started);
-        } else {
-            problem_ = started.error();
-        }
-    }
-    static void TearDownTestSuite() { daemon_.reset(); }
-
-    void SetUp() override {
-        // A missing sound server is a failure here, never a skipped test.
-        ASSERT_NE(daemon_, nullptr) << problem_;
-    }
-
-    static inline std::unique_ptr<audio::PipewireDaemon> daemon_;
-    static inline std::string problem_;
-};
+class CoreAudioTest : public tandra::testing::PipewireSuite {};
 
 TEST_F(CoreAudioTest, TheEngineRunsOverTheSoundServerOnceTheCoreOpens) {
     CoreHandle core = open_in_memory();
@@ -302,8 +285,8 @@ TEST_F(CoreAudioTest, AnApplicationSourceIsCapturedOnceItsProgramPlays) {
         s.audio = AudioSettings{};
         s.audio->gain_db = 0.0f;
         s.props.values.insert_or_assign(
-            "application", Value(PropertyOpaque{
-                               parsed(R"({"executable":"tone-game","name":"Tone Game"})")}));
+            "application",
+            Value(PropertyOpaque{parsed(R"({"executable":"tone-game","name":"Tone Game"})")}));
     });
     testing::add_layer(state, state.scene_order[0], item_contents::Source{game});
     ScratchFolder folder;
@@ -327,6 +310,73 @@ TEST_F(CoreAudioTest, AnApplicationSourceIsCapturedOnceItsProgramPlays) {
 
     audio::PlayingProgram program(folder.path().string(), "tone-game", 8192, true);
     EXPECT_TRUE(state_becomes("ok", answer)) << answer << "\n" << program.said();
+}
+
+// A plug-in host that has one instance per filter, ready at once, bypassed.
+class ReadySplitHost : public SplitPluginHost {
+  public:
+    void remove_instance(std::string_view /*name*/) override {}
+    uint64_t make_instance(std::string_view name, std::string_view plugin, std::string_view kind,
+                           std::string_view /*settings*/) override {
+        std::lock_guard guard(lock_);
+        made_ = std::string(name) + " " + std::string(plugin) + "/" + std::string(kind);
+        return 9;
+    }
+    std::optional<SplitInstanceRings> instance_rings(uint64_t /*handle*/) override {
+        return SplitInstanceRings{1, 2};
+    }
+    std::optional<SplitInstanceInfo> instance_info(uint64_t /*handle*/) override {
+        return SplitInstanceInfo{2, 0};
+    }
+    std::unique_ptr<audio::Splitter> open_exchange(uint64_t /*handle*/) override {
+        return std::make_unique<audio::Splitter>();
+    }
+    std::string made() {
+        std::lock_guard guard(lock_);
+        return made_;
+    }
+
+  private:
+    std::mutex lock_;
+    std::string made_;
+};
+
+TEST_F(CoreAudioTest, ASplittingFilterOfTheCollectionRunsInTheMixerOnceAPlugInHostIsThere) {
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid music = testing::add_source(state, "Music", "tandra.media");
+    Filter filter;
+    filter.id = new_id();
+    filter.name = "Stems";
+    filter.type_id = "plugin.stems/split";
+    testing::edit_source(state, music, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.filters.push_back(filter);
+    });
+    ScratchFolder folder;
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    auto host = std::make_shared<ReadySplitHost>();
+    set_split_plugin_host(*core->audio, host);
+    const std::string music_id = uuid_text(music);
+    // The next audio cycle (at the latest its 3-second tick) makes the instance and hands the
+    // split over; the mixer's figures name it once it runs.
+    std::vector<audio::SplitStat> stats;
+    const auto deadline = std::chrono::steady_clock::now() + 10s;
+    while (std::chrono::steady_clock::now() < deadline) {
+        stats = core->audio->engine->split_stats_snapshot();
+        if (!stats.empty()) {
+            break;
+        }
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_EQ(stats.size(), 1u) << host->made();
+    EXPECT_EQ(stats[0].source, music_id);
+    EXPECT_EQ(stats[0].kind, 9u);
+    EXPECT_EQ(stats[0].mode, split_mode_bypass);
+    EXPECT_EQ(host->made(), uuid_text(filter.id) + " stems/split");
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/value.h"
-#include "pipewire_daemon.h"
+#include "testing/pipewire/pipewire_suite.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 
@@ -32,24 +32,7 @@ const json::Value& bus_entry(const json::Value& status, std::size_t bus) {
     return (*status.find("buses")->if_array())[bus];
 }
 
-class MonitorEntriesTest : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        auto started = audio::PipewireDaemon::start();
-        if (started) {
-            daemon_ = std::move(*started);
-        } else {
-            problem_ = started.error();
-        }
-    }
-    static void TearDownTestSuite() { daemon_.reset(); }
-    void SetUp() override {
-        // A missing sound server is a failure here, never a skipped test.
-        ASSERT_NE(daemon_, nullptr) << problem_;
-    }
-    static inline std::unique_ptr<audio::PipewireDaemon> daemon_;
-    static inline std::string problem_;
-};
+class MonitorEntriesTest : public tandra::testing::PipewireSuite {};
 
 TEST_F(MonitorEntriesTest, AFreshCoreHasBusOneOnTheDefaultOutputAndTheOthersOff) {
     EXPECT_EQ(take(core_monitor_status(nullptr)), "null");

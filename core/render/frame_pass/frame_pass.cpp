@@ -123,7 +123,7 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
 }
 
 RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
-                                         FramePhases& phases, const ModelState& snapshot,
+                                         FramePhases& phases, const ModelState& given,
                                          const FrameRequest& request) {
     if (auto lost = road.health.loss_reason()) {
         return render_failure(RenderError::Kind::DeviceLost, *lost);
@@ -133,8 +133,11 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     road.drop_caches_requested = false;
     if (request.tick) {
         ++state.frames;
-        phases.recompute_dynamic_picks(snapshot);
+        phases.recompute_dynamic_picks(given, state.dynamic_picks);
     }
+    // Every later step reads the snapshot with the dynamic sources showing their picks.
+    const std::optional<ModelState> picked = phases.apply_dynamic_picks(given, state.dynamic_picks);
+    const ModelState& snapshot = picked ? *picked : given;
     const RenderKind kind = render_kind(request.on_air, request.scene, state.screenshot_active);
     const Canvas* canvas = nullptr;
     if (request.canvas) {
@@ -155,7 +158,8 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     if (!request.tick) {
         draw_time = request.frame_time_ms.value_or(state.frame_time_ms);
         if (kind == RenderKind::Program) {
-            phases.advance_canvas_program(snapshot, canvas_id, request.scene, draw_time);
+            phases.advance_canvas_program(snapshot, state.program_changes, state.transitions,
+                                          canvas_id, request.scene, draw_time);
         }
     } else {
         state.on_air_scenes = request.on_air;
@@ -169,12 +173,14 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
                              canvas->resolution.width, canvas->resolution.height};
         }
         if (kind == RenderKind::Program) {
-            phases.advance_canvas_program(snapshot, canvas_id, request.scene, draw_time);
+            phases.advance_canvas_program(snapshot, state.program_changes, state.transitions,
+                                          canvas_id, request.scene, draw_time);
             if (state.second_output && state.second_output->first != canvas_id) {
-                phases.advance_canvas_program(snapshot, state.second_output->first,
+                phases.advance_canvas_program(snapshot, state.program_changes, state.transitions,
+                                              state.second_output->first,
                                               state.second_output->second, draw_time);
             }
-            phases.run_stinger_players(draw_time);
+            phases.run_stinger_players(snapshot, state.transitions, draw_time);
         }
         phases.track_shown_sources(snapshot, canvas_id, request.scene, draw_time);
         phases.update_effect_tables(snapshot, draw_time, main_program);
@@ -228,6 +234,7 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         });
     }
     frame.result.bind_groups = road.bind_group_count - groups_before;
+    phases.frame_drawn(snapshot);
     return frame;
 }
 

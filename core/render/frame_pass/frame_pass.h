@@ -59,8 +59,12 @@ struct FramePassState {
     CoverRecords covers;
     // Per canvas: the items drawn through their own pictures, kept from frame to frame.
     CanvasLayerState layer_state;
-    // The transition running on each canvas, by canvas id.
-    std::unordered_map<Uuid, RunningTransition, UuidHash> transitions;
+    // The transition running on each canvas, by canvas id, and the scene each canvas drew last
+    // with its program.
+    CanvasTransitions transitions;
+    ProgramChanges program_changes;
+    // What each dynamic source shows, rebuilt every tick.
+    DynamicPicks dynamic_picks;
     // The wall clock in Unix milliseconds (0 before 1970).
     std::function<int64_t()> wall_ms;
 };

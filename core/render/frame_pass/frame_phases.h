@@ -12,6 +12,7 @@
 #include "base/uuid.h"
 #include "model/state/model_state.h"
 #include "render/canvas_state/canvas_layer_state.h"
+#include "render/dynamic_picks/dynamic_picks.h"
 #include "render/layout/laid_out_scene.h"
 #include "render/picture_wants/frame_sources_now.h"
 #include "render/quads/layer_coverage.h"
@@ -20,6 +21,7 @@
 #include "render/scenes/scene_groups.h"
 #include "render/scenes/scene_services.h"
 #include "render/transitions/draw_transition.h"
+#include "render/transitions/program_changes.h"
 
 namespace tandra::render {
 
@@ -40,6 +42,9 @@ struct CanvasLayout {
 std::optional<SceneGroups> scene_groups(const CanvasLayout& layout, const Uuid& drawn,
                                         const Uuid& scene);
 
+// The transition running on each canvas, by canvas id, kept by the frame state.
+using CanvasTransitions = std::unordered_map<Uuid, RunningTransition, UuidHash>;
+
 // What the "images" phase is told of a clock tick: the views the frame shows and its instants.
 struct PicturesFrame {
     Uuid scene;
@@ -53,11 +58,21 @@ class FramePhases {
   public:
     virtual ~FramePhases() = default;
 
-    // Brings the canvas's running transition and its stingers to `scene` at `time_ms`.
-    virtual void advance_canvas_program(const ModelState&, const Uuid& /*canvas*/,
+    // Brings the canvas's running transition and its stingers to `scene` at `time_ms`; the
+    // frame state keeps the scene each canvas drew last and the transitions running.
+    virtual void advance_canvas_program(const ModelState&, ProgramChanges& /*changes*/,
+                                        CanvasTransitions& /*transitions*/, const Uuid& /*canvas*/,
                                         const Uuid& /*scene*/, int64_t /*time_ms*/) {}
-    virtual void recompute_dynamic_picks(const ModelState&) {}
-    virtual void run_stinger_players(int64_t /*time_ms*/) {}
+    // The frame state keeps the picks from tick to tick.
+    virtual void recompute_dynamic_picks(const ModelState&, DynamicPicks& /*picks*/) {}
+    // The snapshot with every dynamic source showing its pick; none when it already does. The
+    // rest of the frame reads it in place of the snapshot given.
+    virtual std::optional<ModelState> apply_dynamic_picks(const ModelState&,
+                                                          const DynamicPicks& /*picks*/) {
+        return std::nullopt;
+    }
+    virtual void run_stinger_players(const ModelState&, CanvasTransitions& /*transitions*/,
+                                     int64_t /*time_ms*/) {}
     virtual void track_shown_sources(const ModelState&, const Uuid& /*canvas*/,
                                      const Uuid& /*scene*/, int64_t /*time_ms*/) {}
     virtual void update_effect_tables(const ModelState&, int64_t /*time_ms*/,
@@ -89,6 +104,10 @@ class FramePhases {
         const CanvasLayerState& /*layer_state*/) {
         return lay_out_canvas(snapshot, canvas, scene, time_ms);
     }
+
+    // After a frame was drawn: the caches kept per filter let go of what the frame no longer
+    // needs.
+    virtual void frame_drawn(const ModelState&) {}
 
     // What the scene and transition draws ask of the renderer; none: their stand-ins.
     virtual SceneServices* scene_services() { return nullptr; }

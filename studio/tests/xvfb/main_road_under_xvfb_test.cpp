@@ -7,9 +7,13 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 
+#include <QElapsedTimer>
+
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 #include "core/core_client.h"
@@ -30,8 +34,24 @@ QColor onScreen(QWidget* widget, QPointF local) {
     return grab.pixelColor(0, 0);
 }
 
+// Polls the event loop until `done`, for at most a minute (the renderer's first frames on
+// llvmpipe compile its programs).
+bool eventually(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60000) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
 TEST(MainRoadUnderXvfb, AClickOnTheSecondSceneTakesItOnAirAndTheScreenFollows) {
     ASSERT_TRUE(startError.empty()) << startError;
+    // The widget's own drawing: the renderer does not draw colour layers.
+    qputenv("TANDRA_PREVIEW", "cpu");
     ASSERT_EQ(QGuiApplication::platformName(), "xcb");
     tandra::CoreClient client;
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
@@ -53,6 +73,53 @@ TEST(MainRoadUnderXvfb, AClickOnTheSecondSceneTakesItOnAirAndTheScreenFollows) {
     EXPECT_EQ(onScreen(preview, centre), QColor(0, 0, 255));
 }
 
+// The program preview drawn by the core's renderer straight into the preview's native child
+// window: what the screen shows there is the renderer's picture (a widget grab would miss it).
+TEST(MainRoadUnderXvfb, TheRendererPresentsTheProgramIntoThePreviewsWindow) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    QTemporaryDir folder;
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids =
+        tandra::testing_support::openTwoPictureScenes(client, folder.path());
+    tandra::MainWindow window(client, "Two pictures", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuStatus().toStdString() << " / " << preview->gpuFailure().toStdString();
+    ASSERT_NE(preview->surfaceContainer(), nullptr);
+    const QPointF centre = preview->canvasRect().center();
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(255, 0, 0); }))
+        << onScreen(preview, centre).name().toStdString() << " "
+        << preview->gpuFailure().toStdString();
+    EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
+
+    QListWidget* list = window.scenesPanel()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }))
+        << onScreen(preview, centre).name().toStdString();
+    EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
+    EXPECT_TRUE(preview->gpuStatus().startsWith("GPU: ")) << preview->gpuStatus().toStdString();
+
+    // The window grows: the native window follows the canvas and the picture fills it.
+    window.resize(window.width() + 200, window.height() + 120);
+    EXPECT_TRUE(eventually([&] {
+        const QRectF canvas = preview->canvasRect();
+        const QPointF corner = canvas.bottomRight() - QPointF(3, 3);
+        return preview->surfaceContainer()->geometry().contains(corner.toPoint()) &&
+               onScreen(preview, corner) == QColor(0, 0, 255) &&
+               onScreen(preview, canvas.topLeft() + QPointF(3, 3)) == QColor(0, 0, 255);
+    }));
+    EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -65,6 +132,8 @@ int main(int argc, char** argv) {
         setenv("DISPLAY", xvfb.name().c_str(), 1);
     }
     unsetenv("WAYLAND_DISPLAY");
+    // Drawing on the card whatever the user's settings remember.
+    setenv("TANDRA_PREVIEW_PRESENT", "1", 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
     int result = 1;
     {

@@ -14,6 +14,17 @@ namespace {
 ApplicationCaptureSystem pipewire_system(std::shared_ptr<PipewireGraph> graph) {
     ApplicationCaptureSystem system;
     system.processes = std::make_shared<ProcProcessList>();
+    // A playback stream carries the program that plays it and the name it gives itself, which
+    // for a program under Wine is the product name Wine gives its sound.
+    system.sound_names = [graph] {
+        std::vector<SoundNamePair> sounds;
+        for (const GraphNode& node : graph->nodes()) {
+            if (node.media_class == "Stream/Output/Audio") {
+                sounds.push_back(SoundNamePair{node.binary, node.application});
+            }
+        }
+        return sounds;
+    };
     system.make_starter = [graph = std::move(graph)](std::shared_ptr<RingRegistry> rings) {
         return std::make_unique<PipewireCaptureStarter>(graph, std::move(rings));
     };

@@ -13,6 +13,7 @@
 #include <mutex>
 
 #include <fmt/format.h>
+#include "audio/pipewire_context.h"
 
 namespace tandra::audio {
 
@@ -292,7 +293,7 @@ std::expected<std::shared_ptr<PipewireGraph>, Error> PipewireGraph::connect() {
     if (!state.loop) {
         return failed(std::strerror(errno));
     }
-    state.context = pw_context_new(pw_thread_loop_get_loop(state.loop), nullptr, 0);
+    state.context = new_pipewire_context(pw_thread_loop_get_loop(state.loop));
     if (!state.context || pw_thread_loop_start(state.loop) < 0) {
         return failed(std::strerror(errno));
     }

@@ -105,3 +105,28 @@ TEST(CardAnswers, SummariesTakeCudaNumbersOnlyForNvidiaCards) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(CardAnswers, CardsOfOneNameAndTheEncodersOnOneCard) {
+    std::vector<CardRecord> cards(4);
+    cards[0].id = {"GeForce RTX 4070", 0x10de, 0x2786, "01:00.0", std::nullopt};
+    cards[1].id = {"GeForce RTX 4070", 0x10de, 0x2786, "02:00.0", std::nullopt};
+    cards[2].id = {"geforce rtx 4070", 0x10de, 0x2786, "03:00.0", std::nullopt};
+    cards[3].id = {"GeForce RTX 4070 ", 0x10de, 0x2786, "04:00.0", std::nullopt};
+    // The name is compared exactly: case and trailing spaces tell cards apart.
+    EXPECT_EQ(cards_of_name(cards, "GeForce RTX 4070"),
+              (std::vector<const CardRecord*>{&cards[0], &cards[1]}));
+    EXPECT_TRUE(cards_of_name(cards, "Radeon").empty());
+
+    const std::vector<CardEncoder> encoders = {
+        {cards[0].id, "nvenc"}, {cards[1].id, "nvenc"}, {cards[0].id, "nvenc_hevc"}};
+    auto shown = [](std::string_view kind) { return "NVIDIA " + std::string(kind); };
+    EXPECT_EQ(encoders_on_card(encoders, cards[0].id, shown),
+              (std::vector<std::string>{"NVIDIA nvenc", "NVIDIA nvenc_hevc"}));
+    EXPECT_TRUE(encoders_on_card(encoders, cards[2].id, shown).empty());
+}
+
+}  // namespace
+}  // namespace tandra

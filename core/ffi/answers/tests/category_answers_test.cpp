@@ -77,3 +77,44 @@ TEST(CategoryAnswers, PushesRunAfterTheAccountTableIsReleased) {
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(CategoryAnswers, SearchedCategoriesSkipWhatDoesNotRead) {
+    auto answer = json::parse_json_value(
+        R"({"categories":[{"name":"Art","slug":"art"},5,"x",{"name":"IRL","game":true}]})");
+    ASSERT_TRUE(answer);
+    const std::vector<Category> categories = searched_categories(*answer);
+    ASSERT_EQ(categories.size(), 2u);
+    EXPECT_EQ(categories[0].name, "Art");
+    EXPECT_EQ(categories[0].slug, "art");
+    EXPECT_EQ(categories[1].name, "IRL");
+    EXPECT_TRUE(categories[1].game);
+
+    for (const char* text : {R"({})", R"({"categories":{"name":"Art"}})", R"([1])"}) {
+        auto other = json::parse_json_value(text);
+        ASSERT_TRUE(other);
+        EXPECT_TRUE(searched_categories(*other).empty()) << text;
+    }
+}
+
+TEST(CategoryAnswers, CategoriesMatchingKeepTheOrderAndAskNothingForAnEmptyText) {
+    const std::vector<SearchedCategory> categories = {
+        {"1", "Art", std::nullopt}, {"2", "Just Chatting", "p"}, {"3", "Arts and Crafts", "q"}};
+    int asked = 0;
+    auto starts_with = [&](std::string_view typed, const SearchedCategory& category) {
+        ++asked;
+        return std::string_view(category.name).starts_with(typed);
+    };
+    using Found = std::vector<SearchedCategory>;
+    EXPECT_EQ(categories_matching<SearchedCategory>(categories, "Art", starts_with),
+              (Found{categories[0], categories[2]}));
+    EXPECT_EQ(asked, 3);
+    EXPECT_EQ(categories_matching<SearchedCategory>(categories, "", starts_with), categories);
+    EXPECT_EQ(asked, 3);
+    EXPECT_TRUE(categories_matching<SearchedCategory>(categories, "zz", starts_with).empty());
+}
+
+}  // namespace
+}  // namespace tandra

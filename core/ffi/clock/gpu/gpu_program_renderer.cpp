@@ -7,6 +7,7 @@
 
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
 #include "model/state/model_queries.h"
@@ -23,7 +24,8 @@ class GpuProgramRenderer final : public ProgramRenderer {
     GpuProgramRenderer(render::GpuRenderer renderer, const PhasesMaker& phases)
         : renderer_(std::move(renderer)),
           road_(renderer_.device, *renderer_.health, renderer_.pipelines, renderer_.number),
-          phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()) {}
+          phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()),
+          windows_(renderer_, road_) {}
 
     Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
                                     uint32_t width, uint32_t height) override {
@@ -72,6 +74,12 @@ class GpuProgramRenderer final : public ProgramRenderer {
                               gpu::card_key(id)};
     }
 
+    std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
+                                              const std::vector<BoundWindow>& windows) override {
+        return windows_.present(windows, main_program_picture(road_, state_, *phases_, snapshot,
+                                                              unix_ms, last_ms_ == unix_ms));
+    }
+
     std::string status_text() const override { return renderer_.adapter_description; }
 
     std::optional<std::string> device_lost_note() const override {
@@ -111,6 +119,8 @@ class GpuProgramRenderer final : public ProgramRenderer {
     render::FramePassState state_;
     std::unique_ptr<render::FramePhases> phases_;
     int64_t last_ms_ = 0;
+    // Goes first: the windows' surfaces draw with the device.
+    WindowPresenters windows_;
 };
 
 }  // namespace

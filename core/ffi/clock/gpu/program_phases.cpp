@@ -1,13 +1,18 @@
 #include "ffi/clock/gpu/program_phases.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 #include <utility>
 
-#include "json/record_io.h"
+#include "ffi/clock/gpu/program_filters.h"
+#include "ffi/clock/gpu/program_picks.h"
+#include "ffi/clock/gpu/transition_choice.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "render/images_phase/frame_pictures.h"
+#include "render/layer_filters/layer_filter_caches.h"
+#include "render/source_pass_model/source_pass_model.h"
 
 namespace tandra::clock {
 
@@ -86,54 +91,94 @@ std::optional<std::string> image_file_of(const Source& source) {
     return file->text;
 }
 
-render::SourceFilterTable source_filter_table(
-    const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of) {
-    render::SourceFilterTable table;
-    if (!pass_of) {
-        return table;
+std::optional<render::GpuPicture> StillTransitionPictures::decoded_picture(std::string_view path) {
+    if (!renderer_.pictures) {
+        return std::nullopt;
     }
-    for (const auto& [id, source] : state.sources) {
-        render::SourceFilters filters;
-        std::string json = "[";
-        for (const Filter& filter : source->filters) {
-            if (!filter.enabled) {
-                continue;
-            }
-            std::optional<render::FilterParams> pass = pass_of(filter, time_ms);
-            if (!pass) {
-                continue;
-            }
-            filters.run.passes.push_back(*pass);
-            render::FilterMotion motion;
-            for (const auto& [key, fade] : filter.fades) {
-                motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
-            }
-            filters.run.motions.push_back(std::move(motion));
-            filters.run.keyed.push_back({filter.type_id, std::nullopt});
-            const Result<std::string> text = json::to_compact(filter);
-            json += (json.size() > 1 ? "," : "") + (text ? *text : std::string("null"));
-        }
-        if (filters.run.passes.empty()) {
-            continue;
-        }
-        filters.run.filters_json = json + "]";
-        filters.input.value = id;
-        table.emplace(id, std::move(filters));
+    const auto& stills = renderer_.pictures->phase().stores.stills;
+    const auto found = stills.find(path);
+    if (found == stills.end() || !found->second) {
+        return std::nullopt;
     }
-    return table;
+    return found->second->texture;
 }
 
-ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts)
+ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
+                             render::StingerOpener open_stinger)
     : renderer_(renderer),
       parts_(std::move(parts)),
+      pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
       filtered_(renderer.device,
-                render::FilterPassKit{renderer.pipelines.filters.get(),
-                                      renderer.pipelines.tex.get(),
-                                      renderer.pipelines.filter_params.get(),
-                                      renderer.pipelines.linear.get(),
-                                      renderer.pipelines.placeholder_group.get()},
-                {}) {}
+                render::FilterPassKit{
+                    renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
+                    renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
+                    renderer.pipelines.placeholder_group.get()},
+                {}),
+      stinger_pictures_(renderer.device, *renderer.health),
+      stingers_(
+          open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {
+              return Result<render::OpenedStinger>(fail(std::string(no_stinger_reader)));
+          }),
+          [this](const std::string& path, const render::StingerFrame& frame) {
+              return stinger_pictures_.upload(path, frame);
+          }) {
+    stingers_.on_picture_dropped = [this](const std::string& path) {
+        stinger_pictures_.drop(path);
+    };
+    // A plain filter's pass at the frame's time, sized for the picture it runs over.
+    chain_context_.plain_params = [this](const Filter& filter, uint32_t width, uint32_t height,
+                                         float alpha, const std::optional<render::AutoKey>&) {
+        std::optional<render::FilterParams> pass =
+            parts_.filter_pass ? parts_.filter_pass(filter, frame_time_ms_) : std::nullopt;
+        if (pass) {
+            pass->a[1] = alpha;
+            pass->a[2] = 1.0f / static_cast<float>(std::max(width, 1u));
+            pass->a[3] = 1.0f / static_cast<float>(std::max(height, 1u));
+        }
+        return pass;
+    };
+}
+
+void ProgramPhases::advance_canvas_program(const ModelState& snapshot,
+                                           render::ProgramChanges& changes,
+                                           render::CanvasTransitions& transitions,
+                                           const Uuid& canvas, const Uuid& scene, int64_t time_ms) {
+    render::ProgramChangeInputs inputs = program_change_inputs(snapshot);
+    inputs.stinger_failure = [this](const std::string& path) { return stingers_.failure(path); };
+    render::advance_canvas_program_in(changes, transitions, inputs, canvas, scene, time_ms);
+    if (const auto running = transitions.find(canvas); running != transitions.end()) {
+        transition_scenes_.insert_or_assign(canvas, render::transition_scene_ids(running->second));
+    } else {
+        transition_scenes_.erase(canvas);
+    }
+}
+
+void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot,
+                                            render::DynamicPicks& picks) {
+    const render::PictureStores* stores =
+        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
+    render::DynamicPickPorts ports;
+    ports.exists = [&](const Uuid& id) { return snapshot.sources.contains(id); };
+    ports.ready_to_show = [&](const Uuid& id) {
+        return render::source_ready_to_show(readiness_facts(snapshot, id, stores));
+    };
+    render::compute_dynamic_picks(picks, dynamic_source_rows(snapshot), ports);
+}
+
+std::optional<ModelState> ProgramPhases::apply_dynamic_picks(const ModelState& snapshot,
+                                                             const render::DynamicPicks& picks) {
+    return picked_snapshot(snapshot, picks);
+}
+
+void ProgramPhases::run_stinger_players(const ModelState& snapshot,
+                                        render::CanvasTransitions& transitions, int64_t time_ms) {
+    std::vector<render::RunningTransition*> running;
+    running.reserve(transitions.size());
+    for (auto& [canvas, transition] : transitions) {
+        running.push_back(&transition);
+    }
+    stingers_.run(named_stinger_files(snapshot), std::move(running), time_ms);
+}
 
 void ProgramPhases::prepare_pictures(const ModelState& snapshot,
                                      const render::PicturesFrame& frame) {
@@ -158,6 +203,7 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
     };
     render::PictureSources sources;
     sources.pick_image_file = image_file_of;
+    sources.wipe_pictures = wipe_picture_files(snapshot);
     render::prepare_still_pictures(
         *renderer_.pictures,
         {renderer_.device, *renderer_.health, limits_,
@@ -165,9 +211,52 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
         snapshot, frame, views, std::move(sources));
 }
 
+void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid& scene,
+                                         int64_t time_ms) {
+    if (!renderer_.pictures) {
+        return;
+    }
+    render::SourcePassServices services;
+    // The program shows the scene on the main canvas; the sides of its transitions are the
+    // frame's other views.
+    services.find_visible_sources = [&](const Uuid& shown, int64_t now_ms) {
+        render::VisibleSourceSets sets;
+        const Canvas* main = main_canvas(snapshot);
+        if (main == nullptr) {
+            return sets;
+        }
+        for (const Uuid& id : scene_sources_shown(snapshot, main->id, shown, now_ms)) {
+            sets.program.insert(id);
+        }
+        if (const auto sides = transition_scenes_.find(main->id);
+            sides != transition_scenes_.end()) {
+            for (const Uuid& side : sides->second) {
+                for (const Uuid& id : scene_sources_shown(snapshot, main->id, side, now_ms)) {
+                    sets.other_views.insert(id);
+                }
+            }
+        }
+        return sets;
+    };
+    services.used_source_ids = [&] { return render::used_sources_of(snapshot); };
+    render::update_sources_for_frame(live_sources_, renderer_.pictures->phase().stores.live,
+                                     render::source_pass_input(snapshot), services, scene, time_ms,
+                                     false);
+}
+
 void ProgramPhases::filters(const ModelState& snapshot) {
     render::SourceFilterTable table =
         source_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    // Filters that are more than one pass (freezes, masks, shapes, hiding filters) run the
+    // source's whole list through the layer filter chain.
+    for (const auto& [id, source] : snapshot.sources) {
+        if (std::optional<render::SourceFilters> chained =
+                layer_chain_filters(*source, [this](std::vector<Filter> filters) {
+                    return render::layer_filter_chain(chain_context_, std::move(filters));
+                })) {
+            table.insert_or_assign(id, std::move(*chained));
+        }
+    }
     // A layer's picture is filtered again when the still it shows is replaced.
     if (renderer_.pictures) {
         const auto& stills = renderer_.pictures->phase().stores.stills;
@@ -183,6 +272,21 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     filtered_.set_source_filters(std::move(table));
 }
 
+void ProgramPhases::frame_drawn(const ModelState& snapshot) {
+    std::vector<Uuid> filters;
+    for (const auto& [id, source] : snapshot.sources) {
+        for (const Filter& filter : source->filters) {
+            filters.push_back(filter.id);
+        }
+    }
+    for (const auto& [id, scene] : snapshot.scenes) {
+        for (const Filter& filter : scene->filters) {
+            filters.push_back(filter.id);
+        }
+    }
+    render::end_layer_filter_frame(layer_caches_, filters);
+}
+
 std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelState& snapshot,
                                                                   const Uuid& canvas,
                                                                   const Uuid& scene,
@@ -191,12 +295,33 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    return parts_.lay_out(renderer_, snapshot, canvas, scene, time_ms);
+    std::optional<render::CanvasLayout> layout =
+        parts_.lay_out(renderer_, snapshot, canvas, scene, time_ms);
+    if (!layout) {
+        return layout;
+    }
+    // The sides of the canvas's running transition are drawn from the same layout.
+    if (const auto sides = transition_scenes_.find(canvas); sides != transition_scenes_.end()) {
+        for (const Uuid& side : sides->second) {
+            if (side == scene || layout->scenes.contains(side)) {
+                continue;
+            }
+            if (std::optional<render::CanvasLayout> laid =
+                    parts_.lay_out(renderer_, snapshot, canvas, side, time_ms)) {
+                layout->scenes.merge(laid->scenes);
+            }
+        }
+    }
+    if (renderer_.pictures) {
+        attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
+    }
+    return layout;
 }
 
-PhasesMaker program_phases(ProgramPhaseParts parts) {
-    return [parts = std::move(parts)](render::GpuRenderer& renderer) {
-        return std::make_unique<ProgramPhases>(renderer, parts);
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger) {
+    return [parts = std::move(parts),
+            open_stinger = std::move(open_stinger)](render::GpuRenderer& renderer) {
+        return std::make_unique<ProgramPhases>(renderer, parts, open_stinger);
     };
 }
 

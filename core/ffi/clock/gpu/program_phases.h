@@ -1,8 +1,10 @@
 #pragma once
-// The phases the program clock's frames run on the GPU renderer: the images phase over the
-// renderer's still pictures with the sources each scene shows, the table of the sources' filters
-// for the frame, and the filtered pictures as what the scene drawing asks for. The canvas layout
-// is handed in until the renderer lays scenes out itself.
+// The phases the program clock's frames run on the GPU renderer: each canvas's program changes
+// with the collection's transitions and the stinger players, the dynamic sources' picks, the
+// images phase over the renderer's still pictures with the sources each scene shows, the live
+// sources' records, the table of the sources' filters for the frame, and the filtered pictures
+// as what the scene drawing asks for. The canvas layout is handed in until the renderer lays
+// scenes out itself.
 
 #include <cstdint>
 #include <functional>
@@ -10,9 +12,16 @@
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/program_filters.h"
 #include "model/state/model_state.h"
+#include "render/dynamic_picks/dynamic_picks.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
+#include "render/layer_chain_hook/layer_chain_hook.h"
+#include "render/source_pass/update_sources.h"
+#include "render/stingers/stinger_pictures.h"
+#include "render/stingers/stinger_players.h"
+#include "render/stingers/stinger_services.h"
 
 namespace tandra::clock {
 
@@ -29,6 +38,8 @@ struct ProgramPhaseParts {
         filter_pass;
 };
 
+inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
+
 // The sources a scene shows on a canvas at `now_ms`: its visible layers (and those still
 // hiding), through nested scenes, each scene once; the canvas's layout, else the scene's first.
 std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
@@ -37,21 +48,44 @@ std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canva
 // A still picture source's file: the "file" setting of a "tandra.image" source.
 std::optional<std::string> image_file_of(const Source& source);
 
-// The filters of every source with an enabled filter that draws a pass.
-render::SourceFilterTable source_filter_table(
-    const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
+// The transition draw's decoded pictures (a luma wipe's own) from the renderer's stills.
+class StillTransitionPictures final : public render::TransitionServices {
+  public:
+    explicit StillTransitionPictures(render::GpuRenderer& renderer) : renderer_(renderer) {}
+    std::optional<render::GpuPicture> decoded_picture(std::string_view path) override;
+
+  private:
+    render::GpuRenderer& renderer_;
+};
 
 class ProgramPhases final : public render::FramePhases {
   public:
-    ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts);
+    // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
+    // fails to open with `no_stinger_reader`, and its switch completes without the transition.
+    ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
+                  render::StingerOpener open_stinger = {});
 
+    void advance_canvas_program(const ModelState& snapshot, render::ProgramChanges& changes,
+                                render::CanvasTransitions& transitions, const Uuid& canvas,
+                                const Uuid& scene, int64_t time_ms) override;
+    void recompute_dynamic_picks(const ModelState& snapshot, render::DynamicPicks& picks) override;
+    std::optional<ModelState> apply_dynamic_picks(const ModelState& snapshot,
+                                                  const render::DynamicPicks& picks) override;
+    void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
+                             int64_t time_ms) override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
+    void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
+                              int64_t time_ms) override;
     void filters(const ModelState& snapshot) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
+    void frame_drawn(const ModelState& snapshot) override;
     render::SceneServices* scene_services() override { return &filtered_; }
+    render::TransitionServices* transition_services() override { return &stinger_frames_; }
+
+    // What the layer filter chain keeps per filter from frame to frame.
+    const render::LayerFilterCaches& layer_filter_caches() const { return layer_caches_; }
 
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
     std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
@@ -60,11 +94,27 @@ class ProgramPhases final : public render::FramePhases {
     render::GpuRenderer& renderer_;
     render::TextureLimits limits_;
     ProgramPhaseParts parts_;
+    // The layer filter chain: its pass targets, its caches, and its plain passes from
+    // `parts_.filter_pass`.
+    render::FrameRoad pass_road_;
+    render::PassRenderer passes_{pass_road_};
+    render::LayerFilterCaches layer_caches_;
+    render::LayerChainContext chain_context_{passes_, layer_caches_, {}, {}, {}};
     render::FilteredPictures filtered_;
     int64_t frame_time_ms_ = 0;
+    // The players upload into the pictures: they go first.
+    render::StingerPictures stinger_pictures_;
+    StillTransitionPictures still_pictures_{renderer_};
+    render::StingerTransitionServices stinger_frames_{stinger_pictures_, &still_pictures_};
+    render::StingerPlayers stingers_;
+    // Each live source's runtime record, kept from frame to frame beside its live picture.
+    render::SourcePassState live_sources_;
+    // The scenes of each canvas's running transition as of its last program step, laid out
+    // beside the scene the frame shows.
+    std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
 };
 
 // Phases for `make_gpu_program_renderer`.
-PhasesMaker program_phases(ProgramPhaseParts parts);
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {});
 
 }  // namespace tandra::clock

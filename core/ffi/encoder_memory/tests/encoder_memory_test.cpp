@@ -188,6 +188,30 @@ TEST_F(EncoderMemoryFile, ForgettingEmptiesTheFileAndTheSkipList) {
     EXPECT_TRUE(encoder_memory_read(path_).stalled.empty());
 }
 
+// The start applies the memory once: a stall recorded later is applied by its own recording, not
+// by a second start, and the cards are not asked for again.
+TEST_F(EncoderMemoryFile, TheStartAppliesTheMemoryOnce) {
+    EncoderSkipList skips;
+    EncoderMemoryStart start;
+    int asked = 0;
+    const auto cards = [&] {
+        ++asked;
+        return std::vector<InventoryCard>{
+            card("NVIDIA GeForce RTX 3060", 0x10DE, "01:00.0", "550.1")};
+    };
+    ASSERT_TRUE(encoder_memory_write(path_, {nvenc_stall("550.1")}));
+    EXPECT_TRUE(start.apply_once(path_, cards, skips, logger()));
+    EXPECT_EQ(skips.current(), std::vector<std::string>{"h264_nvenc"});
+    ASSERT_EQ(log_.size(), 1u);
+    EXPECT_EQ(log_[0].rfind("[gpu] Automatic starts on software encoding (x264): h264_nvenc", 0),
+              0u);
+    ASSERT_TRUE(encoder_memory_write(path_, {}));
+    EXPECT_FALSE(start.apply_once(path_, cards, skips, logger()));
+    EXPECT_EQ(skips.current(), std::vector<std::string>{"h264_nvenc"});
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(log_.size(), 1u);
+}
+
 TEST(EncoderMemoryPath, TheEnvironmentNamesTheWholePath) {
     unsetenv("TANDRA_ENCODER_MEMORY");
     EXPECT_EQ(encoder_memory_path("/data"), fs::path("/data/hardware-encoders.json"));

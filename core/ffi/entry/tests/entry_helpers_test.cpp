@@ -11,6 +11,7 @@
 #include "ffi/entry/monitor_buses.h"
 #include "ffi/entry/other_destination_keys.h"
 #include "ffi/entry/present_targets.h"
+#include "ffi/entry/stamp_now.h"
 
 namespace tandra {
 namespace {
@@ -102,6 +103,24 @@ TEST(CaptureWindowChoice, AnExactMatchWinsElseTheFirstLowestScore) {
     EXPECT_EQ(choose_capture_window(std::vector<uint32_t>{2, 2}), 0u);
     EXPECT_EQ(choose_capture_window(std::vector<uint32_t>{5, 1, 0, 0}), 2u);
     EXPECT_EQ(choose_capture_window(std::vector<uint32_t>{}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(StampNow, TheRecordHoldsWhatIsReturnedAndTimesBefore1970AreZero) {
+    ManualClock clock(1'700'000'000'123);
+    int64_t stamped = -5;
+    EXPECT_EQ(stamp_now_ms(stamped, clock), 1'700'000'000'123);
+    EXPECT_EQ(stamped, 1'700'000'000'123);
+    clock.set_unix_ms(-86'400'000);
+    EXPECT_EQ(stamp_now_ms(stamped, clock), 0);
+    EXPECT_EQ(stamped, 0);
+    // The system clock is well past 2020.
+    EXPECT_GT(stamp_now_ms(stamped), 1'577'836'800'000);
 }
 
 }  // namespace

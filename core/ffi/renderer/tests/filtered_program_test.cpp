@@ -168,5 +168,13 @@ TEST(FilteredProgram, TheRenderersOwnLayoutShowsAPictureLayerInTheProgram) {
     EXPECT_EQ(px[3], 255);
 }
 
+TEST(FilteredProgram, TheRenderersOwnLayoutShowsThePictureOfASourceWithAColourFilterFiltered) {
+    Rig rig(true);
+    const auto px = rig.program_pixel({render::lay_out_with_stills, swap_and_half});
+    EXPECT_NEAR(px[0], srgb_of_linear(0.5), 2);
+    EXPECT_NEAR(px[2], 0, 1);
+    EXPECT_NEAR(px[3], 128, 1);
+}
+
 }  // namespace
 }  // namespace tandra

@@ -28,19 +28,38 @@ struct RecordingPhases : FramePhases {
     std::vector<std::string> calls;
     std::optional<CanvasLayout> layout = CanvasLayout{};
     std::vector<int64_t> layout_times;
+    std::vector<uint64_t> layout_revisions;  // of the snapshot each layout read
+    std::optional<Uuid> pick;                // what the dynamic source 1 is picked to show
 
-    void advance_canvas_program(const ModelState&, const Uuid& canvas, const Uuid& scene,
-                                int64_t time_ms) override {
+    void advance_canvas_program(const ModelState&, ProgramChanges&, CanvasTransitions&,
+                                const Uuid& canvas, const Uuid& scene, int64_t time_ms) override {
         advances.push_back({canvas, scene, time_ms});
     }
-    void run_stinger_players(int64_t) override { calls.push_back("stingers"); }
+    void run_stinger_players(const ModelState&, CanvasTransitions&, int64_t) override {
+        calls.push_back("stingers");
+    }
     void prepare_pictures(const ModelState&, const PicturesFrame&) override {
         calls.push_back("images");
     }
     void filters(const ModelState&) override { calls.push_back("filters"); }
-    std::optional<CanvasLayout> lay_out_canvas(const ModelState&, const Uuid&, const Uuid&,
+    void recompute_dynamic_picks(const ModelState&, DynamicPicks& picks) override {
+        picks.picks[Uuid{{1}}] = pick;
+    }
+    // A picked snapshot is told apart by its revision: 1000 plus the pick's first byte.
+    std::optional<ModelState> apply_dynamic_picks(const ModelState& snapshot,
+                                                  const DynamicPicks& picks) override {
+        const auto found = picks.picks.find(Uuid{{1}});
+        if (found == picks.picks.end() || !found->second) {
+            return std::nullopt;
+        }
+        ModelState picked = snapshot;
+        picked.rev = 1000 + found->second->bytes[0];
+        return picked;
+    }
+    std::optional<CanvasLayout> lay_out_canvas(const ModelState& snapshot, const Uuid&, const Uuid&,
                                                int64_t time_ms) override {
         layout_times.push_back(time_ms);
+        layout_revisions.push_back(snapshot.rev);
         return layout;
     }
 };
@@ -147,6 +166,19 @@ TEST(FramePass, OnlyProgramRendersAdvanceTheCanvasProgramState) {
     f.state.second_output = std::make_pair(f.canvas, other_scene);
     ASSERT_TRUE(f.run(ask(true)));
     EXPECT_EQ(f.phases.advances.size(), 1u);
+}
+
+TEST(FramePass, TicksRepickDynamicSourcesAndEveryFrameDrawsThePickedSnapshot) {
+    PassFixture f;
+    f.snapshot.rev = 5;
+    ASSERT_TRUE(f.run(ask(true)));  // nothing picked: the snapshot as given
+    f.phases.pick = Uuid{{7}};
+    ASSERT_TRUE(f.run(ask(false)));  // a re-render keeps the last tick's picks
+    ASSERT_TRUE(f.run(ask(true)));
+    f.phases.pick = Uuid{{8}};
+    ASSERT_TRUE(f.run(ask(false)));
+    EXPECT_EQ(f.phases.layout_revisions, (std::vector<uint64_t>{5, 5, 1007, 1007}));
+    EXPECT_EQ(f.state.dynamic_picks.picks.at(Uuid{{1}}), Uuid{{7}});
 }
 
 TEST(FramePass, ALostDeviceOrAMissingCanvasEndsTheFrameBeforeTheDraw) {

@@ -20,8 +20,8 @@
 #include "audio/application_audio.h"
 #include "audio/audio_engine.h"
 #include "audio/proc_process_list.h"
-#include "pipewire_daemon.h"
-#include "playing_program.h"
+#include "testing/pipewire/pipewire_suite.h"
+#include "testing/pipewire/playing_program.h"
 
 namespace tandra::audio {
 namespace {
@@ -61,21 +61,13 @@ std::optional<float> steady_level(RingReader& reader) {
     return static_cast<float>(sum / 2000.0);
 }
 
-class PipewireApplicationTest : public testing::Test {
+class PipewireApplicationTest : public tandra::testing::PipewireSuite {
   protected:
-    static void SetUpTestSuite() {
-        auto started = PipewireDaemon::start();
-        if (started) {
-            daemon_ = std::move(*started);
-        } else {
-            problem_ = started.error();
-        }
-    }
-    static void TearDownTestSuite() { daemon_.reset(); }
-
     void SetUp() override {
-        // A missing sound server is a failure here, never a skipped test.
-        ASSERT_NE(daemon_, nullptr) << problem_;
+        PipewireSuite::SetUp();
+        if (HasFatalFailure()) {
+            return;
+        }
         char folder[] = "/tmp/tandra-players-XXXXXX";
         ASSERT_NE(mkdtemp(folder), nullptr);
         folder_ = folder;
@@ -114,8 +106,6 @@ class PipewireApplicationTest : public testing::Test {
         return text;
     }
 
-    static inline std::unique_ptr<PipewireDaemon> daemon_;
-    static inline std::string problem_;
     std::string folder_;
     std::shared_ptr<PipewireGraph> graph_;
 };

@@ -1,0 +1,227 @@
+#include "ffi/clock/gpu/window_presenters.h"
+
+#include <algorithm>
+#include <memory>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "model/state/model_queries.h"
+#include "render/conversions/bgrx_pass.h"
+#include "render/frame_pass/compose_canvas.h"
+#include "render/presentation/window_road.h"
+
+namespace tandra::clock {
+
+namespace {
+
+constexpr uint32_t vertical_preview_tag = 5;
+constexpr uint32_t studio_preview_tag = 6;
+
+// Of the previews, only the main canvas's program is composed for a window so far.
+constexpr std::string_view only_main_preview =
+    "only the main preview is presented into a window; this one is drawn the compatible way";
+
+std::string status_line(const BoundWindow& window, uint64_t presents) {
+    const std::string sizes = fmt::format(" (window {}x{}, surface {}x{})", window.width,
+                                          window.height, window.width, window.height);
+    if (presents == 0) {
+        return "the presenter was never given anything to draw" + sizes;
+    }
+    return fmt::format("woke {} times: {} presented{}", presents, presents, sizes);
+}
+
+}  // namespace
+
+render::SurfaceKey window_surface_key(uint32_t surface) {
+    switch (surface) {
+        case 0:
+            return {render::canvas_preview_tag, 0};
+        case 1:
+            return {vertical_preview_tag, 0};
+        case 2:
+            return {studio_preview_tag, 0};
+        default:
+            return {render::numbered_surface_tag, surface - 1000};
+    }
+}
+
+std::optional<WindowPicture> main_program_picture(render::FrameRoad& road,
+                                                  render::FramePassState& state,
+                                                  render::FramePhases& phases,
+                                                  const TickSnapshot& snapshot, int64_t unix_ms,
+                                                  bool program_drawn_this_tick) {
+    const auto* model = static_cast<const ModelState*>(snapshot.model.get());
+    const Canvas* canvas = model ? main_canvas(*model) : nullptr;
+    if (!canvas) {
+        return std::nullopt;
+    }
+    const std::optional<Uuid> scene = canvas_program_scene(*model, canvas->id);
+    if (!scene) {
+        return std::nullopt;
+    }
+    if (!program_drawn_this_tick) {
+        state.wall_ms = [unix_ms] { return unix_ms; };
+    }
+    // Shared by the tick's compositions: the first one ticks, the others re-render.
+    auto ticks = std::make_shared<bool>(!program_drawn_this_tick);
+    const Uuid canvas_id = canvas->id;
+    WindowPicture picture;
+    picture.target = *scene;
+    picture.frame_time_ms = unix_ms;
+    // The snapshot is held by the composition, which runs within this tick.
+    picture.compose = [&road, &state, &phases, model = snapshot.model, canvas_id, ticks](
+                          const Uuid& target, int64_t frame_time, uint32_t width,
+                          uint32_t height) -> render::RenderResult<render::ComposedFrame> {
+        const bool tick = std::exchange(*ticks, false);
+        const render::CanvasDraw draw{canvas_id, target, width, height, tick};
+        return render::compose_canvas(road, state, phases,
+                                      *static_cast<const ModelState*>(model.get()), draw,
+                                      tick ? std::nullopt : std::optional(frame_time));
+    };
+    return picture;
+}
+
+WindowPresenters::WindowPresenters(render::GpuRenderer& renderer, render::FrameRoad& road)
+    : renderer_(renderer), road_(road) {}
+
+// The surfaces go before the device; they are let go here, on the device's thread.
+WindowPresenters::~WindowPresenters() = default;
+
+void WindowPresenters::drop(uint32_t surface) {
+    surfaces_.erase(window_surface_key(surface));
+    std::erase_if(presenters_, [&](const Presenter& p) { return p.surface == surface; });
+}
+
+WindowPresenters::Presenter& WindowPresenters::presenter_for(const BoundWindow& window,
+                                                             WindowReport& report) {
+    auto found = std::ranges::find_if(
+        presenters_, [&](const Presenter& p) { return p.surface == window.surface; });
+    if (found != presenters_.end() && found->generation == window.generation) {
+        return *found;
+    }
+    if (found != presenters_.end()) {
+        drop(window.surface);  // the window was bound again: its old surface goes
+    }
+    Presenter& made = presenters_.emplace_back();
+    made.surface = window.surface;
+    made.generation = window.generation;
+    open(made, window, report);
+    return made;
+}
+
+void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, WindowReport& report) {
+    if (window.surface != 0) {
+        presenter.failed = std::string(only_main_preview);
+        return;
+    }
+    render::PreviewWindowTarget target;
+    target.display = window.display;
+    target.window = window.window;
+    target.width = window.width;
+    target.height = window.height;
+    auto opened = render::open_window_surface(
+        render::WindowRoadGpu{renderer_.device, renderer_.adapter}, target);
+    if (!opened) {
+        presenter.failed = std::move(opened.error());
+        return;
+    }
+    auto surface = std::make_shared<render::PresentSurface>();
+    surface->window = std::move(*opened);
+    std::shared_ptr<render::SurfaceShared> shared = surface->shared;
+    surfaces_[window_surface_key(window.surface)] = std::move(surface);
+    presenter.opened = true;
+    report.retire = [shared] { render::retire_surface_presenter(*shared); };
+}
+
+// Every tick: what the picture shows can change without the collection changing (a still
+// picture read in, a live source), and the window may have been drawn over.
+void WindowPresenters::present_into(Presenter& presenter, const BoundWindow& window,
+                                    const WindowPicture& picture, WindowReport& report) {
+    render::PresentContext context{
+        road_.device,
+        road_.health,
+        road_.gate,
+        road_.caches,
+        render::bgrx_pass_of(renderer_.pipelines, &road_.bind_group_count),
+        surfaces_,
+        last_presented_,
+        road_.submission_count,
+        road_.note_stage_time};
+    auto presented =
+        render::present_preview(context, picture.compose, picture.target, picture.frame_time_ms,
+                                window.width, window.height, window_surface_key(window.surface));
+    if (!presented) {
+        // A lost device is told by the surface's note below; anything else leaves the window
+        // with its last picture and says why in the status.
+        presenter.draw_error = presented.error().text;
+        return;
+    }
+    presenter.draw_error.reset();
+    if (*presented) {
+        presenter.presents += 1;
+        report.drew = true;
+    }
+}
+
+std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindow>& windows,
+                                                    const std::optional<WindowPicture>& picture) {
+    // Windows no longer bound are let go first.
+    std::vector<uint32_t> unbound;
+    for (const Presenter& p : presenters_) {
+        if (std::ranges::none_of(windows,
+                                 [&](const BoundWindow& w) { return w.surface == p.surface; })) {
+            unbound.push_back(p.surface);
+        }
+    }
+    for (uint32_t surface : unbound) {
+        drop(surface);
+    }
+    std::vector<WindowReport> reports;
+    reports.reserve(windows.size());
+    for (const BoundWindow& window : windows) {
+        WindowReport report;
+        report.surface = window.surface;
+        report.generation = window.generation;
+        Presenter& presenter = presenter_for(window, report);
+        if (!presenter.failed && presenter.opened && picture) {
+            present_into(presenter, window, *picture, report);
+        }
+        reports.push_back(std::move(report));
+    }
+    for (render::SurfaceNoteEntry& noted : render::collect_surface_notes(surfaces_)) {
+        for (Presenter& p : presenters_) {
+            if (window_surface_key(p.surface) == noted.key) {
+                p.failed = noted.note;
+                p.opened = false;
+            }
+        }
+    }
+    for (size_t i = 0; i < windows.size(); ++i) {
+        const BoundWindow& window = windows[i];
+        auto found = std::ranges::find_if(
+            presenters_, [&](const Presenter& p) { return p.surface == window.surface; });
+        SurfacePresence& presence = reports[i].presence;
+        if (found == presenters_.end()) {
+            continue;
+        }
+        if (found->failed) {
+            presence.error = found->failed;
+            presence.status = *found->failed;
+            reports[i].drew = false;
+            continue;
+        }
+        presence.presented = found->presents > 0;
+        // Nothing to draw is no failure of the window: its presenter is alive.
+        if (!picture || found->draw_error) {
+            presence.report = PresenterReport::Alive;
+        }
+        presence.status = status_line(window, found->presents);
+        if (found->draw_error) {
+            presence.status += "; the canvas can't be drawn: " + *found->draw_error;
+        }
+    }
+    return reports;
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,71 @@
+#include "ffi/clock/window_presents.h"
+
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ffi/clock/surface_presence.h"
+
+namespace tandra::clock {
+
+namespace {
+
+const WindowReport* report_of(const std::vector<WindowReport>& reports, const BoundWindow& window) {
+    auto found = std::ranges::find_if(reports, [&](const WindowReport& report) {
+        return report.surface == window.surface && report.generation == window.generation;
+    });
+    return found == reports.end() ? nullptr : &*found;
+}
+
+}  // namespace
+
+void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms) {
+    const std::vector<BoundWindow> windows = shared.surface_bindings.windows_for_tick();
+    std::vector<WindowReport> reports;
+    bool renderer_made = false;
+    {
+        auto renderer = shared.renderer_slot.lenient();
+        if (*renderer) {
+            renderer_made = true;
+            reports = (*renderer)->present_windows(snapshot, unix_ms, windows);
+        }
+    }
+    const std::string failed_start =
+        renderer_made ? std::string() : *shared.start_failure.lenient();
+    SurfacePresences presences;
+    bool drew = false;
+    for (const BoundWindow& window : windows) {
+        const std::optional<SurfaceKey> key = surface_key_from_u32(window.surface);
+        if (!key) {
+            continue;
+        }
+        SurfacePresence presence;
+        if (const WindowReport* report = report_of(reports, window)) {
+            presence = report->presence;
+            drew = drew || report->drew;
+        } else if (!failed_start.empty()) {
+            presence.error = failed_start;
+        } else {
+            // Bound; the presenter comes with the renderer.
+            presence.report = PresenterReport::Alive;
+            presence.status =
+                "the presenter was never given anything to draw (waiting for the "
+                "renderer)";
+        }
+        presences.emplace_back(*key, std::move(presence));
+    }
+    *shared.surface_presences.strict() = std::move(presences);
+    shared.surface_bindings.settle_tick(reports);
+    if (drew) {
+        call_frame_callback(shared);
+    }
+}
+
+bool main_preview_in_window(ClockShared& shared) {
+    auto presences = shared.surface_presences.strict();
+    const SurfacePresence* main = find_presence(*presences, SurfaceKey{SurfaceKey::Kind::Main, 0});
+    return main && !main->error;
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,329 @@
+#include "render/chat_overlay/aurora/aurora_update.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <set>
+
+namespace tandra::chat_overlay {
+
+namespace {
+
+float srgb_decode(float c) {
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+float srgb_encode(float c) {
+    c = std::max(c, 0.0f);
+    return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
+}
+
+float smoothstep01(float t) {
+    t = std::clamp(t, 0.0f, 1.0f);
+    return t * t * (3 - 2 * t);
+}
+
+double area(const AuroraRect& r) {
+    return (r.x1 - r.x0) * (r.y1 - r.y0);
+}
+
+std::array<float, 3> palette_at(const std::vector<AuroraRgb>& palette, float t) {
+    if (palette.empty()) {
+        return {1, 1, 1};
+    }
+    if (palette.size() == 1) {
+        return palette[0];
+    }
+    float scaled = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(palette.size() - 1);
+    size_t i = std::min(static_cast<size_t>(scaled), palette.size() - 2);
+    float f = scaled - static_cast<float>(i);
+    std::array<float, 3> out{};
+    for (int c = 0; c < 3; ++c) {
+        out[c] = palette[i][c] + (palette[i + 1][c] - palette[i][c]) * f;
+    }
+    return out;
+}
+
+std::vector<AuroraRgba> palette_targets(const AuroraSettings& s,
+                                        const std::vector<AuroraPoint>& points) {
+    std::vector<AuroraRgba> out;
+    for (const AuroraPoint& p : points) {
+        float run = s.edges == AuroraEdges::all ? 1 - std::abs(2 * p.run - 1) : p.run;
+        out.push_back(glow_colour(palette_at(s.palette, run)));
+    }
+    return out;
+}
+
+struct PointWeights {
+    // Per point: (followed index, weight, u, v).
+    std::vector<std::vector<std::tuple<size_t, double, float, float>>> per_point;
+};
+
+std::optional<std::array<double, 6>> inverse(const AuroraTransform& t) {
+    double det = t[0] * t[3] - t[1] * t[2];
+    if (!std::isfinite(det) || std::abs(det) < 1e-12) {
+        return std::nullopt;
+    }
+    double a = t[3] / det, b = -t[1] / det, c = -t[2] / det, d = t[0] / det;
+    return std::array<double, 6>{a, b, c, d, -(a * t[4] + c * t[5]), -(b * t[4] + d * t[5])};
+}
+
+std::pair<double, double> apply(const std::array<double, 6>& t, double x, double y) {
+    return {t[0] * x + t[2] * y + t[4], t[1] * x + t[3] * y + t[5]};
+}
+
+std::optional<PointWeights> placements(const AuroraFrame& frame, const Uuid& aurora,
+                                       const std::vector<AuroraPoint>& points, float aspect,
+                                       const std::vector<Uuid>& followed) {
+    if (!(frame.aspect > 0)) {
+        return std::nullopt;
+    }
+    struct Kept {
+        size_t index;
+        AuroraRect rect;
+        std::array<double, 6> inverse;
+    };
+    std::vector<Kept> kept;
+    for (size_t i = 0; i < followed.size() && i < 8; ++i) {
+        std::optional<AuroraLayer> best;
+        if (frame.whole_picture && *frame.whole_picture == followed[i]) {
+            best = AuroraLayer{{0, 0, frame.aspect, 1}, followed[i], {frame.aspect, 0, 0, 1, 0, 0}};
+        } else {
+            for (const AuroraLayer& layer : frame.layers) {
+                if (layer.source == followed[i] &&
+                    (!best || area(layer.rect) >= area(best->rect))) {
+                    best = layer;
+                }
+            }
+        }
+        if (!best || area(best->rect) <= 1e-9) {
+            continue;
+        }
+        if (std::optional<std::array<double, 6>> inv = inverse(best->transform)) {
+            kept.push_back({i, best->rect, *inv});
+        }
+    }
+    if (kept.empty()) {
+        return std::nullopt;
+    }
+    const double temperature = std::max(frame.aspect * 0.12 / 6, 0.0001);
+    AuroraTransform own{frame.aspect, 0, 0, 1, 0, 0};
+    if (auto it = frame.aurora_layers.find(aurora); it != frame.aurora_layers.end()) {
+        own = it->second;
+    }
+    std::vector<AuroraRect> rects;
+    for (const Kept& k : kept) {
+        rects.push_back(k.rect);
+    }
+    PointWeights out;
+    for (const AuroraPoint& p : points) {
+        auto [cx, cy] = apply(own, p.x / std::max(aspect, 0.001f), p.y);
+        bool horizontal = p.side == 0 || p.side == 2;
+        std::vector<double> w = position_weights(cx, cy, rects, temperature, horizontal);
+        std::vector<std::tuple<size_t, double, float, float>> entries;
+        for (size_t k = 0; k < kept.size(); ++k) {
+            auto [u, v] = apply(kept[k].inverse, cx, cy);
+            float pu = horizontal ? static_cast<float>(std::clamp(u, 0.0, 1.0)) : p.u;
+            float pv = horizontal ? p.v : static_cast<float>(std::clamp(v, 0.0, 1.0));
+            entries.emplace_back(kept[k].index, w[k], pu, pv);
+        }
+        out.per_point.push_back(std::move(entries));
+    }
+    return out;
+}
+
+std::optional<size_t> frontmost(const AuroraFrame& frame, const std::vector<Uuid>& followed,
+                                const std::vector<const SampledSource*>& states) {
+    auto index_of = [&](const Uuid& id) -> std::optional<size_t> {
+        for (size_t i = 0; i < followed.size(); ++i) {
+            if (followed[i] == id) {
+                return i;
+            }
+        }
+        return std::nullopt;
+    };
+    auto hides = [&](const AuroraLayer& candidate, const AuroraLayer& front) {
+        return frame.layer_covers && frame.layer_covers(candidate, front);
+    };
+    for (size_t n = frame.layers.size(); n-- > 0;) {
+        const AuroraLayer& layer = frame.layers[n];
+        std::optional<size_t> i = index_of(layer.source);
+        if (!i || !states[*i] || area(layer.rect) <= 1e-6) {
+            continue;
+        }
+        bool hidden = false;
+        for (size_t f = n + 1; f < frame.layers.size() && !hidden; ++f) {
+            const AuroraRect& r = frame.layers[f].rect;
+            bool contains = r.x0 <= layer.rect.x0 + 1e-6 && r.y0 <= layer.rect.y0 + 1e-6 &&
+                            r.x1 >= layer.rect.x1 - 1e-6 && r.y1 >= layer.rect.y1 - 1e-6;
+            hidden = contains && hides(layer, frame.layers[f]);
+        }
+        if (!hidden) {
+            return i;
+        }
+    }
+    if (frame.whole_picture) {
+        std::optional<size_t> i = index_of(*frame.whole_picture);
+        if (i && states[*i]) {
+            AuroraLayer whole{{0, 0, frame.aspect, 1}, *frame.whole_picture};
+            for (const AuroraLayer& f : frame.layers) {
+                const AuroraRect& r = f.rect;
+                if (r.x0 <= 1e-6 && r.y0 <= 1e-6 && r.x1 >= frame.aspect - 1e-6 &&
+                    r.y1 >= 0.999999 && hides(whole, f)) {
+                    return std::nullopt;
+                }
+            }
+            return i;
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+AuroraRgba glow_colour(const std::array<float, 3>& srgb) {
+    std::array<float, 3> linear{srgb_decode(srgb[0]), srgb_decode(srgb[1]), srgb_decode(srgb[2])};
+    float m = std::max({linear[0], linear[1], linear[2]});
+    if (m <= 1e-6f) {
+        return {1, 1, 1, 0};
+    }
+    return {std::clamp(linear[0] / m, 0.0f, 1.0f), std::clamp(linear[1] / m, 0.0f, 1.0f),
+            std::clamp(linear[2] / m, 0.0f, 1.0f), smoothstep01((srgb_encode(m) - 0.02f) / 0.33f)};
+}
+
+void update_aurora_state(AuroraState& state, std::span<const Source* const> sources,
+                         const AuroraFrame& frame, uint64_t now) {
+    std::set<Uuid> seen;
+    for (const Source* source : sources) {
+        if (!is_aurora(*source)) {
+            continue;
+        }
+        const Uuid& id = source->id;
+        seen.insert(id);
+        AuroraSettings s = read_aurora_settings(source->props);
+        float aspect = s.size ? static_cast<float>(s.size->first / std::max(s.size->second, 1e-9))
+                       : frame.main_canvas ? static_cast<float>(frame.main_canvas->first) /
+                                                 static_cast<float>(frame.main_canvas->second)
+                                           : 1.7777778f;
+        std::vector<AuroraPoint> points = layout_aurora_points(s.edges, s.points, aspect);
+        std::vector<Uuid> followed;
+        if (auto it = frame.followed.find(id); it != frame.followed.end()) {
+            followed = it->second;
+        }
+        std::vector<const SampledSource*> states;
+        for (const Uuid& f : followed) {
+            auto it = frame.sampled.find(f);
+            states.push_back(it != frame.sampled.end() ? &it->second : nullptr);
+        }
+        std::optional<size_t> chosen;
+        std::optional<PointWeights> weights;
+        if (followed.size() < 2 || s.use_palette) {
+            state.choice.erase(id);
+        } else if (s.mix == AuroraMix::by_position) {
+            weights = placements(frame, id, points, aspect, followed);
+        } else if (s.mix == AuroraMix::most_active) {
+            std::vector<float> levels;
+            // A plain array: a vector of bool is no contiguous span.
+            auto has_state = std::make_unique<bool[]>(followed.size());
+            for (size_t i = 0; i < followed.size(); ++i) {
+                auto a = frame.activity.find(followed[i]);
+                levels.push_back(a != frame.activity.end() ? a->second : 0.0f);
+                has_state[i] = states[i] != nullptr;
+            }
+            chosen = choose_most_active(state.choice[id], followed,
+                                        std::span<const bool>(has_state.get(), followed.size()),
+                                        levels, now);
+        } else if (s.mix == AuroraMix::in_front) {
+            chosen = frontmost(frame, followed, states);
+        }
+        if (chosen) {
+            state.current[id] = followed[*chosen];
+        } else {
+            state.current.erase(id);
+        }
+
+        // Targets.
+        std::optional<std::vector<AuroraRgba>> targets;
+        bool any_state = std::any_of(states.begin(), states.end(), [](auto* p) { return p; });
+        bool any_grid = std::any_of(states.begin(), states.end(),
+                                    [](auto* p) { return p && p->grid.size() >= 64; });
+        if (followed.empty() || s.use_palette || (any_state && !any_grid)) {
+            targets = palette_targets(s, points);
+        } else if (any_state) {
+            std::vector<AuroraRgba> out;
+            for (size_t pi = 0; pi < points.size(); ++pi) {
+                const AuroraPoint& p = points[pi];
+                std::array<double, 4> sum{};
+                double total = 0;
+                auto add = [&](size_t f, double w, float u, float v) {
+                    if (!states[f] || states[f]->grid.size() < 64) {
+                        return;
+                    }
+                    AuroraRgba c = sample_color_grid(states[f]->grid, u, v);
+                    for (int k = 0; k < 4; ++k) {
+                        sum[k] += w * c[k];
+                    }
+                    total += w;
+                };
+                if (chosen) {
+                    add(*chosen, 1, p.u, p.v);
+                } else if (weights && pi < weights->per_point.size()) {
+                    double wsum = 0;
+                    for (auto& [f, w, u, v] : weights->per_point[pi]) {
+                        wsum += w;
+                    }
+                    for (auto& [f, w, u, v] : weights->per_point[pi]) {
+                        add(f, wsum <= 1e-6 ? 1.0 : w, u, v);
+                    }
+                } else {
+                    for (size_t f = 0; f < followed.size(); ++f) {
+                        add(f, 1, p.u, p.v);
+                    }
+                }
+                std::array<float, 3> mean{};
+                for (int k = 0; k < 3; ++k) {
+                    mean[k] = total > 0 ? static_cast<float>(sum[k] / total) : 0.0f;
+                }
+                out.push_back(glow_colour(mean));
+            }
+            targets = std::move(out);
+        }
+        state.live[id] = !s.use_palette && std::any_of(states.begin(), states.end(),
+                                                       [](auto* p) { return p && p->live; });
+        std::vector<PointColorState>& colours = state.colours[id];
+        update_point_colours(
+            colours, points.size(),
+            targets ? std::optional<std::span<const AuroraRgba>>(*targets) : std::nullopt, s.ease,
+            now);
+
+        // Sound.
+        std::optional<AuroraReact> react;
+        if (s.react) {
+            auto it = state.react.find(id);
+            bool fresh = it == state.react.end();
+            AuroraReact& r = state.react[id];
+            std::optional<std::array<float, 3>> levels =
+                frame.sound_levels ? frame.sound_levels(id) : std::nullopt;
+            float level = levels ? (*levels)[0] : 0.0f;
+            float pulse = levels ? ((*levels)[1] + (*levels)[2]) / 2 : 0.0f;
+            smooth_react(r, fresh, level, pulse, now);
+            react = r;
+        } else {
+            state.react.erase(id);
+        }
+        auto clock = state.clocks.find(id);
+        bool fresh_clock = clock == state.clocks.end();
+        advance_clock(state.clocks[id], fresh_clock, s, react, now);
+    }
+    auto forget = [&](auto& map) {
+        std::erase_if(map, [&](const auto& entry) { return !seen.contains(entry.first); });
+    };
+    forget(state.colours);
+    forget(state.clocks);
+    forget(state.live);
+    forget(state.choice);
+    forget(state.current);
+    forget(state.react);
+}
+
+}  // namespace tandra::chat_overlay

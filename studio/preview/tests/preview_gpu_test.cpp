@@ -1,0 +1,147 @@
+// The preview's GPU start on the offscreen platform, which has no native windows: the switch that
+// keeps it on the CPU, the frames copied back from the renderer and painted by the widget, and
+// frame notices from the renderer's thread coalesced into one queued call.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+#include <thread>
+
+#include "core/core_client.h"
+#include "preview/preview_widget.h"
+#include "testing/qt_printers.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+// The test program runs with TANDRA_PREVIEW=cpu; these tests set it as they need and put it back.
+class PreviewSwitch {
+  public:
+    explicit PreviewSwitch(const char* value) : saved_(qgetenv("TANDRA_PREVIEW")) {
+        if (value) {
+            qputenv("TANDRA_PREVIEW", value);
+        } else {
+            qunsetenv("TANDRA_PREVIEW");
+        }
+    }
+    ~PreviewSwitch() { qputenv("TANDRA_PREVIEW", saved_); }
+
+  private:
+    QByteArray saved_;
+};
+
+bool eventually(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60000) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+TEST(PreviewGpu, OnlyTheExactWordCpuKeepsThePreviewOffTheRenderer) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    {
+        const PreviewSwitch cpu("cpu");
+        PreviewWidget preview(client);
+        preview.initGpu();
+        EXPECT_EQ(preview.renderer(), nullptr);
+        EXPECT_EQ(preview.gpuStatus(), "CPU preview (TANDRA_PREVIEW=cpu)");
+        // Tried once per widget: unsetting the switch later changes nothing.
+        qunsetenv("TANDRA_PREVIEW");
+        preview.initGpu();
+        EXPECT_EQ(preview.renderer(), nullptr);
+    }
+    {
+        const PreviewSwitch upper("CPU");
+        PreviewWidget preview(client);
+        preview.initGpu();
+        EXPECT_NE(preview.renderer(), nullptr);
+        EXPECT_EQ(preview.gpuStatus(), QString::fromUtf8("Starting the GPU\u2026"));
+    }
+    {
+        const PreviewSwitch any(nullptr);
+        PreviewWidget vertical(client, nullptr, true);
+        vertical.initGpu();
+        EXPECT_EQ(vertical.renderer(), nullptr);  // the vertical preview makes none of its own
+    }
+}
+
+TEST(PreviewGpu, WithoutNativeWindowsTheWidgetPaintsTheRenderersFrames) {
+    const PreviewSwitch any(nullptr);
+    ASSERT_FALSE(PreviewWidget::presentsNatively());
+    QTemporaryDir folder;
+    CoreClient client;
+    const testing_support::TwoScenes ids =
+        testing_support::openTwoPictureScenes(client, folder.path());
+    PreviewWidget preview(client);
+    preview.resize(400, 260);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    QSignalSpy rendered(&preview, &PreviewWidget::frameRendered);
+    // The widget's own drawing shows red as well: wait for the renderer's first picture.
+    ASSERT_TRUE(eventually([&] { return rendered.count() > 0; }))
+        << preview.gpuStatus().toStdString();
+    EXPECT_FALSE(preview.gpuPresenting());
+    EXPECT_EQ(preview.surfaceContainer(), nullptr);
+    EXPECT_TRUE(preview.gpuStatus().startsWith("GPU: ")) << preview.gpuStatus().toStdString();
+    const QPoint centre = preview.canvasRect().center().toPoint();
+    EXPECT_EQ(preview.grab().toImage().pixelColor(centre), QColor(255, 0, 0));
+
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    ASSERT_TRUE(client.transact(
+        "Switch",
+        QJsonArray{QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.two}}}));
+    EXPECT_TRUE(eventually(
+        [&] { return preview.grab().toImage().pixelColor(centre) == QColor(0, 0, 255); }));
+}
+
+TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    const struct {
+        QVariant stored;
+        int read;
+    } rows[] = {{QVariant(), 0}, {0, 0}, {1, 1}, {2, 2}, {3, 0}, {-1, 0}, {"fast", 0}};
+    for (const auto& row : rows) {
+        if (row.stored.isValid()) {
+            QSettings().setValue("performance/gpuPriority", row.stored);
+        } else {
+            QSettings().remove("performance/gpuPriority");
+        }
+        EXPECT_EQ(PreviewWidget::gpuPriority(), row.read) << row.stored.toString().toStdString();
+    }
+}
+
+TEST(PreviewGpu, FrameNoticesFromTheRenderersThreadAreCoalesced) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    PreviewWidget preview(client);
+    QSignalSpy frames(&preview, &PreviewWidget::clockFrame);
+    std::thread renderer([&] {
+        for (int i = 0; i < 50; ++i) {
+            PreviewWidget::frameCallback(&preview);
+        }
+    });
+    renderer.join();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frames.count(), 1);
+    PreviewWidget::frameCallback(&preview);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(frames.count(), 2);
+}
+
+}  // namespace
+}  // namespace tandra
