@@ -9,6 +9,7 @@
 #include "model/effects/toss_motion.h"
 #include "model/state/item_at_moment.h"
 #include "model/state/reveal_timing.h"
+#include "render/effects/roll_quads.h"
 
 namespace tandra::render {
 namespace {
@@ -205,6 +206,32 @@ void toss(std::span<PlacedLayer> quads, const Box& box, const LayerTransition& t
     fade_by(quads, pose.opacity);
 }
 
+// The quads cut to the unrolled part, and the band's strips appended: each strip lies at one
+// part of its quad and shows another part of the picture, shaded by its first factors and
+// weighted by its second.
+void roll(std::vector<PlacedLayer>& all, size_t first, Edge edge, const LayerParams& params,
+          double shown) {
+    const std::optional<double> curl =
+        params.curl ? std::optional(std::min(std::max(*params.curl, 0.0), 1.0)) : std::nullopt;
+    std::span<PlacedLayer> layer(all.begin() + static_cast<ptrdiff_t>(first), all.end());
+    const auto to_part = [](const PartRect& p) { return QuadPart{p.x0, p.x1, p.y0, p.y1}; };
+    std::vector<PlacedLayer> strips = roll_quads(
+        layer, static_cast<RollEdge>(edge), shown, curl,
+        [&](const PlacedLayer& quad, const PartRect& part, const PartRect& picture) {
+            PlacedLayer out = cut_quad(quad, to_part(part));
+            out.crop = cut_quad(quad, to_part(picture)).crop;
+            return out;
+        },
+        [](PlacedLayer& quad, const CornerFactors& shade, const CornerFactors& weight) {
+            for (size_t i = 0; i < 4; ++i) {
+                quad.shade[i] *= shade[i];
+                quad.depth[i] *= weight[i];
+            }
+        });
+    all.insert(all.end(), std::make_move_iterator(strips.begin()),
+               std::make_move_iterator(strips.end()));
+}
+
 }  // namespace
 
 PlacedLayer cut_quad(const PlacedLayer& quad, const QuadPart& part) {
@@ -285,6 +312,8 @@ void apply_reveal_effect(std::vector<PlacedLayer>& quads, size_t first, const Re
             toss(layer, box, transition, reveal.started_ms, shown, frame_aspect);
             return;
         case LayerEffect::roll:
+            roll(quads, first, transition.edge, params, shown);
+            return;
         case LayerEffect::pack:
             return;
         case LayerEffect::fade:

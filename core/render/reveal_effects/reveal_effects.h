@@ -29,7 +29,8 @@ PlacedLayer cut_quad(const PlacedLayer& quad, const QuadPart& part);
 
 // Bends quads[first ...] (one layer's) by the reveal's effect at visibility v in a frame
 // `frame_aspect` wide and 1 high. The seed of a toss's random choices is the reveal's start, so
-// one show or hide chooses the same in every frame. A roll and a pack are drawn elsewhere.
+// one show or hide chooses the same in every frame. A roll cuts the quads and adds two shaded
+// strips of the rolled band after them; a pack is drawn by its own pass.
 void apply_reveal_effect(std::vector<PlacedLayer>& quads, size_t first, const Reveal& reveal,
                          double v, double frame_aspect);
 

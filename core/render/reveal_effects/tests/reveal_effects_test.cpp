@@ -98,10 +98,27 @@ TEST(RevealEffects, EachEffectBendsTheQuad) {
     EXPECT_NE(flipped.depth[0], flipped.depth[3]);  // perspective weights differ top and bottom
 }
 
+TEST(RevealEffects, ARollCutsTheLayerAndAddsTheBandsStrips) {
+    std::vector<PlacedLayer> quads{quad()};
+    apply_reveal_effect(quads, 0, reveal(LayerEffect::roll), 0.5, aspect);
+    ASSERT_EQ(quads.size(), 3u);
+    EXPECT_NEAR(quads[0].corners[1][0], 0.75, 1e-12);  // the left half unrolled
+    EXPECT_FLOAT_EQ(quads[0].crop[2], 0.5f);
+    EXPECT_EQ(quads[0].shade, quad().shade);
+    EXPECT_NE(quads[1].shade, quad().shade);  // the band is shaded
+    EXPECT_GE(quads[1].corners[0][0], 0.75 - 1e-12);
+
+    std::vector<PlacedLayer> whole{quad()};
+    apply_reveal_effect(whole, 0, reveal(LayerEffect::roll), 1, aspect);
+    EXPECT_EQ(whole.size(), 1u);  // fully shown: no band
+}
+
 TEST(RevealEffects, NothingHappensPastTheLastQuad) {
     std::vector<PlacedLayer> quads{quad()};
     apply_reveal_effect(quads, 1, reveal(LayerEffect::fade), 0, aspect);
     EXPECT_EQ(quads.front().tint[3], 1);
+    apply_reveal_effect(quads, 1, reveal(LayerEffect::roll), 0, aspect);
+    EXPECT_EQ(quads.size(), 1u);
 }
 
 TEST(TossFlight, ARandomSideStaysForOneShowAndVariesBetweenShows) {
