@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "model/records/item_motion.h"
 
@@ -31,6 +32,41 @@ std::optional<LayoutVec> layer_center(const LayoutContext& context, const Item& 
         return std::nullopt;
     }
     return map->apply(0.5, 0.5);
+}
+
+std::optional<Transform> equivalent_free_transform(const LayoutContext& context, const Item& layer,
+                                                   const Placement& placement, const CropPx& crop,
+                                                   LayoutVec frame) {
+    Item placed = layer;
+    placed.placement = placement;
+    placed.crop = crop;
+    placed.motion.reset();
+    const std::optional<LayerTransform> t = layer_affine_at(context, placed, frame, 0);
+    placed.placement = Free{Transform{}};
+    const std::optional<LayerTransform> natural = layer_affine_at(context, placed, frame, 0);
+    if (!t || !natural) {
+        return std::nullopt;
+    }
+    const bool whole = t->window_min == LayoutVec{0, 0} && t->window_max == LayoutVec{1, 1};
+    const double a = std::hypot(natural->x_axis[0], natural->x_axis[1]);
+    const double b = std::hypot(natural->y_axis[0], natural->y_axis[1]);
+    const double det = t->x_axis[0] * t->y_axis[1] - t->x_axis[1] * t->y_axis[0];
+    if ((t->clipped && !whole) || !(a > 1e-12) || !(b > 1e-12) || !(det > 1e-12)) {
+        return std::nullopt;
+    }
+    const double rho = std::atan2(t->x_axis[1], t->x_axis[0]);
+    const double across = -t->y_axis[0] * std::sin(rho) + t->y_axis[1] * std::cos(rho);
+    const double along = t->y_axis[0] * std::cos(rho) + t->y_axis[1] * std::sin(rho);
+    const double skew = std::atan(along / across) * 180 / std::numbers::pi;
+    if (!std::isfinite(skew) || std::fabs(skew) > 89) {
+        return std::nullopt;
+    }
+    Transform out;
+    out.pos = {t->origin[0], t->origin[1]};
+    out.scale = {std::hypot(t->x_axis[0], t->x_axis[1]) / a, across / b};
+    out.rotation = rho * 180 / std::numbers::pi;
+    out.skew = skew;
+    return out;
 }
 
 std::optional<LayerShape> layer_shape_at(const LayoutContext& context, const Item& layer,

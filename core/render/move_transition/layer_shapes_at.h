@@ -26,6 +26,13 @@ std::optional<LayerTransform> layer_affine_at(const LayoutContext& context, cons
 std::optional<LayoutVec> layer_center(const LayoutContext& context, const Item& layer,
                                       LayoutVec frame, int64_t time_ms);
 
+// The free transform without bounds that puts the layer's picture, shown with `placement` and
+// `crop`, where it is: none when the layer is cut to its box (short of its whole picture), folded
+// flat or mirrored, or leans more than 89 degrees.
+std::optional<Transform> equivalent_free_transform(const LayoutContext& context, const Item& layer,
+                                                   const Placement& placement, const CropPx& crop,
+                                                   LayoutVec frame);
+
 // The outline of that placement, with the given rounding and keep-inside amount; none for a
 // layer with no width or height.
 std::optional<LayerShape> layer_shape_at(const LayoutContext& context, const Item& layer,

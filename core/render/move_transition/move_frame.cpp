@@ -33,6 +33,16 @@ bool is_divider(const Item& layer) {
     return std::holds_alternative<item_contents::Divider>(layer.content);
 }
 
+// Both free, and boxed alike: neither has a box, or both boxes are of one kind.
+bool same_bounds_kind(const Placement& a, const Placement& b) {
+    const auto& ta = std::get<Free>(a).transform;
+    const auto& tb = std::get<Free>(b).transform;
+    if (ta.bounds.has_value() != tb.bounds.has_value()) {
+        return false;
+    }
+    return !ta.bounds || ta.bounds->kind == tb.bounds->kind;
+}
+
 // The layer's own show or hide animation, running from the transition's start.
 Item with_layer_transition(const Item& layer, const LayerTransition& transition, bool showing,
                            int64_t start_ms) {
@@ -202,9 +212,20 @@ struct Builder {
         const Item from = layer_settled_at(from_entry.layer, request.start_ms);
         Item out = layer_settled_at(to_entry.layer, request.now_ms);
         Placement from_placement = from.placement;
-        if (from_placement.index() != out.placement.index()) {
+        const bool both_whole = std::holds_alternative<FullCanvas>(from_placement) &&
+                                std::holds_alternative<FullCanvas>(out.placement);
+        if (!both_whole) {
             from_placement = whole_canvas_as_free(from_placement, frame);
             out.placement = whole_canvas_as_free(out.placement, frame);
+        }
+        if (!both_whole && !same_bounds_kind(from_placement, out.placement)) {
+            // Boxes of different kinds can't blend: both as plain transforms, when they can be.
+            auto a = equivalent_free_transform(context, from, from_placement, from.crop, frame);
+            auto b = equivalent_free_transform(context, out, out.placement, out.crop, frame);
+            if (a && b) {
+                from_placement = Free{*a};
+                out.placement = Free{*b};
+            }
         }
         const Motion motion{from_placement,
                             from.crop,

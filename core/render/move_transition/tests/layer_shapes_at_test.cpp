@@ -67,6 +67,43 @@ TEST(LayerShapeAt, TheShapeOfTheMeasuredPlacement) {
     EXPECT_EQ(layer_shape_at(f.context(), nothing, f.frame, 0, std::nullopt, 0), std::nullopt);
 }
 
+TEST(EquivalentFreeTransform, PutsThePictureWhereItsBoxDid) {
+    Fixture f;
+    Transform boxed;
+    boxed.pos = {0.2, 0.1};
+    Bounds bounds;
+    bounds.kind = BoundsKind::stretch;
+    bounds.size = {0.5, 0.25};
+    boxed.bounds = bounds;
+    boxed.rotation = 30;
+    const Item layer = f.layer({0, 0});
+    const auto free = equivalent_free_transform(f.context(), layer, Free{boxed}, {}, f.frame);
+    ASSERT_TRUE(free);
+    EXPECT_EQ(free->bounds, std::nullopt);
+    EXPECT_NEAR(free->scale.first, 0.5 / (400 * px), 1e-9);
+    EXPECT_NEAR(free->scale.second, 0.25 / (200 * px), 1e-9);
+    EXPECT_NEAR(free->rotation, 30, 1e-9);
+    EXPECT_NEAR(free->skew, 0, 1e-9);
+    Item a = layer;
+    a.placement = Free{boxed};
+    Item b = layer;
+    b.placement = Free{*free};
+    const auto shape_a = layer_shape_at(f.context(), a, f.frame, 0, std::nullopt, 0);
+    const auto shape_b = layer_shape_at(f.context(), b, f.frame, 0, std::nullopt, 0);
+    ASSERT_TRUE(shape_a && shape_b);
+    EXPECT_NEAR(shape_a->corner[0], shape_b->corner[0], 1e-9);
+    EXPECT_NEAR(shape_a->corner[1], shape_b->corner[1], 1e-9);
+    EXPECT_NEAR(shape_a->width, shape_b->width, 1e-9);
+
+    // A box that cuts the picture has no plain equivalent.
+    boxed.bounds->crop_to_bounds = true;
+    boxed.bounds->kind = BoundsKind::fill;
+    boxed.bounds->size = {0.5, 0.5};  // a square box cuts the sides of the 2:1 picture
+    boxed.rotation = 0;
+    EXPECT_EQ(equivalent_free_transform(f.context(), layer, Free{boxed}, {}, f.frame),
+              std::nullopt);
+}
+
 TEST(DecoratedLayerShape, GrowsByTheBorderAndPassFilters) {
     Fixture f;
     Item bordered = f.layer({0.5, 0.5});
