@@ -332,7 +332,10 @@ std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
             continue;
         }
         if (std::optional<Item> layer = b.leaving(entry)) {
-            leaving.push_back({std::move(*layer), entry.clip_regions});
+            // Its bounds go along with it.
+            std::vector<ClipRegion> regions = reexpress_clip_regions(
+                context, entry.clip_regions, entry.layer, *layer, b.frame, request.now_ms);
+            leaving.push_back({std::move(*layer), std::move(regions)});
             anchors.push_back(anchor);
         }
     }
@@ -403,11 +406,16 @@ std::optional<MoveFrame> build_move_frame(const LayoutContext& context,
             }
             continue;
         }
-        previous_regions = entry.clip_regions;
-        if (entry.path.size() == 1 && entry.clip_regions.empty() && !layer.clip.to_below) {
+        // An arriving layer's bounds go along with it.
+        std::vector<ClipRegion> regions =
+            entry.partner ? entry.clip_regions
+                          : reexpress_clip_regions(context, entry.clip_regions, entry.layer, layer,
+                                                   b.frame, request.now_ms);
+        previous_regions = regions;
+        if (entry.path.size() == 1 && regions.empty() && !layer.clip.to_below) {
             plain_bases.insert_or_assign(index, layer);
         }
-        b.push({std::move(layer), entry.clip_regions});
+        b.push({std::move(layer), std::move(regions)});
     }
     leave_below(std::nullopt);
     for (MoveOutputLayer& waiting : b.pending) {
