@@ -56,6 +56,38 @@ bool past_transition_point(const RunningTransition& transition, int64_t now_ms) 
            stinger_progress(transition.stinger, now_ms) >= transition_switch_fraction(transition);
 }
 
+bool stinger_switched(const RunningTransition& transition, int64_t now_ms) {
+    const StingerPlayback& stinger = transition.stinger;
+    if (stinger.state == StingerState::None) {
+        return true;
+    }
+    if (stinger.matte) {
+        return stinger.state == StingerState::Playing;
+    }
+    if (!stinger.hold) {
+        return true;
+    }
+    if (stinger.state != StingerState::Playing || !stinger.length_known) {
+        return false;
+    }
+    return running_transition_progress(transition, now_ms) >=
+           transition_switch_fraction(transition);
+}
+
+bool stinger_holds_outgoing(const RunningTransition& transition, int64_t now_ms) {
+    const StingerPlayback& stinger = transition.stinger;
+    if (stinger.state == StingerState::None || stinger.matte) {
+        return true;
+    }
+    if (stinger.state != StingerState::Playing || !stinger.length_known) {
+        return stinger.hold;
+    }
+    if (running_transition_progress(transition, now_ms) >= transition_switch_fraction(transition)) {
+        return false;
+    }
+    return stinger.hold;
+}
+
 NeededPictures needed_pictures(const RunningTransition& transition, int64_t now_ms) {
     const StingerPlayback& stinger = transition.stinger;
     if (stinger.state == StingerState::None) {

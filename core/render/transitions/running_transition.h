@@ -92,6 +92,14 @@ double transition_switch_fraction(const RunningTransition& transition);
 // The stinger plays with a known positive length and has reached its point.
 bool past_transition_point(const RunningTransition& transition, int64_t now_ms);
 
+// The incoming scene is on: at once for a timed transition; under a track matte once the video
+// plays; without one at once, or with hold only once the video has reached its point.
+bool stinger_switched(const RunningTransition& transition, int64_t now_ms);
+
+// The outgoing scene is still drawn: always for a timed transition or under a track matte;
+// otherwise while hold keeps it until the video reaches its point.
+bool stinger_holds_outgoing(const RunningTransition& transition, int64_t now_ms);
+
 struct NeededPictures {
     bool from = false;
     bool to = false;
