@@ -65,8 +65,8 @@ UnfoldedChain unfold(const RunningTransition& transition) {
     while (at != nullptr) {
         chain.transitions.push_back(*at);
         const RunningTransition* earlier = earlier_of(*at);
-        if (earlier == nullptr) {
-            chain.base = std::get<Uuid>(at->from);
+        if (const Uuid* scene = std::get_if<Uuid>(&at->from); earlier == nullptr && scene) {
+            chain.base = *scene;
         }
         at = earlier;
     }
