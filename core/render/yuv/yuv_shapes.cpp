@@ -38,7 +38,8 @@ std::vector<YuvPlaneShape> yuv_plane_shapes(const YuvShapeKey& key) {
             return {{WGPUTextureFormat_R8Unorm, w, h, 1},
                     {WGPUTextureFormat_RG8Unorm, w >> 1, h >> 1, 2}};
         case YuvLayout::yuy2:
-        case YuvLayout::uyvy: return {{WGPUTextureFormat_RGBA8Unorm, w >> 1, h, 4}};
+        case YuvLayout::uyvy:
+            return {{WGPUTextureFormat_RGBA8Unorm, w >> 1, h, 4}};
         case YuvLayout::planar:
         case YuvLayout::planar_alpha: {
             // Shifts past a side's bits leave nothing of it.
@@ -99,24 +100,33 @@ YuvParams yuv_params_for(const YuvShapeKey& key, const YuvColourTags& tags) {
 
     double kb = 0.114, kr = 0.299;  // BT.601
     switch (tags.colour_space) {
-        case AVCOL_SPC_BT709: kb = 0.0722, kr = 0.2126; break;
+        case AVCOL_SPC_BT709:
+            kb = 0.0722, kr = 0.2126;
+            break;
         case AVCOL_SPC_UNSPECIFIED:
         case AVCOL_SPC_NB:
             if (key.height >= 720) {
                 kb = 0.0722, kr = 0.2126;
             }
             break;
-        case AVCOL_SPC_FCC: kb = 0.11, kr = 0.30; break;
-        case AVCOL_SPC_SMPTE240M: kb = 0.087, kr = 0.212; break;
+        case AVCOL_SPC_FCC:
+            kb = 0.11, kr = 0.30;
+            break;
+        case AVCOL_SPC_SMPTE240M:
+            kb = 0.087, kr = 0.212;
+            break;
         case AVCOL_SPC_BT2020_NCL:
-        case AVCOL_SPC_BT2020_CL: kb = 0.0593, kr = 0.2627; break;
-        default: break;
+        case AVCOL_SPC_BT2020_CL:
+            kb = 0.0593, kr = 0.2627;
+            break;
+        default:
+            break;
     }
     params.matrix = yuv_matrix(kb, kr);
 
     const bool j_format = full_range_format(tags.pixel_format);
-    params.range = tags.colour_range == AVCOL_RANGE_JPEG || j_format ? yuv_full_range
-                                                                     : yuv_limited_range;
+    params.range =
+        tags.colour_range == AVCOL_RANGE_JPEG || j_format ? yuv_full_range : yuv_limited_range;
 
     const bool halved_width = key.mode == static_cast<uint8_t>(YuvLayout::nv12) ||
                               (planar(key.mode) && key.chroma_shift_x == 1);
@@ -125,11 +135,17 @@ YuvParams yuv_params_for(const YuvShapeKey& key, const YuvColourTags& tags) {
         switch (tags.chroma_location) {
             case AVCHROMA_LOC_LEFT:
             case AVCHROMA_LOC_TOPLEFT:
-            case AVCHROMA_LOC_BOTTOMLEFT: params.shift = 0.5f; break;
+            case AVCHROMA_LOC_BOTTOMLEFT:
+                params.shift = 0.5f;
+                break;
             case AVCHROMA_LOC_CENTER:
             case AVCHROMA_LOC_TOP:
-            case AVCHROMA_LOC_BOTTOM: params.shift = 0; break;
-            default: params.shift = j_format ? 0.0f : 0.5f; break;
+            case AVCHROMA_LOC_BOTTOM:
+                params.shift = 0;
+                break;
+            default:
+                params.shift = j_format ? 0.0f : 0.5f;
+                break;
         }
     }
     return params;
