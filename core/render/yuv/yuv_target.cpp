@@ -66,7 +66,7 @@ Result<YuvTarget> make_target(const YuvUpload& pipeline, gpu::Device& device,
         target.planes.push_back({shape, std::move(texture), std::move(view)});
     }
     target.output = TRY(gpu::create_texture(
-        device, capture_picture_label, key.width, key.height, WGPUTextureFormat_RGBA8Unorm,
+        device, capture_picture_label, key.width, key.height, WGPUTextureFormat_RGBA8UnormSrgb,
         WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |
             WGPUTextureUsage_RenderAttachment));
     target.output_view = gpu::Owned<WGPUTextureView>(
@@ -175,6 +175,17 @@ void map_again(gpu::Device& device, const StagingProcs& extra,
 
 }  // namespace
 
+YuvSrgbView yuv_target_srgb_view(gpu::Device& device, const YuvTarget& target) {
+    const gpu::Procs& procs = device.procs();
+    YuvSrgbView out;
+    out.texture = target.output.get();
+    out.view = gpu::Owned<WGPUTextureView>(procs.TextureCreateView(target.output.get(), nullptr),
+                                           procs.TextureViewRelease);
+    out.width = target.key.width;
+    out.height = target.key.height;
+    return out;
+}
+
 bool upload_yuv_picture(const YuvUpload& pipeline, gpu::Device& device,
                         std::optional<YuvTarget>& target,
                         const std::shared_ptr<YuvStaging>& staging,
@@ -261,7 +272,7 @@ bool upload_yuv_picture(const YuvUpload& pipeline, gpu::Device& device,
     const YuvParams params = yuv_params_for(key, picture->tags);
     procs.QueueWriteBuffer(device.queue(), target->params.get(), 0, &params, sizeof params);
     WGPUBindGroup groups[] = {target->group.get()};
-    if (encode_full_screen_pass(device, encoder.get(), pipeline.pipeline.get(), groups,
+    if (encode_full_screen_pass(device, encoder.get(), pipeline.srgb_pipeline.get(), groups,
                                 target->output_view.get(), WGPUColor{0, 0, 0, 1}, "yuv in")) {
         WGPUCommandBuffer commands = procs.CommandEncoderFinish(encoder.get(), nullptr);
         procs.QueueSubmit(device.queue(), 1, &commands);

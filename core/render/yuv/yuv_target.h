@@ -26,11 +26,24 @@ struct YuvPlaneTexture {
 struct YuvTarget {
     YuvShapeKey key;
     std::vector<YuvPlaneTexture> planes;
-    gpu::Owned<WGPUTexture> output;  // RGBA8, copied from, sampled and drawn into
+    // sRGB RGBA8 whose bytes are the converted colour: copied from, sampled (as sRGB-encoded
+    // colour) and drawn into.
+    gpu::Owned<WGPUTexture> output;
     gpu::Owned<WGPUTextureView> output_view;
     gpu::Owned<WGPUBuffer> params;
     gpu::Owned<WGPUBindGroup> group;
 };
+
+// A new view of the output for drawing, reading the picture as sRGB-encoded colour; the
+// texture stays the target's.
+struct YuvSrgbView {
+    WGPUTexture texture = nullptr;
+    gpu::Owned<WGPUTextureView> view;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t format = WGPUTextureFormat_RGBA8UnormSrgb;
+};
+YuvSrgbView yuv_target_srgb_view(gpu::Device& device, const YuvTarget& target);
 
 // Converts the picture into `target`'s output, making the target (and the staging's layout)
 // again when the picture's shape changed. True when the output texture is new: whatever was

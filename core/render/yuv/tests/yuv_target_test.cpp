@@ -122,6 +122,14 @@ TEST(YuvTarget, APictureStagedOnArrivalIsCopiedFromTheRing) {
     EXPECT_TRUE(upload_yuv_picture(converter(), device, target, staging, first));
     ASSERT_TRUE(target);
     expect_converted(device, *target, *first);
+    // The picture's bytes are those of the formula, held by an sRGB texture whose view reads them
+    // as sRGB-encoded colour.
+    const YuvSrgbView srgb = yuv_target_srgb_view(device, *target);
+    EXPECT_EQ(srgb.texture, target->output.get());
+    EXPECT_TRUE(srgb.view);
+    EXPECT_EQ(device.procs().TextureGetFormat(srgb.texture), WGPUTextureFormat_RGBA8UnormSrgb);
+    EXPECT_EQ(srgb.width, 6u);
+    EXPECT_EQ(srgb.height, 4u);
     ASSERT_EQ(staging->slots.size(), 3u);
     EXPECT_EQ(staging->layouts[0], (YuvStagingPlane{0, 256, 6, 4}));
 
