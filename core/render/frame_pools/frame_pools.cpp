@@ -27,11 +27,11 @@ Result<std::shared_ptr<const PresentedFrame>> presented_frame_ring_next(gpu::Dev
     return ring.textures[ring.index];
 }
 
-Result<std::vector<SpareStaging>> readback_buffers_for(gpu::Device& device, StagingSpares& pool,
-                                                       std::span<const ReadbackRequest> requests) {
+Result<std::vector<SpareStaging>> readback_buffers_for(
+    gpu::Device& device, StagingSpares& pool, std::span<const ReadbackBufferAsk> requests) {
     std::vector<SpareStaging> buffers;
     buffers.reserve(requests.size());
-    for (const ReadbackRequest& request : requests) {
+    for (const ReadbackBufferAsk& request : requests) {
         const auto size = staging_size(request.width, request.height, request.bytes_per_pixel);
         if (!size) {
             return fail(fmt::format("a read-back of {} x {} at {} bytes a pixel is too large",

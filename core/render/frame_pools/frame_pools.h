@@ -30,7 +30,7 @@ Result<std::shared_ptr<const PresentedFrame>> presented_frame_ring_next(gpu::Dev
                                                                         uint32_t width,
                                                                         uint32_t height);
 
-struct ReadbackRequest {
+struct ReadbackBufferAsk {
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t bytes_per_pixel = 4;
@@ -41,6 +41,6 @@ struct ReadbackRequest {
 // The caller gives them back to the pool once read. Sizes past 32-bit rows or a 64-bit total
 // are refused.
 Result<std::vector<SpareStaging>> readback_buffers_for(gpu::Device& device, StagingSpares& pool,
-                                                       std::span<const ReadbackRequest> requests);
+                                                       std::span<const ReadbackBufferAsk> requests);
 
 }  // namespace tandra::render

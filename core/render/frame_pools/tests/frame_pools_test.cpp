@@ -44,7 +44,7 @@ TEST(ReadbackBuffers, TheNewestFreeBufferOfTheExactSizeIsTaken) {
     gpu::Device& device = gpu::testing::shared_device();
     // 1000 RGBA pixels are 4000 bytes, padded to 4096: 1080 rows take 4423680 bytes.
     StagingSpares pool;
-    const ReadbackRequest full_hd{1000, 1080, 4};
+    const ReadbackBufferAsk full_hd{1000, 1080, 4};
     auto made = readback_buffers_for(device, pool, std::span(&full_hd, 1));
     ASSERT_TRUE(made) << made.error().message;
     ASSERT_EQ(made->size(), 1u);
@@ -52,25 +52,25 @@ TEST(ReadbackBuffers, TheNewestFreeBufferOfTheExactSizeIsTaken) {
     EXPECT_EQ(device.procs().BufferGetSize((*made)[0].buffer->get()), 4423680u);
 
     // Free buffers of 256, 512 and 256 bytes, oldest first (rows of 64 RGBA pixels).
-    auto one_row = [](uint32_t rows) { return ReadbackRequest{64, rows, 4}; };
-    const std::vector<ReadbackRequest> sizes{one_row(1), one_row(2), one_row(1)};
+    auto one_row = [](uint32_t rows) { return ReadbackBufferAsk{64, rows, 4}; };
+    const std::vector<ReadbackBufferAsk> sizes{one_row(1), one_row(2), one_row(1)};
     auto spares = *readback_buffers_for(device, pool, sizes);
     for (SpareStaging& spare : spares) {
         pool.entries.push_back(spare);
     }
-    const std::vector<ReadbackRequest> ask{one_row(1)};
+    const std::vector<ReadbackBufferAsk> ask{one_row(1)};
     auto taken = *readback_buffers_for(device, pool, ask);
     EXPECT_EQ(taken[0].buffer, spares[2].buffer);
     ASSERT_EQ(pool.entries.size(), 2u);
     EXPECT_EQ(pool.entries[0].buffer, spares[0].buffer);
     EXPECT_EQ(pool.entries[1].buffer, spares[1].buffer);
     // No free buffer of the size: a new one, the pool left as it was.
-    auto fresh = *readback_buffers_for(device, pool, std::vector<ReadbackRequest>{one_row(3)});
+    auto fresh = *readback_buffers_for(device, pool, std::vector<ReadbackBufferAsk>{one_row(3)});
     EXPECT_EQ(fresh[0].size, 768u);
     EXPECT_EQ(pool.entries.size(), 2u);
     // Too large for a row: refused, nothing made.
     auto refused =
-        readback_buffers_for(device, pool, std::vector<ReadbackRequest>{{0xFFFFFFFFu, 2, 4}});
+        readback_buffers_for(device, pool, std::vector<ReadbackBufferAsk>{{0xFFFFFFFFu, 2, 4}});
     ASSERT_FALSE(refused);
     EXPECT_EQ(refused.error().message,
               "a read-back of 4294967295 x 2 at 4 bytes a pixel is too large");
