@@ -141,14 +141,17 @@ std::array<double, 2> map_into_quad(std::array<double, 2> point, const QuadPlace
     return out;
 }
 
-int32_t pixel_centre_map(int32_t x, double a, double b, double c) {
-    const double value = ((x + 0.5) * a + b) * c;
-    int32_t saturated = 0;
-    if (!std::isnan(value)) {
-        saturated = value >= 2147483647.0    ? std::numeric_limits<int32_t>::max()
-                    : value <= -2147483648.0 ? std::numeric_limits<int32_t>::min()
-                                             : static_cast<int32_t>(value);
+int32_t saturate_to_i32(double value) {
+    if (std::isnan(value)) {
+        return 0;
     }
+    return value >= 2147483647.0    ? std::numeric_limits<int32_t>::max()
+           : value <= -2147483648.0 ? std::numeric_limits<int32_t>::min()
+                                    : static_cast<int32_t>(value);
+}
+
+int32_t pixel_centre_map(int32_t x, double a, double b, double c) {
+    const int32_t saturated = saturate_to_i32(((x + 0.5) * a + b) * c);
     return static_cast<int32_t>(static_cast<uint32_t>(saturated) - 32768u);
 }
 

@@ -82,6 +82,9 @@ struct QuadPlacement {
 };
 std::array<double, 2> map_into_quad(std::array<double, 2> point, const QuadPlacement& quad);
 
+// Truncated toward zero within the signed 32-bit range; not a number is 0.
+int32_t saturate_to_i32(double value);
+
 // ((x + 0.5) x a + b) x c saturated to 32 bits (not a number is 0), less 32768 with wrap-around.
 int32_t pixel_centre_map(int32_t x, double a, double b, double c);
 
