@@ -45,7 +45,7 @@ uint64_t second_pick_seed(uint64_t seed) {
 }
 
 bool usable_picture_file(const std::string& entry) {
-    if (entry.starts_with(still_prefix)) {
+    if (entry.starts_with(memory_still_prefix)) {
         return true;
     }
     struct stat info {};

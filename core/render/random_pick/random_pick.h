@@ -2,7 +2,7 @@
 // The random pick of picture sources: per source, the file shown now and the one chosen ahead
 // for the next showing (so it can be loaded before it is shown), never the one just shown when
 // there is another, and the same pick when the source comes back within a second of it. A file
-// is a candidate when it is usable: a "tandra-still:" name (a still kept in memory) or a regular
+// is a candidate when it is usable: a "tandra-still:" name (`memory_still_prefix`) (a still kept in memory) or a regular
 // file (not a folder, not a link).
 //
 // The caller hands in the source's candidate list (its "file" then its "files", folders
@@ -17,10 +17,9 @@
 #include <string>
 
 #include "base/uuid.h"
+#include "render/stills/missing_pictures.h"
 
 namespace tandra::render {
-
-inline constexpr std::string_view still_prefix = "tandra-still:";
 
 // SplitMix64's mixing steps.
 uint64_t pick_premix(uint64_t x);
