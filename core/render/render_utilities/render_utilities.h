@@ -1,8 +1,7 @@
 #pragma once
-// Small pieces several passes share: the group an allocation label is counted under in the
-// memory report (so the user's picture names and paths never appear there), long item lists
-// split into runs that fit a buffer, the sweep of a per-frame cache by the ids used since the
-// last sweep, and the weight to ask of a family that may be a built-in display font.
+// Small pieces several passes share: long item lists split into runs that fit a buffer, the sweep
+// of a per-frame cache by the ids used since the last sweep, and the weight to ask of a family that
+// may be a built-in display font.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,10 +17,6 @@
 #include "render/text_engine/text_engine.h"
 
 namespace tandra::render {
-
-// "(unlabeled)" for an empty label, "picture files" for a picture file's name or any path,
-// else the label as it is.
-std::string memory_label_group(std::string_view label);
 
 using ItemRun = std::pair<size_t, size_t>;  // [first, end)
 

@@ -9,23 +9,6 @@
 namespace tandra::render {
 namespace {
 
-TEST(RenderUtilities, PictureNamesAndPathsAreGroupedAway) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"", "(unlabeled)"},
-        {"C:\\Users\\me\\cat", "picture files"},
-        {"/home/me/cat", "picture files"},
-        {"HOLIDAY.PNG", "picture files"},
-        {"scan.Tiff", "picture files"},
-        {"photo.jxr", "picture files"},
-        {"yuv plane", "yuv plane"},
-        {"Glyph Atlas", "Glyph Atlas"},
-        {"png", "png"},
-    };
-    for (const auto& [label, group] : cases) {
-        EXPECT_EQ(memory_label_group(label), group) << label;
-    }
-}
-
 TEST(RenderUtilities, LongListsSplitIntoRunsOfWholeGranules) {
     using Runs = std::vector<ItemRun>;
     EXPECT_EQ(split_into_runs(1000, 16, 4096, 64),
