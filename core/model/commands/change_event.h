@@ -132,15 +132,16 @@ struct CommittedEvent {
 };
 
 // The alternatives of `ChangeEvent`, in its order: X(Record) once for each.
-#define TANDRA_CHANGE_EVENT_RECORDS(X)                                                           \
-    X(NodeCreatedEvent)                                                                          \
-    X(NodeDeletedEvent) X(NodeRenamedEvent) X(AliasRetiredEvent) X(PropertiesChangedEvent)       \
-        X(ItemAddedEvent) X(ItemRemovedEvent) X(ItemReorderedEvent) X(ItemTransformChangedEvent) \
-            X(ItemVisibilityChangedEvent) X(ItemChangedEvent) X(AudioChangedEvent)               \
-                X(CanvasChangedEvent) X(ProgramChangedEvent) X(PreviewChangedEvent)              \
-                    X(TransitionChangedEvent) X(ScenesReorderedEvent) X(DividerChangedEvent)     \
-                        X(FilterChainChangedEvent) X(RuleChangedEvent) X(DetectorChangedEvent)   \
-                            X(NeonPalettesChangedEvent) X(CommittedEvent)
+// clang-format off
+#define TANDRA_CHANGE_EVENT_RECORDS(X) \
+    X(NodeCreatedEvent) X(NodeDeletedEvent) X(NodeRenamedEvent) X(AliasRetiredEvent)               \
+    X(PropertiesChangedEvent) X(ItemAddedEvent) X(ItemRemovedEvent) X(ItemReorderedEvent)          \
+    X(ItemTransformChangedEvent) X(ItemVisibilityChangedEvent) X(ItemChangedEvent)                 \
+    X(AudioChangedEvent) X(CanvasChangedEvent) X(ProgramChangedEvent) X(PreviewChangedEvent)       \
+    X(TransitionChangedEvent) X(ScenesReorderedEvent) X(DividerChangedEvent)                       \
+    X(FilterChainChangedEvent) X(RuleChangedEvent) X(DetectorChangedEvent)                         \
+    X(NeonPalettesChangedEvent) X(CommittedEvent)
+// clang-format on
 
 // Used as a std::variant (std::visit, std::get, holds_alternative reach the base). Made from a
 // record, copied, moved, destroyed and compared out of line (change_event.cpp): the variant's
