@@ -24,8 +24,10 @@ struct ImageFile {
 struct Scene {
     Uuid scene;
 };
+// Text laid out at the drawing canvas's reference height, whose picture it names.
 struct Text {
     Uuid source;
+    double reference_height = 0;
 };
 struct SourcePicture {
     Uuid source;

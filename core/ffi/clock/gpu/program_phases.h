@@ -3,8 +3,8 @@
 // with the collection's transitions and the stinger players, the dynamic sources' picks, the
 // images phase over the renderer's still pictures with the sources each scene shows, the live
 // sources' records, the table of the sources' filters for the frame, and the filtered pictures
-// as what the scene drawing asks for. The canvas layout is handed in until the renderer lays
-// scenes out itself.
+// as what the scene drawing asks for. The canvas layout is handed in, with the pictures these
+// phases keep for text and colour layers.
 
 #include <cstdint>
 #include <functional>
@@ -18,24 +18,28 @@
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
+#include "render/layout_groups/still_picture_layout.h"
 #include "render/source_pass/update_sources.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
 #include "render/stingers/stinger_services.h"
+#include "render/text/text_pictures.h"
 
 namespace tandra::clock {
 
 struct ProgramPhaseParts {
-    // Lays out the canvas showing the scene; it may read the renderer's still pictures. None:
-    // the frame pass's empty layout.
-    std::function<std::optional<render::CanvasLayout>(render::GpuRenderer&, const ModelState&,
-                                                      const Uuid& canvas, const Uuid& scene,
-                                                      int64_t time_ms)>
+    // Lays out the canvas showing the scene; it may read the renderer's still pictures and the
+    // pictures held here. None: the frame pass's empty layout.
+    std::function<std::optional<render::CanvasLayout>(
+        render::GpuRenderer&, const render::HeldLayerPictures&, const ModelState&,
+        const Uuid& canvas, const Uuid& scene, int64_t time_ms)>
         lay_out;
     // The parameter pass of one enabled filter at the frame's time; none: the filter draws no
     // pass (its settings have no reader here).
-    std::function<std::optional<render::FilterParams>(const Filter&, int64_t time_ms)>
-        filter_pass;
+    std::function<std::optional<render::FilterParams>(const Filter&, int64_t time_ms)> filter_pass;
+    // How text and timer layers are laid out and drawn; without a layout and a rasteriser they
+    // are left out of the frames. No reveal: the reveal a timed text drives.
+    render::TextServices text;
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -90,6 +94,9 @@ class ProgramPhases final : public render::FramePhases {
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
     std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
 
+    // The pictures of text and timer layers, as of the last frame.
+    const render::TextPictures& text_pictures() const { return texts_; }
+
   private:
     render::GpuRenderer& renderer_;
     render::TextureLimits limits_;
@@ -112,6 +119,10 @@ class ProgramPhases final : public render::FramePhases {
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
+    // Text and timer layers' pictures, drawn again when their text or settings change.
+    render::TextPictures texts_;
+    // The white picture colour layers are tinted from; none when it could not be bound.
+    gpu::Owned<WGPUBindGroup> solid_group_;
 };
 
 // Phases for `make_gpu_program_renderer`.
