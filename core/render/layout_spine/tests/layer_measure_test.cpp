@@ -92,7 +92,9 @@ TEST(MeasureLayer, ImagesAndTexts) {
     set_source_property(f.state, spaces, "text", Value{PropertyText{"   "}});
     const Uuid unmeasured = add_source(f.state, "Later", "tandra.text");
     set_source_property(f.state, unmeasured, "text", Value{PropertyText{"Soon"}});
+    const Uuid timer = add_source(f.state, "Timer", "tandra.timer");
     f.texts[text] = {108, 54};
+    f.texts[timer] = {216, 54};
 
     const MeasuredLayer plain = measure_layer(f.context(), showing(image));
     ASSERT_TRUE(std::holds_alternative<quad_contents::ImageFile>(plain.content));
@@ -117,6 +119,12 @@ TEST(MeasureLayer, ImagesAndTexts) {
     EXPECT_TRUE(std::holds_alternative<quad_contents::Text>(words.content));
     EXPECT_NEAR(words.natural_size[1], 0.05, 1e-12);
     EXPECT_EQ(words.tint, (std::array<float, 4>{1, 1, 1, 1}));
+    // The text names its picture at the drawing canvas's reference height.
+    EXPECT_EQ(std::get<quad_contents::Text>(words.content).reference_height, 1080);
+    // A timer shows its time with no "text" of its own.
+    const MeasuredLayer time = measure_layer(f.context(), showing(timer));
+    ASSERT_TRUE(std::holds_alternative<quad_contents::Text>(time.content));
+    EXPECT_NEAR(time.natural_size[0], 0.2, 1e-12);
 }
 
 TEST(MeasureLayer, ColoursAuroraAndBlurBoxSizes) {
