@@ -58,12 +58,15 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
             return std::nullopt;
         return MeasuredPixels{double(picture->width), double(picture->height)};
     };
+    measures.has_fill = [&](const Source& source) {
+        return held.fills != nullptr && colour_layer_fill(source).has_value();
+    };
     const LayoutCanvas drawn = layout_canvas(**target);
     const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms};
     const CanvasFramePlan plan = plan_canvas_frame(context, scene);
 
-    // A still the reader marked opaque is drawn as such; a text picture holds straight alpha; a
-    // colour layer is the white picture under its colour.
+    // A still the reader marked opaque is drawn as such; text and gradient pictures hold
+    // straight alpha; a plain colour layer is the white picture under its colour.
     auto find = [&](const QuadContent& content) -> std::optional<FoundPicture> {
         if (std::holds_alternative<quad_contents::Solid>(content)) {
             if (held.solid == nullptr)
@@ -73,6 +76,18 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         if (const auto* text = std::get_if<quad_contents::Text>(&content)) {
             const PictureTexture* picture =
                 text_picture(held.texts, text->source, text->reference_height);
+            if (picture == nullptr || !picture->bind_group)
+                return std::nullopt;
+            return FoundPicture{EntryPicture{picture->bind_group.get(), 0u}, std::nullopt};
+        }
+        if (const auto* filled = std::get_if<quad_contents::SourcePicture>(&content)) {
+            const Shared<Source>* source = state.sources.find(filled->source);
+            if (held.fills == nullptr || source == nullptr || *source == nullptr ||
+                (*source)->type_id != "tandra.color")
+                return std::nullopt;
+            const PictureTexture* picture = colour_fill_picture(
+                *held.fills, filled->source,
+                colour_fill_pixels(**source, drawn.aspect, drawn.reference_height));
             if (picture == nullptr || !picture->bind_group)
                 return std::nullopt;
             return FoundPicture{EntryPicture{picture->bind_group.get(), 0u}, std::nullopt};

@@ -115,7 +115,8 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
     }
     if (type == "tandra.color") {
         const LayoutVec s = vec2_of(source).value_or(full);
-        if (!needs_pass(c, source))
+        const bool filled = c.measures.has_fill && c.measures.has_fill(source);
+        if (!needs_pass(c, source) && !filled)
             return MeasuredLayer{Solid{}, s, {0, 0, 1, 1}, color_or_white(source)};
         const MeasuredPixels f = filtered(c, source, pixels_of(s, h));
         return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};

@@ -77,6 +77,8 @@ struct LayoutMeasures {
     std::function<std::optional<std::string>(const Source&)> image_file;
     // The source has an enabled filter that draws a GPU pass.
     std::function<bool(const Source&)> needs_pass;
+    // The source's settings hold a gradient fill it is painted with.
+    std::function<bool(const Source&)> has_fill;
     // The size after the source's crop and scroll filters; none: unchanged.
     std::function<MeasuredPixels(const Source&, MeasuredPixels)> filtered_size;
 };

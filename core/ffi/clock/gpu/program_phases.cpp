@@ -204,6 +204,12 @@ void ProgramPhases::run_stinger_players(const ModelState& snapshot,
 void ProgramPhases::prepare_pictures(const ModelState& snapshot,
                                      const render::PicturesFrame& frame) {
     frame_time_ms_ = frame.frame_time_ms;
+    const render::TextPictureContext upload{
+        renderer_.device,
+        *renderer_.health,
+        limits_,
+        {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
+    render::update_colour_fill_pictures(upload, fills_, snapshot);
     if (parts_.text.lay_out && parts_.text.rasterize) {
         render::TextServices services = parts_.text;
         if (!services.reveal) {
@@ -213,12 +219,8 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
                 return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time);
             };
         }
-        render::update_text_pictures(
-            {renderer_.device,
-             *renderer_.health,
-             limits_,
-             {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}},
-            texts_, snapshot, canvas_text_heights(snapshot), services);
+        render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
+                                     services);
     }
     if (!renderer_.pictures) {
         return;
@@ -334,7 +336,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_, solid_group_.get()};
+    const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_};
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {

@@ -123,6 +123,8 @@ class ProgramPhases final : public render::FramePhases {
     render::TextPictures texts_;
     // The white picture colour layers are tinted from; none when it could not be bound.
     gpu::Owned<WGPUBindGroup> solid_group_;
+    // Colour layers painted with a gradient fill.
+    render::ColourFillPictures fills_;
 };
 
 // Phases for `make_gpu_program_renderer`.

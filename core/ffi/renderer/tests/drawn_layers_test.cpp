@@ -127,6 +127,39 @@ TEST(DrawnLayers, AColourSourceWithoutAColourOrSizeFillsTheCanvasWhite) {
     }
 }
 
+TEST(DrawnLayers, AColourSourceWithAGradientFillRunsFromItsFirstColourToItsLast) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid colour = add_source(state, "Gradient", "tandra.color");
+    json::Object fill;
+    fill.emplace("kind", json::Value("linear"));
+    fill.emplace("colors",
+                 json::Value(json::Array{json::Value("#ff0000"), json::Value("#0000ff")}));
+    set_source_property(state, colour, "fill", Value(PropertyOpaque{json::Value(std::move(fill))}));
+    // The fill wins over the plain colour.
+    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+    add_layer(state, scene, item_contents::Source{colour});
+    const Frame frame = program_frame(state, 64, 36);
+    for (uint32_t y : {0u, 17u, 35u}) {
+        SCOPED_TRACE(y);
+        const auto left = frame.at(0, y);
+        const auto right = frame.at(63, y);
+        EXPECT_NEAR(left[2], 253, 3);
+        EXPECT_NEAR(left[0], 2, 3);
+        EXPECT_NEAR(right[0], 253, 3);
+        EXPECT_NEAR(right[2], 2, 3);
+        for (uint32_t x = 0; x < 64; ++x) {
+            const auto p = frame.at(x, y);
+            ASSERT_LE(p[1], 1) << x;  // no green anywhere
+            ASSERT_EQ(p[3], 255) << x;
+            ASSERT_NEAR(int(p[0]) + int(p[2]), 255, 3) << x;  // the two colours mixed
+            if (x > 0) {
+                ASSERT_GE(p[0], frame.at(x - 1, y)[0]) << x;  // blue grows to the right
+            }
+        }
+    }
+}
+
 TEST(DrawnLayers, ATextLayerIsLitWithinItsTextsBoxInItsColourAndNowhereElse) {
     ModelState state = new_collection(160, 90, 30, "Scene");
     const Uuid scene = state.program.begin()->second;

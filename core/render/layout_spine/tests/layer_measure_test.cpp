@@ -17,6 +17,7 @@ struct Fixture {
     std::map<Uuid, MeasuredPixels> pictures;
     std::map<Uuid, MeasuredPixels> texts;
     std::set<Uuid> with_pass;
+    std::set<Uuid> filled;
 
     LayoutContext context() const {
         LayoutMeasures m;
@@ -37,6 +38,7 @@ struct Fixture {
             return std::nullopt;
         };
         m.needs_pass = [this](const Source& s) { return with_pass.contains(s.id); };
+        m.has_fill = [this](const Source& s) { return filled.contains(s.id); };
         const LayoutCanvas main = layout_canvas(*main_canvas(state));
         return LayoutContext{state, m, main, main, main, 0};
     }
@@ -149,6 +151,15 @@ TEST(MeasureLayer, ColoursAuroraAndBlurBoxSizes) {
         EXPECT_NEAR(m.natural_size[0], row.natural[0], 1e-12);
         EXPECT_NEAR(m.natural_size[1], row.natural[1], 1e-12);
     }
+    // A colour painted with a fill shows its own picture, in whole pixels.
+    const Uuid gradient = add_source(f.state, "Gradient", "tandra.color");
+    set_source_property(f.state, gradient, "size", Value{std::pair{0.5004, 0.25}});
+    f.filled.insert(gradient);
+    const MeasuredLayer painted = measure_layer(f.context(), showing(gradient));
+    ASSERT_TRUE(std::holds_alternative<quad_contents::SourcePicture>(painted.content));
+    EXPECT_EQ(std::get<quad_contents::SourcePicture>(painted.content).source, gradient);
+    EXPECT_NEAR(painted.natural_size[0], 540.0 / 1080, 1e-12);
+    EXPECT_EQ(painted.tint, (std::array<float, 4>{1, 1, 1, 1}));
 }
 
 TEST(MeasureLayer, LiveSourcesAndLinks) {
