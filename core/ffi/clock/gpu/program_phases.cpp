@@ -204,24 +204,6 @@ void ProgramPhases::run_stinger_players(const ModelState& snapshot,
 void ProgramPhases::prepare_pictures(const ModelState& snapshot,
                                      const render::PicturesFrame& frame) {
     frame_time_ms_ = frame.frame_time_ms;
-    const render::TextPictureContext upload{
-        renderer_.device,
-        *renderer_.health,
-        limits_,
-        {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
-    render::update_colour_fill_pictures(upload, fills_, snapshot);
-    if (parts_.text.lay_out && parts_.text.rasterize) {
-        render::TextServices services = parts_.text;
-        if (!services.reveal) {
-            services.reveal = [time = frame.frame_time_ms](const ModelState& state,
-                                                           const Source& source,
-                                                           render::TextJob job) {
-                return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time);
-            };
-        }
-        render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
-                                     services);
-    }
     if (!renderer_.pictures) {
         return;
     }
@@ -250,6 +232,26 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
          limits_,
          {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}},
         snapshot, frame, views, std::move(sources));
+}
+
+void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& /*scene*/) {
+    const render::TextPictureContext upload{
+        renderer_.device,
+        *renderer_.health,
+        limits_,
+        {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
+    render::update_colour_fill_pictures(upload, fills_, snapshot);
+    if (parts_.text.lay_out && parts_.text.rasterize) {
+        render::TextServices services = parts_.text;
+        if (!services.reveal) {
+            services.reveal = [time = frame_time_ms_](const ModelState& state, const Source& source,
+                                                      render::TextJob job) {
+                return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time);
+            };
+        }
+        render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
+                                     services);
+    }
 }
 
 void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid& scene,

@@ -78,6 +78,8 @@ class ProgramPhases final : public render::FramePhases {
     void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
                              int64_t time_ms) override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
+    // Text and timer layers' pictures and the gradient pictures of filled colour layers.
+    void text_pictures(const ModelState& snapshot, const Uuid& scene) override;
     void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
                               int64_t time_ms) override;
     void filters(const ModelState& snapshot) override;
@@ -93,9 +95,6 @@ class ProgramPhases final : public render::FramePhases {
 
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
     std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
-
-    // The pictures of text and timer layers, as of the last frame.
-    const render::TextPictures& text_pictures() const { return texts_; }
 
   private:
     render::GpuRenderer& renderer_;

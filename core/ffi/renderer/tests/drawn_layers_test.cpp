@@ -203,6 +203,26 @@ TEST(DrawnLayers, ATextLayerIsLitWithinItsTextsBoxInItsColourAndNowhereElse) {
     EXPECT_LT(lit_inside, static_cast<uint64_t>(box_w * box_h));
 }
 
+TEST(DrawnLayers, ATimerLayerShowsItsTime) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid timer = add_source(state, "Timer", "tandra.timer");
+    set_source_property(state, timer, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, timer, "size", Value(0.3));
+    add_layer(state, scene, item_contents::Source{timer});
+    const Frame frame = program_frame(state, 160, 90);
+    uint64_t lit = 0;
+    for (uint32_t y = 0; y < 90; ++y) {
+        for (uint32_t x = 0; x < 160; ++x)
+            lit += frame.lit(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(lit, 50u);
+    // The time's letters stand at the top left, one line high.
+    for (uint32_t x = 0; x < 160; ++x) {
+        ASSERT_FALSE(frame.lit(x, 60)) << x;
+    }
+}
+
 TEST(DrawnLayers, ATextOfOnlySpacesDrawsNothing) {
     ModelState state = new_collection(64, 36, 30, "Scene");
     const Uuid scene = state.program.begin()->second;
