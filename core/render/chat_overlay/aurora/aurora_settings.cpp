@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "base/unicode.h"
+#include "render/visualizer/visualizer_settings.h"
 
 namespace tandra::chat_overlay {
 
@@ -152,12 +153,14 @@ AuroraSettings read_aurora_settings(const PropertyBag& bag) {
     }
     s.follow = read_follow_list(bag);
     s.palette = aurora_palette(bag);
-    std::vector<Uuid> audio = id_list(bag, "audio_list");
-    if (audio.empty()) {
-        audio = id_list(bag, "audio");
-    }
-    for (const Uuid& id : audio) {
-        s.audio.push_back({0, id});
+    // The visualizer's rule: a text "audio_list" decides (the stream mix among the ids), else
+    // the one source of "audio".
+    for (const visualizer::AudioRef& ref : visualizer::visualizer_audio_refs(bag)) {
+        if (const Uuid* id = std::get_if<Uuid>(&ref)) {
+            s.audio.push_back({0, *id});
+        } else {
+            s.audio.push_back({1, Uuid{}});
+        }
     }
     if (std::optional<double> points = number(bag, "points")) {
         s.points = static_cast<uint32_t>(std::clamp(std::round(*points), 4.0, 16.0));

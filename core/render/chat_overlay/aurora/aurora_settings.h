@@ -22,7 +22,7 @@ enum class AuroraEdges : uint8_t { top, bottom, left, right, all };
 using AuroraRgb = std::array<float, 3>;
 
 struct AudioSourceRef {
-    uint8_t kind = 0;
+    uint8_t kind = 0;  // 0 a source (by its id), 1 the stream mix
     Uuid id;
     friend bool operator==(const AudioSourceRef&, const AudioSourceRef&) = default;
 };

@@ -48,6 +48,22 @@ TEST(AuroraSettings, NumbersWordsAndPalettes) {
     EXPECT_EQ(parse_palette_color("#123456\xC3\xA9"), std::nullopt);
 }
 
+TEST(AuroraSettings, TheSoundsToReactToComeFromTheListOrTheOneSource) {
+    const std::string id = "0190d5a4-0000-7000-8000-000000000007";
+    const Uuid source = *parse_uuid_opt(id);
+    PropertyBag both = bag_with("audio_list", Value(PropertyText{" stream_mix," + id + "," + id}));
+    both.values.emplace(
+        "audio", Value(PropertyNodeRef{*parse_uuid_opt("0190d5a4-0000-7000-8000-000000000008")}));
+    EXPECT_EQ(read_aurora_settings(both).audio,
+              (std::vector<AudioSourceRef>{{1, Uuid{}}, {0, source}}));
+    // An empty list decides: the one source of "audio" is not taken.
+    PropertyBag empty = bag_with("audio_list", Value(PropertyText{""}));
+    empty.values.emplace("audio", Value(PropertyNodeRef{source}));
+    EXPECT_TRUE(read_aurora_settings(empty).audio.empty());
+    EXPECT_EQ(read_aurora_settings(bag_with("audio", Value(PropertyNodeRef{source}))).audio,
+              (std::vector<AudioSourceRef>{{0, source}}));
+}
+
 TEST(AuroraSettings, Questions) {
     Source aurora;
     aurora.type_id = "tandra.aurora";
