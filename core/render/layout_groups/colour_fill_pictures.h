@@ -1,7 +1,8 @@
 #pragma once
 // The gradient pictures of colour sources whose settings hold a fill: painted on the processor at
-// the size the layer has on each canvas, uploaded once, and painted again only when the fill or
-// the size changes. Pictures no colour source asks for any more go in the same tick.
+// the size the layer has on each canvas (the fill's own `render_fill`), uploaded once, and painted
+// again only when the fill or the size changes. Pictures no colour source asks for any more go in
+// the same tick.
 
 #include <array>
 #include <cstdint>
@@ -12,23 +13,11 @@
 #include <vector>
 
 #include "model/state/model_state.h"
-#include "render/colours/gradient_fill.h"
+#include "render/fills/fills.h"
 #include "render/text/text_pictures.h"
 #include "render/textures/picture_texture.h"
 
 namespace tandra::render {
-
-// A colour source's fill: its "fill" setting (an opaque JSON object) as a gradient; none when
-// the source has no readable fill.
-std::optional<GradientFill> colour_layer_fill(const Source& source);
-
-// The gradient's packed colour (red in the lowest byte) at position t, held to 0 ... 1; a NaN
-// position counts as 0. A conic gradient's last segment runs from its last colour to its first.
-PackedColour gradient_colour_at(const GradientFill& fill, float t);
-
-// A width x height straight RGBA picture of the fill (empty when a side is 0): linear along the
-// angle, radial from the centre to the corners, or conic clockwise from the angle.
-std::vector<uint8_t> paint_gradient(const GradientFill& fill, uint32_t width, uint32_t height);
 
 // The pixel size a colour source's picture is painted at on a canvas of `aspect` and
 // `reference_height`: its "size" (else the whole canvas) in pixels, each side 1 ... 2048, the
@@ -37,7 +26,7 @@ std::array<uint32_t, 2> colour_fill_pixels(const Source& source, double aspect,
                                            double reference_height);
 
 struct ColourFillPicture {
-    GradientFill fill;
+    Fill fill;
     std::shared_ptr<PictureTexture> texture;
 };
 

@@ -59,7 +59,7 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         return MeasuredPixels{double(picture->width), double(picture->height)};
     };
     measures.has_fill = [&](const Source& source) {
-        return held.fills != nullptr && colour_layer_fill(source).has_value();
+        return held.fills != nullptr && source_fill(source.props).has_value();
     };
     const LayoutCanvas drawn = layout_canvas(**target);
     const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms};
