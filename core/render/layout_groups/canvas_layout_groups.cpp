@@ -15,8 +15,7 @@ SceneGroup group_of(const SceneLayoutResult& laid, const PictureFinder& find) {
         FoundPicture found;
         if (!std::holds_alternative<quad_contents::Scene>(content)) {
             std::optional<FoundPicture> picture = find ? find(content) : std::nullopt;
-            if (!picture)
-                continue;
+            if (!picture) continue;
             found = std::move(*picture);
         }
         const uint64_t index = group.layout.layers.size();
@@ -34,8 +33,7 @@ CanvasLayout canvas_layout_groups(const CanvasFramePlan& plan, const PictureFind
     CanvasLayout layout;
     SceneGroups groups;
     groups.top = group_of(plan.shown, find);
-    for (const SceneLayoutResult& pass : plan.passes)
-        groups.nested.push_back(group_of(pass, find));
+    for (const SceneLayoutResult& pass : plan.passes) groups.nested.push_back(group_of(pass, find));
     // Drawn whole: the scene's own filter list is not carried into the groups yet.
     groups.plain = true;
     layout.scenes.emplace(plan.shown.scene, std::move(groups));

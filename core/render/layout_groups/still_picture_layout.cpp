@@ -5,6 +5,7 @@
 #include "model/state/model_queries.h"
 #include "render/images_phase/still_pictures.h"
 #include "render/layout_groups/canvas_layout_groups.h"
+#include "render/text/text_effects.h"
 
 namespace tandra::render {
 namespace {
@@ -57,6 +58,9 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         if (picture == nullptr)
             return std::nullopt;
         return MeasuredPixels{double(picture->width), double(picture->height)};
+    };
+    measures.text_painted = [&](const Source& source, double height) {
+        return !text_effects_key(source.props, height).empty();
     };
     measures.has_fill = [&](const Source& source) {
         return held.fills != nullptr && source_fill(source.props).has_value();

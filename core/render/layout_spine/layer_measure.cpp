@@ -110,8 +110,9 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
             const MeasuredPixels f = filtered(c, source, *px);
             return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};
         }
+        const bool painted = c.measures.text_painted && c.measures.text_painted(source, h);
         return MeasuredLayer{Text{id, h}, {(*px)[0] / h, (*px)[1] / h}, {0, 0, 1, 1},
-                             color_or_white(source)};
+                             painted ? std::array<float, 4>{1, 1, 1, 1} : color_or_white(source)};
     }
     if (type == "tandra.color") {
         const LayoutVec s = vec2_of(source).value_or(full);

@@ -79,6 +79,9 @@ struct LayoutMeasures {
     std::function<bool(const Source&)> needs_pass;
     // The source's settings hold a gradient fill it is painted with.
     std::function<bool(const Source&)> has_fill;
+    // A text or timer source's picture carries its own colours (a fill, outline or background
+    // painted in): it is drawn untinted.
+    std::function<bool(const Source&, double reference_height)> text_painted;
     // The size after the source's crop and scroll filters; none: unchanged.
     std::function<MeasuredPixels(const Source&, MeasuredPixels)> filtered_size;
 };

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <thread>
@@ -201,6 +202,45 @@ TEST(DrawnLayers, ATextLayerIsLitWithinItsTextsBoxInItsColourAndNowhereElse) {
     // Two capital letters at 36 pixels cover far more than a few pixels, and not the whole box.
     EXPECT_GT(lit_inside, 100u);
     EXPECT_LT(lit_inside, static_cast<uint64_t>(box_w * box_h));
+}
+
+TEST(DrawnLayers, ATextOnABackgroundFillsItsBoxAndShowsItsLettersInTheirColour) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid text = add_source(state, "Caption", "tandra.text");
+    set_source_property(state, text, "text", Value(PropertyText{"HI"}));
+    set_source_property(state, text, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, text, "size", Value(0.4));
+    set_source_property(state, text, "color", Value(Rgba{1, 0, 0, 1}));
+    set_source_property(state, text, "background", Value(Rgba{0, 0, 1, 1}));
+    add_layer(state, scene, item_contents::Source{text});
+    const Frame frame = program_frame(state, 160, 90);
+    // The box: every lit pixel lies in one rectangle at the top left, filled whole.
+    uint32_t right = 0;
+    uint32_t bottom = 0;
+    for (uint32_t y = 0; y < 90; ++y) {
+        for (uint32_t x = 0; x < 160; ++x) {
+            if (frame.lit(x, y)) {
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GT(right, 10u);
+    ASSERT_GT(bottom, 10u);
+    uint64_t red = 0;
+    uint64_t blue = 0;
+    for (uint32_t y = 0; y < bottom; ++y) {
+        for (uint32_t x = 0; x < right; ++x) {
+            const auto p = frame.at(x, y);
+            ASSERT_EQ(p[3], 255) << x << "," << y;
+            ASSERT_LE(p[1], 2) << x << "," << y;
+            red += p[2] > 250 && p[0] < 5 ? 1 : 0;
+            blue += p[0] > 250 && p[2] < 5 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 100u);   // the letters
+    EXPECT_GT(blue, 100u);  // the background around them
 }
 
 TEST(DrawnLayers, ATimerLayerShowsItsTime) {

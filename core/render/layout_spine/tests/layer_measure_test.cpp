@@ -18,6 +18,7 @@ struct Fixture {
     std::map<Uuid, MeasuredPixels> texts;
     std::set<Uuid> with_pass;
     std::set<Uuid> filled;
+    std::set<Uuid> painted;
 
     LayoutContext context() const {
         LayoutMeasures m;
@@ -39,6 +40,7 @@ struct Fixture {
         };
         m.needs_pass = [this](const Source& s) { return with_pass.contains(s.id); };
         m.has_fill = [this](const Source& s) { return filled.contains(s.id); };
+        m.text_painted = [this](const Source& s, double) { return painted.contains(s.id); };
         const LayoutCanvas main = layout_canvas(*main_canvas(state));
         return LayoutContext{state, m, main, main, main, 0};
     }
@@ -127,6 +129,11 @@ TEST(MeasureLayer, ImagesAndTexts) {
     const MeasuredLayer time = measure_layer(f.context(), showing(timer));
     ASSERT_TRUE(std::holds_alternative<quad_contents::Text>(time.content));
     EXPECT_NEAR(time.natural_size[0], 0.2, 1e-12);
+    // A text whose picture carries its colours is drawn untinted.
+    set_source_property(f.state, text, "color", Value{Rgba{1, 0, 0, 1}});
+    EXPECT_EQ(measure_layer(f.context(), showing(text)).tint, (std::array<float, 4>{1, 0, 0, 1}));
+    f.painted.insert(text);
+    EXPECT_EQ(measure_layer(f.context(), showing(text)).tint, (std::array<float, 4>{1, 1, 1, 1}));
 }
 
 TEST(MeasureLayer, ColoursAuroraAndBlurBoxSizes) {

@@ -8,6 +8,8 @@
 #include "model/sources/timer.h"
 #include "model/text_tokens/text_tokens.h"
 #include "model/text_tokens/text_tokens_clock.h"
+#include "render/fills/fill_pictures.h"
+#include "render/text/text_effects.h"
 #include "render/text_engine/serve/text_job_pictures.h"
 
 namespace tandra::render {
@@ -88,6 +90,10 @@ TextSpec text_style_for_source(const Source& source, double h, int64_t now_ms) {
         std::clamp(float_setting(source, "weight").value_or(600), 100.0, 900.0));
     spec.align = choice(source, "align", "center", "right");
     spec.size_tenths = whole_u32(size * h * 10, 10);
+    // An outline needs room around the letters.
+    if (const auto outline = chat_overlay::text_outline(source.props, h)) {
+        spec.pad = static_cast<uint16_t>(std::clamp(std::ceil(outline->width), 0.0f, 255.0f));
+    }
     const bool* gdi = property_if<ValueKind::bool_>(source.props, "gdi_sizing");
     spec.gdi_sizing = gdi != nullptr && *gdi;
     return spec;
@@ -99,7 +105,59 @@ TextJob text_job_for_source(const Source& source, uint32_t reference_height, int
     job.text = spec.text;
     job.layout_key = text_layout_key(spec);
     job.reference_height = reference_height;
+    job.effects_key = text_effects_key(source.props, reference_height);
     return job;
+}
+
+namespace {
+
+PackedColour packed(const Rgba8& c) {
+    return PackedColour{c[0]} | PackedColour{c[1]} << 8 | PackedColour{c[2]} << 16 |
+           PackedColour{c[3]} << 24;
+}
+
+uint8_t unit_byte(float v) {
+    return static_cast<uint8_t>(
+        std::lround(std::clamp(std::isnan(v) ? 0.0f : v, 0.0f, 1.0f) * 255));
+}
+
+}  // namespace
+
+void paint_text_effects(const Source& source, const TextJob& job, TextBitmap& bitmap) {
+    const std::optional<TextEffects> effects = text_effects(source.props, job.reference_height);
+    const size_t count = size_t{bitmap.width} * bitmap.height;
+    if (!effects || !bitmap.pixels || bitmap.pixels->size() < count * 4)
+        return;
+    const std::vector<uint8_t>& letters = *bitmap.pixels;
+    std::vector<uint8_t> painted;
+    if (effects->fill) {
+        painted = render_fill(*effects->fill, bitmap.width, bitmap.height,
+                              std::span<const uint8_t>(letters));
+    } else {
+        painted.assign(count * 4, 0);
+        const Rgba& c = effects->color;
+        for (size_t i = 0; i < count; ++i) {
+            const uint8_t coverage = letters[i * 4 + 3];
+            if (coverage == 0)
+                continue;
+            painted[i * 4] = unit_byte(c.r);
+            painted[i * 4 + 1] = unit_byte(c.g);
+            painted[i * 4 + 2] = unit_byte(c.b);
+            painted[i * 4 + 3] = static_cast<uint8_t>(
+                std::lround(coverage * std::clamp(std::isnan(c.a) ? 0.0f : c.a, 0.0f, 1.0f)));
+        }
+    }
+    if (effects->outline) {
+        std::vector<uint8_t> mask(count);
+        for (size_t i = 0; i < count; ++i)
+            mask[i] = letters[i * 4 + 3];
+        outline_behind(
+            painted, mask, bitmap.width, bitmap.height,
+            pack_outline_params(effects->outline->width, packed(effects->outline->color)));
+    }
+    if (effects->background)
+        underlay_color(painted, packed(*effects->background));
+    bitmap.pixels = std::make_shared<const std::vector<uint8_t>>(std::move(painted));
 }
 
 TextServices text_engine_services(TextEngineOptions options, const Clock& clock) {
@@ -114,6 +172,7 @@ TextServices text_engine_services(TextEngineOptions options, const Clock& clock)
             *engine = std::make_unique<TextEngine>(new_text_engine(options));
         return draw_text_job(**engine, job, largest_side);
     };
+    services.paint_effects = paint_text_effects;
     return services;
 }
 

@@ -28,6 +28,10 @@ TextSpec text_style_for_source(const Source& source, double reference_height, in
 // is left for the reveal step.
 TextJob text_job_for_source(const Source& source, uint32_t reference_height, int64_t now_ms);
 
+// Paints the source's effects into its drawn letters (white, their coverage in alpha): the fill
+// through the letters, else their colour; the outline behind them; the background under all.
+void paint_text_effects(const Source& source, const TextJob& job, TextBitmap& bitmap);
+
 // The text layers' layout (timers read `clock`) and their rasteriser over one engine with
 // `options`, made on the first text drawn: on the thread that draws, and only once text is shown.
 TextServices text_engine_services(TextEngineOptions options, const Clock& clock = system_clock());

@@ -4,6 +4,8 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
 #include "model/records/property_bag.h"
 #include "render/text_engine/serve/text_job_pictures.h"
 #include "render/text_engine/serve/text_style.h"
@@ -157,6 +159,63 @@ TEST(TextStyle, TheJobCarriesTheTextAndALayoutKeyThatReadsBackAsTheStyle) {
     EXPECT_EQ(job.text, "Hello");
     EXPECT_EQ(job.reference_height, 720u);
     EXPECT_EQ(text_spec_of_job(job), text_style_for_source(source, 720, 0));
+}
+
+// Four white pixels in a row, their coverage 0, full, half and 0.
+TextBitmap four_letters() {
+    TextBitmap bitmap;
+    bitmap.width = 4;
+    bitmap.height = 1;
+    bitmap.pixels = std::make_shared<const std::vector<uint8_t>>(std::vector<uint8_t>{
+        255, 255, 255, 0, 255, 255, 255, 255, 255, 255, 255, 128, 255, 255, 255, 0});
+    return bitmap;
+}
+
+std::vector<uint8_t> painted(const Source& source) {
+    TextBitmap bitmap = four_letters();
+    paint_text_effects(source, text_job_for_source(source, 1080, 0), bitmap);
+    return *bitmap.pixels;
+}
+
+TEST(TextStyle, EffectsArePaintedIntoTheLettersAndNameTheJob) {
+    // Without a fill, outline or background the letters stay white for the tint.
+    const Source plain = text_source({{"color", Value(Rgba{0, 1, 0, 1})}});
+    EXPECT_TRUE(text_job_for_source(plain, 1080, 0).effects_key.empty());
+    EXPECT_EQ(painted(plain), *four_letters().pixels);
+
+    // A background: the letters take their colour, everything lies on the background.
+    const Source boxed =
+        text_source({{"color", Value(Rgba{0, 1, 0, 1})}, {"background", Value(Rgba{0, 0, 1, 1})}});
+    EXPECT_FALSE(text_job_for_source(boxed, 1080, 0).effects_key.empty());
+    EXPECT_EQ(painted(boxed), (std::vector<uint8_t>{0, 0, 255, 255, 0, 255, 0, 255, 0, 128, 127,
+                                                    255, 0, 0, 255, 255}));
+
+    // A fill through the letters: a gradient from red to blue, left to right.
+    json::Object fill;
+    fill.emplace("kind", json::Value("linear"));
+    fill.emplace("colors",
+                 json::Value(json::Array{json::Value("#ff0000"), json::Value("#0000ff")}));
+    const Source filled = text_source({{"fill", Value(PropertyOpaque{json::Value(fill)})},
+                                       {"background", Value(Rgba{0, 0, 0, 0})}});
+    const std::vector<uint8_t> gradient = painted(filled);
+    EXPECT_EQ(gradient[3], 0);
+    EXPECT_EQ(gradient[7], 255);
+    EXPECT_EQ(gradient[11], 128);
+    EXPECT_GT(gradient[4], gradient[8]);   // redder on the left
+    EXPECT_LT(gradient[6], gradient[10]);  // bluer on the right
+
+    // An outline two pixels wide reaches the clear pixels beside the letters and widens the pad.
+    const Source outlined = text_source(
+        {{"outline_width", Value(2.0 / 1080)}, {"outline_color", Value(Rgba{1, 0, 0, 1})}});
+    EXPECT_EQ(text_style_for_source(outlined, 1080, 0).pad, 2);
+    const std::vector<uint8_t> ringed = painted(outlined);
+    EXPECT_EQ(ringed[0], 255);
+    EXPECT_EQ(ringed[3], 255);
+    EXPECT_EQ(ringed[15], 255);
+    // Changing the outline names another picture.
+    const Source wider = text_source(
+        {{"outline_width", Value(3.0 / 1080)}, {"outline_color", Value(Rgba{1, 0, 0, 1})}});
+    EXPECT_NE(text_job_for_source(wider, 1080, 0), text_job_for_source(outlined, 1080, 0));
 }
 
 }  // namespace
