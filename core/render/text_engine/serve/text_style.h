@@ -32,8 +32,9 @@ TextJob text_job_for_source(const Source& source, uint32_t reference_height, int
 // through the letters, else their colour; the outline behind them; the background under all.
 void paint_text_effects(const Source& source, const TextJob& job, TextBitmap& bitmap);
 
-// The text layers' layout (timers read `clock`) and their rasteriser over one engine with
-// `options`, made on the first text drawn: on the thread that draws, and only once text is shown.
+// The text layers' layout (timers read `clock`, which outlives the services), the painting of
+// their effects, and their rasteriser over one engine with `options`, made on the first text
+// drawn: on the thread that draws, and only once text is shown.
 TextServices text_engine_services(TextEngineOptions options, const Clock& clock = system_clock());
 
 }  // namespace tandra::render
