@@ -114,9 +114,9 @@ InstalledIndex index_installed_candidates(const std::vector<InstalledCandidate>&
     return {std::move(suggested), std::move(installed)};
 }
 
-InstalledIndexCache::InstalledIndexCache(std::function<std::vector<InstalledCandidate>()> scan,
+InstalledIndexCache::InstalledIndexCache(std::function<InstalledIndex()> build,
                                          std::function<Clock::time_point()> now)
-    : scan_(std::move(scan)), now_(std::move(now)) {}
+    : build_(std::move(build)), now_(std::move(now)) {}
 
 std::chrono::nanoseconds InstalledIndexCache::age(const Kept& kept) const {
     const Clock::time_point now = now_();
@@ -141,7 +141,7 @@ InstalledIndex InstalledIndexCache::get(std::chrono::nanoseconds max_age) {
             }
         }
     }
-    InstalledIndex index = index_installed_candidates(scan_());
+    InstalledIndex index = build_();
     std::lock_guard cache(cache_);
     kept_ = Kept{now_(), index};
     return index;

@@ -37,13 +37,13 @@ bool same_installed_application(const ApplicationIdentity& a, const ApplicationI
 // The index of `candidates`, taken in order. The running-list flags of every entry are false.
 InstalledIndex index_installed_candidates(const std::vector<InstalledCandidate>& candidates);
 
-// The index kept for later requests. `scan` collects the candidates; `now` reads the monotonic
+// The index kept for later requests. `build` scans and indexes; `now` reads the monotonic
 // clock. A request takes the kept index while it is younger than its maximum age; requests that
 // find none wait for one scan and take what it built (one that finished under 3 s ago serves).
 class InstalledIndexCache {
   public:
     using Clock = std::chrono::steady_clock;
-    InstalledIndexCache(std::function<std::vector<InstalledCandidate>()> scan,
+    InstalledIndexCache(std::function<InstalledIndex()> build,
                         std::function<Clock::time_point()> now = Clock::now);
 
     InstalledIndex get(std::chrono::nanoseconds max_age);
@@ -57,7 +57,7 @@ class InstalledIndexCache {
     };
     std::chrono::nanoseconds age(const Kept& kept) const;
 
-    std::function<std::vector<InstalledCandidate>()> scan_;
+    std::function<InstalledIndex()> build_;
     std::function<Clock::time_point()> now_;
     std::mutex cache_;     // "installed cache": guards `kept_`
     std::mutex indexing_;  // "installed indexing": the right to scan; taken before `cache_`

@@ -84,7 +84,7 @@ TEST(InstalledIndex, TheCacheScansOnceForABurstAndAgainWhenARefreshFindsItOld) {
         [&] {
             ++scans;
             std::this_thread::sleep_for(std::chrono::milliseconds(20));  // long enough to overlap
-            return std::vector<InstalledCandidate>{candidate("One", "/opt/one/one")};
+            return index_installed_candidates({candidate("One", "/opt/one/one")});
         },
         [&] {
             return InstalledIndexCache::Clock::time_point(std::chrono::seconds(seconds.load()));
