@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "audio/filter_kinds.h"
 #include "audio/filter_settings.h"
@@ -15,11 +16,17 @@ namespace {
 constexpr std::size_t lanes = interpolation_phases / 2;
 using Lanes = float __attribute__((vector_size(lanes * sizeof(float))));
 
-// The positive and the negative part of a product; a product that is not a number adds nothing.
-inline void add_parts(Lanes product, Lanes& positive, Lanes& negative) {
-    const Lanes zero{};
-    positive += product > zero ? product : zero;
-    negative += product < zero ? -product : zero;
+// A lane's products are summed twice, as they are and as magnitudes: the sum of the positive
+// products is (magnitudes + sum) / 2 and of the negative ones (magnitudes - sum) / 2, so the
+// larger of the two is (magnitudes + |sum|) / 2. A history sample that is not a number is
+// stored as 0, so such a product adds nothing.
+inline Lanes magnitude(Lanes v) {
+    using Bits = int32_t __attribute__((vector_size(lanes * sizeof(float))));
+    Bits bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    bits &= 0x7fffffff;
+    std::memcpy(&v, &bits, sizeof v);
+    return v;
 }
 
 }  // namespace
@@ -66,32 +73,41 @@ float LimiterFilter::incoming_peak(float left, float right, bool between_samples
         peak = 0.0f;
     }
     constexpr std::size_t taps = interpolation_taps;
-    const float in[2] = {left, right};
+    const float in[2] = {std::isnan(left) ? 0.0f : left, std::isnan(right) ? 0.0f : right};
     for (std::size_t c = 0; c < 2; ++c) {
         s.history[c][s.history_next] = in[c];
         s.history[c][s.history_next + taps] = in[c];
     }
     if (between_samples) {
         // Each lane adds its products in tap order, as a plain loop over one phase would.
-        std::array<Lanes, 8> sums{};  // per channel: positive low, high, negative low, high
         for (std::size_t c = 0; c < 2; ++c) {
             const float* window = s.history[c].data() + s.history_next + 1;  // oldest first
-            Lanes& positive_low = sums[4 * c];
-            Lanes& positive_high = sums[4 * c + 1];
-            Lanes& negative_low = sums[4 * c + 2];
-            Lanes& negative_high = sums[4 * c + 3];
+            Lanes sum_low{};
+            Lanes sum_high{};
+            Lanes magnitudes_low{};
+            Lanes magnitudes_high{};
             for (std::size_t t = 0; t < taps; ++t) {
                 Lanes tap_low;
                 Lanes tap_high;
                 std::memcpy(&tap_low, s.phase_taps[t].data(), sizeof tap_low);
                 std::memcpy(&tap_high, s.phase_taps[t].data() + lanes, sizeof tap_high);
-                add_parts(tap_low * window[t], positive_low, negative_low);
-                add_parts(tap_high * window[t], positive_high, negative_high);
+                const Lanes low = tap_low * window[t];
+                const Lanes high = tap_high * window[t];
+                sum_low += low;
+                sum_high += high;
+                magnitudes_low += magnitude(low);
+                magnitudes_high += magnitude(high);
             }
-        }
-        for (const Lanes& lane_sums : sums) {
+            const Lanes larger_low = (magnitudes_low + magnitude(sum_low)) * 0.5f;
+            const Lanes larger_high = (magnitudes_high + magnitude(sum_high)) * 0.5f;
             for (std::size_t p = 0; p < lanes; ++p) {
-                peak = std::max(peak, lane_sums[p]);
+                for (const float estimate : {larger_low[p], larger_high[p]}) {
+                    // Infinite samples of both signs sum to not a number: as loud as can be.
+                    if (!(estimate <= peak)) {
+                        peak = std::isnan(estimate) ? std::numeric_limits<float>::infinity()
+                                                    : estimate;
+                    }
+                }
             }
         }
     }
