@@ -232,6 +232,23 @@ TEST(FilterReference, ADetectorThatIsNoLongerFiniteStartsAgainFromSilence) {
     EXPECT_NEAR(compressor.state().last_gain_db, -12.04f * 0.75f, 0.05f);
 }
 
+TEST(FilterReference, AGainFilterTakesMinus30To30DecibelsAndZeroForANonNumber) {
+    struct Case {
+        double db;
+        float gain;
+    };
+    for (const Case& c :
+         {Case{6, db_to_gain(6.0f)}, Case{-6, db_to_gain(-6.0f)}, Case{45, db_to_gain(30.0f)},
+          Case{-100, db_to_gain(-30.0f)}, Case{std::nan(""), 1.0f},
+          Case{std::numeric_limits<double>::infinity(), 1.0f}}) {
+        std::unique_ptr<RuntimeFilter> gain = build_running_filter(filter("gain", {c.db}), false);
+        Block block;
+        block.fill(0.01f);
+        gain->process(block, false, nullptr);
+        EXPECT_FLOAT_EQ(block[0], 0.01f * c.gain) << c.db;
+    }
+}
+
 // The noise gate, as the rules say, in double precision.
 struct GateReference {
     double open_level, close_level, attack_step, release_step, level_decay, hold_seconds;
