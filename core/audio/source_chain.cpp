@@ -78,7 +78,7 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
         block = source.raw;
     } else if (const auto* row = std::get_if<input_kind::SplitRow>(&plan.kind)) {
         const SplitState* parent = find_split(state, row->parent_id);
-        if (parent && parent->last_block_tag == state.index && parent->mode != 2) {
+        if (parent && parent->last_produced == state.index && parent->mode != 2) {
             if (row->stem < parent->stems.size()) {
                 block = parent->stems[row->stem];
             }

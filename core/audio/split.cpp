@@ -104,6 +104,7 @@ void feed_splitter(SplitState& state, const Block& block, std::chrono::nanosecon
     state.last_block_tag = period;
     if (time >= 40ms && time - 40ms >= *state.first_time) {
         if (state.splitter && state.splitter->stems_at(time - 40ms, state.stems)) {
+            state.last_produced = period;
             return;
         }
         ++state.misses;

@@ -68,8 +68,10 @@ struct SplitState {
     DelayLine dry;
     // The stream time of the first block fed; nothing is asked for before it.
     std::optional<std::chrono::nanoseconds> first_time;
-    // The period of the last block fed; the split rows play the stems only in that period.
+    // The period of the last block fed, and of the last one whose stems the splitter delivered
+    // in time: the split rows play the stems only in that period, silence while it is late.
     std::optional<uint64_t> last_block_tag;
+    std::optional<uint64_t> last_produced;
     uint64_t misses = 0;
     uint64_t periods_fed = 0;
 };

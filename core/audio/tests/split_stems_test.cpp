@@ -68,6 +68,7 @@ TEST(SplitStems, ALateSplitterGivesTheInputOf40MsEarlierOnStemZeroAndSilenceElse
         EXPECT_EQ(state.stems[2][5], 0.0f);
         EXPECT_EQ(state.last_block_tag, period);
     }
+    EXPECT_FALSE(state.last_produced);  // its rows stay silent while it is late
     // The first 40 ms of stream time are not asked for: only the periods at 40 and 50 ms miss.
     EXPECT_EQ(state.misses, 2u);
     EXPECT_EQ(state.periods_fed, 6u);
@@ -75,6 +76,7 @@ TEST(SplitStems, ALateSplitterGivesTheInputOf40MsEarlierOnStemZeroAndSilenceElse
     *ready = true;
     feed_splitter(state, dc(7.0f), 60ms, 6);
     EXPECT_EQ(state.last_block_tag, 6u);
+    EXPECT_EQ(state.last_produced, 6u);
     EXPECT_EQ(state.misses, 2u);
     EXPECT_EQ(state.stems[0][0], 3.0f);  // the block fed at 20 ms
     EXPECT_EQ(state.stems[2][0], 9.0f);
