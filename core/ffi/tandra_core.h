@@ -425,6 +425,16 @@ TANDRA_API char* core_frame_rate_choices(const char* modes_json);
  * the desktop cannot be reached or only its screen-cast portal offers displays. */
 TANDRA_API char* core_list_displays(void);
 
+/* ---- Timer queries: pure questions, no collection needed ---- */
+
+/* The milliseconds of a typed duration ("1:30", "90m", "1h 30m"), or -1 when the text is null,
+ * not UTF-8 or no duration (one over 10000 hours among them). */
+TANDRA_API int64_t core_timer_parse_duration(const char* text);
+/* Where a timer source (its collection-file JSON) stands now: {"duration_ms","finished","mode"
+ * ("count_up" or "countdown"),"running","text","value_ms"}; {"error":"not a source"} when the
+ * text is null, not UTF-8 or not a source. */
+TANDRA_API char* core_timer_state(const char* source_json);
+
 #ifdef __cplusplus
 }
 #endif
