@@ -435,6 +435,17 @@ TANDRA_API int64_t core_timer_parse_duration(const char* text);
  * text is null, not UTF-8 or not a source. */
 TANDRA_API char* core_timer_state(const char* source_json);
 
+/* ---- Capture pickers ---- */
+
+/* What a capture picker shows for a display, window or game capture (`source_json`: {"type_id",
+ * "props"}), given the desktop's displays [{"id","name","x","y","width","height","primary"}] and
+ * top-level windows [{"title","class","exe","path","game"?}] in its order, and the picker (1: the
+ * system's picker, 2: the system's picker for screens, any other number: the list):
+ * {"chooser","current","kind","screens_only","targets"}; {"error": text} for another source type
+ * or texts that don't read. */
+TANDRA_API char* core_list_capture_targets(const char* source_json, const char* displays_json,
+                                           const char* windows_json, int32_t picker);
+
 #ifdef __cplusplus
 }
 #endif
