@@ -446,6 +446,26 @@ TANDRA_API char* core_timer_state(const char* source_json);
 TANDRA_API char* core_list_capture_targets(const char* source_json, const char* displays_json,
                                            const char* windows_json, int32_t picker);
 
+/* ---- What the renderer recorded about the sources it drew ---- */
+
+/* Source ids in any standard spelling (hyphenated, 32 digits, braced, "urn:uuid:"). A bad
+ * argument is a null renderer, a null, non-UTF-8 or unreadable id, or a required out pointer
+ * left null. */
+/* 1 and both written when the source's picture size is recorded and both pointers are given; 0
+ * when none is recorded or a pointer is null; -1 on a bad renderer or id. */
+TANDRA_API int32_t core_renderer_source_size(TandraRenderer* renderer, const char* source_id,
+                                             uint32_t* width, uint32_t* height);
+/* The recorded text as plain text ({"error":"nul"} for one holding a NUL byte), or null when
+ * nothing is recorded or on a bad argument: the text shown in place of a picture, the window or
+ * application a capture follows, and the note under the capture size. */
+TANDRA_API char* core_renderer_source_message(TandraRenderer* renderer, const char* source_id);
+TANDRA_API char* core_renderer_source_following(TandraRenderer* renderer, const char* source_id);
+TANDRA_API char* core_renderer_source_note(TandraRenderer* renderer, const char* source_id);
+/* 1 and red, green, blue (0 to 1) and a fourth figure copied into `out` (room for four) when
+ * recorded; 0 when not; -1 on a bad argument (a null core among them). */
+TANDRA_API int32_t core_renderer_source_color(TandraRenderer* renderer, TandraCore* core,
+                                              const char* source_id, float* out);
+
 #ifdef __cplusplus
 }
 #endif

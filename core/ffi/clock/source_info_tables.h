@@ -1,0 +1,30 @@
+#pragma once
+// What the program clock records about every source it drew that the collection does not say:
+// the size of its picture, a text it shows instead of one, the window or program a capture
+// follows, a note about the capture and its colour summary. The preview reads them to label
+// placeholders and sample colours; a reader copies what it needs under the "info" lock.
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <string>
+
+#include "base/uuid.h"
+
+namespace tandra::clock {
+
+struct SourcePictureSize {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    friend bool operator==(const SourcePictureSize&, const SourcePictureSize&) = default;
+};
+
+struct SourceInfoTables {
+    std::map<Uuid, SourcePictureSize> sizes;
+    std::map<Uuid, std::string> messages;          // shown in place of a picture
+    std::map<Uuid, std::string> following;         // the window or application a capture follows
+    std::map<Uuid, std::string> notes;             // shown under the capture size
+    std::map<Uuid, std::array<float, 4>> colours;  // red, green, blue (0 to 1) and a fourth figure
+};
+
+}  // namespace tandra::clock

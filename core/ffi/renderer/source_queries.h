@@ -1,0 +1,29 @@
+#pragma once
+// The preview's questions about the sources the clock drew: each copies one recorded fact out
+// under the "info" lock and answers with the C interface's codes (1 recorded, 0 not, -1 a bad
+// argument).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "base/uuid.h"
+#include "ffi/clock/clock_shared.h"
+
+namespace tandra {
+
+// The id of a C text argument in any standard spelling; none for null, non-UTF-8 or no id.
+std::optional<Uuid> source_id_argument(const char* text);
+
+// 1 and both written when a size is recorded and both pointers are given; 0 otherwise.
+int32_t source_size_answer(clock::ClockShared& shared, const Uuid& id, uint32_t* width,
+                           uint32_t* height);
+
+enum class SourceTextFact : uint8_t { message, following, note };
+std::optional<std::string> source_text_answer(clock::ClockShared& shared, const Uuid& id,
+                                              SourceTextFact fact);
+
+// 1 and the four figures copied when recorded, else 0.
+int32_t source_colour_answer(clock::ClockShared& shared, const Uuid& id, float* out);
+
+}  // namespace tandra
