@@ -1,8 +1,15 @@
 // The preview's questions about the sources the renderer drew: picture sizes, messages, followed
 // windows, capture notes and colours, as the clock last recorded them.
 
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <string>
+
+#include "base/unicode.h"
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/source_crop.h"
 #include "ffi/renderer/source_queries.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
@@ -59,6 +66,37 @@ TANDRA_API int32_t core_renderer_source_color(TandraRenderer* renderer, TandraCo
             return -1;
         }
         return tandra::source_colour_answer(*renderer->state, *id, out);
+    });
+}
+
+TANDRA_API int32_t core_renderer_source_crop_save(TandraRenderer* renderer, const char* source_id,
+                                                  double x, double y, double width, double height,
+                                                  const char* path, int32_t* picture_height) {
+    return tandra::guarded_entry("core_renderer_source_crop_save", [&]() -> int32_t {
+        std::optional<tandra::Uuid> id = tandra::source_id_argument(source_id);
+        if (renderer == nullptr || !renderer->state || !id || path == nullptr ||
+            !tandra::is_valid_utf8(path)) {
+            return -1;
+        }
+        std::optional<tandra::clock::SourceLastPicture> picture;
+        {
+            auto info = renderer->state->info.strict();
+            if (auto found = info->pictures.find(*id); found != info->pictures.end()) {
+                picture = found->second;  // the pixels stay shared, not copied
+            }
+        }
+        if (!picture || picture->width == 0 || picture->height == 0) {
+            return 0;
+        }
+        const tandra::SourceCut cut =
+            tandra::source_cut(picture->width, picture->height, x, y, width, height);
+        if (!tandra::save_source_cut(*picture, cut, std::filesystem::path(std::string(path)))) {
+            return -1;
+        }
+        if (picture_height != nullptr) {
+            *picture_height = static_cast<int32_t>(std::min<uint32_t>(picture->height, INT32_MAX));
+        }
+        return 1;
     });
 }
 

@@ -465,6 +465,20 @@ TANDRA_API char* core_renderer_source_note(TandraRenderer* renderer, const char*
  * recorded; 0 when not; -1 on a bad argument (a null core among them). */
 TANDRA_API int32_t core_renderer_source_color(TandraRenderer* renderer, TandraCore* core,
                                               const char* source_id, float* out);
+/* Saves the part of the source's last picture that the fractions (0 to 1) name as a PNG file at
+ * `path` (its folder made when missing): 1 when written, with the picture's full height in
+ * `picture_height` when given; 0 when no picture is recorded; -1 on a bad argument (a null or
+ * non-UTF-8 path, a path not ending in ".png") or when the file could not be written. */
+TANDRA_API int32_t core_renderer_source_crop_save(TandraRenderer* renderer, const char* source_id,
+                                                  double x, double y, double width, double height,
+                                                  const char* path, int32_t* picture_height);
+
+/* ---- Test hooks ---- */
+
+/* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: loses the renderer's device the way
+ * TANDRA_TEST_LOSE_DEVICE_HOW says ("destroy", "remove", "hang"; anything else, or a renderer
+ * that can't do that, a simulated loss), so the supervisor makes a new renderer. */
+TANDRA_API void core_test_lose_device(TandraRenderer* renderer);
 
 #ifdef __cplusplus
 }

@@ -128,6 +128,8 @@ struct ClockShared {
     NamedLock<SourceCallback> live_size_callback{"live size callback"};
     // What the last frames found out about the sources they drew.
     NamedLock<SourceInfoTables> info{"info"};
+    // A device loss the test harness asked for, reported once by the supervisor's next check.
+    NamedLock<std::optional<std::string>> test_loss{"test loss"};
     // Wakes the remote control when a transition starts or ends; none: no remote control.
     NamedLock<std::function<void()>> remote_wake{"remote"};
     // The render supervisor's bookkeeping, which the render watchdog reads too.

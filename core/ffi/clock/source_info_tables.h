@@ -7,7 +7,9 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "base/uuid.h"
 
@@ -19,12 +21,22 @@ struct SourcePictureSize {
     friend bool operator==(const SourcePictureSize&, const SourcePictureSize&) = default;
 };
 
+// The last picture drawn of a source: 4 bytes a pixel, rows packed top row first, shared with the
+// clock that recorded it.
+struct SourceLastPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::shared_ptr<const std::vector<uint8_t>> pixels;
+    bool bgra = false;  // blue-green-red-alpha; else red-green-blue-alpha
+};
+
 struct SourceInfoTables {
     std::map<Uuid, SourcePictureSize> sizes;
     std::map<Uuid, std::string> messages;          // shown in place of a picture
     std::map<Uuid, std::string> following;         // the window or application a capture follows
     std::map<Uuid, std::string> notes;             // shown under the capture size
     std::map<Uuid, std::array<float, 4>> colours;  // red, green, blue (0 to 1) and a fourth figure
+    std::map<Uuid, SourceLastPicture> pictures;
 };
 
 }  // namespace tandra::clock

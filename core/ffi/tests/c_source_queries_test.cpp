@@ -16,6 +16,7 @@ TEST(CSourceQueries, BadArgumentsWithoutARenderer) {
     EXPECT_EQ(core_renderer_source_following(nullptr, id), nullptr);
     EXPECT_EQ(core_renderer_source_note(nullptr, id), nullptr);
     EXPECT_EQ(core_renderer_source_color(nullptr, nullptr, id, colour), -1);
+    EXPECT_EQ(core_renderer_source_crop_save(nullptr, id, 0, 0, 1, 1, "/tmp/x.png", nullptr), -1);
 }
 
 }  // namespace
