@@ -100,4 +100,27 @@ TANDRA_API int32_t core_renderer_source_crop_save(TandraRenderer* renderer, cons
     });
 }
 
+TANDRA_API int32_t core_renderer_ambient_color(TandraRenderer* renderer, const char* node_id,
+                                               float* out) {
+    return tandra::guarded_entry("core_renderer_ambient_color", [&]() -> int32_t {
+        std::optional<tandra::Uuid> id = tandra::source_id_argument(node_id);
+        if (renderer == nullptr || !renderer->state || !id || out == nullptr) {
+            return -1;
+        }
+        return tandra::ambient_colour_answer(*renderer->state, *id, out);
+    });
+}
+
+TANDRA_API int32_t core_renderer_aurora_colors(TandraRenderer* renderer, const char* node_id,
+                                               float* out, uint32_t capacity, int32_t* count) {
+    return tandra::guarded_entry("core_renderer_aurora_colors", [&]() -> int32_t {
+        std::optional<tandra::Uuid> id = tandra::source_id_argument(node_id);
+        if (renderer == nullptr || !renderer->state || !id || count == nullptr ||
+            (out == nullptr && capacity > 0)) {
+            return -1;
+        }
+        return tandra::aurora_colours_answer(*renderer->state, *id, out, capacity, count);
+    });
+}
+
 }  // extern "C"

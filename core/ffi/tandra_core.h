@@ -472,6 +472,15 @@ TANDRA_API int32_t core_renderer_source_color(TandraRenderer* renderer, TandraCo
 TANDRA_API int32_t core_renderer_source_crop_save(TandraRenderer* renderer, const char* source_id,
                                                   double x, double y, double width, double height,
                                                   const char* path, int32_t* picture_height);
+/* A layer's measures, by its node id: the ambient-match colour (red, green, blue, the effect's
+ * fourth figure) copied into `out` with its flag (0 or 1) answered, or 0 with `out` untouched
+ * when nothing is measured yet; the aurora's colours (red, green, blue, weight each), the first
+ * `capacity` copied into `out`, their whole number in `count`, its flag answered (0 and a count of
+ * 0 without one). -1 for a null renderer, an unreadable id or a null out pointer that is needed. */
+TANDRA_API int32_t core_renderer_ambient_color(TandraRenderer* renderer, const char* node_id,
+                                               float* out);
+TANDRA_API int32_t core_renderer_aurora_colors(TandraRenderer* renderer, const char* node_id,
+                                               float* out, uint32_t capacity, int32_t* count);
 
 /* ---- Test hooks ---- */
 

@@ -30,6 +30,20 @@ struct SourceLastPicture {
     bool bgra = false;  // blue-green-red-alpha; else red-green-blue-alpha
 };
 
+// What a layer's ambient-match effect last measured: red, green, blue (0 to 1), the effect's
+// fourth figure, and its flag.
+struct AmbientMeasure {
+    std::array<float, 4> colour{};
+    uint8_t flag = 0;
+};
+
+// The colours an aurora layer glows in (red, green, blue and a weight each); the flag is 1 while
+// it follows something with a picture and glows in that picture's colours.
+struct AuroraMeasure {
+    std::vector<std::array<float, 4>> colours;
+    uint8_t flag = 0;
+};
+
 struct SourceInfoTables {
     std::map<Uuid, SourcePictureSize> sizes;
     std::map<Uuid, std::string> messages;          // shown in place of a picture
@@ -37,6 +51,9 @@ struct SourceInfoTables {
     std::map<Uuid, std::string> notes;             // shown under the capture size
     std::map<Uuid, std::array<float, 4>> colours;  // red, green, blue (0 to 1) and a fourth figure
     std::map<Uuid, SourceLastPicture> pictures;
+    // By layer node.
+    std::map<Uuid, AmbientMeasure> ambient;
+    std::map<Uuid, AuroraMeasure> aurora;
 };
 
 }  // namespace tandra::clock

@@ -1,6 +1,7 @@
 #include "ffi/renderer/source_queries.h"
 
 #include <algorithm>
+#include <climits>
 #include <string_view>
 
 #include "base/unicode.h"
@@ -61,6 +62,43 @@ int32_t source_colour_answer(clock::ClockShared& shared, const Uuid& id, float* 
     }
     std::ranges::copy(*colour, out);
     return 1;
+}
+
+int32_t ambient_colour_answer(clock::ClockShared& shared, const Uuid& node, float* out) {
+    std::optional<clock::AmbientMeasure> measure;
+    {
+        auto info = shared.info.strict();
+        if (auto found = info->ambient.find(node); found != info->ambient.end()) {
+            measure = found->second;
+        }
+    }
+    if (!measure) {
+        return 0;
+    }
+    std::ranges::copy(measure->colour, out);
+    return measure->flag;
+}
+
+int32_t aurora_colours_answer(clock::ClockShared& shared, const Uuid& node, float* out,
+                              uint32_t capacity, int32_t* count) {
+    std::optional<clock::AuroraMeasure> measure;
+    {
+        auto info = shared.info.strict();
+        if (auto found = info->aurora.find(node); found != info->aurora.end()) {
+            measure = found->second;
+        }
+    }
+    if (!measure) {
+        *count = 0;
+        return 0;
+    }
+    const size_t length = measure->colours.size();
+    *count = static_cast<int32_t>(std::min<size_t>(length, INT32_MAX));
+    const size_t copied = std::min<size_t>(length, capacity);
+    for (size_t i = 0; i < copied; ++i) {
+        std::ranges::copy(measure->colours[i], out + i * 4);
+    }
+    return measure->flag;
 }
 
 }  // namespace tandra

@@ -26,4 +26,12 @@ std::optional<std::string> source_text_answer(clock::ClockShared& shared, const 
 // 1 and the four figures copied when recorded, else 0.
 int32_t source_colour_answer(clock::ClockShared& shared, const Uuid& id, float* out);
 
+// The node's ambient flag (0 or 1) with its four figures copied, or 0 with `out` untouched.
+int32_t ambient_colour_answer(clock::ClockShared& shared, const Uuid& node, float* out);
+
+// The node's aurora flag with the first `capacity` colours copied and their whole number in
+// `count`; 0 and a count of 0 without an entry.
+int32_t aurora_colours_answer(clock::ClockShared& shared, const Uuid& node, float* out,
+                              uint32_t capacity, int32_t* count);
+
 }  // namespace tandra

@@ -16,6 +16,9 @@ TEST(CSourceQueries, BadArgumentsWithoutARenderer) {
     EXPECT_EQ(core_renderer_source_following(nullptr, id), nullptr);
     EXPECT_EQ(core_renderer_source_note(nullptr, id), nullptr);
     EXPECT_EQ(core_renderer_source_color(nullptr, nullptr, id, colour), -1);
+    int32_t count = 0;
+    EXPECT_EQ(core_renderer_ambient_color(nullptr, id, colour), -1);
+    EXPECT_EQ(core_renderer_aurora_colors(nullptr, id, colour, 1, &count), -1);
     EXPECT_EQ(core_renderer_source_crop_save(nullptr, id, 0, 0, 1, 1, "/tmp/x.png", nullptr), -1);
 }
 

@@ -46,5 +46,30 @@ TEST(SourceQueries, RecordedFactsCopiedOut) {
     EXPECT_EQ(source_colour_answer(shared, Uuid{}, colour), 0);
 }
 
+TEST(SourceQueries, AmbientAndAuroraMeasures) {
+    clock::ClockShared shared;
+    const Uuid layer{{7}};
+    float colour[4] = {9, 9, 9, 9};
+    EXPECT_EQ(ambient_colour_answer(shared, layer, colour), 0);
+    EXPECT_EQ(colour[0], 9.0f) << "untouched without an entry";
+    int32_t count = -5;
+    EXPECT_EQ(aurora_colours_answer(shared, layer, nullptr, 0, &count), 0);
+    EXPECT_EQ(count, 0);
+    {
+        auto info = shared.info.strict();
+        info->ambient[layer] = {{0.1f, 0.2f, 0.3f, 0.4f}, 1};
+        info->aurora[layer] = {{{1, 0, 0, 0.5f}, {0, 1, 0, 0.25f}, {0, 0, 1, 0.25f}}, 1};
+    }
+    EXPECT_EQ(ambient_colour_answer(shared, layer, colour), 1);
+    EXPECT_EQ(colour[3], 0.4f);
+    float two[8] = {};
+    EXPECT_EQ(aurora_colours_answer(shared, layer, two, 2, &count), 1);
+    EXPECT_EQ(count, 3) << "the whole number, though only two fit";
+    EXPECT_EQ(two[4 + 1], 1.0f);
+    EXPECT_EQ(two[4 + 3], 0.25f);
+    EXPECT_EQ(aurora_colours_answer(shared, layer, nullptr, 0, &count), 1);
+    EXPECT_EQ(count, 3);
+}
+
 }  // namespace
 }  // namespace tandra
