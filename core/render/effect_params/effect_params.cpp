@@ -3,6 +3,7 @@
 #include <string_view>
 #include <variant>
 
+#include "render/chat_overlay/pixels/look_masks.h"
 #include "render/chat_overlay/services/effect_formulas.h"
 #include "render/chat_overlay/values/unit_byte.h"
 
@@ -44,6 +45,13 @@ std::array<float, 3> color_matrix_apply(const ColourMatrix3& m, const std::array
         out[r] = (m[r][0] * v[0] + m[r][1] * v[1]) + m[r][2] * v[2];
     }
     return out;
+}
+
+std::array<float, 3> blend_rgb(float amount, const std::array<float, 3>& source,
+                               std::string_view mode, const std::array<float, 3>& backdrop) {
+    return {chat_overlay::blend_look_channel(mode, source, backdrop, amount, 0),
+            chat_overlay::blend_look_channel(mode, source, backdrop, amount, 1),
+            chat_overlay::blend_look_channel(mode, source, backdrop, amount, 2)};
 }
 
 std::array<float, 3> normalized_linear_to_srgb(const std::array<float, 3>& linear, float divisor) {

@@ -35,6 +35,12 @@ std::array<std::optional<std::array<uint8_t, 4>>, 4> role_colors_rgba8(const Pro
 using ColourMatrix3 = std::array<std::array<float, 3>, 3>;
 std::array<float, 3> color_matrix_apply(const ColourMatrix3& m, const std::array<float, 3>& v);
 
+// The chat overlay's card pattern blend, channel by channel: the source over the backdrop in the
+// named mode ("multiply", "overlay", "soft-light"; any other name is the normal mode), mixed by
+// `amount`.
+std::array<float, 3> blend_rgb(float amount, const std::array<float, 3>& source,
+                               std::string_view mode, const std::array<float, 3>& backdrop);
+
 // Each channel divided by `divisor`, then sRGB-encoded. The divisor is the caller's: the ambient
 // pass gives its brightest channel, at least 0.000001.
 std::array<float, 3> normalized_linear_to_srgb(const std::array<float, 3>& linear, float divisor);

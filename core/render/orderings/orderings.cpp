@@ -55,6 +55,15 @@ void order_blobs_for_reading(std::span<uint64_t> blobs, std::span<const BlobBoun
     });
 }
 
+void order_bands(std::span<TextBand> bands) {
+    stable(bands, [](const TextBand& a, const TextBand& b) { return a.top < b.top; });
+}
+
+void unique_group_ids(std::vector<uint64_t>& ids) {
+    std::sort(ids.begin(), ids.end());
+    ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+}
+
 void order_letter_groups(std::span<LetterGroupEdge> groups) {
     stable(groups, [](const LetterGroupEdge& a, const LetterGroupEdge& b) {
         return std::tie(a.left, a.id) < std::tie(b.left, b.id);

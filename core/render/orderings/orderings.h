@@ -35,6 +35,17 @@ struct BlobBounds {
 // Blob indices by top row, then left column (discovery order for ties).
 void order_blobs_for_reading(std::span<uint64_t> blobs, std::span<const BlobBounds> bounds);
 
+// Text-line bands top to bottom, by their top (creation order for equal tops).
+struct TextBand {
+    double top = 0;
+    double bottom = 0;
+    std::vector<uint64_t> blobs;
+};
+void order_bands(std::span<TextBand> bands);
+
+// The letter-group ids of one band ascending with repeats removed.
+void unique_group_ids(std::vector<uint64_t>& ids);
+
 // Letter groups left to right: by the left edge the caller found in the band (0 for a group none
 // of whose blobs lies there), then by id.
 struct LetterGroupEdge {

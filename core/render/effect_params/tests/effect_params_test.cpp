@@ -94,6 +94,16 @@ TEST(ColourMatrix, RowsGiveTheOutputChannels) {
     EXPECT_EQ(color_matrix_apply(grey, {1, 1, 1}), (std::array<float, 3>{1, 1, 0}));
 }
 
+TEST(BlendRgb, ModesChannelByChannelMixedByTheAmount) {
+    const std::array<float, 3> source = {0.5f, 1.0f, 0.0f};
+    const std::array<float, 3> backdrop = {0.5f, 0.5f, 0.5f};
+    EXPECT_EQ(blend_rgb(1, source, "multiply", backdrop), (std::array<float, 3>{0.25f, 0.5f, 0}));
+    EXPECT_EQ(blend_rgb(0, source, "multiply", backdrop), source);
+    EXPECT_EQ(blend_rgb(1, source, "normal", backdrop), source);
+    EXPECT_EQ(blend_rgb(1, source, "Multiply", backdrop), source);  // names compare exactly
+    EXPECT_EQ(blend_rgb(1, source, "overlay", backdrop), (std::array<float, 3>{0.5f, 1.0f, 0}));
+}
+
 TEST(NormalisedSrgb, TheBrightestChannelBecomesOne) {
     const auto out = normalized_linear_to_srgb({0.5f, 0.25f, 0.0f}, 0.5f);
     EXPECT_FLOAT_EQ(out[0], 1.0f);

@@ -41,6 +41,14 @@ TEST(NeonOrderings, BlobsLettersAndWeights) {
     order_blobs_for_reading(blobs, bounds);
     EXPECT_EQ(blobs, (std::vector<uint64_t>{2, 1, 3, 0}));
 
+    std::vector<TextBand> bands = {{20, 30, {1}}, {5, 9, {2}}, {20, 25, {3}}};
+    order_bands(bands);
+    EXPECT_EQ(fields(bands, [](const TextBand& b) { return b.blobs[0]; }),
+              (std::vector<uint64_t>{2, 1, 3}));
+    std::vector<uint64_t> ids = {7, 3, 7, 1, 3};
+    unique_group_ids(ids);
+    EXPECT_EQ(ids, (std::vector<uint64_t>{1, 3, 7}));
+
     // A group none of whose blobs lies in the band has edge 0 and comes first.
     std::vector<LetterGroupEdge> groups = {{7, 40}, {3, 0}, {5, 40}, {9, 12}};
     order_letter_groups(groups);
