@@ -55,6 +55,26 @@ bool is_same_card_elsewhere(const InventoryAdapter& described, const InventoryAd
     return a.subsystem_id == c.subsystem_id || a.subsystem_id == 0 || c.subsystem_id == 0;
 }
 
+std::optional<Uuid> follow_id_chain(
+    const std::unordered_map<Uuid, Uuid, ::tandra::UuidHash>& redirects, const Uuid& start) {
+    auto step = redirects.find(start);
+    if (step == redirects.end()) {
+        return std::nullopt;
+    }
+    for (size_t steps = 0; steps < redirects.size(); ++steps) {
+        const Uuid& next = step->second;
+        if (next == start) {
+            return std::nullopt;
+        }
+        auto onward = redirects.find(next);
+        if (onward == redirects.end()) {
+            return next;
+        }
+        step = onward;
+    }
+    return std::nullopt;
+}
+
 void map_text_unless_same(std::map<std::string, std::string, std::less<>>& map, std::string key,
                           std::string value) {
     if (key == value) {

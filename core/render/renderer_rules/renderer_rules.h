@@ -16,6 +16,7 @@
 #include "ffi/chat_records/chat_event.h"
 #include "model/records/filter.h"
 #include "model/records/property_bag.h"
+#include "model/usage/uuid_hash_set.h"
 #include "render/chat_overlay/services/adapter_description.h"
 
 namespace tandra::render {
@@ -30,6 +31,12 @@ struct InventoryAdapter {
 // slot and none of the copy flags, the same non-zero vendor and the same device, the same name
 // (trimmed, ASCII letters without case) and the same subsystem id unless either is 0.
 bool is_same_card_elsewhere(const InventoryAdapter& described, const InventoryAdapter& candidate);
+
+// Follows id redirects from `start` to the first id without one of its own; nothing when
+// `start` has none, when the chain comes back to `start`, or after as many steps as the map has
+// entries (a cycle that does not pass `start`).
+std::optional<Uuid> follow_id_chain(
+    const std::unordered_map<Uuid, Uuid, ::tandra::UuidHash>& redirects, const Uuid& start);
 
 // Inserts or replaces key's value, except that a pair of equal texts leaves the map as it was.
 void map_text_unless_same(std::map<std::string, std::string, std::less<>>& map, std::string key,

@@ -92,6 +92,18 @@ TEST(SameCard, OnlyTheRealCardElsewhereMatches) {
     EXPECT_FALSE(is_same_card_elsewhere({3, &base}, {3, &base}));
 }
 
+TEST(IdChains, ToTheFirstIdWithoutARedirect) {
+    const Uuid a{{1}}, b{{2}}, c{{3}}, d{{4}};
+    using Map = std::unordered_map<Uuid, Uuid, ::tandra::UuidHash>;
+    EXPECT_EQ(follow_id_chain(Map{{a, b}}, a), b);
+    EXPECT_EQ(follow_id_chain(Map{{a, b}, {b, c}}, a), c);
+    EXPECT_EQ(follow_id_chain(Map{{a, b}, {b, a}}, a), std::nullopt);  // back to the start
+    EXPECT_EQ(follow_id_chain(Map{{a, b}}, c), std::nullopt);          // no redirect of its own
+    // A loop that never returns to the start ends after as many steps as there are entries.
+    EXPECT_EQ(follow_id_chain(Map{{a, b}, {b, c}, {c, b}}, a), std::nullopt);
+    EXPECT_EQ(follow_id_chain(Map{{d, a}, {a, b}, {b, c}}, d), c);
+}
+
 TEST(TextMap, PairsOfEqualTextsAreIgnored) {
     std::map<std::string, std::string, std::less<>> map = {{"a", "b"}};
     map_text_unless_same(map, "a", "a");
