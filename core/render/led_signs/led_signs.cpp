@@ -1,40 +1,22 @@
 #include "render/led_signs/led_signs.h"
 
 #include <fmt/format.h>
+
 #include <algorithm>
+#include <optional>
+
+#include "base/unicode.h"
 
 namespace tandra::render {
 
 namespace {
 
-// The scalar values of one line; a byte that starts no valid sequence is U+FFFD.
+// The scalar values of one line; an ill-formed sequence is one U+FFFD.
 std::vector<char32_t> scalars(std::string_view text) {
     std::vector<char32_t> out;
-    size_t i = 0;
-    while (i < text.size()) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        size_t length = lead < 0x80           ? 1
-                        : (lead >> 5) == 0x6  ? 2
-                        : (lead >> 4) == 0xe  ? 3
-                        : (lead >> 3) == 0x1e ? 4
-                                              : 0;
-        char32_t c = length == 1   ? lead
-                     : length == 2 ? lead & 0x1f
-                     : length == 3 ? lead & 0x0f
-                                   : lead & 0x07;
-        bool valid = length != 0 && i + length <= text.size();
-        for (size_t k = 1; valid && k < length; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            valid = (next >> 6) == 0x2;
-            c = c << 6 | (next & 0x3f);
-        }
-        if (!valid) {
-            out.push_back(U'\xfffd');
-            ++i;
-            continue;
-        }
-        out.push_back(c);
-        i += length;
+    size_t pos = 0;
+    while (const std::optional<char32_t> c = decode_utf8_at(text, pos)) {
+        out.push_back(*c);
     }
     return out;
 }

@@ -1,14 +1,13 @@
 #include "render/orderings/orderings.h"
 
-#include <unicode/locid.h>
-#include <unicode/unistr.h>
-
 #include <algorithm>
 #include <bit>
 #include <cmath>
 #include <compare>
 #include <limits>
 #include <tuple>
+
+#include "base/unicode.h"
 
 namespace tandra::render {
 
@@ -25,12 +24,7 @@ bool larger_area(double a, double b) {
 }
 
 std::string lower_case(std::string_view text) {
-    icu::UnicodeString unicode = icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
-    unicode.toLower(icu::Locale::getRoot());
-    std::string out;
-    unicode.toUTF8String(out);
-    return out;
+    return to_lower(text);
 }
 
 }  // namespace
