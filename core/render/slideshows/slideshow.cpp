@@ -6,6 +6,7 @@
 
 #include "base/saturating_to_int.h"
 #include "model/records/property_bag.h"
+#include "render/selections/file_lists.h"
 
 namespace tandra::render {
 
@@ -46,34 +47,9 @@ int64_t floor_div(int64_t a, int64_t b) {
 }  // namespace
 
 std::vector<std::string> slideshow_file_entries(const PropertyBag& props) {
-    std::vector<std::string> paths;
     const Value* files = find_property(props, "files");
     const auto* opaque = files != nullptr ? std::get_if<PropertyOpaque>(files) : nullptr;
-    const json::Array* array = opaque != nullptr ? opaque->value.if_array() : nullptr;
-    if (array == nullptr) {
-        return paths;
-    }
-    for (const json::Value& element : *array) {
-        if (const std::string* path = element.if_string()) {
-            if (!path->empty()) {
-                paths.push_back(*path);
-            }
-            continue;
-        }
-        if (element.if_object() == nullptr) {
-            continue;
-        }
-        const json::Value* hidden = element.find("hidden");
-        if (hidden != nullptr && hidden->if_bool() != nullptr && *hidden->if_bool()) {
-            continue;
-        }
-        const json::Value* value = element.find("value");
-        const std::string* path = value != nullptr ? value->if_string() : nullptr;
-        if (path != nullptr && !path->empty()) {
-            paths.push_back(*path);
-        }
-    }
-    return paths;
+    return opaque != nullptr ? file_list_paths(opaque->value) : std::vector<std::string>{};
 }
 
 SlideshowPlan slideshow_timing(const PropertyBag& props) {
