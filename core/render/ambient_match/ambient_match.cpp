@@ -76,7 +76,8 @@ std::vector<Uuid> ambient_follow_list(const PropertyBag& props) {
     std::string_view rest = *text;
     while (true) {
         const size_t comma = rest.find(',');
-        if (const std::optional<Uuid> id = parse_uuid_opt(trimmed(rest.substr(0, comma)))) {
+        const std::optional<Uuid> id = parse_uuid_opt(trimmed(rest.substr(0, comma)));
+        if (id && std::find(ids.begin(), ids.end(), *id) == ids.end()) {
             ids.push_back(*id);
         }
         if (comma == std::string_view::npos) {

@@ -34,8 +34,8 @@ struct AmbientMatchSettings {
 // only as the exact enum or text words.
 AmbientMatchSettings read_ambient_settings(const Filter& effect, int64_t time_ms);
 
-// The "follow" list: a text or enum of comma-separated ids (ids that don't parse are skipped),
-// or one node reference.
+// The "follow" list: a text or enum of comma-separated ids (ids that don't parse, and repeats,
+// are skipped), or one node reference.
 std::vector<Uuid> ambient_follow_list(const PropertyBag& props);
 
 using LinearColour = std::array<float, 3>;

@@ -62,7 +62,8 @@ TEST(AmbientSettings, TheFollowList) {
     const Uuid a = *parse_uuid("11111111-1111-1111-1111-111111111111");
     const Uuid b = *parse_uuid("22222222-2222-2222-2222-222222222222");
     const auto listed = read_ambient_settings(
-        ambient({{"follow", PropertyText{" " + uuid_text(a) + ", nonsense ," + uuid_text(b)}}}),
+        ambient({{"follow", PropertyText{" " + uuid_text(a) + ", nonsense ," + uuid_text(b) + "," +
+                                         uuid_text(a)}}}),
         stored);
     EXPECT_EQ(listed.follow, (std::vector<Uuid>{a, b}));
     EXPECT_EQ(ambient_follow_list(ambient({{"follow", PropertyNodeRef{b}}}).props),
