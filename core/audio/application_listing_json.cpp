@@ -38,4 +38,19 @@ json::Value application_listing_answer(const std::expected<ApplicationListing, E
     return answer;
 }
 
+json::Value installed_index_answer(const InstalledIndex& index) {
+    json::Array installed;
+    json::Array suggested;
+    for (const ListedApplication& entry : index.installed) {
+        installed.push_back(listed_application_to_json(entry));
+    }
+    for (const ListedApplication& entry : index.suggested) {
+        suggested.push_back(listed_application_to_json(entry));
+    }
+    json::Object answer;
+    answer.emplace("installed", std::move(installed));
+    answer.emplace("suggested", std::move(suggested));
+    return answer;
+}
+
 }  // namespace tandra::audio

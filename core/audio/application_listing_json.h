@@ -4,6 +4,7 @@
 #include <expected>
 
 #include "audio/application_listing.h"
+#include "audio/installed_index.h"
 #include "base/error.h"
 #include "json/value.h"
 
@@ -16,5 +17,8 @@ json::Value listed_application_to_json(const ListedApplication& line);
 // {"applications": [...], "background": [...], "error": null}, or both lists empty and the
 // enumeration's error text.
 json::Value application_listing_answer(const std::expected<ApplicationListing, Error>& listing);
+
+// {"installed": [...], "suggested": [...]}: the installed-program index.
+json::Value installed_index_answer(const InstalledIndex& index);
 
 }  // namespace tandra::audio

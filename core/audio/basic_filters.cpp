@@ -14,7 +14,9 @@
 
 namespace tandra::audio {
 
-float db_to_gain(float db) { return std::pow(10.0f, db / 20.0f); }
+float db_to_gain(float db) {
+    return std::pow(10.0f, db / 20.0f);
+}
 
 float smoothing_coefficient(float ms) {
     if (ms > 10000.0f) {
@@ -35,7 +37,11 @@ class GainFilter final : public RuntimeFilter {
         }
     }
     void reset() override {}
-    void retune(const FilterEntry& entry) override { gain_ = db_to_gain(setting(entry, 0)); }
+    // -30 to +30 dB; a number that is not finite counts as 0 dB, so a bad plan never silences
+    // or poisons the source.
+    void retune(const FilterEntry& entry) override {
+        gain_ = db_to_gain(std::clamp(finite_or(setting(entry, 0), 0.0f), -30.0f, 30.0f));
+    }
 
   private:
     std::string kind_ = "gain";
@@ -72,9 +78,11 @@ class EqFilter final : public RuntimeFilter {
                 bands[b].gain_db = finite_or(setting(entry, at + 1), 0.0f);
                 bands[b].q = finite_or(setting(entry, at + 2), 0.70710677f);
                 const float kind = setting(entry, at + 3);
-                bands[b].kind =
-                    std::isfinite(kind) && kind >= 0.0f && kind <= 4.0f ? static_cast<uint8_t>(kind) : 0;
-                bands[b].enabled = setting(entry, at + 4) != 0.0f && std::isfinite(setting(entry, at + 4));
+                bands[b].kind = std::isfinite(kind) && kind >= 0.0f && kind <= 4.0f
+                                    ? static_cast<uint8_t>(kind)
+                                    : 0;
+                bands[b].enabled =
+                    setting(entry, at + 4) != 0.0f && std::isfinite(setting(entry, at + 4));
             }
             set_eq_bands(tuned, bands);
         }

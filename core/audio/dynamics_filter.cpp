@@ -9,13 +9,6 @@
 
 namespace tandra::audio {
 
-namespace {
-
-// The RMS detector's window, 10 ms.
-const float rms_coefficient = smoothing_coefficient(10.0f);
-
-}  // namespace
-
 DynamicsFilter::DynamicsFilter(const FilterEntry& entry, bool expander)
     : kind_(expander ? "expander" : "compressor") {
     state_.expander = expander;
@@ -52,35 +45,42 @@ float DynamicsFilter::gain_change_db(float level_db) const {
     const float half_knee = s.knee_db * 0.5f;
     if (s.knee_db > 0.0f && std::fabs(over) <= half_knee) {
         const float into = over + half_knee;
-        return slope * into * into / (2.0f * s.knee_db);
+        return into * into * slope / (2.0f * s.knee_db);
     }
     return over > half_knee ? slope * over : 0.0f;
 }
 
-void DynamicsFilter::process(std::span<float, block_samples> block, bool,
-                             const Block* sidechain) {
+void DynamicsFilter::process(std::span<float, block_samples> block, bool, const Block* sidechain) {
     DynamicsState& s = state_;
     for (std::size_t k = 0; k < period_frames; ++k) {
         const float* key = sidechain ? sidechain->data() + 2 * k : block.data() + 2 * k;
-        float level = 0.0f;
+        // The larger magnitude; a channel that is not a number is passed over.
+        float level = std::fmax(std::fabs(key[0]), std::fabs(key[1]));
         if (s.rms) {
-            const float square = 0.5f * (key[0] * key[0] + key[1] * key[1]);
-            s.mean_square = rms_coefficient * s.mean_square + (1.0f - rms_coefficient) * square;
+            // Mean square over a 10 ms window.
+            s.mean_square = 0.0020811558f * level * level + 0.99791884f * s.mean_square;
+            if (s.mean_square < 1e-20f) {
+                s.mean_square = 0.0f;
+            }
             level = std::sqrt(s.mean_square);
-        } else {
-            level = std::max(std::fabs(key[0]), std::fabs(key[1]));
-        }
-        if (!std::isfinite(level)) {
-            level = 0.0f;
         }
         const float coef = level > s.envelope ? s.attack_coef : s.release_coef;
         s.envelope = coef * s.envelope + (1.0f - coef) * level;
+        if (s.envelope < 1e-20f) {
+            s.envelope = 0.0f;  // silence decays to exact zero, never to denormals
+        }
+        if (!std::isfinite(s.envelope) || !std::isfinite(s.mean_square)) {
+            // A frame of two channels that are not numbers, or an infinite one, would hold the
+            // detector there for good: it starts again from silence instead.
+            s.envelope = 0.0f;
+            s.mean_square = 0.0f;
+        }
         // Where the computer asks for no change the logarithms are not needed.
         const bool unchanged = s.expander ? s.envelope >= quiet_edge_ : s.envelope <= loud_edge_;
         if (unchanged) {
             s.last_gain_db = 0.0f;
         } else {
-            const float level_db = 20.0f * std::log10(std::max(s.envelope, 1e-9f));
+            const float level_db = 20.0f * std::log10(std::max(s.envelope, 1e-20f));
             s.last_gain_db = gain_change_db(level_db);
         }
         const float gain =

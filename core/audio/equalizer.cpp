@@ -127,6 +127,11 @@ void process_eq(Equalizer& eq, std::span<float> samples, size_t frames) {
             std::abs(state[1][1]) < ended_ringing) {
             state[0][0] = state[0][1] = state[1][0] = state[1][1] = 0.0;
         }
+        if (!std::isfinite(state[0][0]) || !std::isfinite(state[0][1]) ||
+            !std::isfinite(state[1][0]) || !std::isfinite(state[1][1])) {
+            // A state that is not a number would stay so for good: the section starts again.
+            state[0][0] = state[0][1] = state[1][0] = state[1][1] = 0.0;
+        }
         section.left_s1 = state[0][0];
         section.left_s2 = state[0][1];
         section.right_s1 = state[1][0];

@@ -47,7 +47,7 @@ void set_eq_bands(Equalizer& eq, const std::array<EqBand, eq_band_count>& bands)
 void set_three_band_eq(Equalizer& eq, float low_db, float mid_db, float high_db);
 // Filters `frames` interleaved stereo frames in place; never more than `samples` holds. A
 // sample that is not a finite number is filtered as silence so that it cannot stick in the
-// sections' state.
+// sections' state, and a section whose state is no longer finite starts again from silence.
 void process_eq(Equalizer& eq, std::span<float> samples, size_t frames);
 
 }  // namespace tandra::audio

@@ -43,7 +43,10 @@ const std::array<KnownAudioApplication, 21> known_audio_applications = {{
 }};
 
 bool is_known_audio_application(const ApplicationIdentity& identity) {
-    const std::string file = to_lower(path_file_name(identity.executable));
+    std::string file = to_lower(path_file_name(identity.executable));
+    if (!file.empty() && file.find('.') == std::string::npos) {
+        file += ".exe";  // a program built for this system carries no extension: "spotify"
+    }
     const std::string bundle = identity.bundle_id ? to_lower(*identity.bundle_id) : std::string();
     return std::ranges::any_of(known_audio_applications, [&](const KnownAudioApplication& known) {
         return std::ranges::find(known.executables, file) != known.executables.end() ||

@@ -1,9 +1,11 @@
 #pragma once
-// The limiter: looks 240 frames (5 ms) ahead, finds the highest peak coming, between samples
-// too, and lowers the gain before that peak is played, so nothing leaves above the ceiling.
+// The limiter: delays the sound by 240 frames (5 ms), finds the highest peak of the 241 frames
+// coming, between samples too, and lowers the gain as soon as that peak enters, so the gain is
+// already down when the peak is played. Afterwards the gain recovers with a one-pole release.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "audio/filter_chain.h"
@@ -12,33 +14,34 @@
 namespace tandra::audio {
 
 inline constexpr std::size_t limiter_look_ahead = 240;
+// A frame's peak may be held down to this share of the ceiling, never nearer.
+inline constexpr float limiter_margin = 0.99f;
 
 struct LimiterState {
-    // The eight phases by tap: taps[t][p] is tap t of phase p, so that one pass over the taps
-    // gives all eight values between two samples at once.
-    std::array<std::array<float, interpolation_phases>, interpolation_taps> taps{};
-    // The last 64 samples of each channel, written twice so that every window of 64 is
-    // contiguous: the window starts just after `history_next`.
+    // The eight phases by tap: phase_taps[t][p] is tap t of phase p, so that one pass over the
+    // taps gives all eight estimates between two samples at once.
+    std::array<std::array<float, interpolation_phases>, interpolation_taps> phase_taps{};
+    // The last 64 input samples of each channel, written twice so that every window of 64 is
+    // contiguous: the window, oldest first, starts just after `history_next`.
     std::array<std::array<float, 2 * interpolation_taps>, 2> history{};
     std::size_t history_next = 0;
-    // The most any phase can make of a window whose samples stay within 1: the sum of its
-    // taps' magnitudes. A block whose samples times this stay under the ceiling has no peak
-    // between samples above it, and skips the interpolation.
+    // The most any phase's positive or negative sum can reach over a history whose samples stay
+    // within 1: the largest sum of a phase's tap magnitudes.
     float tap_bound = 1.0f;
-    std::array<float, 2 * limiter_look_ahead> delay{};
-    std::size_t delay_head = 0;
+    std::array<float, 2 * limiter_look_ahead> delay{};  // indexed by frame_counter modulo 240
     struct Peak {
         uint64_t frame = 0;
         float peak = 0.0f;
     };
-    // The falling peaks of the window: the front is the highest.
-    std::array<Peak, limiter_look_ahead + 2> queue{};
-    std::size_t queue_head = 0;
-    std::size_t queue_length = 0;
-    uint64_t frame = 0;
+    // A queue of falling peak estimates over the window: the first slot is the highest.
+    std::array<Peak, limiter_look_ahead + 2> window{};
+    std::size_t window_head = 0;
+    std::size_t window_count = 0;
+    uint64_t frame_counter = 0;
     float ceiling = 1.0f;
     float release_coef = 0.0f;
     float gain = 1.0f;
+    float reduction = 0.0f;  // 1 - gain, the value the release works on
 };
 
 class LimiterFilter final : public RuntimeFilter {

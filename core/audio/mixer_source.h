@@ -12,6 +12,7 @@
 
 #include "audio/audio_shared.h"
 #include "audio/block.h"
+#include "audio/delay_line.h"
 #include "audio/filter_chain.h"
 #include "audio/input_plan.h"
 #include "audio/sample_ring.h"
@@ -34,22 +35,6 @@ struct MixerInput {
 };
 
 using MixerInputList = std::vector<MixerInput>;
-
-// The sync-offset delay: a circular buffer of stereo frames; its length is the delay.
-class DelayLine {
-  public:
-    std::size_t size() const { return size_; }
-    void clear() { size_ = 0; }
-    // Silence added at the oldest end, or frames dropped from it, until it holds `frames`.
-    void resize(std::size_t frames);
-    // Appends `in` at the newest end and gives back the oldest frame.
-    std::array<float, 2> push_pop(std::array<float, 2> in);
-
-  private:
-    std::vector<float> frames_;  // capacity x 2
-    std::size_t head_ = 0;       // oldest frame
-    std::size_t size_ = 0;
-};
 
 inline constexpr uint64_t no_fill = ~uint64_t{0};
 

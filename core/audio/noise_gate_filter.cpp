@@ -18,7 +18,9 @@ float ramp_step(float ms) {
 
 }  // namespace
 
-NoiseGateFilter::NoiseGateFilter(const FilterEntry& entry) { retune(entry); }
+NoiseGateFilter::NoiseGateFilter(const FilterEntry& entry) {
+    retune(entry);
+}
 
 void NoiseGateFilter::retune(const FilterEntry& entry) {
     NoiseGateState& s = state_;
@@ -27,13 +29,13 @@ void NoiseGateFilter::retune(const FilterEntry& entry) {
     s.attack_step = ramp_step(setting(entry, 2));
     s.hold_seconds = setting(entry, 3) / 1000.0f;
     s.release_step = ramp_step(setting(entry, 4));
-    s.decay_step = (s.open_level - s.close_level) / 640.0f;
+    s.level_decay = (s.open_level - s.close_level) / 640.0f;
 }
 
 void NoiseGateFilter::reset() {
     state_.gain = 0.0f;
-    state_.envelope = 0.0f;
-    state_.closed_seconds = 0.0f;
+    state_.level = 0.0f;
+    state_.hold_timer = 0.0f;
     state_.open = false;
 }
 
@@ -41,25 +43,32 @@ void NoiseGateFilter::process(std::span<float, block_samples> block, bool, const
     NoiseGateState& s = state_;
     constexpr float frame_seconds = 1.0f / 48000.0f;
     for (std::size_t k = 0; k < period_frames; ++k) {
-        float level = std::max(std::fabs(block[2 * k]), std::fabs(block[2 * k + 1]));
-        if (!std::isfinite(level)) {
-            level = 0.0f;
-        }
-        // The envelope follows a rise at once and falls at most one decay step a frame.
-        s.envelope = std::max(level, s.envelope - std::max(s.decay_step, 0.0f));
-        if (s.envelope >= s.open_level) {
+        // The larger magnitude; a channel that is not a number is passed over.
+        const float x = std::fmax(std::fabs(block[2 * k]), std::fabs(block[2 * k + 1]));
+        if (!s.open && x > s.open_level) {
             s.open = true;
-            s.closed_seconds = 0.0f;
-        } else if (s.open && s.envelope < s.close_level) {
-            s.closed_seconds += frame_seconds;
-            if (!(s.closed_seconds < s.hold_seconds)) {
-                s.open = false;
+        }
+        // The close test reads the level carried from the frame before, so one loud frame
+        // after silence opens the gate and shuts it again.
+        const bool closes = s.open && s.close_level > s.level;
+        s.level = std::fmax(x, s.level) - s.level_decay;
+        if (closes) {
+            s.open = false;
+            s.hold_timer = 0.0f;
+        }
+        if (s.open) {
+            s.gain = std::min(s.gain + s.attack_step, 1.0f);
+        } else {
+            s.hold_timer += frame_seconds;
+            if (s.hold_timer > s.hold_seconds) {
+                s.gain = std::max(s.gain - s.release_step, 0.0f);
             }
         }
-        s.gain = s.open ? std::min(1.0f, s.gain + s.attack_step)
-                        : std::max(0.0f, s.gain - s.release_step);
         block[2 * k] *= s.gain;
         block[2 * k + 1] *= s.gain;
+    }
+    if (!std::isfinite(s.level)) {
+        s.level = 0.0f;  // an infinite frame would hold the gate open for good
     }
 }
 

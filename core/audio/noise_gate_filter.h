@@ -1,6 +1,7 @@
 #pragma once
-// The noise gate: opens when the sound rises above the open level, stays open for the hold
-// time after it falls below the close level, and ramps its gain up and down.
+// The noise gate: opens when the sound rises above the open level, closes when its level falls
+// below the close level, and once closed for the hold time ramps its gain down; while open it
+// ramps its gain up.
 
 #include <string>
 
@@ -13,11 +14,11 @@ struct NoiseGateState {
     float close_level = 0.0f;
     float attack_step = 1.0f;
     float release_step = 1.0f;
-    float decay_step = 0.0f;
+    float level_decay = 0.0f;  // how far the level falls a frame
     float hold_seconds = 0.0f;
-    float gain = 0.0f;  // a new gate starts shut
-    float envelope = 0.0f;
-    float closed_seconds = 0.0f;
+    float gain = 0.0f;  // a new gate starts shut and silent
+    float level = 0.0f;
+    float hold_timer = 0.0f;  // seconds closed
     bool open = false;
 };
 

@@ -17,7 +17,12 @@ class NoiseSuppressFilter final : public RuntimeFilter {
     const std::string& kind() const override { return kind_; }
 
     void process(std::span<float, block_samples> block, bool mono_input, const Block*) override {
-        const std::size_t channels = mono_input ? 1 : denoisers_.size();
+        const std::size_t channels = mono_input ? 1 : 2;
+        if (denoisers_.size() != channels) {
+            // A source that turned mono or stereo gets fresh states for every channel. Rare and
+            // by hand, so the only allocation this filter makes while it runs.
+            denoisers_ = std::vector<Denoiser>(channels);
+        }
         std::array<float, denoise_frame> channel;
         for (std::size_t c = 0; c < channels; ++c) {
             // The denoiser works in the 16-bit sample range.

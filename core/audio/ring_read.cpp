@@ -6,46 +6,6 @@
 
 namespace tandra::audio {
 
-void DelayLine::resize(std::size_t frames) {
-    const std::size_t capacity = frames_.size() / 2;
-    if (frames > capacity) {
-        // Grows only when the delay rises, which the user does by hand.
-        std::vector<float> grown(frames * 2, 0.0f);
-        for (std::size_t i = 0; i < size_; ++i) {
-            const std::size_t from = (head_ + i) % capacity;
-            grown[2 * (frames - size_ + i)] = frames_[2 * from];
-            grown[2 * (frames - size_ + i) + 1] = frames_[2 * from + 1];
-        }
-        frames_ = std::move(grown);
-        head_ = 0;
-        size_ = frames;
-        return;
-    }
-    if (capacity == 0) {
-        return;
-    }
-    while (size_ < frames) {  // silence at the oldest end
-        head_ = (head_ + capacity - 1) % capacity;
-        frames_[2 * head_] = 0.0f;
-        frames_[2 * head_ + 1] = 0.0f;
-        ++size_;
-    }
-    if (size_ > frames) {
-        head_ = (head_ + (size_ - frames)) % capacity;
-        size_ = frames;
-    }
-}
-
-std::array<float, 2> DelayLine::push_pop(std::array<float, 2> in) {
-    const std::size_t capacity = frames_.size() / 2;
-    std::array<float, 2> out{frames_[2 * head_], frames_[2 * head_ + 1]};
-    // With the line full, the newest slot is the oldest one just taken.
-    frames_[2 * head_] = in[0];
-    frames_[2 * head_ + 1] = in[1];
-    head_ = (head_ + 1) % capacity;
-    return out;
-}
-
 namespace {
 
 SourceStatus initial_status(const InputKind& kind, std::optional<std::string>& text) {

@@ -83,7 +83,7 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
                 block = parent->stems[row->stem];
             }
             row_split = parent;
-            vod_latency = parent->latency_frames + split_delay_frames;
+            vod_latency = split_total_delay(*parent);
         }
     }
     const bool vod_row = row_split && row_split->mode == 1;
@@ -163,7 +163,7 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
     if (SplitState* split = find_split(state, plan.id); split && split->mode != 2) {
         source.split_misses = split->misses;
         if (split->mode == 0) {
-            source.latency += split->latency_frames + split_delay_frames;
+            source.latency += split_total_delay(*split);
         }
         if (!idle) {
             feed_splitter(*split, block, time, state.index);
@@ -172,7 +172,7 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
             } else {
                 vod_copy = state.pool.take();
                 *vod_copy = split->stems[0];
-                vod_latency = split->latency_frames + split_delay_frames;
+                vod_latency = split_total_delay(*split);
             }
         }
     }

@@ -23,7 +23,7 @@ std::optional<SplitState> make_split_state(SplitEntry& entry) {
     state.mode = static_cast<uint8_t>(std::min<uint64_t>(entry.mode, 2));
     state.splitter = std::move(entry.splitter);
     state.stems.assign(stem_count(entry.stems), Block{});
-    state.delay_line.assign(2 * split_delay_frames, 0.0f);
+    state.dry.resize(static_cast<std::size_t>(split_total_delay(state)));
     return state;
 }
 
@@ -37,6 +37,13 @@ void update_split_state(SplitState& state, SplitEntry& entry) {
     state.kind = entry.kind;
     state.latency_frames = std::min(entry.latency_frames, max_split_latency_frames);
     state.mode = static_cast<uint8_t>(std::min<uint64_t>(entry.mode, 2));
+    // A raised latency adds silence at the old end of the dry sound, a lowered one drops its
+    // oldest frames.
+    state.dry.resize(static_cast<std::size_t>(split_total_delay(state)));
+}
+
+uint64_t split_total_delay(const SplitState& state) {
+    return std::min(state.latency_frames, max_split_latency_frames) + split_delay_frames;
 }
 
 void replace_pending_splits(std::optional<std::vector<SplitEntry>>& pending,
@@ -84,35 +91,28 @@ namespace tandra::audio {
 
 void feed_splitter(SplitState& state, const Block& block, std::chrono::nanoseconds time,
                    uint64_t period) {
+    using namespace std::chrono_literals;
     ++state.periods_fed;
     if (state.splitter) {
         state.splitter->feed(block, time, period);
     }
-    // The line holds exactly 1920 frames, so the sample leaving it is 40 ms old.
-    Block delayed;
-    const std::size_t length = state.delay_line.size();
-    for (std::size_t i = 0; i < block_samples; ++i) {
-        if (length == 0) {
-            delayed[i] = 0.0f;
-            continue;
+    Block dry = block;
+    delay_samples(state.dry, dry, static_cast<std::size_t>(split_total_delay(state)));
+    if (!state.first_time) {
+        state.first_time = time;
+    }
+    state.last_block_tag = period;
+    if (time >= 40ms && time - 40ms >= *state.first_time) {
+        if (state.splitter && state.splitter->stems_at(time - 40ms, state.stems)) {
+            state.last_produced = period;
+            return;
         }
-        delayed[i] = state.delay_line[state.delay_head];
-        state.delay_line[state.delay_head] = block[i];
-        state.delay_head = (state.delay_head + 1) % length;
+        ++state.misses;
     }
-    const auto earlier = time - std::chrono::milliseconds(40);
-    if (state.splitter && state.splitter->stems_at(earlier, state.stems)) {
-        state.last_produced = period;
-        return;
+    state.stems[0] = dry;
+    for (std::size_t s = 1; s < state.stems.size(); ++s) {
+        state.stems[s].fill(0.0f);
     }
-    for (std::size_t s = 0; s < state.stems.size(); ++s) {
-        if (s == 0) {
-            state.stems[0] = delayed;
-        } else {
-            state.stems[s].fill(0.0f);
-        }
-    }
-    ++state.misses;
 }
 
 }  // namespace tandra::audio

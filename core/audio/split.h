@@ -5,13 +5,14 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <span>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
 #include "audio/block.h"
+#include "audio/delay_line.h"
 
 namespace tandra::audio {
 
@@ -62,9 +63,14 @@ struct SplitState {
     uint8_t mode = 0;
     std::unique_ptr<Splitter> splitter;
     std::vector<Block> stems;  // min(stem count, 8), at least 1
-    // The input of the last 1920 frames: what stem 0 plays when the splitter is late.
-    std::vector<float> delay_line;
-    std::size_t delay_head = 0;
+    // The input of the last 1920 frames plus the splitter's latency: what stem 0 plays when the
+    // splitter is late.
+    DelayLine dry;
+    // The stream time of the first block fed; nothing is asked for before it.
+    std::optional<std::chrono::nanoseconds> first_time;
+    // The period of the last block fed, and of the last one whose stems the splitter delivered
+    // in time: the split rows play the stems only in that period, silence while it is late.
+    std::optional<uint64_t> last_block_tag;
     std::optional<uint64_t> last_produced;
     uint64_t misses = 0;
     uint64_t periods_fed = 0;
@@ -76,9 +82,13 @@ std::optional<SplitState> make_split_state(SplitEntry& entry);
 // when the count changed, and its values; the counters stay.
 void update_split_state(SplitState& state, SplitEntry& entry);
 
+// The frames stem 0 lags its source: 1920 (40 ms) plus the splitter's latency.
+uint64_t split_total_delay(const SplitState& state);
+
 // Hands the splitter this period's block and asks it for the stems of 40 ms earlier. When they
-// are late, stem 0 is the input of 40 ms earlier and the other stems are silent, so the source
-// is still heard, and the miss is counted.
+// are late, stem 0 is the input delayed by the splitter's total delay and the other stems are
+// silent, so the source is still heard, and the miss is counted. Nothing is asked for (and no
+// miss counted) while the stream time is under 40 ms or 40 ms earlier precedes the first block.
 void feed_splitter(SplitState& state, const Block& block, std::chrono::nanoseconds time,
                    uint64_t period);
 

@@ -1,6 +1,7 @@
 #include <algorithm>
 
 #include "audio/mixer.h"
+#include "audio/split.h"
 
 namespace tandra::audio {
 
@@ -29,9 +30,12 @@ void add_delayed(DelayLine& line, uint64_t frames, const Block& in, Block& mix) 
 
 SharedBlock make_vod_mix(MixerState& state, const std::vector<std::string>& sources,
                          std::chrono::nanoseconds& time) {
+    // No late block waits longer than the most a splitter may lag, so no delay line is sized
+    // from a number nobody checked.
+    constexpr uint64_t most = max_split_latency_frames + split_delay_frames;
     uint64_t largest = 0;
     for (const VodBlock& late : state.vod) {
-        largest = std::max(largest, late.latency);
+        largest = std::max(largest, std::min(late.latency, most));
     }
     std::shared_ptr<Block> mix = state.pool.take();
     std::shared_ptr<Block> base = state.pool.take();
@@ -50,7 +54,7 @@ SharedBlock make_vod_mix(MixerState& state, const std::vector<std::string>& sour
     for (const VodBlock& late : state.vod) {
         if (listed(sources, *late.source)) {
             DelayLine& line = state.vod_alignment.try_emplace(*late.source).first->second;
-            add_delayed(line, largest - late.latency, *late.block, *mix);
+            add_delayed(line, largest - std::min(late.latency, most), *late.block, *mix);
         }
     }
     time -= std::chrono::nanoseconds(static_cast<int64_t>(largest) * 1'000'000'000 / 48000);

@@ -19,6 +19,7 @@
 #include "model/collection/model_handle.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/text_engine/serve/text_style.h"
 
 namespace {
 
@@ -64,14 +65,16 @@ extern "C" {
 
 TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-        // The renderer's own phases: each canvas laid out with the still pictures it holds,
-        // the sources' filters with each filter's pass at the frame's time, the filtered
-        // pictures of layers, and stinger videos read with FFmpeg.
+        // The renderer's own phases: each canvas laid out with the still pictures it holds and
+        // its text and colour layers, the sources' filters with each filter's pass at the
+        // frame's time, the filtered pictures of layers, text drawn by the text engine over the
+        // system's fonts, and stinger videos read with FFmpeg.
         return clock::make_gpu_program_renderer(
             tandra::render::RendererSetup{},
-            clock::program_phases(
-                {tandra::render::lay_out_with_stills, tandra::render::filter_pass_at},
-                clock::open_stinger_video));
+            clock::program_phases({tandra::render::lay_out_with_pictures,
+                                   tandra::render::filter_pass_at,
+                                   tandra::render::text_engine_services({})},
+                                  clock::open_stinger_video));
     });
     return handle.release();
 }

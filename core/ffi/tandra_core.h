@@ -425,6 +425,70 @@ TANDRA_API char* core_frame_rate_choices(const char* modes_json);
  * the desktop cannot be reached or only its screen-cast portal offers displays. */
 TANDRA_API char* core_list_displays(void);
 
+/* ---- Timer queries: pure questions, no collection needed ---- */
+
+/* The milliseconds of a typed duration ("1:30", "90m", "1h 30m"), or -1 when the text is null,
+ * not UTF-8 or no duration (one over 10000 hours among them). */
+TANDRA_API int64_t core_timer_parse_duration(const char* text);
+/* Where a timer source (its collection-file JSON) stands now: {"duration_ms","finished","mode"
+ * ("count_up" or "countdown"),"running","text","value_ms"}; {"error":"not a source"} when the
+ * text is null, not UTF-8 or not a source. */
+TANDRA_API char* core_timer_state(const char* source_json);
+
+/* ---- Capture pickers ---- */
+
+/* What a capture picker shows for a display, window or game capture (`source_json`: {"type_id",
+ * "props"}), given the desktop's displays [{"id","name","x","y","width","height","primary"}] and
+ * top-level windows [{"title","class","exe","path","game"?}] in its order, and the picker (1: the
+ * system's picker, 2: the system's picker for screens, any other number: the list):
+ * {"chooser","current","kind","screens_only","targets"}; {"error": text} for another source type
+ * or texts that don't read. */
+TANDRA_API char* core_list_capture_targets(const char* source_json, const char* displays_json,
+                                           const char* windows_json, int32_t picker);
+
+/* ---- What the renderer recorded about the sources it drew ---- */
+
+/* Source ids in any standard spelling (hyphenated, 32 digits, braced, "urn:uuid:"). A bad
+ * argument is a null renderer, a null, non-UTF-8 or unreadable id, or a required out pointer
+ * left null. */
+/* 1 and both written when the source's picture size is recorded and both pointers are given; 0
+ * when none is recorded or a pointer is null; -1 on a bad renderer or id. */
+TANDRA_API int32_t core_renderer_source_size(TandraRenderer* renderer, const char* source_id,
+                                             uint32_t* width, uint32_t* height);
+/* The recorded text as plain text ({"error":"nul"} for one holding a NUL byte), or null when
+ * nothing is recorded or on a bad argument: the text shown in place of a picture, the window or
+ * application a capture follows, and the note under the capture size. */
+TANDRA_API char* core_renderer_source_message(TandraRenderer* renderer, const char* source_id);
+TANDRA_API char* core_renderer_source_following(TandraRenderer* renderer, const char* source_id);
+TANDRA_API char* core_renderer_source_note(TandraRenderer* renderer, const char* source_id);
+/* 1 and red, green, blue (0 to 1) and a fourth figure copied into `out` (room for four) when
+ * recorded; 0 when not; -1 on a bad argument (a null core among them). */
+TANDRA_API int32_t core_renderer_source_color(TandraRenderer* renderer, TandraCore* core,
+                                              const char* source_id, float* out);
+/* Saves the part of the source's last picture that the fractions (0 to 1) name as a PNG file at
+ * `path` (its folder made when missing): 1 when written, with the picture's full height in
+ * `picture_height` when given; 0 when no picture is recorded; -1 on a bad argument (a null or
+ * non-UTF-8 path, a path not ending in ".png") or when the file could not be written. */
+TANDRA_API int32_t core_renderer_source_crop_save(TandraRenderer* renderer, const char* source_id,
+                                                  double x, double y, double width, double height,
+                                                  const char* path, int32_t* picture_height);
+/* A layer's measures, by its node id: the ambient-match colour (red, green, blue, the effect's
+ * fourth figure) copied into `out` with its flag (0 or 1) answered, or 0 with `out` untouched
+ * when nothing is measured yet; the aurora's colours (red, green, blue, weight each), the first
+ * `capacity` copied into `out`, their whole number in `count`, its flag answered (0 and a count of
+ * 0 without one). -1 for a null renderer, an unreadable id or a null out pointer that is needed. */
+TANDRA_API int32_t core_renderer_ambient_color(TandraRenderer* renderer, const char* node_id,
+                                               float* out);
+TANDRA_API int32_t core_renderer_aurora_colors(TandraRenderer* renderer, const char* node_id,
+                                               float* out, uint32_t capacity, int32_t* count);
+
+/* ---- Test hooks ---- */
+
+/* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: loses the renderer's device the way
+ * TANDRA_TEST_LOSE_DEVICE_HOW says ("destroy", "remove", "hang"; anything else, or a renderer
+ * that can't do that, a simulated loss), so the supervisor makes a new renderer. */
+TANDRA_API void core_test_lose_device(TandraRenderer* renderer);
+
 #ifdef __cplusplus
 }
 #endif

@@ -125,6 +125,28 @@ TEST(Equalizer, ANonNumberSampleDoesNotStickInTheState) {
     }
 }
 
+TEST(Equalizer, ASectionWhoseStateIsNoLongerFiniteStartsAgain) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    for (const double broken : {nan, inf, -inf}) {
+        Equalizer eq;
+        set_three_band_eq(eq, 6, 6, 6);
+        eq.sections[0].left_s1 = broken;
+        eq.sections[1].right_s2 = broken;
+        std::vector<float> block(960, 0.1F);
+        process_eq(eq, block, 480);
+        for (const EqSection& section : eq.sections) {
+            EXPECT_TRUE(std::isfinite(section.left_s1) && std::isfinite(section.left_s2) &&
+                        std::isfinite(section.right_s1) && std::isfinite(section.right_s2))
+                << broken;
+        }
+        std::fill(block.begin(), block.end(), 0.1F);
+        process_eq(eq, block, 480);
+        EXPECT_NEAR(block[958], 0.1F * 1.9952623F, 1e-5F) << broken;
+        EXPECT_NEAR(block[959], 0.1F * 1.9952623F, 1e-5F) << broken;
+    }
+}
+
 TEST(Equalizer, AFrameCountPastTheBufferIsCut) {
     Equalizer eq;
     set_three_band_eq(eq, 0, 6, 0);

@@ -109,8 +109,8 @@ TEST(FilterKinds, TheLimiterCatchesAPeakBetweenSamplesAndLeavesQuietSoundAlone) 
     // A quarter-rate sine whose samples fall at 45 degrees: they read 0.707, the wave reaches 1.
     Block between = dc(0.0f);
     for (std::size_t k = 0; k < period_frames; ++k) {
-        const float v = static_cast<float>(std::sin(std::numbers::pi / 2 * static_cast<double>(k) +
-                                                    std::numbers::pi / 4));
+        const float v = static_cast<float>(
+            std::sin(std::numbers::pi / 2 * static_cast<double>(k) + std::numbers::pi / 4));
         between[2 * k] = v;
         between[2 * k + 1] = v;
     }
@@ -162,7 +162,7 @@ TEST(FilterKinds, AnExpanderLowersSoundBelowItsThreshold) {
     EXPECT_NEAR(block[959], 0.5f, 1e-6);
 }
 
-TEST(FilterKinds, ANoiseGateStartsShutOpensOnSoundAndClosesAfterItsHold) {
+TEST(FilterKinds, ANoiseGateStartsShutOpensOnSoundAndFadesAfterItsHold) {
     // Opens at -30 dB, closes under -40 dB, 1 ms attack, 20 ms hold, 1 ms release.
     NoiseGateFilter gate(filter("noise_gate", {-30.0, -40.0, 1.0, 20.0, 1.0}));
     EXPECT_EQ(gate.state().gain, 0.0f);
@@ -173,18 +173,21 @@ TEST(FilterKinds, ANoiseGateStartsShutOpensOnSoundAndClosesAfterItsHold) {
     gate.process(block, false, nullptr);
     EXPECT_TRUE(gate.state().open);
     EXPECT_EQ(block[959], 0.1f);  // fully open after 48 frames
-    block = dc(0.001f);
-    gate.process(block, false, nullptr);  // 10 ms: held
-    EXPECT_TRUE(gate.state().open);
-    // The envelope falls from 0.1 under the close level in about 55 ms, then 20 ms of hold.
-    int quiet_periods = 1;
+    // The level falls from 0.1 under the close level in about 55 ms; the gate closes there and
+    // holds its gain for 20 ms, then fades in 1 ms.
+    int quiet_periods = 0;
     while (gate.state().open && quiet_periods < 20) {
         block = dc(0.001f);
         gate.process(block, false, nullptr);
         ++quiet_periods;
     }
     EXPECT_FALSE(gate.state().open);
-    EXPECT_EQ(quiet_periods, 8);
+    EXPECT_EQ(quiet_periods, 6);
+    EXPECT_EQ(block[959], 0.001f);  // held
+    for (int i = 0; i < 2; ++i) {
+        block = dc(0.001f);
+        gate.process(block, false, nullptr);
+    }
     EXPECT_EQ(block[959], 0.0f);
 }
 

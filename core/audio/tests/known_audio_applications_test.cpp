@@ -25,9 +25,12 @@ TEST(KnownAudioApps, ByLowerCasedFileNameOrBundleIdInTheirOrder) {
     const Case cases[] = {
         {entry(R"(C:\Program Files\Spotify\Spotify.exe)", std::nullopt), true},
         {entry("C:/Apps/DISCORD.EXE", std::nullopt), true},
-        {entry("/opt/discord/discord", std::nullopt), false},  // no ".exe": only a bundle id helps
+        // A program built for this system has no extension: its bare name stands for it.
+        {entry("/opt/discord/discord", std::nullopt), true},
+        {entry("/opt/discord/discord.sh", std::nullopt), false},
         {entry("", std::string("com.Spotify.Client")), true},
-        {entry("/usr/bin/vlc", std::string("")), false},  // an empty bundle id never matches
+        {entry("/usr/bin/vlc-wrapper", std::string("")),
+         false},  // an empty bundle id never matches
         {entry("amazon music.exe", std::nullopt), true},
         {entry("notepad.exe", std::string("org.videolan.VLC")), true},
         {entry("notepad.exe", std::nullopt), false},

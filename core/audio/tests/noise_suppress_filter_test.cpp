@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 
 #include "audio/filter_kinds.h"
@@ -57,6 +58,28 @@ TEST(NoiseSuppressFilter, SteadyHissOnEitherSideIsTurnedDown) {
         for (std::size_t c = 0; c < 2; ++c) {
             EXPECT_LT(after[c], before[c] / 10.0) << (mono ? "mono" : "stereo") << " channel " << c;
         }
+    }
+}
+
+TEST(NoiseSuppressFilter, ASourceThatTurnsStereoKeepsItsRightChannel) {
+    // Built for a mono source, then given stereo sound: the right channel is its own, not a
+    // copy of the left; and back to mono, the left is copied over again.
+    FilterEntry entry;
+    entry.kind = "noise_suppress";
+    std::unique_ptr<RuntimeFilter> filter = build_running_filter(entry, true);
+    Block block;
+    for (std::size_t k = 0; k < period_frames; ++k) {
+        block[2 * k] = 0.0f;
+        block[2 * k + 1] = 0.3f * static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
+    }
+    Block stereo = block;
+    filter->process(stereo, false, nullptr);
+    EXPECT_GT(energy(stereo, 1), 0.0);
+    EXPECT_NE(energy(stereo, 0), energy(stereo, 1));
+    Block mono = block;
+    filter->process(mono, true, nullptr);
+    for (std::size_t k = 0; k < period_frames; ++k) {
+        ASSERT_EQ(mono[2 * k], mono[2 * k + 1]) << k;
     }
 }
 

@@ -66,17 +66,88 @@ TEST(SplitStems, ALateSplitterGivesTheInputOf40MsEarlierOnStemZeroAndSilenceElse
         EXPECT_EQ(state.stems[0][0], expected) << period;
         EXPECT_EQ(state.stems[0][959], expected) << period;
         EXPECT_EQ(state.stems[2][5], 0.0f);
+        EXPECT_EQ(state.last_block_tag, period);
     }
-    EXPECT_EQ(state.misses, 6u);
+    EXPECT_FALSE(state.last_produced);  // its rows stay silent while it is late
+    // The first 40 ms of stream time are not asked for: only the periods at 40 and 50 ms miss.
+    EXPECT_EQ(state.misses, 2u);
     EXPECT_EQ(state.periods_fed, 6u);
-    EXPECT_FALSE(state.last_produced);
 
     *ready = true;
     feed_splitter(state, dc(7.0f), 60ms, 6);
+    EXPECT_EQ(state.last_block_tag, 6u);
     EXPECT_EQ(state.last_produced, 6u);
-    EXPECT_EQ(state.misses, 6u);
+    EXPECT_EQ(state.misses, 2u);
     EXPECT_EQ(state.stems[0][0], 3.0f);  // the block fed at 20 ms
     EXPECT_EQ(state.stems[2][0], 9.0f);
+}
+
+// Counts the times it is asked, and the stream times asked for.
+struct Asked final : Splitter {
+    bool stems_at(std::chrono::nanoseconds time, std::span<Block>) override {
+        times.push_back(time);
+        return false;
+    }
+    std::vector<std::chrono::nanoseconds> times;
+};
+
+TEST(SplitStems, NothingIsAskedForBeforeTheFirstBlocksTime) {
+    SplitEntry entry;
+    entry.source = "a";
+    auto asked = std::make_unique<Asked>();
+    Asked* seen = asked.get();
+    entry.splitter = std::move(asked);
+    SplitState state = *make_split_state(entry);
+    // The stream starts at 25 ms: 35 ms is under 40, 45 ms would ask for 5 ms, before 25.
+    for (uint64_t period = 0; period < 7; ++period) {
+        feed_splitter(state, dc(1.0f), 25ms + period * 10ms, period);
+    }
+    const std::vector<std::chrono::nanoseconds> expected = {25ms, 35ms, 45ms};
+    EXPECT_EQ(seen->times, expected);  // asked at 65, 75 and 85 ms
+    EXPECT_EQ(state.misses, 3u);
+}
+
+TEST(SplitStems, TheDrySoundLagsByTheSplittersLatencyToo) {
+    SplitEntry entry;
+    entry.source = "a";
+    entry.stems = 20;  // held at 8
+    entry.latency_frames = 480;
+    entry.splitter = std::make_unique<Splitter>();
+    SplitState state = *make_split_state(entry);
+    EXPECT_EQ(state.stems.size(), 8u);
+    EXPECT_EQ(split_total_delay(state), 2400u);
+    for (uint64_t period = 0; period < 7; ++period) {
+        feed_splitter(state, dc(static_cast<float>(period + 1)), period * 10ms, period);
+        EXPECT_EQ(state.stems[0][0], period < 5 ? 0.0f : static_cast<float>(period - 4)) << period;
+    }
+    // Raising the latency by 240 frames puts 240 silent frames at the old end of the dry
+    // sound; lowering it by 960 drops the oldest frames, so the dry sound jumps forward.
+    entry.latency_frames = 720;
+    update_split_state(state, entry);
+    feed_splitter(state, dc(8.0f), 70ms, 7);
+    EXPECT_EQ(state.stems[0][0], 0.0f);
+    EXPECT_EQ(state.stems[0][2 * 239 + 1], 0.0f);
+    EXPECT_EQ(state.stems[0][2 * 240], 3.0f);
+    entry.latency_frames = 0;
+    update_split_state(state, entry);
+    feed_splitter(state, dc(9.0f), 80ms, 8);
+    EXPECT_EQ(state.stems[0][0], 5.0f);  // 1920 frames back: the block fed at 40 ms
+
+    entry.stems = 0;
+    update_split_state(state, entry);
+    EXPECT_EQ(state.stems.size(), 1u);
+}
+
+TEST(SplitStems, TheVodMixHoldsNoBlockLongerThanASplitterMayLag) {
+    MixerFixture mixer;
+    mixer.configure({pushed_plan("a")});
+    auto late = std::make_shared<Block>();
+    late->fill(0.5f);
+    const std::string source = "a";
+    mixer.state.vod.push_back({&source, late, ~uint64_t{0}});
+    std::chrono::nanoseconds time{1'000'000'000'000};
+    make_vod_mix(mixer.state, {"a"}, time);
+    EXPECT_EQ(mixer.state.vod_base.size(), max_split_latency_frames + split_delay_frames);
 }
 
 TEST(SplitStems, ALatencyBeyondTwoSecondsIsHeldThere) {
@@ -100,8 +171,7 @@ InputPlan row_plan(std::string id, std::string parent, uint64_t stem, uint32_t t
     return plan;
 }
 
-void add_split(MixerFixture& mixer, std::shared_ptr<bool> ready, uint64_t mode,
-               uint64_t latency) {
+void add_split(MixerFixture& mixer, std::shared_ptr<bool> ready, uint64_t mode, uint64_t latency) {
     mixer.shared.splits.emplace();
     SplitEntry entry;
     entry.source = "a";
@@ -117,8 +187,8 @@ TEST(SplitStems, InReplaceModeTheParentPlaysStemZeroAndEachRowItsStem) {
     MixerFixture mixer;
     auto ready = std::make_shared<bool>(true);
     add_split(mixer, ready, 0, 0);
-    mixer.configure({pushed_plan("a", 0b001), row_plan("a-1", "a", 1, 0b010),
-                     row_plan("a-5", "a", 5, 0b100)});
+    mixer.configure(
+        {pushed_plan("a", 0b001), row_plan("a-1", "a", 1, 0b010), row_plan("a-5", "a", 5, 0b100)});
     mixer.prime(0.25f, 0.25f);
     for (int i = 0; i < 6; ++i) {
         mixer.steady_period(0.25f, 0.25f);
@@ -167,9 +237,8 @@ TEST(SplitStems, InVodModeTheStreamKeepsTheSourceAndTheVodMixWaitsForTheSplitter
     ASSERT_TRUE(last.samples);
     // Stem 0 of "a" (0.25), stem 1 from the row (0.5) and "b" held back to meet them (0.25).
     EXPECT_EQ((*last.samples)[100], 1.0f);
-    const auto expected_time =
-        period_start_time(mixer.state.start, mixer.state.index - 1) -
-        std::chrono::nanoseconds((1920 + latency) * 1'000'000'000 / 48000);
+    const auto expected_time = period_start_time(mixer.state.start, mixer.state.index - 1) -
+                               std::chrono::nanoseconds((1920 + latency) * 1'000'000'000 / 48000);
     EXPECT_EQ(last.start, expected_time);
 
     // Louder from now on: the VOD mix turns over in one step, "b" in step with the split.

@@ -1,13 +1,13 @@
 #pragma once
 // The program clock's state shared with the C interface: the renderer slot, the model link, the
 // preview wants and frame mailboxes, the notify callback, the statistics, the render supervisor's
-// bookkeeping and the stop request. Every member has its own named lock; none is held while another is taken, except where the
-// tick says so.
+// bookkeeping and the stop request. Every member has its own named lock; none is held while another
+// is taken, except where the tick says so.
 
 #include <array>
 #include <atomic>
-#include <deque>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,6 +23,7 @@
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/program_source.h"
+#include "ffi/clock/source_info_tables.h"
 #include "ffi/clock/supervisor_record.h"
 #include "ffi/clock/surface_bindings.h"
 #include "ffi/clock/surface_presence_record.h"
@@ -125,6 +126,10 @@ struct ClockShared {
     NamedLock<std::shared_ptr<MediaRegistry>> media{"media"};
     NamedLock<SourceCallback> media_callback{"media callback"};
     NamedLock<SourceCallback> live_size_callback{"live size callback"};
+    // What the last frames found out about the sources they drew.
+    NamedLock<SourceInfoTables> info{"info"};
+    // A device loss the test harness asked for, reported once by the supervisor's next check.
+    NamedLock<std::optional<std::string>> test_loss{"test loss"};
     // Wakes the remote control when a transition starts or ends; none: no remote control.
     NamedLock<std::function<void()>> remote_wake{"remote"};
     // The render supervisor's bookkeeping, which the render watchdog reads too.

@@ -1,5 +1,7 @@
 #include "ffi/clock/clock_thread.h"
 
+#include <utility>
+
 #include <unistd.h>
 
 #include <algorithm>
@@ -111,6 +113,9 @@ std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool out
         if (*renderer) {
             lost = (*renderer)->device_lost_note();
         }
+    }
+    if (std::optional<std::string> asked = std::exchange(*shared.test_loss.lenient(), {})) {
+        lost = lost ? lost : std::move(asked);
     }
     if (lost) {
         return "the graphics device was lost: " + *lost;

@@ -28,7 +28,7 @@ struct TickSnapshot {
     std::optional<MainCanvas> canvas{};
     bool has_on_air_scene = false;
     uint64_t program_marker = 0;
-    bool animating = false;  // the picture changes by itself at the tick's time
+    bool animating = false;            // the picture changes by itself at the tick's time
     bool has_vertical_canvas = false;  // one that exists and is not switched off
     bool has_studio_preview = false;   // the collection's preview names a scene that exists
     bool live_source_in_use = false;   // a source of a live kind that a scene uses
@@ -109,6 +109,12 @@ class ProgramRenderer {
     virtual void prepare_scene_sources(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/) {}
     // Why its device was lost, once it was; none while it draws.
     virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
+    // For the test harness: loses the device the way `how` names ("destroy", "remove", "hang",
+    // anything else a simulated loss) and says what it did. A renderer that cannot do that to its
+    // device answers none, and the clock takes the loss as simulated.
+    virtual std::optional<std::string> lose_device_for_test(std::string_view /*how*/) {
+        return std::nullopt;
+    }
     // Its running transitions after the last frame; none by default.
     virtual TransitionListing transition_listing() const { return {}; }
     // Keeps one presenter per bound window (made anew for a new generation, dropped once a

@@ -1,14 +1,13 @@
 #include "gpu/cards/system_video_engines.h"
 
-#include <dlfcn.h>
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
 #include <filesystem>
 #include <system_error>
 
 #include "gpu/cards/adapter_fold.h"
+#include "gpu/cards/cuda_driver.h"
 
 namespace tandra::gpu {
 
@@ -16,49 +15,6 @@ namespace {
 
 // A Microsoft basic render adapter is drawn by the processor, whatever bus it claims.
 constexpr uint32_t software_vendor = 0x1414;
-
-CudaInventory ask_cuda_driver() {
-    void* library = dlopen("libcuda.so.1", RTLD_NOW | RTLD_LOCAL);
-    if (library == nullptr) {
-        return std::unexpected(
-            std::string("the CUDA driver library (libcuda.so.1) is not installed"));
-    }
-    // The driver's entry points take and return plain ints; 0 is success.
-    using Init = int (*)(unsigned int);
-    using GetCount = int (*)(int*);
-    using Get = int (*)(int*, int);
-    using GetPciBusId = int (*)(char*, int, int);
-    auto init = reinterpret_cast<Init>(dlsym(library, "cuInit"));
-    auto get_count = reinterpret_cast<GetCount>(dlsym(library, "cuDeviceGetCount"));
-    auto get = reinterpret_cast<Get>(dlsym(library, "cuDeviceGet"));
-    auto bus_id = reinterpret_cast<GetPciBusId>(dlsym(library, "cuDeviceGetPCIBusId"));
-    // The library stays loaded: the encoder opens its devices through it later.
-    if (init == nullptr || get_count == nullptr || get == nullptr || bus_id == nullptr) {
-        return std::unexpected(std::string("the CUDA driver library lacks its device functions"));
-    }
-    if (int status = init(0); status != 0) {
-        return std::unexpected(fmt::format("the CUDA driver failed to start (error {})", status));
-    }
-    int count = 0;
-    if (int status = get_count(&count); status != 0) {
-        return std::unexpected(
-            fmt::format("the CUDA driver failed to count its devices (error {})", status));
-    }
-    std::vector<CudaDevice> devices;
-    for (int ordinal = 0; ordinal < count; ++ordinal) {
-        CudaDevice device;
-        device.ordinal = static_cast<uint32_t>(ordinal);
-        int handle = 0;
-        std::array<char, 64> text{};
-        if (get(&handle, ordinal) == 0 &&
-            bus_id(text.data(), static_cast<int>(text.size()), handle) == 0) {
-            device.pci = normalize_pci_slot(text.data());
-        }
-        // Linux has no LUIDs.
-        devices.push_back(std::move(device));
-    }
-    return devices;
-}
 
 }  // namespace
 
@@ -118,7 +74,7 @@ std::vector<SystemAdapter> PciSystemAdapters::adapters() const {
 }
 
 const CudaInventory& cuda_inventory() {
-    static const CudaInventory inventory = ask_cuda_driver();
+    static const CudaInventory inventory = probe_cuda();
     return inventory;
 }
 

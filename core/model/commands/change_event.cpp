@@ -1,6 +1,21 @@
 #include "model/commands/change_event.h"
 
+#include <utility>
+#include <variant>
+
 namespace tandra {
+
+#define TANDRA_CHANGE_EVENT_FROM_RECORD(Record)                         \
+    ChangeEvent::ChangeEvent(const Record& record) : variant(record) {} \
+    ChangeEvent::ChangeEvent(Record&& record) : variant(std::move(record)) {}
+TANDRA_CHANGE_EVENT_RECORDS(TANDRA_CHANGE_EVENT_FROM_RECORD)
+#undef TANDRA_CHANGE_EVENT_FROM_RECORD
+
+// The list names every alternative once (a missing one would leave its records unconvertible).
+#define TANDRA_CHANGE_EVENT_COUNT(Record) +1
+static_assert(std::variant_size_v<ChangeEvent::variant> ==
+              0 TANDRA_CHANGE_EVENT_RECORDS(TANDRA_CHANGE_EVENT_COUNT));
+#undef TANDRA_CHANGE_EVENT_COUNT
 
 ChangeEvent::ChangeEvent() = default;
 ChangeEvent::ChangeEvent(const ChangeEvent& other) = default;

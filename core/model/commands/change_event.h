@@ -131,9 +131,23 @@ struct CommittedEvent {
     friend bool operator==(const CommittedEvent&, const CommittedEvent&) = default;
 };
 
-// Used as a std::variant (std::visit, std::get, holds_alternative reach the base). Copy, move,
-// destruction and comparison are out of line (change_event.cpp): the variant's own, built in
-// each file that copies or compares an event, instantiated every alternative's in each of them.
+// The alternatives of `ChangeEvent`, in its order: X(Record) once for each.
+// clang-format off
+#define TANDRA_CHANGE_EVENT_RECORDS(X) \
+    X(NodeCreatedEvent) X(NodeDeletedEvent) X(NodeRenamedEvent) X(AliasRetiredEvent)               \
+    X(PropertiesChangedEvent) X(ItemAddedEvent) X(ItemRemovedEvent) X(ItemReorderedEvent)          \
+    X(ItemTransformChangedEvent) X(ItemVisibilityChangedEvent) X(ItemChangedEvent)                 \
+    X(AudioChangedEvent) X(CanvasChangedEvent) X(ProgramChangedEvent) X(PreviewChangedEvent)       \
+    X(TransitionChangedEvent) X(ScenesReorderedEvent) X(DividerChangedEvent)                       \
+    X(FilterChainChangedEvent) X(RuleChangedEvent) X(DetectorChangedEvent)                         \
+    X(NeonPalettesChangedEvent) X(CommittedEvent)
+// clang-format on
+
+// Used as a std::variant (std::visit, std::get, holds_alternative reach the base). Made from a
+// record, copied, moved, destroyed and compared out of line (change_event.cpp): the variant's
+// own converting constructor ran overload resolution over every alternative and built the
+// storage one nesting level per alternative, and its copy and comparison instantiated every
+// alternative's, in each file that made, copied or compared an event.
 struct ChangeEvent
     : std::variant<NodeCreatedEvent, NodeDeletedEvent, NodeRenamedEvent, AliasRetiredEvent,
                    PropertiesChangedEvent, ItemAddedEvent, ItemRemovedEvent, ItemReorderedEvent,
@@ -142,7 +156,11 @@ struct ChangeEvent
                    TransitionChangedEvent, ScenesReorderedEvent, DividerChangedEvent,
                    FilterChainChangedEvent, RuleChangedEvent, DetectorChangedEvent,
                    NeonPalettesChangedEvent, CommittedEvent> {
-    using variant::variant;
+#define TANDRA_CHANGE_EVENT_FROM_RECORD(Record) \
+    ChangeEvent(const Record& record);          \
+    ChangeEvent(Record&& record);
+    TANDRA_CHANGE_EVENT_RECORDS(TANDRA_CHANGE_EVENT_FROM_RECORD)
+#undef TANDRA_CHANGE_EVENT_FROM_RECORD
 
     ChangeEvent();
     ChangeEvent(const ChangeEvent& other);

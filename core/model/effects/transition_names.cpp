@@ -11,7 +11,7 @@ namespace {
 constexpr std::string_view pack_prefix = "pack:";
 
 // By the kind's position; the effect and pack kinds have labels of their own.
-constexpr std::array<std::string_view, std::variant_size_v<TransitionKind>> kind_labels = {
+constexpr std::array<std::string_view, std::variant_size_v<TransitionKindVariant>> kind_labels = {
     "Cut",  "Fade", "Fade to color", "Slide", "Swipe",          "Luma wipe", "Stinger",
     "Move", "",     "Custom shader", "",      "Layer by layer",
 };

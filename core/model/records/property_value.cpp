@@ -16,6 +16,17 @@ static_assert(kind_words.size() == static_cast<size_t>(ValueKind::opaque) + 1);
 
 }  // namespace
 
+Value::Value() = default;
+Value::Value(const Value& other) = default;
+Value::Value(Value&& other) noexcept = default;
+Value& Value::operator=(const Value& other) = default;
+Value& Value::operator=(Value&& other) noexcept = default;
+Value::~Value() = default;
+
+bool operator==(const Value& a, const Value& b) {
+    return static_cast<const ValueVariant&>(a) == static_cast<const ValueVariant&>(b);
+}
+
 std::string_view kind_word(ValueKind kind) {
     return kind_words[static_cast<size_t>(kind)];
 }

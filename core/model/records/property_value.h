@@ -78,8 +78,21 @@ using ValueVariant = std::variant<bool, int64_t, double, std::pair<double, doubl
                                   std::array<double, 4>, Rgba, PropertyEnum, PropertyText,
                                   PropertyPath, PropertyUrl, PropertyNodeRef, PropertyOpaque>;
 
+// Used as a std::variant. Copy, move, destruction and comparison are out of line
+// (property_value.cpp): the variant's own, built in each file that copies or compares a value,
+// instantiated every alternative's there, and records holding values copy them everywhere.
 struct Value : ValueVariant {
     using ValueVariant::ValueVariant;
+
+    Value();
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
+    ~Value();
+
+    // As the variant compares: the same alternative with equal contents.
+    friend bool operator==(const Value& a, const Value& b);
 };
 template <std::same_as<Value> Self>
 constexpr auto describe(json::As<Self>) {

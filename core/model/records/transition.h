@@ -24,21 +24,38 @@
 namespace tandra {
 
 // In declaration order: the tag may also be the position.
-using TransitionKind =
+using TransitionKindVariant =
     std::variant<transition_kinds::Cut, transition_kinds::Fade, transition_kinds::FadeToColor,
                  transition_kinds::Slide, transition_kinds::Swipe, transition_kinds::LumaWipe,
                  Stinger, MoveSettings, EffectSettings, CustomShader, PackChoice, LayerByLayer>;
 
-namespace transition_kinds {
+// Used as a std::variant. Copy, move, destruction and comparison are out of line
+// (transition_kind.cpp): the variant's own instantiated every kind's in each file that copied
+// or compared a transition, and the collection state holds transitions in several places.
+struct TransitionKind : TransitionKindVariant {
+    using TransitionKindVariant::TransitionKindVariant;
+
+    TransitionKind();
+    TransitionKind(const TransitionKind& other);
+    TransitionKind(TransitionKind&& other) noexcept;
+    TransitionKind& operator=(const TransitionKind& other);
+    TransitionKind& operator=(TransitionKind&& other) noexcept;
+    ~TransitionKind();
+
+    // As the variant compares: the same kind with equal settings.
+    friend bool operator==(const TransitionKind& a, const TransitionKind& b);
+};
+
 template <std::same_as<TransitionKind> Self>
 constexpr auto describe(json::As<Self>) {
+    namespace k = transition_kinds;
     return json::internally_tagged<Self>(
-        "TransitionKind", "type", json::unit_variant<Cut>("cut", "Cut"),
-        json::unit_variant<Fade>("fade", "Fade"),
-        json::struct_variant<FadeToColor>("fade_to_color", "FadeToColor"),
-        json::struct_variant<Slide>("slide", "Slide"),
-        json::struct_variant<Swipe>("swipe", "Swipe"),
-        json::struct_variant<LumaWipe>("luma_wipe", "LumaWipe"),
+        "TransitionKind", "type", json::unit_variant<k::Cut>("cut", "Cut"),
+        json::unit_variant<k::Fade>("fade", "Fade"),
+        json::struct_variant<k::FadeToColor>("fade_to_color", "FadeToColor"),
+        json::struct_variant<k::Slide>("slide", "Slide"),
+        json::struct_variant<k::Swipe>("swipe", "Swipe"),
+        json::struct_variant<k::LumaWipe>("luma_wipe", "LumaWipe"),
         json::newtype_variant<Stinger>("stinger", "Stinger"),
         json::newtype_variant<MoveSettings>("move", "Move"),
         json::newtype_variant<EffectSettings>("effect", "Effect"),
@@ -46,7 +63,6 @@ constexpr auto describe(json::As<Self>) {
         json::newtype_variant<PackChoice>("pack", "Pack"),
         json::newtype_variant<LayerByLayer>("layer_by_layer", "LayerByLayer"));
 }
-}  // namespace transition_kinds
 
 struct Transition {
     TransitionKind kind;

@@ -5,6 +5,13 @@
 
 namespace tandra {
 
+ModelState::ModelState() = default;
+ModelState::ModelState(const ModelState& other) = default;
+ModelState::ModelState(ModelState&& other) noexcept = default;
+ModelState& ModelState::operator=(const ModelState& other) = default;
+ModelState& ModelState::operator=(ModelState&& other) noexcept = default;
+ModelState::~ModelState() = default;
+
 ModelState new_collection(uint32_t width, uint32_t height, uint32_t fps,
                           std::string_view scene_name) {
     // The canvas id is made first, so the scene sorts after its canvas.

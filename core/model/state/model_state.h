@@ -14,13 +14,13 @@
 #include "base/persistent_map.h"
 #include "base/persistent_vector.h"
 #include "base/uuid.h"
+#include "model/automation/detector.h"
+#include "model/automation/rule.h"
 #include "model/records/alias_entry.h"
 #include "model/records/audio_group.h"
 #include "model/records/audio_settings.h"
 #include "model/records/canvas.h"
-#include "model/automation/detector.h"
 #include "model/records/neon_records.h"
-#include "model/automation/rule.h"
 #include "model/records/scene.h"
 #include "model/records/scene_divider.h"
 #include "model/records/source.h"
@@ -76,6 +76,15 @@ struct ItemStamps {
 };
 
 struct ModelState {
+    // Out of line (model_state.cpp): copying, moving or dropping a state touches every map's
+    // record type, and each file that kept a state before an edit built all of them.
+    ModelState();
+    ModelState(const ModelState& other);
+    ModelState(ModelState&& other) noexcept;
+    ModelState& operator=(const ModelState& other);
+    ModelState& operator=(ModelState&& other) noexcept;
+    ~ModelState();
+
     PersistentVector<Uuid> scene_order;  // scene and divider ids as the user orders them
     PersistentVector<Transition> transitions;
     Transition transition;  // the collection's default

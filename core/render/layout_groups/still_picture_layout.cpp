@@ -1,50 +1,117 @@
 #include "render/layout_groups/still_picture_layout.h"
 
+#include <cmath>
+
 #include "model/state/model_queries.h"
 #include "render/images_phase/still_pictures.h"
 #include "render/layout_groups/canvas_layout_groups.h"
+#include "render/text/text_effects.h"
 
 namespace tandra::render {
 namespace {
 
 std::optional<std::string> file_of(const Source& source) {
-    if (const auto* path = property_if<ValueKind::path>(source.props, "file")) return path->text;
-    if (auto text = text_property(source.props, "file")) return std::string(*text);
+    if (const auto* path = property_if<ValueKind::path>(source.props, "file"))
+        return path->text;
+    if (auto text = text_property(source.props, "file"))
+        return std::string(*text);
     return std::nullopt;
+}
+
+// The picture of a text layer at a reference height, once the text pass has drawn it.
+const PictureTexture* text_picture(const TextPictures* texts, const Uuid& source, double height) {
+    if (texts == nullptr || !std::isfinite(height) || height < 1 || height > 4294967295.0)
+        return nullptr;
+    const auto request = texts->requests.find({source, static_cast<uint32_t>(height)});
+    if (request == texts->requests.end())
+        return nullptr;
+    const auto texture = texts->textures.find(request->second);
+    if (texture == texts->textures.end() || !texture->second)
+        return nullptr;
+    return texture->second.get();
 }
 
 }  // namespace
 
-std::optional<CanvasLayout> lay_out_with_stills(GpuRenderer& renderer, const ModelState& state,
-                                                const Uuid& canvas, const Uuid& scene,
-                                                int64_t time_ms) {
-    if (!renderer.pictures) return CanvasLayout{};
+std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
+                                                  const HeldLayerPictures& held,
+                                                  const ModelState& state, const Uuid& canvas,
+                                                  const Uuid& scene, int64_t time_ms) {
+    if (!renderer.pictures)
+        return CanvasLayout{};
     const PictureStores& stores = renderer.pictures->phase().stores;
     const Canvas* main = main_canvas(state);
     const Shared<Canvas>* target = state.canvases.find(canvas);
-    if (main == nullptr || target == nullptr || *target == nullptr) return CanvasLayout{};
+    if (main == nullptr || target == nullptr || *target == nullptr)
+        return CanvasLayout{};
 
     LayoutMeasures measures;
     measures.image_file = file_of;
     measures.image_size = [&](const std::string& path) -> std::optional<MeasuredPixels> {
         auto it = stores.stills.find(path);
-        if (it == stores.stills.end() || !it->second) return std::nullopt;
+        if (it == stores.stills.end() || !it->second)
+            return std::nullopt;
         return MeasuredPixels{double(it->second->width), double(it->second->height)};
+    };
+    measures.text_size = [&](const Source& source, double height) -> std::optional<MeasuredPixels> {
+        const PictureTexture* picture = text_picture(held.texts, source.id, height);
+        if (picture == nullptr)
+            return std::nullopt;
+        return MeasuredPixels{double(picture->width), double(picture->height)};
+    };
+    measures.text_painted = [&](const Source& source, double height) {
+        return !text_effects_key(source.props, height).empty();
+    };
+    measures.has_fill = [&](const Source& source) {
+        return held.fills != nullptr && source_fill(source.props).has_value();
     };
     const LayoutCanvas drawn = layout_canvas(**target);
     const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms};
     const CanvasFramePlan plan = plan_canvas_frame(context, scene);
 
-    // Only still pictures are held here; a still the reader marked opaque is drawn as such.
+    // A still the reader marked opaque is drawn as such; text and gradient pictures hold
+    // straight alpha; a plain colour layer is the white picture under its colour.
     auto find = [&](const QuadContent& content) -> std::optional<FoundPicture> {
+        if (std::holds_alternative<quad_contents::Solid>(content)) {
+            if (held.solid == nullptr)
+                return std::nullopt;
+            return FoundPicture{EntryPicture{held.solid, 1u}, std::nullopt};
+        }
+        if (const auto* text = std::get_if<quad_contents::Text>(&content)) {
+            const PictureTexture* picture =
+                text_picture(held.texts, text->source, text->reference_height);
+            if (picture == nullptr || !picture->bind_group)
+                return std::nullopt;
+            return FoundPicture{EntryPicture{picture->bind_group.get(), 0u}, std::nullopt};
+        }
+        if (const auto* filled = std::get_if<quad_contents::SourcePicture>(&content)) {
+            const Shared<Source>* source = state.sources.find(filled->source);
+            if (held.fills == nullptr || source == nullptr || *source == nullptr ||
+                (*source)->type_id != "tandra.color")
+                return std::nullopt;
+            const PictureTexture* picture = colour_fill_picture(
+                *held.fills, filled->source,
+                colour_fill_pixels(**source, drawn.aspect, drawn.reference_height));
+            if (picture == nullptr || !picture->bind_group)
+                return std::nullopt;
+            return FoundPicture{EntryPicture{picture->bind_group.get(), 0u}, std::nullopt};
+        }
         const auto* file = std::get_if<quad_contents::ImageFile>(&content);
-        if (file == nullptr) return std::nullopt;
+        if (file == nullptr)
+            return std::nullopt;
         auto it = stores.stills.find(file->path);
-        if (it == stores.stills.end() || !it->second) return std::nullopt;
+        if (it == stores.stills.end() || !it->second)
+            return std::nullopt;
         const uint32_t alpha = stores.opaque_stills.contains(file->path) ? 2u : 1u;
         return FoundPicture{EntryPicture{it->second->bind_group.get(), alpha}, std::nullopt};
     };
     return canvas_layout_groups(plan, find);
+}
+
+std::optional<CanvasLayout> lay_out_with_stills(GpuRenderer& renderer, const ModelState& state,
+                                                const Uuid& canvas, const Uuid& scene,
+                                                int64_t time_ms) {
+    return lay_out_with_pictures(renderer, {}, state, canvas, scene, time_ms);
 }
 
 }  // namespace tandra::render

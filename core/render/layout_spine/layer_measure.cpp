@@ -100,8 +100,9 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
     const LayoutVec full{c.drawing.aspect, 1};
 
     if (type == "tandra.text" || type == "tandra.timer") {
+        // A timer always shows its time; a text without letters shows nothing.
         const std::optional<std::string_view> text = text_property(source.props, "text");
-        if (!text || blank(*text)) return nothing();
+        if (type == "tandra.text" && (!text || blank(*text))) return nothing();
         const std::optional<MeasuredPixels> px =
             c.measures.text_size ? c.measures.text_size(source, h) : std::nullopt;
         if (!px) return nothing("tandra.text (not rasterized)");
@@ -109,12 +110,14 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
             const MeasuredPixels f = filtered(c, source, *px);
             return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};
         }
-        return MeasuredLayer{Text{id}, {(*px)[0] / h, (*px)[1] / h}, {0, 0, 1, 1},
-                             color_or_white(source)};
+        const bool painted = c.measures.text_painted && c.measures.text_painted(source, h);
+        return MeasuredLayer{Text{id, h}, {(*px)[0] / h, (*px)[1] / h}, {0, 0, 1, 1},
+                             painted ? std::array<float, 4>{1, 1, 1, 1} : color_or_white(source)};
     }
     if (type == "tandra.color") {
         const LayoutVec s = vec2_of(source).value_or(full);
-        if (!needs_pass(c, source))
+        const bool filled = c.measures.has_fill && c.measures.has_fill(source);
+        if (!needs_pass(c, source) && !filled)
             return MeasuredLayer{Solid{}, s, {0, 0, 1, 1}, color_or_white(source)};
         const MeasuredPixels f = filtered(c, source, pixels_of(s, h));
         return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};

@@ -24,8 +24,10 @@ struct ImageFile {
 struct Scene {
     Uuid scene;
 };
+// Text laid out at the drawing canvas's reference height, whose picture it names.
 struct Text {
     Uuid source;
+    double reference_height = 0;
 };
 struct SourcePicture {
     Uuid source;
@@ -75,6 +77,11 @@ struct LayoutMeasures {
     std::function<std::optional<std::string>(const Source&)> image_file;
     // The source has an enabled filter that draws a GPU pass.
     std::function<bool(const Source&)> needs_pass;
+    // The source's settings hold a gradient fill it is painted with.
+    std::function<bool(const Source&)> has_fill;
+    // A text or timer source's picture carries its own colours (a fill, outline or background
+    // painted in): it is drawn untinted.
+    std::function<bool(const Source&, double reference_height)> text_painted;
     // The size after the source's crop and scroll filters; none: unchanged.
     std::function<MeasuredPixels(const Source&, MeasuredPixels)> filtered_size;
 };

@@ -4,6 +4,7 @@
 
 #include "json/value.h"
 #include "json/write.h"
+#include "render/reports/memory_labels.h"
 
 namespace tandra::render {
 
@@ -178,11 +179,11 @@ GpuMemoryReport gpu_memory_report(const MemoryTables& tables) {
         report.gpu_reserved = allocator.reserved;
         report.gpu_blocks = allocator.blocks;
         for (const Allocation& allocation : allocator.allocations) {
-            auto found =
-                std::find_if(report.gpu_labels.begin(), report.gpu_labels.end(),
-                             [&](const LabelTotal& t) { return t.label == allocation.label; });
+            const std::string group = memory_label_group(allocation.label);
+            auto found = std::find_if(report.gpu_labels.begin(), report.gpu_labels.end(),
+                                      [&](const LabelTotal& t) { return t.label == group; });
             if (found == report.gpu_labels.end()) {
-                report.gpu_labels.push_back({allocation.label, 0, 0});
+                report.gpu_labels.push_back({group, 0, 0});
                 found = report.gpu_labels.end() - 1;
             }
             found->count += 1;

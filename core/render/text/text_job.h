@@ -24,6 +24,9 @@ struct TextJob {
     // The rest of what the layout fixed: font, box and size settings, in one comparable text.
     std::string layout_key;
     uint32_t reference_height = 1080;
+    // What is painted over and behind the letters once drawn (fill, colour, outline, background);
+    // empty: the letters stay white, tinted when drawn.
+    std::string effects_key;
 
     friend bool operator==(const TextJob&, const TextJob&) = default;
     friend auto operator<=>(const TextJob&, const TextJob&) = default;

@@ -76,7 +76,12 @@ void update_text_pictures(const TextPictureContext& context, TextPictures& pictu
             drawn->second == w.revealed) {
             continue;
         }
-        const TextBitmap bitmap = services.rasterize(w.revealed, side);
+        TextBitmap bitmap = services.rasterize(w.revealed, side);
+        if (services.paint_effects && !w.revealed.effects_key.empty()) {
+            if (const Shared<Source>* source = snapshot.sources.find(w.source)) {
+                services.paint_effects(**source, w.revealed, bitmap);
+            }
+        }
         if (bitmap.width != bitmap.asked.width || bitmap.height != bitmap.asked.height) {
             if (auto line = text_layer_oversize_line(pictures.oversize_warned, w.source, w.name,
                                                      bitmap.asked, {bitmap.width, bitmap.height},

@@ -38,6 +38,9 @@ struct TextServices {
     // The revealed part at the frame's time.
     std::function<TextJob(const ModelState&, const Source&, TextJob)> reveal;
     std::function<TextBitmap(const TextJob&, uint32_t largest_side)> rasterize;
+    // Paints the job's effects (its `effects_key`) into the drawn letters before upload; none
+    // leaves them as drawn.
+    std::function<void(const Source&, const TextJob&, TextBitmap&)> paint_effects;
     std::function<void(std::string_view)> log;
 };
 

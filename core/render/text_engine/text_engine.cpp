@@ -4,6 +4,7 @@
 
 #include "base/unicode.h"
 #include "render/text_engine/font_system.h"
+#include "render/woff_fonts/woff_font.h"
 
 namespace tandra::render {
 namespace {
@@ -29,12 +30,9 @@ constexpr size_t most_glyph_pictures = 16384;
 constexpr uint64_t most_glyph_bytes = 48ull << 20;
 
 // A built-in font comes as one upright face known by its table name, whatever its file says.
-void add_builtin(TextEngine& engine, const std::string& path, std::string family, uint16_t weight) {
-    auto bytes = read_font_file(path);
-    if (!bytes) {
-        return;
-    }
-    auto faces = read_font_faces({}, *bytes, family);
+void add_builtin_bytes(TextEngine& engine, std::shared_ptr<const std::vector<uint8_t>> bytes,
+                       std::string family, uint16_t weight) {
+    auto faces = read_font_faces({}, std::move(bytes), family);
     if (!faces || faces->empty()) {
         return;
     }
@@ -46,6 +44,42 @@ void add_builtin(TextEngine& engine, const std::string& path, std::string family
     add_font_faces(engine.fonts, std::move(*faces));
 }
 
+void add_builtin(TextEngine& engine, const std::string& path, std::string family, uint16_t weight) {
+    if (auto bytes = read_font_file(path)) {
+        add_builtin_bytes(engine, std::move(*bytes), std::move(family), weight);
+    }
+}
+
+// The font's package name: the family in lower case with blanks as dashes ("Press Start 2P" is
+// "press-start-2p").
+std::string package_name(std::string_view family) {
+    std::string name;
+    for (char c : family) {
+        name += c == ' ' ? '-' : (c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    }
+    return name;
+}
+
+// A display font's bytes from the folder: its own font file when there is one, else the Latin
+// subset of its package as installed by the setup ("<name>/files/<name>-latin-400-normal.woff"),
+// unpacked.
+std::shared_ptr<const std::vector<uint8_t>> display_font_bytes(const std::string& dir,
+                                                               const DisplayFont& font) {
+    if (auto bytes = read_font_file(dir + "/" + std::string(font.file))) {
+        return *bytes;
+    }
+    const std::string name = package_name(font.family);
+    auto packed = read_font_file(dir + "/" + name + "/files/" + name + "-latin-400-normal.woff");
+    if (!packed) {
+        return nullptr;
+    }
+    auto unpacked = sfnt_from_woff(**packed);
+    if (!unpacked) {
+        return nullptr;
+    }
+    return std::make_shared<const std::vector<uint8_t>>(std::move(*unpacked));
+}
+
 }  // namespace
 
 size_t GlyphKeyHash::operator()(const GlyphKey& key) const {
@@ -54,6 +88,10 @@ size_t GlyphKeyHash::operator()(const GlyphKey& key) const {
     h = h * 0x100000001b3ULL ^ key.size_64;
     h = h * 0x100000001b3ULL ^ ((uint64_t{key.weight} << 16) | key.flags);
     return static_cast<size_t>(h ^ (h >> 29));
+}
+
+std::string installed_display_font_dir() {
+    return TANDRA_DISPLAY_FONT_DIR;
 }
 
 std::span<const DisplayFont> builtin_display_fonts() {
@@ -84,8 +122,9 @@ bool ensure_builtin_font(TextEngine& engine, std::string_view family) {
         if (engine.loaded_builtins.insert(std::string(font.family)).second) {
             drop_font_matches(engine);
             if (!engine.display_font_dir.empty()) {
-                add_builtin(engine, engine.display_font_dir + "/" + std::string(font.file),
-                            std::string(font.family), 400);
+                if (auto bytes = display_font_bytes(engine.display_font_dir, font)) {
+                    add_builtin_bytes(engine, std::move(bytes), std::string(font.family), 400);
+                }
             }
         }
         return true;

@@ -52,13 +52,17 @@ struct TextImage {
 using LedTextMask = std::function<TextImage(std::string_view text, uint8_t lettering, uint8_t align,
                                             uint32_t cell)>;
 
+// The folder the setup installs the display fonts' packages into.
+std::string installed_display_font_dir();
+
 struct TextEngineOptions {
     // The font configuration whose fonts count as installed; empty: the system's.
     std::string fontconfig_file;
     // The default variable font, known as "Inter Variable".
     std::string default_font_file = "/usr/share/fonts/truetype/inter-vf/Inter-roman.var.ttf";
-    // Where the fourteen display fonts lie, one file each (see `builtin_display_fonts`).
-    std::string display_font_dir;
+    // Where the fourteen display fonts lie: one file each (see `builtin_display_fonts`), or
+    // their packages as the setup installs them. Empty: none.
+    std::string display_font_dir = installed_display_font_dir();
 };
 
 struct FontSystem;

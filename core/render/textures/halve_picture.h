@@ -15,7 +15,8 @@ struct RgbaPicture {
     uint32_t height = 0;
 };
 
-// `pixels` holds at least width x height x 4 bytes.
+// A zero side, or fewer bytes than width x height x 4, gives no pixels and the sides as given:
+// nothing outside the picture is read.
 RgbaPicture halve_picture(std::span<const uint8_t> pixels, uint32_t width, uint32_t height);
 
 }  // namespace tandra::render

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "render/transitions/transition_sound.h"
+
 namespace tandra::render {
 namespace {
 
@@ -51,7 +53,90 @@ TransitionChoice choose_transition(ProgramChanges& changes, const ProgramChangeI
                                         : TransitionChoice{};
 }
 
+// The chain as a list, newest first, and the scene the oldest leaves.
+struct UnfoldedChain {
+    std::vector<RunningTransition> transitions;
+    Uuid base;
+};
+
+UnfoldedChain unfold(const RunningTransition& transition) {
+    UnfoldedChain chain;
+    const RunningTransition* at = &transition;
+    while (at != nullptr) {
+        chain.transitions.push_back(*at);
+        const RunningTransition* earlier = earlier_of(*at);
+        if (const Uuid* scene = std::get_if<Uuid>(&at->from); earlier == nullptr && scene) {
+            chain.base = *scene;
+        }
+        at = earlier;
+    }
+    return chain;
+}
+
+RunningTransition fold_up(UnfoldedChain chain) {
+    TransitionFrom from = chain.base;
+    for (auto it = chain.transitions.rbegin(); it != chain.transitions.rend(); ++it) {
+        it->from = std::move(from);
+        if (std::next(it) == chain.transitions.rend()) {
+            return std::move(*it);
+        }
+        from = std::make_shared<const RunningTransition>(std::move(*it));
+    }
+    return {};  // never reached: a chain holds at least its newest transition
+}
+
+// Transition i and every older one give way to transition i's to scene.
+void cut_chain_at(UnfoldedChain& chain, size_t i) {
+    chain.base = chain.transitions[i].to;
+    chain.transitions.resize(i);
+}
+
 }  // namespace
+
+size_t transition_chain_depth(const RunningTransition& transition) {
+    size_t depth = 1;
+    for (const RunningTransition* at = earlier_of(transition); at != nullptr;
+         at = earlier_of(*at)) {
+        ++depth;
+    }
+    return depth;
+}
+
+void fold_transition_chain(RunningTransition& transition, int64_t now_ms) {
+    if (earlier_of(transition) == nullptr) {
+        return;
+    }
+    UnfoldedChain chain = unfold(transition);
+    const size_t depth = chain.transitions.size();
+    bool changed = false;
+    for (size_t i = 1; i < chain.transitions.size(); ++i) {
+        if (transition_over(chain.transitions[i], now_ms)) {
+            cut_chain_at(chain, i);
+            changed = true;
+            break;
+        }
+    }
+    if (chain.transitions.size() > transition_chain_limit) {
+        for (size_t i = 1; i < chain.transitions.size();) {
+            const TransitionSoundWeights w = transition_audio_weights(chain.transitions[i], now_ms);
+            if (w.outgoing == 0) {
+                cut_chain_at(chain, i);
+                break;
+            }
+            if (w.incoming == 0) {
+                chain.transitions.erase(chain.transitions.begin() + static_cast<ptrdiff_t>(i));
+                continue;
+            }
+            ++i;
+        }
+    }
+    if (chain.transitions.size() > transition_chain_limit) {
+        cut_chain_at(chain, transition_chain_limit);
+    }
+    if (changed || chain.transitions.size() != depth) {
+        transition = fold_up(std::move(chain));
+    }
+}
 
 RunningTransition new_running_transition(TransitionFrom from, const Uuid& to,
                                          const TransitionChoice& choice, int64_t start_ms) {
@@ -70,6 +155,7 @@ RunningTransition new_running_transition(TransitionFrom from, const Uuid& to,
         out.stinger.point = choice.point;
         out.stinger.hold = choice.hold;
         out.stinger.video_fps = 30;
+        out.stinger.crossfade_audio = choice.crossfade_audio;
     }
     return out;
 }
@@ -92,6 +178,19 @@ std::vector<std::string> running_transition_stinger_paths(const RunningTransitio
     return out;
 }
 
+std::vector<std::pair<std::string, std::string>> running_transition_matte_pairs(
+    const RunningTransition& transition) {
+    std::vector<std::pair<std::string, std::string>> out;
+    if (const RunningTransition* earlier = earlier_of(transition)) {
+        out = running_transition_matte_pairs(*earlier);
+    }
+    if (has_stinger(transition) && transition.stinger.matte &&
+        transition.stinger.matte->layout == MatteKind::File) {
+        out.emplace_back(transition.stinger.matte->file, transition.stinger.path);
+    }
+    return out;
+}
+
 std::vector<Uuid> transition_scene_ids(const RunningTransition& transition) {
     std::vector<Uuid> out;
     if (const RunningTransition* earlier = earlier_of(transition)) {
@@ -107,11 +206,7 @@ void advance_canvas_program(ProgramChanges& changes, std::optional<RunningTransi
                             const ProgramChangeInputs& inputs, const Uuid& canvas,
                             const Uuid& scene, int64_t now_ms) {
     if (running) {
-        if (const RunningTransition* earlier = earlier_of(*running);
-            earlier != nullptr && transition_over(*earlier, now_ms)) {
-            const Uuid to = earlier->to;  // copied first: the assignment lets go of `earlier`
-            running->from = to;
-        }
+        fold_transition_chain(*running, now_ms);
     }
     if (running && has_stinger(*running) && inputs.stinger_failure &&
         inputs.stinger_failure(running->stinger.path)) {
@@ -149,11 +244,6 @@ void advance_canvas_program(ProgramChanges& changes, std::optional<RunningTransi
     if (running) {
         std::optional<RunningTransition> removed = std::exchange(running, std::nullopt);
         const std::vector<std::string> playing = running_transition_stinger_paths(*removed);
-        // Only one level of interrupted transitions survives a switch.
-        if (const RunningTransition* earlier = earlier_of(*removed)) {
-            const Uuid to = earlier->to;
-            removed->from = to;
-        }
         std::vector<std::string> wanted;
         if (stinger) {
             wanted.push_back(choice.stinger_path);
@@ -172,6 +262,7 @@ void advance_canvas_program(ProgramChanges& changes, std::optional<RunningTransi
         }
     }
     running = new_running_transition(std::move(from), scene, choice, now_ms);
+    fold_transition_chain(*running, now_ms);
 }
 
 void refresh_stinger_timing(RunningTransition& transition,

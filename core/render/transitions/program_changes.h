@@ -31,6 +31,7 @@ struct TransitionChoice {
     std::optional<TrackMatte> matte;
     SwitchPoint point;
     bool hold = false;
+    bool crossfade_audio = false;
 };
 
 // The one-shot transition chosen for a canvas's next switch, the scene it was chosen for and the
@@ -76,6 +77,24 @@ bool transition_over(const RunningTransition& transition, int64_t now_ms);
 // The stinger videos and "file" mattes the transition plays, those of the transitions it
 // interrupted first.
 std::vector<std::string> running_transition_stinger_paths(const RunningTransition& transition);
+
+// (matte file, video file) of every stinger with a "file" matte, those it interrupted first.
+std::vector<std::pair<std::string, std::string>> running_transition_matte_pairs(
+    const RunningTransition& transition);
+
+// The most transitions a canvas keeps in one chain (the running one and those it interrupted);
+// rapid switching beyond it folds the chain.
+inline constexpr size_t transition_chain_limit = 4;
+
+// The running transition and the ones it interrupted: 1 for a transition from a scene.
+size_t transition_chain_depth(const RunningTransition& transition);
+
+// Each interrupted transition that is over gives way to its to scene. When the chain is deeper
+// than the limit, a side whose sound weight is 0 at the time is dropped (an interrupted
+// transition with a silent outgoing side shows its to scene, one with a silent incoming side its
+// from side); a chain still too deep keeps its newest transitions and the oldest left leaves the
+// to scene of the one it interrupted.
+void fold_transition_chain(RunningTransition& transition, int64_t now_ms);
 
 // The scenes of the transitions it interrupted (or its from scene), then its to scene.
 std::vector<Uuid> transition_scene_ids(const RunningTransition& transition);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "base/saturate.h"
+
 namespace tandra::render {
 namespace {
 
@@ -17,8 +19,9 @@ double stinger_progress(const StingerPlayback& stinger, int64_t now_ms) {
     if (!plays_with_length(stinger)) {
         return 0;
     }
-    return std::clamp(
-        static_cast<double>(now_ms - stinger.video_start_ms) / stinger.video_length_ms, 0.0, 1.0);
+    return std::clamp(static_cast<double>(saturating_sub(now_ms, stinger.video_start_ms)) /
+                          stinger.video_length_ms,
+                      0.0, 1.0);
 }
 
 double running_transition_progress(const RunningTransition& transition, int64_t now_ms) {
@@ -27,7 +30,8 @@ double running_transition_progress(const RunningTransition& transition, int64_t 
         return stinger_progress(stinger, now_ms);
     }
     const double length = transition.length_ms == 0 ? 1.0 : transition.length_ms;
-    return std::clamp(static_cast<double>(now_ms - transition.start_ms) / length, 0.0, 1.0);
+    return std::clamp(static_cast<double>(saturating_sub(now_ms, transition.start_ms)) / length,
+                      0.0, 1.0);
 }
 
 double transition_switch_fraction(const RunningTransition& transition) {
@@ -50,6 +54,38 @@ double transition_switch_fraction(const RunningTransition& transition) {
 bool past_transition_point(const RunningTransition& transition, int64_t now_ms) {
     return plays_with_length(transition.stinger) &&
            stinger_progress(transition.stinger, now_ms) >= transition_switch_fraction(transition);
+}
+
+bool stinger_switched(const RunningTransition& transition, int64_t now_ms) {
+    const StingerPlayback& stinger = transition.stinger;
+    if (stinger.state == StingerState::None) {
+        return true;
+    }
+    if (stinger.matte) {
+        return stinger.state == StingerState::Playing;
+    }
+    if (!stinger.hold) {
+        return true;
+    }
+    if (stinger.state != StingerState::Playing || !stinger.length_known) {
+        return false;
+    }
+    return running_transition_progress(transition, now_ms) >=
+           transition_switch_fraction(transition);
+}
+
+bool stinger_holds_outgoing(const RunningTransition& transition, int64_t now_ms) {
+    const StingerPlayback& stinger = transition.stinger;
+    if (stinger.state == StingerState::None || stinger.matte) {
+        return true;
+    }
+    if (stinger.state != StingerState::Playing || !stinger.length_known) {
+        return stinger.hold;
+    }
+    if (running_transition_progress(transition, now_ms) >= transition_switch_fraction(transition)) {
+        return false;
+    }
+    return stinger.hold;
 }
 
 NeededPictures needed_pictures(const RunningTransition& transition, int64_t now_ms) {

@@ -38,6 +38,9 @@ struct StingerPlayback {
     SwitchPoint point;
     bool hold = false;
     double video_fps = 0;
+    // The scenes' sound: crossfaded along the video, or (the usual) the outgoing faded out by
+    // the switch point and the incoming faded in after it.
+    bool crossfade_audio = false;
 };
 
 // The kind as the collection names it ("cut", "fade", "fade_to_color", "luma_wipe", "stinger",
@@ -55,6 +58,12 @@ struct TransitionStyle {
     uint8_t glide_easing = 0;  // move: its glide, as `RunningTransition::easing` holds one
 };
 
+// A layer-by-layer change's plan: when its leaving layers are gone and its arriving ones start.
+struct LayerPhaseTiming {
+    uint32_t leave_length_ms = 0;
+    uint32_t enter_start_ms = 0;
+};
+
 struct RunningTransition {
     StingerPlayback stinger;
     TransitionStyle kind;
@@ -64,6 +73,7 @@ struct RunningTransition {
     std::variant<Uuid, std::shared_ptr<const RunningTransition>> from;
     Uuid to;
     int64_t start_ms = 0;
+    std::optional<LayerPhaseTiming> layer_timing;  // layer by layer; none: half and half
 };
 
 // 0 to 1: a playing stinger of known positive length runs by its video, any other transition
@@ -81,6 +91,14 @@ double transition_switch_fraction(const RunningTransition& transition);
 
 // The stinger plays with a known positive length and has reached its point.
 bool past_transition_point(const RunningTransition& transition, int64_t now_ms);
+
+// The incoming scene is on: at once for a timed transition; under a track matte once the video
+// plays; without one at once, or with hold only once the video has reached its point.
+bool stinger_switched(const RunningTransition& transition, int64_t now_ms);
+
+// The outgoing scene is still drawn: always for a timed transition or under a track matte;
+// otherwise while hold keeps it until the video reaches its point.
+bool stinger_holds_outgoing(const RunningTransition& transition, int64_t now_ms);
 
 struct NeededPictures {
     bool from = false;

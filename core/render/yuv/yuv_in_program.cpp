@@ -4,7 +4,10 @@ namespace tandra::render {
 
 namespace {
 
-// The output is written to a plain RGBA8 target as computed: no transfer curve is applied.
+// `fs` writes the colour as computed to a plain RGBA8 target: no transfer curve is applied.
+// `fs_srgb` writes the same bytes (within one step) to an sRGB target: it hands the card the
+// decoded colour, which the target encodes again, so the picture's bytes are what `fs` writes
+// and sampling the target reads them as sRGB-encoded colour.
 constexpr std::string_view code = R"(
 struct Params {
     mode: u32,
@@ -28,7 +31,7 @@ struct Params {
     return vec4f(2.0 * x - 1.0, 1.0 - 2.0 * y, 0.0, 1.0);
 }
 
-@fragment fn fs(@builtin(position) position: vec4f) -> @location(0) vec4f {
+fn convert(position: vec4f) -> vec4f {
     let px = vec2i(floor(position.xy));
     let uv = (position.xy + vec2f(p.shift, 0.0)) / vec2f(f32(p.width), f32(p.height));
     var y = 0.0;
@@ -70,6 +73,21 @@ struct Params {
     let rgb = vec3f(yy + p.matrix.x * cv, yy + p.matrix.y * cu + p.matrix.z * cv,
                     yy + p.matrix.w * cu);
     return vec4f(clamp(rgb, vec3f(0.0), vec3f(1.0)), a);
+}
+
+@fragment fn fs(@builtin(position) position: vec4f) -> @location(0) vec4f {
+    return convert(position);
+}
+
+fn srgb_decode(c: vec3f) -> vec3f {
+    let low = c / 12.92;
+    let high = pow((c + vec3f(0.055)) / 1.055, vec3f(2.4));
+    return select(high, low, c <= vec3f(0.04045));
+}
+
+@fragment fn fs_srgb(@builtin(position) position: vec4f) -> @location(0) vec4f {
+    let c = convert(position);
+    return vec4f(srgb_decode(c.rgb), c.a);
 }
 )";
 

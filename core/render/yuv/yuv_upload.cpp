@@ -54,6 +54,9 @@ Result<YuvUpload> make_yuv_upload(Device& device, std::string_view wgsl) {
     upload.pipeline = TRY(create_full_screen_pipeline(
         device, {"yuv in", module.module.get(), "fs", upload.pipeline_layout.get(),
                  WGPUTextureFormat_RGBA8Unorm, std::nullopt}));
+    upload.srgb_pipeline = TRY(create_full_screen_pipeline(
+        device, {"yuv in srgb", module.module.get(), "fs_srgb", upload.pipeline_layout.get(),
+                 WGPUTextureFormat_RGBA8UnormSrgb, std::nullopt}));
     upload.chroma = TRY(create_linear_sampler(device, "yuv chroma"));
     return upload;
 }

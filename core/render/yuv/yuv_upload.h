@@ -1,8 +1,9 @@
 #pragma once
 // The renderer's YUV upload converter: the group layout "yuv in" (the three chroma-and-luma
 // planes, the chroma sampler, the parameters and the alpha plane), the module and pipeline
-// "yuv in" drawing into plain RGBA8, and the sampler "yuv chroma". Made once per renderer; the
-// per-source plane textures and their groups are made against it.
+// "yuv in" drawing into plain RGBA8 (and "yuv in srgb" into sRGB RGBA8), and the sampler "yuv
+// chroma". Made once per renderer; the per-source plane textures and their groups are made against
+// it.
 
 #include <string_view>
 
@@ -17,6 +18,10 @@ struct YuvUpload {
     gpu::Owned<WGPUBindGroupLayout> layout;
     gpu::Owned<WGPUPipelineLayout> pipeline_layout;
     gpu::Owned<WGPURenderPipeline> pipeline;
+    // The same drawing into an sRGB target ("capture picture"), whose bytes are what `pipeline`
+    // writes: the target's own view reads them as sRGB, where the card allows no sRGB view of a
+    // plain texture.
+    gpu::Owned<WGPURenderPipeline> srgb_pipeline;
     gpu::Owned<WGPUSampler> chroma;
 };
 

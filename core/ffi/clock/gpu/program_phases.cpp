@@ -1,6 +1,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <set>
 #include <utility>
@@ -12,7 +13,9 @@
 #include "model/state/model_queries.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
+#include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
+#include "render/text/text_reveal.h"
 
 namespace tandra::clock {
 
@@ -46,8 +49,9 @@ void collect_shown(const ModelState& state, const Uuid& canvas, const Uuid& scen
         return;
     }
     const auto on_canvas = (*scene)->layouts.find(canvas);
-    const SceneLayout& layout =
-        on_canvas != (*scene)->layouts.end() ? on_canvas->second : (*scene)->layouts.begin()->second;
+    const SceneLayout& layout = on_canvas != (*scene)->layouts.end()
+                                    ? on_canvas->second
+                                    : (*scene)->layouts.begin()->second;
     for (const Item& item : layout.items) {
         if (!layer_shows(item, now_ms)) {
             continue;
@@ -68,6 +72,18 @@ render::InputIdentity picture_identity(const Uuid& source, const render::GpuPict
     std::memcpy(identity.value.bytes.data(), &address, sizeof(address));
     std::memcpy(identity.value.bytes.data() + 8, source.bytes.data(), 8);
     return identity;
+}
+
+// The reference heights of the canvases, the main canvas's first: text is drawn for each.
+std::vector<uint32_t> canvas_text_heights(const ModelState& snapshot) {
+    std::vector<uint32_t> heights = render::text_reference_heights(snapshot, {}, {});
+    for (const auto& [id, canvas] : snapshot.canvases) {
+        const uint32_t height = std::max<uint32_t>(canvas->reference_height_px, 1);
+        if (std::find(heights.begin(), heights.end(), height) == heights.end()) {
+            heights.push_back(height);
+        }
+    }
+    return heights;
 }
 
 }  // namespace
@@ -122,6 +138,11 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           [this](const std::string& path, const render::StingerFrame& frame) {
               return stinger_pictures_.upload(path, frame);
           }) {
+    if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
+                                                  renderer.pipelines.white_view.get(),
+                                                  renderer.pipelines.linear.get())) {
+        solid_group_ = std::move(*white);
+    }
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
     };
@@ -206,9 +227,31 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
     sources.wipe_pictures = wipe_picture_files(snapshot);
     render::prepare_still_pictures(
         *renderer_.pictures,
-        {renderer_.device, *renderer_.health, limits_,
+        {renderer_.device,
+         *renderer_.health,
+         limits_,
          {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}},
         snapshot, frame, views, std::move(sources));
+}
+
+void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& /*scene*/) {
+    const render::TextPictureContext upload{
+        renderer_.device,
+        *renderer_.health,
+        limits_,
+        {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
+    render::update_colour_fill_pictures(upload, fills_, snapshot);
+    if (parts_.text.lay_out && parts_.text.rasterize) {
+        render::TextServices services = parts_.text;
+        if (!services.reveal) {
+            services.reveal = [time = frame_time_ms_](const ModelState& state, const Source& source,
+                                                      render::TextJob job) {
+                return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time);
+            };
+        }
+        render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
+                                     services);
+    }
 }
 
 void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid& scene,
@@ -295,8 +338,9 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
+    const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_};
     std::optional<render::CanvasLayout> layout =
-        parts_.lay_out(renderer_, snapshot, canvas, scene, time_ms);
+        parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {
         return layout;
     }
@@ -307,7 +351,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
                 continue;
             }
             if (std::optional<render::CanvasLayout> laid =
-                    parts_.lay_out(renderer_, snapshot, canvas, side, time_ms)) {
+                    parts_.lay_out(renderer_, held, snapshot, canvas, side, time_ms)) {
                 layout->scenes.merge(laid->scenes);
             }
         }

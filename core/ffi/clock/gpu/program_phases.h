@@ -3,8 +3,8 @@
 // with the collection's transitions and the stinger players, the dynamic sources' picks, the
 // images phase over the renderer's still pictures with the sources each scene shows, the live
 // sources' records, the table of the sources' filters for the frame, and the filtered pictures
-// as what the scene drawing asks for. The canvas layout is handed in until the renderer lays
-// scenes out itself.
+// as what the scene drawing asks for. The canvas layout is handed in, with the pictures these
+// phases keep for text and colour layers.
 
 #include <cstdint>
 #include <functional>
@@ -18,24 +18,28 @@
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
+#include "render/layout_groups/still_picture_layout.h"
 #include "render/source_pass/update_sources.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
 #include "render/stingers/stinger_services.h"
+#include "render/text/text_pictures.h"
 
 namespace tandra::clock {
 
 struct ProgramPhaseParts {
-    // Lays out the canvas showing the scene; it may read the renderer's still pictures. None:
-    // the frame pass's empty layout.
-    std::function<std::optional<render::CanvasLayout>(render::GpuRenderer&, const ModelState&,
-                                                      const Uuid& canvas, const Uuid& scene,
-                                                      int64_t time_ms)>
+    // Lays out the canvas showing the scene; it may read the renderer's still pictures and the
+    // pictures held here. None: the frame pass's empty layout.
+    std::function<std::optional<render::CanvasLayout>(
+        render::GpuRenderer&, const render::HeldLayerPictures&, const ModelState&,
+        const Uuid& canvas, const Uuid& scene, int64_t time_ms)>
         lay_out;
     // The parameter pass of one enabled filter at the frame's time; none: the filter draws no
     // pass (its settings have no reader here).
-    std::function<std::optional<render::FilterParams>(const Filter&, int64_t time_ms)>
-        filter_pass;
+    std::function<std::optional<render::FilterParams>(const Filter&, int64_t time_ms)> filter_pass;
+    // How text and timer layers are laid out and drawn; without a layout and a rasteriser they
+    // are left out of the frames. No reveal: the reveal a timed text drives.
+    render::TextServices text;
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -74,6 +78,8 @@ class ProgramPhases final : public render::FramePhases {
     void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
                              int64_t time_ms) override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
+    // Text and timer layers' pictures and the gradient pictures of filled colour layers.
+    void text_pictures(const ModelState& snapshot, const Uuid& scene) override;
     void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
                               int64_t time_ms) override;
     void filters(const ModelState& snapshot) override;
@@ -112,6 +118,12 @@ class ProgramPhases final : public render::FramePhases {
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
+    // Text and timer layers' pictures, drawn again when their text or settings change.
+    render::TextPictures texts_;
+    // The white picture colour layers are tinted from; none when it could not be bound.
+    gpu::Owned<WGPUBindGroup> solid_group_;
+    // Colour layers painted with a gradient fill.
+    render::ColourFillPictures fills_;
 };
 
 // Phases for `make_gpu_program_renderer`.

@@ -98,8 +98,8 @@ struct Rig {
     // The test's own layout and filter pass.
     clock::ProgramPhaseParts test_parts() {
         clock::ProgramPhaseParts parts;
-        parts.lay_out = [this](render::GpuRenderer& r, const ModelState&, const Uuid&,
-                               const Uuid& drawn, int64_t) {
+        parts.lay_out = [this](render::GpuRenderer& r, const render::HeldLayerPictures&,
+                               const ModelState&, const Uuid&, const Uuid& drawn, int64_t) {
             return picture_layout(source, item, file, r, drawn);
         };
         parts.filter_pass = swap_and_half;
@@ -162,7 +162,7 @@ TEST(FilteredProgram, ThePictureOfASourceWithAColourFilterShowsFilteredInTheProg
 
 TEST(FilteredProgram, TheRenderersOwnLayoutShowsAPictureLayerInTheProgram) {
     Rig rig(false);
-    const auto px = rig.program_pixel({render::lay_out_with_stills, render::filter_pass_at});
+    const auto px = rig.program_pixel({render::lay_out_with_pictures, render::filter_pass_at, {}});
     EXPECT_NEAR(px[2], 255, 1);
     EXPECT_NEAR(px[0], 0, 1);
     EXPECT_EQ(px[3], 255);
@@ -170,7 +170,7 @@ TEST(FilteredProgram, TheRenderersOwnLayoutShowsAPictureLayerInTheProgram) {
 
 TEST(FilteredProgram, TheRenderersOwnLayoutShowsThePictureOfASourceWithAColourFilterFiltered) {
     Rig rig(true);
-    const auto px = rig.program_pixel({render::lay_out_with_stills, swap_and_half});
+    const auto px = rig.program_pixel({render::lay_out_with_pictures, swap_and_half, {}});
     EXPECT_NEAR(px[0], srgb_of_linear(0.5), 2);
     EXPECT_NEAR(px[2], 0, 1);
     EXPECT_NEAR(px[3], 128, 1);

@@ -104,7 +104,8 @@ struct Rig {
         quiet.print = [](std::string_view) {};
         auto made = clock::make_gpu_program_renderer(
             quiet,
-            clock::program_phases({render::lay_out_with_stills, render::filter_pass_at}, counted));
+            clock::program_phases(
+                {render::lay_out_with_pictures, render::filter_pass_at, {}}, counted));
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
             renderer = std::move(*made);
@@ -317,7 +318,8 @@ TEST(ProgramSteps, APictureBehindABackgroundRemovalWithoutItsModelIsHiddenNotSho
 // A program frame step of the renderer's own phases, driven by the test.
 struct PhasesRig {
     render::GpuRenderer renderer;
-    clock::ProgramPhases phases{renderer, {render::lay_out_with_stills, render::filter_pass_at}};
+    clock::ProgramPhases phases{renderer,
+                                {render::lay_out_with_pictures, render::filter_pass_at, {}}};
     render::FrameRoad road{renderer.device, *renderer.health, renderer.pipelines, renderer.number};
     render::FramePassState frame_state;
 
@@ -419,7 +421,8 @@ TEST(ProgramSteps, EveryLiveSourceInUseHasItsLiveRecordAndOneThatLeavesTheScenes
     auto made = render::make_renderer(quiet);
     ASSERT_TRUE(made.has_value()) << made.error().text;
     render::GpuRenderer& renderer = *made;
-    clock::ProgramPhases phases(renderer, {render::lay_out_with_stills, render::filter_pass_at});
+    clock::ProgramPhases phases(renderer,
+                                {render::lay_out_with_pictures, render::filter_pass_at, {}});
     render::FrameRoad road(renderer.device, *renderer.health, renderer.pipelines, renderer.number);
     render::FramePassState frame_state;
 

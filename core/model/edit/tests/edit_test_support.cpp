@@ -1,5 +1,8 @@
 #include "model/edit/tests/edit_test_support.h"
 
+#include <cstdint>
+#include <utility>
+
 namespace tandra::edit_testing {
 
 namespace {
@@ -33,6 +36,76 @@ bool same_content(const ModelState& a, const ModelState& b) {
            a.replaced == b.replaced && a.preview == b.preview &&
            a.obs_replay_allowed == b.obs_replay_allowed && a.vcam_scene == b.vcam_scene &&
            a.transition_audio == b.transition_audio && a.item_stamps == b.item_stamps;
+}
+
+Transaction ui_transaction(std::string label, std::vector<Command> commands,
+                           std::optional<std::string> coalesce) {
+    return Transaction{.label = std::move(label),
+                       .origin = origins::Ui{},
+                       .commands = std::move(commands),
+                       .coalesce = std::move(coalesce)};
+}
+
+bool committed(const TransactionResult& result) {
+    return std::holds_alternative<transaction_results::Committed>(result);
+}
+
+const std::vector<ChangeEvent>& events_of(const TransactionResult& result) {
+    static const std::vector<ChangeEvent> none;
+    const auto* c = std::get_if<transaction_results::Committed>(&result);
+    return c != nullptr ? c->events : none;
+}
+
+transaction_results::Rejected rejection_of(const TransactionResult& result) {
+    const auto* r = std::get_if<transaction_results::Rejected>(&result);
+    return r != nullptr ? *r : transaction_results::Rejected{SIZE_MAX, command_errors::Internal{}};
+}
+
+EditFixture::EditFixture() : state(new_collection(1920, 1080, 30, "Scene")) {
+    scene = state.scenes.begin()->first;
+    canvas = state.canvases.begin()->first;
+}
+
+EditFixture::~EditFixture() = default;
+
+TransactionResult EditFixture::edit(std::vector<Command> commands) {
+    return apply_transaction(state, history, ui_transaction("Edit", std::move(commands)), clock);
+}
+
+std::vector<ChangeEvent> EditFixture::edit_undo_redo(std::vector<Command> commands) {
+    const ModelState before = state;
+    auto result = edit(std::move(commands));
+    EXPECT_TRUE(committed(result));
+    const ModelState after = state;
+    EXPECT_TRUE(committed(undo_last(state, history, clock)));
+    EXPECT_TRUE(same_content(state, before)) << "undo";
+    EXPECT_TRUE(committed(redo_last(state, history, clock)));
+    EXPECT_TRUE(same_content(state, after)) << "redo";
+    return events_of(result);
+}
+
+CommandError EditFixture::refusal(std::vector<Command> commands) {
+    const ModelState before = state;
+    auto rejected = rejection_of(edit(std::move(commands)));
+    EXPECT_TRUE(same_content(state, before));
+    return rejected.error;
+}
+
+Uuid EditFixture::add_source(std::string name, std::string type, PropertyBag props) {
+    const Uuid id = new_id();
+    EXPECT_TRUE(committed(edit({commands::CreateSource{.id = id,
+                                                       .type_id = std::move(type),
+                                                       .name = std::move(name),
+                                                       .props = std::move(props),
+                                                       .audio = std::nullopt}})));
+    return id;
+}
+
+std::vector<ChangeEvent> without_committed(std::vector<ChangeEvent> events) {
+    if (!events.empty() && std::holds_alternative<CommittedEvent>(events.back())) {
+        events.pop_back();
+    }
+    return events;
 }
 
 }  // namespace tandra::edit_testing

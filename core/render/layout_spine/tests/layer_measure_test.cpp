@@ -17,6 +17,8 @@ struct Fixture {
     std::map<Uuid, MeasuredPixels> pictures;
     std::map<Uuid, MeasuredPixels> texts;
     std::set<Uuid> with_pass;
+    std::set<Uuid> filled;
+    std::set<Uuid> painted;
 
     LayoutContext context() const {
         LayoutMeasures m;
@@ -37,6 +39,8 @@ struct Fixture {
             return std::nullopt;
         };
         m.needs_pass = [this](const Source& s) { return with_pass.contains(s.id); };
+        m.has_fill = [this](const Source& s) { return filled.contains(s.id); };
+        m.text_painted = [this](const Source& s, double) { return painted.contains(s.id); };
         const LayoutCanvas main = layout_canvas(*main_canvas(state));
         return LayoutContext{state, m, main, main, main, 0};
     }
@@ -92,7 +96,9 @@ TEST(MeasureLayer, ImagesAndTexts) {
     set_source_property(f.state, spaces, "text", Value{PropertyText{"   "}});
     const Uuid unmeasured = add_source(f.state, "Later", "tandra.text");
     set_source_property(f.state, unmeasured, "text", Value{PropertyText{"Soon"}});
+    const Uuid timer = add_source(f.state, "Timer", "tandra.timer");
     f.texts[text] = {108, 54};
+    f.texts[timer] = {216, 54};
 
     const MeasuredLayer plain = measure_layer(f.context(), showing(image));
     ASSERT_TRUE(std::holds_alternative<quad_contents::ImageFile>(plain.content));
@@ -117,6 +123,17 @@ TEST(MeasureLayer, ImagesAndTexts) {
     EXPECT_TRUE(std::holds_alternative<quad_contents::Text>(words.content));
     EXPECT_NEAR(words.natural_size[1], 0.05, 1e-12);
     EXPECT_EQ(words.tint, (std::array<float, 4>{1, 1, 1, 1}));
+    // The text names its picture at the drawing canvas's reference height.
+    EXPECT_EQ(std::get<quad_contents::Text>(words.content).reference_height, 1080);
+    // A timer shows its time with no "text" of its own.
+    const MeasuredLayer time = measure_layer(f.context(), showing(timer));
+    ASSERT_TRUE(std::holds_alternative<quad_contents::Text>(time.content));
+    EXPECT_NEAR(time.natural_size[0], 0.2, 1e-12);
+    // A text whose picture carries its colours is drawn untinted.
+    set_source_property(f.state, text, "color", Value{Rgba{1, 0, 0, 1}});
+    EXPECT_EQ(measure_layer(f.context(), showing(text)).tint, (std::array<float, 4>{1, 0, 0, 1}));
+    f.painted.insert(text);
+    EXPECT_EQ(measure_layer(f.context(), showing(text)).tint, (std::array<float, 4>{1, 1, 1, 1}));
 }
 
 TEST(MeasureLayer, ColoursAuroraAndBlurBoxSizes) {
@@ -141,6 +158,15 @@ TEST(MeasureLayer, ColoursAuroraAndBlurBoxSizes) {
         EXPECT_NEAR(m.natural_size[0], row.natural[0], 1e-12);
         EXPECT_NEAR(m.natural_size[1], row.natural[1], 1e-12);
     }
+    // A colour painted with a fill shows its own picture, in whole pixels.
+    const Uuid gradient = add_source(f.state, "Gradient", "tandra.color");
+    set_source_property(f.state, gradient, "size", Value{std::pair{0.5004, 0.25}});
+    f.filled.insert(gradient);
+    const MeasuredLayer painted = measure_layer(f.context(), showing(gradient));
+    ASSERT_TRUE(std::holds_alternative<quad_contents::SourcePicture>(painted.content));
+    EXPECT_EQ(std::get<quad_contents::SourcePicture>(painted.content).source, gradient);
+    EXPECT_NEAR(painted.natural_size[0], 540.0 / 1080, 1e-12);
+    EXPECT_EQ(painted.tint, (std::array<float, 4>{1, 1, 1, 1}));
 }
 
 TEST(MeasureLayer, LiveSourcesAndLinks) {

@@ -135,5 +135,17 @@ TEST(MemoryReport, AllocatorLabelsGroupAndTheJsonKeepsKeyOrder) {
               std::string::npos);
 }
 
+TEST(MemoryReport, PictureFileNamesAndPathsNeverReachTheReport) {
+    MemoryTables tables;
+    tables.allocator = AllocatorReport{
+        0, 0, 3, {{"/home/me/holiday.png", 40}, {"C:\\Users\\me\\cat", 2}, {"bgrx", 10}}};
+    const GpuMemoryReport report = gpu_memory_report(tables);
+    EXPECT_EQ(report.gpu_labels,
+              (std::vector<LabelTotal>{{"picture files", 2, 42}, {"bgrx", 1, 10}}));
+    const std::string json = memory_report_json(report);
+    EXPECT_EQ(json.find("holiday"), std::string::npos) << json;
+    EXPECT_EQ(json.find("Users"), std::string::npos) << json;
+}
+
 }  // namespace
 }  // namespace tandra::render

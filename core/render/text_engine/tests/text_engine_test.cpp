@@ -46,6 +46,23 @@ TEST(BuiltinFonts, DisplayFontsAreAddedOnceOnFirstUse) {
     EXPECT_EQ(engine.loaded_builtins, (std::set<std::string>{"Fredoka One", "Poppins", "VT323"}));
 }
 
+// The packages scripts/setup installs: every display font is there and answers to its own name.
+TEST(BuiltinFonts, EveryDisplayFontComesFromTheInstalledPackages) {
+    TextEngineOptions options;
+    options.fontconfig_file = testing::pinned_font_config();
+    ASSERT_FALSE(options.display_font_dir.empty());
+    TextEngine engine = new_text_engine(options);
+    const size_t faces = engine.fonts.faces.size();
+    for (const DisplayFont& font : builtin_display_fonts()) {
+        EXPECT_TRUE(ensure_builtin_font(engine, font.family));
+        EXPECT_EQ(resolve_family(engine, font.family, 400),
+                  (ResolvedFamily{std::string(font.family), 400}))
+            << font.family << " is missing from " << options.display_font_dir
+            << " (run scripts/setup)";
+    }
+    EXPECT_EQ(engine.fonts.faces.size(), faces + builtin_display_fonts().size());
+}
+
 TEST(BuiltinFonts, TheDefaultFontIsOneVariableFace) {
     TextEngine engine = testing::pinned_engine();
     EXPECT_TRUE(has_bold_face(engine, "Inter"));

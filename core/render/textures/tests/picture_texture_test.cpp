@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "gpu/tests/gpu_testing.h"
@@ -22,7 +23,8 @@ struct Binding {
 };
 
 Binding picture_binding(gpu::Device& device) {
-    return {std::move(*create_texture_group_layout(device)), std::move(*create_linear_sampler(device))};
+    return {std::move(*create_texture_group_layout(device)),
+            std::move(*create_linear_sampler(device))};
 }
 
 std::vector<uint8_t> opaque(uint32_t width, uint32_t height) {
@@ -42,8 +44,8 @@ Made make(uint32_t width, uint32_t height, const TextureLimits& limits, GpuHealt
     static Binding binding = picture_binding(device);
     const std::vector<uint8_t> pixels = opaque(width, height);
     Made made;
-    made.texture = make_picture_texture(device, health, limits, binding.get(), pixels, width,
-                                        height, label);
+    made.texture =
+        make_picture_texture(device, health, limits, binding.get(), pixels, width, height, label);
     made.notices = health.notices();
     EXPECT_TRUE(made.texture.texture);
     EXPECT_NE(made.texture.bind_group.get(), nullptr);
@@ -69,8 +71,9 @@ TEST(PictureTexture, WithoutRoomItIsHalvedAndMadeAgainLater) {
     EXPECT_EQ(made.texture.width, 1920u);  // laid out at the size asked for
     EXPECT_TRUE(made.texture.retry_later);
     ASSERT_EQ(made.notices.size(), 2u);
-    EXPECT_EQ(made.notices[1], "picture.png is shown at 960 x 540 instead of 1920 x 1080 until "
-                               "there's room on the graphics card");
+    EXPECT_EQ(made.notices[1],
+              "picture.png is shown at 960 x 540 instead of 1920 x 1080 until "
+              "there's room on the graphics card");
     EXPECT_EQ(health.smaller_pictures(), 1u);
 }
 
@@ -90,10 +93,12 @@ TEST(PictureTexture, WhatNeverFitsOrIsRefusedIsLeftOutForATransparentPixel) {
         std::string notice;
     };
     const Case cases[] = {
-        {{std::nullopt, 1, std::nullopt}, "tiny.png",
+        {{std::nullopt, 1, std::nullopt},
+         "tiny.png",
          "tiny.png (16 x 16) is left out: no room on the graphics card even at an eighth of its "
          "size"},
-        {{std::nullopt, std::nullopt, "tiny.png"}, "tiny.png",
+        {{std::nullopt, std::nullopt, "tiny.png"},
+         "tiny.png",
          "tiny.png (16 x 16) is left out: the graphics card refused it; everything else still "
          "draws"},
     };
@@ -126,6 +131,13 @@ TEST(PictureTexture, HalvingWeighsColourByAlpha) {
     EXPECT_EQ(half.width, 1u);
     EXPECT_EQ(half.height, 1u);
     EXPECT_EQ(half.pixels, (std::vector<uint8_t>{200, 200, 200, 200}));
+    // A zero side or too few bytes: nothing is read before or past the picture.
+    for (auto [w, h, bytes] : {std::tuple{0u, 4u, 16u}, {4u, 0u, 16u}, {2u, 2u, 12u}}) {
+        half = halve_picture(std::vector<uint8_t>(bytes, 9), w, h);
+        EXPECT_TRUE(half.pixels.empty()) << w << " x " << h;
+        EXPECT_EQ(half.width, w);
+        EXPECT_EQ(half.height, h);
+    }
 }
 
 }  // namespace

@@ -129,7 +129,7 @@ TEST(ProgramChanges, SwitchesThatCutStartNothingAndEndTheRunningTransition) {
     }
 }
 
-TEST(ProgramChanges, AnInterruptedTransitionBecomesTheFromSideAndOnlyOneLevelSurvives) {
+TEST(ProgramChanges, AnInterruptedTransitionNestsInTheNewOneUntilItIsOver) {
     Program p;
     p.frame(scene_a, 1000);
     p.frame(scene_b, 1100);  // A → B
@@ -140,7 +140,12 @@ TEST(ProgramChanges, AnInterruptedTransitionBecomesTheFromSideAndOnlyOneLevelSur
     EXPECT_EQ(std::get<Uuid>(first->from), scene_a);
     EXPECT_EQ(transition_scene_ids(*p.running), (std::vector<Uuid>{scene_a, scene_b, scene_a}));
 
-    p.frame(scene_c, 1300);  // the oldest is replaced by its to scene
+    p.frame(scene_c, 1300);  // both still run: three levels
+    EXPECT_EQ(transition_chain_depth(*p.running), 3u);
+    EXPECT_EQ(transition_scene_ids(*p.running),
+              (std::vector<Uuid>{scene_a, scene_b, scene_a, scene_c}));
+
+    p.frame(scene_c, 1400);  // A → B is over: B → A now leaves B
     EXPECT_EQ(transition_scene_ids(*p.running), (std::vector<Uuid>{scene_b, scene_a, scene_c}));
 
     // Once the earlier transition is over, the from side is its to scene.
@@ -148,6 +153,51 @@ TEST(ProgramChanges, AnInterruptedTransitionBecomesTheFromSideAndOnlyOneLevelSur
     ASSERT_TRUE(p.running);
     EXPECT_EQ(earlier(*p.running), nullptr);
     EXPECT_EQ(std::get<Uuid>(p.running->from), scene_a);
+}
+
+TEST(ProgramChanges, RapidSwitchingFoldsTheChainAtItsLimit) {
+    const std::vector<Uuid> scenes{scene_a, scene_b, scene_c};
+    Program p;
+    p.frame(scene_a, 1000);
+    for (int i = 1; i <= 60; ++i) {
+        p.frame(scenes[static_cast<size_t>(i) % 3], 1000 + 10 * i);
+        ASSERT_TRUE(p.running);
+        ASSERT_LE(transition_chain_depth(*p.running), transition_chain_limit) << i;
+    }
+    EXPECT_EQ(transition_chain_depth(*p.running), transition_chain_limit);
+
+    // Five switches 10 ms apart: the oldest fade, still running, leaves its to scene instead.
+    Program q;
+    q.frame(scene_a, 1000);
+    for (int i = 1; i <= 5; ++i) {
+        q.frame(scenes[static_cast<size_t>(i) % 3], 1100 + 10 * (i - 1));
+    }
+    EXPECT_EQ(transition_scene_ids(*q.running),
+              (std::vector<Uuid>{scene_b, scene_c, scene_a, scene_b, scene_c}));
+}
+
+TEST(ProgramChanges, AFoldDropsTheSidesWithoutSound) {
+    // Every switch at one instant: the interrupted fades have not begun, their incoming sides
+    // are silent, and the fold leaves them out.
+    const std::vector<Uuid> scenes{scene_a, scene_b, scene_c};
+    Program p;
+    p.frame(scene_a, 1000);
+    for (int i = 1; i <= 4; ++i) {
+        p.frame(scenes[static_cast<size_t>(i) % 3], 1100);
+    }
+    EXPECT_EQ(transition_chain_depth(*p.running), 4u);
+    p.frame(scene_c, 1100);
+    EXPECT_EQ(transition_scene_ids(*p.running), (std::vector<Uuid>{scene_a, scene_c}));
+
+    // A nested cut has no outgoing sound: it gives way to its to scene.
+    RunningTransition chain = new_running_transition(scene_a, scene_b, choice("cut", 500), 0);
+    for (const Uuid& to : {scene_c, scene_a, scene_b, scene_c}) {
+        chain = new_running_transition(std::make_shared<const RunningTransition>(chain), to,
+                                       choice("fade", 1000), 100);
+    }
+    fold_transition_chain(chain, 300);
+    EXPECT_EQ(transition_scene_ids(chain),
+              (std::vector<Uuid>{scene_b, scene_c, scene_a, scene_b, scene_c}));
 }
 
 TEST(ProgramChanges, ATakeTransitionIsUsedForOneSwitchToItsScene) {
@@ -229,6 +279,8 @@ TEST(ProgramChanges, StingersEndOnFailureAndNeverPlayOneVideoTwice) {
     ASSERT_NE(earlier(*p.running), nullptr);
     EXPECT_EQ(running_transition_stinger_paths(*p.running),
               (std::vector<std::string>{"other.webm", "matte.webm", "third.webm"}));
+    EXPECT_EQ(running_transition_matte_pairs(*p.running),
+              (std::vector<std::pair<std::string, std::string>>{{"matte.webm", "other.webm"}}));
 
     p.collection.failed.insert("third.webm");
     p.frame(scene_a, 1316);

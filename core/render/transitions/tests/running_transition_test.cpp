@@ -144,5 +144,46 @@ TEST(RunningTransition, TheMixBlockCarriesModeProgressAndSwap) {
     EXPECT_EQ(block.mix.a[1], 0.0f);
 }
 
+TEST(RunningTransition, WhenAStingerSwitchesScenesAndHoldsTheOutgoingOne) {
+    // A 1000 ms video from 1000 ms switching at 500 ms.
+    const StingerPlayback held = playing(1000, SwitchPoint{false, 500}, 30, true);
+    StingerPlayback waiting = held;
+    waiting.state = StingerState::Opening;
+    StingerPlayback unknown = held;
+    unknown.length_known = false;
+    StingerPlayback free_running = held;
+    free_running.hold = false;
+    StingerPlayback matted = held;
+    matted.matte = TrackMatte{MatteKind::Stacked, "", false};
+    StingerPlayback matte_waiting = matted;
+    matte_waiting.state = StingerState::Opening;
+    struct Case {
+        const char* what;
+        std::optional<StingerPlayback> stinger;
+        int64_t now_ms;
+        bool switched;
+        bool holds;
+    };
+    const Case cases[] = {
+        {"timed", std::nullopt, 1100, true, true},
+        {"held before its point", held, 1400, false, true},
+        {"held at its point", held, 1500, true, false},
+        {"held while waiting", waiting, 1500, false, true},
+        {"held with its length unknown", unknown, 1500, false, true},
+        {"without hold", free_running, 1100, true, false},
+        {"under a matte once playing", matted, 1100, true, true},
+        {"under a matte while waiting", matte_waiting, 1100, false, true},
+    };
+    for (const Case& c : cases) {
+        RunningTransition t = fade(300, 1000);
+        if (c.stinger) {
+            t.kind.name = "stinger";
+            t.stinger = *c.stinger;
+        }
+        EXPECT_EQ(stinger_switched(t, c.now_ms), c.switched) << c.what;
+        EXPECT_EQ(stinger_holds_outgoing(t, c.now_ms), c.holds) << c.what;
+    }
+}
+
 }  // namespace
 }  // namespace tandra::render

@@ -1,0 +1,286 @@
+// The program clock with the renderer's own phases draws colour sources and text layers: the
+// renderer handle's frame copy shows a colour layer's colour pixel by pixel, and a text layer's
+// letters lit inside the text's box and nothing outside it.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+#include <vector>
+
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "ffi/renderer/renderer_handle.h"
+#include "model/state/model_queries.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/filter_params/shader_filter_params.h"
+#include "render/layout_groups/still_picture_layout.h"
+#include "render/text_engine/serve/text_job_pictures.h"
+#include "render/text_engine/serve/text_style.h"
+#include "render/text_engine/tests/test_fonts.h"
+
+namespace tandra {
+namespace {
+
+using namespace tandra::testing;
+
+// A frame copy of the program: blue, green, red, alpha per pixel, rows from the top.
+struct Frame {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> bgra;
+    std::array<uint8_t, 4> at(uint32_t x, uint32_t y) const {
+        const size_t i = (size_t(y) * width + x) * 4;
+        return {bgra[i], bgra[i + 1], bgra[i + 2], bgra[i + 3]};
+    }
+    bool lit(uint32_t x, uint32_t y) const {
+        const auto p = at(x, y);
+        return p[0] != 0 || p[1] != 0 || p[2] != 0 || p[3] != 0;
+    }
+};
+
+// The renderer's own phases, its text drawn over the tests' pinned fonts.
+clock::ProgramPhaseParts own_parts() {
+    render::TextEngineOptions fonts;
+    fonts.fontconfig_file = render::testing::pinned_font_config();
+    return {render::lay_out_with_pictures, render::filter_pass_at,
+            render::text_engine_services(fonts)};
+}
+
+// The first program frame in which anything is lit (or the last one tried, after 30 s).
+Frame program_frame(const ModelState& state, uint32_t width, uint32_t height) {
+    auto model = std::make_shared<const ModelState>(state);
+    auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
+    auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        return clock::make_gpu_program_renderer(quiet, clock::program_phases(own_parts()));
+    });
+    clock::set_cpu_frames(*handle->state, true);
+    Frame frame{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
+    int32_t answer = 1;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    auto anything_lit = [&] {
+        for (uint8_t byte : frame.bgra) {
+            if (byte != 0)
+                return true;
+        }
+        return false;
+    };
+    while ((answer != 0 || !anything_lit()) && std::chrono::steady_clock::now() < deadline) {
+        answer = frame_copy(handle.get(), feed, CopyTarget::Main, width, height, frame.bgra.data(),
+                            frame.bgra.size());
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    const std::string failure = *handle->state->start_failure.strict();
+    const std::string error = *handle->state->error_text.strict();
+    free_renderer_handle(std::move(handle));
+    EXPECT_EQ(answer, 0) << "start failure: " << failure << "; last drawing: " << error;
+    return frame;
+}
+
+struct ColourCase {
+    const char* name;
+    Rgba colour;
+    std::array<int, 4> bgra;  // in the frame, within 2
+};
+
+TEST(DrawnLayers, AColourSourceShowsItsColourOverItsSizeAndNothingBeyond) {
+    const ColourCase cases[] = {
+        {"orange", {1, 0.5f, 0.25f, 1}, {64, 128, 255, 255}},
+        {"teal", {0, 0.6f, 0.6f, 1}, {153, 153, 0, 255}},
+    };
+    for (const ColourCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(64, 36, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(c.colour));
+        // Half the canvas height square: 18 x 18 pixels at the top left.
+        set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
+        add_layer(state, scene, item_contents::Source{colour});
+        const Frame frame = program_frame(state, 64, 36);
+        for (uint32_t y = 0; y < 36; ++y) {
+            for (uint32_t x = 0; x < 64; ++x) {
+                const auto p = frame.at(x, y);
+                if (x < 17 && y < 17) {
+                    for (int k = 0; k < 4; ++k) {
+                        ASSERT_NEAR(p[k], c.bgra[k], 2) << "inside at " << x << "," << y;
+                    }
+                } else if (x > 18 || y > 18) {
+                    ASSERT_FALSE(frame.lit(x, y)) << "outside at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
+TEST(DrawnLayers, AColourSourceWithoutAColourOrSizeFillsTheCanvasWhite) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    add_layer(state, scene, item_contents::Source{add_source(state, "Plain", "tandra.color")});
+    const Frame frame = program_frame(state, 64, 36);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {63u, 0u}, {0u, 35u}, {63u, 35u}, {32u, 18u}}) {
+        EXPECT_EQ(frame.at(x, y), (std::array<uint8_t, 4>{255, 255, 255, 255})) << x << "," << y;
+    }
+}
+
+TEST(DrawnLayers, AColourSourceWithAGradientFillRunsFromItsFirstColourToItsLast) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid colour = add_source(state, "Gradient", "tandra.color");
+    json::Object fill;
+    fill.emplace("kind", json::Value("linear"));
+    fill.emplace("colors",
+                 json::Value(json::Array{json::Value("#ff0000"), json::Value("#0000ff")}));
+    set_source_property(state, colour, "fill", Value(PropertyOpaque{json::Value(std::move(fill))}));
+    // The fill wins over the plain colour.
+    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+    add_layer(state, scene, item_contents::Source{colour});
+    const Frame frame = program_frame(state, 64, 36);
+    for (uint32_t y : {0u, 17u, 35u}) {
+        SCOPED_TRACE(y);
+        const auto left = frame.at(0, y);
+        const auto right = frame.at(63, y);
+        EXPECT_NEAR(left[2], 253, 3);
+        EXPECT_NEAR(left[0], 2, 3);
+        EXPECT_NEAR(right[0], 253, 3);
+        EXPECT_NEAR(right[2], 2, 3);
+        for (uint32_t x = 0; x < 64; ++x) {
+            const auto p = frame.at(x, y);
+            ASSERT_LE(p[1], 1) << x;  // no green anywhere
+            ASSERT_EQ(p[3], 255) << x;
+            ASSERT_NEAR(int(p[0]) + int(p[2]), 255, 3) << x;  // the two colours mixed
+            if (x > 0) {
+                ASSERT_GE(p[0], frame.at(x - 1, y)[0]) << x;  // blue grows to the right
+            }
+        }
+    }
+}
+
+TEST(DrawnLayers, ATextLayerIsLitWithinItsTextsBoxInItsColourAndNowhereElse) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid text = add_source(state, "Title", "tandra.text");
+    set_source_property(state, text, "text", Value(PropertyText{"HI"}));
+    set_source_property(state, text, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, text, "size", Value(0.4));
+    set_source_property(state, text, "color", Value(Rgba{1, 0, 0, 1}));
+    add_layer(state, scene, item_contents::Source{text});
+
+    // The box the text engine gives the same text at the canvas's reference height.
+    render::TextEngine engine = render::testing::pinned_engine();
+    const Shared<Source>& source = *state.sources.find(text);
+    const uint32_t reference = main_canvas(state)->reference_height_px;
+    const render::TextBitmap bitmap =
+        render::draw_text_job(engine, render::text_job_for_source(*source, reference, 0), 8192);
+    ASSERT_GT(bitmap.width, 4u);
+    const double scale = 90.0 / reference;
+    const double box_w = bitmap.width * scale;
+    const double box_h = bitmap.height * scale;
+    ASSERT_LT(box_w, 150);
+    ASSERT_LT(box_h, 85);
+
+    const Frame frame = program_frame(state, 160, 90);
+    uint64_t lit_inside = 0;
+    for (uint32_t y = 0; y < 90; ++y) {
+        for (uint32_t x = 0; x < 160; ++x) {
+            if (x + 1 > box_w + 1 || y + 1 > box_h + 1) {
+                ASSERT_FALSE(frame.lit(x, y)) << "outside the box at " << x << "," << y;
+            } else if (frame.lit(x, y)) {
+                ++lit_inside;
+                const auto p = frame.at(x, y);
+                // Red letters: no blue or green, whatever their coverage.
+                ASSERT_LE(p[0], 2) << x << "," << y;
+                ASSERT_LE(p[1], 2) << x << "," << y;
+            }
+        }
+    }
+    // Two capital letters at 36 pixels cover far more than a few pixels, and not the whole box.
+    EXPECT_GT(lit_inside, 100u);
+    EXPECT_LT(lit_inside, static_cast<uint64_t>(box_w * box_h));
+}
+
+TEST(DrawnLayers, ATextOnABackgroundFillsItsBoxAndShowsItsLettersInTheirColour) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid text = add_source(state, "Caption", "tandra.text");
+    set_source_property(state, text, "text", Value(PropertyText{"HI"}));
+    set_source_property(state, text, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, text, "size", Value(0.4));
+    set_source_property(state, text, "color", Value(Rgba{1, 0, 0, 1}));
+    set_source_property(state, text, "background", Value(Rgba{0, 0, 1, 1}));
+    add_layer(state, scene, item_contents::Source{text});
+    const Frame frame = program_frame(state, 160, 90);
+    // The box: every lit pixel lies in one rectangle at the top left, filled whole.
+    uint32_t right = 0;
+    uint32_t bottom = 0;
+    for (uint32_t y = 0; y < 90; ++y) {
+        for (uint32_t x = 0; x < 160; ++x) {
+            if (frame.lit(x, y)) {
+                right = std::max(right, x);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    ASSERT_GT(right, 10u);
+    ASSERT_GT(bottom, 10u);
+    uint64_t red = 0;
+    uint64_t blue = 0;
+    for (uint32_t y = 0; y < bottom; ++y) {
+        for (uint32_t x = 0; x < right; ++x) {
+            const auto p = frame.at(x, y);
+            ASSERT_EQ(p[3], 255) << x << "," << y;
+            ASSERT_LE(p[1], 2) << x << "," << y;
+            red += p[2] > 250 && p[0] < 5 ? 1 : 0;
+            blue += p[0] > 250 && p[2] < 5 ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 100u);   // the letters
+    EXPECT_GT(blue, 100u);  // the background around them
+}
+
+TEST(DrawnLayers, ATimerLayerShowsItsTime) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid timer = add_source(state, "Timer", "tandra.timer");
+    set_source_property(state, timer, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, timer, "size", Value(0.3));
+    add_layer(state, scene, item_contents::Source{timer});
+    const Frame frame = program_frame(state, 160, 90);
+    uint64_t lit = 0;
+    for (uint32_t y = 0; y < 90; ++y) {
+        for (uint32_t x = 0; x < 160; ++x)
+            lit += frame.lit(x, y) ? 1 : 0;
+    }
+    EXPECT_GT(lit, 50u);
+    // The time's letters stand at the top left, one line high.
+    for (uint32_t x = 0; x < 160; ++x) {
+        ASSERT_FALSE(frame.lit(x, 60)) << x;
+    }
+}
+
+TEST(DrawnLayers, ATextOfOnlySpacesDrawsNothing) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid text = add_source(state, "Blank", "tandra.text");
+    set_source_property(state, text, "text", Value(PropertyText{"   "}));
+    add_layer(state, scene, item_contents::Source{text});
+    // A colour layer under it, at the top left, shows the frame was drawn.
+    const Uuid mark = add_source(state, "Mark", "tandra.color");
+    set_source_property(state, mark, "size", Value(std::pair<double, double>{0.25, 0.25}));
+    add_layer(state, scene, item_contents::Source{mark});
+    const Frame frame = program_frame(state, 64, 36);
+    EXPECT_TRUE(frame.lit(2, 2));
+    for (uint32_t y = 12; y < 36; ++y) {
+        for (uint32_t x = 12; x < 64; ++x) {
+            ASSERT_FALSE(frame.lit(x, y)) << x << "," << y;
+        }
+    }
+}
+
+}  // namespace
+}  // namespace tandra
