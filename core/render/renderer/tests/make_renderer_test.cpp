@@ -225,8 +225,33 @@ TEST(MakeRenderer, TheNotesNameTheChoiceAndTheCardsHere) {
 }
 
 TEST(MakeRenderer, ErrorsReadAsTheirKindSays) {
-    EXPECT_EQ(render_error_text({RenderError::Kind::NoAdapter, "none"}), "no GPU adapter: none");
-    EXPECT_EQ(render_error_text({RenderError::Kind::Device, "refused"}), "GPU device: refused");
+    using K = RenderError::Kind;
+    struct Case {
+        RenderError error;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{K::NoAdapter, "none"}, "no GPU adapter: none"},
+        {{K::Device, "refused"}, "GPU device: refused"},
+        {{K::Program, "blur"}, "GPU program: blur"},
+        {{K::DeviceLost, "hung"}, "the graphics device was lost: hung"},
+        {{K::NoMainCanvas, ""}, "the collection has no Main canvas"},
+        {{K::Readback, "too many frames in flight"}, "readback: too many frames in flight"},
+        {{K::NoCapture, "Scene 2"}, "no capture is showing in Scene 2"},
+        {{K::OutOfMemory, ""}, "the graphics card is out of memory"},
+        // An empty text leaves the words with their trailing blank and nothing after them.
+        {{K::Readback, ""}, "readback: "},
+        {{K::NoCapture, ""}, "no capture is showing in "},
+        // The text is written as it stands: no quotes, no escapes, line breaks kept.
+        {{K::Readback, "a \"b\"\nc"}, "readback: a \"b\"\nc"},
+        // The kinds without a text of their own ignore what a raiser put there.
+        {{K::OutOfMemory, "texture refused"}, "the graphics card is out of memory"},
+        {{K::NoMainCanvas, "x"}, "the collection has no Main canvas"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(render_error_text(c.error), c.text);
+    }
 }
 
 }  // namespace

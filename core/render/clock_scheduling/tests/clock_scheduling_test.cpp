@@ -1,0 +1,124 @@
+#include "render/clock_scheduling/clock_scheduling.h"
+
+#include <gtest/gtest.h>
+#include <pthread.h>
+#include <sched.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace tandra::render {
+namespace {
+
+// Counts the calls; grants or refuses as told.
+class FakeCalls final : public SchedulingCalls {
+  public:
+    explicit FakeCalls(bool grant) : grant_(grant) {}
+    std::optional<Joined> join(std::string& error) override {
+        ++joins;
+        if (!grant_) {
+            error = "Operation not permitted";
+            return std::nullopt;
+        }
+        return Joined{granted, "real-time scheduling (SCHED_RR, priority 1)"};
+    }
+    void leave(const SavedScheduling& saved) override { left.push_back(saved); }
+
+    SavedScheduling granted{SCHED_OTHER, 0, 5, true};
+    int joins = 0;
+    std::vector<SavedScheduling> left;
+
+  private:
+    bool grant_;
+};
+
+TEST(ClockScheduling, ARefusedRequestIsNeverGivenBack) {
+    auto calls = std::make_shared<FakeCalls>(false);
+    {
+        ClockSchedulingOutcome outcome = join_clock_scheduling(calls);
+        EXPECT_FALSE(outcome.guard.has_value());
+        EXPECT_EQ(outcome.text, "ordinary scheduling (Operation not permitted)");
+    }
+    EXPECT_EQ(calls->joins, 1);
+    EXPECT_TRUE(calls->left.empty());
+}
+
+TEST(ClockScheduling, AGrantedRequestIsGivenBackOnceWithWhatWasSaved) {
+    auto calls = std::make_shared<FakeCalls>(true);
+    {
+        ClockSchedulingOutcome outcome = join_clock_scheduling(calls);
+        ASSERT_TRUE(outcome.guard.has_value());
+        EXPECT_EQ(outcome.text, "real-time scheduling (SCHED_RR, priority 1)");
+        // The clock loop takes the guard; the rest of the outcome (its text) is dropped first.
+        std::optional<ClockSchedulingGuard> held = std::move(outcome.guard);
+        { ClockSchedulingOutcome rest = std::move(outcome); }
+        EXPECT_TRUE(calls->left.empty());
+    }
+    ASSERT_EQ(calls->left.size(), 1u);
+    EXPECT_EQ(calls->left[0], calls->granted);
+}
+
+TEST(ClockScheduling, LeavingByUnwindingGivesBackOnce) {
+    auto calls = std::make_shared<FakeCalls>(true);
+    try {
+        ClockSchedulingOutcome outcome = join_clock_scheduling(calls);
+        throw std::runtime_error("the tick loop failed");
+    } catch (const std::runtime_error&) {
+    }
+    EXPECT_EQ(calls->left.size(), 1u);
+}
+
+TEST(ClockScheduling, AnOutcomeDroppedBeforeTheLoopGivesBackOnce) {
+    auto calls = std::make_shared<FakeCalls>(true);
+    { join_clock_scheduling(calls); }
+    EXPECT_EQ(calls->left.size(), 1u);
+}
+
+struct ThreadScheduling {
+    int policy = 0;
+    int nice = 0;
+};
+
+ThreadScheduling current_scheduling() {
+    ThreadScheduling now;
+    sched_param param{};
+    pthread_getschedparam(pthread_self(), &now.policy, &param);
+    now.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+    return now;
+}
+
+// On this system's own scheduler, on a thread of its own: what was granted shows while the guard
+// is held, and the thread is back as it was once it is dropped.
+TEST(ClockScheduling, TheLinuxCallsRaiseTheThreadAndPutItBack) {
+    std::thread clock([] {
+        const ThreadScheduling before = current_scheduling();
+        {
+            ClockSchedulingOutcome outcome = join_clock_scheduling(linux_scheduling_calls());
+            const ThreadScheduling during = current_scheduling();
+            if (outcome.guard) {
+                if (outcome.text.starts_with("real-time")) {
+                    EXPECT_EQ(during.policy, SCHED_RR);
+                } else {
+                    EXPECT_EQ(outcome.text, "raised priority (nice -10)");
+                    EXPECT_EQ(during.nice, -10);
+                }
+            } else {
+                EXPECT_TRUE(outcome.text.starts_with("ordinary scheduling (")) << outcome.text;
+                EXPECT_EQ(during.policy, before.policy);
+                EXPECT_EQ(during.nice, before.nice);
+            }
+        }
+        const ThreadScheduling after = current_scheduling();
+        EXPECT_EQ(after.policy, before.policy);
+        EXPECT_EQ(after.nice, before.nice);
+    });
+    clock.join();
+    // The test's own thread was never touched.
+    EXPECT_EQ(current_scheduling().policy, SCHED_OTHER);
+}
+
+}  // namespace
+}  // namespace tandra::render

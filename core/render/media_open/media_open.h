@@ -1,0 +1,118 @@
+#pragma once
+// Opening a media source's next file off the frame. A job walks the playlist from a running
+// counter, at most once round: a file that isn't there, or that is a pipe or a device (which
+// would block its opener for ever), is skipped, as is one that fails to open; the first reason is
+// kept and told only when no file opens. The job runs on a detached thread and answers once; the
+// frame polls its handle without waiting, and a handle dropped early just loses the answer.
+
+#include <pthread.h>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <thread>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace tandra::render {
+
+// The last part of a path, "/" and "\" both separating; the whole path when it has none.
+std::string media_file_name(std::string_view path);
+
+// Nothing for a regular file; else the text to tell: "\"name\" isn't on this computer" for a
+// path that cannot be looked up, "\"name\" isn't a file (a pipe or a device)" for anything else.
+std::optional<std::string> media_file_refusal(const std::string& path);
+
+template <typename Media>
+struct MediaPlaying {
+    Media media;
+    uint64_t position = 0;  // the running counter it opened at
+};
+
+template <typename Media>
+using MediaOpenReply = std::variant<MediaPlaying<Media>, std::string>;  // or the failure text
+
+template <typename Media>
+struct MediaOpenCalls {
+    // The file index for running counter k of n files; nothing once a non-looping list ran out.
+    std::function<std::optional<uint64_t>(uint64_t n, uint64_t k, bool loop)> index_of;
+    // Opens a file; `loop_file` asks the opener to loop it itself.
+    std::function<std::expected<Media, std::string>(const std::string& path, bool loop_file)> open;
+    // Checks a path before it is opened (media_file_refusal unless a test says otherwise).
+    std::function<std::optional<std::string>(const std::string& path)> refusal = media_file_refusal;
+};
+
+template <typename Media>
+MediaOpenReply<Media> open_first_playable(const std::vector<std::string>& files, uint64_t start,
+                                          bool looping, const MediaOpenCalls<Media>& calls) {
+    const uint64_t n = files.size();
+    std::optional<std::string> first_reason;
+    for (uint64_t c = start; c - start < n; ++c) {
+        const std::optional<uint64_t> index = calls.index_of(n, c, looping || n == 1);
+        if (!index) {
+            break;
+        }
+        const std::string& path = files[*index];
+        if (std::optional<std::string> refused = calls.refusal(path)) {
+            if (!first_reason) {
+                first_reason = std::move(refused);
+            }
+            continue;
+        }
+        std::expected<Media, std::string> opened = calls.open(path, n == 1 && looping);
+        if (opened) {
+            return MediaPlaying<Media>{std::move(*opened), c};
+        }
+        if (!first_reason) {
+            first_reason = std::move(opened.error());
+        }
+    }
+    return first_reason.value_or("The playlist has finished");
+}
+
+// The frame's side of one job.
+template <typename Media>
+class MediaOpenJob {
+  public:
+    // The answer once it has come; nothing before.
+    std::optional<MediaOpenReply<Media>> poll() {
+        std::lock_guard lock(slot_->lock);
+        return std::exchange(slot_->reply, std::nullopt);
+    }
+
+    struct Slot {
+        std::mutex lock;
+        std::optional<MediaOpenReply<Media>> reply;
+    };
+    explicit MediaOpenJob(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
+
+  private:
+    std::shared_ptr<Slot> slot_;
+};
+
+// Starts the job on the thread "tandra-media-open" and returns at once. When no thread can be
+// started, the job answers nothing.
+template <typename Media>
+MediaOpenJob<Media> start_media_open(std::vector<std::string> files, uint64_t start, bool looping,
+                                     MediaOpenCalls<Media> calls) {
+    auto slot = std::make_shared<typename MediaOpenJob<Media>::Slot>();
+    try {
+        std::thread([slot, files = std::move(files), start, looping, calls = std::move(calls)] {
+            pthread_setname_np(pthread_self(), "tandra-media-op");  // 15 characters at most
+            MediaOpenReply<Media> reply = open_first_playable(files, start, looping, calls);
+            std::lock_guard lock(slot->lock);
+            slot->reply = std::move(reply);
+        }).detach();
+    } catch (const std::system_error&) {
+        // No thread: the job never answers, as if the file were still opening.
+    }
+    return MediaOpenJob<Media>(slot);
+}
+
+}  // namespace tandra::render
