@@ -1,7 +1,7 @@
 #pragma once
 // A text or timer source's settings as the text engine draws them: the text it shows now, and
 // its font, size, weight, alignment and fitting box at a canvas's reference height. Sizes in the
-// settings are fractions of that height; the spec holds pixels and tenths of a pixel.
+// settings are fractions of that height; the text spec holds pixels and tenths of a pixel.
 
 #include <cstdint>
 #include <string>
