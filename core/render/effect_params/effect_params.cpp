@@ -40,11 +40,9 @@ std::array<std::optional<std::array<uint8_t, 4>>, 4> role_colors_rgba8(const Pro
 }
 
 std::array<float, 3> color_matrix_apply(const ColourMatrix3& m, const std::array<float, 3>& v) {
-    std::array<float, 3> out{};
-    for (size_t r = 0; r < 3; ++r) {
-        out[r] = (m[r][0] * v[0] + m[r][1] * v[1]) + m[r][2] * v[2];
-    }
-    return out;
+    return {chat_overlay::matrix_row_times_color(m, v, 0),
+            chat_overlay::matrix_row_times_color(m, v, 1),
+            chat_overlay::matrix_row_times_color(m, v, 2)};
 }
 
 std::array<float, 3> blend_rgb(float amount, const std::array<float, 3>& source,
