@@ -6,6 +6,7 @@
 
 #include "render/picture_reads/gif_decoder.h"
 #include "render/picture_reads/png_file.h"
+#include "render/picture_reads/regular_file.h"
 #include "render/picture_reads/webp_decoder.h"
 
 namespace tandra::render {
@@ -57,7 +58,12 @@ struct FileAnimationReads::Answers {
     }
 };
 
-AnimationResult read_animation(const std::string& path, uint32_t max_side) {
+AnimationResult read_animation(const std::string& named, uint32_t max_side) {
+    const std::optional<RegularFile> file = RegularFile::open(named);
+    if (!file) {
+        return NotAnimated{};  // the still read says why it can't be read
+    }
+    const std::string& path = file->path();
     const FramesKind kind = frames_kind(path);
     if (kind == FramesKind::none) {
         return NotAnimated{};

@@ -5,8 +5,9 @@
 
 #include "render/picture_reads/gif_decoder.h"
 #include "render/picture_reads/jpeg_decoder.h"
-#include "render/picture_reads/webp_decoder.h"
 #include "render/picture_reads/png_file.h"
+#include "render/picture_reads/regular_file.h"
+#include "render/picture_reads/webp_decoder.h"
 
 namespace tandra::render {
 namespace {
@@ -32,7 +33,7 @@ PictureKind kind_of_file(const std::string& path) {
 }
 
 std::optional<DecodedPicture> decode_any(const std::string& path, uint32_t max_side,
-                                        const DecodeAllowance& allow) {
+                                         const DecodeAllowance& allow) {
     switch (kind_of_file(path)) {
         case PictureKind::jpeg:
             return decode_jpeg_file(path, max_side, allow);
@@ -54,7 +55,11 @@ std::optional<ReadPicture> decode_picture_file(const std::string& path, uint32_t
 
 std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32_t max_side,
                                                  const DecodeAllowance& allow) {
-    std::optional<DecodedPicture> decoded = decode_any(path, max_side, allow);
+    const std::optional<RegularFile> file = RegularFile::open(path);
+    if (!file) {
+        return std::nullopt;
+    }
+    std::optional<DecodedPicture> decoded = decode_any(file->path(), max_side, allow);
     if (!decoded) {
         return std::nullopt;
     }

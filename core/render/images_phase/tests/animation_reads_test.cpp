@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -26,7 +27,8 @@ std::string temp_path(const std::string& name) {
 TEST(AnimationReads, AGifOfSeveralFramesIsAnAnimationAndAnythingElseIsNot) {
     const std::string spin = temp_path("spin.gif"), one = temp_path("one.gif"),
                       other = temp_path("other.png");
-    ASSERT_TRUE(testing::write_gif(spin, 2, 1, {{0, 0, 2, 1, {0, 1}, 10}, {0, 0, 2, 1, {2, 3}, 20}}));
+    ASSERT_TRUE(
+        testing::write_gif(spin, 2, 1, {{0, 0, 2, 1, {0, 1}, 10}, {0, 0, 2, 1, {2, 3}, 20}}));
     ASSERT_TRUE(testing::write_gif(one, 2, 1, {{0, 0, 2, 1, {0, 1}, 10}}));
     std::ofstream(other) << "not a picture";
 
@@ -59,10 +61,19 @@ TEST(AnimationReads, AGifOfSeveralFramesIsAnAnimationAndAnythingElseIsNot) {
     }
 }
 
+TEST(AnimationReads, AFifoNamedAsAnAnimationIsNoneAndNeverWaitsForAWriter) {
+    const std::string fifo =
+        ::testing::TempDir() + "tandra-anim-fifo-" + std::to_string(::getpid()) + ".gif";
+    unlink(fifo.c_str());
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    EXPECT_TRUE(std::holds_alternative<NotAnimated>(read_animation(fifo, 4096)));
+    EXPECT_TRUE(std::holds_alternative<NotAnimated>(read_animation("/dev/zero", 4096)));
+    unlink(fifo.c_str());
+}
+
 TEST(AnimationReads, WithoutItsThreadAFileIsReadWhereItIsAsked) {
-    FileAnimationReads reads(4096, [](std::string, std::function<void()>) {
-        return std::optional<NamedThread>();
-    });
+    FileAnimationReads reads(
+        4096, [](std::string, std::function<void()>) { return std::optional<NamedThread>(); });
     reads.ask(temp_path("missing.gif"));
     const auto answers = reads.take_answers();
     ASSERT_EQ(answers.size(), 1u);
