@@ -71,27 +71,55 @@ class RowPlacer {
         line().width = std::max(line().width, pen_);
     }
 
-    // The whole text on the line when it fits there, else word by word; a word wider than a
-    // line by itself breaks inside.
+    // The whole text on the line when it fits there; else as many of its first words as fit
+    // there, and the rest broken into lines by the engine, so that each line keeps its own
+    // bidirectional order. A word wider than a line by itself breaks inside.
     void text(size_t span, std::string_view text, Rgba8 colour, uint16_t weight) {
-        render::TextLayout whole = shape(text, weight, std::nullopt);
-        if (whole.runs.size() == 1 &&
-            pen_ + run_fit_width(whole, whole.runs[0]) <= request_.wrap_width) {
+        const render::TextLayout whole = shape(text, weight, std::nullopt);
+        if (fits(whole)) {
             place(span, whole, whole.runs[0], colour);
             return;
         }
-        size_t at = 0;
-        while (at < text.size()) {
-            if (text[at] == '\n') {
-                break_line();
-                ++at;
-                continue;
+        std::vector<size_t> ends;  // after each word and the blanks that follow it
+        for (size_t at = text.find_first_not_of(' '); at < text.size();) {
+            const size_t blank = text.find_first_of(" \n", at);
+            if (blank == std::string_view::npos || text[blank] == '\n') {
+                break;  // a line break ends what can share this line
             }
-            size_t end = text.find_first_of(" \n", at);
-            end = end == std::string_view::npos ? text.size() : text.find_first_not_of(' ', end);
-            end = end == std::string_view::npos ? text.size() : end;
-            word(span, text.substr(at, end - at), colour, weight);
-            at = end;
+            at = text.find_first_not_of(' ', blank);
+            at = at == std::string_view::npos ? text.size() : at;
+            ends.push_back(at);
+        }
+        // The longest run of first words that fits beside what the line holds.
+        size_t lo = 0, hi = ends.size();
+        std::optional<render::TextLayout> prefix;
+        while (lo < hi) {
+            const size_t mid = (lo + hi + 1) / 2;
+            render::TextLayout shaped = shape(text.substr(0, ends[mid - 1]), weight, std::nullopt);
+            if (fits(shaped)) {
+                lo = mid;
+                prefix = std::move(shaped);
+            } else {
+                hi = mid - 1;
+            }
+        }
+        size_t rest = 0;
+        if (prefix) {
+            place(span, *prefix, prefix->runs[0], colour);
+            rest = ends[lo - 1];
+        }
+        if (rest >= text.size()) {
+            return;
+        }
+        if (pen_ > 0) {
+            break_line();
+        }
+        const render::TextLayout lines = shape(text.substr(rest), weight, request_.wrap_width);
+        for (size_t i = 0; i < lines.runs.size(); ++i) {
+            if (i > 0) {
+                break_line();
+            }
+            place(span, lines, lines.runs[i], colour);
         }
     }
 
@@ -131,25 +159,9 @@ class RowPlacer {
         return render::shape_text(engine_, shape);
     }
 
-    void word(size_t span, std::string_view word, Rgba8 colour, uint16_t weight) {
-        render::TextLayout shaped = shape(word, weight, std::nullopt);
-        const float fit = shaped.runs.empty() ? 0 : run_fit_width(shaped, shaped.runs[0]);
-        if (pen_ > 0 && pen_ + fit > request_.wrap_width) {
-            break_line();
-        }
-        if (fit <= request_.wrap_width || shaped.runs.size() != 1) {
-            for (const render::LayoutRun& run : shaped.runs) {
-                place(span, shaped, run, colour);
-            }
-            return;
-        }
-        render::TextLayout broken = shape(word, weight, request_.wrap_width);
-        for (size_t i = 0; i < broken.runs.size(); ++i) {
-            if (i > 0) {
-                break_line();
-            }
-            place(span, broken, broken.runs[i], colour);
-        }
+    bool fits(const render::TextLayout& layout) const {
+        return layout.runs.size() == 1 &&
+               pen_ + run_fit_width(layout, layout.runs[0]) <= request_.wrap_width;
     }
 
     void place(size_t span, const render::TextLayout& layout, const render::LayoutRun& run,

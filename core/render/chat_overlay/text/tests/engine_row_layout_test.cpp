@@ -142,6 +142,45 @@ std::vector<SpanGlyph> glyphs_of(const PlacedRow& row, size_t span) {
     return out;
 }
 
+TEST(RowBidi, AWrappedRightToLeftMessageKeepsItsOrderOnEveryLine) {
+    render::TextEngine engine = render::testing::pinned_engine();
+    // Three Hebrew words of three letters (two bytes each); two fit a line.
+    const std::string first = "\u05D0\u05D0\u05D0", second = "\u05D1\u05D1\u05D1",
+                      third = "\u05D2\u05D2\u05D2";
+    render::ShapeRequest two;
+    const std::string two_words = first + " " + second;
+    two.text = two_words;
+    two.family = "DejaVu Sans";
+    two.size = size;
+    const float wrap = render::widest_run(render::shape_text(engine, two)) + 1;
+    const PlacedRow row = place_row_text(
+        engine, {text_span("HH "), text_span(two_words + " " + third)}, request(wrap + hh + space));
+    ASSERT_EQ(row.lines.size(), 2u);
+    std::vector<SpanGlyph> first_line, second_line;
+    for (const PlacedRowPiece& piece : row.pieces) {
+        if (piece.span == 1) {
+            for (const render::LaidGlyph& g : piece.shaped->runs[0].glyphs) {
+                (piece.line == 0 ? first_line : second_line).push_back({piece.x + g.x, g.start});
+            }
+        }
+    }
+    ASSERT_EQ(first_line.size(), 1u + 3u);  // the first word and its blank
+    ASSERT_EQ(second_line.size(), 3u + 1u + 3u);
+    auto x_of = [](const std::vector<SpanGlyph>& line, size_t start) {
+        for (const SpanGlyph& g : line) {
+            if (g.start == start) {
+                return g.x;
+            }
+        }
+        return -1.0f;
+    };
+    // Right to left: the first letter of each word is its rightmost, the first word on the second
+    // line stands right of the one after it.
+    EXPECT_GT(x_of(first_line, 0), x_of(first_line, 4));
+    EXPECT_GT(x_of(second_line, 0), x_of(second_line, 7));
+    EXPECT_GT(x_of(second_line, 0), x_of(second_line, 4));
+}
+
 struct HostileCase {
     const char* name;
     std::string display_name;
