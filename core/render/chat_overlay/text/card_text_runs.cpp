@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "render/text_engine/font_system.h"
 #include "render/text_engine/glyph_image.h"
@@ -93,18 +94,23 @@ ShapedText shape_text(render::TextEngine& engine, std::string_view text,
     const float e = synthetic_bold ? synthetic_bold_strength(size) : 0;
     shaped.margin = synthetic_bold ? static_cast<uint32_t>(std::ceil(e)) + 1 : 1;
     const size_t lines = std::max<size_t>(layout.runs.size(), 1);
-    shaped.width = render::saturate_to<uint32_t>(
-        2.0 * shaped.margin + std::ceil(style.wrap ? max_width : shaped.text_width));
-    shaped.height =
-        render::saturate_to<uint32_t>(std::ceil(double{line_height} * static_cast<double>(lines)));
+    // Like every text picture, the planes stay within the largest text side: a card's wrap
+    // width, size or line count cannot make them grow without bound; the rest is clipped.
+    shaped.width =
+        std::min(render::saturate_to<uint32_t>(
+                     2.0 * shaped.margin + std::ceil(style.wrap ? max_width : shaped.text_width)),
+                 render::largest_text_side);
+    shaped.height = std::min(
+        render::saturate_to<uint32_t>(std::ceil(double{line_height} * static_cast<double>(lines))),
+        render::largest_text_side);
     const size_t pixels = size_t{shaped.width} * shaped.height;
     shaped.coverage.assign(pixels, 0.0f);
     shaped.colour.assign(pixels, Rgba8{0, 0, 0, 0});
 
-    std::vector<uint8_t> colour_bytes(pixels * 4, 0);
-    render::CoverageTarget target{static_cast<int32_t>(shaped.width),
-                                  static_cast<int32_t>(shaped.height), shaped.coverage,
-                                  colour_bytes};
+    static_assert(sizeof(Rgba8) == 4);
+    render::CoverageTarget target{
+        static_cast<int32_t>(shaped.width), static_cast<int32_t>(shaped.height), shaped.coverage,
+        std::span<uint8_t>(reinterpret_cast<uint8_t*>(shaped.colour.data()), pixels * 4)};
     for (const render::LayoutRun& run : layout.runs) {
         for (const render::LaidGlyph& g : run.glyphs) {
             const std::optional<render::GlyphImage>& image =
@@ -116,10 +122,6 @@ ShapedText shape_text(render::TextEngine& engine, std::string_view text,
             render::blend_glyph_coverage(
                 *image, {pen.x + static_cast<int32_t>(shaped.margin), pen.y}, target, 0xFFFFFFFFu);
         }
-    }
-    for (size_t i = 0; i < pixels; ++i) {
-        shaped.colour[i] = {colour_bytes[4 * i], colour_bytes[4 * i + 1], colour_bytes[4 * i + 2],
-                            colour_bytes[4 * i + 3]};
     }
     if (synthetic_bold && e > 0.05f) {
         dilate(shaped.coverage, shaped.width, shaped.height, e);

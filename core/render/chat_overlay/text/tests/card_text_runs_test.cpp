@@ -75,6 +75,17 @@ INSTANTIATE_TEST_SUITE_P(
                       SizeCase{"WrapBreaksIntoLines", "HH HH", true, hh_at_20 + 1, 2 + 32, 49}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST(CardTextSizes, PlanesStayWithinTheLargestTextSide) {
+    render::TextEngine engine = render::testing::pinned_engine();
+    CardTextStyle s = style(20, 24);
+    s.wrap = true;
+    s.max_width = 4e9f;
+    const ShapedText shaped = shape_text(engine, "HH", s);
+    EXPECT_EQ(shaped.width, 16384u);
+    EXPECT_EQ(shaped.height, 24u);
+    EXPECT_EQ(shaped.coverage.size(), size_t{16384} * 24);
+}
+
 TEST(CardTextMeasure, GivesTheWidestLineThePlaneHeightAndTheMargin) {
     render::TextEngine engine = render::testing::pinned_engine();
     EngineCardText text(engine);
