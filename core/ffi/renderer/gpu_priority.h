@@ -97,6 +97,8 @@ class GpuPriorityControl {
     std::string describe(std::string_view queue_text);
     void tick(bool on_air, const ClockPeriodFigures& figures);
     ClockThreadRegistration announce_clock_thread();
+    // The same line for a thread whose scheduling was asked for by its own holder.
+    void announce_clock_thread(const ClockThreadRegistration& joined);
 
     GpuPriorityState state();
 
@@ -123,5 +125,6 @@ void set_gpu_priority_mode(int32_t choice);
 std::string describe_gpu_priority(std::string_view queue_text);
 void gpu_priority_tick(bool on_air, const ClockPeriodFigures& figures);
 ClockThreadRegistration announce_clock_thread();
+void announce_clock_thread(const ClockThreadRegistration& joined);
 
 }  // namespace tandra
