@@ -32,10 +32,11 @@ std::unique_ptr<TandraRenderer> make_renderer_handle(
     std::shared_ptr<render::SchedulingCalls> scheduling) {
     auto handle = std::make_unique<TandraRenderer>();
     handle->state = std::make_shared<clock::ClockShared>();
-    clock::RendererRecovery recover = renderer_recovery(make);
+    clock::ClockThreadHooks hooks = gpu_priority_hooks(priority, std::move(scheduling));
+    // A renderer made again may draw on another card: its priority line is said again.
+    clock::RendererRecovery recover = renderer_recovery(make, hooks.renderer_made);
     handle->clock_thread = std::make_unique<clock::ProgramClockThread>(
-        handle->state, std::move(time), std::move(make), std::move(recover),
-        gpu_priority_hooks(priority, std::move(scheduling)));
+        handle->state, std::move(time), std::move(make), std::move(recover), std::move(hooks));
     clock::ClockShared& shared = *handle->state;
     handle->watchdog = std::make_unique<RenderWatchdog>(shared.supervisor, *shared.supervisor_clock,
                                                         watchdog_services(shared));

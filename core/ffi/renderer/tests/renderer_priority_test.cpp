@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <mutex>
 #include <string>
@@ -111,6 +112,35 @@ TEST(RendererPriority, TheClockThreadAndTheCardAreAnnouncedOnceAndEachPeriodTick
         EXPECT_EQ(state.active, c.vendor != 0x8086);
         EXPECT_GE(state.off_air_ms.value_or(0), 1000u);
     }
+}
+
+// A renderer made again after a lost device may draw on another card: its line is said again.
+TEST(RendererPriority, ARendererMadeAgainOnAnotherCardIsAnnouncedAgain) {
+    PriorityLines printed;
+    GpuPriorityControl priority = printed.control();
+    std::atomic<int> made{0};
+    auto handle = make_renderer_handle(
+        std::make_shared<clock::SystemTickClock>(),
+        [&made] {
+            return Result<std::unique_ptr<clock::ProgramRenderer>>(
+                std::make_unique<CardRenderer>(made.fetch_add(1) == 0 ? 0x8086 : 0x10de));
+        },
+        priority, std::make_shared<RefusingScheduling>());
+    handle->state->log = [](std::string_view) {};
+    wait_for([&] { return printed.taken().size() >= 2; });
+    const bool active_on_intel = priority.state().active;
+    *handle->state->test_loss.lenient() = "lost on request";
+    wait_for([&] { return printed.taken().size() >= 3; });
+    const std::vector<std::string> lines = printed.taken();
+    const bool active_after = priority.state().active;
+    free_renderer_handle(std::move(handle));
+
+    EXPECT_EQ(made.load(), 2);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_NE(lines[1].find("left as Windows set it (Intel graphics)"), std::string::npos);
+    EXPECT_NE(lines[2].find("scheduling class not adjustable, CPU normal"), std::string::npos);
+    EXPECT_FALSE(active_on_intel);
+    EXPECT_TRUE(active_after);
 }
 
 }  // namespace
