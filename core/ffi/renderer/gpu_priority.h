@@ -3,9 +3,10 @@
 // program clock on and off air, and the lines it prints. Linux gives a process no graphics
 // scheduling class, so that part is always "not adjustable"; what can be asked of the system is
 // the CPU priority (setpriority) and a real-time class for the program clock thread (SCHED_RR),
-// both where the system allows them.
+// both where the system allows them. The program clock's own scheduling guard asks for the
+// real-time class; `announce_clock_thread(joined)` only says what it was granted.
 //
-// The older log line for a choice (`gpu_priority_line`) stays for the callers that print it;
+// The older log line for a choice (`gpu_priority_line`) is no longer printed by the C interface;
 // TANDRA_GPU_PRIORITY ("0", "1", "2") overrides it there.
 
 #include <cstdint>
