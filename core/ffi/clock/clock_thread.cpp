@@ -104,6 +104,32 @@ void say_first_frame(ClockShared& shared, uint64_t frame, bool outputs_seen) {
                                  delay->count(), frame, fed));
 }
 
+render::ClockSchedulingOutcome join_scheduling(ClockShared& shared, const ClockThreadHooks& hooks) {
+    if (!hooks.scheduling) {
+        return {};
+    }
+    render::ClockSchedulingOutcome outcome = render::join_clock_scheduling(hooks.scheduling);
+    if (hooks.scheduling_joined) {
+        hooks.scheduling_joined(outcome.text, outcome.guard.has_value());
+    } else {
+        log_line(shared, "[render-supervisor] program clock thread: " + outcome.text + "\n");
+    }
+    return outcome;
+}
+
+// Tells the owner of the period just sampled; `sampled_lagged` moves on to `lagged`. A count
+// that went back (the statistics were reset) counts from zero.
+void report_period(const ClockThreadHooks& hooks, bool on_air, GridDuration period, uint64_t lagged,
+                   uint64_t& sampled_lagged) {
+    const uint64_t late = lagged >= sampled_lagged ? lagged - sampled_lagged : lagged;
+    sampled_lagged = lagged;
+    if (hooks.report_period) {
+        const unsigned __int128 ms = total_ns(period) / 1'000'000;
+        hooks.report_period(ClockPeriodReport{
+            on_air, ms > UINT64_MAX ? UINT64_MAX : static_cast<uint64_t>(ms), late});
+    }
+}
+
 }  // namespace
 
 std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool outputs_seen) {
@@ -138,14 +164,21 @@ std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool out
 }
 
 void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMaker& make,
-                       const RendererRecovery& recover) {
+                       const RendererRecovery& recover, const ClockThreadHooks& hooks) {
     // The render watchdog reads how long this thread waited for a processor by its id.
     shared.supervisor.clock_thread_id = static_cast<uint32_t>(gettid());
+    // Held until this function returns, so the scheduling is given back on this thread, after
+    // the renderer has gone.
+    const render::ClockSchedulingOutcome scheduling = join_scheduling(shared, hooks);
     if (Result<std::unique_ptr<ProgramRenderer>> made = make(); made) {
-        *shared.adapter.lenient() = (*made)->drawing_adapter();
+        const std::optional<DrawingAdapter> adapter = (*made)->drawing_adapter();
+        *shared.adapter.lenient() = adapter;
         *shared.gpu_status.lenient() = (*made)->status_text();
         *shared.renderer_slot.lenient() = std::move(*made);
         clear_transition_signals(*shared.animation);
+        if (hooks.renderer_made) {
+            hooks.renderer_made(adapter);
+        }
     } else {
         *shared.start_failure.lenient() = made.error().message;
         log_line(shared, "[render-supervisor] the renderer could not be made: " +
@@ -155,16 +188,22 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     pacing.start = clock.now();
     StatsSampling sampling;
     sampling.last_at = pacing.start;
+    uint64_t sampled_lagged = shared.stats.lenient()->lagged;
     while (!shared.stop.stop_requested()) {
         shared.supervisor.clock_heartbeat.set(shared.supervisor_clock->now());
         {
             const ClockStats stats = *shared.stats.lenient();
-            for (const std::string& line :
-                 sample_clock_stats(sampling, stats, clock.now(),
-                                    {outputs_active(shared), shared.background.load()})) {
+            const GridInstant sampled_before = sampling.last_at;
+            const bool active = outputs_active(shared);
+            for (const std::string& line : sample_clock_stats(sampling, stats, clock.now(),
+                                                              {active, shared.background.load()})) {
                 log_line(shared, line);
             }
             shared.previews_reduced = sampling.reduced;
+            if (sampling.last_at != sampled_before) {
+                report_period(hooks, active, saturating_between(sampled_before, sampling.last_at),
+                              stats.lagged, sampled_lagged);
+            }
         }
         bool outputs_seen = false;
         std::optional<std::string> reason;
@@ -202,12 +241,12 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
 
 ProgramClockThread::ProgramClockThread(std::shared_ptr<ClockShared> shared,
                                        std::shared_ptr<TickClock> clock, RendererMaker make,
-                                       RendererRecovery recover)
+                                       RendererRecovery recover, ClockThreadHooks hooks)
     : shared_(shared),
-      thread_("tandra-program-clock",
-              [shared, clock, make = std::move(make), recover = std::move(recover)] {
-                  run_program_clock(*shared, *clock, make, recover);
-              }) {}
+      thread_("tandra-program-clock", [shared, clock, make = std::move(make),
+                                       recover = std::move(recover), hooks = std::move(hooks)] {
+          run_program_clock(*shared, *clock, make, recover, hooks);
+      }) {}
 
 ProgramClockThread::~ProgramClockThread() {
     stop();

@@ -15,6 +15,7 @@
 #include "base/thread.h"
 #include "ffi/clock/clock_shared.h"
 #include "ffi/clock/tick_clock.h"
+#include "render/clock_scheduling/clock_scheduling.h"
 
 namespace tandra::clock {
 
@@ -27,6 +28,26 @@ using RendererRecovery = std::function<bool(ClockShared& shared, std::string_vie
 // How long frames may fail while outputs run before the renderer is made again.
 inline constexpr std::chrono::seconds failing_frames_limit{10};
 
+// One report period of the clock, as its owner hears of it.
+struct ClockPeriodReport {
+    bool on_air = false;
+    uint64_t period_ms = 0;
+    uint64_t late_frames = 0;  // ticks the clock could not make in time during the period
+};
+
+// What the clock thread tells its owner, each on the clock thread. A hook left empty is not
+// called. With `scheduling` set, the thread asks for better scheduling before anything else and
+// holds what it was granted until it ends; `scheduling_joined` then says what happened (else the
+// clock's log says it).
+struct ClockThreadHooks {
+    std::shared_ptr<render::SchedulingCalls> scheduling;
+    std::function<void(std::string_view text, bool granted)> scheduling_joined;
+    // Once the renderer has been made, with the card it draws on (none when it does not say).
+    std::function<void(const std::optional<DrawingAdapter>& adapter)> renderer_made;
+    // Once a report period (about a second) when the clock's statistics are sampled.
+    std::function<void(const ClockPeriodReport& report)> report_period;
+};
+
 // Why the renderer should be made again after a tick: its device was lost, or (while outputs
 // run) no frame could be drawn for `failing_frames_limit`; none while it draws.
 std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool outputs_seen);
@@ -36,13 +57,14 @@ std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool out
 // device, a long run of failed frames or a failure of the tick itself goes to `recover`, and the
 // grid starts again past the ticks the recovery took.
 void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMaker& make,
-                       const RendererRecovery& recover = {});
+                       const RendererRecovery& recover = {}, const ClockThreadHooks& hooks = {});
 
 // Starts the clock thread; stopping (or destroying) it requests the stop and joins.
 class ProgramClockThread {
   public:
     ProgramClockThread(std::shared_ptr<ClockShared> shared, std::shared_ptr<TickClock> clock,
-                       RendererMaker make, RendererRecovery recover = {});
+                       RendererMaker make, RendererRecovery recover = {},
+                       ClockThreadHooks hooks = {});
     ~ProgramClockThread();
     ProgramClockThread(const ProgramClockThread&) = delete;
     ProgramClockThread& operator=(const ProgramClockThread&) = delete;

@@ -391,12 +391,16 @@ void GpuPriorityControl::tick(bool on_air, const ClockPeriodFigures& figures) {
 }
 
 ClockThreadRegistration GpuPriorityControl::announce_clock_thread() {
+    ClockThreadRegistration joined = system_.join_round_robin();
+    announce_clock_thread(joined);
+    return joined;
+}
+
+void GpuPriorityControl::announce_clock_thread(const ClockThreadRegistration& joined) {
     // Linux has no power throttling to switch off and keeps high-resolution timers for every
     // process, so there is nothing to ask for here.
     static const std::string throttling = "none on this system, timers at full resolution";
-    ClockThreadRegistration joined = system_.join_round_robin();
     print_("Throttling: " + throttling + "; program clock thread " + joined.text + "\n");
-    return joined;
 }
 
 GpuPriorityControl& gpu_priority_control() {
@@ -430,6 +434,9 @@ void gpu_priority_tick(bool on_air, const ClockPeriodFigures& figures) {
 }
 ClockThreadRegistration announce_clock_thread() {
     return gpu_priority_control().announce_clock_thread();
+}
+void announce_clock_thread(const ClockThreadRegistration& joined) {
+    gpu_priority_control().announce_clock_thread(joined);
 }
 
 }  // namespace tandra

@@ -3,9 +3,10 @@
 // program clock on and off air, and the lines it prints. Linux gives a process no graphics
 // scheduling class, so that part is always "not adjustable"; what can be asked of the system is
 // the CPU priority (setpriority) and a real-time class for the program clock thread (SCHED_RR),
-// both where the system allows them.
+// both where the system allows them. The program clock's own scheduling guard asks for the
+// real-time class; `announce_clock_thread(joined)` only says what it was granted.
 //
-// The older log line for a choice (`gpu_priority_line`) stays for the callers that print it;
+// The older log line for a choice (`gpu_priority_line`) is no longer printed by the C interface;
 // TANDRA_GPU_PRIORITY ("0", "1", "2") overrides it there.
 
 #include <cstdint>
@@ -97,6 +98,8 @@ class GpuPriorityControl {
     std::string describe(std::string_view queue_text);
     void tick(bool on_air, const ClockPeriodFigures& figures);
     ClockThreadRegistration announce_clock_thread();
+    // The same line for a thread whose scheduling was asked for by its own holder.
+    void announce_clock_thread(const ClockThreadRegistration& joined);
 
     GpuPriorityState state();
 
@@ -123,5 +126,6 @@ void set_gpu_priority_mode(int32_t choice);
 std::string describe_gpu_priority(std::string_view queue_text);
 void gpu_priority_tick(bool on_air, const ClockPeriodFigures& figures);
 ClockThreadRegistration announce_clock_thread();
+void announce_clock_thread(const ClockThreadRegistration& joined);
 
 }  // namespace tandra

@@ -9,13 +9,34 @@ namespace tandra {
 
 using clock::PreviewKey;
 
-std::unique_ptr<TandraRenderer> make_renderer_handle(std::shared_ptr<clock::TickClock> time,
-                                                     clock::RendererMaker make) {
+clock::ClockThreadHooks gpu_priority_hooks(GpuPriorityControl& priority,
+                                           std::shared_ptr<render::SchedulingCalls> scheduling) {
+    clock::ClockThreadHooks hooks;
+    // The clock's own scheduling guard is the one request for a real-time class; the priority
+    // line only says what it was granted.
+    hooks.scheduling = std::move(scheduling);
+    hooks.scheduling_joined = [&priority](std::string_view text, bool granted) {
+        priority.announce_clock_thread(ClockThreadRegistration{granted, std::string(text)});
+    };
+    hooks.renderer_made = [&priority](const std::optional<clock::DrawingAdapter>& adapter) {
+        priority.announce(adapter ? adapter->vendor_id : 0);
+    };
+    hooks.report_period = [&priority](const clock::ClockPeriodReport& report) {
+        priority.tick(report.on_air, ClockPeriodFigures{report.period_ms, report.late_frames});
+    };
+    return hooks;
+}
+
+std::unique_ptr<TandraRenderer> make_renderer_handle(
+    std::shared_ptr<clock::TickClock> time, clock::RendererMaker make, GpuPriorityControl& priority,
+    std::shared_ptr<render::SchedulingCalls> scheduling) {
     auto handle = std::make_unique<TandraRenderer>();
     handle->state = std::make_shared<clock::ClockShared>();
-    clock::RendererRecovery recover = renderer_recovery(make);
+    clock::ClockThreadHooks hooks = gpu_priority_hooks(priority, std::move(scheduling));
+    // A renderer made again may draw on another card: its priority line is said again.
+    clock::RendererRecovery recover = renderer_recovery(make, hooks.renderer_made);
     handle->clock_thread = std::make_unique<clock::ProgramClockThread>(
-        handle->state, std::move(time), std::move(make), std::move(recover));
+        handle->state, std::move(time), std::move(make), std::move(recover), std::move(hooks));
     clock::ClockShared& shared = *handle->state;
     handle->watchdog = std::make_unique<RenderWatchdog>(shared.supervisor, *shared.supervisor_clock,
                                                         watchdog_services(shared));

@@ -11,6 +11,7 @@
 #include "ffi/clock/clock_thread.h"
 #include "ffi/clock/tick_clock.h"
 #include "ffi/entry/render_watchdog.h"
+#include "ffi/renderer/gpu_priority.h"
 
 struct TandraRenderer {
     std::shared_ptr<tandra::clock::ClockShared> state;
@@ -25,9 +26,17 @@ struct TandraRenderer {
 namespace tandra {
 
 // Starts the clock thread, which makes its renderer with `make`, and again with `make` when the
-// renderer fails; touches no graphics card here.
-std::unique_ptr<TandraRenderer> make_renderer_handle(std::shared_ptr<clock::TickClock> time,
-                                                     clock::RendererMaker make);
+// renderer fails; touches no graphics card here. The clock thread asks the system for better
+// scheduling through `scheduling` and tells `priority` of it, of the card it draws on and of
+// each report period.
+std::unique_ptr<TandraRenderer> make_renderer_handle(
+    std::shared_ptr<clock::TickClock> time, clock::RendererMaker make,
+    GpuPriorityControl& priority = gpu_priority_control(),
+    std::shared_ptr<render::SchedulingCalls> scheduling = render::linux_scheduling_calls());
+
+// The clock thread's hooks that keep `priority` informed.
+clock::ClockThreadHooks gpu_priority_hooks(GpuPriorityControl& priority,
+                                           std::shared_ptr<render::SchedulingCalls> scheduling);
 
 // Stops the clock thread and waits for it, then lets the handle go.
 void free_renderer_handle(std::unique_ptr<TandraRenderer> handle);

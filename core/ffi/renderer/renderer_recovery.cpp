@@ -20,19 +20,25 @@ std::string not_connected() {
     return "not connected to the program clock";
 }
 
-SupervisorServices services_of(clock::ClockShared& shared, const clock::RendererMaker& make) {
+SupervisorServices services_of(
+    clock::ClockShared& shared, const clock::RendererMaker& make,
+    const std::function<void(const std::optional<clock::DrawingAdapter>&)>& made_hook) {
     SupervisorServices services = watchdog_services(shared);
-    services.rebuild = [&shared, &make]() -> Result<void> {
+    services.rebuild = [&shared, &make, &made_hook]() -> Result<void> {
         // A device belongs to this thread and goes before another is made on the card.
         shared.renderer_slot.lenient()->reset();
         Result<std::unique_ptr<clock::ProgramRenderer>> made = make();
         if (!made) {
             return fail(made.error().message);
         }
-        *shared.adapter.lenient() = (*made)->drawing_adapter();
+        const std::optional<clock::DrawingAdapter> adapter = (*made)->drawing_adapter();
+        *shared.adapter.lenient() = adapter;
         *shared.gpu_status.lenient() = (*made)->status_text();
         *shared.renderer_slot.lenient() = std::move(*made);
         clock::clear_transition_signals(*shared.animation);
+        if (made_hook) {
+            made_hook(adapter);
+        }
         return {};
     };
     return services;
@@ -56,10 +62,13 @@ SupervisorServices watchdog_services(clock::ClockShared& shared) {
     return services;
 }
 
-clock::RendererRecovery renderer_recovery(clock::RendererMaker make) {
-    return [make = std::move(make)](clock::ClockShared& shared, std::string_view reason) {
+clock::RendererRecovery renderer_recovery(
+    clock::RendererMaker make,
+    std::function<void(const std::optional<clock::DrawingAdapter>&)> made) {
+    return [make = std::move(make), made = std::move(made)](clock::ClockShared& shared,
+                                                            std::string_view reason) {
         SupervisorClock& time = *shared.supervisor_clock;
-        const SupervisorServices services = services_of(shared, make);
+        const SupervisorServices services = services_of(shared, make, made);
         if (recent_rebuilds(shared.supervisor, time.now()) >= rebuilds_per_window) {
             if (clock::outputs_on(shared)) {
                 end_stream_and_recording(

@@ -3,6 +3,8 @@
 // within its budget of three in ten minutes, with the old device let go before the new one is
 // made; past the budget the outputs are ended and the clock waits a moment before going on.
 
+#include <functional>
+#include <optional>
 #include <string_view>
 
 #include "ffi/clock/clock_thread.h"
@@ -10,7 +12,10 @@
 
 namespace tandra {
 
-clock::RendererRecovery renderer_recovery(clock::RendererMaker make);
+// `made` hears of each renderer made again, with the card it draws on.
+clock::RendererRecovery renderer_recovery(
+    clock::RendererMaker make,
+    std::function<void(const std::optional<clock::DrawingAdapter>&)> made = {});
 
 // What the render watchdog calls on: the outputs' names and their stops, the remote control's
 // wake and the clock's log. It makes no renderer: rebuilding is the clock thread's own.

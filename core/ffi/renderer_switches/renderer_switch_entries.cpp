@@ -2,8 +2,6 @@
 // screenshot folder, the GPU status text, the drawing card's identity, the statistics and the GPU
 // priority.
 
-#include <cstdio>
-#include <cstdlib>
 #include <optional>
 #include <string>
 
@@ -74,12 +72,13 @@ TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer) {
         if (!renderer || !renderer->state) {
             return tandra::reply_to_c_string("");
         }
-        const std::optional<tandra::clock::DrawingAdapter> card = *renderer->state->adapter.strict();
+        const std::optional<tandra::clock::DrawingAdapter> card =
+            *renderer->state->adapter.strict();
         if (!card) {
             return tandra::reply_to_c_string("");
         }
-        return tandra::reply_to_c_string(hex4(card->vendor_id) + ":" + hex4(card->device_id) +
-                                         " " + card->name + "|" + card->vendor_word + "|" +
+        return tandra::reply_to_c_string(hex4(card->vendor_id) + ":" + hex4(card->device_id) + " " +
+                                         card->name + "|" + card->vendor_word + "|" +
                                          card->device_key);
     });
 }
@@ -94,10 +93,7 @@ TANDRA_API char* core_renderer_stats(TandraRenderer* renderer) {
 }
 
 TANDRA_API void core_set_gpu_priority(int32_t mode) {
-    tandra::guarded_entry("core_set_gpu_priority", [&] {
-        const std::string line = tandra::gpu_priority_line(mode, std::getenv("TANDRA_GPU_PRIORITY"));
-        (void)std::fwrite(line.data(), 1, line.size(), stderr);
-    });
+    tandra::guarded_entry("core_set_gpu_priority", [&] { tandra::set_gpu_priority_mode(mode); });
 }
 
 }  // extern "C"

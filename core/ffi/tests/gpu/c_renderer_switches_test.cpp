@@ -7,6 +7,7 @@
 #include <string>
 #include <thread>
 
+#include "ffi/renderer/gpu_priority.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
@@ -24,6 +25,22 @@ TEST(CRendererSwitches, ANullHandleAnswersEmptyTextsAndSettersDoNothing) {
     core_renderer_set_keep_ready(nullptr, 1);
     core_renderer_set_shot_dir(nullptr, "/tmp");
     core_set_gpu_priority(7);
+}
+
+TEST(CRendererSwitches, TheGpuPriorityChoiceChangesTheProcessMode) {
+    ASSERT_FALSE(gpu_priority_control().state().forced) << "run without TANDRA_GPU_PRIORITY";
+    core_set_gpu_priority(0);
+    ::testing::internal::CaptureStderr();
+    core_set_gpu_priority(1);
+    const GpuPriorityMode chosen = gpu_priority_mode();
+    core_set_gpu_priority(1);  // no change: nothing to say
+    core_set_gpu_priority(0);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(chosen, GpuPriorityMode::stream_first);
+    EXPECT_EQ(gpu_priority_mode(), GpuPriorityMode::balanced);
+    EXPECT_EQ(said.rfind("GPU priority: stream first", 0), 0u) << said;
+    EXPECT_NE(said.find("\nGPU priority: balanced"), std::string::npos) << said;
+    EXPECT_EQ(said.find("this system has no GPU priority class"), std::string::npos) << said;
 }
 
 TEST(CRendererSwitches, TheDrawingCardIsNamedOnceTheRendererIsMade) {
