@@ -86,6 +86,16 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         }
         if (const auto* filled = std::get_if<quad_contents::SourcePicture>(&content)) {
             const Shared<Source>* source = state.sources.find(filled->source);
+            if (held.visualizers != nullptr && source != nullptr && *source != nullptr &&
+                (*source)->type_id == "tandra.visualizer") {
+                // The visualizer's pass writes premultiplied colour.
+                WGPUBindGroup group =
+                    visualizer_picture(*held.visualizers, filled->source,
+                                       visualizer_pixels(**source, drawn.reference_height));
+                if (group == nullptr)
+                    return std::nullopt;
+                return FoundPicture{EntryPicture{group, 1u}, std::nullopt};
+            }
             if (held.fills == nullptr || source == nullptr || *source == nullptr ||
                 (*source)->type_id != "tandra.color")
                 return std::nullopt;

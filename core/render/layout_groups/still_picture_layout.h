@@ -1,8 +1,9 @@
 #pragma once
 // The canvas layout the program clock asks for each frame, laid out from the model with the
 // pictures the renderer holds: image sources' still files, the pictures of text and timer layers,
-// the gradient pictures of filled colour layers, and one white picture that plain colour layers
-// are tinted from. Layers whose pictures it does not hold yet are left out of the frame.
+// the gradient pictures of filled colour layers, the visualizers' pictures, and one white picture
+// that plain colour layers are tinted from. Layers whose pictures it does not hold yet are left out
+// of the frame.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "model/state/model_state.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layout_groups/colour_fill_pictures.h"
+#include "render/layout_groups/visualizer_pictures.h"
 #include "render/renderer/gpu_renderer.h"
 #include "render/text/text_pictures.h"
 
@@ -21,6 +23,7 @@ struct HeldLayerPictures {
     const TextPictures* texts = nullptr;  // by (source, reference height)
     WGPUBindGroup solid = nullptr;        // opaque white, 1 x 1
     const ColourFillPictures* fills = nullptr;
+    const VisualizerPictures* visualizers = nullptr;
 };
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,

@@ -6,6 +6,7 @@
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
 #include "render/layout_spine/layer_quads.h"
+#include "render/visualizer/visualizer_settings.h"
 
 namespace tandra::render {
 namespace {
@@ -138,6 +139,13 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
         if (auto v = vec2_of(source); v && (*v)[0] > 0 && (*v)[1] > 0) s = *v;
         if (type == "tandra.blur_box") return MeasuredLayer{BlurBox{id}, s};
         const MeasuredPixels f = filtered(c, source, pixels_of(s, h));
+        return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};
+    }
+    if (type == "tandra.visualizer") {
+        // The bars are drawn at the visualizer's own pixel size, scaled with the canvas.
+        const visualizer::VisualizerSize px = visualizer::visualizer_natural_size(
+            visualizer::read_visualizer_settings(source.props).size, h);
+        const MeasuredPixels f = filtered(c, source, {double(px.width), double(px.height)});
         return MeasuredLayer{SourcePicture{id}, {f[0] / h, f[1] / h}};
     }
     if (type == "tandra.input_overlay") {

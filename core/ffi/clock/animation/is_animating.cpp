@@ -2,12 +2,27 @@
 
 #include "ffi/clock/animation/collection_activity.h"
 #include "model/state/model_queries.h"
+#include "render/visualizer/visualizer_registry.h"
 
 namespace tandra::clock {
 
 namespace {
 
 constexpr int64_t switcher_margin_ms = 70;
+
+// The visualizer worker raises its flag while any visualizer it serves has bars to show; a
+// collection without a visualizer is not moved by another collection's sound.
+bool visualizer_shows_sound(const IdMap<Source>& sources) {
+    if (!visualizer::visualizer_registry().animating()) {
+        return false;
+    }
+    for (const auto& [id, source] : sources) {
+        if (source->type_id == "tandra.visualizer") {
+            return true;
+        }
+    }
+    return false;
+}
 
 bool has_input_overlay(const IdMap<Source>& sources) {
     for (const auto& [id, source] : sources) {
@@ -36,7 +51,7 @@ bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignal
     }
     if (switcher_changes_near(state, now_ms, switcher_margin_ms) ||
         signals.visualizer_hears_sound.load(std::memory_order_relaxed) ||
-        timed_entries_running(state, now_ms)) {
+        visualizer_shows_sound(state.sources) || timed_entries_running(state, now_ms)) {
         return true;
     }
     if (collection_has_moving_source(state.sources) && moving_source_on_air(state, now_ms)) {

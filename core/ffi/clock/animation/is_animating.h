@@ -1,7 +1,8 @@
 #pragma once
 // Whether a snapshot's picture changes by itself at a moment, so that a preview may skip a
 // drawing and the outputs repeat their last frame when it does not. Reads the snapshot and the
-// signals other threads raise; takes no lock and changes nothing.
+// signals other threads raise, the visualizer worker's flag among them; takes no lock and changes
+// nothing.
 
 #include <cstdint>
 

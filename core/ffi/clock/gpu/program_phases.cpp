@@ -16,6 +16,7 @@
 #include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
 #include "render/text/text_reveal.h"
+#include "render/textures/texture_maker.h"
 
 namespace tandra::clock {
 
@@ -234,13 +235,14 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
         snapshot, frame, views, std::move(sources));
 }
 
-void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& /*scene*/) {
+void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene) {
     const render::TextPictureContext upload{
         renderer_.device,
         *renderer_.health,
         limits_,
         {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
     render::update_colour_fill_pictures(upload, fills_, snapshot);
+    draw_visualizer_pictures(snapshot, scene);
     if (parts_.text.lay_out && parts_.text.rasterize) {
         render::TextServices services = parts_.text;
         if (!services.reveal) {
@@ -252,6 +254,25 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& /*scen
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
                                      services);
     }
+}
+
+void ProgramPhases::draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene) {
+    std::set<Uuid> on_program;
+    if (const Canvas* main = main_canvas(snapshot)) {
+        for (const Uuid& id : scene_sources_shown(snapshot, main->id, scene, frame_time_ms_)) {
+            on_program.insert(id);
+        }
+    }
+    const render::VisualizerDrawKit kit{
+        renderer_.device,
+        {renderer_.pipelines.filter_params.get(), renderer_.pipelines.tex.get(),
+         renderer_.pipelines.linear.get()},
+        renderer_.pipelines.visualizer.get(),
+        std::min<uint32_t>(
+            render::largest_texture_side(renderer_.device.limits().maxTextureDimension2D, limits_),
+            4096)};
+    render::update_visualizer_pictures(kit, visualizers_, snapshot, on_program,
+                                       visualizer::visualizer_registry());
 }
 
 void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid& scene,
@@ -338,7 +359,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_};
+    const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_, &visualizers_};
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {

@@ -78,7 +78,8 @@ class ProgramPhases final : public render::FramePhases {
     void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
                              int64_t time_ms) override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
-    // Text and timer layers' pictures and the gradient pictures of filled colour layers.
+    // Text and timer layers' pictures, the gradient pictures of filled colour layers and the
+    // visualizers' pictures.
     void text_pictures(const ModelState& snapshot, const Uuid& scene) override;
     void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
                               int64_t time_ms) override;
@@ -97,6 +98,10 @@ class ProgramPhases final : public render::FramePhases {
     std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
 
   private:
+    // The visualizers' pictures from the registry's latest frames; those the program's scene
+    // shows are marked drawn.
+    void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
+
     render::GpuRenderer& renderer_;
     render::TextureLimits limits_;
     ProgramPhaseParts parts_;
@@ -124,6 +129,8 @@ class ProgramPhases final : public render::FramePhases {
     gpu::Owned<WGPUBindGroup> solid_group_;
     // Colour layers painted with a gradient fill.
     render::ColourFillPictures fills_;
+    // Audio visualizers' pictures, drawn again when their parameter block or size changes.
+    render::VisualizerPictures visualizers_;
 };
 
 // Phases for `make_gpu_program_renderer`.

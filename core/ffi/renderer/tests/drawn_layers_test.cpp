@@ -1,6 +1,7 @@
-// The program clock with the renderer's own phases draws colour sources and text layers: the
-// renderer handle's frame copy shows a colour layer's colour pixel by pixel, and a text layer's
-// letters lit inside the text's box and nothing outside it.
+// The program clock with the renderer's own phases draws colour sources, text layers and audio
+// visualizers: the renderer handle's frame copy shows a colour layer's colour pixel by pixel, a
+// text layer's letters lit inside the text's box and nothing outside it, and a visualizer's bars
+// lit up to the levels of its latest analysed frame.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "render/text_engine/serve/text_job_pictures.h"
 #include "render/text_engine/serve/text_style.h"
 #include "render/text_engine/tests/test_fonts.h"
+#include "render/visualizer/visualizer_registry.h"
 
 namespace tandra {
 namespace {
@@ -278,6 +280,72 @@ TEST(DrawnLayers, ATextOfOnlySpacesDrawsNothing) {
     for (uint32_t y = 12; y < 36; ++y) {
         for (uint32_t x = 12; x < 64; ++x) {
             ASSERT_FALSE(frame.lit(x, y)) << x << "," << y;
+        }
+    }
+}
+
+// A visualizer filling the canvas, drawn at its natural 160 x 90 pixels.
+Uuid add_visualizer(ModelState& state, const Uuid& scene, const char* shape) {
+    const Uuid id = add_source(state, "Visualizer", "tandra.visualizer");
+    set_source_property(state, id, "size", Value(std::pair<double, double>{16.0 / 9.0, 1.0}));
+    set_source_property(state, id, "shape", Value(PropertyText{shape}));
+    set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+TEST(DrawnLayers, AVisualizerShowsItsBarsUpToTheLevelsOfItsLatestFrame) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid bars = add_visualizer(state, scene, "bars");
+    // Eight bars, each 15 pixels wide on a pitch of 20.
+    set_source_property(state, bars, "bar_width", Value(15.0));
+    set_source_property(state, bars, "bar_gap", Value(5.0));
+    const std::vector<float> levels{0.25f, 0.75f, 0.5f, 0.0f, 1.0f, 0.1f, 0.6f, 0.9f};
+    visualizer::VisualizerFrame analysed;
+    analysed.bars_left = levels;
+    analysed.bars_right = levels;
+    analysed.wave_left.assign(levels.size(), 0.0f);
+    analysed.wave_right.assign(levels.size(), 0.0f);
+    visualizer::visualizer_registry().put_frame(bars, analysed);
+
+    const Frame frame = program_frame(state, 160, 90);
+    for (size_t i = 0; i < levels.size(); ++i) {
+        SCOPED_TRACE(i);
+        const uint32_t middle = uint32_t(20 * i + 7);
+        const double top = 90 * (1 - levels[i]);  // the bar's top, in frame rows
+        for (uint32_t y = 0; y < 90; ++y) {
+            if (y + 2 < top) {
+                ASSERT_FALSE(frame.lit(middle, y)) << "above the bar at " << y;
+            } else if (y > top + 1) {
+                const auto p = frame.at(middle, y);
+                ASSERT_GT(p[2], 250) << "in the bar at " << y;
+                ASSERT_LE(p[0], 2) << y;
+                ASSERT_LE(p[1], 2) << y;
+            }
+            // The gap after the bar stays dark all the way down.
+            ASSERT_FALSE(frame.lit(uint32_t(20 * i + 17), y)) << "in the gap at " << y;
+        }
+    }
+    EXPECT_TRUE(visualizer::visualizer_registry().drawn_recently(bars));
+}
+
+TEST(DrawnLayers, AVisualizerWithoutAFrameShowsOnlyTheWaveformsFlatLine) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    // Bars with nothing analysed yet draw nothing; the waveform draws its line, 4 pixels thick,
+    // across the middle.
+    add_visualizer(state, scene, "bars");
+    const Uuid wave = add_visualizer(state, scene, "waveform");
+    set_source_property(state, wave, "thickness", Value(4.0));
+    const Frame frame = program_frame(state, 160, 90);
+    for (uint32_t y = 0; y < 90; ++y) {
+        for (uint32_t x = 0; x < 160; ++x) {
+            if (y >= 44 && y <= 45) {
+                ASSERT_GT(frame.at(x, y)[2], 250) << "on the line at " << x << "," << y;
+            } else if (y < 42 || y > 47) {
+                ASSERT_FALSE(frame.lit(x, y)) << "off the line at " << x << "," << y;
+            }
         }
     }
 }

@@ -150,6 +150,11 @@ TEST(MeasureLayer, ColoursAuroraAndBlurBoxSizes) {
              Row{"tandra.aurora", std::pair{0.0, 1.0}, {aspect, 1}},
              Row{"tandra.aurora", std::pair{0.5, 0.25}, {540.0 / 1080, 270.0 / 1080}},
              Row{"tandra.blur_box", std::pair{0.3, 0.2}, {0.3, 0.2}},
+             // A visualizer is its own pixel size: 800 x 225 unscaled without one, else its
+             // size at the reference height, each side held to 1 ... 4096 pixels.
+             Row{"tandra.visualizer", std::nullopt, {800.0 / 1080, 225.0 / 1080}},
+             Row{"tandra.visualizer", std::pair{0.5, 0.25}, {540.0 / 1080, 270.0 / 1080}},
+             Row{"tandra.visualizer", std::pair{10.0, 0.0001}, {4096.0 / 1080, 1.0 / 1080}},
          }) {
         SCOPED_TRACE(row.type);
         const Uuid id = add_source(f.state, row.type, row.type);

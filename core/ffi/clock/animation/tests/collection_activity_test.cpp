@@ -8,6 +8,7 @@
 #include "ffi/clock/animation/is_animating.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/switcher_fixtures.h"
+#include "render/visualizer/visualizer_registry.h"
 
 namespace tandra::clock {
 namespace {
@@ -280,6 +281,23 @@ TEST(IsAnimating, EachCauseMakesTheSceneMove) {
         row.change(c, s.signals);
         EXPECT_TRUE(is_animating(c.state, 10'000, s.signals)) << row.what;
     }
+}
+
+TEST(IsAnimating, AVisualizerMovesWhileTheWorkerSaysItsBarsMove) {
+    Collection plain;
+    plain.layer_of(add_source(plain.state, "Picture", "tandra.image"), plain.scene);
+    Collection bars;
+    bars.layer_of(add_source(bars.state, "Bars", "tandra.visualizer"), bars.scene);
+    Signals still(plain.state);
+    Signals moving(bars.state);
+    visualizer::VisualizerRegistry& registry = visualizer::visualizer_registry();
+    EXPECT_FALSE(is_animating(bars.state, 10'000, moving.signals));
+    registry.set_animating(true);
+    EXPECT_TRUE(is_animating(bars.state, 10'000, moving.signals));
+    // The flag is the process's: a collection without a visualizer stays still.
+    EXPECT_FALSE(is_animating(plain.state, 10'000, still.signals));
+    registry.set_animating(false);
+    EXPECT_FALSE(is_animating(bars.state, 10'000, moving.signals));
 }
 
 TEST(IsAnimating, ATransitionWinsWhateverTheCollectionHolds) {
