@@ -10,6 +10,7 @@
 #include "ffi/clock/gpu/program_picks.h"
 #include "ffi/clock/gpu/transition_choice.h"
 #include "model/records/property_value.h"
+#include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
@@ -274,8 +275,23 @@ void ProgramPhases::advance_canvas_program(const ModelState& snapshot,
         chosen = transition_for(snapshot, from, to);
         return for_switch(from, to);
     };
+    // A layer-by-layer switch lasts as long as its plan, and its sound follows the plan's phases.
+    std::optional<render::LayerPhaseTiming> timing;
+    inputs.plan_layer_changes = [&](const Uuid& on_canvas, const Uuid& from, const Uuid& to,
+                                    const render::TransitionChoice&) -> std::optional<uint32_t> {
+        if (!chosen) {
+            return std::nullopt;
+        }
+        const std::optional<LayerPlan> plan =
+            plan_layer_transition(snapshot, on_canvas, from, to, *chosen);
+        if (!plan) {
+            return std::nullopt;
+        }
+        timing = render::LayerPhaseTiming{plan->exit_span_ms, plan->entry_start_ms};
+        return plan->total_ms;
+    };
     render::advance_canvas_program_in(changes, transitions, inputs, canvas, scene, time_ms);
-    note_played_transition(snapshot, transitions, canvas, chosen);
+    note_played_transition(snapshot, transitions, canvas, chosen, timing);
     if (const auto running = transitions.find(canvas); running != transitions.end()) {
         transition_scenes_.insert_or_assign(canvas, render::transition_scene_ids(running->second));
     } else {
@@ -482,20 +498,24 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
 }
 
 void ProgramPhases::note_played_transition(const ModelState& snapshot,
-                                           const render::CanvasTransitions& transitions,
+                                           render::CanvasTransitions& transitions,
                                            const Uuid& canvas,
-                                           const std::optional<Transition>& chosen) {
+                                           const std::optional<Transition>& chosen,
+                                           const std::optional<render::LayerPhaseTiming>& timing) {
     const auto running = transitions.find(canvas);
     if (running == transitions.end()) {
         played_transitions_.erase(canvas);
         return;
     }
-    const render::RunningTransition& now = running->second;
+    render::RunningTransition& now = running->second;
     auto played = played_transitions_.find(canvas);
     if (played != played_transitions_.end() && played->second.to == now.to &&
         played->second.start_ms == now.start_ms) {
         played->second.running = now;
         return;
+    }
+    if (timing && now.kind.name == "layer_by_layer") {
+        now.layer_timing = timing;
     }
     // A switch started before the phases saw it reads the collection's transition for it.
     const Uuid* from = std::get_if<Uuid>(&now.from);

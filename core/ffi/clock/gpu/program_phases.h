@@ -121,9 +121,11 @@ class ProgramPhases final : public render::FramePhases {
         render::RunningTransition running;
         Transition transition;
     };
-    void note_played_transition(const ModelState& snapshot,
-                                const render::CanvasTransitions& transitions, const Uuid& canvas,
-                                const std::optional<Transition>& chosen);
+    // `timing`: the plan of the layer-by-layer switch this step started, put on its running
+    // transition.
+    void note_played_transition(const ModelState& snapshot, render::CanvasTransitions& transitions,
+                                const Uuid& canvas, const std::optional<Transition>& chosen,
+                                const std::optional<render::LayerPhaseTiming>& timing);
     // A running move or layer-by-layer switch on the canvas as the one scene it draws this
     // frame, laid out like any scene; none for other switches or when it cannot be planned.
     std::optional<render::SceneGroups> lay_out_planned_scene(const ModelState& snapshot,

@@ -294,23 +294,25 @@ Pixel pixel_at(const std::vector<uint8_t>& pixels, size_t x, size_t y) {
     return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
 }
 
+// A scene of one layer: the picture 12 pixels square, `left_px` from the left edge, at the top.
+Uuid scene_with_square(ModelState& state, std::string_view name, const Uuid& picture,
+                       double left_px) {
+    const Uuid scene = add_scene(state, name);
+    const Uuid layer = add_layer(state, scene, item_contents::Source{picture});
+    edit_layer(state, layer, [&](Item& item) {
+        Transform t;
+        t.pos = {left_px / 36, 0};
+        t.scale = {6, 6};
+        item.placement = Free{t};
+    });
+    return scene;
+}
+
 TEST(ProgramSteps, AMoveGlidesTheLayerBothScenesShowHalfWayAtItsMidpoint) {
     Rig rig;
-    // The blue picture 12 pixels square at the left edge in one scene, 40 pixels in in the other;
-    // nothing else is drawn.
-    auto placed_blue = [&](std::string_view name, double left_px) {
-        const Uuid scene = add_scene(rig.state, name);
-        const Uuid layer = add_layer(rig.state, scene, item_contents::Source{rig.blue_picture});
-        edit_layer(rig.state, layer, [&](Item& item) {
-            Transform t;
-            t.pos = {left_px / 36, 0};
-            t.scale = {6, 6};
-            item.placement = Free{t};
-        });
-        return scene;
-    };
-    const Uuid left = placed_blue("Left", 0);
-    const Uuid right = placed_blue("Right", 40);
+    // The same blue layer at the left edge in one scene, 40 pixels in in the other.
+    const Uuid left = scene_with_square(rig.state, "Left", rig.blue_picture, 0);
+    const Uuid right = scene_with_square(rig.state, "Right", rig.blue_picture, 40);
     rig.put_on_air(left);
     ASSERT_TRUE(rig.shows_soon(blue));
     rig.state.transition = transition_of(MoveSettings{}, 1000);
@@ -331,6 +333,34 @@ TEST(ProgramSteps, AMoveGlidesTheLayerBothScenesShowHalfWayAtItsMidpoint) {
     const std::vector<uint8_t> last = rig.frame_pixels(switched + 1000);
     EXPECT_EQ(pixel_at(last, 46, 6), blue);
     EXPECT_EQ(pixel_at(last, 26, 6)[0], 0);
+    EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
+}
+
+TEST(ProgramSteps, ALayerByLayerSwitchHidesTheOldLayersBeforeTheNewOnesShow) {
+    Rig rig;
+    const Uuid left = scene_with_square(rig.state, "Left", rig.blue_picture, 0);
+    const Uuid right = scene_with_square(rig.state, "Right", rig.red_picture, 40);
+    rig.put_on_air(rig.red_scene);  // both pictures read before the switch
+    ASSERT_TRUE(rig.shows_soon(red));
+    rig.put_on_air(left);
+    ASSERT_TRUE(rig.shows_soon(blue));
+    // Each layer's show and hide is the plan's own: a 300 ms fade, the show once the hide is over.
+    rig.state.transition = transition_of(LayerByLayer{}, 0);
+    rig.put_on_air(right);
+    const int64_t switched = rig.now_ms + 1;
+    EXPECT_EQ(pixel_at(rig.frame_pixels(switched), 6, 6), blue);
+
+    // Half way through each fade the layer is still (partly) there; a fade of the two scenes
+    // would show both at once.
+    const std::vector<uint8_t> hiding = rig.frame_pixels(switched + 150);
+    EXPECT_GT(pixel_at(hiding, 6, 6)[0], 40) << "the blue layer still hiding";
+    EXPECT_EQ(pixel_at(hiding, 46, 6)[2], 0) << "the red layer waits for it";
+
+    const std::vector<uint8_t> showing = rig.frame_pixels(switched + 450);
+    EXPECT_EQ(pixel_at(showing, 6, 6)[0], 0) << "the blue layer gone";
+    EXPECT_GT(pixel_at(showing, 46, 6)[2], 40) << "the red layer showing";
+
+    EXPECT_EQ(pixel_at(rig.frame_pixels(switched + 600), 46, 6), red);
     EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
 }
 
