@@ -336,6 +336,25 @@ TEST(ProgramSteps, AMoveGlidesTheLayerBothScenesShowHalfWayAtItsMidpoint) {
     EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
 }
 
+TEST(ProgramSteps, AMovesFadingExitDrawsTheLeavingLayerAtTheFramesOpacity) {
+    Rig rig;
+    const Uuid left = scene_with_square(rig.state, "Left", rig.blue_picture, 0);
+    const Uuid empty = add_scene(rig.state, "Empty");
+    rig.put_on_air(left);
+    ASSERT_TRUE(rig.shows_soon(blue));
+    MoveSettings fading;
+    fading.glide = Easing{Curve::linear, EaseMode::in};
+    fading.exit = MoveEdge{MoveFrom::in_place, false, true, std::nullopt};
+    rig.state.transition = transition_of(fading, 1000);
+    rig.put_on_air(empty);
+    const int64_t switched = rig.now_ms + 1;
+    EXPECT_EQ(pixel_at(rig.frame_pixels(switched), 6, 6), blue);
+    const Pixel midway = pixel_at(rig.frame_pixels(switched + 500), 6, 6);
+    EXPECT_GT(midway[0], 40) << "half faded, in place";
+    EXPECT_LT(midway[0], 215);
+    EXPECT_EQ(pixel_at(rig.frame_pixels(switched + 1000), 6, 6)[0], 0);
+}
+
 TEST(ProgramSteps, ALayerByLayerSwitchHidesTheOldLayersBeforeTheNewOnesShow) {
     Rig rig;
     const Uuid left = scene_with_square(rig.state, "Left", rig.blue_picture, 0);
