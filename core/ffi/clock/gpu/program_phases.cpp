@@ -546,7 +546,8 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     const render::LayoutCanvas drawn = render::layout_canvas(**target);
     std::optional<ModelState> model;
     Uuid scene;
-    if (std::holds_alternative<MoveSettings>(transition.kind)) {
+    // The record read is the one the running switch plays only when their kinds agree.
+    if (std::holds_alternative<MoveSettings>(transition.kind) && running.kind.name == "move") {
         const render::LayoutContext context{snapshot, planner_measures(renderer_, texts_), drawn,
                                             drawn,    render::layout_canvas(*main),        time_ms};
         render::MoveFrameRequest request;
@@ -576,7 +577,8 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
         put_opacity_overrides(frame->model, frame->scene, frame->opacity, seen);
         model = std::move(frame->model);
         scene = frame->scene;
-    } else if (std::holds_alternative<LayerByLayer>(transition.kind)) {
+    } else if (std::holds_alternative<LayerByLayer>(transition.kind) &&
+               running.kind.name == "layer_by_layer") {
         render::LayerByLayerRequest request;
         request.canvas = canvas;
         request.outgoing = *from;
