@@ -39,7 +39,7 @@ bool ambient_by_position(const PropertyBag& props) {
     return pick && *pick == "by_position";
 }
 
-uint16_t half_float(float v) {
+uint16_t ieee_half_float(float v) {
     const uint32_t bits = std::bit_cast<uint32_t>(v);
     const uint16_t sign = static_cast<uint16_t>((bits >> 16) & 0x8000u);
     const uint32_t exponent = (bits >> 23) & 0xFFu;
@@ -77,7 +77,7 @@ std::vector<uint8_t> ambient_tint_table(const AmbientNeighbours& neighbours) {
     std::vector<uint8_t> bytes(ambient_table_columns * 2 * 8, 0);
     auto put = [&](uint32_t column, uint32_t row, const std::array<float, 4>& texel) {
         for (size_t k = 0; k < 4; ++k) {
-            const uint16_t h = half_float(texel[k]);
+            const uint16_t h = ieee_half_float(texel[k]);
             const size_t at = (row * ambient_table_columns + column) * 8 + k * 2;
             bytes[at] = static_cast<uint8_t>(h & 0xFF);
             bytes[at + 1] = static_cast<uint8_t>(h >> 8);

@@ -38,8 +38,9 @@ struct AmbientNeighbours {
 // "pick" is "by_position".
 bool ambient_by_position(const PropertyBag& props);
 
-// IEEE half precision, rounded to nearest even; past its range infinity, not a number kept.
-uint16_t half_float(float v);
+// IEEE half precision, rounded to nearest even; past its range infinity, not a number kept (the
+// conversions' `half_float` flushes the smallest to zero and saturates instead).
+uint16_t ieee_half_float(float v);
 
 // The "ambient tints" table: 8 x 2 texels of four half floats, row 0 tint i's colour and
 // strength, row 1 its box; only the first 8 neighbours, the rest of the table zero.

@@ -52,15 +52,6 @@ bool single_unclipped(const std::vector<Item>& list) {
 
 }  // namespace
 
-Uuid derive_id(const Uuid& id, uint64_t low, uint64_t high) {
-    Uuid out = id;
-    for (size_t i = 0; i < 8; ++i) {
-        out.bytes[i] ^= static_cast<uint8_t>(high >> (56 - 8 * i));
-        out.bytes[8 + i] ^= static_cast<uint8_t>(low >> (56 - 8 * i));
-    }
-    return out;
-}
-
 Item make_group_scene(MoveGroupNesting& nesting, const Uuid& region, const Item& template_layer,
                       GroupTag tag, std::vector<Item> layers, std::vector<Filter> filters) {
     const GroupTag mixed = mixed_with_counter(tag, nesting.counter);

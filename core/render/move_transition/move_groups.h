@@ -16,6 +16,7 @@
 #include "model/records/item.h"
 #include "model/state/model_state.h"
 #include "render/move_transition/layer_matching.h"
+#include "render/pass_values/pass_values.h"  // derive_id
 
 namespace tandra::render {
 
@@ -27,9 +28,6 @@ inline constexpr Uuid move_clip_source_id{
 // mask for the layers clipped to it.
 using MoveOpacityOverrides = std::map<Uuid, float>;
 inline constexpr float clip_mask_only = -1;
-
-// The id whose 128-bit big-endian value is the id's exclusive-or (high x 2^64 + low).
-Uuid derive_id(const Uuid& id, uint64_t low, uint64_t high);
 
 // A placed layer of a Move frame with its clip regions, outermost level first.
 struct MoveOutputLayer {

@@ -10,9 +10,13 @@
 #include "ffi/clock/gpu/program_picks.h"
 #include "ffi/clock/gpu/transition_choice.h"
 #include "model/records/property_value.h"
+#include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
+#include "render/move_transition/layer_by_layer.h"
+#include "render/move_transition/move_frame.h"
+#include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
 #include "render/text/text_reveal.h"
@@ -87,6 +91,87 @@ std::vector<uint32_t> canvas_text_heights(const ModelState& snapshot) {
     return heights;
 }
 
+// Some enabled filter of the source draws a pass on the card.
+bool source_has_pass_filter(const Source& source) {
+    return std::any_of(source.filters.begin(), source.filters.end(), [](const Filter& filter) {
+        return filter.enabled && render::filter_kind_has_pass(filter.type_id);
+    });
+}
+
+// The picture a text layer's pass drew at a reference height, once it has.
+const render::PictureTexture* held_text_picture(const render::TextPictures& texts,
+                                                const Uuid& source, double height) {
+    if (!std::isfinite(height) || height < 1 || height > 4294967295.0) {
+        return nullptr;
+    }
+    const auto request = texts.requests.find({source, static_cast<uint32_t>(height)});
+    if (request == texts.requests.end()) {
+        return nullptr;
+    }
+    const auto texture = texts.textures.find(request->second);
+    return texture != texts.textures.end() ? texture->second.get() : nullptr;
+}
+
+// What the planners measure layers with: the renderer's stills and the text pictures held.
+render::LayoutMeasures planner_measures(const render::GpuRenderer& renderer,
+                                        const render::TextPictures& texts) {
+    render::LayoutMeasures measures;
+    measures.image_file = image_file_of;
+    measures.image_size =
+        [&renderer](const std::string& path) -> std::optional<render::MeasuredPixels> {
+        if (!renderer.pictures) {
+            return std::nullopt;
+        }
+        const auto& stills = renderer.pictures->phase().stores.stills;
+        const auto found = stills.find(path);
+        if (found == stills.end() || !found->second) {
+            return std::nullopt;
+        }
+        return render::MeasuredPixels{double(found->second->width), double(found->second->height)};
+    };
+    measures.text_size = [&texts](const Source& source,
+                                  double height) -> std::optional<render::MeasuredPixels> {
+        const render::PictureTexture* picture = held_text_picture(texts, source.id, height);
+        if (picture == nullptr) {
+            return std::nullopt;
+        }
+        return render::MeasuredPixels{double(picture->width), double(picture->height)};
+    };
+    measures.needs_pass = source_has_pass_filter;
+    return measures;
+}
+
+// The frame's opacities put on the layers of the synthetic scene and the scenes it nests, so
+// the scene is laid out with them like any other; a layer kept only as a clip mask keeps its
+// own opacity.
+void put_opacity_overrides(ModelState& model, const Uuid& scene_id,
+                           const render::MoveOpacityOverrides& opacity, std::set<Uuid>& seen) {
+    if (opacity.empty() || !seen.insert(scene_id).second) {
+        return;
+    }
+    const Shared<Scene>* found = model.scenes.find(scene_id);
+    if (found == nullptr || *found == nullptr) {
+        return;
+    }
+    Scene scene = **found;
+    std::vector<Uuid> nested;
+    for (auto& [canvas, layout] : scene.layouts) {
+        for (Item& item : layout.items) {
+            if (const auto over = opacity.find(item.id);
+                over != opacity.end() && over->second >= 0) {
+                item.opacity = over->second;
+            }
+            if (const auto* inner = std::get_if<item_contents::Scene>(&item.content)) {
+                nested.push_back(inner->scene);
+            }
+        }
+    }
+    model.scenes = std::move(model.scenes).set(scene_id, share(std::move(scene)));
+    for (const Uuid& inner : nested) {
+        put_opacity_overrides(model, inner, opacity, seen);
+    }
+}
+
 }  // namespace
 
 std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
@@ -118,6 +203,15 @@ std::optional<render::GpuPicture> StillTransitionPictures::decoded_picture(std::
         return std::nullopt;
     }
     return found->second->texture;
+}
+
+std::optional<render::SceneGroups> StillTransitionPictures::planned_scene(
+    const render::RunningTransition& transition, const Uuid& from_scene, int64_t /*now_ms*/) {
+    if (!planned_ || planned_->from != from_scene || planned_->to != transition.to ||
+        planned_->start_ms != transition.start_ms) {
+        return std::nullopt;
+    }
+    return planned_->groups;
 }
 
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
@@ -167,7 +261,38 @@ void ProgramPhases::advance_canvas_program(const ModelState& snapshot,
                                            const Uuid& canvas, const Uuid& scene, int64_t time_ms) {
     render::ProgramChangeInputs inputs = program_change_inputs(snapshot);
     inputs.stinger_failure = [this](const std::string& path) { return stingers_.failure(path); };
+    // The collection's record of the transition a switch starts, for the planned scenes.
+    std::optional<Transition> chosen;
+    inputs.take_transition = [&, take = std::move(inputs.take_transition)](const Uuid& key) {
+        std::optional<render::TakeTransition> taken = take(key);
+        if (const TransitionOverride* waiting = snapshot.transition_overrides.find(key);
+            taken && waiting != nullptr) {
+            chosen = waiting->transition;
+        }
+        return taken;
+    };
+    inputs.transition_for_switch = [&, for_switch = std::move(inputs.transition_for_switch)](
+                                       const Uuid& from, const Uuid& to) {
+        chosen = transition_for(snapshot, from, to);
+        return for_switch(from, to);
+    };
+    // A layer-by-layer switch lasts as long as its plan, and its sound follows the plan's phases.
+    std::optional<render::LayerPhaseTiming> timing;
+    inputs.plan_layer_changes = [&](const Uuid& on_canvas, const Uuid& from, const Uuid& to,
+                                    const render::TransitionChoice&) -> std::optional<uint32_t> {
+        if (!chosen) {
+            return std::nullopt;
+        }
+        const std::optional<LayerPlan> plan =
+            plan_layer_transition(snapshot, on_canvas, from, to, *chosen);
+        if (!plan) {
+            return std::nullopt;
+        }
+        timing = render::LayerPhaseTiming{plan->exit_span_ms, plan->entry_start_ms};
+        return plan->total_ms;
+    };
     render::advance_canvas_program_in(changes, transitions, inputs, canvas, scene, time_ms);
+    note_played_transition(snapshot, transitions, canvas, chosen, timing);
     if (const auto running = transitions.find(canvas); running != transitions.end()) {
         transition_scenes_.insert_or_assign(canvas, render::transition_scene_ids(running->second));
     } else {
@@ -380,7 +505,129 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (renderer_.pictures) {
         attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
     }
+    std::optional<render::SceneGroups> planned =
+        lay_out_planned_scene(snapshot, canvas, time_ms, held);
+    if (const auto played = played_transitions_.find(canvas);
+        planned && played != played_transitions_.end()) {
+        const render::RunningTransition& running = played->second.running;
+        still_pictures_.set_planned(StillTransitionPictures::PlannedScene{
+            std::get<Uuid>(running.from), running.to, running.start_ms, std::move(*planned)});
+    } else {
+        still_pictures_.set_planned(std::nullopt);
+    }
     return layout;
+}
+
+void ProgramPhases::note_played_transition(const ModelState& snapshot,
+                                           render::CanvasTransitions& transitions,
+                                           const Uuid& canvas,
+                                           const std::optional<Transition>& chosen,
+                                           const std::optional<render::LayerPhaseTiming>& timing) {
+    const auto running = transitions.find(canvas);
+    if (running == transitions.end()) {
+        played_transitions_.erase(canvas);
+        return;
+    }
+    render::RunningTransition& now = running->second;
+    auto played = played_transitions_.find(canvas);
+    if (played != played_transitions_.end() && played->second.to == now.to &&
+        played->second.start_ms == now.start_ms) {
+        played->second.running = now;
+        return;
+    }
+    if (timing && now.kind.name == "layer_by_layer") {
+        now.layer_timing = timing;
+    }
+    // A switch started before the phases saw it reads the collection's transition for it.
+    const Uuid* from = std::get_if<Uuid>(&now.from);
+    if (!chosen && from == nullptr) {
+        played_transitions_.erase(canvas);
+        return;
+    }
+    played_transitions_.insert_or_assign(
+        canvas, PlayedTransition{now.to, now.start_ms, now,
+                                 chosen ? *chosen : transition_for(snapshot, *from, now.to)});
+}
+
+std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
+    const ModelState& snapshot, const Uuid& canvas, int64_t time_ms,
+    const render::HeldLayerPictures& held) {
+    const auto played = played_transitions_.find(canvas);
+    if (played == played_transitions_.end() || !parts_.lay_out) {
+        return std::nullopt;
+    }
+    const render::RunningTransition& running = played->second.running;
+    const Transition& transition = played->second.transition;
+    const Uuid* from = std::get_if<Uuid>(&running.from);
+    const Canvas* main = main_canvas(snapshot);
+    const Shared<Canvas>* target = snapshot.canvases.find(canvas);
+    if (from == nullptr || main == nullptr || target == nullptr || *target == nullptr) {
+        return std::nullopt;
+    }
+    const render::LayoutCanvas drawn = render::layout_canvas(**target);
+    std::optional<ModelState> model;
+    Uuid scene;
+    // The record read is the one the running switch plays only when their kinds agree.
+    if (std::holds_alternative<MoveSettings>(transition.kind) && running.kind.name == "move") {
+        const render::LayoutContext context{snapshot, planner_measures(renderer_, texts_), drawn,
+                                            drawn,    render::layout_canvas(*main),        time_ms};
+        render::MoveFrameRequest request;
+        request.canvas = canvas;
+        request.outgoing = *from;
+        request.incoming = running.to;
+        request.transition = transition;
+        request.start_ms = running.start_ms;
+        request.progress = render::running_transition_progress(running, time_ms);
+        request.now_ms = time_ms;
+        request.has_pass_filter = [&snapshot](const Item& item) {
+            const auto* source = std::get_if<item_contents::Source>(&item.content);
+            const Shared<Source>* found = source ? snapshot.sources.find(source->source) : nullptr;
+            return found != nullptr && *found != nullptr && source_has_pass_filter(**found);
+        };
+        request.filter_has_pass = [](const Filter& filter) {
+            return render::filter_kind_has_pass(filter.type_id);
+        };
+        // No pass filter is known to look the same on a moving picture: a nested scene that
+        // holds one glides whole.
+        request.filter_is_move_safe = [](const Filter&) { return false; };
+        std::optional<render::MoveFrame> frame = render::build_move_frame(context, request);
+        if (!frame) {
+            return std::nullopt;
+        }
+        std::set<Uuid> seen;
+        put_opacity_overrides(frame->model, frame->scene, frame->opacity, seen);
+        model = std::move(frame->model);
+        scene = frame->scene;
+    } else if (std::holds_alternative<LayerByLayer>(transition.kind) &&
+               running.kind.name == "layer_by_layer") {
+        render::LayerByLayerRequest request;
+        request.canvas = canvas;
+        request.outgoing = *from;
+        request.incoming = running.to;
+        request.transition = transition;
+        request.start_ms = running.start_ms;
+        request.duration_ms = running.length_ms;
+        request.now_ms = time_ms;
+        request.aspect = drawn.aspect;
+        std::optional<render::LayerByLayerFrame> frame =
+            render::build_layer_by_layer_scene(snapshot, request);
+        if (!frame) {
+            return std::nullopt;
+        }
+        model = std::move(frame->model);
+        scene = frame->scene;
+    } else {
+        return std::nullopt;
+    }
+    std::optional<render::CanvasLayout> laid =
+        parts_.lay_out(renderer_, held, *model, canvas, scene, time_ms);
+    if (!laid) {
+        return std::nullopt;
+    }
+    if (renderer_.pictures) {
+        attach_layer_sources(*laid, *model, renderer_.pictures->phase().stores);
+    }
+    return render::scene_groups(*laid, scene, scene);
 }
 
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger) {

@@ -13,6 +13,7 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/program_filters.h"
+#include "model/records/transition.h"
 #include "model/state/model_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/filter_chain/filtered_pictures.h"
@@ -52,14 +53,29 @@ std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canva
 // A still picture source's file: the "file" setting of a "tandra.image" source.
 std::optional<std::string> image_file_of(const Source& source);
 
-// The transition draw's decoded pictures (a luma wipe's own) from the renderer's stills.
+// The transition draw's decoded pictures (a luma wipe's own) from the renderer's stills, and
+// the scene a move or layer-by-layer switch is drawn as, laid out for the frame beforehand.
 class StillTransitionPictures final : public render::TransitionServices {
   public:
     explicit StillTransitionPictures(render::GpuRenderer& renderer) : renderer_(renderer) {}
     std::optional<render::GpuPicture> decoded_picture(std::string_view path) override;
+    std::optional<render::SceneGroups> planned_scene(const render::RunningTransition& transition,
+                                                     const Uuid& from_scene,
+                                                     int64_t now_ms) override;
+
+    // The laid-out scene that stands for the transition from `from` to `to` started at
+    // `start_ms` on the next draw; none: such a switch is drawn as a mix.
+    struct PlannedScene {
+        Uuid from;
+        Uuid to;
+        int64_t start_ms = 0;
+        render::SceneGroups groups;
+    };
+    void set_planned(std::optional<PlannedScene> planned) { planned_ = std::move(planned); }
 
   private:
     render::GpuRenderer& renderer_;
+    std::optional<PlannedScene> planned_;
 };
 
 class ProgramPhases final : public render::FramePhases {
@@ -102,6 +118,25 @@ class ProgramPhases final : public render::FramePhases {
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
 
+    // The collection's transition a canvas's running switch plays, kept from the step that
+    // started it (a one-switch transition is gone from the snapshot after that step).
+    struct PlayedTransition {
+        Uuid to;
+        int64_t start_ms = 0;
+        render::RunningTransition running;
+        Transition transition;
+    };
+    // `timing`: the plan of the layer-by-layer switch this step started, put on its running
+    // transition.
+    void note_played_transition(const ModelState& snapshot, render::CanvasTransitions& transitions,
+                                const Uuid& canvas, const std::optional<Transition>& chosen,
+                                const std::optional<render::LayerPhaseTiming>& timing);
+    // A running move or layer-by-layer switch on the canvas as the one scene it draws this
+    // frame, laid out like any scene; none for other switches or when it cannot be planned.
+    std::optional<render::SceneGroups> lay_out_planned_scene(const ModelState& snapshot,
+                                                             const Uuid& canvas, int64_t time_ms,
+                                                             const render::HeldLayerPictures& held);
+
     render::GpuRenderer& renderer_;
     render::TextureLimits limits_;
     ProgramPhaseParts parts_;
@@ -123,6 +158,7 @@ class ProgramPhases final : public render::FramePhases {
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
+    std::unordered_map<Uuid, PlayedTransition, render::UuidHash> played_transitions_;
     // Text and timer layers' pictures, drawn again when their text or settings change.
     render::TextPictures texts_;
     // The white picture colour layers are tinted from; none when it could not be bound.

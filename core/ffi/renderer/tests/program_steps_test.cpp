@@ -1,6 +1,7 @@
 // The clock's renderer with the renderer's own phases, drawing program frames at times the test
 // chooses: a program switch plays the collection's transition, a stinger's video is laid over
-// the switch, and a dynamic source keeps showing its old pick until the new one can be shown.
+// the switch, a Move glides the layers both scenes show, and a dynamic source keeps showing its old
+// pick until the new one can be shown.
 
 #include <gtest/gtest.h>
 
@@ -103,9 +104,8 @@ struct Rig {
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
         auto made = clock::make_gpu_program_renderer(
-            quiet,
-            clock::program_phases(
-                {render::lay_out_with_pictures, render::filter_pass_at, {}}, counted));
+            quiet, clock::program_phases(
+                       {render::lay_out_with_pictures, render::filter_pass_at, {}}, counted));
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
             renderer = std::move(*made);
@@ -130,8 +130,9 @@ struct Rig {
         state.program = std::move(state.program).set(canvas, scene);
     }
 
-    // The top-left pixel of a program frame drawn at `at_ms`.
-    Pixel frame_at(int64_t at_ms) {
+    // The pixels of a program frame drawn at `at_ms`, 64 x 36, rows top first; none when it
+    // was not drawn.
+    std::vector<uint8_t> frame_pixels(int64_t at_ms) {
         if (!renderer) {
             return {};
         }
@@ -139,10 +140,19 @@ struct Rig {
         auto frame = renderer->draw_program(
             clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, 64, 36);
         EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-        if (!frame || frame->pixels.size() < 4) {
+        if (!frame || frame->pixels.size() < 64 * 36 * 4) {
             return {};
         }
-        return {frame->pixels[0], frame->pixels[1], frame->pixels[2], frame->pixels[3]};
+        return std::move(frame->pixels);
+    }
+
+    // The top-left pixel of a program frame drawn at `at_ms`.
+    Pixel frame_at(int64_t at_ms) {
+        const std::vector<uint8_t> pixels = frame_pixels(at_ms);
+        if (pixels.size() < 4) {
+            return {};
+        }
+        return {pixels[0], pixels[1], pixels[2], pixels[3]};
     }
 
     // Frames 1 ms apart (the pictures are read on other threads) until one shows `want`.
@@ -272,6 +282,104 @@ TEST(ProgramSteps, AStingerThatCannotBeOpenedEndsTheSwitchWithoutTheVideo) {
     rig.put_on_air(rig.blue_scene);
     rig.frame_at(rig.now_ms + 1);  // the switch is seen
     EXPECT_EQ(rig.frame_at(rig.now_ms + 2), blue);
+    EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
+}
+
+// The pixel at (x, y) of a 64 x 36 frame; black when the frame is missing.
+Pixel pixel_at(const std::vector<uint8_t>& pixels, size_t x, size_t y) {
+    const size_t at = (y * 64 + x) * 4;
+    if (pixels.size() < at + 4) {
+        return {};
+    }
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
+
+// A scene of one layer: the picture 12 pixels square, `left_px` from the left edge, at the top.
+Uuid scene_with_square(ModelState& state, std::string_view name, const Uuid& picture,
+                       double left_px) {
+    const Uuid scene = add_scene(state, name);
+    const Uuid layer = add_layer(state, scene, item_contents::Source{picture});
+    edit_layer(state, layer, [&](Item& item) {
+        Transform t;
+        t.pos = {left_px / 36, 0};
+        t.scale = {6, 6};
+        item.placement = Free{t};
+    });
+    return scene;
+}
+
+TEST(ProgramSteps, AMoveGlidesTheLayerBothScenesShowHalfWayAtItsMidpoint) {
+    Rig rig;
+    // The same blue layer at the left edge in one scene, 40 pixels in in the other.
+    const Uuid left = scene_with_square(rig.state, "Left", rig.blue_picture, 0);
+    const Uuid right = scene_with_square(rig.state, "Right", rig.blue_picture, 40);
+    rig.put_on_air(left);
+    ASSERT_TRUE(rig.shows_soon(blue));
+    rig.state.transition = transition_of(MoveSettings{}, 1000);
+    rig.put_on_air(right);
+    const int64_t switched = rig.now_ms + 1;
+    const std::vector<uint8_t> first = rig.frame_pixels(switched);
+    EXPECT_EQ(pixel_at(first, 6, 6), blue) << "the glide starts where the layer was";
+    EXPECT_NE(pixel_at(first, 46, 6), blue);
+
+    // Half way the layer covers 20 ... 32: neither end shows it, even faintly as a fade would.
+    const std::vector<uint8_t> midway = rig.frame_pixels(switched + 500);
+    EXPECT_EQ(pixel_at(midway, 26, 6), blue);
+    for (const size_t x : {size_t{6}, size_t{16}, size_t{36}, size_t{46}}) {
+        EXPECT_EQ(pixel_at(midway, x, 6)[0], 0) << "x " << x;
+    }
+    EXPECT_EQ(pixel_at(midway, 26, 20)[0], 0) << "below the layer";
+
+    const std::vector<uint8_t> last = rig.frame_pixels(switched + 1000);
+    EXPECT_EQ(pixel_at(last, 46, 6), blue);
+    EXPECT_EQ(pixel_at(last, 26, 6)[0], 0);
+    EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
+}
+
+TEST(ProgramSteps, AMovesFadingExitDrawsTheLeavingLayerAtTheFramesOpacity) {
+    Rig rig;
+    const Uuid left = scene_with_square(rig.state, "Left", rig.blue_picture, 0);
+    const Uuid empty = add_scene(rig.state, "Empty");
+    rig.put_on_air(left);
+    ASSERT_TRUE(rig.shows_soon(blue));
+    MoveSettings fading;
+    fading.glide = Easing{Curve::linear, EaseMode::in};
+    fading.exit = MoveEdge{MoveFrom::in_place, false, true, std::nullopt};
+    rig.state.transition = transition_of(fading, 1000);
+    rig.put_on_air(empty);
+    const int64_t switched = rig.now_ms + 1;
+    EXPECT_EQ(pixel_at(rig.frame_pixels(switched), 6, 6), blue);
+    const Pixel midway = pixel_at(rig.frame_pixels(switched + 500), 6, 6);
+    EXPECT_GT(midway[0], 40) << "half faded, in place";
+    EXPECT_LT(midway[0], 215);
+    EXPECT_EQ(pixel_at(rig.frame_pixels(switched + 1000), 6, 6)[0], 0);
+}
+
+TEST(ProgramSteps, ALayerByLayerSwitchHidesTheOldLayersBeforeTheNewOnesShow) {
+    Rig rig;
+    const Uuid left = scene_with_square(rig.state, "Left", rig.blue_picture, 0);
+    const Uuid right = scene_with_square(rig.state, "Right", rig.red_picture, 40);
+    rig.put_on_air(rig.red_scene);  // both pictures read before the switch
+    ASSERT_TRUE(rig.shows_soon(red));
+    rig.put_on_air(left);
+    ASSERT_TRUE(rig.shows_soon(blue));
+    // Each layer's show and hide is the plan's own: a 300 ms fade, the show once the hide is over.
+    rig.state.transition = transition_of(LayerByLayer{}, 0);
+    rig.put_on_air(right);
+    const int64_t switched = rig.now_ms + 1;
+    EXPECT_EQ(pixel_at(rig.frame_pixels(switched), 6, 6), blue);
+
+    // Half way through each fade the layer is still (partly) there; a fade of the two scenes
+    // would show both at once.
+    const std::vector<uint8_t> hiding = rig.frame_pixels(switched + 150);
+    EXPECT_GT(pixel_at(hiding, 6, 6)[0], 40) << "the blue layer still hiding";
+    EXPECT_EQ(pixel_at(hiding, 46, 6)[2], 0) << "the red layer waits for it";
+
+    const std::vector<uint8_t> showing = rig.frame_pixels(switched + 450);
+    EXPECT_EQ(pixel_at(showing, 6, 6)[0], 0) << "the blue layer gone";
+    EXPECT_GT(pixel_at(showing, 46, 6)[2], 40) << "the red layer showing";
+
+    EXPECT_EQ(pixel_at(rig.frame_pixels(switched + 600), 46, 6), red);
     EXPECT_TRUE(rig.renderer->transition_listing().summary.running.empty());
 }
 

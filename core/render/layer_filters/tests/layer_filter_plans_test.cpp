@@ -21,8 +21,12 @@ PropertyBag bag_of(std::vector<std::pair<std::string, Value>> values) {
     return bag;
 }
 
-Value text(std::string t) { return Value(PropertyText{std::move(t)}); }
-Value choice(std::string t) { return Value(PropertyEnum{std::move(t)}); }
+Value text(std::string t) {
+    return Value(PropertyText{std::move(t)});
+}
+Value choice(std::string t) {
+    return Value(PropertyEnum{std::move(t)});
+}
 
 TEST(FilterHandling, TypeIdsAndPlacementPickTheHandling) {
     struct Row {
@@ -40,8 +44,7 @@ TEST(FilterHandling, TypeIdsAndPlacementPickTheHandling) {
         {"tandra.filter.glow", bag_of({{"placement", Value(true)}}), FilterHandling::outer_halo},
         {"tandra.filter.shadow", {}, FilterHandling::outer_halo},
         // Only glows and shadows have a placement.
-        {"tandra.filter.outline", bag_of({{"placement", text("inner")}}),
-         FilterHandling::outline},
+        {"tandra.filter.outline", bag_of({{"placement", text("inner")}}), FilterHandling::outline},
         {"tandra.filter.blur", {}, FilterHandling::blur},
         {"tandra.filter.mask", {}, FilterHandling::mask},
         {"tandra.filter.shader", {}, FilterHandling::shader_effect},
@@ -145,9 +148,11 @@ TEST(ShapeFilterSettings, HaloSettingsOfGlowsAndShadows) {
 }
 
 TEST(ShapeFilterSettings, NeonBlocks) {
-    NeonFilterSettings s = read_neon_filter_settings(
-        bag_of({{"tube", text("outline")}, {"angle", Value(90.0)}, {"glow", Value(0.0)},
-                {"color_from", choice("gradient")}, {"idle_flicker", text("rare")}}));
+    NeonFilterSettings s = read_neon_filter_settings(bag_of({{"tube", text("outline")},
+                                                             {"angle", Value(90.0)},
+                                                             {"glow", Value(0.0)},
+                                                             {"color_from", choice("gradient")},
+                                                             {"idle_flicker", text("rare")}}));
     EXPECT_TRUE(s.outline_tube);
     EXPECT_EQ(s.colour_from, 2);
     EXPECT_EQ(s.idle_flicker, 1);
@@ -178,16 +183,36 @@ TEST(ShapeFilterSettings, MaskBlocksFitOrStretchTheMask) {
         float kind;
     };
     const std::vector<Row> rows = {
-        {"stretched", bag_of({{"stretch", Value(true)}, {"kind", text("add")}}), 50, 50,
-         {1, 1, 0, 0}, {1, 1, 1, 1}, 3},
+        {"stretched",
+         bag_of({{"stretch", Value(true)}, {"kind", text("add")}}),
+         50,
+         50,
+         {1, 1, 0, 0},
+         {1, 1, 1, 1},
+         3},
         // A square mask on a 200 x 100 picture: shown 100 x 100 in the middle.
-        {"fitted, wide picture", bag_of({{"opacity", Value(0.5)}}), 50, 50, {2, 1, -0.5f, 0},
-         {1, 1, 1, 0.5f}, 1},
+        {"fitted, wide picture",
+         bag_of({{"opacity", Value(0.5)}}),
+         50,
+         50,
+         {2, 1, -0.5f, 0},
+         {1, 1, 1, 0.5f},
+         1},
         // A 400 x 100 mask: shown 200 x 50 across the middle.
-        {"fitted, wider mask", bag_of({{"kind", choice("alpha")}, {"color", Value(Rgba{1, 0, 0, 1})}}),
-         400, 100, {1, 2, 0, -0.5f}, {1, 0, 0, 1}, 0},
-        {"no mask size", bag_of({{"kind", text("subtract")}}), 0, 0, {2, 1, -0.5f, 0},
-         {1, 1, 1, 1}, 4},
+        {"fitted, wider mask",
+         bag_of({{"kind", choice("alpha")}, {"color", Value(Rgba{1, 0, 0, 1})}}),
+         400,
+         100,
+         {1, 2, 0, -0.5f},
+         {1, 0, 0, 1},
+         0},
+        {"no mask size",
+         bag_of({{"kind", text("subtract")}}),
+         0,
+         0,
+         {2, 1, -0.5f, 0},
+         {1, 1, 1, 1},
+         4},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -205,9 +230,11 @@ TEST(ShapeFilterSettings, BlurFilterSettings) {
     EXPECT_EQ(plain.radius, 12);
     EXPECT_EQ(plain.region_mode, 2);
     EXPECT_TRUE(blur_filter_draws(plain));
-    DirectionalBlurSettings line = read_blur_filter_settings(
-        bag_of({{"direction", text("line")}, {"angle", Value(90.0)}, {"radius", Value(5000.0)},
-                {"kind", choice("box")}, {"edges", text("fade")}}));
+    DirectionalBlurSettings line = read_blur_filter_settings(bag_of({{"direction", text("line")},
+                                                                     {"angle", Value(90.0)},
+                                                                     {"radius", Value(5000.0)},
+                                                                     {"kind", choice("box")},
+                                                                     {"edges", text("fade")}}));
     EXPECT_EQ(line.kind, DirectionalBlurKind::line);
     EXPECT_NEAR(line.angle, 1.5707963, 1e-6);
     EXPECT_EQ(line.radius, 1000);
@@ -217,14 +244,18 @@ TEST(ShapeFilterSettings, BlurFilterSettings) {
         bag_of({{"direction", text("spin")}, {"spin", Value(400.0)}, {"radius", Value(0.0)}}));
     EXPECT_NEAR(spin.angle, 3.14159265, 1e-6);
     EXPECT_TRUE(blur_filter_draws(spin));  // a spin needs an angle, not a radius
-    DirectionalBlurSettings still = read_blur_filter_settings(
-        bag_of({{"direction", text("spin")}, {"spin", Value(0.0)}}));
+    DirectionalBlurSettings still =
+        read_blur_filter_settings(bag_of({{"direction", text("spin")}, {"spin", Value(0.0)}}));
     EXPECT_FALSE(blur_filter_draws(still));
     EXPECT_FALSE(blur_filter_draws(read_blur_filter_settings(bag_of({{"radius", Value(0.4)}}))));
-    DirectionalBlurSettings region = read_blur_filter_settings(
-        bag_of({{"region", Value(true)}, {"region_left", Value(0.25)}, {"region_right", Value(2.0)},
-                {"feather", Value(0.9)}, {"feather_shift", Value(-3.0)}, {"invert", Value(true)},
-                {"center_x", Value(-1.0)}}));
+    DirectionalBlurSettings region =
+        read_blur_filter_settings(bag_of({{"region", Value(true)},
+                                          {"region_left", Value(0.25)},
+                                          {"region_right", Value(2.0)},
+                                          {"feather", Value(0.9)},
+                                          {"feather_shift", Value(-3.0)},
+                                          {"invert", Value(true)},
+                                          {"center_x", Value(-1.0)}}));
     EXPECT_EQ(region.region, (std::array<float, 4>{0.25f, 0, 0, 1}));
     EXPECT_EQ(region.feather, (std::array<float, 2>{0.5f, -1}));
     EXPECT_EQ(region.region_mode, 1);
@@ -236,13 +267,13 @@ TEST(AmbientParams, HalfFloats) {
         float v;
         uint16_t want;
     };
-    for (Row row : {Row{1, 0x3C00}, Row{0.5f, 0x3800}, Row{-2, 0xC000}, Row{65504, 0x7BFF},
-                    Row{1e6f, 0x7C00}, Row{0, 0}, Row{5.9604645e-8f, 0x0001},
-                    Row{6.1035156e-5f, 0x0400}, Row{1.0009765625f, 0x3C01},
-                    Row{std::numeric_limits<float>::quiet_NaN(), 0x7E00},
-                    Row{-std::numeric_limits<float>::infinity(), 0xFC00}}) {
+    for (Row row :
+         {Row{1, 0x3C00}, Row{0.5f, 0x3800}, Row{-2, 0xC000}, Row{65504, 0x7BFF}, Row{1e6f, 0x7C00},
+          Row{0, 0}, Row{5.9604645e-8f, 0x0001}, Row{6.1035156e-5f, 0x0400},
+          Row{1.0009765625f, 0x3C01}, Row{std::numeric_limits<float>::quiet_NaN(), 0x7E00},
+          Row{-std::numeric_limits<float>::infinity(), 0xFC00}}) {
         SCOPED_TRACE(row.v);
-        EXPECT_EQ(half_float(row.v), row.want);
+        EXPECT_EQ(ieee_half_float(row.v), row.want);
     }
 }
 
@@ -261,7 +292,7 @@ TEST(AmbientParams, TintTableAndSpreadBlock) {
     };
     EXPECT_EQ(texel(0, 0, 0), 0x3C00);
     EXPECT_EQ(texel(0, 0, 3), 0x4000);  // strength 2
-    EXPECT_EQ(texel(7, 1, 0), half_float(7));
+    EXPECT_EQ(texel(7, 1, 0), ieee_half_float(7));
     EXPECT_EQ(texel(7, 1, 3), 0x4000);
     FilterParams p = ambient_spread_params(bag_of({{"ceiling", Value(1.0)}}), around, 1, 4, 4);
     EXPECT_EQ(p.a[0], 16);
