@@ -4,8 +4,6 @@
 #include <thread>
 #include <utility>
 
-#include <fmt/format.h>
-
 namespace tandra::render {
 
 StillPictures::StillPictures(uint32_t max_side, uint64_t picture_budget, SayLine say)
@@ -13,17 +11,14 @@ StillPictures::StillPictures(uint32_t max_side, uint64_t picture_budget, SayLine
           max_side, decode_picture_within, std::thread::hardware_concurrency()})),
       animations_(std::make_unique<FileAnimationReads>(max_side)) {
     phase_.loading.picture_budget = picture_budget;
-    Result<std::unique_ptr<FileWatch>> watch = make_inotify_file_watch();
     ports_ = picture_load_ports(*readers_, nullptr);
     if (say) {
         ports_.say = std::move(say);
     }
-    if (watch) {
-        watch_ = std::move(*watch);
-        ports_.watch = watch_.get();
-    } else {
-        ports_.say(fmt::format("picture: {}\n", watch.error().message));
-    }
+    // Polled sizes and write times, within a fixed budget of queries: no watch per folder to run
+    // out of, and a picture still being written is not read half-way.
+    watch_ = make_polling_file_watch();
+    ports_.watch = watch_.get();
 }
 
 PictureWants StillPictures::prepare(PictureCard card, const ModelState& snapshot,

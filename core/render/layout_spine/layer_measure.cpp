@@ -205,9 +205,15 @@ LayoutVec scene_frame_in_target(const LayoutContext& context, const Uuid& scene)
     return {f.frame[0] * ratio, f.frame[1] * ratio};
 }
 
+bool usable_scene_frame(LayoutVec frame) {
+    return std::isfinite(frame[0]) && std::isfinite(frame[1]) && frame[0] > 0 && frame[1] > 0;
+}
+
 MeasuredLayer measure_layer(const LayoutContext& context, const Item& item) {
     if (const auto* scene = std::get_if<item_contents::Scene>(&item.content)) {
         const LayoutVec s = scene_frame_in_target(context, scene->scene);
+        if (!usable_scene_frame(s))
+            return nothing();
         if (crop_is_zero(item.crop)) return MeasuredLayer{Scene{scene->scene}, s};
         const double h = context.drawing.reference_height;
         return cropped_layer(Scene{scene->scene}, {s[0] * h, s[1] * h}, item.crop, h);

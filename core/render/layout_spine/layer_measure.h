@@ -107,6 +107,10 @@ SceneFrame scene_frame_for_canvas(const LayoutContext& context, const Uuid& scen
 // A nested scene's picture size in the drawing canvas's layout units.
 LayoutVec scene_frame_in_target(const LayoutContext& context, const Uuid& scene);
 
+// Both sides finite and above 0. A scene framed otherwise (a saved layout whose ratio is
+// negative or not a number) has no picture to place: the layer showing it is skipped.
+bool usable_scene_frame(LayoutVec frame);
+
 // Never fails: a layer that cannot be drawn gives Nothing.
 MeasuredLayer measure_layer(const LayoutContext& context, const Item& item);
 

@@ -157,11 +157,14 @@ CanvasFramePlan plan_canvas_frame(const LayoutContext& context, const Uuid& scen
         plan.shown.picture_size = target_frame;
         plan.shown.laid_out.width = context.target.aspect * context.target.reference_height;
         plan.shown.laid_out.height = context.target.reference_height;
-        plan.shown.laid_out.layers.push_back(fitted_scene_quad(scene, h, context.target.aspect));
-        plan.shown.contents.push_back(quad_contents::Scene{scene});
-        plan.shown.items.push_back(Uuid{});
-        nested.push_back(scene);
         plan.fitted = true;
+        if (usable_scene_frame(h)) {
+            plan.shown.laid_out.layers.push_back(
+                fitted_scene_quad(scene, h, context.target.aspect));
+            plan.shown.contents.push_back(quad_contents::Scene{scene});
+            plan.shown.items.push_back(Uuid{});
+            nested.push_back(scene);
+        }
     } else {
         SceneFrame f = scene_frame_for_canvas(context, scene);
         if (!(f.canvas.id == context.target.id)) f.frame = target_frame;

@@ -1,5 +1,7 @@
 #include "render/presentation/present_surface.h"
 
+#include <cstdio>
+
 #include <fmt/format.h>
 
 #include "gpu/transfer.h"
@@ -30,7 +32,9 @@ Result<RingTexture> acquire_ring_texture(gpu::Device& device, PresentSurface& su
 }
 
 void hand_surface_frame(PresentSurface& surface, RingTexture texture) {
-    SurfaceShared& shared = *surface.shared;
+    // Held for the whole showing: a retire that gave up waiting may let the surface go meanwhile.
+    const std::shared_ptr<SurfaceShared> keep = surface.shared;
+    SurfaceShared& shared = *keep;
     RingTexture previous;
     SurfaceView view;
     bool done = false;
@@ -59,10 +63,19 @@ void hand_surface_frame(PresentSurface& surface, RingTexture texture) {
     }
 }
 
-void retire_surface_presenter(SurfaceShared& shared) {
+bool retire_surface_presenter(SurfaceShared& shared, std::chrono::milliseconds limit) {
     std::unique_lock lock(shared.lock);
     shared.done = true;
-    shared.woken.wait(lock, [&] { return !shared.presenting; });
+    if (shared.woken.wait_for(lock, limit, [&] { return !shared.presenting; })) {
+        return true;
+    }
+    lock.unlock();
+    fmt::print(
+        stderr,
+        "[preview-present] a window's frame is still being shown after {} ms; the window is let "
+        "go and the frame finishes on its own\n",
+        limit.count());
+    return false;
 }
 
 void update_surface_view(PresentSurface& surface, const SurfaceView& view) {

@@ -3,6 +3,7 @@
 // presentation thread (the newest frame and where the picture sits, under the surface's lock),
 // the ring of transfer textures frames are copied into, and the window side that presents them.
 
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <expected>
@@ -96,10 +97,16 @@ Result<RingTexture> acquire_ring_texture(gpu::Device& device, PresentSurface& su
 // thread, and hands the frame to the window unless the surface is done.
 void hand_surface_frame(PresentSurface& surface, RingTexture texture);
 
+// How long retiring waits for a frame being shown before it lets the showing finish on its own.
+inline constexpr std::chrono::milliseconds surface_retire_limit{2000};
+
 // Called from any thread (the front end's, before it destroys the window): marks the surface
-// done, so no frame is shown on it any more, and waits until a frame being shown has finished.
+// done, so no frame is shown on it any more, and waits until a frame being shown has finished,
+// at most `limit`. Past it a line goes to standard error and false is given back: the showing
+// finishes on its own later, on the shared state, which its surface keeps alive until then.
 // The window's surface itself is let go later, on the device's thread, with its entry.
-void retire_surface_presenter(SurfaceShared& shared);
+bool retire_surface_presenter(SurfaceShared& shared,
+                              std::chrono::milliseconds limit = surface_retire_limit);
 
 // Stores the view when it differs from the stored one, marking the surface changed.
 void update_surface_view(PresentSurface& surface, const SurfaceView& view);

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "ffi/clock/gpu/stinger_video.h"
@@ -59,6 +61,19 @@ TEST(StingerVideo, AFileThatIsMissingOrNoVideoIsRefusedWithItsReason) {
     const auto text = folder.path() / "notes.txt";
     std::ofstream(text) << "not a video\n";
     EXPECT_FALSE(clock::open_stinger_video(text.string()).has_value());
+}
+
+// A stinger or its matte named as a FIFO or a device would leave its opener waiting for ever.
+TEST(StingerVideo, APipeOrADeviceIsRefusedWithoutBeingRead) {
+    TestFolder folder;
+    const auto fifo = folder.path() / "stinger.webm";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    for (const std::string& path : {fifo.string(), std::string("/dev/zero")}) {
+        auto opened = clock::open_stinger_video(path);
+        ASSERT_FALSE(opened.has_value()) << path;
+        EXPECT_NE(opened.error().message.find("regular file"), std::string::npos)
+            << opened.error().message;
+    }
 }
 
 }  // namespace

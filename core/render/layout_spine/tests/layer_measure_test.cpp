@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "model/state/model_queries.h"
@@ -217,6 +218,28 @@ TEST(MeasureLayer, NestedScenesUseTheirFrame) {
     const MeasuredLayer cut = measure_layer(f.context(), nested);
     EXPECT_NEAR(cut.natural_size[1], 0.5, 1e-12);
     EXPECT_FLOAT_EQ(cut.uv[3], 0.5f);
+}
+
+TEST(MeasureLayer, ANestedSceneFramedAtNoPositiveSizeIsSkipped) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Row {
+        const char* name;
+        frame_sizes::Custom frame;
+    };
+    for (const Row& row : {Row{"NaN width", {nan, 1}}, Row{"NaN height", {2, nan}},
+                           Row{"negative width", {-2, 1}}, Row{"negative height", {2, -1}},
+                           Row{"zero width", {0, 1}}, Row{"infinite width", {inf, 1}}}) {
+        SCOPED_TRACE(row.name);
+        Fixture f;
+        const Uuid inner = add_scene(f.state, "Inner");
+        Scene framed = **f.state.scenes.find(inner);
+        framed.layouts.at(main_canvas_id(f.state)).frame = row.frame;
+        f.state.scenes = std::move(f.state.scenes).set(inner, share(std::move(framed)));
+        Item nested;
+        nested.content = item_contents::Scene{inner};
+        EXPECT_EQ(label_of(measure_layer(f.context(), nested)), std::nullopt);
+    }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <map>
 
 #include "model/state/model_queries.h"
@@ -92,6 +93,42 @@ TEST(PlanCanvasFrame, ASceneWithoutAVerticalLayoutIsLetterboxed) {
     EXPECT_NEAR(plan.passes[0].frame[0], 16.0 / 9.0, 1e-12);
     EXPECT_NEAR(plan.passes[0].picture_size[0], 1, 1e-12);
     EXPECT_NEAR(plan.passes[0].picture_size[1], 1080.0 / 1920.0, 1e-12);
+}
+
+void set_frame(ModelState& state, const Uuid& scene, frame_sizes::Custom frame) {
+    Scene framed = **state.scenes.find(scene);
+    framed.layouts.at(main_canvas_id(state)).frame = frame;
+    state.scenes = std::move(state.scenes).set(scene, share(std::move(framed)));
+}
+
+TEST(PlanCanvasFrame, ANestedSceneWithANaNOrNegativeRatioIsSkippedAndTheRestDrawn) {
+    for (const double bad : {std::numeric_limits<double>::quiet_NaN(), -1.0}) {
+        SCOPED_TRACE(bad);
+        ModelState state = new_collection(1920, 1080, 30, "A");
+        const Uuid a = first_scene(state);
+        const Uuid broken = add_scene(state, "Broken");
+        const Uuid fine = add_scene(state, "Fine");
+        set_frame(state, broken, {bad, 1});
+        add_layer(state, a, item_contents::Scene{broken});
+        add_layer(state, a, item_contents::Scene{fine});
+        const CanvasFramePlan plan =
+            plan_canvas_frame(context_for(state, main_canvas_id(state)), a);
+        ASSERT_EQ(plan.shown.laid_out.layers.size(), 1u);
+        EXPECT_EQ(plan.shown.laid_out.layers[0].nested_scene, fine);
+        ASSERT_EQ(plan.passes.size(), 1u);
+        EXPECT_EQ(plan.passes[0].scene, fine);
+    }
+}
+
+TEST(PlanCanvasFrame, ALetterboxedSceneWithANaNRatioShowsNothing) {
+    ModelState state = new_collection(1920, 1080, 30, "Scene");
+    const Uuid scene = first_scene(state);
+    set_frame(state, scene, {std::numeric_limits<double>::quiet_NaN(), 1});
+    const Uuid vertical = add_canvas(state, "Vertical", canvas_roles::Vertical{});
+    const CanvasFramePlan plan = plan_canvas_frame(context_for(state, vertical), scene);
+    EXPECT_TRUE(plan.fitted);
+    EXPECT_TRUE(plan.shown.laid_out.layers.empty());
+    EXPECT_TRUE(plan.passes.empty());
 }
 
 TEST(LayerDrawnAt, VisibilityAndRunningRevealsDecide) {

@@ -5,6 +5,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -70,6 +72,58 @@ TEST(PresenterRetire, RetiringAnIdleSurfaceReturnsAtOnceAndStopsItsFrames) {
     EXPECT_EQ(shown, 1);
     // The newest frame is still kept for a presentation thread's reading.
     EXPECT_EQ(surface.shared->frames_handed, 2u);
+}
+
+// A window whose showing hangs until the test lets it go (a driver stuck in its present).
+struct StuckWindow : SurfaceWindow {
+    std::promise<void>& entered;
+    std::shared_future<void> released;
+    StuckWindow(std::promise<void>& entered, std::shared_future<void> released)
+        : entered(entered), released(std::move(released)) {}
+    std::optional<std::string> device_lost() const override { return std::nullopt; }
+    bool needs_configure() const override { return false; }
+    std::expected<void, std::string> configure() override { return {}; }
+    void post_note(const std::string&) override {}
+    void present_frame(const RingTexture&, const SurfaceView&) override {
+        entered.set_value();
+        released.wait();
+    }
+};
+
+TEST(PresenterRetire, AShowingThatHangsIsLeftToFinishOnItsOwnPastTheLimit) {
+    std::promise<void> entered;
+    std::promise<void> release;
+    auto surface = std::make_shared<PresentSurface>();
+    surface->window = std::make_unique<StuckWindow>(entered, release.get_future().share());
+    std::weak_ptr<SurfaceShared> shared = surface->shared;
+    // The device's thread owns the surface, as the renderer's surface map does.
+    std::thread device_thread([owned = surface]() mutable { hand_surface_frame(*owned, nullptr); });
+    entered.get_future().wait();
+
+    ::testing::internal::CaptureStderr();
+    const bool finished = retire_surface_presenter(*surface->shared, std::chrono::milliseconds(20));
+    const std::string logged = ::testing::internal::GetCapturedStderr();
+    EXPECT_FALSE(finished);
+    EXPECT_EQ(logged,
+              "[preview-present] a window's frame is still being shown after 20 ms; the window "
+              "is let go and the frame finishes on its own\n");
+
+    // The retiring side lets its surface go; the hung showing still has its shared state.
+    surface.reset();
+    EXPECT_FALSE(shared.expired());
+    release.set_value();
+    device_thread.join();
+    EXPECT_TRUE(shared.expired());
+}
+
+TEST(PresenterRetire, RetiringWithinTheLimitLogsNothing) {
+    std::atomic<bool> showing = false;
+    std::atomic<int> shown = 0;
+    PresentSurface surface;
+    surface.window = std::make_unique<SlowWindow>(showing, shown);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(retire_surface_presenter(*surface.shared));
+    EXPECT_EQ(::testing::internal::GetCapturedStderr(), "");
 }
 
 TEST(XErrorLog, AnErrorOnAStaleWindowIsLoggedAndTheProcessGoesOn) {
