@@ -33,9 +33,4 @@ void outline_behind(std::span<uint8_t> pixels, std::span<const uint8_t> mask, ui
 // Lays the colour under every whole pixel; a trailing partial pixel is left alone.
 void underlay_color(std::span<uint8_t> pixels, PackedColour colour);
 
-// The squared distance of every sample to the lowest parabola of the samples: out[q] is the
-// least (q - p)^2 + f[p]. `v` holds n and `z` n + 1 entries of work space.
-void distance_transform_1d(std::span<const double> f, std::span<double> out, std::span<size_t> v,
-                           std::span<double> z);
-
 }  // namespace tandra::render

@@ -6,6 +6,8 @@
 #include <limits>
 #include <numeric>
 
+#include "render/picture_kernels/distance_transform.h"
+
 namespace tandra::render {
 namespace {
 
@@ -31,42 +33,10 @@ uint32_t root_of(std::vector<uint32_t>& parent, uint32_t c) {
 }  // namespace
 
 std::vector<double> squared_distance_line(std::span<const double> f) {
-    const size_t n = f.size();
-    std::vector<double> d(n);
-    if (n == 0) {
-        return d;
-    }
-    std::vector<size_t> v(n);
-    std::vector<double> z(n + 1);
-    size_t k = 0;
-    v[0] = 0;
-    z[0] = -std::numeric_limits<double>::infinity();
-    z[1] = std::numeric_limits<double>::infinity();
-    for (size_t q = 1; q < n; ++q) {
-        const double dq = static_cast<double>(q);
-        double s = 0;
-        while (true) {
-            const double dv = static_cast<double>(v[k]);
-            s = ((f[q] + dq * dq) - (f[v[k]] + dv * dv)) / (2 * dq - 2 * dv);
-            if (s <= z[k] && k > 0) {
-                --k;
-                continue;
-            }
-            break;
-        }
-        ++k;
-        v[k] = q;
-        z[k] = s;
-        z[k + 1] = std::numeric_limits<double>::infinity();
-    }
-    k = 0;
-    for (size_t q = 0; q < n; ++q) {
-        while (z[k + 1] < static_cast<double>(q)) {
-            ++k;
-        }
-        const double diff = static_cast<double>(q) - static_cast<double>(v[k]);
-        d[q] = diff * diff + f[v[k]];
-    }
+    std::vector<double> d(f.size());
+    std::vector<size_t> v(f.size());
+    std::vector<double> z(f.size() + 1);
+    distance_transform_1d(f, d, v, z);
     return d;
 }
 

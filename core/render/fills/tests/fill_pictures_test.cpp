@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "render/picture_kernels/distance_transform.h"
+
 namespace tandra::render {
 namespace {
 
