@@ -10,36 +10,8 @@ namespace tandra::chat_overlay {
 
 namespace {
 
-std::optional<double> number(const PropertyBag& bag, std::string_view key) {
-    const Value* v = find_property(bag, key);
-    if (v == nullptr) {
-        return std::nullopt;
-    }
-    if (const int64_t* i = value_if<ValueKind::int_>(*v)) {
-        return static_cast<double>(*i);
-    }
-    if (const double* f = value_if<ValueKind::float_>(*v); f != nullptr && std::isfinite(*f)) {
-        return *f;
-    }
-    return std::nullopt;
-}
-
 float ranged(const PropertyBag& bag, std::string_view key, double fallback, double lo, double hi) {
-    return static_cast<float>(std::clamp(number(bag, key).value_or(fallback), lo, hi));
-}
-
-std::optional<std::string_view> word(const PropertyBag& bag, std::string_view key) {
-    const Value* v = find_property(bag, key);
-    if (v == nullptr) {
-        return std::nullopt;
-    }
-    if (const PropertyEnum* e = value_if<ValueKind::enum_>(*v)) {
-        return e->text;
-    }
-    if (const PropertyText* t = value_if<ValueKind::text>(*v)) {
-        return t->text;
-    }
-    return std::nullopt;
+    return static_cast<float>(std::clamp(number_property(bag, key).value_or(fallback), lo, hi));
 }
 
 int hex(char c) {
@@ -80,7 +52,7 @@ std::vector<Uuid> id_list(const PropertyBag& bag, std::string_view key) {
     if (v == nullptr) {
         return out;
     }
-    std::optional<std::string_view> text = word(bag, key);
+    std::optional<std::string_view> text = text_property(bag, key);
     if (text) {
         split_commas(*text, [&](std::string_view piece) {
             if (std::optional<Uuid> id = parse_uuid_opt(trim_white_space(piece));
@@ -162,7 +134,7 @@ AuroraSettings read_aurora_settings(const PropertyBag& bag) {
             s.audio.push_back({1, Uuid{}});
         }
     }
-    if (std::optional<double> points = number(bag, "points")) {
+    if (std::optional<double> points = number_property(bag, "points")) {
         s.points = static_cast<uint32_t>(std::clamp(std::round(*points), 4.0, 16.0));
     }
     s.intensity = ranged(bag, "intensity", 0.85, 0, 1);
@@ -171,15 +143,15 @@ AuroraSettings read_aurora_settings(const PropertyBag& bag) {
     s.drift = ranged(bag, "drift", 0.3, 0, 1);
     s.ease = ranged(bag, "ease", 2, 0.1, 60);
     s.react_amount = ranged(bag, "react_amount", 0.6, 0, 1);
-    s.use_palette = word(bag, "colors") == "palette";
+    s.use_palette = text_property(bag, "colors") == "palette";
     const bool* react = property_if<ValueKind::bool_>(bag, "react");
     s.react = react != nullptr && *react;
-    std::optional<std::string_view> mix = word(bag, "mix");
+    std::optional<std::string_view> mix = text_property(bag, "mix");
     s.mix = mix == "in_front"      ? AuroraMix::in_front
             : mix == "by_position" ? AuroraMix::by_position
             : mix == "most_active" ? AuroraMix::most_active
                                    : AuroraMix::mixed;
-    std::optional<std::string_view> edges = word(bag, "edges");
+    std::optional<std::string_view> edges = text_property(bag, "edges");
     s.edges = edges == "top"     ? AuroraEdges::top
               : edges == "left"  ? AuroraEdges::left
               : edges == "right" ? AuroraEdges::right

@@ -29,20 +29,6 @@ std::optional<double> number(const PropertyBag& bag, std::string_view key) {
     return std::nullopt;
 }
 
-std::optional<std::string_view> word(const PropertyBag& bag, std::string_view key) {
-    const Value* v = find_property(bag, key);
-    if (v == nullptr) {
-        return std::nullopt;
-    }
-    if (const PropertyEnum* e = value_if<ValueKind::enum_>(*v)) {
-        return e->text;
-    }
-    if (const PropertyText* t = value_if<ValueKind::text>(*v)) {
-        return t->text;
-    }
-    return std::nullopt;
-}
-
 bool flag(const PropertyBag& bag, std::string_view key, bool fallback) {
     const Value* v = find_property(bag, key);
     const bool* b = v != nullptr ? value_if<ValueKind::bool_>(*v) : nullptr;
@@ -132,12 +118,12 @@ ChatOverlaySettings read_chat_overlay_settings(const PropertyBag& bag, double ba
     s.box_width = length(size.first, L, 40, 4096);
     s.box_height = length(size.second, L, 40, 4096);
 
-    std::optional<std::string_view> look = word(bag, "look");
+    std::optional<std::string_view> look = text_property(bag, "look");
     s.look = look == "lines"   ? OverlayLook::lines
              : look == "panel" ? OverlayLook::panel
                                : OverlayLook::bubbles;
 
-    std::optional<std::string_view> family = word(bag, "font_family");
+    std::optional<std::string_view> family = text_property(bag, "font_family");
     s.font_family = family && !family->empty() ? std::string(*family) : "Inter";
     s.text_size = length(number(bag, "text_size").value_or(0.026), L, 6, 400);
     s.weight = static_cast<uint16_t>(held(number(bag, "weight").value_or(500), 100, 900));
@@ -146,15 +132,15 @@ ChatOverlaySettings read_chat_overlay_settings(const PropertyBag& bag, double ba
                        .value_or(rgba_to_rgba8(Rgba{0.07f, 0.07f, 0.09f, 0.72f}));
     s.radius = length(number(bag, "radius").value_or(0.012), L, 1, u32_max);
     s.gap = length(number(bag, "gap").value_or(0.007), L, 1, u32_max);
-    s.newest_top = word(bag, "order") == "newest_top";
-    std::optional<std::string_view> align = word(bag, "align");
+    s.newest_top = text_property(bag, "order") == "newest_top";
+    std::optional<std::string_view> align = text_property(bag, "align");
     s.align_right = align == "right";
     s.align_center = align == "center";
     s.show_chat = flag(bag, "show_chat", true);
     s.show_events = flag(bag, "show_events", true);
     s.show_platform = flag(bag, "show_platform", true);
 
-    std::optional<std::string_view> badges = word(bag, "badges");
+    std::optional<std::string_view> badges = text_property(bag, "badges");
     if (badges == "compact") {
         s.badges = BadgeMode::compact;
     } else if (badges == "all") {
@@ -174,12 +160,12 @@ ChatOverlaySettings read_chat_overlay_settings(const PropertyBag& bag, double ba
     s.vip_color = property_color_rgba8(bag, "vip_color");
     s.sub_color = property_color_rgba8(bag, "sub_color");
     s.min_support = held(number(bag, "min_support").value_or(0), 0, 1000000000);
-    if (std::optional<std::string_view> hidden = word(bag, "hide_platforms")) {
+    if (std::optional<std::string_view> hidden = text_property(bag, "hide_platforms")) {
         s.hide_platforms = split_platforms(*hidden);
     }
     s.fade_after = held(number(bag, "fade_after").value_or(0), 0, 3600);
 
-    std::optional<std::string_view> entrance = word(bag, "entrance");
+    std::optional<std::string_view> entrance = text_property(bag, "entrance");
     s.entrance = entrance == "fade"   ? EntranceStyle::fade
                  : entrance == "pop"  ? EntranceStyle::pop
                  : entrance == "none" ? EntranceStyle::none
@@ -194,7 +180,7 @@ ChatOverlaySettings read_chat_overlay_settings(const PropertyBag& bag, double ba
         }
     }
     for (size_t slot = 0; slot < alert_text_slots; ++slot) {
-        if (std::optional<std::string_view> v = word(bag, text_keys[slot])) {
+        if (std::optional<std::string_view> v = text_property(bag, text_keys[slot])) {
             std::string_view kept = first_characters(trim_white_space(*v), alert_text_limit);
             if (!kept.empty()) {
                 s.alert_texts[slot] = std::string(kept);
