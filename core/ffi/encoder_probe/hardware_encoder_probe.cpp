@@ -1,4 +1,5 @@
 #include "ffi/encoder_probe/hardware_encoder_probe.h"
+#include "media/ffmpeg_text.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -18,12 +19,6 @@ namespace {
 struct ContextFree {
     void operator()(AVCodecContext* context) const { avcodec_free_context(&context); }
 };
-
-std::string ffmpeg_error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // An encoder says why it did not open only in FFmpeg's log ("Cannot load libcuda.so.1"); while
 // this thread opens one, its error lines are kept for the answer instead of printed. Every other
@@ -94,7 +89,7 @@ Result<void> open_hardware_encoder(std::string_view name, const ProbeSize& size)
     context->max_b_frames = 0;
     KeptErrors said;
     if (const int opened = avcodec_open2(context.get(), codec, nullptr); opened < 0) {
-        const std::string code = ffmpeg_error_text(opened);
+        const std::string code = av_error_text(opened);
         return fail(said.last().empty() ? code : said.last() + " (" + code + ")");
     }
     return {};

@@ -14,6 +14,7 @@ extern "C" {
 
 #include "base/thread.h"
 #include "media/capture/capture_stream.h"
+#include "media/ffmpeg_text.h"
 
 namespace tandra {
 namespace {
@@ -33,12 +34,6 @@ struct Opened {};
 }  // namespace reports
 
 using OpenReport = std::variant<reports::Failed, reports::Busy, reports::Aborted, reports::Opened>;
-
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 std::string missing_input(const std::string& format) {
     return "this FFmpeg has no " + format + " input";
@@ -97,9 +92,9 @@ std::expected<AVFormatContext*, OpenReport> open_input(CaptureJob& job) {
             return std::unexpected(*aborted);
         }
         if (opened == AVERROR(EBUSY)) {
-            return std::unexpected(reports::Busy{error_text(opened)});
+            return std::unexpected(reports::Busy{av_error_text(opened)});
         }
-        return std::unexpected(reports::Failed{error_text(opened)});
+        return std::unexpected(reports::Failed{av_error_text(opened)});
     }
     const int probed = avformat_find_stream_info(input, nullptr);
     if (auto aborted = cut_off(*job.watchdog)) {
@@ -108,7 +103,7 @@ std::expected<AVFormatContext*, OpenReport> open_input(CaptureJob& job) {
     }
     if (probed < 0) {
         avformat_close_input(&input);
-        return std::unexpected(reports::Failed{error_text(probed)});
+        return std::unexpected(reports::Failed{av_error_text(probed)});
     }
     job.watchdog->disarm();
     return input;
@@ -144,8 +139,12 @@ CaptureOutcome open_capture_input(std::string_view device, const CaptureInput& i
         av_find_input_format(input.format.c_str()) == nullptr) {
         return std::unexpected(open_failures::Failed{name, missing_input(input.format)});
     }
-    CaptureJob job{input, request, {}, std::make_shared<OpenWatchdog>(deadline, stop),
-                   std::make_shared<CaptureShared>(), std::make_shared<DeviceGate>()};
+    CaptureJob job{input,
+                   request,
+                   {},
+                   std::make_shared<OpenWatchdog>(deadline, stop),
+                   std::make_shared<CaptureShared>(),
+                   std::make_shared<DeviceGate>()};
     job.shared->sinks = std::move(sinks);
     std::future<OpenReport> report = job.report.get_future();
     auto watchdog = job.watchdog;
@@ -181,8 +180,8 @@ CaptureOutcome open_capture_input(std::string_view device, const CaptureInput& i
     if (aborted.called_off) {
         return std::unexpected(open_failures::Cancelled{name});
     }
-    return std::unexpected(open_failures::TimedOut{
-        name, std::chrono::duration<double>(aborted.elapsed).count()});
+    return std::unexpected(
+        open_failures::TimedOut{name, std::chrono::duration<double>(aborted.elapsed).count()});
 }
 
 }  // namespace tandra

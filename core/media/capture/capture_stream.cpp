@@ -11,6 +11,7 @@ extern "C" {
 }
 
 #include "media/capture/sound_decoding.h"
+#include "media/ffmpeg_text.h"
 #include "media/modes/frame_pacing.h"
 #include "media/pictures/picture_makers.h"
 #include "media/pictures/picture_size.h"
@@ -20,12 +21,6 @@ namespace tandra {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 struct VideoDecoder {
     AVCodecContext* codec = nullptr;
@@ -95,14 +90,14 @@ std::optional<std::string> Streamer::set_up() {
     time_base_ = stream.time_base;
     video_.codec = avcodec_alloc_context3(codec);
     if (video_.codec == nullptr) {
-        return error_text(AVERROR(ENOMEM));
+        return av_error_text(AVERROR(ENOMEM));
     }
     if (const int result = avcodec_parameters_to_context(video_.codec, stream.codecpar);
         result < 0) {
-        return error_text(result);
+        return av_error_text(result);
     }
     if (const int result = avcodec_open2(video_.codec, codec, nullptr); result < 0) {
-        return error_text(result);
+        return av_error_text(result);
     }
     sound_ = open_sound_decoding(*input_);
     if (sound_) {  // a separate sound input may have set it already
@@ -133,9 +128,10 @@ void Streamer::publish(SourcePicture picture, uint32_t width, uint32_t height) {
 std::optional<std::string> Streamer::publish_frame(const AVFrame& frame, const AVPacket& packet) {
     if (frame.format == AV_PIX_FMT_P010LE && !ten_bit_noted_) {
         ten_bit_noted_ = true;
-        std::fputs("capture: 10-bit (P010) frames are shown as 8-bit; HDR pictures aren't "
-                   "tone-mapped yet\n",
-                   stderr);
+        std::fputs(
+            "capture: 10-bit (P010) frames are shown as 8-bit; HDR pictures aren't "
+            "tone-mapped yet\n",
+            stderr);
     }
     const DecodedPictureRef picture = frame_in_packet(frame, packet)
                                           ? make_decoded_picture_copied(frame)
@@ -191,7 +187,8 @@ std::optional<std::string> Streamer::video_packet(const AVPacket& packet) {
     if (pacer_ && !rate_reported_ && pacer_->samples() >= 8 && pacer_->interval() &&
         pacer_->target_interval() >= 1.15 * *pacer_->interval()) {
         rate_reported_ = true;
-        std::fprintf(stderr, "capture: the device sends about %.1f fps; keeping %s fps of it, evenly\n",
+        std::fprintf(stderr,
+                     "capture: the device sends about %.1f fps; keeping %s fps of it, evenly\n",
                      1 / *pacer_->interval(), framerate_option_text(*keep_fps_).c_str());
     }
     if (avcodec_send_packet(video_.codec, &packet) < 0) {
@@ -203,10 +200,9 @@ std::optional<std::string> Streamer::video_packet(const AVPacket& packet) {
             const int64_t stamp = decoded_->best_effort_timestamp != AV_NOPTS_VALUE
                                       ? decoded_->best_effort_timestamp
                                       : decoded_->pts;
-            const double time =
-                stamp != AV_NOPTS_VALUE && time_base_valid()
-                    ? static_cast<double>(stamp) * time_base_.num / time_base_.den
-                    : seconds_since_start();
+            const double time = stamp != AV_NOPTS_VALUE && time_base_valid()
+                                    ? static_cast<double>(stamp) * time_base_.num / time_base_.den
+                                    : seconds_since_start();
             keep = pacer_->keep(time);
         }
         std::optional<std::string> failure;
@@ -238,7 +234,7 @@ std::optional<std::string> Streamer::run() {
         }
         if (result < 0) {
             if (!shared_.stop.load()) {
-                ended = "the device stopped sending (" + error_text(result) + ")";
+                ended = "the device stopped sending (" + av_error_text(result) + ")";
             }
             break;
         }
@@ -263,8 +259,7 @@ std::optional<std::string> Streamer::run() {
 
 }  // namespace
 
-void stream_capture(AVFormatContext* input, std::optional<double> keep_fps,
-                    CaptureShared& shared) {
+void stream_capture(AVFormatContext* input, std::optional<double> keep_fps, CaptureShared& shared) {
     std::optional<std::string> ended;
     {
         Streamer streamer(input, keep_fps, shared);

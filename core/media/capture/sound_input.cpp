@@ -12,17 +12,12 @@ extern "C" {
 
 #include "base/thread.h"
 #include "media/capture/sound_decoding.h"
+#include "media/ffmpeg_text.h"
 
 namespace tandra {
 namespace {
 
 using Clock = std::chrono::steady_clock;
-
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // What FFmpeg's interrupt callback reads: the open's deadline, then the capture's stop.
 struct SoundWatch {
@@ -95,11 +90,11 @@ std::optional<std::string> add_sound_input(CaptureHandle& handle, const CaptureI
     context->interrupt_callback = {&SoundWatch::interrupt, watch.get()};
     if (const int opened = avformat_open_input(&context, input.address.c_str(), format, nullptr);
         opened < 0) {
-        return error_text(opened);  // FFmpeg freed the context
+        return av_error_text(opened);  // FFmpeg freed the context
     }
     InputPtr opened(context);
     if (const int probed = avformat_find_stream_info(opened.get(), nullptr); probed < 0) {
-        return error_text(probed);
+        return av_error_text(probed);
     }
     std::unique_ptr<SoundDecoding> sound = open_sound_decoding(*opened);
     if (!sound) {

@@ -10,18 +10,11 @@ extern "C" {
 #include <libavutil/mem.h>
 }
 
+#include "media/ffmpeg_text.h"
 #include "media/pictures/plane_extent.h"
 
 namespace tandra {
-namespace {
-
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 FramePtr planar_from_semi_planar(const AVFrame& picture) {
     const bool nv16 = picture.format == AV_PIX_FMT_NV16;
@@ -82,10 +75,9 @@ std::expected<MemoryPicture, std::string> picture_to_memory(VideoDecoder& decode
         }
         av_freep(&formats);
         if (!decoder.transfer_format) {
-            return std::unexpected("the card can't copy its pictures to memory (" +
-                                   (none ? std::string("it offers no memory format")
-                                         : error_text(result)) +
-                                   ")");
+            return std::unexpected(
+                "the card can't copy its pictures to memory (" +
+                (none ? std::string("it offers no memory format") : av_error_text(result)) + ")");
         }
     }
     if (*decoder.transfer_format != decoder.pool_format || picture.width != decoder.pool_width ||
@@ -126,7 +118,7 @@ std::expected<MemoryPicture, std::string> picture_to_memory(VideoDecoder& decode
                      ? AVERROR(EIO)
                      : av_hwframe_transfer_data(target, &picture, 0);
     if (copied < 0) {
-        return std::unexpected("copying a picture off the card failed (" + error_text(copied) +
+        return std::unexpected("copying a picture off the card failed (" + av_error_text(copied) +
                                ")");
     }
     if (av_frame_copy_props(target, &picture) < 0) {

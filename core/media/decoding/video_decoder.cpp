@@ -18,15 +18,10 @@ extern "C" {
 #include "media/decode_card/card_render_nodes.h"
 #include "media/decode_card/decode_card.h"
 #include "media/decoding/decode_rules.h"
+#include "media/ffmpeg_text.h"
 
 namespace tandra {
 namespace {
-
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 std::optional<std::string_view> environment(const char* name) {
     const char* value = std::getenv(name);
@@ -70,11 +65,10 @@ std::expected<CodecContextPtr, std::string> context_for(const AVCodecParameters&
                                                         const AVCodec* codec) {
     CodecContextPtr context(avcodec_alloc_context3(codec));
     if (!context) {
-        return std::unexpected(error_text(AVERROR(ENOMEM)));
+        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
     }
-    if (const int result = avcodec_parameters_to_context(context.get(), &parameters);
-        result < 0) {
-        return std::unexpected(error_text(result));
+    if (const int result = avcodec_parameters_to_context(context.get(), &parameters); result < 0) {
+        return std::unexpected(av_error_text(result));
     }
     return context;
 }
@@ -114,7 +108,7 @@ DeviceOutcome vaapi_device(const std::string& path) {
     } else if (const int result = av_hwdevice_ctx_create(&outcome.device, AV_HWDEVICE_TYPE_VAAPI,
                                                          path.c_str(), nullptr, 0);
                result < 0) {
-        outcome.failure = label + " wouldn't open (" + error_text(result) + ")";
+        outcome.failure = label + " wouldn't open (" + av_error_text(result) + ")";
     }
     cache.emplace(path, outcome);
     return outcome;
@@ -202,7 +196,7 @@ CardTry try_card(const AVFormatContext& input, int stream_index, const DecoderWi
         (*context)->get_format = choose_decoder_format;
         (*context)->thread_count = 1;
         if (const int result = avcodec_open2(context->get(), decoder, nullptr); result < 0) {
-            return refused(error_text(result));
+            return refused(av_error_text(result));
         }
         OpenedDecoder opened;
         opened.decoder.decoder = std::move(*context);
@@ -272,10 +266,9 @@ AVPixelFormat choose_decoder_format(AVCodecContext* context, const AVPixelFormat
 }
 
 std::expected<CodecContextPtr, std::string> open_cpu_decoder(const AVFormatContext& input,
-                                                             int stream_index,
-                                                             bool cover_picture) {
+                                                             int stream_index, bool cover_picture) {
     if (stream_index < 0 || static_cast<unsigned>(stream_index) >= input.nb_streams) {
-        return std::unexpected(error_text(AVERROR_STREAM_NOT_FOUND));
+        return std::unexpected(av_error_text(AVERROR_STREAM_NOT_FOUND));
     }
     const AVCodecParameters& parameters = *input.streams[stream_index]->codecpar;
     const bool alpha = stream_has_alpha(input, stream_index);
@@ -287,14 +280,15 @@ std::expected<CodecContextPtr, std::string> open_cpu_decoder(const AVFormatConte
         set_cpu_threads(**context, cover_picture);
         const AVCodec* decoder = avcodec_find_decoder(parameters.codec_id);
         if (decoder == nullptr) {
-            return std::unexpected(error_text(AVERROR_DECODER_NOT_FOUND));
+            return std::unexpected(av_error_text(AVERROR_DECODER_NOT_FOUND));
         }
         if (const int result = avcodec_open2(context->get(), decoder, nullptr); result < 0) {
-            return std::unexpected(error_text(result));
+            return std::unexpected(av_error_text(result));
         }
         return context;
     };
-    const bool vpx = parameters.codec_id == AV_CODEC_ID_VP8 || parameters.codec_id == AV_CODEC_ID_VP9;
+    const bool vpx =
+        parameters.codec_id == AV_CODEC_ID_VP8 || parameters.codec_id == AV_CODEC_ID_VP9;
     if (alpha && vpx) {
         // libvpx's decoders keep the alpha channel that FFmpeg's own drop.
         const AVCodec* with_alpha = avcodec_find_decoder_by_name(
@@ -316,7 +310,7 @@ std::expected<OpenedDecoder, std::string> open_video_decoder(const AVFormatConte
                                                              int stream_index,
                                                              const DecoderWish& wish) {
     if (stream_index < 0 || static_cast<unsigned>(stream_index) >= input.nb_streams) {
-        return std::unexpected(error_text(AVERROR_STREAM_NOT_FOUND));
+        return std::unexpected(av_error_text(AVERROR_STREAM_NOT_FOUND));
     }
     const AVCodecParameters& parameters = *input.streams[stream_index]->codecpar;
     DecodeFacts facts;

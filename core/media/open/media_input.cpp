@@ -14,6 +14,7 @@ extern "C" {
 }
 
 #include "base/unicode.h"
+#include "media/ffmpeg_text.h"
 
 namespace tandra {
 namespace {
@@ -27,12 +28,6 @@ std::string shown_path(std::string_view path) {
         append_utf8(shown, *c);
     }
     return shown;
-}
-
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
 }
 
 int read_descriptor(void* opaque, uint8_t* buffer, int size) {
@@ -94,11 +89,11 @@ std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_in
     // Without O_NONBLOCK, opening a FIFO waits for a writer; the check after it refuses the FIFO.
     media->descriptor_ = ::open(name.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
     if (media->descriptor_ < 0) {
-        return failed(error_text(AVERROR(errno)));
+        return failed(av_error_text(AVERROR(errno)));
     }
     struct stat facts {};
     if (::fstat(media->descriptor_, &facts) != 0) {
-        return failed(error_text(AVERROR(errno)));
+        return failed(av_error_text(AVERROR(errno)));
     }
     if (!S_ISREG(facts.st_mode)) {
         return failed("the path doesn't name a regular file");
@@ -111,10 +106,10 @@ std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_in
     input->interrupt_callback = {&OpenWatchdog::interrupt, media->watchdog_.get()};
     input->flags |= AVFMT_FLAG_NONBLOCK;
     auto* buffer = static_cast<uint8_t*>(av_malloc(read_block));
-    AVIOContext* io = buffer == nullptr ? nullptr
-                                        : avio_alloc_context(buffer, read_block, 0,
-                                                             &media->descriptor_, read_descriptor,
-                                                             nullptr, seek_descriptor);
+    AVIOContext* io = buffer == nullptr
+                          ? nullptr
+                          : avio_alloc_context(buffer, read_block, 0, &media->descriptor_,
+                                               read_descriptor, nullptr, seek_descriptor);
     if (io == nullptr) {
         av_free(buffer);
         avformat_free_context(input);
@@ -126,11 +121,11 @@ std::expected<std::unique_ptr<OpenedMedia>, open_failures::Failed> open_media_in
         result < 0) {
         av_freep(&io->buffer);
         avio_context_free(&io);
-        return failed(error_text(result));
+        return failed(av_error_text(result));
     }
     media->input_ = input;
     if (const int result = avformat_find_stream_info(input, nullptr); result < 0) {
-        return failed(error_text(result));
+        return failed(av_error_text(result));
     }
     const OpenWatchdog& watchdog = *media->watchdog_;
     if (watchdog.outcome() != WatchdogOutcome::None ||

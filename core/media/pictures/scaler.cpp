@@ -1,4 +1,5 @@
 #include "media/pictures/scaler.h"
+#include "media/ffmpeg_text.h"
 
 #include <algorithm>
 #include <thread>
@@ -14,34 +15,33 @@ extern "C" {
 namespace tandra {
 namespace {
 
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
-
 int source_matrix(const AVFrame& source) {
     switch (source.colorspace) {
-    case AVCOL_SPC_BT709: return SWS_CS_ITU709;
-    case AVCOL_SPC_FCC: return SWS_CS_FCC;
-    case AVCOL_SPC_SMPTE240M: return SWS_CS_SMPTE240M;
-    case AVCOL_SPC_BT2020_NCL:
-    case AVCOL_SPC_BT2020_CL: return SWS_CS_BT2020;
-    case AVCOL_SPC_UNSPECIFIED: return source.height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
-    default: return SWS_CS_ITU601;
+        case AVCOL_SPC_BT709:
+            return SWS_CS_ITU709;
+        case AVCOL_SPC_FCC:
+            return SWS_CS_FCC;
+        case AVCOL_SPC_SMPTE240M:
+            return SWS_CS_SMPTE240M;
+        case AVCOL_SPC_BT2020_NCL:
+        case AVCOL_SPC_BT2020_CL:
+            return SWS_CS_BT2020;
+        case AVCOL_SPC_UNSPECIFIED:
+            return source.height >= 720 ? SWS_CS_ITU709 : SWS_CS_ITU601;
+        default:
+            return SWS_CS_ITU601;
     }
 }
 
 }  // namespace
 
-int scaling_method(uint32_t source_width, uint32_t source_height, uint32_t width,
-                   uint32_t height) {
+int scaling_method(uint32_t source_width, uint32_t source_height, uint32_t width, uint32_t height) {
     return source_width != width || source_height != height ? scale_area : scale_bilinear;
 }
 
 int scaler_threads(uint32_t source_height, uint32_t height, int limit) {
-    const int by_rows = static_cast<int>(std::min<uint32_t>(std::min(height, source_height) / 16,
-                                                            1u << 30));
+    const int by_rows =
+        static_cast<int>(std::min<uint32_t>(std::min(height, source_height) / 16, 1u << 30));
     return std::min(limit, std::max(1, by_rows));
 }
 
@@ -80,7 +80,7 @@ std::expected<Scaler, std::string> Scaler::make(const AVFrame& source, uint32_t 
         const int result = av_opt_set_int(scaler.context_, name, value, 0);
         if (result < 0) {
             return std::unexpected(std::string("scaler option ") + name + ": " +
-                                   error_text(result));
+                                   av_error_text(result));
         }
     }
     // Too many threads for the rows is only slower; a refused count leaves FFmpeg's own.
@@ -88,7 +88,7 @@ std::expected<Scaler, std::string> Scaler::make(const AVFrame& source, uint32_t 
                    scaler_threads(source_height, height, scaler_thread_limit()), 0);
     const int result = sws_init_context(scaler.context_, nullptr, nullptr);
     if (result < 0) {
-        return std::unexpected("scaler: " + error_text(result));
+        return std::unexpected("scaler: " + av_error_text(result));
     }
     set_scaler_colour_details(*scaler.context_, source);
     scaler.width_ = width;
@@ -120,7 +120,9 @@ Scaler& Scaler::operator=(Scaler&& other) noexcept {
     return *this;
 }
 
-Scaler::~Scaler() { sws_freeContext(context_); }
+Scaler::~Scaler() {
+    sws_freeContext(context_);
+}
 
 bool Scaler::fits(const AVFrame& picture) const {
     return picture.format == source_format_ && picture.width == source_width_ &&
@@ -129,21 +131,21 @@ bool Scaler::fits(const AVFrame& picture) const {
 
 std::expected<void, std::string> Scaler::scale_to_rgba(const AVFrame& source,
                                                        FramePtr& output) const {
-    if (!output || output->format != AV_PIX_FMT_RGBA ||
-        output->width != static_cast<int>(width_) || output->height != static_cast<int>(height_)) {
+    if (!output || output->format != AV_PIX_FMT_RGBA || output->width != static_cast<int>(width_) ||
+        output->height != static_cast<int>(height_)) {
         FramePtr fresh = new_frame();
         fresh->format = AV_PIX_FMT_RGBA;
         fresh->width = static_cast<int>(width_);
         fresh->height = static_cast<int>(height_);
         const int result = av_frame_get_buffer(fresh.get(), 32);
         if (result < 0) {
-            return std::unexpected("scaling: " + error_text(result));
+            return std::unexpected("scaling: " + av_error_text(result));
         }
         output = std::move(fresh);
     }
     const int result = sws_scale_frame(context_, output.get(), &source);
     if (result < 0) {
-        return std::unexpected("scaling: " + error_text(result));
+        return std::unexpected("scaling: " + av_error_text(result));
     }
     return {};
 }

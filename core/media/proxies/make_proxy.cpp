@@ -23,6 +23,7 @@ extern "C" {
 #include <fmt/format.h>
 
 #include "base/unicode.h"
+#include "media/ffmpeg_text.h"
 #include "media/proxies/proxy_feed.h"
 
 extern char** environ;
@@ -32,12 +33,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* encoder_name = "tandra-x264";
-
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 // Its metadata readable, neither a folder nor a link.
 bool is_file(const fs::path& path) {
@@ -61,14 +56,41 @@ struct Descriptor {
 
 std::vector<std::string> proxy_encoder_arguments(uint32_t width, uint32_t height,
                                                  const fs::path& output) {
-    return {"--quiet",       "--no-progress", "--demuxer",    "raw",        "--input-csp",
-            "i420",          "--input-range", "tv",           "--range",    "tv",
-            "--colormatrix", "bt709",         "--colorprim",  "bt709",      "--transfer",
-            "bt709",         "--input-res",   fmt::format("{}x{}", width, height),
-            "--fps",         "30",            "--preset",     "veryfast",   "--crf",
-            "21",            "--keyint",      "60",           "--min-keyint", "30",
-            "--threads",     "2",             "--muxer",      "mkv",        "-o",
-            output.string(), "-"};
+    return {"--quiet",
+            "--no-progress",
+            "--demuxer",
+            "raw",
+            "--input-csp",
+            "i420",
+            "--input-range",
+            "tv",
+            "--range",
+            "tv",
+            "--colormatrix",
+            "bt709",
+            "--colorprim",
+            "bt709",
+            "--transfer",
+            "bt709",
+            "--input-res",
+            fmt::format("{}x{}", width, height),
+            "--fps",
+            "30",
+            "--preset",
+            "veryfast",
+            "--crf",
+            "21",
+            "--keyint",
+            "60",
+            "--min-keyint",
+            "30",
+            "--threads",
+            "2",
+            "--muxer",
+            "mkv",
+            "-o",
+            output.string(),
+            "-"};
 }
 
 std::expected<fs::path, std::string> find_proxy_encoder() {
@@ -81,7 +103,8 @@ std::expected<fs::path, std::string> find_proxy_encoder() {
     std::error_code error;
     const fs::path program = fs::read_symlink("/proc/self/exe", error);
     if (!error) {
-        for (const fs::path& folder : {program.parent_path(), program.parent_path().parent_path()}) {
+        for (const fs::path& folder :
+             {program.parent_path(), program.parent_path().parent_path()}) {
             if (is_file(folder / encoder_name)) {
                 return folder / encoder_name;
             }
@@ -115,14 +138,14 @@ std::expected<void, std::string> make_proxy(const std::string& source, const fs:
     AVFormatContext* input = nullptr;
     if (const int result = avformat_open_input(&input, source.c_str(), nullptr, nullptr);
         result < 0) {
-        return std::unexpected("can't open it (" + error_text(result) + ")");
+        return std::unexpected("can't open it (" + av_error_text(result) + ")");
     }
     struct InputClose {
         AVFormatContext*& input;
         ~InputClose() { avformat_close_input(&input); }
     } close_input{input};
     if (const int result = avformat_find_stream_info(input, nullptr); result < 0) {
-        return std::unexpected("can't open it (" + error_text(result) + ")");
+        return std::unexpected("can't open it (" + av_error_text(result) + ")");
     }
     const int stream = av_find_best_stream(input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     if (stream < 0) {
@@ -136,20 +159,19 @@ std::expected<void, std::string> make_proxy(const std::string& source, const fs:
         ~DecoderFree() { avcodec_free_context(&decoder); }
     } free_decoder{decoder};
     if (decoder == nullptr) {
-        return std::unexpected(error_text(AVERROR(ENOMEM)));
+        return std::unexpected(av_error_text(AVERROR(ENOMEM)));
     }
-    if (const int result =
-            avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
+    if (const int result = avcodec_parameters_to_context(decoder, input->streams[stream]->codecpar);
         result < 0) {
-        return std::unexpected(error_text(result));
+        return std::unexpected(av_error_text(result));
     }
     decoder->thread_count = 2;
     decoder->thread_type = FF_THREAD_FRAME;
     const AVCodec* codec = avcodec_find_decoder(decoder->codec_id);
-    const int opened = codec == nullptr ? AVERROR_DECODER_NOT_FOUND
-                                        : avcodec_open2(decoder, codec, nullptr);
+    const int opened =
+        codec == nullptr ? AVERROR_DECODER_NOT_FOUND : avcodec_open2(decoder, codec, nullptr);
     if (opened < 0) {
-        return std::unexpected("can't decode it (" + error_text(opened) + ")");
+        return std::unexpected("can't decode it (" + av_error_text(opened) + ")");
     }
     const ProxySize size = proxy_size(decoder->width, decoder->height, height, crop);
     const auto encoder = find_proxy_encoder();
@@ -162,7 +184,8 @@ std::expected<void, std::string> make_proxy(const std::string& source, const fs:
     if (::pipe2(to_encoder, O_CLOEXEC) != 0 || ::pipe2(from_encoder, O_CLOEXEC) != 0) {
         const std::string why = std::strerror(errno);
         for (int fd : {to_encoder[0], to_encoder[1], from_encoder[0], from_encoder[1]}) {
-            if (fd >= 0) ::close(fd);
+            if (fd >= 0)
+                ::close(fd);
         }
         return std::unexpected("can't start " + encoder->string() + " (" + why + ")");
     }
@@ -185,8 +208,8 @@ std::expected<void, std::string> make_proxy(const std::string& source, const fs:
         ::posix_spawn(&child, encoder->c_str(), &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0) {
-        return std::unexpected("can't start " + encoder->string() + " (" +
-                               std::strerror(spawned) + ")");
+        return std::unexpected("can't start " + encoder->string() + " (" + std::strerror(spawned) +
+                               ")");
     }
     // Proxies are background work: the encoder yields to the studio.
     errno = 0;
@@ -201,8 +224,8 @@ std::expected<void, std::string> make_proxy(const std::string& source, const fs:
     sigaddset(&pipe_signal, SIGPIPE);
     pthread_sigmask(SIG_BLOCK, &pipe_signal, nullptr);
     const int pipe_fd = input_write.fd;
-    const PictureWriter write = [pipe_fd](std::span<const uint8_t> bytes)
-        -> std::expected<void, std::string> {
+    const PictureWriter write =
+        [pipe_fd](std::span<const uint8_t> bytes) -> std::expected<void, std::string> {
         while (!bytes.empty()) {
             const ssize_t wrote = ::write(pipe_fd, bytes.data(), bytes.size());
             if (wrote < 0 && errno == EINTR) {

@@ -10,16 +10,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include "media/ffmpeg_text.h"
 #include "media/pictures/frame_ptr.h"
 
 namespace tandra {
 namespace {
-
-std::string error_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 int64_t side_crop(uint16_t value, int dimension) {
     const double pixels = std::round(value / 10000.0 * dimension / 2) * 2;
@@ -54,7 +49,9 @@ ProxySize proxy_size(int width, int height, uint32_t wanted_height, uint64_t cro
 ProxyFeed::ProxyFeed(PictureWriter write, ProxySize size, uint64_t crop)
     : write_(std::move(write)), size_(size), crop_(crop) {}
 
-ProxyFeed::~ProxyFeed() { sws_freeContext(scaler_); }
+ProxyFeed::~ProxyFeed() {
+    sws_freeContext(scaler_);
+}
 
 std::expected<void, std::string> ProxyFeed::write_until(double time) {
     if (!held_) {
@@ -111,7 +108,7 @@ std::expected<void, std::string> ProxyFeed::take_picture(AVFrame& picture, doubl
                                  static_cast<int>(size_.width), static_cast<int>(size_.height),
                                  AV_PIX_FMT_YUV420P, SWS_AREA, nullptr, nullptr, nullptr);
         if (scaler_ == nullptr) {
-            return std::unexpected("can't scale it (" + error_text(AVERROR_INVALIDDATA) + ")");
+            return std::unexpected("can't scale it (" + av_error_text(AVERROR_INVALIDDATA) + ")");
         }
         scaler_format_ = picture.format;
         scaler_width_ = picture.width;
@@ -122,10 +119,10 @@ std::expected<void, std::string> ProxyFeed::take_picture(AVFrame& picture, doubl
     scaled->width = static_cast<int>(size_.width);
     scaled->height = static_cast<int>(size_.height);
     if (const int result = av_frame_get_buffer(scaled.get(), 32); result < 0) {
-        return std::unexpected("can't scale it (" + error_text(result) + ")");
+        return std::unexpected("can't scale it (" + av_error_text(result) + ")");
     }
     if (const int result = sws_scale_frame(scaler_, scaled.get(), &picture); result < 0) {
-        return std::unexpected("can't scale it (" + error_text(result) + ")");
+        return std::unexpected("can't scale it (" + av_error_text(result) + ")");
     }
     std::vector<uint8_t> bytes;
     bytes.reserve(size_t{size_.width} * size_.height * 3 / 2);
@@ -180,7 +177,7 @@ std::expected<void, std::string> feed_proxy_pictures(AVFormatContext& input, int
         }
         if (packet->stream_index == stream) {
             if (const int sent = avcodec_send_packet(&decoder, packet); sent < 0) {
-                outcome = std::unexpected("can't decode it (" + error_text(sent) + ")");
+                outcome = std::unexpected("can't decode it (" + av_error_text(sent) + ")");
             } else {
                 outcome = receive();
             }

@@ -13,18 +13,13 @@ extern "C" {
 }
 
 #include "media/decoding/video_decoder.h"
+#include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
 #include "media/pictures/scaler.h"
 
 namespace tandra::clock {
 namespace {
-
-std::string ffmpeg_text(int code) {
-    char text[AV_ERROR_MAX_STRING_SIZE] = {};
-    av_strerror(code, text, sizeof text);
-    return text;
-}
 
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
@@ -47,7 +42,7 @@ class StingerVideo final : public render::StingerMedia {
             start() + (std::isfinite(ticks) && std::abs(ticks) < 9.0e18 ? std::llround(ticks) : 0);
         if (const int sought = av_seek_frame(&media_->input(), stream_, at, AVSEEK_FLAG_BACKWARD);
             sought < 0) {
-            error_ = ffmpeg_text(sought);
+            error_ = av_error_text(sought);
         }
         avcodec_flush_buffers(decoder_.get());
         draining_ = false;
@@ -101,7 +96,7 @@ class StingerVideo final : public render::StingerMedia {
                 return std::nullopt;  // the last picture stays
             }
             if (received != AVERROR(EAGAIN)) {
-                error_ = ffmpeg_text(received);
+                error_ = av_error_text(received);
                 return std::nullopt;
             }
             if (draining_) {
@@ -115,7 +110,7 @@ class StingerVideo final : public render::StingerMedia {
             if (packet_->stream_index == stream_) {
                 if (const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
                     sent < 0 && sent != AVERROR(EAGAIN)) {
-                    error_ = ffmpeg_text(sent);
+                    error_ = av_error_text(sent);
                 }
             }
             av_packet_unref(packet_.get());
