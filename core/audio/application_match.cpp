@@ -15,10 +15,6 @@ bool blank(std::string_view text) {
     return trim_white_space(text).empty();
 }
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ascii_lowered(a) == ascii_lowered(b);
-}
-
 bool ends_with_exe(std::string_view text) {
     return text.size() >= 4 && equal_ignoring_ascii_case(text.substr(text.size() - 4), ".exe");
 }

@@ -10,18 +10,6 @@ namespace tandra::audio {
 
 namespace {
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
 bool contains(const std::vector<uint32_t>& pids, uint32_t pid) {
     return std::find(pids.begin(), pids.end(), pid) != pids.end();
 }

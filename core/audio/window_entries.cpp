@@ -13,10 +13,6 @@ namespace tandra::audio {
 
 namespace {
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ascii_lowered(a) == ascii_lowered(b);
-}
-
 bool claims(const WindowClaimant& claimant, const WindowEntry& window) {
     const std::string_view display = trim_white_space(claimant.display);
     if (!display.empty() && equal_ignoring_ascii_case(trim_white_space(window.title), display)) {

@@ -17,10 +17,6 @@ namespace tandra::audio {
 
 namespace {
 
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && ascii_lowered(a) == ascii_lowered(b);
-}
-
 std::vector<const ProcessEntry*> wine_hosted(const std::vector<ProcessEntry>& processes) {
     std::vector<const ProcessEntry*> hosted;
     for (const ProcessEntry& process : processes) {

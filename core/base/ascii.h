@@ -39,4 +39,30 @@ inline std::string ascii_uppered(std::string_view text) {
     return out;
 }
 
+// Equal when letters are compared without their ASCII case.
+constexpr bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (size_t i = 0; i < a.size(); ++i) {
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The text without the ASCII blanks (space, tab, line feed, vertical tab, form feed, carriage
+// return) at its ends.
+constexpr std::string_view ascii_trimmed(std::string_view text) {
+    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && blank(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && blank(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
 }  // namespace tandra

@@ -2,22 +2,13 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "model/devices/device_match.h"
 #include "model/devices/device_session.h"
 #include "model/devices/device_status.h"
 
 namespace tandra {
-namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 DeviceIdentity capture_device_identity(const CaptureDevice& device) {
     DeviceIdentity identity = new_identity("video", "v4l2", device.path, device.name);

@@ -1,26 +1,15 @@
 #include "ffi/clock/test_device_loss.h"
 
+#include "base/ascii.h"
+
 #include <optional>
 #include <string>
 
 namespace tandra::clock {
-namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool lose_device_for_test(ClockShared& shared, std::string_view how) {
-    how = trimmed(how);
+    how = ascii_trimmed(how);
     std::string done;
     {
         auto renderer = shared.renderer_slot.strict();

@@ -1,5 +1,7 @@
 #include "ffi/renderer/gpu_priority.h"
 
+#include "base/ascii.h"
+
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
@@ -42,17 +44,6 @@ std::string gpu_priority_line(int32_t mode, const char* override_text) {
 
 namespace tandra {
 namespace {
-
-std::string_view trimmed(std::string_view text) {
-    const auto blank = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
-    while (!text.empty() && blank(text.front())) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && blank(text.back())) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 std::string_view mode_description(GpuPriorityMode mode) {
     switch (mode) {
@@ -102,7 +93,7 @@ std::string_view gpu_priority_name(GpuPriorityMode mode) {
 }
 
 std::optional<GpuPriorityMode> parse_gpu_priority(std::string_view text) {
-    std::string word(trimmed(text));
+    std::string word(ascii_trimmed(text));
     std::ranges::transform(word, word.begin(), [](char c) {
         return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
     });

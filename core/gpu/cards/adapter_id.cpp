@@ -12,11 +12,16 @@ namespace tandra::gpu {
 std::string adapter_vendor(const AdapterId& id) {
     switch (id.vendor) {
         case 0x1002:
-        case 0x1022: return "amd";
-        case 0x10DE: return "nvidia";
-        case 0x8086: return "intel";
-        case 0x106B: return "apple";
-        default: break;
+        case 0x1022:
+            return "amd";
+        case 0x10DE:
+            return "nvidia";
+        case 0x8086:
+            return "intel";
+        case 0x106B:
+            return "apple";
+        default:
+            break;
     }
     std::string name = to_lower(id.name);
     auto has = [&](std::string_view word) { return name.find(word) != std::string::npos; };
@@ -37,10 +42,14 @@ std::string adapter_vendor(const AdapterId& id) {
 
 std::string vendor_display_name(const AdapterId& id) {
     std::string vendor = adapter_vendor(id);
-    if (vendor == "nvidia") return "NVIDIA";
-    if (vendor == "amd") return "AMD";
-    if (vendor == "intel") return "Intel";
-    if (vendor == "apple") return "Apple";
+    if (vendor == "nvidia")
+        return "NVIDIA";
+    if (vendor == "amd")
+        return "AMD";
+    if (vendor == "intel")
+        return "Intel";
+    if (vendor == "apple")
+        return "Apple";
     return "";
 }
 
@@ -68,21 +77,7 @@ bool ids_compatible(const AdapterId& a, const AdapterId& b) {
     return same_card_name(a.name, b.name);
 }
 
-namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool same_adapter(const AdapterId& a, const AdapterId& b) {
     if (a.pci && b.pci) {

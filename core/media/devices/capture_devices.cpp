@@ -6,6 +6,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 
 namespace tandra {
@@ -62,10 +63,10 @@ CaptureDeviceFacts device_facts(const fs::path& root, const fs::path& node) {
     const fs::path relative = place.lexically_relative(devices);
     facts.location = relative.empty() ? place.string() : relative.generic_string();
     const std::string within = "/" + facts.location;
-    facts.bus = within.starts_with("/virtual/")     ? "virtual"
+    facts.bus = within.starts_with("/virtual/")            ? "virtual"
                 : within.find("/usb") != std::string::npos ? "usb"
                 : within.find("/pci") != std::string::npos ? "pci"
-                                                          : "";
+                                                           : "";
     // A USB interface's parent holds the device's ids.
     for (fs::path at = place; at.has_relative_path() && at != devices; at = at.parent_path()) {
         if (fs::exists(at / "idVendor", error)) {
@@ -98,15 +99,6 @@ bool has_word(std::string_view text, std::string_view word) {
         at = end + 1;
     }
     return false;
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               const auto lower = [](char c) {
-                   return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-               };
-               return lower(x) == lower(y);
-           });
 }
 
 }  // namespace
@@ -147,10 +139,11 @@ std::vector<CaptureDevice> list_capture_devices(const fs::path& root) {
 bool is_virtual_camera(std::string_view text) {
     const std::string lower = to_lower(text);
     constexpr std::array<std::string_view, 9> marks = {
-        "/virtual/",   "virtual cam",  "virtualcam",      "virtual camera", "animaze",
-        "obs-camera",  "v4l2loopback", "nvidia broadcast", "dummy video device"};
-    return std::any_of(marks.begin(), marks.end(),
-                       [&](std::string_view mark) { return lower.find(mark) != std::string::npos; });
+        "/virtual/",  "virtual cam",  "virtualcam",       "virtual camera",    "animaze",
+        "obs-camera", "v4l2loopback", "nvidia broadcast", "dummy video device"};
+    return std::any_of(marks.begin(), marks.end(), [&](std::string_view mark) {
+        return lower.find(mark) != std::string::npos;
+    });
 }
 
 CaptureDeviceKind capture_device_kind(const CaptureDevice& device) {

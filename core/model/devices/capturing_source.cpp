@@ -2,21 +2,12 @@
 
 #include <algorithm>
 
+#include "base/ascii.h"
 #include "base/unicode.h"
 #include "model/devices/device_text.h"
 
 namespace tandra {
-namespace {
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
-}
-
-}  // namespace
+namespace {}  // namespace
 
 bool same_physical_device(const DeviceIdentity& a, const DeviceIdentity& b) {
     if (!a.id.empty() && equal_ignoring_ascii_case(a.id, b.id)) {

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <variant>
 
+#include "base/ascii.h"
 #include "base/hex.h"
 #include "base/saturate.h"
 #include "base/unicode.h"
@@ -66,14 +67,6 @@ std::optional<int64_t> bag_integer(const Value* value) {
 
 json::Value json_float(double x) {
     return std::isfinite(x) ? json::Value(x) : json::Value(nullptr);
-}
-
-bool equal_ignoring_ascii_case(std::string_view a, std::string_view b) {
-    const auto lower = [](char c) {
-        return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-    };
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [&](char x, char y) { return lower(x) == lower(y); });
 }
 
 std::string range_message(const std::string& key, const std::string& min, const std::string& max) {

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <variant>
 
+#include "base/ascii.h"
 #include "model/audio/filter_property_default.h"
 #include "model/records/property_bag.h"
 #include "render/chat_overlay/values/unit_byte.h"
@@ -42,14 +43,6 @@ bool word_is(const PropertyBag& props, std::string_view key, std::string_view wo
     return false;
 }
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\n\r\f\v";
-    const size_t first = text.find_first_not_of(blanks);
-    return first == std::string_view::npos
-               ? std::string_view{}
-               : text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 }  // namespace
 
 std::vector<Uuid> ambient_follow_list(const PropertyBag& props) {
@@ -76,7 +69,7 @@ std::vector<Uuid> ambient_follow_list(const PropertyBag& props) {
     std::string_view rest = *text;
     while (true) {
         const size_t comma = rest.find(',');
-        const std::optional<Uuid> id = parse_uuid_opt(trimmed(rest.substr(0, comma)));
+        const std::optional<Uuid> id = parse_uuid_opt(ascii_trimmed(rest.substr(0, comma)));
         if (id && std::find(ids.begin(), ids.end(), *id) == ids.end()) {
             ids.push_back(*id);
         }

@@ -2,28 +2,20 @@
 
 #include <variant>
 
+#include "base/ascii.h"
 #include "model/audio/filter_property_default.h"
 
 namespace tandra::render {
 
 namespace {
 
-std::string_view trimmed(std::string_view text) {
-    constexpr std::string_view blanks = " \t\n\r\f\v";
-    const size_t first = text.find_first_not_of(blanks);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(blanks) - first + 1);
-}
-
 char ascii_lower(char c) {
     return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
 bool same_name(std::string_view a, std::string_view b) {
-    a = trimmed(a);
-    b = trimmed(b);
+    a = ascii_trimmed(a);
+    b = ascii_trimmed(b);
     if (a.size() != b.size()) {
         return false;
     }
