@@ -174,7 +174,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(start_chat_triggers(core->automation));
 
     avatars_bind_core(core->audio_bridge.state);
-    core->hotkeys = start_hotkeys(subscribe_events(*core->model), core->automation);
+    core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model));
 
     core->load_report = std::move(initial.report);
     core->folder = folder ? path_text(*folder) : std::string();
