@@ -107,7 +107,7 @@ void report_present_failure(PresentShared& shared, const std::string& text) {
         stderr,
         "[present] the preview can't be drawn on the graphics card any more ({}); drawing it "
         "as before\n",
-        text);
+        collapse_whitespace(text));  // one line, however the driver wrote its text
 }
 
 bool set_stop(PresentShared& shared) {
