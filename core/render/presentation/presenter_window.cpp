@@ -83,6 +83,15 @@ class PresenterSurfaceWindow final : public SurfaceWindow {
         present::hand_frame(shared, present::PresentFrame{texture, width, height});
     }
 
+    std::optional<SurfaceWindowReport> report() const override {
+        present::PresentShared& shared = *presenter_->shared();
+        SurfaceWindowReport report;
+        report.status = present::format_present_status(present::read_stats(shared));
+        report.presented = present::presented_count(shared) > 0;
+        report.occluded = present::folded_present_state(shared) == 3;
+        return report;
+    }
+
   private:
     gpu::Device& device_;
     std::shared_ptr<present::DeviceLossNote> loss_;

@@ -217,6 +217,17 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             presence.report = PresenterReport::Alive;
         }
         presence.status = status_line(window, found->presents);
+        const auto surface = surfaces_.find(window_surface_key(window.surface));
+        if (surface != surfaces_.end() && surface->second->window) {
+            if (auto own = surface->second->window->report()) {
+                // A presenter with a thread of its own tells what reached the window.
+                presence.presented = own->presented;
+                presence.status = own->status;
+                if (own->occluded) {
+                    presence.report = PresenterReport::NotVisible;
+                }
+            }
+        }
         if (found->draw_error) {
             presence.status += "; the canvas can't be drawn: " + *found->draw_error;
         }

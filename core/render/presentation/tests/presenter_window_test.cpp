@@ -85,6 +85,12 @@ TEST(PresenterWindow, FramesReachTheWindowThroughThePresentersThread) {
 
     hand_surface_frame(surface, solid_ring_frame(gpu->device, surface, 64, 36, 0x20C040));
     EXPECT_TRUE(shows(surface, window, 63, 35, 0x20C040)) << std::hex << window.pixel(63, 35);
+    const std::optional<SurfaceWindowReport> report = surface.window->report();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->presented);
+    EXPECT_FALSE(report->occluded);
+    EXPECT_TRUE(report->status.ends_with("1 presented (window 64x36, surface 64x36)"))
+        << report->status;
 
     // Placed in the middle of a grown window, on black.
     window.resize(96, 50);
