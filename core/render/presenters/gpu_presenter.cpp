@@ -238,7 +238,9 @@ std::expected<std::unique_ptr<Presenter>, std::string> make_presenter(
     }
     settings.alpha_mode = WGPUCompositeAlphaMode_Opaque;
     (void)*alpha;
-    auto pipeline = make_present_pipeline(device, settings.format);
+    auto pipeline = make_present_pipeline(
+        device, settings.format,
+        row_table_for(adapter.limits().compatibility.maxStorageBuffersInFragmentStage));
     if (!pipeline) {
         return std::unexpected(pipeline.error().message);
     }

@@ -1,6 +1,7 @@
 #include "render/presenters/present_pass.h"
 
 #include <span>
+#include <string>
 
 #include "gpu/binding_procs.h"
 #include "gpu/shader.h"
@@ -34,7 +35,7 @@ struct U {
 @group(0) @binding(0) var frame: texture_2d<f32>;
 @group(0) @binding(1) var over: texture_2d<f32>;
 @group(0) @binding(2) var<uniform> u: U;
-@group(0) @binding(3) var<storage, read> fy: array<i32>;
+ROW_TABLE
 @group(0) @binding(4) var under: texture_2d<f32>;
 
 @vertex fn vs(@builtin(vertex_index) i: u32) -> @builtin(position) vec4<f32> {
@@ -120,7 +121,7 @@ fn interpolate255(x: u32, a: u32, y: u32, b: u32) -> u32 {
                 start = u.spans.y;
                 f = u.fx.y;
             }
-            px = bilinear(f + u.fdx * (p.x - start), fy[q.y]);
+            px = bilinear(f + u.fdx * (p.x - start), row_at(q.y));
         } else {
             let s = p - u.at;
             px = texel(s.x, s.y);
@@ -144,21 +145,48 @@ fn interpolate255(x: u32, a: u32, y: u32, b: u32) -> u32 {
 }
 )";
 
+constexpr std::string_view storage_rows = R"(
+@group(0) @binding(3) var<storage, read> fy: array<i32>;
+fn row_at(i: i32) -> i32 {
+    return fy[i];
+}
+)";
+
+// Each entry's four little-endian bytes in one rgba8unorm texel, 1024 entries a texel row.
+constexpr std::string_view texture_rows = R"(
+@group(0) @binding(3) var fy: texture_2d<f32>;
+fn row_at(i: i32) -> i32 {
+    let t = textureLoad(fy, vec2<i32>(i % 1024, i / 1024), 0);
+    return bitcast<i32>(byte(t.r) | (byte(t.g) << 8u) | (byte(t.b) << 16u) | (byte(t.a) << 24u));
+}
+)";
+
+std::string present_program_for(RowTable rows) {
+    std::string program(present_program);
+    const size_t at = program.find("ROW_TABLE");
+    program.replace(at, std::string_view("ROW_TABLE").size(),
+                    rows == RowTable::Storage ? storage_rows : texture_rows);
+    return program;
+}
+
 using gpu::Owned;
 
-Result<Owned<WGPUBindGroupLayout>> make_group_layout(gpu::Device& device) {
+Result<Owned<WGPUBindGroupLayout>> make_group_layout(gpu::Device& device, RowTable rows) {
     const gpu::BindingProcs& procs = *TRY(gpu::binding_procs());
     WGPUBindGroupLayoutEntry entries[5]{};
     for (uint32_t i = 0; i < 5; ++i) {
         entries[i].binding = i;
         entries[i].visibility = WGPUShaderStage_Fragment;
     }
-    for (uint32_t i : {0u, 1u, 4u}) {
+    for (uint32_t i : {0u, 1u, 3u, 4u}) {
+        if (i == 3 && rows == RowTable::Storage) {
+            entries[i].buffer.type = WGPUBufferBindingType_ReadOnlyStorage;
+            continue;
+        }
         entries[i].texture.sampleType = WGPUTextureSampleType_Float;
         entries[i].texture.viewDimension = WGPUTextureViewDimension_2D;
     }
     entries[2].buffer.type = WGPUBufferBindingType_Uniform;
-    entries[3].buffer.type = WGPUBufferBindingType_ReadOnlyStorage;
     WGPUBindGroupLayoutDescriptor descriptor{};
     descriptor.label = gpu::view_of("present");
     descriptor.entryCount = 5;
@@ -188,13 +216,54 @@ Owned<WGPUTextureView> view_of_texture(gpu::Device& device, WGPUTexture texture)
                                   procs.TextureViewRelease);
 }
 
+Result<void> make_rows_table(gpu::Device& device, PresentPipeline& pipeline, uint64_t bytes) {
+    if (pipeline.row_table == RowTable::Storage) {
+        pipeline.rows = TRY(gpu::create_buffer(device, "present rows", bytes,
+                                               WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst));
+    } else {
+        const uint64_t entries = bytes / 4;
+        const uint64_t texel_rows = std::max<uint64_t>(
+            1, (entries + present_rows_per_texel_row - 1) / present_rows_per_texel_row);
+        pipeline.rows_texture =
+            TRY(gpu::create_texture(device, "present rows", present_rows_per_texel_row,
+                                    static_cast<uint32_t>(texel_rows), WGPUTextureFormat_RGBA8Unorm,
+                                    WGPUTextureUsage_CopyDst | WGPUTextureUsage_TextureBinding));
+    }
+    pipeline.rows_size = bytes;
+    return {};
+}
+
+Result<void> write_rows(gpu::Device& device, PresentPipeline& pipeline,
+                        const std::vector<int32_t>& rows) {
+    if (pipeline.row_table == RowTable::Storage) {
+        device.procs().QueueWriteBuffer(device.queue(), pipeline.rows.get(), 0, rows.data(),
+                                        rows.size() * sizeof(int32_t));
+        return {};
+    }
+    const uint32_t texel_rows = device.procs().TextureGetHeight(pipeline.rows_texture.get());
+    std::vector<uint8_t> bytes(size_t{present_rows_per_texel_row} * texel_rows * 4, 0);
+    for (size_t i = 0; i < rows.size() && i * 4 < bytes.size(); ++i) {
+        const uint32_t value = static_cast<uint32_t>(rows[i]);
+        for (size_t b = 0; b < 4; ++b) {
+            bytes[i * 4 + b] = static_cast<uint8_t>(value >> (8 * b));
+        }
+    }
+    return gpu::write_texture(device, pipeline.rows_texture.get(), bytes,
+                              present_rows_per_texel_row * 4);
+}
+
 }  // namespace
 
-Result<PresentPipeline> make_present_pipeline(gpu::Device& device, uint32_t format) {
+RowTable row_table_for(uint32_t fragment_storage_buffers) {
+    return fragment_storage_buffers > 0 ? RowTable::Storage : RowTable::Texture;
+}
+
+Result<PresentPipeline> make_present_pipeline(gpu::Device& device, uint32_t format, RowTable rows) {
     PresentPipeline made;
-    gpu::ShaderModule module = TRY(gpu::compile_wgsl(device, "present", present_program));
+    made.row_table = rows;
+    gpu::ShaderModule module = TRY(gpu::compile_wgsl(device, "present", present_program_for(rows)));
     made.module = std::move(module.module);
-    made.group_layout = TRY(make_group_layout(device));
+    made.group_layout = TRY(make_group_layout(device, rows));
     made.layout = TRY(make_pipeline_layout(device, made.group_layout.get()));
     made.pipeline = TRY(render::create_full_screen_pipeline(
         device, render::FullScreenPipeline{.label = "present",
@@ -205,9 +274,7 @@ Result<PresentPipeline> make_present_pipeline(gpu::Device& device, uint32_t form
                                            .blend = std::nullopt}));
     made.uniforms = TRY(gpu::create_buffer(device, "present", sizeof(PresentUniforms),
                                            WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst));
-    made.rows = TRY(gpu::create_buffer(device, "present rows", present_rows_first_size,
-                                       WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst));
-    made.rows_size = present_rows_first_size;
+    TRY(make_rows_table(device, made, present_rows_first_size));
     made.blank_frame =
         TRY(gpu::create_texture(device, "present blank", 1, 1, WGPUTextureFormat_RGBA8Unorm,
                                 WGPUTextureUsage_TextureBinding));
@@ -260,17 +327,18 @@ Result<void> record_present_pass(gpu::Device& device, PresentPipeline& pipeline,
     const std::vector<int32_t> rows = present_rows(layout);
     const uint64_t capacity = present_rows_capacity(pipeline.rows_size, rows.size());
     if (capacity != pipeline.rows_size) {
-        pipeline.rows = TRY(gpu::create_buffer(device, "present rows", capacity,
-                                               WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst));
-        pipeline.rows_size = capacity;
+        TRY(make_rows_table(device, pipeline, capacity));
     }
-    procs.QueueWriteBuffer(device.queue(), pipeline.rows.get(), 0, rows.data(),
-                           rows.size() * sizeof(int32_t));
+    TRY(write_rows(device, pipeline, rows));
 
     Owned<WGPUTextureView> frame_view =
         view_of_texture(device, layout ? frame->texture->get() : pipeline.blank_frame.get());
     Owned<WGPUTextureView> over_view = view_of_texture(
         device, pipeline.overlay ? pipeline.overlay.get() : pipeline.blank_picture.get());
+    Owned<WGPUTextureView> rows_view;
+    if (pipeline.row_table == RowTable::Texture) {
+        rows_view = view_of_texture(device, pipeline.rows_texture.get());
+    }
     Owned<WGPUTextureView> under_view = view_of_texture(
         device, pipeline.underlay ? pipeline.underlay.get() : pipeline.blank_picture.get());
     WGPUBindGroupEntry entries[5]{};
@@ -281,8 +349,12 @@ Result<void> record_present_pass(gpu::Device& device, PresentPipeline& pipeline,
     entries[1].textureView = over_view.get();
     entries[2].buffer = pipeline.uniforms.get();
     entries[2].size = sizeof(PresentUniforms);
-    entries[3].buffer = pipeline.rows.get();
-    entries[3].size = pipeline.rows_size;
+    if (pipeline.row_table == RowTable::Storage) {
+        entries[3].buffer = pipeline.rows.get();
+        entries[3].size = pipeline.rows_size;
+    } else {
+        entries[3].textureView = rows_view.get();
+    }
     entries[4].textureView = under_view.get();
     const gpu::BindingProcs& binding = *TRY(gpu::binding_procs());
     WGPUBindGroupDescriptor descriptor{};

@@ -16,14 +16,23 @@
 
 namespace tandra::present {
 
+// Where the shader reads the per-row source positions: a storage buffer, or, on devices whose
+// fragment stage has no storage buffers, a texture holding each entry's four bytes.
+enum class RowTable { Storage, Texture };
+
+// The texture form holds this many entries a texture row.
+inline constexpr uint32_t present_rows_per_texel_row = 1024;
+
 struct PresentPipeline {
+    RowTable row_table = RowTable::Storage;
     gpu::Owned<WGPUShaderModule> module;
     gpu::Owned<WGPUBindGroupLayout> group_layout;
     gpu::Owned<WGPUPipelineLayout> layout;
     gpu::Owned<WGPURenderPipeline> pipeline;
     gpu::Owned<WGPUBuffer> uniforms;
     gpu::Owned<WGPUBuffer> rows;
-    uint64_t rows_size = 0;
+    uint64_t rows_size = 0;  // bytes, in either form
+    gpu::Owned<WGPUTexture> rows_texture;
     gpu::Owned<WGPUTexture> overlay;
     gpu::Owned<WGPUTexture> underlay;
     gpu::Owned<WGPUTexture> blank_frame;    // rgba8unorm, transparent black
@@ -33,7 +42,11 @@ struct PresentPipeline {
 inline constexpr uint64_t present_rows_first_size = 4096;
 
 // `format`: the surface's, bgra8unorm or rgba8unorm.
-Result<PresentPipeline> make_present_pipeline(gpu::Device& device, uint32_t format);
+Result<PresentPipeline> make_present_pipeline(gpu::Device& device, uint32_t format,
+                                              RowTable rows = RowTable::Storage);
+
+// The texture form where the adapter's fragment stage has no storage buffers.
+RowTable row_table_for(uint32_t fragment_storage_buffers);
 
 enum class PictureSlot { Overlay, Underlay };
 

@@ -92,12 +92,12 @@ PresentView view_at(uint32_t w, uint32_t h, uint8_t draw, std::array<uint32_t, 2
     return view;
 }
 
-struct PassFixture : ::testing::Test {
+struct PassFixture : ::testing::TestWithParam<RowTable> {
     void SetUp() override {
         auto made = gpu::testing::new_test_device();
         ASSERT_TRUE(made) << made.error().message;
         device.emplace(std::move(*made));
-        auto built = make_present_pipeline(*device, WGPUTextureFormat_RGBA8Unorm);
+        auto built = make_present_pipeline(*device, WGPUTextureFormat_RGBA8Unorm, GetParam());
         ASSERT_TRUE(built) << built.error().message;
         pipeline.emplace(std::move(*built));
     }
@@ -111,7 +111,7 @@ struct PassFixture : ::testing::Test {
     std::optional<PresentPipeline> pipeline;
 };
 
-TEST_F(PassFixture, ACopiedFrameKeepsItsColoursInPlaceOnBlack) {
+TEST_P(PassFixture, ACopiedFrameKeepsItsColoursInPlaceOnBlack) {
     const Rgb red{255, 0, 0}, green{0, 200, 0}, blue{10, 20, 250}, grey{128, 64, 32};
     const PresentFrame frame = bgrx_frame(*device, 2, 2, {red, green, blue, grey});
     const gpu::Picture shown =
@@ -130,7 +130,7 @@ TEST_F(PassFixture, ACopiedFrameKeepsItsColoursInPlaceOnBlack) {
         (Rgb{0, 0, 0}));
 }
 
-TEST_F(PassFixture, PartlyCoveredEdgesBlendWithTheUnderlayOrBlack) {
+TEST_P(PassFixture, PartlyCoveredEdgesBlendWithTheUnderlayOrBlack) {
     const Rgb colour{200, 100, 40};
     const PresentFrame frame = bgrx_frame(*device, 4, 1, std::vector<Rgb>(4, colour));
     // Covers half of column 0 and half of column 4.
@@ -152,7 +152,7 @@ TEST_F(PassFixture, PartlyCoveredEdgesBlendWithTheUnderlayOrBlack) {
     EXPECT_EQ(at(on_white, 2, 0), colour);
 }
 
-TEST_F(PassFixture, TheOverlayIsComposedOverFrameAndBlack) {
+TEST_P(PassFixture, TheOverlayIsComposedOverFrameAndBlack) {
     const PresentFrame frame = bgrx_frame(*device, 1, 1, {Rgb{0, 0, 255}});
     // Half-transparent premultiplied red: B, G, R, A.
     const PresentPicture overlay = solid_picture(2, 1, {0, 0, 128, 128});
@@ -176,7 +176,7 @@ TEST_F(PassFixture, TheOverlayIsComposedOverFrameAndBlack) {
         (Rgb{0, 0, 0}));
 }
 
-TEST_F(PassFixture, ScalingUsesTheFixedPointBilinearWeights) {
+TEST_P(PassFixture, ScalingUsesTheFixedPointBilinearWeights) {
     // A black and a white pixel drawn four pixels wide, laid out for a frame of that size.
     const PresentFrame frame = bgrx_frame(*device, 2, 1, {Rgb{0, 0, 0}, Rgb{255, 255, 255}});
     const gpu::Picture shown =
@@ -187,12 +187,30 @@ TEST_F(PassFixture, ScalingUsesTheFixedPointBilinearWeights) {
     }
 }
 
-TEST_F(PassFixture, ATallScaledFrameGrowsTheRowTable) {
-    const PresentFrame frame = bgrx_frame(*device, 1, 2, {Rgb{9, 9, 9}, Rgb{9, 9, 9}});
+TEST_P(PassFixture, ATallScaledFrameGrowsTheRowTable) {
+    // Black over white, 1100 rows tall: the top rows black, the bottom rows white, the rows
+    // past the first 1024 read from the grown table.
+    const PresentFrame frame = bgrx_frame(*device, 1, 2, {Rgb{0, 0, 0}, Rgb{255, 255, 255}});
     const gpu::Picture shown =
-        draw(*device, *pipeline, view_at(2, 1100, 3, {1, 2}, {0, 0}, {0, 0, 2, 1100}), frame);
+        draw(*device, *pipeline, view_at(2, 1100, 3, {2, 1100}, {0, 0}, {0, 0, 2, 1100}), frame);
     EXPECT_EQ(pipeline->rows_size, 8192u);
-    EXPECT_EQ(at(shown, 1, 1099), (Rgb{9, 9, 9}));
+    EXPECT_EQ(at(shown, 1, 0), (Rgb{0, 0, 0}));
+    EXPECT_EQ(at(shown, 1, 1099), (Rgb{255, 255, 255}));
+    EXPECT_EQ(at(shown, 0, 1050), (Rgb{255, 255, 255}));
+    const Rgb middle = at(shown, 1, 550);  // halfway between the two rows
+    EXPECT_NEAR(middle[0], 128, 2);
+}
+
+// Both forms of the row table draw the same pixels.
+INSTANTIATE_TEST_SUITE_P(RowTables, PassFixture,
+                         ::testing::Values(RowTable::Storage, RowTable::Texture),
+                         [](const ::testing::TestParamInfo<RowTable>& info) {
+                             return info.param == RowTable::Storage ? "Storage" : "Texture";
+                         });
+
+TEST(RowTableFor, TheTextureFormWithoutFragmentStorageBuffers) {
+    EXPECT_EQ(row_table_for(0), RowTable::Texture);
+    EXPECT_EQ(row_table_for(4), RowTable::Storage);
 }
 
 }  // namespace
