@@ -6,6 +6,7 @@
 #include "render/presenters/device_errands.h"
 #include "render/presenters/present_pass.h"
 #include "render/presenters/surface_choices.h"
+#include "render/presenters/x11_visibility.h"
 
 namespace tandra::present {
 
@@ -38,6 +39,8 @@ struct SurfaceWork {
     std::shared_ptr<DeviceLossNote> loss;
     gpu::Owned<WGPUTexture> acquired;
     gpu::Owned<WGPUCommandEncoder> encoder;
+    // True while the window can't be seen (its surface is then not asked for a picture).
+    std::function<bool()> hidden;
 };
 
 // The text a scope caught, without the prefix the device puts before it.
@@ -69,6 +72,11 @@ class GpuTarget final : public PresentTarget {
     }
 
     AcquireResult acquire() override {
+        if (work_->hidden && work_->hidden()) {
+            work_->acquired = {};
+            return AcquireResult{AcquireOutcome::Occluded, std::nullopt, std::nullopt,
+                                 std::nullopt};
+        }
         gpu::Device& device = work_->device;
         device.push_error_scope(gpu::ErrorFilter::Validation);
         device.push_error_scope(gpu::ErrorFilter::OutOfMemory);
@@ -245,7 +253,16 @@ std::expected<std::unique_ptr<Presenter>, std::string> make_presenter(
         return std::unexpected(pipeline.error().message);
     }
     auto work = std::unique_ptr<SurfaceWork>(
-        new SurfaceWork{device, std::move(*surface), settings, std::move(*pipeline), loss, {}, {}});
+        new SurfaceWork{device,
+                        std::move(*surface),
+                        settings,
+                        std::move(*pipeline),
+                        loss,
+                        {},
+                        {},
+                        [display = window.connection, id = window.window_id] {
+                            return x11_window_hidden(display, id);
+                        }});
     auto shared = std::make_shared<PresentShared>([loss] { return loss->text(); });
     return Presenter::start(std::move(shared), std::make_unique<GpuWindow>(std::move(work)), width,
                             height, read_fail_after(adapter.info().backend));

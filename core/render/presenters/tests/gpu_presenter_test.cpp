@@ -117,6 +117,45 @@ TEST(GpuPresenter, AWindowGrownIsConfiguredAgainAtItsNewSize) {
     EXPECT_TRUE(gpu->device.take_uncaptured_errors().empty());
 }
 
+TEST(GpuPresenter, AHiddenWindowCountsOccludedUntilItShowsAgain) {
+    Display* display = X11TestDisplay::display();
+    ASSERT_TRUE(display) << X11TestDisplay::missing();
+    X11TestWindow window(display, 40, 30);
+    XUnmapWindow(display, window.id());
+    XSync(display, False);
+    auto gpu = gpu::testing::window_gpu();
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    auto made = make_presenter(gpu->adapter, gpu->device, std::make_shared<DeviceLossNote>(),
+                               xlib_window(display, window.id()), 40, 30);
+    ASSERT_TRUE(made) << made.error();
+    Presenter& presenter = **made;
+    PresentShared& shared = *presenter.shared();
+    hand_frame(shared, solid_frame(gpu->device, 40, 30, 0x102030));
+    update_surface_view(shared, default_view(40, 30, 40, 30));
+    ASSERT_TRUE(eventually([&] { return read_stats(shared).occluded >= 2; },
+                           [&] {
+                               EXPECT_FALSE(maintain_presenter(presenter));
+                               request_redraw(shared);
+                           }));
+    EXPECT_EQ(present_state(shared), PresentState::Nothing);
+    EXPECT_TRUE(is_occluded(shared));
+    EXPECT_EQ(folded_present_state(shared), 3);
+    const std::string status = format_present_status(read_stats(shared));
+    EXPECT_NE(status.find("the window not visible (occluded)"), std::string::npos) << status;
+    EXPECT_EQ(status.find("presented"), std::string::npos) << status;
+
+    XMapWindow(display, window.id());
+    XSync(display, False);
+    ASSERT_TRUE(eventually([&] { return present_state(shared) == PresentState::Presenting; },
+                           [&] {
+                               EXPECT_FALSE(maintain_presenter(presenter));
+                               request_redraw(shared);
+                           }));
+    EXPECT_FALSE(is_occluded(shared));
+    EXPECT_EQ(window.pixel_once(39, 29, 0x102030), 0x102030u);
+    EXPECT_TRUE(gpu->device.take_uncaptured_errors().empty());
+}
+
 TEST(GpuPresenter, WindowsWithoutARoadAndALostDeviceMakeNoPresenter) {
     auto gpu = gpu::testing::window_gpu();
     ASSERT_TRUE(gpu) << gpu.error().message;
