@@ -73,7 +73,7 @@ std::string waiting_for_device_text(std::string_view device_name, const OtherCap
 // sharing check leaves out the kind-only answers.
 bool names_present_device(DeviceMatch match, bool kind_only_counts);
 
-// The caller's side of an attempt, with the device opener's capture type and specification.
+// The caller's side of an attempt, with the device opener's capture type and capture settings.
 template <typename Capture, typename Spec>
 struct CaptureOpenCalls {
     std::function<std::vector<DeviceIdentity>()> list_devices;
