@@ -91,6 +91,39 @@ RenderResult<GpuPicture> combine(TransitionDraw& draw, WGPURenderPipeline pipeli
     return target;
 }
 
+// A user or pack shader's pass: the first picture, the block "transition shader params" and
+// the second picture in the studio's shader layout, into a new "transition shader" picture.
+RenderResult<GpuPicture> draw_shader_transition(TransitionDraw& draw, WGPURenderPipeline pipeline,
+                                                const GpuPicture& first, const GpuPicture& second,
+                                                std::span<const uint8_t> block, uint32_t width,
+                                                uint32_t height) {
+    FrameRoad& road = draw.road;
+    TextureSpec spec;
+    spec.label = "transition shader";
+    spec.width = std::max(width, 1u);
+    spec.height = std::max(height, 1u);
+    spec.usage = WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |
+                 WGPUTextureUsage_RenderAttachment;
+    GpuPicture target = make_texture_with_limits(road.device, road.health, road.limits, spec);
+    if (!target) {
+        road.drop_caches_requested = true;
+        return render_failure(RenderError::Kind::OutOfMemory,
+                              "the graphics card has no room for the transition picture");
+    }
+    PassResources kept;
+    const std::array<WGPUBindGroup, 3> groups{
+        TRY(bind_picture(road, kept, first)),
+        TRY(bind_bytes(road, kept, "transition shader params", block)),
+        TRY(bind_picture(road, kept, second))};
+    if (auto encoded =
+            encode_full_screen_pass(road.device, draw.encoder, pipeline, groups, target->view.get(),
+                                    WGPUColor{0, 0, 0, 0}, "transition shader");
+        !encoded) {
+        return device_failure(encoded.error());
+    }
+    return target;
+}
+
 // The stinger's frame over `picture`, in place; a "mask" matte shows no video.
 RenderResult<void> lay_stinger_over(TransitionDraw& draw, const GpuPicture& picture,
                                     const GpuPicture& frame, const StingerPlayback& stinger) {
@@ -187,15 +220,21 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
         const GpuPicture& first = block.swapped ? *to : *from;
         const GpuPicture& second = block.swapped ? *from : *to;
         FrameRoad& road = draw.road;
-        if (auto effect = services.effect_pass(transition, block.mix.a[1], aspect)) {
-            const WGPURenderPipeline pipeline =
-                effect->pipeline ? effect->pipeline : road.pipelines.effects.get();
-            picture = TRY(combine(
-                draw, pipeline, first, second, std::nullopt,
-                [&](PassResources& kept) {
-                    return bind_bytes(road, kept, "effect params", effect->block);
-                },
-                width, height));
+        if (auto effect =
+                services.effect_pass(transition, block.mix.a[1], width, height, draw.now_ms)) {
+            if (effect->shader_layout && effect->pipeline) {
+                picture = TRY(draw_shader_transition(draw, effect->pipeline, first, second,
+                                                     effect->block, width, height));
+            } else {
+                const WGPURenderPipeline pipeline =
+                    effect->pipeline ? effect->pipeline : road.pipelines.effects.get();
+                picture = TRY(combine(
+                    draw, pipeline, first, second, std::nullopt,
+                    [&](PassResources& kept) {
+                        return bind_bytes(road, kept, "effect params", effect->block);
+                    },
+                    width, height));
+            }
         } else {
             picture = TRY(combine(
                 draw, road.pipelines.fs_mix.get(), first, second, extra,

@@ -224,7 +224,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
                     renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
                     renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
                     renderer.pipelines.placeholder_group.get()},
-                {}),
+                {}, &pack_scenes_),
       stinger_pictures_(renderer.device, *renderer.health),
       stingers_(
           open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {

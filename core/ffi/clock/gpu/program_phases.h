@@ -16,6 +16,7 @@
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
+#include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
@@ -113,6 +114,9 @@ class ProgramPhases final : public render::FramePhases {
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
     std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
 
+    // Why shader and pack transitions were mixed like a fade on the last frames.
+    std::vector<std::string> take_transition_failures() { return effect_passes_.take_failures(); }
+
   private:
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
@@ -151,7 +155,13 @@ class ProgramPhases final : public render::FramePhases {
     // The players upload into the pictures: they go first.
     render::StingerPictures stinger_pictures_;
     StillTransitionPictures still_pictures_{renderer_};
-    render::StingerTransitionServices stinger_frames_{stinger_pictures_, &still_pictures_};
+    // Effect, shader and pack transitions' passes, and the layers' pack transitions.
+    render::TransitionEffectPasses effect_passes_{
+        render::gpu_effect_compiler(renderer_.device,
+                                    renderer_.pipelines.shader_effects_layout.get()),
+        &still_pictures_};
+    render::PackTransitionScenes pack_scenes_{&effect_passes_};
+    render::StingerTransitionServices stinger_frames_{stinger_pictures_, &effect_passes_};
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;

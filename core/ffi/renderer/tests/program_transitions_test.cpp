@@ -1,0 +1,238 @@
+// Program frames of the renderer's own phases through switches whose transitions are not a mix:
+// a built-in effect, a user's shader file with its settings and the pack's transitions each draw
+// their own pass, and a pack transition the renderer does not have mixes like a fade and says why.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi/clock/gpu/program_phases.h"
+#include "model/records/property_value.h"
+#include "model/state/model_queries.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/filter_params/shader_filter_params.h"
+#include "render/frame_pass/render_entries.h"
+#include "render/layout_groups/still_picture_layout.h"
+#include "render/picture_reads/tests/gif_testing.h"
+
+namespace tandra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tandra::testing;
+using Pixel = std::array<uint8_t, 4>;  // red, green, blue, alpha
+
+constexpr Pixel red{255, 0, 0, 255};
+constexpr Pixel blue{0, 0, 255, 255};
+constexpr int64_t start_ms = 1'700'000'000'000;
+constexpr uint32_t frame_width = 64;
+constexpr uint32_t frame_height = 36;
+
+Transition transition_of(TransitionKind kind, uint32_t duration_ms) {
+    Transition transition;
+    transition.kind = std::move(kind);
+    transition.duration_ms = duration_ms;
+    return transition;
+}
+
+// A collection of a red and a blue scene, each one picture filling the canvas, drawn frame by
+// frame by the renderer's own phases at times the test chooses.
+struct TransitionRig {
+    std::string pattern =
+        (fs::temp_directory_path() / "tandra-program-transitions-XXXXXX").string();
+    fs::path dir = ::mkdtemp(pattern.data());
+    ModelState state = new_collection(frame_width, frame_height, 30, "Red");
+    Uuid canvas = main_canvas_id(state);
+    Uuid red_scene = state.program.begin()->second;
+    Uuid blue_scene = add_scene(state, "Blue");
+    std::string red_file = (dir / "red.gif").string();
+    std::string blue_file = (dir / "blue.gif").string();
+    Uuid red_picture = picture_source("Red picture", red_file, 0);
+    Uuid blue_picture = picture_source("Blue picture", blue_file, 2);
+    Uuid red_layer = add_layer(state, red_scene, item_contents::Source{red_picture});
+    Uuid blue_layer = add_layer(state, blue_scene, item_contents::Source{blue_picture});
+
+    render::GpuRenderer renderer = made();
+    clock::ProgramPhases phases{renderer,
+                                {render::lay_out_with_pictures, render::filter_pass_at, {}}};
+    render::FrameRoad road{renderer.device, *renderer.health, renderer.pipelines, renderer.number};
+    render::FramePassState frame_state;
+    int64_t now_ms = start_ms;
+
+    static render::GpuRenderer made() {
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        auto made = render::make_renderer(quiet);
+        if (!made) {
+            ADD_FAILURE() << made.error().text;
+            std::abort();
+        }
+        return std::move(*made);
+    }
+
+    ~TransitionRig() { fs::remove_all(dir); }
+
+    // An image source showing a picture of the whole frame's size in one palette colour.
+    Uuid picture_source(std::string_view name, const std::string& path, uint8_t colour) {
+        EXPECT_TRUE(render::testing::write_gif(
+            path, frame_width, frame_height,
+            {{0, 0, int(frame_width), int(frame_height),
+              std::vector<GifPixelType>(frame_width * frame_height, colour), 10}}));
+        const Uuid id = add_source(state, name, "tandra.image");
+        set_source_property(state, id, "file", Value(PropertyPath{path}));
+        return id;
+    }
+
+    void put_on_air(const Uuid& scene) {
+        state.program = std::move(state.program).set(canvas, scene);
+    }
+    Uuid on_air() const {
+        return state.program.find(canvas) ? *state.program.find(canvas) : Uuid{};
+    }
+
+    // The program frame at `at_ms`, RGBA rows top first; empty when it was not drawn.
+    std::vector<uint8_t> frame(int64_t at_ms) {
+        frame_state.wall_ms = [at_ms] { return at_ms; };
+        render::FrameOutputRequest request;
+        request.has_target_size = true;
+        request.target_width = frame_width;
+        request.target_height = frame_height;
+        const render::CanvasDraw draw{canvas, on_air(), frame_width, frame_height, true};
+        auto outputs = render::render_and_deliver(road, frame_state, phases, state, draw, request);
+        EXPECT_TRUE(outputs.has_value()) << (outputs ? "" : outputs.error().text);
+        if (!outputs || !outputs->preview ||
+            outputs->preview->size() < size_t{frame_width} * frame_height * 4) {
+            return {};
+        }
+        return std::move(*outputs->preview);
+    }
+
+    bool holds_still(const std::string& path) {
+        const auto& stills = renderer.pictures->phase().stores.stills;
+        const auto found = stills.find(path);
+        return found != stills.end() && found->second != nullptr;
+    }
+
+    // Both pictures read (on the readers' threads), the red scene on air, and `next` the
+    // collection's transition for the next switch.
+    void warm_up(Transition next) {
+        put_on_air(blue_scene);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (!(holds_still(red_file) && holds_still(blue_file)) &&
+               std::chrono::steady_clock::now() < deadline) {
+            frame(++now_ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_TRUE(holds_still(red_file) && holds_still(blue_file));
+        put_on_air(red_scene);  // the default transition is a cut
+        frame(++now_ms);
+        state.transition = std::move(next);
+    }
+
+    // The frame half way through a 1000 ms switch to the blue scene.
+    std::vector<uint8_t> midway_to_blue() {
+        put_on_air(blue_scene);
+        const int64_t switched = ++now_ms;
+        frame(switched);
+        return frame(switched + 500);
+    }
+};
+
+Pixel pixel_at(const std::vector<uint8_t>& pixels, size_t x, size_t y) {
+    const size_t at = (y * frame_width + x) * 4;
+    if (pixels.size() < at + 4) {
+        return {};
+    }
+    return {pixels[at], pixels[at + 1], pixels[at + 2], pixels[at + 3]};
+}
+
+// A fade's midpoint: the same mix of red and blue across the whole frame.
+bool mixed_evenly(const std::vector<uint8_t>& pixels) {
+    const Pixel left = pixel_at(pixels, 8, 18);
+    const Pixel right = pixel_at(pixels, 56, 18);
+    return left == right && left[0] > 40 && left[0] < 215 && left[2] > 40 && left[2] < 215;
+}
+
+TEST(ProgramTransitions, ABuiltInEffectDrawsItsOwnPassAtTheMidpoint) {
+    TransitionRig rig;
+    // An angled wipe at angle 0 with a little softness: the incoming scene has come over the left
+    // part only, (0.5 x 1.1 - x / 64) / 0.1 of it at column x.
+    EffectSettings wipe;
+    wipe.effect = Effect::directional_wipe;
+    wipe.softness = 0.1;
+    wipe.angle = 0;
+    rig.warm_up(transition_of(wipe, 1000));
+    const std::vector<uint8_t> midway = rig.midway_to_blue();
+    EXPECT_EQ(pixel_at(midway, 8, 18), blue);
+    EXPECT_EQ(pixel_at(midway, 20, 30), blue);
+    EXPECT_EQ(pixel_at(midway, 40, 18), red);
+    EXPECT_EQ(pixel_at(midway, 56, 4), red);
+    EXPECT_FALSE(mixed_evenly(midway));
+    EXPECT_EQ(pixel_at(rig.frame(rig.now_ms + 1000), 56, 4), blue);
+}
+
+TEST(ProgramTransitions, AShaderFileDrawsByItsOwnFormulaWithTheTransitionsSettings) {
+    // The incoming scene left of progress x reach: at the midpoint left of column 32 with the
+    // default reach, left of 48 with the reach the transition sets.
+    const std::string code = R"(//@ param reach: float = 1 [0, 2] "Reach"
+fn transition(uv: vec2<f32>) -> vec4<f32> {
+    if (uv.x < ctx.progress * params.reach) {
+        return to_image(uv);
+    }
+    return from_image(uv);
+}
+)";
+    struct Case {
+        std::optional<double> reach;
+        Pixel at_40;
+    };
+    for (const Case& c : {Case{std::nullopt, red}, Case{1.5, blue}}) {
+        TransitionRig rig;
+        const std::string path = (rig.dir / "split.wgsl").string();
+        std::ofstream(path) << code;
+        CustomShader shader;
+        shader.path = path;
+        if (c.reach) {
+            shader.settings.emplace("reach", Value(*c.reach));
+        }
+        rig.warm_up(transition_of(shader, 1000));
+        const std::vector<uint8_t> midway = rig.midway_to_blue();
+        EXPECT_EQ(pixel_at(midway, 24, 18), blue);
+        EXPECT_EQ(pixel_at(midway, 40, 18), c.at_40) << (c.reach ? "with a reach" : "default");
+        EXPECT_EQ(pixel_at(midway, 56, 18), red);
+        EXPECT_TRUE(rig.phases.take_transition_failures().empty());
+    }
+}
+
+TEST(ProgramTransitions, APackTransitionIsFoundByItsIdAndAMissingOneMixesLikeAFade) {
+    {
+        TransitionRig rig;
+        // "Wipe left": the incoming picture where 1 - x is below the progress.
+        rig.warm_up(transition_of(PackChoice{"wipe_left", {}}, 1000));
+        const std::vector<uint8_t> midway = rig.midway_to_blue();
+        EXPECT_EQ(pixel_at(midway, 8, 18), red);
+        EXPECT_EQ(pixel_at(midway, 56, 18), blue);
+        EXPECT_TRUE(rig.phases.take_transition_failures().empty());
+    }
+    {
+        TransitionRig rig;
+        rig.warm_up(transition_of(PackChoice{"Wipe_left", {}}, 1000));
+        EXPECT_TRUE(mixed_evenly(rig.midway_to_blue()));
+        const std::vector<std::string> failures = rig.phases.take_transition_failures();
+        ASSERT_FALSE(failures.empty());
+        EXPECT_EQ(failures.front(), "this Studio has no pack transition \"Wipe_left\"");
+        EXPECT_EQ(pixel_at(rig.frame(rig.now_ms + 1000), 8, 18), blue);
+    }
+}
+
+}  // namespace
+}  // namespace tandra
