@@ -16,6 +16,7 @@
 #include "render/layer_filters/layer_filter_caches.h"
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
+#include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
@@ -505,6 +506,9 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (renderer_.pictures) {
         attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
     }
+    for (auto& [id, groups] : layout->scenes) {
+        render::apply_reveals(groups, snapshot, time_ms);
+    }
     std::optional<render::SceneGroups> planned =
         lay_out_planned_scene(snapshot, canvas, time_ms, held);
     if (const auto played = played_transitions_.find(canvas);
@@ -627,7 +631,11 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     if (renderer_.pictures) {
         attach_layer_sources(*laid, *model, renderer_.pictures->phase().stores);
     }
-    return render::scene_groups(*laid, scene, scene);
+    std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);
+    if (groups) {
+        render::apply_reveals(*groups, *model, time_ms);
+    }
+    return groups;
 }
 
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger) {

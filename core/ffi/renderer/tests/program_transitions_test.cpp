@@ -1,6 +1,7 @@
 // Program frames of the renderer's own phases through switches whose transitions are not a mix:
 // a built-in effect, a user's shader file with its settings and the pack's transitions each draw
 // their own pass, and a pack transition the renderer does not have mixes like a fade and says why.
+// A layer's own show or hide is drawn by its effect at the frame's time.
 
 #include <gtest/gtest.h>
 
@@ -232,6 +233,61 @@ TEST(ProgramTransitions, APackTransitionIsFoundByItsIdAndAMissingOneMixesLikeAFa
         EXPECT_EQ(failures.front(), "this Studio has no pack transition \"Wipe_left\"");
         EXPECT_EQ(pixel_at(rig.frame(rig.now_ms + 1000), 8, 18), blue);
     }
+}
+
+// The red layer hiding (or showing) by `effect` over 1000 ms from `started_ms`, linearly.
+void reveal_red_layer(TransitionRig& rig, LayerTransition transition, bool showing,
+                      int64_t started_ms) {
+    transition.duration_ms = 1000;
+    transition.ease = LayerEase::linear;
+    edit_layer(rig.state, rig.red_layer, [&](Item& item) {
+        item.visible = showing;
+        item.reveal = Reveal{showing, started_ms, transition};
+    });
+}
+
+TEST(ProgramTransitions, ALayersHideIsDrawnByItsEffectHalfWay) {
+    struct Case {
+        const char* what;
+        LayerTransition transition;
+        bool showing;
+        Pixel left;   // at column 8 half way
+        Pixel right;  // at column 56
+    };
+    LayerTransition wipe;
+    wipe.effect = LayerEffect::wipe;
+    wipe.edge = Edge::left;
+    LayerTransition pack;
+    pack.effect = LayerEffect::pack;
+    pack.pack = PackChoice{"wipe_left", {}};
+    constexpr Pixel none{0, 0, 0, 0};
+    const Case cases[] = {
+        // The hide uncovers the layer from its left edge: half of it is left.
+        {"a wipe hiding", wipe, false, red, none},
+        // The pack's wipe brings the showing layer in from the right.
+        {"a pack showing", pack, true, none, red},
+    };
+    for (const Case& c : cases) {
+        TransitionRig rig;
+        rig.warm_up(Transition{});
+        const int64_t started = ++rig.now_ms;
+        reveal_red_layer(rig, c.transition, c.showing, started);
+        const std::vector<uint8_t> midway = rig.frame(started + 500);
+        EXPECT_EQ(pixel_at(midway, 8, 18), c.left) << c.what;
+        EXPECT_EQ(pixel_at(midway, 56, 18), c.right) << c.what;
+    }
+}
+
+TEST(ProgramTransitions, AFadingHideIsHalfSeenHalfWay) {
+    TransitionRig rig;
+    rig.warm_up(Transition{});
+    const int64_t started = ++rig.now_ms;
+    reveal_red_layer(rig, LayerTransition{}, false, started);
+    const Pixel midway = pixel_at(rig.frame(started + 500), 30, 18);
+    // Half the layer's opacity over nothing: premultiplied half red.
+    EXPECT_NEAR(midway[3], 128, 2);
+    EXPECT_GT(midway[0], 100);
+    EXPECT_EQ(pixel_at(rig.frame(started + 1000), 30, 18)[3], 0) << "gone at its end";
 }
 
 }  // namespace
