@@ -16,6 +16,7 @@
 #include "render/layer_filters/layer_filter_caches.h"
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
+#include "render/move_transition/move_mask_layers.h"
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
@@ -571,6 +572,7 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     const render::LayoutCanvas drawn = render::layout_canvas(**target);
     std::optional<ModelState> model;
     Uuid scene;
+    render::MoveOpacityOverrides opacity;  // a Move's layers kept only as clip masks among them
     // The record read is the one the running switch plays only when their kinds agree.
     if (std::holds_alternative<MoveSettings>(transition.kind) && running.kind.name == "move") {
         const render::LayoutContext context{snapshot, planner_measures(renderer_, texts_), drawn,
@@ -600,6 +602,7 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
         }
         std::set<Uuid> seen;
         put_opacity_overrides(frame->model, frame->scene, frame->opacity, seen);
+        opacity = std::move(frame->opacity);
         model = std::move(frame->model);
         scene = frame->scene;
     } else if (std::holds_alternative<LayerByLayer>(transition.kind) &&
@@ -634,6 +637,7 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);
     if (groups) {
         render::apply_reveals(*groups, *model, time_ms);
+        render::mark_clip_mask_layers(*groups, opacity);
     }
     return groups;
 }

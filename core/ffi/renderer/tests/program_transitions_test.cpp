@@ -290,5 +290,46 @@ TEST(ProgramTransitions, AFadingHideIsHalfSeenHalfWay) {
     EXPECT_EQ(pixel_at(rig.frame(started + 1000), 30, 18)[3], 0) << "gone at its end";
 }
 
+// A layer of `scene` showing `picture` (the frame's size) as a square of `side_px` with its top
+// left corner `left_px` in; clipped to the layer below when `clipped`.
+Uuid add_square(ModelState& state, const Uuid& scene, const Uuid& picture, double left_px,
+                double side_px, bool clipped) {
+    const Uuid layer = add_layer(state, scene, item_contents::Source{picture});
+    edit_layer(state, layer, [&](Item& item) {
+        Transform t;
+        t.pos = {left_px / frame_height, 0};
+        t.scale = {side_px / frame_width, side_px / frame_height};
+        item.placement = Free{t};
+        item.clip.to_below = clipped;
+    });
+    return layer;
+}
+
+TEST(ProgramTransitions, AMoveOfAClippedLayerNeverShowsTheMaskItClipsTo) {
+    TransitionRig rig;
+    rig.warm_up(Transition{});
+    // A blue square with a small red one clipped to it, at the left edge and 36 pixels in.
+    const Uuid left = add_scene(rig.state, "Left");
+    const Uuid right = add_scene(rig.state, "Right");
+    for (const auto& [scene, x] : {std::pair{left, 0.0}, std::pair{right, 36.0}}) {
+        add_square(rig.state, scene, rig.blue_picture, x, 24, false);
+        add_square(rig.state, scene, rig.red_picture, x, 8, true);
+    }
+    rig.put_on_air(left);
+    rig.frame(++rig.now_ms);
+    MoveSettings glide;
+    glide.glide = Easing{Curve::linear, EaseMode::in};
+    rig.state.transition = transition_of(glide, 1000);
+    rig.put_on_air(right);
+    const int64_t switched = ++rig.now_ms;
+    rig.frame(switched);
+    // Half way both squares stand 18 pixels in; the clipped layer's mask, the blue square's
+    // shape, lies under the red square and must not paint over the blue one.
+    const std::vector<uint8_t> midway = rig.frame(switched + 500);
+    EXPECT_EQ(pixel_at(midway, 22, 4), red);
+    EXPECT_EQ(pixel_at(midway, 34, 16), blue) << "the mask layer shows";
+    EXPECT_EQ(pixel_at(midway, 4, 16)[3], 0);
+}
+
 }  // namespace
 }  // namespace tandra
