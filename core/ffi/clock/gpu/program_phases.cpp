@@ -12,11 +12,13 @@
 #include "model/records/property_value.h"
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
+#include "render/filter_params/filter_tables.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
+#include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
@@ -243,6 +245,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
     };
+    chain_context_.builders.shadow_lift = [](const Filter& filter) {
+        return render::shadow_lift_of(filter.id);
+    };
     // A plain filter's pass at the frame's time, sized for the picture it runs over.
     chain_context_.plain_params = [this](const Filter& filter, uint32_t width, uint32_t height,
                                          float alpha, const std::optional<render::AutoKey>&) {
@@ -332,6 +337,8 @@ void ProgramPhases::run_stinger_players(const ModelState& snapshot,
 void ProgramPhases::prepare_pictures(const ModelState& snapshot,
                                      const render::PicturesFrame& frame) {
     frame_time_ms_ = frame.frame_time_ms;
+    // Shadows lift while their layers are tossed in or out.
+    render::install_shadow_lifts(render::shadow_lift_by_filter(snapshot, frame_time_ms_));
     if (!renderer_.pictures) {
         return;
     }

@@ -20,6 +20,7 @@
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/filter_params/filter_tables.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/layout_groups/still_picture_layout.h"
@@ -288,6 +289,23 @@ TEST(ProgramTransitions, AFadingHideIsHalfSeenHalfWay) {
     EXPECT_NEAR(midway[3], 128, 2);
     EXPECT_GT(midway[0], 100);
     EXPECT_EQ(pixel_at(rig.frame(started + 1000), 30, 18)[3], 0) << "gone at its end";
+}
+
+TEST(ProgramTransitions, AShadowUnderATossedLayerIsLiftedForTheFrame) {
+    TransitionRig rig;
+    const Uuid shadow = add_filter(rig.state, rig.red_picture, "Shadow");
+    edit_source(rig.state, rig.red_picture,
+                [](Source& s) { s.filters.back().type_id = "tandra.filter.shadow"; });
+    rig.warm_up(Transition{});
+    LayerTransition toss;
+    toss.effect = LayerEffect::toss;
+    const int64_t started = ++rig.now_ms;
+    reveal_red_layer(rig, toss, true, started);
+    // A quarter into the flight (its default share 0.65): 1 - (0.25 / 0.65)^2 high.
+    rig.frame(started + 250);
+    EXPECT_NEAR(render::shadow_lift_of(shadow), 1 - (0.25 / 0.65) * (0.25 / 0.65), 1e-5);
+    rig.frame(started + 1000);
+    EXPECT_EQ(render::shadow_lift_of(shadow), 0.0f) << "resting once the toss is over";
 }
 
 // A layer of `scene` showing `picture` (the frame's size) as a square of `side_px` with its top
