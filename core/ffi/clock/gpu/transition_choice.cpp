@@ -69,6 +69,7 @@ void set_kind(render::TransitionChoice& choice, const TransitionKind& kind) {
                 }
                 choice.point = {k.point.unit == PointUnit::frames, k.point.at};
                 choice.hold = k.hide_switch;
+                choice.crossfade_audio = k.audio == StingerAudio::crossfade;
             } else if constexpr (std::is_same_v<K, MoveSettings>) {
                 style.name = "move";
                 style.glide_easing = render::transition_easing_byte(k.glide);
