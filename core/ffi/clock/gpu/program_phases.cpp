@@ -211,11 +211,13 @@ std::optional<render::GpuPicture> StillTransitionPictures::decoded_picture(std::
 
 std::optional<render::SceneGroups> StillTransitionPictures::planned_scene(
     const render::RunningTransition& transition, const Uuid& from_scene, int64_t /*now_ms*/) {
-    if (!planned_ || planned_->from != from_scene || planned_->to != transition.to ||
-        planned_->start_ms != transition.start_ms) {
-        return std::nullopt;
+    for (const PlannedScene& planned : planned_) {
+        if (planned.from == from_scene && planned.to == transition.to &&
+            planned.start_ms == transition.start_ms) {
+            return planned.groups;
+        }
     }
-    return planned_->groups;
+    return std::nullopt;
 }
 
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
@@ -517,16 +519,21 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     for (auto& [id, groups] : layout->scenes) {
         render::apply_reveals(groups, snapshot, time_ms);
     }
-    std::optional<render::SceneGroups> planned =
-        lay_out_planned_scene(snapshot, canvas, time_ms, held);
-    if (const auto played = played_transitions_.find(canvas);
-        planned && played != played_transitions_.end()) {
-        const render::RunningTransition& running = played->second.running;
-        still_pictures_.set_planned(StillTransitionPictures::PlannedScene{
-            std::get<Uuid>(running.from), running.to, running.start_ms, std::move(*planned)});
-    } else {
-        still_pictures_.set_planned(std::nullopt);
+    std::vector<StillTransitionPictures::PlannedScene> planned;
+    if (const auto played = played_transitions_.find(canvas); played != played_transitions_.end()) {
+        for (const PlayedTransition& entry : played->second) {
+            const render::RunningTransition& running = entry.running;
+            const Uuid* from = std::get_if<Uuid>(&running.from);
+            if (from == nullptr) {
+                continue;
+            }
+            if (std::optional<render::SceneGroups> groups =
+                    lay_out_planned_scene(snapshot, canvas, entry, time_ms, held)) {
+                planned.push_back({*from, running.to, running.start_ms, std::move(*groups)});
+            }
+        }
     }
+    still_pictures_.set_planned(std::move(planned));
     return layout;
 }
 
@@ -541,35 +548,63 @@ void ProgramPhases::note_played_transition(const ModelState& snapshot,
         return;
     }
     render::RunningTransition& now = running->second;
-    auto played = played_transitions_.find(canvas);
-    if (played != played_transitions_.end() && played->second.to == now.to &&
-        played->second.start_ms == now.start_ms) {
-        played->second.running = now;
-        return;
-    }
-    if (timing && now.kind.name == "layer_by_layer") {
-        now.layer_timing = timing;
-    }
-    // A switch started before the phases saw it reads the collection's transition for it.
-    const Uuid* from = std::get_if<Uuid>(&now.from);
-    if (!chosen && from == nullptr) {
-        played_transitions_.erase(canvas);
-        return;
-    }
-    played_transitions_.insert_or_assign(
-        canvas, PlayedTransition{now.to, now.start_ms, now,
+    const auto known = played_transitions_.find(canvas);
+    const std::vector<PlayedTransition> before = known != played_transitions_.end()
+                                                     ? std::move(known->second)
+                                                     : std::vector<PlayedTransition>{};
+    const auto kept = [&](const render::RunningTransition& t) -> const PlayedTransition* {
+        for (const PlayedTransition& entry : before) {
+            if (entry.to == t.to && entry.start_ms == t.start_ms) {
+                return &entry;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<PlayedTransition> chain;
+    if (const PlayedTransition* top = kept(now)) {
+        chain.push_back(*top);
+        chain.back().running = now;
+    } else {
+        if (timing && now.kind.name == "layer_by_layer") {
+            now.layer_timing = timing;
+        }
+        // A switch started before the phases saw it reads the collection's transition for it.
+        const Uuid* from = std::get_if<Uuid>(&now.from);
+        if (chosen || from != nullptr) {
+            chain.push_back(
+                PlayedTransition{now.to, now.start_ms, now,
                                  chosen ? *chosen : transition_for(snapshot, *from, now.to)});
+        }
+    }
+    // The switches the running one interrupted keep the records they were started with, so a
+    // Move still glides while it is the outgoing side of the next switch.
+    for (const render::RunningTransition* at = &now;;) {
+        const auto* earlier =
+            std::get_if<std::shared_ptr<const render::RunningTransition>>(&at->from);
+        if (earlier == nullptr || *earlier == nullptr) {
+            break;
+        }
+        at = earlier->get();
+        if (const PlayedTransition* entry = kept(*at)) {
+            chain.push_back(*entry);
+            chain.back().running = *at;
+        }
+    }
+    if (chain.empty()) {
+        played_transitions_.erase(canvas);
+    } else {
+        played_transitions_.insert_or_assign(canvas, std::move(chain));
+    }
 }
 
 std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
-    const ModelState& snapshot, const Uuid& canvas, int64_t time_ms,
+    const ModelState& snapshot, const Uuid& canvas, const PlayedTransition& played, int64_t time_ms,
     const render::HeldLayerPictures& held) {
-    const auto played = played_transitions_.find(canvas);
-    if (played == played_transitions_.end() || !parts_.lay_out) {
+    if (!parts_.lay_out) {
         return std::nullopt;
     }
-    const render::RunningTransition& running = played->second.running;
-    const Transition& transition = played->second.transition;
+    const render::RunningTransition& running = played.running;
+    const Transition& transition = played.transition;
     const Uuid* from = std::get_if<Uuid>(&running.from);
     const Canvas* main = main_canvas(snapshot);
     const Shared<Canvas>* target = snapshot.canvases.find(canvas);

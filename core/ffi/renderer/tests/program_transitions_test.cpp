@@ -349,5 +349,34 @@ TEST(ProgramTransitions, AMoveOfAClippedLayerNeverShowsTheMaskItClipsTo) {
     EXPECT_EQ(pixel_at(midway, 4, 16)[3], 0);
 }
 
+TEST(ProgramTransitions, AMoveInterruptedByAFadeGoesOnGlidingUnderIt) {
+    TransitionRig rig;
+    rig.warm_up(Transition{});
+    const Uuid left = add_scene(rig.state, "Left");
+    const Uuid right = add_scene(rig.state, "Right");
+    add_square(rig.state, left, rig.blue_picture, 0, 12, false);
+    add_square(rig.state, right, rig.blue_picture, 40, 12, false);
+    rig.put_on_air(left);
+    rig.frame(++rig.now_ms);
+    MoveSettings glide;
+    glide.glide = Easing{Curve::linear, EaseMode::in};
+    rig.state.transition = transition_of(glide, 1000);
+    rig.put_on_air(right);
+    const int64_t switched = ++rig.now_ms;
+    rig.frame(switched);
+    rig.frame(switched + 500);
+    // Half way the red scene is taken with a fade: the Move is its outgoing side.
+    rig.state.transition = transition_of(transition_kinds::Fade{}, 1000);
+    rig.put_on_air(rig.red_scene);
+    rig.frame(switched + 500);
+    const std::vector<uint8_t> under = rig.frame(switched + 520);
+    // The square stands 20.8 pixels in; a mix of the Move's two scenes would show it faintly at
+    // both ends and not in the middle.
+    EXPECT_GT(pixel_at(under, 26, 6)[2], 200);
+    EXPECT_LT(pixel_at(under, 6, 6)[2], 20);
+    EXPECT_LT(pixel_at(under, 46, 6)[2], 20);
+    EXPECT_EQ(pixel_at(rig.frame(switched + 1600), 26, 6), red);
+}
+
 }  // namespace
 }  // namespace tandra
