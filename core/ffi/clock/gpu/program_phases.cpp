@@ -1,5 +1,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -173,6 +175,23 @@ void put_opacity_overrides(ModelState& model, const Uuid& scene_id,
     model.scenes = std::move(model.scenes).set(scene_id, share(std::move(scene)));
     for (const Uuid& inner : nested) {
         put_opacity_overrides(model, inner, opacity, seen);
+    }
+}
+
+// A lifted shadow draws another picture: the lift of each of a source's shadow filters goes
+// into the key its filtered picture is kept under (the lifts are installed for the frame).
+void key_shadow_lifts(const ModelState& snapshot, render::SourceFilterTable& table) {
+    for (auto& [id, filters] : table) {
+        const Shared<Source>* source = snapshot.sources.find(id);
+        if (source == nullptr || *source == nullptr) {
+            continue;
+        }
+        for (const Filter& filter : (*source)->filters) {
+            if (const float lift = render::shadow_lift_of(filter.id);
+                filter.type_id == "tandra.filter.shadow" && lift != 0) {
+                filters.run.filters_json += fmt::format("|lift {} {}", uuid_text(filter.id), lift);
+            }
+        }
     }
 }
 
@@ -469,6 +488,7 @@ void ProgramPhases::filters(const ModelState& snapshot) {
             }
         }
     }
+    key_shadow_lifts(snapshot, table);
     filtered_.set_source_filters(std::move(table));
 }
 

@@ -20,6 +20,7 @@
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/filter_chain/filtered_pictures.h"
 #include "render/filter_params/filter_tables.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/frame_pass/render_entries.h"
@@ -302,10 +303,25 @@ TEST(ProgramTransitions, AShadowUnderATossedLayerIsLiftedForTheFrame) {
     const int64_t started = ++rig.now_ms;
     reveal_red_layer(rig, toss, true, started);
     // A quarter into the flight (its default share 0.65): 1 - (0.25 / 0.65)^2 high.
+    // The filtered picture is kept under a key that changes with the lift, so it is drawn again.
+    auto* filtered = dynamic_cast<render::FilteredPictures*>(rig.phases.scene_services());
+    ASSERT_NE(filtered, nullptr);
+    const auto key = [&] {
+        const auto found = filtered->source_filters().find(rig.red_picture);
+        return found != filtered->source_filters().end() ? found->second.run.filters_json
+                                                         : std::string();
+    };
     rig.frame(started + 250);
     EXPECT_NEAR(render::shadow_lift_of(shadow), 1 - (0.25 / 0.65) * (0.25 / 0.65), 1e-5);
+    const std::string lifted = key();
+    rig.frame(started + 300);
+    EXPECT_NE(key(), lifted);
     rig.frame(started + 1000);
     EXPECT_EQ(render::shadow_lift_of(shadow), 0.0f) << "resting once the toss is over";
+    const std::string resting = key();
+    rig.frame(started + 1100);
+    EXPECT_EQ(key(), resting);
+    EXPECT_NE(resting, lifted);
 }
 
 // A layer of `scene` showing `picture` (the frame's size) as a square of `side_px` with its top
