@@ -60,7 +60,10 @@ class TransitionEffectPasses final : public TransitionServices, public PackTrans
     // row; taking empties the list.
     std::vector<std::string> take_failures() { return std::exchange(failures_, {}); }
 
-    size_t pipelines_kept() const { return pipelines_.size(); }
+    // The renderer's one map of effect pipelines and its compiler, for the layers' shader
+    // effects to share.
+    EffectPipelines& pipelines() { return pipelines_; }
+    const EffectPipelineCompiler& compiler() const { return compile_; }
 
   private:
     // The shader a running transition plays: a pack's by its id, a file's read once for each

@@ -117,6 +117,8 @@ class ProgramPhases final : public render::FramePhases {
 
     // Why shader and pack transitions were mixed like a fade on the last frames.
     std::vector<std::string> take_transition_failures() { return effect_passes_.take_failures(); }
+    // The renderer's effect pipelines, kept by shader text; the layers' shader effects share them.
+    render::EffectPipelines& effect_pipelines() { return effect_passes_.pipelines(); }
 
   private:
     // The visualizers' pictures from the registry's latest frames; those the program's scene
