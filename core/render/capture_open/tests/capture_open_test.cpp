@@ -211,8 +211,8 @@ TEST(CaptureOpenAttempt, OpenFailuresBecomeStatusesAndLetTheStoredIdentityGo) {
 TEST(CaptureOpenAttempt, ADeviceHeldByAnotherSourceGivesTheWaitingText) {
     Script script;
     CaptureOpenRequest request = request_for("cam-a");
-    // The session answers for cam-b (another device), so nothing is shared; the capture settings then find
-    // cam-a claimed by "Front".
+    // The session answers for cam-b (another device), so nothing is shared; the capture settings
+    // then find cam-a claimed by "Front".
     auto calls = script.calls();
     calls.resolve_identity = [](const Uuid&, const DeviceIdentity&, std::span<const DeviceIdentity>,
                                 std::span<const std::string>) {
