@@ -7,6 +7,7 @@
 
 #include "model/state/model_queries.h"
 #include "render/scenes/draw_scene_picture.h"
+#include "render/text/text_reveal.h"
 
 namespace tandra::render {
 namespace {
@@ -17,7 +18,8 @@ constexpr std::string_view no_main_canvas = "the collection has no Main canvas";
 
 int64_t system_ms() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::max<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count(), 0);
+    return std::max<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count(),
+                             0);
 }
 
 int64_t wall_now(const FramePassState& state) {
@@ -36,8 +38,11 @@ void transition_scenes(const RunningTransition& transition, std::vector<Uuid>& s
 }
 
 PicturesFrame pictures_frame(const FramePassState& state, const Uuid& scene, int64_t time_ms) {
-    PicturesFrame frame{scene, {scene, state.on_air_scenes, {}, state.second_output}, time_ms,
-                        wall_now(state), state.screenshot_active};
+    PicturesFrame frame{scene,
+                        {scene, state.on_air_scenes, {}, state.second_output},
+                        time_ms,
+                        wall_now(state),
+                        state.screenshot_active};
     for (const auto& [canvas, transition] : state.transitions) {
         TransitionScenes& involved = frame.views.transitions.emplace_back(canvas);
         transition_scenes(transition, involved.scenes);
@@ -55,6 +60,32 @@ void timed(FramePassState& state, std::string_view label, PhaseTimes::Clock::tim
     start = end;
 }
 
+// Step 15: the sources that came into view on this canvas since its last tick.
+void track_frame_sources(FramePassState& state, FramePhases& phases, const ModelState& snapshot,
+                         const RenderKey& key, const Uuid& scene, int64_t frame_time_ms) {
+    IdSet visible;
+    for (const Uuid& id : phases.visible_sources(snapshot, key.canvas, scene, wall_now(state))) {
+        visible.insert(id);
+    }
+    track_shown_sources(
+        state.timing.shown, key, visible, replay_counter_pairs(snapshot), frame_time_ms,
+        [&](const Uuid& id) { return snapshot.sources.find(id) != nullptr; }, state.random_pick);
+}
+
+// Step 16: the text reveals (main program render only), then the effect tables of the frame.
+void update_frame_effects(FramePassState& state, FramePhases& phases, const ModelState& snapshot,
+                          int64_t frame_time_ms, bool main_program) {
+    if (main_program) {
+        const Canvas* main = main_canvas(snapshot);
+        const uint32_t height = main ? main->resolution.height : 1080;
+        const TextRevealReaders readers{
+            [](const Source& source) { return text_reveal_rule(source); },
+            [&](const Source& source) { return phases.text_box_text(snapshot, source, height); }};
+        update_text_reveals(state.timing, snapshot, frame_time_ms, readers);
+    }
+    state.timing.tables = effect_tables(timed_filters(snapshot), state.timing.shown);
+}
+
 // The draw mode of a scene follows the render kind: a program draw makes missing item state,
 // an on-air draw uses what there is, an off-air draw shows no item pictures.
 SceneDrawMode scene_mode(RenderKind kind) {
@@ -63,11 +94,10 @@ SceneDrawMode scene_mode(RenderKind kind) {
 
 // The frame's picture: through the canvas's running transition in a program render, else the
 // scene with every scene nested in it drawn first, into the "program" picture at the output size.
-RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
-                                        FramePhases& phases, const ModelState& snapshot,
-                                        const CanvasLayout& layout, const Uuid& canvas,
-                                        const Uuid& scene, RenderKind kind, uint32_t width,
-                                        uint32_t height, DrawContext& context,
+RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state, FramePhases& phases,
+                                        const ModelState& snapshot, const CanvasLayout& layout,
+                                        const Uuid& canvas, const Uuid& scene, RenderKind kind,
+                                        uint32_t width, uint32_t height, DrawContext& context,
                                         bool& drawn_directly) {
     const gpu::Procs& procs = road.device.procs();
     WGPUCommandEncoderDescriptor descriptor{};
@@ -103,8 +133,8 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
         frame.picture = std::move(*drawn);
     } else {
         std::optional<SceneGroups> groups = scene_groups(layout, scene, scene);
-        auto drawn = draw_scene_picture(road, state.covers, frame.encoder.get(),
-                                        std::move(*groups), width, height, context, options);
+        auto drawn = draw_scene_picture(road, state.covers, frame.encoder.get(), std::move(*groups),
+                                        width, height, context, options);
         if (!drawn) {
             return restored(std::move(drawn.error()));
         }
@@ -182,8 +212,9 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
             }
             phases.run_stinger_players(snapshot, state.transitions, draw_time);
         }
-        phases.track_shown_sources(snapshot, canvas_id, request.scene, draw_time);
-        phases.update_effect_tables(snapshot, draw_time, main_program);
+        track_frame_sources(state, phases, snapshot, {canvas_id, main_program}, request.scene,
+                            draw_time);
+        update_frame_effects(state, phases, snapshot, draw_time, main_program);
         start = PhaseTimes::Clock::now();
         timed(state, "images", start, [&] {
             phases.prepare_pictures(snapshot, pictures_frame(state, request.scene, draw_time));
@@ -199,16 +230,15 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
 
     // The tail: lay out, draw, and on the main program tick sample the scenes' colours.
     if (main_program) {
-        keep_canvases(state.layer_state, canvas_id,
-                      state.second_output ? std::optional(state.second_output->first)
-                                          : std::nullopt);
+        keep_canvases(
+            state.layer_state, canvas_id,
+            state.second_output ? std::optional(state.second_output->first) : std::nullopt);
     }
     const CanvasLayerState layout_state = kind == RenderKind::OffAir
                                               ? CanvasLayerState{}
                                               : canvas_entries(state.layer_state, canvas_id);
-    std::optional<CanvasLayout> layout =
-        phases.lay_out_canvas_with_state(snapshot, canvas_id, request.scene, draw_time,
-                                         layout_state);
+    std::optional<CanvasLayout> layout = phases.lay_out_canvas_with_state(
+        snapshot, canvas_id, request.scene, draw_time, layout_state);
     if (!layout) {
         return render_failure(RenderError::Kind::NoMainCanvas, std::string(no_main_canvas));
     }
@@ -219,9 +249,9 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     }
     DrawContext context;
     bool drawn_directly = false;
-    RenderedFrame frame = TRY(draw_canvas(road, state, phases, snapshot, *layout, canvas_id,
-                                          request.scene, kind, request.width, request.height,
-                                          context, drawn_directly));
+    RenderedFrame frame =
+        TRY(draw_canvas(road, state, phases, snapshot, *layout, canvas_id, request.scene, kind,
+                        request.width, request.height, context, drawn_directly));
     {
         const auto end = PhaseTimes::Clock::now();
         state.phase_times.add("draw", start, end);
@@ -274,14 +304,14 @@ std::optional<int64_t> frame_time_override() {
 }
 
 RenderResult<RenderedFrame> render_with_frame_time(FrameRoad& road, FramePassState& state,
-                                                   FramePhases& phases,
-                                                   const ModelState& snapshot,
+                                                   FramePhases& phases, const ModelState& snapshot,
                                                    const FrameRequest& request) {
     const bool was_program = state.in_program_render;
     state.in_program_render = request.on_air.empty();
     if (request.tick || !state.snapshot_time_ms) {
         state.snapshot_time_ms = time_override ? *time_override : wall_now(state);
     }
+    phases.set_timing(&state.timing);
     const std::optional<int64_t> outer = std::exchange(time_override, state.snapshot_time_ms);
     RenderResult<RenderedFrame> frame = render_frame(road, state, phases, snapshot, request);
     time_override = outer;

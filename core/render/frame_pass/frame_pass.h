@@ -15,15 +15,16 @@
 #include "base/uuid.h"
 #include "gpu/owned.h"
 #include "model/state/model_state.h"
+#include "render/canvas_state/canvas_layer_state.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/frame_pass/phase_times.h"
 #include "render/frame_pass/scene_draw_times.h"
-#include "render/canvas_state/canvas_layer_state.h"
 #include "render/frames/frame_result.h"
 #include "render/frames/frame_road.h"
 #include "render/quads/draw_layer_quads.h"
 #include "render/scenes/scene_groups.h"
 #include "render/textures/gpu_picture.h"
+#include "render/timing/frame_timing.h"
 #include "render/transitions/running_transition.h"
 
 namespace tandra::render {
@@ -65,6 +66,10 @@ struct FramePassState {
     ProgramChanges program_changes;
     // What each dynamic source shows, rebuilt every tick.
     DynamicPicks dynamic_picks;
+    // When sources came into view, the text reveals and the effect tables, kept tick to tick.
+    FrameTiming timing;
+    // Told when a source comes onto or leaves the main program output.
+    RandomPickHooks random_pick;
     // The wall clock in Unix milliseconds (0 before 1970).
     std::function<int64_t()> wall_ms;
 };
@@ -91,8 +96,7 @@ struct FrameRequest {
 std::optional<int64_t> frame_time_override();
 
 RenderResult<RenderedFrame> render_with_frame_time(FrameRoad& road, FramePassState& state,
-                                                   FramePhases& phases,
-                                                   const ModelState& snapshot,
+                                                   FramePhases& phases, const ModelState& snapshot,
                                                    const FrameRequest& request);
 
 }  // namespace tandra::render

@@ -371,9 +371,12 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene)
     if (parts_.text.lay_out && parts_.text.rasterize) {
         render::TextServices services = parts_.text;
         if (!services.reveal) {
-            services.reveal = [time = frame_time_ms_](const ModelState& state, const Source& source,
-                                                      render::TextJob job) {
-                return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time);
+            services.reveal = [time = frame_time_ms_, timing = timing()](const ModelState& state,
+                                                                         const Source& source,
+                                                                         render::TextJob job) {
+                return render::apply_text_reveal(
+                    state, source, std::move(job),
+                    timing ? render::reveal_in_progress(*timing, source.id) : std::nullopt, time);
             };
         }
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),

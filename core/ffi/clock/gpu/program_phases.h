@@ -39,7 +39,8 @@ struct ProgramPhaseParts {
     // pass (its settings have no reader here).
     std::function<std::optional<render::FilterParams>(const Filter&, int64_t time_ms)> filter_pass;
     // How text and timer layers are laid out and drawn; without a layout and a rasteriser they
-    // are left out of the frames. No reveal: the reveal a timed text drives.
+    // are left out of the frames. No reveal: the reveal a timed text drives, else the one the frame
+    // pass started.
     render::TextServices text;
 };
 
@@ -93,6 +94,10 @@ class ProgramPhases final : public render::FramePhases {
                                                   const render::DynamicPicks& picks) override;
     void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
                              int64_t time_ms) override;
+    std::vector<Uuid> visible_sources(const ModelState& snapshot, const Uuid& canvas,
+                                      const Uuid& scene, int64_t now_ms) override {
+        return scene_sources_shown(snapshot, canvas, scene, now_ms);
+    }
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
     // Text and timer layers' pictures, the gradient pictures of filled colour layers and the
     // visualizers' pictures.

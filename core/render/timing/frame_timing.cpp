@@ -1,0 +1,143 @@
+#include "render/timing/frame_timing.h"
+
+#include <algorithm>
+#include <string_view>
+#include <variant>
+
+#include "model/records/property_bag.h"
+
+namespace tandra::render {
+namespace {
+
+constexpr std::string_view text_type = "tandra.text";
+
+void raise(ReplayPairs& pairs, const Uuid& source, const ItemStamps& stamps) {
+    auto [entry, fresh] = pairs.try_emplace(source, stamps.shown, stamps.restart);
+    if (!fresh) {
+        entry->second.first = std::max(entry->second.first, stamps.shown);
+        entry->second.second = std::max(entry->second.second, stamps.restart);
+    }
+}
+
+// A number setting as written, a float that is not a number included (it counts as 0).
+std::optional<double> raw_number(const PropertyBag& props, std::string_view name) {
+    if (const int64_t* whole = property_if<ValueKind::int_>(props, name)) {
+        return static_cast<double>(*whole);
+    }
+    if (const double* real = property_if<ValueKind::float_>(props, name)) {
+        return *real;
+    }
+    return std::nullopt;
+}
+
+DevelopTrigger develop_trigger(const PropertyBag& props) {
+    const std::optional<std::string_view> trigger = text_property(props, "trigger");
+    if (trigger == "shown") {
+        return DevelopTrigger::Shown;
+    }
+    return trigger == "replay" ? DevelopTrigger::Replay : DevelopTrigger::OnProgram;
+}
+
+TimedFilter timed_filter(const ModelState& model, const Filter& filter, const Uuid& owner) {
+    TimedFilter timed;
+    timed.id = filter.id;
+    timed.owner = owner;
+    timed.type_id = filter.type_id;
+    timed.enabled = filter.enabled;
+    timed.rewound = model.filter_rewinds.find(filter.id) != nullptr;
+    if (const int64_t* replayed = model.filter_replays.find(filter.id)) {
+        timed.replayed_at = *replayed;
+    }
+    timed.trigger = develop_trigger(filter.props);
+    timed.delay_s = raw_number(filter.props, "delay");
+    timed.duration_s = raw_number(filter.props, "duration");
+    const std::optional<std::string_view> idle = text_property(filter.props, "idle_flicker");
+    timed.flickers =
+        switch_property(filter.props, "flicker_on").value_or(false) || (idle && *idle != "off");
+    return timed;
+}
+
+}  // namespace
+
+ReplayPairs replay_counter_pairs(const ModelState& model) {
+    ReplayPairs pairs;
+    if (model.item_stamps.empty()) {
+        return pairs;
+    }
+    for (const auto& [scene_id, scene] : model.scenes) {
+        for (const auto& [canvas, layout] : scene->layouts) {
+            for (const Item& item : layout.items) {
+                const ItemStamps* stamps = model.item_stamps.find(item.id);
+                const auto* shows = std::get_if<item_contents::Source>(&item.content);
+                if (stamps == nullptr || shows == nullptr || !item.visible) {
+                    continue;
+                }
+                raise(pairs, shows->source, *stamps);
+                if (const auto* source = model.sources.find(shows->source)) {
+                    const auto* link = property_if<ValueKind::node_ref>((*source)->props, "source");
+                    if (link != nullptr && link->node) {
+                        raise(pairs, *link->node, *stamps);
+                    }
+                }
+            }
+        }
+    }
+    return pairs;
+}
+
+std::vector<TimedFilter> timed_filters(const ModelState& model) {
+    std::vector<TimedFilter> filters;
+    for (const auto& [id, source] : model.sources) {
+        for (const Filter& filter : source->filters) {
+            filters.push_back(timed_filter(model, filter, id));
+        }
+    }
+    for (const auto& [id, scene] : model.scenes) {
+        for (const Filter& filter : scene->filters) {
+            filters.push_back(timed_filter(model, filter, id));
+        }
+    }
+    return filters;
+}
+
+IdSet timed_text_holds(const ModelState& model, int64_t frame_time_ms) {
+    IdSet held;
+    for (const auto& [id, typing] : model.typing) {
+        const auto* source = model.sources.find(id);
+        if (source == nullptr || (*source)->type_id != text_type) {
+            continue;
+        }
+        // The end in 128 bits: a start near the top of the range plus a long typing stays exact.
+        const __int128 end = static_cast<__int128>(typing.started_ms) + typing.length_ms;
+        if (end > frame_time_ms) {
+            held.insert(id);
+        }
+    }
+    return held;
+}
+
+void update_text_reveals(FrameTiming& timing, const ModelState& model, int64_t frame_time_ms,
+                         const TextRevealReaders& readers) {
+    timing.held_texts = timed_text_holds(model, frame_time_ms);
+    IdSet seen;
+    for (const auto& [id, source] : model.sources) {
+        if (source->type_id != text_type || !readers.rule) {
+            continue;
+        }
+        const std::optional<TextRevealRule> rule = readers.rule(*source);
+        if (!rule) {
+            continue;
+        }
+        seen.insert(id);
+        const std::string text = readers.current_text ? readers.current_text(*source) : "";
+        const auto on_air = timing.shown.shown_on_program_at.find(id);
+        const bool came_on_air =
+            on_air != timing.shown.shown_on_program_at.end() && on_air->second == frame_time_ms;
+        update_text_reveal(timing.text_reveals[id], text, rule->trigger, came_on_air,
+                           timing.held_texts.contains(id), frame_time_ms, rule->complete);
+    }
+    std::erase_if(timing.text_reveals,
+                  [&](const auto& entry) { return !seen.contains(entry.first); });
+}
+
+}  // namespace tandra::render

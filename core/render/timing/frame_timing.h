@@ -1,0 +1,54 @@
+#pragma once
+// What the frame pass keeps from tick to tick of when things came into view and started, and
+// what it reads of the collection for it: the layers' replay stamps by source, the filters
+// whose start times the effect tables hold, and the text sources a timed text holds.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/uuid.h"
+#include "model/state/model_state.h"
+#include "render/timing/effect_tables.h"
+#include "render/timing/shown_sources.h"
+#include "render/timing/text_reveal_state.h"
+
+namespace tandra::render {
+
+struct FrameTiming {
+    ShownSources shown;
+    std::unordered_map<Uuid, TextRevealState, TimingIdHash> text_reveals;  // by text source
+    IdSet held_texts;  // text sources a timed text is typing in this tick
+    EffectTables tables;
+};
+
+// Each source's replay stamps: the element-wise largest (shown, restart) stamps of the visible
+// layers that show it, also counted for the source a layer's source links to ("source").
+ReplayPairs replay_counter_pairs(const ModelState& model);
+
+// The filters of every source, then of every scene, each in id order, as the effect tables read
+// them.
+std::vector<TimedFilter> timed_filters(const ModelState& model);
+
+// The "tandra.text" sources whose timed text ends after `frame_time_ms`.
+IdSet timed_text_holds(const ModelState& model, int64_t frame_time_ms);
+
+// How one text source reveals: none when it does not reveal progressively.
+struct TextRevealRule {
+    RevealTrigger trigger = RevealTrigger::Either;
+    RevealComplete complete;
+};
+
+struct TextRevealReaders {
+    std::function<std::optional<TextRevealRule>(const Source&)> rule;
+    std::function<std::string(const Source&)> current_text;
+};
+
+// One main program tick of every "tandra.text" source's reveal, in id order: held texts first,
+// then each revealing text's state; texts that no longer reveal lose their state.
+void update_text_reveals(FrameTiming& timing, const ModelState& model, int64_t frame_time_ms,
+                         const TextRevealReaders& readers);
+
+}  // namespace tandra::render
