@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
+#include "render/filter_params/filter_tables.h"
 #include "render/scenes/draw_scene_picture.h"
 #include "render/text/text_reveal.h"
 
@@ -60,6 +61,26 @@ void timed(FramePassState& state, std::string_view label, PhaseTimes::Clock::tim
     start = end;
 }
 
+// The filters read the effect tables of the tick on the thread that draws it.
+void install_effect_tables(const EffectTables& tables) {
+    DevelopRuns runs;
+    for (const auto& [filter, timing] : tables.develop) {
+        runs[filter] = DevelopRun{timing.start_ms, timing.duration_ms};
+    }
+    install_develop_runs(std::move(runs));
+    install_develop_waiting(
+        DevelopWaiting(tables.develop_holds.begin(), tables.develop_holds.end()));
+    install_tube_lit_at(TubeLitAt(tables.light_up.begin(), tables.light_up.end()));
+    // A scroll restarts when its source is shown again: the shown time is its stamp.
+    ScrollStamps stamps;
+    for (const auto& [filter, shown_at] : tables.scroll_starts) {
+        if (shown_at) {
+            stamps[filter] = static_cast<uint64_t>(*shown_at);
+        }
+    }
+    install_scroll_stamps(std::move(stamps));
+}
+
 // Step 15: the sources that came into view on this canvas since its last tick.
 void track_frame_sources(FramePassState& state, FramePhases& phases, const ModelState& snapshot,
                          const RenderKey& key, const Uuid& scene, int64_t frame_time_ms) {
@@ -83,7 +104,11 @@ void update_frame_effects(FramePassState& state, FramePhases& phases, const Mode
             [&](const Source& source) { return phases.text_box_text(snapshot, source, height); }};
         update_text_reveals(state.timing, snapshot, frame_time_ms, readers);
     }
+    hold_develops_until_decoded(
+        state.timing.shown, snapshot, frame_time_ms,
+        [&](const Source& image) { return phases.picture_decoded(snapshot, image); });
     state.timing.tables = effect_tables(timed_filters(snapshot), state.timing.shown);
+    install_effect_tables(state.timing.tables);
 }
 
 // The draw mode of a scene follows the render kind: a program draw makes missing item state,

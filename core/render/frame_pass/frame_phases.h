@@ -82,6 +82,9 @@ class FramePhases {
                                               const Uuid& /*scene*/, int64_t /*now_ms*/) {
         return {};
     }
+    // Whether an image source's picture is decoded, or its read failed: a develop on it starts
+    // only then. By default every picture counts as there.
+    virtual bool picture_decoded(const ModelState&, const Source& /*image*/) { return true; }
     // A text source's text as the frame shows it, against the main canvas's reference height;
     // by default its "text" setting.
     virtual std::string text_box_text(const ModelState&, const Source& source,

@@ -116,6 +116,28 @@ IdSet timed_text_holds(const ModelState& model, int64_t frame_time_ms) {
     return held;
 }
 
+void hold_develops_until_decoded(ShownSources& shown, const ModelState& model,
+                                 int64_t frame_time_ms,
+                                 const std::function<bool(const Source&)>& decoded) {
+    auto move_up = [&](std::unordered_map<Uuid, int64_t, TimingIdHash>& times, const Uuid& id) {
+        if (const auto found = times.find(id); found != times.end()) {
+            found->second = std::max(found->second, frame_time_ms);
+        }
+    };
+    for (const auto& [id, source] : model.sources) {
+        if (source->type_id != "tandra.image" || !decoded) {
+            continue;
+        }
+        const bool develops = std::ranges::any_of(source->filters, [](const Filter& filter) {
+            return filter.enabled && filter.type_id == "tandra.filter.develop";
+        });
+        if (develops && !decoded(*source)) {
+            move_up(shown.shown_on_program_at, id);
+            move_up(shown.shown_at, id);
+        }
+    }
+}
+
 void update_text_reveals(FrameTiming& timing, const ModelState& model, int64_t frame_time_ms,
                          const TextRevealReaders& readers) {
     timing.held_texts = timed_text_holds(model, frame_time_ms);

@@ -35,6 +35,13 @@ std::vector<TimedFilter> timed_filters(const ModelState& model);
 // The "tandra.text" sources whose timed text ends after `frame_time_ms`.
 IdSet timed_text_holds(const ModelState& model, int64_t frame_time_ms);
 
+// A develop starts only once its picture is decoded: every "tandra.image" source with an
+// enabled develop filter whose picture `decoded` says is not there yet (nor failed) has its
+// shown times moved up to `frame_time_ms`.
+void hold_develops_until_decoded(ShownSources& shown, const ModelState& model,
+                                 int64_t frame_time_ms,
+                                 const std::function<bool(const Source&)>& decoded);
+
 // How one text source reveals: none when it does not reveal progressively.
 struct TextRevealRule {
     RevealTrigger trigger = RevealTrigger::Either;

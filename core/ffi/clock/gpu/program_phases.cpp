@@ -360,6 +360,15 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
         snapshot, frame, views, std::move(sources));
 }
 
+bool ProgramPhases::picture_decoded(const ModelState&, const Source& image) {
+    const std::optional<std::string> file = image_file_of(image);
+    if (!file || !renderer_.pictures) {
+        return true;  // nothing to wait for
+    }
+    const render::PictureStores& stores = renderer_.pictures->phase().stores;
+    return stores.stills.contains(*file) || stores.failed_reads.contains(*file);
+}
+
 void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene) {
     const render::TextPictureContext upload{
         renderer_.device,

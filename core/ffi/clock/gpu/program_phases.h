@@ -98,6 +98,7 @@ class ProgramPhases final : public render::FramePhases {
                                       const Uuid& scene, int64_t now_ms) override {
         return scene_sources_shown(snapshot, canvas, scene, now_ms);
     }
+    bool picture_decoded(const ModelState& snapshot, const Source& image) override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
     // Text and timer layers' pictures, the gradient pictures of filled colour layers and the
     // visualizers' pictures.

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
+#include "render/filter_params/filter_tables.h"
 #include "render/frame_pass/frame_pass.h"
 #include "render/frames/deliver_frame.h"
 #include "render/frames/tests/frame_testing.h"
@@ -31,6 +32,7 @@ struct RecordingPhases : FramePhases {
     std::vector<uint64_t> layout_revisions;    // of the snapshot each layout read
     std::optional<Uuid> pick;                  // what the dynamic source 1 is picked to show
     std::vector<Uuid> visible;                 // the sources every scene shows
+    bool decoded = true;                       // whether image sources' pictures are there
     const FrameTiming* timing_seen = nullptr;  // what the images phase was shown of the timing
 
     void advance_canvas_program(const ModelState&, ProgramChanges&, CanvasTransitions&,
@@ -44,6 +46,7 @@ struct RecordingPhases : FramePhases {
         calls.push_back("images");
         timing_seen = timing();
     }
+    bool picture_decoded(const ModelState&, const Source&) override { return decoded; }
     std::vector<Uuid> visible_sources(const ModelState&, const Uuid&, const Uuid&,
                                       int64_t) override {
         return visible;
@@ -259,6 +262,13 @@ TEST(FramePass, TicksTrackShownSourcesAndStartTheirRevealsAndEffects) {
     EXPECT_EQ(f.state.timing.text_reveals.at(text).start_ms, 5000);
     EXPECT_EQ(f.state.timing.tables.develop.at(develop), (DevelopTiming{5000, 3000}));
     EXPECT_EQ(f.phases.timing_seen, &f.state.timing);
+    EXPECT_EQ(develop_run_of(develop), (DevelopRun{5000, 3000}));  // installed for the filters
+
+    // While its picture is not decoded, the develop's start follows the frame time.
+    f.phases.decoded = false;
+    ASSERT_TRUE(f.run(ask(true, {}, 5100)));
+    EXPECT_EQ(develop_run_of(develop), (DevelopRun{5100, 3000}));
+    f.phases.decoded = true;
 
     // Five characters at 24 a second take 209 ms: done on the next tick after that; a
     // re-render moves nothing.
@@ -266,6 +276,7 @@ TEST(FramePass, TicksTrackShownSourcesAndStartTheirRevealsAndEffects) {
     EXPECT_TRUE(f.state.timing.text_reveals.at(text).animating);
     ASSERT_TRUE(f.run(ask(true, {}, 5209)));
     EXPECT_FALSE(f.state.timing.text_reveals.at(text).animating);
+    EXPECT_EQ(develop_run_of(develop), (DevelopRun{5100, 3000}));  // decoded: it stays
 
     // Leaving the program tells the random pick once.
     f.phases.visible = {};

@@ -110,6 +110,42 @@ TEST(TimedFilters, TheFiltersOfSourcesAndScenesAreReadWithTheirReplaysAndSetting
     EXPECT_TRUE(tables.scroll_starts.contains(scene_filter));
 }
 
+TEST(DevelopHolds, ADevelopWaitsWithItsShownTimesUntilItsPictureIsDecoded) {
+    Collection c;
+    const Uuid waiting{{1}}, decoded{{2}}, disabled{{3}}, not_image{{4}}, later{{5}};
+    auto developing = [](bool enabled) {
+        return [enabled](Source& s) {
+            Filter f;
+            f.type_id = "tandra.filter.develop";
+            f.enabled = enabled;
+            s.filters = {f};
+        };
+    };
+    c.add(waiting, "tandra.image", developing(true));
+    c.add(decoded, "tandra.image", developing(true));
+    c.add(disabled, "tandra.image", developing(false));
+    c.add(not_image, "tandra.media", developing(true));
+    c.add(later, "tandra.image", developing(true));
+    ShownSources shown;
+    for (const Uuid& id : {waiting, decoded, disabled, not_image}) {
+        shown.shown_at[id] = 1000;
+        shown.shown_on_program_at[id] = 1000;
+    }
+    shown.shown_at[later] = 9000;  // already past the frame: never moved back
+    hold_develops_until_decoded(shown, c.model, 5000,
+                                [&](const Source& s) { return s.id == decoded; });
+    struct Case {
+        Uuid id;
+        int64_t shown_at;
+    };
+    for (const Case& k : {Case{waiting, 5000}, Case{decoded, 1000}, Case{disabled, 1000},
+                          Case{not_image, 1000}, Case{later, 9000}}) {
+        EXPECT_EQ(shown.shown_at.at(k.id), k.shown_at) << int(k.id.bytes[0]);
+    }
+    EXPECT_EQ(shown.shown_on_program_at.at(waiting), 5000);
+    EXPECT_FALSE(shown.shown_on_program_at.contains(later));  // none is made
+}
+
 TEST(TimedTextHolds, OnlyTextSourcesWhoseTypingEndsAfterTheFrameAreHeld) {
     Collection c;
     const Uuid typing{{1}}, done{{2}}, not_text{{3}}, far{{4}};
