@@ -7,6 +7,7 @@
 
 #include "model/state/model_queries.h"
 #include "render/filter_params/filter_tables.h"
+#include "render/frame_pass/live_start_check.h"
 #include "render/scenes/draw_scene_picture.h"
 #include "render/text/text_reveal.h"
 
@@ -130,7 +131,14 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state, 
     RenderedFrame frame;
     frame.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(road.device.raw(), &descriptor),
                                procs.CommandEncoderRelease);
-    TimedSceneServices services(phases.scene_services(), snapshot, state.scene_draw_times);
+    // A nested scene that shows a live source still starting keeps its item spans out until
+    // the source shows something.
+    auto starting = [&](const Uuid& nested) {
+        return nested_scene_waits_for_live_source(phases, snapshot, canvas, nested,
+                                                  wall_now(state));
+    };
+    TimedSceneServices services(phases.scene_services(), snapshot, state.scene_draw_times,
+                                starting);
     const SceneDrawOptions options{canvas, scene_mode(kind), &state.layer_state, &services};
     // A failed draw leaves the layer state as it was before the frame.
     CanvasLayerState before = state.layer_state;

@@ -16,6 +16,7 @@
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/layout/laid_out_scene.h"
+#include "render/live/live_queries.h"
 #include "render/picture_wants/frame_sources_now.h"
 #include "render/quads/layer_coverage.h"
 #include "render/quads/quad_batches.h"
@@ -82,6 +83,9 @@ class FramePhases {
                                               const Uuid& /*scene*/, int64_t /*now_ms*/) {
         return {};
     }
+    // The renderer's live records, for the scene draw's check of live sources still starting;
+    // none: no source counts as starting.
+    virtual const LiveRecords* live_records() { return nullptr; }
     // Whether an image source's picture is decoded, or its read failed: a develop on it starts
     // only then. By default every picture counts as there.
     virtual bool picture_decoded(const ModelState&, const Source& /*image*/) { return true; }

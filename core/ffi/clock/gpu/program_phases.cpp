@@ -360,6 +360,10 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
         snapshot, frame, views, std::move(sources));
 }
 
+const render::LiveRecords* ProgramPhases::live_records() {
+    return renderer_.pictures ? &renderer_.pictures->phase().stores.live : nullptr;
+}
+
 bool ProgramPhases::picture_decoded(const ModelState&, const Source& image) {
     const std::optional<std::string> file = image_file_of(image);
     if (!file || !renderer_.pictures) {
