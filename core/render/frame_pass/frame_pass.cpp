@@ -108,7 +108,7 @@ void update_frame_effects(FramePassState& state, FramePhases& phases, const Mode
     hold_develops_until_decoded(
         state.timing.shown, snapshot, frame_time_ms,
         [&](const Source& image) { return phases.picture_decoded(snapshot, image); });
-    state.timing.tables = effect_tables(timed_filters(snapshot), state.timing.shown);
+    state.timing.tables = effect_tables(timed_filters(snapshot, frame_time_ms), state.timing.shown);
     install_effect_tables(state.timing.tables);
 }
 
@@ -229,6 +229,9 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         draw_time = request.frame_time_ms.value_or(wall_now(state));
         state.frame_time_ms = draw_time;
         ++state.tick_count;
+        // Animated settings are read at the tick's time on this thread, also by the re-renders
+        // that follow.
+        set_render_clock(draw_time);
         if (main_program) {
             const Rational fps = canvas->fps;
             state.program_canvas_format =

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <variant>
 
+#include "model/audio/filter_property_default.h"
 #include "model/records/property_bag.h"
 
 namespace tandra::render {
@@ -19,17 +20,6 @@ void raise(ReplayPairs& pairs, const Uuid& source, const ItemStamps& stamps) {
     }
 }
 
-// A number setting as written, a float that is not a number included (it counts as 0).
-std::optional<double> raw_number(const PropertyBag& props, std::string_view name) {
-    if (const int64_t* whole = property_if<ValueKind::int_>(props, name)) {
-        return static_cast<double>(*whole);
-    }
-    if (const double* real = property_if<ValueKind::float_>(props, name)) {
-        return *real;
-    }
-    return std::nullopt;
-}
-
 DevelopTrigger develop_trigger(const PropertyBag& props) {
     const std::optional<std::string_view> trigger = text_property(props, "trigger");
     if (trigger == "shown") {
@@ -38,7 +28,8 @@ DevelopTrigger develop_trigger(const PropertyBag& props) {
     return trigger == "replay" ? DevelopTrigger::Replay : DevelopTrigger::OnProgram;
 }
 
-TimedFilter timed_filter(const ModelState& model, const Filter& filter, const Uuid& owner) {
+TimedFilter timed_filter(const ModelState& model, const Filter& filter, const Uuid& owner,
+                         int64_t frame_time_ms) {
     TimedFilter timed;
     timed.id = filter.id;
     timed.owner = owner;
@@ -49,8 +40,9 @@ TimedFilter timed_filter(const ModelState& model, const Filter& filter, const Uu
         timed.replayed_at = *replayed;
     }
     timed.trigger = develop_trigger(filter.props);
-    timed.delay_s = raw_number(filter.props, "delay");
-    timed.duration_s = raw_number(filter.props, "duration");
+    // Read as the frame shows them: a setting being faded counts at the frame's time.
+    timed.delay_s = property_bag_get(filter, "delay", frame_time_ms);
+    timed.duration_s = property_bag_get(filter, "duration", frame_time_ms);
     const std::optional<std::string_view> idle = text_property(filter.props, "idle_flicker");
     timed.flickers =
         switch_property(filter.props, "flicker_on").value_or(false) || (idle && *idle != "off");
@@ -85,16 +77,16 @@ ReplayPairs replay_counter_pairs(const ModelState& model) {
     return pairs;
 }
 
-std::vector<TimedFilter> timed_filters(const ModelState& model) {
+std::vector<TimedFilter> timed_filters(const ModelState& model, int64_t frame_time_ms) {
     std::vector<TimedFilter> filters;
     for (const auto& [id, source] : model.sources) {
         for (const Filter& filter : source->filters) {
-            filters.push_back(timed_filter(model, filter, id));
+            filters.push_back(timed_filter(model, filter, id, frame_time_ms));
         }
     }
     for (const auto& [id, scene] : model.scenes) {
         for (const Filter& filter : scene->filters) {
-            filters.push_back(timed_filter(model, filter, id));
+            filters.push_back(timed_filter(model, filter, id, frame_time_ms));
         }
     }
     return filters;

@@ -29,8 +29,8 @@ struct FrameTiming {
 ReplayPairs replay_counter_pairs(const ModelState& model);
 
 // The filters of every source, then of every scene, each in id order, as the effect tables read
-// them.
-std::vector<TimedFilter> timed_filters(const ModelState& model);
+// them at `frame_time_ms`.
+std::vector<TimedFilter> timed_filters(const ModelState& model, int64_t frame_time_ms);
 
 // The "tandra.text" sources whose timed text ends after `frame_time_ms`.
 IdSet timed_text_holds(const ModelState& model, int64_t frame_time_ms);

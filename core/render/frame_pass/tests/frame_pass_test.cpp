@@ -274,6 +274,7 @@ TEST(FramePass, TicksTrackShownSourcesAndStartTheirRevealsAndEffects) {
     // re-render moves nothing.
     ASSERT_TRUE(f.run(ask(false, {}, 9000)));
     EXPECT_TRUE(f.state.timing.text_reveals.at(text).animating);
+    EXPECT_EQ(render_clock(), 5100);  // the last tick's time, for animated settings
     ASSERT_TRUE(f.run(ask(true, {}, 5209)));
     EXPECT_FALSE(f.state.timing.text_reveals.at(text).animating);
     EXPECT_EQ(develop_run_of(develop), (DevelopRun{5100, 3000}));  // decoded: it stays

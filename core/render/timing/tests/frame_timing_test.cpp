@@ -89,7 +89,7 @@ TEST(TimedFilters, TheFiltersOfSourcesAndScenesAreReadWithTheirReplaysAndSetting
     c.model.filter_replays.insert_or_assign(develop, 777);
     c.model.filter_rewinds.insert_or_assign(neon_on, std::monostate{});
 
-    const std::vector<TimedFilter> filters = timed_filters(c.model);
+    const std::vector<TimedFilter> filters = timed_filters(c.model, 0);
     ASSERT_EQ(filters.size(), 5u);
     EXPECT_EQ(filters[0].id, develop);
     EXPECT_EQ(filters[0].owner, image);
@@ -108,6 +108,27 @@ TEST(TimedFilters, TheFiltersOfSourcesAndScenesAreReadWithTheirReplaysAndSetting
     const EffectTables tables = effect_tables(filters, ShownSources{});
     EXPECT_EQ(tables.develop.at(develop).start_ms, 2777);
     EXPECT_TRUE(tables.scroll_starts.contains(scene_filter));
+}
+
+TEST(TimedFilters, ADevelopsSettingsAreReadAtTheFrameTimeWithTheirDefaultsAndFades) {
+    Collection c;
+    const Uuid image{{1}}, develop{{21}};
+    Filter d;
+    d.id = develop;
+    d.type_id = "tandra.filter.develop";
+    d.props.values.insert_or_assign("duration", Value(10.0));
+    d.fades.insert_or_assign("duration", Fade{2.0, 1000, 1000, {}});  // 2 s to 10 s over 1 s
+    c.add(image, "tandra.image", [&](Source& s) { s.filters = {d}; });
+    struct Case {
+        int64_t at;
+        double duration;
+    };
+    for (const Case& k : {Case{0, 2.0}, Case{1500, 6.0}, Case{3000, 10.0}}) {
+        const std::vector<TimedFilter> filters = timed_filters(c.model, k.at);
+        ASSERT_EQ(filters.size(), 1u);
+        EXPECT_NEAR(filters[0].duration_s.value_or(-1), k.duration, 1e-9) << k.at;
+        EXPECT_EQ(filters[0].delay_s, 0.0);  // the develop's own default
+    }
 }
 
 TEST(DevelopHolds, ADevelopWaitsWithItsShownTimesUntilItsPictureIsDecoded) {
