@@ -94,10 +94,15 @@ void track_frame_sources(FramePassState& state, FramePhases& phases, const Model
         [&](const Uuid& id) { return snapshot.sources.find(id) != nullptr; }, state.random_pick);
 }
 
-// Step 16: the text reveals (main program render only), then the effect tables of the frame.
+// Step 16: the tube borders' flash starts and the text reveals (main program render only), then
+// the effect tables of the frame.
 void update_frame_effects(FramePassState& state, FramePhases& phases, const ModelState& snapshot,
-                          int64_t frame_time_ms, bool main_program) {
+                          const Uuid& canvas, const Uuid& scene, int64_t frame_time_ms,
+                          bool main_program) {
     if (main_program) {
+        state.timing.layer_flash_starts =
+            layer_flash_starts(state.timing.layer_flash_starts, any_flickering_tube(snapshot),
+                               lit_tube_borders(snapshot, canvas, scene), frame_time_ms);
         const Canvas* main = main_canvas(snapshot);
         const uint32_t height = main ? main->resolution.height : 1080;
         const TextRevealReaders readers{
@@ -250,7 +255,8 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         }
         track_frame_sources(state, phases, snapshot, {canvas_id, main_program}, request.scene,
                             draw_time);
-        update_frame_effects(state, phases, snapshot, draw_time, main_program);
+        update_frame_effects(state, phases, snapshot, canvas_id, request.scene, draw_time,
+                             main_program);
         start = PhaseTimes::Clock::now();
         timed(state, "images", start, [&] {
             phases.prepare_pictures(snapshot, pictures_frame(state, request.scene, draw_time));

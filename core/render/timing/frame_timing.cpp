@@ -51,6 +51,41 @@ TimedFilter timed_filter(const ModelState& model, const Filter& filter, const Uu
 
 }  // namespace
 
+IdSet lit_tube_borders(const ModelState& model, const Uuid& canvas, const Uuid& scene) {
+    IdSet lit;
+    const auto* found = model.scenes.find(scene);
+    if (found == nullptr || (*found)->layouts.empty()) {
+        return lit;
+    }
+    const auto on_canvas = (*found)->layouts.find(canvas);
+    const SceneLayout& layout = on_canvas != (*found)->layouts.end()
+                                    ? on_canvas->second
+                                    : (*found)->layouts.begin()->second;
+    for (const Item& item : layout.items) {
+        if (item.visible && item.look && item.look->border &&
+            item.look->border->style == BorderStyle::tube) {
+            lit.insert(item.id);
+        }
+    }
+    return lit;
+}
+
+bool any_flickering_tube(const ModelState& model) {
+    for (const auto& [id, scene] : model.scenes) {
+        for (const auto& [canvas, layout] : scene->layouts) {
+            for (const Item& item : layout.items) {
+                const std::optional<Border>& border =
+                    item.look ? item.look->border : std::optional<Border>{};
+                if (border && border->style == BorderStyle::tube &&
+                    (border->flicker_on || border->idle_flicker != IdleFlicker::off)) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
+
 ReplayPairs replay_counter_pairs(const ModelState& model) {
     ReplayPairs pairs;
     if (model.item_stamps.empty()) {

@@ -22,7 +22,18 @@ struct FrameTiming {
     std::unordered_map<Uuid, TextRevealState, TimingIdHash> text_reveals;  // by text source
     IdSet held_texts;  // text sources a timed text is typing in this tick
     EffectTables tables;
+    // Since when each layer's tube border has been lit without a break, kept on the main
+    // program's ticks; the border reactions read it.
+    std::unordered_map<Uuid, int64_t, TimingIdHash> layer_flash_starts;
 };
+
+// The layers of `scene` as laid out on `canvas` (else its first layout) whose border is a tube
+// and that show: their tube is lit.
+IdSet lit_tube_borders(const ModelState& model, const Uuid& canvas, const Uuid& scene);
+
+// Whether any layer of any scene has a tube border that strikes when it lights up or flickers
+// now and then.
+bool any_flickering_tube(const ModelState& model);
 
 // Each source's replay stamps: the element-wise largest (shown, restart) stamps of the visible
 // layers that show it, also counted for the source a layer's source links to ("source").

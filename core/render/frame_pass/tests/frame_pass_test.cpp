@@ -279,6 +279,22 @@ TEST(FramePass, TicksTrackShownSourcesAndStartTheirRevealsAndEffects) {
     EXPECT_FALSE(f.state.timing.text_reveals.at(text).animating);
     EXPECT_EQ(develop_run_of(develop), (DevelopRun{5100, 3000}));  // decoded: it stays
 
+    // A tube border that strikes when lit keeps the instant it lit on the main program.
+    Scene with_tube = *f.snapshot.scenes.find(f.scene)->get();
+    Item layer;
+    layer.id = Uuid{{40}};
+    layer.content = item_contents::Source{picture};
+    layer.look = tandra::Look{};
+    layer.look->border = Border{};
+    layer.look->border->style = BorderStyle::tube;
+    layer.look->border->flicker_on = true;
+    with_tube.layouts[f.canvas].items.push_back(layer);
+    f.snapshot.scenes.insert_or_assign(f.scene, std::make_shared<const Scene>(with_tube));
+    ASSERT_TRUE(f.run(ask(true, {}, 5500)));
+    ASSERT_TRUE(f.run(ask(true, {f.scene}, 5600)));  // not the main program: left alone
+    ASSERT_TRUE(f.run(ask(true, {}, 5700)));
+    EXPECT_EQ(f.state.timing.layer_flash_starts.at(layer.id), 5500);
+
     // Leaving the program tells the random pick once.
     f.phases.visible = {};
     ASSERT_TRUE(f.run(ask(true, {}, 6000)));

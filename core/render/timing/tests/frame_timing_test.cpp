@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "model/records/look.h"
 #include "model/state/model_queries.h"
 #include "render/timing/frame_timing.h"
 
@@ -31,12 +32,17 @@ struct Collection {
     }
 
     // A layer of the scene showing `source`, with its shown and restart stamps.
-    void layer(const Uuid& id, const Uuid& source, ItemStamps stamps, bool visible = true) {
+    void layer(const Uuid& id, const Uuid& source, ItemStamps stamps, bool visible = true,
+               std::optional<Border> border = std::nullopt) {
         Scene scene_record = *model.scenes.find(scene)->get();
         Item item;
         item.id = id;
         item.content = item_contents::Source{source};
         item.visible = visible;
+        if (border) {
+            item.look = Look{};
+            item.look->border = border;
+        }
         scene_record.layouts[canvas].items.push_back(item);
         model.scenes.insert_or_assign(scene, std::make_shared<const Scene>(scene_record));
         model.item_stamps.insert_or_assign(id, stamps);
@@ -128,6 +134,30 @@ TEST(TimedFilters, ADevelopsSettingsAreReadAtTheFrameTimeWithTheirDefaultsAndFad
         ASSERT_EQ(filters.size(), 1u);
         EXPECT_NEAR(filters[0].duration_s.value_or(-1), k.duration, 1e-9) << k.at;
         EXPECT_EQ(filters[0].delay_s, 0.0);  // the develop's own default
+    }
+}
+
+TEST(TubeBorders, ShownTubesAreLitAndKeepTheInstantTheyLitWhileAnyTubeFlickers) {
+    Collection c;
+    const Uuid shown{{31}}, hidden{{32}}, flat{{33}};
+    Border tube;
+    tube.style = BorderStyle::tube;
+    Border plain;
+    c.layer(shown, Uuid{{1}}, {}, true, tube);
+    c.layer(hidden, Uuid{{1}}, {}, false, tube);
+    c.layer(flat, Uuid{{1}}, {}, true, plain);
+    EXPECT_EQ(lit_tube_borders(c.model, c.canvas, c.scene), (IdSet{shown}));
+    EXPECT_TRUE(lit_tube_borders(c.model, c.canvas, Uuid{{99}}).empty());
+    EXPECT_FALSE(any_flickering_tube(c.model));  // a steady tube keeps no flash start
+
+    Border striking = tube;
+    striking.flicker_on = true;
+    Border sputtering = tube;
+    sputtering.idle_flicker = IdleFlicker::rare;
+    for (const Border& b : {striking, sputtering}) {
+        Collection d;
+        d.layer(shown, Uuid{{1}}, {}, true, b);
+        EXPECT_TRUE(any_flickering_tube(d.model));
     }
 }
 
