@@ -199,6 +199,13 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     const uint64_t groups_before = road.bind_group_count;
     state.oom_count_seen = road.health.out_of_memory();
     road.drop_caches_requested = false;
+    // The read-back step let the caches go since the last call (the card ran short of memory):
+    // the layer state drops the records that call made and the pictures of the others.
+    if (road.gate.cache_releases != state.cache_releases_seen) {
+        state.cache_releases_seen = road.gate.cache_releases;
+        release_layer_pictures(state.layer_state, state.frame_start_keys);
+    }
+    collect_layer_state_keys(state.layer_state, state.frame_start_keys);
     if (request.tick) {
         ++state.frames;
         phases.recompute_dynamic_picks(given, state.dynamic_picks);

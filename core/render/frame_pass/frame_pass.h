@@ -60,6 +60,10 @@ struct FramePassState {
     CoverRecords covers;
     // Per canvas: the items drawn through their own pictures, kept from frame to frame.
     CanvasLayerState layer_state;
+    // The layer state's keys when the last call started, and the fault gate's count of cache
+    // releases as of then: a release since lets go of what the layer state holds.
+    LayerStateKeys frame_start_keys;
+    uint64_t cache_releases_seen = 0;
     // The transition running on each canvas, by canvas id, and the scene each canvas drew last
     // with its program.
     CanvasTransitions transitions;
