@@ -82,7 +82,7 @@ void install_effect_tables(const EffectTables& tables) {
     install_scroll_stamps(std::move(stamps));
 }
 
-// Step 15: the sources that came into view on this canvas since its last tick.
+// The sources that came into view on this canvas since its last tick.
 void track_frame_sources(FramePassState& state, FramePhases& phases, const ModelState& snapshot,
                          const RenderKey& key, const Uuid& scene, int64_t frame_time_ms) {
     IdSet visible;
@@ -94,7 +94,7 @@ void track_frame_sources(FramePassState& state, FramePhases& phases, const Model
         [&](const Uuid& id) { return snapshot.sources.find(id) != nullptr; }, state.random_pick);
 }
 
-// Step 16: the tube borders' flash starts and the text reveals (main program render only), then
+// The tube borders' flash starts and the text reveals (main program render only), then
 // the effect tables of the frame.
 void update_frame_effects(FramePassState& state, FramePhases& phases, const ModelState& snapshot,
                           const Uuid& canvas, const Uuid& scene, int64_t frame_time_ms,

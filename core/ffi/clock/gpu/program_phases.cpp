@@ -364,6 +364,14 @@ const render::LiveRecords* ProgramPhases::live_records() {
     return renderer_.pictures ? &renderer_.pictures->phase().stores.live : nullptr;
 }
 
+std::string ProgramPhases::text_box_text(const ModelState& snapshot, const Source& source,
+                                         uint32_t reference_height) {
+    if (!parts_.text.lay_out) {
+        return FramePhases::text_box_text(snapshot, source, reference_height);
+    }
+    return parts_.text.lay_out(snapshot, source, reference_height).text;
+}
+
 bool ProgramPhases::picture_decoded(const ModelState&, const Source& image) {
     const std::optional<std::string> file = image_file_of(image);
     if (!file || !renderer_.pictures) {

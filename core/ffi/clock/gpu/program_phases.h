@@ -99,6 +99,9 @@ class ProgramPhases final : public render::FramePhases {
         return scene_sources_shown(snapshot, canvas, scene, now_ms);
     }
     bool picture_decoded(const ModelState& snapshot, const Source& image) override;
+    // The text as its layer lays it out, so the reveal counts the characters the layer draws.
+    std::string text_box_text(const ModelState& snapshot, const Source& source,
+                              uint32_t reference_height) override;
     const render::LiveRecords* live_records() override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
     // Text and timer layers' pictures, the gradient pictures of filled colour layers and the
