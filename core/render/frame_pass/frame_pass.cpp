@@ -104,7 +104,7 @@ void update_frame_effects(FramePassState& state, FramePhases& phases, const Mode
             layer_flash_starts(state.timing.layer_flash_starts, any_flickering_tube(snapshot),
                                lit_tube_borders(snapshot, canvas, scene), frame_time_ms);
         const Canvas* main = main_canvas(snapshot);
-        const uint32_t height = main ? main->resolution.height : 1080;
+        const uint32_t height = main ? main->reference_height_px : 1080;
         const TextRevealReaders readers{
             [](const Source& source) { return text_reveal_rule(source); },
             [&](const Source& source) { return phases.text_box_text(snapshot, source, height); }};

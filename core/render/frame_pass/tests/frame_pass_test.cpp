@@ -47,6 +47,12 @@ struct RecordingPhases : FramePhases {
         timing_seen = timing();
     }
     bool picture_decoded(const ModelState&, const Source&) override { return decoded; }
+    std::vector<uint32_t> text_heights;  // the reference heights texts were asked at
+    std::string text_box_text(const ModelState& snapshot, const Source& source,
+                              uint32_t height) override {
+        text_heights.push_back(height);
+        return FramePhases::text_box_text(snapshot, source, height);
+    }
     std::vector<Uuid> visible_sources(const ModelState&, const Uuid&, const Uuid&,
                                       int64_t) override {
         return visible;
@@ -250,6 +256,9 @@ TEST(FramePass, TicksTrackShownSourcesAndStartTheirRevealsAndEffects) {
     EXPECT_TRUE(hooks.empty());
     EXPECT_FALSE(f.state.timing.tables.develop.contains(develop));  // waits for the program
 
+    Canvas main = *main_canvas(f.snapshot);
+    main.reference_height_px = 720;
+    f.snapshot.canvases.insert_or_assign(main.id, std::make_shared<const Canvas>(main));
     // The main program tick: both come on air; the text's reveal starts, the develop runs from
     // then for its default 3 s; the phases read the same timing.
     f.phases.visible = {picture, text};
@@ -262,6 +271,7 @@ TEST(FramePass, TicksTrackShownSourcesAndStartTheirRevealsAndEffects) {
     EXPECT_EQ(f.state.timing.text_reveals.at(text).start_ms, 5000);
     EXPECT_EQ(f.state.timing.tables.develop.at(develop), (DevelopTiming{5000, 3000}));
     EXPECT_EQ(f.phases.timing_seen, &f.state.timing);
+    EXPECT_EQ(f.phases.text_heights, std::vector<uint32_t>{720});  // the main canvas's
     EXPECT_EQ(develop_run_of(develop), (DevelopRun{5000, 3000}));  // installed for the filters
 
     // While its picture is not decoded, the develop's start follows the frame time.
