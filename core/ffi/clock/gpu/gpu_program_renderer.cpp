@@ -27,8 +27,8 @@ class GpuProgramRenderer final : public ProgramRenderer {
           phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()),
           windows_(renderer_, road_) {}
 
-    Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
-                                    uint32_t width, uint32_t height) override {
+    Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
+                                    uint32_t height) override {
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());
         const Canvas* canvas = state ? main_canvas(*state) : nullptr;
         if (!canvas) {
@@ -44,7 +44,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         request.has_target_size = true;
         request.target_width = width;
         request.target_height = height;
-        const render::CanvasDraw draw{canvas->id, *scene, width, height, true};
+        const render::CanvasDraw draw{canvas->id, *scene, width, height, true, true};
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
         if (!outputs) {
             return fail(outputs.error().text);
@@ -103,8 +103,8 @@ class GpuProgramRenderer final : public ProgramRenderer {
                 std::clamp(render::running_transition_progress(running, last_ms_), 0.0, 1.0);
             entry.length = running.length_ms;
             listing.summary.running.push_back(std::move(entry));
-            listing.media_playing = listing.media_playing ||
-                                    running.stinger.state == render::StingerState::Playing;
+            listing.media_playing =
+                listing.media_playing || running.stinger.state == render::StingerState::Playing;
         }
         std::sort(listing.summary.running.begin(), listing.summary.running.end(),
                   [](const ListedTransition& a, const ListedTransition& b) {

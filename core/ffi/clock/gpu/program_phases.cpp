@@ -390,6 +390,27 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
         snapshot, frame, views, std::move(sources));
 }
 
+const render::LiveRecords* ProgramPhases::live_records() {
+    return renderer_.pictures ? &renderer_.pictures->phase().stores.live : nullptr;
+}
+
+std::string ProgramPhases::text_box_text(const ModelState& snapshot, const Source& source,
+                                         uint32_t reference_height) {
+    if (!parts_.text.lay_out) {
+        return FramePhases::text_box_text(snapshot, source, reference_height);
+    }
+    return parts_.text.lay_out(snapshot, source, reference_height).text;
+}
+
+bool ProgramPhases::picture_decoded(const ModelState&, const Source& image) {
+    const std::optional<std::string> file = image_file_of(image);
+    if (!file || !renderer_.pictures) {
+        return true;  // nothing to wait for
+    }
+    const render::PictureStores& stores = renderer_.pictures->phase().stores;
+    return stores.stills.contains(*file) || stores.failed_reads.contains(*file);
+}
+
 void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene) {
     const render::TextPictureContext upload{
         renderer_.device,
@@ -401,9 +422,12 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene)
     if (parts_.text.lay_out && parts_.text.rasterize) {
         render::TextServices services = parts_.text;
         if (!services.reveal) {
-            services.reveal = [time = frame_time_ms_](const ModelState& state, const Source& source,
-                                                      render::TextJob job) {
-                return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time);
+            services.reveal = [time = frame_time_ms_, timing = timing()](const ModelState& state,
+                                                                         const Source& source,
+                                                                         render::TextJob job) {
+                return render::apply_text_reveal(
+                    state, source, std::move(job),
+                    timing ? render::reveal_in_progress(*timing, source.id) : std::nullopt, time);
             };
         }
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),

@@ -40,7 +40,8 @@ struct ProgramPhaseParts {
     // pass (its settings have no reader here).
     std::function<std::optional<render::FilterParams>(const Filter&, int64_t time_ms)> filter_pass;
     // How text and timer layers are laid out and drawn; without a layout and a rasteriser they
-    // are left out of the frames. No reveal: the reveal a timed text drives.
+    // are left out of the frames. No reveal: the reveal a timed text drives, else the one the frame
+    // pass started.
     render::TextServices text;
 };
 
@@ -95,6 +96,15 @@ class ProgramPhases final : public render::FramePhases {
                                                   const render::DynamicPicks& picks) override;
     void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
                              int64_t time_ms) override;
+    std::vector<Uuid> visible_sources(const ModelState& snapshot, const Uuid& canvas,
+                                      const Uuid& scene, int64_t now_ms) override {
+        return scene_sources_shown(snapshot, canvas, scene, now_ms);
+    }
+    bool picture_decoded(const ModelState& snapshot, const Source& image) override;
+    // The text as its layer lays it out, so the reveal counts the characters the layer draws.
+    std::string text_box_text(const ModelState& snapshot, const Source& source,
+                              uint32_t reference_height) override;
+    const render::LiveRecords* live_records() override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
     // Text and timer layers' pictures, the gradient pictures of filled colour layers and the
     // visualizers' pictures.
