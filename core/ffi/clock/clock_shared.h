@@ -19,6 +19,7 @@
 
 #include "ffi/clock/animation_signals.h"
 #include "ffi/clock/clock_stats.h"
+#include "ffi/clock/detector_feeds.h"
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
@@ -128,6 +129,10 @@ struct ClockShared {
     NamedLock<SourceCallback> live_size_callback{"live size callback"};
     // What the last frames found out about the sources they drew.
     NamedLock<SourceInfoTables> info{"info"};
+    // The last picture of each watched source handed to the automation engine's detectors, and
+    // the last picture of each noted source it was told about.
+    NamedLock<FedSequences> fed{"fed"};
+    NamedLock<NotedPictures> noted{"noted"};
     // A device loss the test harness asked for, reported once by the supervisor's next check.
     NamedLock<std::optional<std::string>> test_loss{"test loss"};
     // Wakes the remote control when a transition starts or ends; none: no remote control.

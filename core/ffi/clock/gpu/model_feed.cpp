@@ -30,4 +30,13 @@ TickSnapshot ModelClockFeed::snapshot_at(int64_t unix_ms) {
     return tick_snapshot_of(latest_(), unix_ms, signals_);
 }
 
+void ModelClockFeed::program_frame_drawn(const TickSnapshot& snapshot,
+                                         std::span<const CapturePicture> pictures,
+                                         const std::function<void(std::string_view)>& log) {
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    if (sizes_ && state) {
+        sizes_->after_frame(generation_, *state, pictures, log);
+    }
+}
+
 }  // namespace tandra::clock
