@@ -15,6 +15,7 @@
 #include "base/error.h"
 #include "base/uuid.h"
 #include "ffi/clock/source_frame.h"
+#include "ffi/clock/sources_in_use.h"
 #include "ffi/clock/transition_summary.h"
 #include "ffi/clock/window_binding.h"
 
@@ -67,6 +68,12 @@ class ClockFeed {
     virtual void program_frame_drawn(const TickSnapshot& /*snapshot*/,
                                      std::span<const CapturePicture> /*pictures*/,
                                      const std::function<void(std::string_view)>& /*log*/) {}
+    // What the collection and the services around it say about the sources in use at a
+    // wall-clock time; `vcam_on`: the virtual camera runs. Nothing by default.
+    virtual SourceUseInputs source_use(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/,
+                                       bool /*vcam_on*/) {
+        return {};
+    }
     // The automation engine that watches and notes sources' pictures; none by default.
     virtual std::shared_ptr<AutomationPictureHub> automation_hub() const { return nullptr; }
 };
@@ -134,6 +141,9 @@ class ProgramRenderer {
     // Writes what the last frame found out about its sources (their pictures' sizes, the texts
     // shown in place of a picture) into the clock's tables; nothing by default.
     virtual void record_source_info(SourceInfoTables& /*tables*/) const {}
+    // This tick's sources in use, projector set, isolated tracks and sound levels, replacing the
+    // last tick's; ignored by default.
+    virtual void take_sources_in_use(const RendererHandOver& /*hand_over*/) {}
     // A source slot's current picture and the marker that changes with each new one (0 without
     // a picture); none known by default.
     virtual std::optional<SourceFrame> current_source_frame(const Uuid& /*source*/) const {

@@ -1,6 +1,8 @@
 #include "ffi/clock/gpu/model_feed.h"
 
 #include "ffi/clock/animation/collection_activity.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::clock {
@@ -24,6 +26,28 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     out.has_studio_preview = preview_is_scene(*state);
     out.model = std::move(state);
     return out;
+}
+
+SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool vcam_on) {
+    SourceUseInputs inputs;
+    const Canvas* canvas = main_canvas(state);
+    if (vcam_on && canvas && state.vcam_scene && state.scenes.find(*state.vcam_scene)) {
+        inputs.vcam_scene_sources =
+            scene_sources_shown(state, canvas->id, *state.vcam_scene, unix_ms);
+    }
+    for (const auto& [id, source] : state.sources) {
+        if (iso_recording_settings(*source).iso_record) {
+            inputs.some_source_records_alone = true;
+            break;
+        }
+    }
+    return inputs;
+}
+
+SourceUseInputs ModelClockFeed::source_use(const TickSnapshot& snapshot, int64_t unix_ms,
+                                           bool vcam_on) {
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    return state ? model_source_use(*state, unix_ms, vcam_on) : SourceUseInputs{};
 }
 
 TickSnapshot ModelClockFeed::snapshot_at(int64_t unix_ms) {

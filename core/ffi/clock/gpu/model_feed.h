@@ -31,6 +31,9 @@ class ModelClockFeed final : public ClockFeed {
 
     uint64_t generation() const override { return generation_; }
     TickSnapshot snapshot_at(int64_t unix_ms) override;
+    // The virtual camera's own scene's sources and whether a source is recorded alone.
+    SourceUseInputs source_use(const TickSnapshot& snapshot, int64_t unix_ms,
+                               bool vcam_on) override;
     void program_frame_drawn(const TickSnapshot& snapshot, std::span<const CapturePicture> pictures,
                              const std::function<void(std::string_view)>& log) override;
 
@@ -40,6 +43,9 @@ class ModelClockFeed final : public ClockFeed {
     const AnimationSignals& signals_;
     std::shared_ptr<CollectionCaptureSizes> sizes_;
 };
+
+// What one model state says of the sources in use at a wall-clock time in Unix milliseconds.
+SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool vcam_on);
 
 // What the tick needs to know of one model state at a wall-clock time in Unix milliseconds.
 TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,

@@ -63,7 +63,14 @@ class FakeFeed final : public ClockFeed {
         }
     }
 
+    SourceUseInputs source_use(const TickSnapshot&, int64_t, bool vcam_on) override {
+        vcam_on_asked.push_back(vcam_on);
+        return use_inputs;
+    }
+
     std::function<void(std::span<const CapturePicture>)> on_frame_drawn;
+    SourceUseInputs use_inputs;
+    std::vector<bool> vcam_on_asked;
     uint64_t generation_value = 1;
     TickSnapshot snapshot{
         .canvas = MainCanvas{64, 36, 30, 1}, .has_on_air_scene = true, .program_marker = 7};
@@ -114,6 +121,9 @@ class FakeRenderer final : public ProgramRenderer {
             tables.sizes[picture.id] = {picture.width, picture.height};
         }
     }
+    void take_sources_in_use(const RendererHandOver& hand_over) override {
+        hand_overs.push_back(hand_over);
+    }
     TransitionListing transition_listing() const override { return listing; }
     std::optional<std::string> device_lost_note() const override { return lost; }
     void prepare_scene_sources(const TickSnapshot&, int64_t) override {
@@ -122,6 +132,7 @@ class FakeRenderer final : public ProgramRenderer {
 
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     std::vector<CapturePicture> live_pictures;  // also written as the tables' sizes
+    std::vector<RendererHandOver> hand_overs;
     TransitionListing listing;
     std::optional<std::string> lost;
     std::vector<int> prepared_after_draws;

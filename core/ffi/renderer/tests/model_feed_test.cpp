@@ -108,5 +108,21 @@ TEST(ModelFeed, ACamerasFirstPictureGivesItALayoutSizeInTheCollection) {
               1);
 }
 
+TEST(ModelFeed, TheVirtualCamerasOwnSceneIsInUseWhileTheCameraRunsAndIsolatedFlagsCount) {
+    Collection c;
+    const Uuid other = add_scene(c.state, "Camera scene");
+    const Uuid shown = add_source(c.state, "Shown", "tandra.camera");
+    add_layer(c.state, other, item_contents::Source{shown});
+    c.state.vcam_scene = other;
+    EXPECT_EQ(model_source_use(c.state, 0, true).vcam_scene_sources, std::vector<Uuid>{shown});
+    EXPECT_TRUE(model_source_use(c.state, 0, false).vcam_scene_sources.empty());
+    c.state.vcam_scene = Uuid{{0x42}};  // a scene that is gone
+    EXPECT_TRUE(model_source_use(c.state, 0, true).vcam_scene_sources.empty());
+
+    EXPECT_FALSE(model_source_use(c.state, 0, false).some_source_records_alone);
+    set_source_property(c.state, shown, "iso_record", Value{true});
+    EXPECT_TRUE(model_source_use(c.state, 0, false).some_source_records_alone);
+}
+
 }  // namespace
 }  // namespace tandra::clock
