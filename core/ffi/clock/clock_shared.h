@@ -120,6 +120,8 @@ struct ClockShared {
     NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
     NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
     NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};
+    // Why the renderer draws on that card rather than the one chosen; none when it is the one.
+    NamedLock<std::optional<std::string>> adapter_fallback{"adapter fallback"};
     // The renderer's running transitions after the last program frame.
     NamedLock<TransitionSummary> transitions{"transitions"};
     // The renderer's media sources, once it made them; and who hears of their changes and of
@@ -149,6 +151,8 @@ struct ClockShared {
     std::atomic<bool> background{false};        // the application is not the active one
     std::atomic<bool> keep_ready{false};
     std::atomic<bool> outputs_on{false};
+    // A change of drawing card is waiting for the renderer to be made again.
+    std::atomic<bool> card_change_requested{false};
     // The previews take pictures through the mailboxes only while this is on.
     std::atomic<bool> cpu_frames{false};
     StopSignal stop;
