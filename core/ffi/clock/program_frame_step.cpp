@@ -1,6 +1,9 @@
 #include "ffi/clock/program_frame_step.h"
 
+#include <utility>
+
 #include "ffi/clock/detector_feeds.h"
+#include "ffi/clock/source_info_publication.h"
 #include "ffi/clock/transition_publication.h"
 
 namespace tandra::clock {
@@ -50,6 +53,7 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
     const GridInstant t0 = clock.now();
     Result<DrawnFrame> drawn = fail("the GPU is still starting");
     std::vector<CapturePicture> pictures;
+    SourceInfoTables facts;
     const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
     const std::shared_ptr<AutomationPictureHub> hub = feed ? feed->automation_hub() : nullptr;
     {
@@ -80,7 +84,7 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         if (drawn) {
             note_transitions(shared, **renderer);
             feed_automation(shared, **renderer, hub);
-            (*renderer)->record_source_info(*shared.info.strict());
+            (*renderer)->record_source_info(facts);
             pictures = (*renderer)->live_picture_sizes();
         }
     }
@@ -88,7 +92,9 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         *shared.error_text.strict() = drawn.error().message;
         return drawn;
     }
-    // With the renderer free again: the collection hears of the sources' picture sizes.
+    // With the renderer free again: the record replaces the published one, the front end hears
+    // of sizes that changed and the collection of the sources' picture sizes.
+    publish_source_info(shared, std::move(facts));
     if (feed) {
         feed->program_frame_drawn(snapshot, pictures,
                                   [&shared](std::string_view line) { log_line(shared, line); });
