@@ -81,16 +81,13 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
             s->frame_ms += frame_ms;
             raise_max(s->frame_max_ms, frame_ms);
         }
+        // What the sources did goes on whether or not the frame could be drawn.
+        feed_automation(shared, **renderer, hub);
+        (*renderer)->record_source_info(facts);
+        pictures = (*renderer)->live_picture_sizes();
         if (drawn) {
             note_transitions(shared, **renderer);
-            feed_automation(shared, **renderer, hub);
-            (*renderer)->record_source_info(facts);
-            pictures = (*renderer)->live_picture_sizes();
         }
-    }
-    if (!drawn) {
-        *shared.error_text.strict() = drawn.error().message;
-        return drawn;
     }
     // With the renderer free again: the record replaces the published one, the front end hears
     // of sizes that changed and the collection of the sources' picture sizes.
@@ -98,6 +95,9 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
     if (feed) {
         feed->program_frame_drawn(snapshot, pictures,
                                   [&shared](std::string_view line) { log_line(shared, line); });
+    }
+    if (!drawn) {
+        *shared.error_text.strict() = drawn.error().message;
     }
     return drawn;
 }

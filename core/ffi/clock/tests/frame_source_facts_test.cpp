@@ -43,17 +43,22 @@ TEST(FrameSourceFacts, ADrawnFrameFillsTheInfoTablesAndTellsTheLinkAfterTheRende
     EXPECT_EQ(info->sizes.at(window), (SourcePictureSize{1280, 720}));
 }
 
-TEST(FrameSourceFacts, AFailedFrameTellsNothingAndKeepsTheLastFacts) {
+TEST(FrameSourceFacts, AFailedFrameStillRefreshesTheFactsButNotTheStatistics) {
     FactsRig rig;
     run_clock_tick(rig.shared, rig.pacing, rig.clock);
+    const uint64_t timed = rig.shared.stats.strict()->timed;
     rig.renderer->failure = "the card went away";
-    rig.renderer->live_pictures = {};
+    rig.renderer->live_pictures = {{window, 1920, 1080}};
     rig.clock.advance_ns(40'000'000);
     rig.feed->snapshot.program_marker += 1;  // a new picture is due
     run_clock_tick(rig.shared, rig.pacing, rig.clock);
     EXPECT_EQ(rig.renderer->draws, 2);
-    EXPECT_EQ(rig.heard.size(), 1u);
-    EXPECT_EQ(rig.shared.info.strict()->sizes.size(), 2u);
+    ASSERT_EQ(rig.heard.size(), 2u);
+    EXPECT_EQ(rig.heard[1], rig.renderer->live_pictures);
+    EXPECT_EQ(rig.shared.info.strict()->sizes,
+              (std::map<Uuid, SourcePictureSize>{{window, {1920, 1080}}}));
+    EXPECT_EQ(rig.shared.stats.strict()->timed, timed);
+    EXPECT_EQ(*rig.shared.error_text.strict(), "the card went away");
 }
 
 void note_id(void* context, const char* id) {
