@@ -4,6 +4,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
+#include "model/state/switcher_schedule.h"
 
 namespace tandra::clock {
 
@@ -36,9 +37,16 @@ SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool 
             scene_sources_shown(state, canvas->id, *state.vcam_scene, unix_ms);
     }
     for (const auto& [id, source] : state.sources) {
-        if (iso_recording_settings(*source).iso_record) {
-            inputs.some_source_records_alone = true;
-            break;
+        inputs.some_source_records_alone =
+            inputs.some_source_records_alone || iso_recording_settings(*source).iso_record;
+        // A timed switcher's member on show, and the one it fades from, run before they show.
+        const auto switcher = switcher_state_at(state, *source, unix_ms);
+        if (switcher && switcher->first.mode == SwitcherMode::timer) {
+            const auto& [settings, position] = *switcher;
+            inputs.switcher_sources.push_back(settings.sources[position.to]);
+            if (position.fading && position.from < settings.sources.size()) {
+                inputs.switcher_sources.push_back(settings.sources[position.from]);
+            }
         }
     }
     return inputs;

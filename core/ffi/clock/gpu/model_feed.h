@@ -31,7 +31,8 @@ class ModelClockFeed final : public ClockFeed {
 
     uint64_t generation() const override { return generation_; }
     TickSnapshot snapshot_at(int64_t unix_ms) override;
-    // The virtual camera's own scene's sources and whether a source is recorded alone.
+    // The virtual camera's own scene's sources, the timed switchers' members on show and whether
+    // a source is recorded alone.
     SourceUseInputs source_use(const TickSnapshot& snapshot, int64_t unix_ms,
                                bool vcam_on) override;
     void program_frame_drawn(const TickSnapshot& snapshot, std::span<const CapturePicture> pictures,

@@ -15,6 +15,7 @@
 #include "model/collection/model_handle.h"
 #include "model/devices/capture_settings_size.h"
 #include "model/state/tests/model_fixtures.h"
+#include "model/state/tests/switcher_fixtures.h"
 
 namespace tandra::clock {
 namespace {
@@ -122,6 +123,25 @@ TEST(ModelFeed, TheVirtualCamerasOwnSceneIsInUseWhileTheCameraRunsAndIsolatedFla
     EXPECT_FALSE(model_source_use(c.state, 0, false).some_source_records_alone);
     set_source_property(c.state, shown, "iso_record", Value{true});
     EXPECT_TRUE(model_source_use(c.state, 0, false).some_source_records_alone);
+}
+
+TEST(ModelFeed, ATimedSwitchersMemberOnShowIsInUseAndAManualOneIsNot) {
+    Collection c;
+    const Uuid first = add_source(c.state, "First", "tandra.camera");
+    const Uuid second = add_source(c.state, "Second", "tandra.camera");
+    add_switcher(c.state, "Timed", {first, second},
+                 {{"interval_ms", Value{int64_t{1000}}}, {"mode", Value{PropertyText{"timer"}}}});
+    const std::vector<Uuid> at_start = model_source_use(c.state, 0, false).switcher_sources;
+    const std::vector<Uuid> later = model_source_use(c.state, 1500, false).switcher_sources;
+    ASSERT_EQ(at_start.size(), 1u);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_NE(at_start, later) << "the member on show moves on with the clock";
+    EXPECT_TRUE(at_start[0] == first || at_start[0] == second);
+
+    Collection manual;
+    const Uuid one = add_source(manual.state, "One", "tandra.camera");
+    add_switcher(manual.state, "Manual", {one}, {{"mode", Value{PropertyText{"manual"}}}});
+    EXPECT_TRUE(model_source_use(manual.state, 0, false).switcher_sources.empty());
 }
 
 }  // namespace
