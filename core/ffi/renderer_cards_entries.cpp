@@ -1,5 +1,6 @@
-// The graphics-cards dialog's report: the cards listed now, the user's choice, the renderer's
-// card and the remembered encoder stalls, as one JSON object.
+// The graphics-cards dialog's report (the cards listed now, the user's choice, the renderer's
+// card and the remembered encoder stalls, as one JSON object) and its request to move the
+// renderer to the card chosen now.
 
 #include <filesystem>
 #include <string>
@@ -31,6 +32,12 @@ TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* ren
         return tandra::value_to_c_string(tandra::graphics_cards_state(
             inputs, renderer != nullptr ? renderer->state.get() : nullptr));
     });
+}
+
+TANDRA_API void core_renderer_change_card(TandraRenderer* renderer) {
+    if (renderer != nullptr && renderer->state) {
+        renderer->state->card_change_requested = true;
+    }
 }
 
 }  // extern "C"

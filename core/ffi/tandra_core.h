@@ -492,6 +492,10 @@ TANDRA_API int32_t core_renderer_aurora_colors(TandraRenderer* renderer, const c
  * "draw_pending" and "on_air" are false; without a core no stalled encoder is read. Lists the
  * cards anew on every call; {"error": text} when the GPU library cannot be loaded. */
 TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* renderer);
+/* Asks the renderer to be made again on the drawing card chosen now; it happens on a later
+ * clock pass once no stream or recording runs, and the report's "draw_pending" is true until
+ * then. Nothing for a null renderer. */
+TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
 
 /* ---- Test hooks ---- */
 
