@@ -526,6 +526,21 @@ TANDRA_API int32_t core_renderer_ambient_color(TandraRenderer* renderer, const c
 TANDRA_API int32_t core_renderer_aurora_colors(TandraRenderer* renderer, const char* node_id,
                                                float* out, uint32_t capacity, int32_t* count);
 
+/* ---- Graphics cards ---- */
+
+/* The graphics-cards dialog's picture of the machine, compact JSON: {"cards":[{"backend",
+ * "drawing","driver","encoder","encoding","kind","label","memory","monitors","name",
+ * "vendor_name"}...],"choice":{"draw","encode"},"draw":{"draw_on","encode_on"},"draw_pending",
+ * "drawing":null or {"fallback","key","name"},"monitors_known","monitors_unplaced","on_air",
+ * "stalled_encoders":[...]}. Either handle may be null: without a renderer "drawing" is null and
+ * "draw_pending" and "on_air" are false; without a core no stalled encoder is read. Lists the
+ * cards anew on every call; {"error": text} when the GPU library cannot be loaded. */
+TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* renderer);
+/* Asks the renderer to be made again on the drawing card chosen now; it happens on a later
+ * clock pass once no stream or recording runs, and the report's "draw_pending" is true until
+ * then. Nothing for a null renderer. */
+TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
+
 /* ---- Test hooks ---- */
 
 /* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: loses the renderer's device the way
