@@ -117,6 +117,17 @@ class CaptureService {
         }
     }
 
+    // Every running capture asks for the gains that undo its applications' volumes when its
+    // source is one of `kept`, else for none.
+    void follow_volumes(const std::vector<std::string>& kept) {
+        for (auto& [id, followed] : followed_) {
+            if (followed.state.capture) {
+                followed.state.capture->follow_volumes(std::find(kept.begin(), kept.end(), id) !=
+                                                       kept.end());
+            }
+        }
+    }
+
   private:
     // A running capture is heard as the first listed process it takes (its file name), else as
     // its rule's description; a source without one is heard as nothing.
@@ -155,7 +166,8 @@ class CaptureService {
 
 void run_application_audio_thread(Receiver<std::vector<ApplicationInputOrder>> orders,
                                   std::optional<ApplicationCaptureSystem> system,
-                                  std::shared_ptr<RingRegistry> rings) {
+                                  std::shared_ptr<RingRegistry> rings,
+                                  std::shared_ptr<KeptApplicationLevels> kept_levels) {
     std::optional<CaptureService> service;
     if (system) {
         service.emplace(std::move(*system), std::move(rings));
@@ -175,6 +187,14 @@ void run_application_audio_thread(Receiver<std::vector<ApplicationInputOrder>> o
         if (service && (changed || now - refreshed >= refresh_every)) {
             service->refresh(wanted);
             refreshed = now;
+        }
+        if (service) {
+            std::vector<std::string> kept;
+            {
+                std::lock_guard lock(kept_levels->mutex);
+                kept = kept_levels->ids;
+            }
+            service->follow_volumes(kept);
         }
     }
 }
@@ -206,12 +226,15 @@ std::expected<std::unique_ptr<ApplicationAudio>, Error> ApplicationAudio::start(
         system = slot.system;
     }
     std::unique_ptr<ApplicationAudio> component(new ApplicationAudio());
+    component->kept_levels_ = std::make_shared<KeptApplicationLevels>();
     auto [sender, receiver] =
         make_channel<std::vector<ApplicationInputOrder>>(std::numeric_limits<std::size_t>::max());
     component->orders_ = std::move(sender);
     auto body = [receiver = std::make_shared<decltype(receiver)>(std::move(receiver)),
-                 system = std::move(system), rings = component->rings_]() mutable {
-        run_application_audio_thread(std::move(*receiver), std::move(system), std::move(rings));
+                 system = std::move(system), rings = component->rings_,
+                 kept = component->kept_levels_]() mutable {
+        run_application_audio_thread(std::move(*receiver), std::move(system), std::move(rings),
+                                     std::move(kept));
     };
     component->thread_ = TRY(start_thread("tandra-application-audio", std::move(body)));
     return component;
@@ -238,8 +261,8 @@ void ApplicationAudio::set_application_inputs(std::vector<ApplicationInputOrder>
 }
 
 void ApplicationAudio::set_kept_application_levels(std::vector<std::string> ids) {
-    std::lock_guard lock(kept_levels_mutex_);
-    kept_levels_ = std::move(ids);
+    std::lock_guard lock(kept_levels_->mutex);
+    kept_levels_->ids = std::move(ids);
 }
 
 }  // namespace tandra::audio

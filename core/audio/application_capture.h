@@ -24,6 +24,9 @@ class ProcessCapture {
     virtual ~ProcessCapture() = default;
     virtual void set_processes(const std::vector<uint64_t>& keys) = 0;
     virtual bool has_stopped() = 0;
+    // Asks for the gains that undo the captured applications' own volumes, or for none; a
+    // capture that cannot follow them keeps what the system gives.
+    virtual void follow_volumes(bool ignore_app_volume) { (void)ignore_app_volume; }
 };
 
 // What a started capture delivers.
