@@ -58,6 +58,7 @@ class CaptureService {
         : processes_(std::move(system.processes)),
           starter_(system.make_starter ? system.make_starter(rings) : nullptr),
           sound_names_(std::move(system.sound_names)),
+          windows_(system.windows ? std::move(system.windows) : WindowListProvider(&list_windows)),
           rings_(std::move(rings)) {}
 
     // One full pass: the processes listed once, every wanted capture brought in step.
@@ -94,9 +95,9 @@ class CaptureService {
                 report(order, SourceStatus::Unavailable, entries.error().message);
                 continue;
             }
-            CaptureUpdate update =
-                update_application_capture(found->second.state, *rule, *entries,
-                                           {order.id, order.generation}, *starter_, sound_names_);
+            CaptureUpdate update = update_application_capture(found->second.state, *rule, *entries,
+                                                              {order.id, order.generation},
+                                                              *starter_, sound_names_, windows_);
             keep_hearing(order, *rule, found->second.state, *entries);
             if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
                 print_once(found->second,
@@ -160,6 +161,7 @@ class CaptureService {
     std::shared_ptr<ProcessList> processes_;
     std::unique_ptr<ProcessCaptureStarter> starter_;
     SoundNameSource sound_names_;
+    WindowListProvider windows_;
     std::shared_ptr<RingRegistry> rings_;
     std::map<std::string, Followed> followed_;
 };

@@ -19,6 +19,7 @@
 #include "audio/audio_shared.h"
 #include "audio/input_plan.h"
 #include "audio/process_list.h"
+#include "audio/window_list.h"
 #include "base/channel.h"
 #include "base/error.h"
 
@@ -38,6 +39,7 @@ struct ApplicationCaptureSystem {
     std::function<std::unique_ptr<ProcessCaptureStarter>(std::shared_ptr<RingRegistry>)>
         make_starter;
     SoundNameSource sound_names;  // the names the system's sounds carry; may be empty
+    WindowListProvider windows;   // the desktop's windows; empty: the process-wide window list
 };
 
 // Fills the process-wide slot the engine's component reads when it starts; only the first call

@@ -13,6 +13,7 @@
 
 #include "audio/identity.h"
 #include "audio/process_entry.h"
+#include "audio/window_list.h"
 #include "audio/wine_sound_match.h"
 #include "base/error.h"
 
@@ -101,6 +102,7 @@ CaptureUpdate update_application_capture(ApplicationCaptureState& state,
                                          const std::vector<ProcessEntry>& entries,
                                          const CaptureStartArgument& argument,
                                          ProcessCaptureStarter& starter,
-                                         const SoundNameSource& sound_names = {});
+                                         const SoundNameSource& sound_names = {},
+                                         const WindowListProvider& windows = {});
 
 }  // namespace tandra::audio
