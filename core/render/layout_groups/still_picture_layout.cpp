@@ -65,6 +65,10 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
     measures.has_fill = [&](const Source& source) {
         return held.fills != nullptr && source_fill(source.props).has_value();
     };
+    // Text, colour and visualizer layers with filters show their source's filtered picture.
+    measures.needs_pass = [&](const Source& source) {
+        return held.filtered != nullptr && layer_shows_filtered(source);
+    };
     const LayoutCanvas drawn = layout_canvas(**target);
     const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms};
     const CanvasFramePlan plan = plan_canvas_frame(context, scene);
@@ -86,6 +90,14 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         }
         if (const auto* filled = std::get_if<quad_contents::SourcePicture>(&content)) {
             const Shared<Source>* source = state.sources.find(filled->source);
+            if (held.filtered != nullptr && source != nullptr && *source != nullptr &&
+                layer_shows_filtered(**source)) {
+                // Until the filter phase has its picture the layer is left out.
+                const auto picture = held.filtered->find(filled->source);
+                if (picture == held.filtered->end() || !picture->second.group)
+                    return std::nullopt;
+                return FoundPicture{EntryPicture{picture->second.group->get(), 1u}, std::nullopt};
+            }
             if (held.visualizers != nullptr && source != nullptr && *source != nullptr &&
                 (*source)->type_id == "tandra.visualizer") {
                 // The visualizer's pass writes premultiplied colour.

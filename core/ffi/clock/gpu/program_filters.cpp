@@ -5,9 +5,25 @@
 #include <utility>
 #include <variant>
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "ffi/clock/gpu/program_phases.h"
+#include "gpu/text.h"
 #include "json/record_io.h"
+#include "json/write.h"
+#include "model/state/live_source_kinds.h"
+#include "model/state/model_queries.h"
+#include "render/fills/fill_pictures.h"
+#include "render/fills/fills.h"
+#include "render/filter_inputs/layer_pixels.h"
+#include "render/filter_snapshot/filter_snapshot.h"
 #include "render/layer_filters/filter_handling.h"
+#include "render/scenes/scene_filters.h"
+#include "render/shaders/bindings.h"
+#include "render/text/text_reveal.h"
+#include "render/textures/texture_maker.h"
 
 namespace tandra::clock {
 
@@ -134,6 +150,356 @@ void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
             attach_group_sources(nested, items, state, stores);
         }
     }
+}
+
+}  // namespace tandra::clock
+
+// The tick's filter phase.
+namespace tandra::clock {
+
+namespace {
+
+constexpr std::string_view phase_label = "filters";
+
+std::string fill_text(const Source& source) {
+    const auto* fill = property_if<ValueKind::opaque>(source.props, "fill");
+    if (fill == nullptr || !render::source_fill(source.props)) {
+        return {};
+    }
+    std::string text;
+    json::append_compact(text, fill->value);
+    return text;
+}
+
+// Everything a laid-out text job is drawn from, as one comparable text.
+std::string text_job_key(const render::TextJob& job) {
+    return fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", job.text, job.second_text,
+                       job.reveal_progress, job.scramble_step, job.reveal_mode, job.layout_key,
+                       job.reference_height, job.effects_key);
+}
+
+}  // namespace
+
+render::TextServices text_services_at(render::TextServices services, int64_t time_ms) {
+    if (!services.reveal) {
+        services.reveal = [time_ms](const ModelState& state, const Source& source,
+                                    render::TextJob job) {
+            return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time_ms);
+        };
+    }
+    return services;
+}
+
+std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
+    const Shared<Source>& shared) {
+    const Source& source = *shared;
+    auto& kept = phase_sources_[source.id];
+    if (kept.first == &source && kept.second) {
+        return kept.second;
+    }
+    auto made = std::make_shared<render::PhaseSource>();
+    made->id = source.id;
+    made->type_id = source.type_id;
+    made->live_kind = source.type_id != "tandra.image" && source_kind_is_live(source.type_id);
+    std::vector<std::reference_wrapper<const Filter>> active;
+    for (const Filter& filter : source.filters) {
+        if (!filter.enabled || !render::filter_kind_has_pass(filter.type_id)) {
+            continue;
+        }
+        active.emplace_back(filter);
+        render::ActiveFilter entry;
+        entry.id = filter.id;
+        entry.type_id = filter.type_id;
+        if (const auto placement = text_property(filter.props, "placement")) {
+            entry.placement = std::string(*placement);
+        }
+        for (const auto& [key, fade] : filter.fades) {
+            entry.motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
+        }
+        made->filters.push_back(std::move(entry));
+    }
+    made->filters_text = render::filter_chain_json(active);
+    if (const auto colour = color_property(source.props, "color")) {
+        made->colour = std::array<float, 4>{colour->r, colour->g, colour->b, colour->a};
+    }
+    if (std::string fill = fill_text(source); !fill.empty()) {
+        made->gradient_fill = std::move(fill);
+    }
+    if (const auto size = property_if<ValueKind::vec2>(source.props, "size")) {
+        made->size_pair = *size;
+    }
+    kept = {&source, made};
+    return made;
+}
+
+void ProgramFilterPhase::run(const Frame& frame) {
+    frame_ = &frame;
+    render::FilterPhaseSnapshot snapshot;
+    if (const Canvas* main = main_canvas(frame.snapshot)) {
+        snapshot.main_canvas =
+            render::PhaseCanvas{main->resolution.width, main->resolution.height,
+                                std::max<uint32_t>(main->reference_height_px, 1)};
+    }
+    for (const auto& [id, source] : frame.snapshot.sources) {
+        // Only the kinds whose layers show the phase's pictures are walked here.
+        if (source && render::phase_filters_kind(source->type_id)) {
+            snapshot.sources.push_back(phase_source(source));
+        }
+        if (source) {
+            for (const Filter& filter : source->filters) {
+                if (filter.enabled && filter.type_id == "tandra.filter.freeze") {
+                    snapshot.freeze_filters.insert(filter.id);
+                }
+            }
+        }
+    }
+    std::erase_if(phase_sources_,
+                  [&](const auto& entry) { return !frame.snapshot.sources.contains(entry.first); });
+    for (const auto& [id, scene] : frame.snapshot.scenes) {
+        for (const auto& [canvas, layout] : scene->layouts) {
+            for (const Item& item : layout.items) {
+                if (const auto* shown = std::get_if<item_contents::Source>(&item.content)) {
+                    snapshot.placed_sources.insert(shown->source);
+                }
+            }
+        }
+    }
+    const uint32_t largest = std::max(
+        render::largest_texture_side(kit_.device.limits().maxTextureDimension2D, kit_.limits), 1u);
+    const render::PhaseTouches touches =
+        render::run_filter_phase(state_, snapshot, *this, frame.time_ms, largest);
+    render::keep_only(layer_textures_, touches.used_layer_textures);
+    submit();
+    keep_pictures();
+    frame_ = nullptr;
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::make_input(const render::PhaseSource& phase,
+                                                                 const render::SourceStyle& style,
+                                                                 render::InputKind kind,
+                                                                 double reference_height,
+                                                                 render::PhaseTouches& touches) {
+    // A source without filters keeps the picture its own phase draws: nothing is made here.
+    const Shared<Source>* found = frame_->snapshot.sources.find(phase.id);
+    if (phase.filters.empty() || found == nullptr || *found == nullptr) {
+        return std::nullopt;
+    }
+    const Source& source = **found;
+    switch (kind) {
+        case render::InputKind::colour: {
+            const std::optional<render::Fill> fill = render::source_fill(source.props);
+            const render::ColourLayer layer{phase.id,          style.color_key,
+                                            style.color_width, style.color_height,
+                                            phase.colour,      phase.gradient_fill};
+            return render::make_color_input(
+                layer_textures_, touches.used_layer_textures, layer,
+                [this](std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
+                       const std::string& label) {
+                    return render::make_picture_texture(kit_.device, kit_.health, kit_.limits,
+                                                        kit_.binding, pixels, width, height, label);
+                },
+                [&fill](const std::string&, uint32_t width, uint32_t height,
+                        std::span<const uint8_t>) {
+                    return fill ? render::render_fill(*fill, width, height)
+                                : std::vector<uint8_t>(size_t{width} * height * 4, 255);
+                });
+        }
+        case render::InputKind::text:
+            return text_input(source, style, reference_height, touches);
+        case render::InputKind::generated: {
+            if (source.type_id != "tandra.visualizer") {
+                return std::nullopt;  // auroras are not drawn on air yet
+            }
+            const std::array<uint32_t, 2> size =
+                render::visualizer_pixels(source, reference_height);
+            const auto held = frame_->visualizers.pictures.find({phase.id, size});
+            if (held == frame_->visualizers.pictures.end() || !held->second.texture.target) {
+                return std::nullopt;
+            }
+            render::ChainInput input;
+            input.picture = render::InputPicture::generated;
+            input.source = phase.id;
+            input.key =
+                render::generated_key("visualizer:", {size[0], size[1]}, held->second.fingerprint);
+            input.width = size[0];
+            input.height = size[1];
+            input.alpha_mode = 1;  // the visualizer's pass writes premultiplied colour
+            touches.used_generated.insert(phase.id);
+            return input;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& source,
+                                                                 const render::SourceStyle& style,
+                                                                 double reference_height,
+                                                                 render::PhaseTouches& touches) {
+    const render::TextServices& text = frame_->text;
+    if (!text.lay_out || !text.rasterize || !std::isfinite(reference_height) ||
+        reference_height < 1 || reference_height > 4294967295.0) {
+        return std::nullopt;
+    }
+    render::TextJob job =
+        text.lay_out(frame_->snapshot, source, static_cast<uint32_t>(reference_height));
+    if (text.reveal) {
+        job = text.reveal(frame_->snapshot, source, std::move(job));
+    }
+    if (render::is_blank_text(job.text)) {
+        return std::nullopt;
+    }
+    const std::string key = render::text_layer_key(text_job_key(job), style.text_style_key);
+    auto kept = layer_textures_.find(source.id);
+    if (kept == layer_textures_.end() || kept->second.key != key) {
+        const uint32_t side =
+            render::largest_texture_side(kit_.device.limits().maxTextureDimension2D, kit_.limits);
+        render::TextBitmap bitmap = text.rasterize(job, side);
+        if (!bitmap.pixels) {
+            return std::nullopt;
+        }
+        std::vector<uint8_t> pixels;
+        if (!job.effects_key.empty() && text.paint_effects) {
+            // The letters carry their own fill, outline and background.
+            text.paint_effects(source, job, bitmap);
+            pixels = *bitmap.pixels;
+        } else {
+            const auto colour = color_property(source.props, "color");
+            pixels = render::tint_pixels(
+                *bitmap.pixels,
+                colour ? std::array<float, 4>{colour->r, colour->g, colour->b, colour->a}
+                       : std::array<float, 4>{1, 1, 1, 1});
+        }
+        render::PictureTexture picture =
+            render::make_picture_texture(kit_.device, kit_.health, kit_.limits, kit_.binding,
+                                         pixels, bitmap.width, bitmap.height, "tinted text");
+        layer_textures_.insert_or_assign(
+            source.id, render::LayerTexture{key, std::move(picture), bitmap.width, bitmap.height});
+        kept = layer_textures_.find(source.id);
+    }
+    touches.used_layer_textures.insert(source.id);
+    render::ChainInput input;
+    input.picture = render::InputPicture::layer;
+    input.source = source.id;
+    input.key = key;
+    input.width = kept->second.width;
+    input.height = kept->second.height;
+    input.alpha_mode = 0;
+    return input;
+}
+
+std::optional<render::SizedPicture> ProgramFilterPhase::resolve(
+    const render::ChainInput& input) const {
+    if (input.picture == render::InputPicture::layer) {
+        const auto found = layer_textures_.find(input.source);
+        if (found == layer_textures_.end() || !found->second.picture.texture) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{found->second.picture.texture, input.width, input.height};
+    }
+    if (input.picture == render::InputPicture::generated) {
+        const auto held =
+            frame_->visualizers.pictures.find({input.source, {input.width, input.height}});
+        if (held == frame_->visualizers.pictures.end()) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{held->second.texture.target, input.width, input.height};
+    }
+    return std::nullopt;
+}
+
+render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_chain(
+    const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed,
+    bool /*outer_effect*/) {
+    ChainRun run;
+    const auto filters = frame_->filters.find(source.id);
+    const std::optional<render::SizedPicture> picture = resolve(input);
+    if (!picture) {
+        return run;
+    }
+    if (filters == frame_->filters.end()) {
+        // None of its filters draws a pass here: the picture as it is.
+        run.output = render::ChainOutput{picture->picture, picture->width, picture->height};
+        return run;
+    }
+    Result<std::optional<render::SizedPicture>> drawn = std::optional<render::SizedPicture>{};
+    if (filters->second.source_chain) {
+        auto linked =
+            render::run_linked_filter_chain(filters->second.source_chain, encoder(), *picture,
+                                            input.alpha_mode, input.auto_key, seed);
+        if (linked) {
+            run.states = std::move(linked->states);
+            drawn = std::move(linked->picture);
+        } else {
+            drawn = std::unexpected(linked.error());
+        }
+    } else {
+        drawn = render::run_filter_passes(kit_.device, encoder(), kit_.passes, *picture,
+                                          input.alpha_mode, filters->second.run.passes);
+    }
+    if (!drawn) {
+        failures_.push_back(drawn.error().message);
+        return run;
+    }
+    if (*drawn) {
+        run.output = render::ChainOutput{(*drawn)->picture, (*drawn)->width, (*drawn)->height};
+    }
+    return run;
+}
+
+WGPUCommandEncoder ProgramFilterPhase::encoder() {
+    if (!encoder_) {
+        const gpu::Procs& procs = kit_.device.procs();
+        WGPUCommandEncoderDescriptor descriptor{};
+        descriptor.label = gpu::view_of(phase_label);
+        encoder_ = gpu::Owned(procs.DeviceCreateCommandEncoder(kit_.device.raw(), &descriptor),
+                              procs.CommandEncoderRelease);
+    }
+    return encoder_.get();
+}
+
+void ProgramFilterPhase::submit() {
+    if (!encoder_) {
+        return;
+    }
+    const gpu::Procs& procs = kit_.device.procs();
+    gpu::Owned commands(procs.CommandEncoderFinish(encoder_.get(), nullptr),
+                        procs.CommandBufferRelease);
+    encoder_ = {};
+    if (!commands) {
+        failures_.push_back("filters: the commands could not be finished");
+        return;
+    }
+    WGPUCommandBuffer raw = commands.get();
+    if (Result<void> sent = kit_.device.submit({&raw, 1}); !sent) {
+        failures_.push_back(sent.error().message);
+    }
+}
+
+void ProgramFilterPhase::keep_pictures() {
+    render::FilteredLayerPictures kept;
+    for (const auto& [id, result] : state_.filter_results) {
+        if (!result.output || !result.output->picture) {
+            continue;
+        }
+        // A picture already bound keeps its group.
+        if (const auto old = pictures_.find(id);
+            old != pictures_.end() && old->second.picture == result.output->picture) {
+            kept.emplace(id, old->second);
+            continue;
+        }
+        auto group =
+            render::create_texture_group(kit_.device, kit_.binding.layout,
+                                         result.output->picture->view.get(), kit_.binding.sampler);
+        if (!group) {
+            failures_.push_back(group.error().message);
+            continue;
+        }
+        kept.emplace(id, render::FilteredLayerPicture{
+                             std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group)),
+                             result.output->width, result.output->height, result.output->picture});
+    }
+    pictures_ = std::move(kept);
 }
 
 }  // namespace tandra::clock

@@ -6,13 +6,21 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/state/model_state.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/filter_chain/linked_filter_chain.h"
+#include "render/filter_inputs/layer_inputs.h"
+#include "render/filter_phase/filter_phase.h"
 #include "render/frame_pass/frame_phases.h"
+#include "render/layout_groups/filtered_layer_pictures.h"
+#include "render/layout_groups/visualizer_pictures.h"
 #include "render/picture_store/picture_stores.h"
+#include "render/text/text_pictures.h"
 
 namespace tandra::clock {
 
@@ -32,5 +40,70 @@ std::optional<render::SourceFilters> layer_chain_filters(
 // still as its unfiltered picture, with the source, so the source's filters can run over it.
 void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
                           const render::PictureStores& stores);
+
+// The text services with the reveal a timed text drives at `time_ms` when none is given.
+render::TextServices text_services_at(render::TextServices services, int64_t time_ms);
+
+// The tick's filter phase over the program's sources: text, timer, colour and visualizer sources
+// with filters get their own picture (texts drawn again in their colour, colour layers at their
+// size, the visualizer's picture) run through their filters once, kept under its key from frame
+// to frame, and handed to the layout as the picture their layers show.
+class ProgramFilterPhase final : public render::FilterPhaseServices {
+  public:
+    struct Kit {
+        gpu::Device& device;
+        render::GpuHealth& health;
+        const render::TextureLimits& limits;
+        render::PictureBinding binding;
+        render::FilterPassKit passes;
+    };
+    explicit ProgramFilterPhase(Kit kit) : kit_(kit) {}
+
+    // What the frame's sources are filtered with, and the pictures held for them.
+    struct Frame {
+        const ModelState& snapshot;
+        const render::SourceFilterTable& filters;
+        const render::TextServices& text;
+        const render::VisualizerPictures& visualizers;
+        int64_t time_ms = 0;
+    };
+    // Walks the sources; the phase's passes go to the card in one submission.
+    void run(const Frame& frame);
+
+    const render::FilteredLayerPictures& pictures() const { return pictures_; }
+    const render::FilterPhaseState& state() const { return state_; }
+    // Filter chains that failed on the last frames, oldest first; taking empties the list.
+    std::vector<std::string> take_failures() { return std::exchange(failures_, {}); }
+
+    std::optional<render::ChainInput> make_input(const render::PhaseSource& source,
+                                                 const render::SourceStyle& style,
+                                                 render::InputKind kind, double reference_height,
+                                                 render::PhaseTouches& touches) override;
+    ChainRun run_chain(const render::PhaseSource& source, const render::ChainInput& input,
+                       uint64_t seed, bool outer_effect) override;
+
+  private:
+    std::optional<render::ChainInput> text_input(const Source& source,
+                                                 const render::SourceStyle& style,
+                                                 double reference_height,
+                                                 render::PhaseTouches& touches);
+    std::optional<render::SizedPicture> resolve(const render::ChainInput& input) const;
+    WGPUCommandEncoder encoder();
+    void submit();
+    void keep_pictures();
+    // The phase's record of a source, made again only when the collection's record changes.
+    std::shared_ptr<const render::PhaseSource> phase_source(const Shared<Source>& source);
+
+    Kit kit_;
+    render::FilterPhaseState state_;
+    render::LayerTextures layer_textures_;
+    render::FilteredLayerPictures pictures_;
+    std::unordered_map<Uuid, std::pair<const Source*, std::shared_ptr<const render::PhaseSource>>,
+                       render::UuidHash>
+        phase_sources_;
+    gpu::Owned<WGPUCommandEncoder> encoder_;
+    std::vector<std::string> failures_;
+    const Frame* frame_ = nullptr;
+};
 
 }  // namespace tandra::clock

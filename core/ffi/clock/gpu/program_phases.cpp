@@ -232,7 +232,16 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           }),
           [this](const std::string& path, const render::StingerFrame& frame) {
               return stinger_pictures_.upload(path, frame);
-          }) {
+          }),
+      filter_phase_(ProgramFilterPhase::Kit{
+          renderer.device,
+          *renderer.health,
+          limits_,
+          {renderer.pipelines.tex.get(), renderer.pipelines.linear.get()},
+          render::FilterPassKit{
+              renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
+              renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
+              renderer.pipelines.placeholder_group.get()}}) {
     if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
                                                   renderer.pipelines.white_view.get(),
                                                   renderer.pipelines.linear.get())) {
@@ -369,15 +378,8 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene)
     render::update_colour_fill_pictures(upload, fills_, snapshot);
     draw_visualizer_pictures(snapshot, scene);
     if (parts_.text.lay_out && parts_.text.rasterize) {
-        render::TextServices services = parts_.text;
-        if (!services.reveal) {
-            services.reveal = [time = frame_time_ms_](const ModelState& state, const Source& source,
-                                                      render::TextJob job) {
-                return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time);
-            };
-        }
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
-                                     services);
+                                     text_services_at(parts_.text, frame_time_ms_));
     }
 }
 
@@ -458,6 +460,8 @@ void ProgramPhases::filters(const ModelState& snapshot) {
             }
         }
     }
+    const render::TextServices text = text_services_at(parts_.text, frame_time_ms_);
+    filter_phase_.run({snapshot, table, text, visualizers_, frame_time_ms_});
     filtered_.set_source_filters(std::move(table));
 }
 
@@ -484,7 +488,8 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_, &visualizers_};
+    const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_, &visualizers_,
+                                         &filter_phase_.pictures()};
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {

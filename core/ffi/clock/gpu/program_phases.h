@@ -111,7 +111,15 @@ class ProgramPhases final : public render::FramePhases {
     const render::LayerFilterCaches& layer_filter_caches() const { return layer_caches_; }
 
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
-    std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
+    std::vector<std::string> take_filter_failures() {
+        std::vector<std::string> failures = filter_phase_.take_failures();
+        for (std::string& failure : filtered_.take_failures()) {
+            failures.push_back(std::move(failure));
+        }
+        return failures;
+    }
+    // The tick's filter phase over text, colour and visualizer sources.
+    const ProgramFilterPhase& filter_phase() const { return filter_phase_; }
 
   private:
     // The visualizers' pictures from the registry's latest frames; those the program's scene
@@ -167,6 +175,7 @@ class ProgramPhases final : public render::FramePhases {
     render::ColourFillPictures fills_;
     // Audio visualizers' pictures, drawn again when their parameter block or size changes.
     render::VisualizerPictures visualizers_;
+    ProgramFilterPhase filter_phase_;
 };
 
 // Phases for `make_gpu_program_renderer`.

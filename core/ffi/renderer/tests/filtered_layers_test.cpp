@@ -1,0 +1,167 @@
+// The tick's filter phase in the program frame: colour, text and visualizer layers whose sources
+// have a colour filter are drawn from their filtered pictures (here red turned blue); filters that
+// draw no pass leave the picture as it is.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ffi/renderer/tests/program_frames.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/visualizer/visualizer_registry.h"
+
+namespace tandra {
+namespace {
+
+using namespace tandra::testing;
+using frame_testing::Frame;
+using frame_testing::program_frame;
+
+// The colour filter as its pass: red and blue swapped.
+std::optional<render::FilterParams> swap_red_and_blue(const Filter& filter, int64_t) {
+    if (filter.type_id != "tandra.filter.color_correction") {
+        return std::nullopt;
+    }
+    render::FilterParams p;
+    p.a = {1, 0, 0, 0};  // the colour correction pass
+    p.d = {1, 0, 0, 0};  // gamma 1
+    p.m0 = {0, 0, 1, 0};
+    p.m1 = {0, 1, 0, 0};
+    p.m2 = {1, 0, 0, 0};
+    p.m3 = {0, 0, 0, 1};
+    return p;
+}
+
+void add_filter(ModelState& state, const Uuid& source, std::string type_id) {
+    edit_source(state, source, [&](Source& s) {
+        Filter filter;
+        filter.id = new_id();
+        filter.name = "Filter";
+        filter.type_id = std::move(type_id);
+        s.filters.push_back(filter);
+    });
+}
+
+Uuid red_colour(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
+    set_source_property(state, id, "size", Value(std::pair<double, double>{0.5, 0.5}));
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+Uuid red_text(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Title", "tandra.text");
+    set_source_property(state, id, "text", Value(PropertyText{"HI"}));
+    set_source_property(state, id, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, id, "size", Value(0.4));
+    set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+// Eight full bars over the canvas.
+Uuid red_visualizer(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Visualizer", "tandra.visualizer");
+    set_source_property(state, id, "size", Value(std::pair<double, double>{16.0 / 9.0, 1.0}));
+    set_source_property(state, id, "shape", Value(PropertyText{"bars"}));
+    set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
+    set_source_property(state, id, "bar_width", Value(15.0));
+    set_source_property(state, id, "bar_gap", Value(5.0));
+    visualizer::VisualizerFrame analysed;
+    analysed.bars_left.assign(8, 1.0f);
+    analysed.bars_right.assign(8, 1.0f);
+    analysed.wave_left.assign(8, 0.0f);
+    analysed.wave_right.assign(8, 0.0f);
+    visualizer::visualizer_registry().put_frame(id, analysed);
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+struct LayerCase {
+    const char* name;
+    Uuid (*add)(ModelState&, const Uuid&);
+    uint64_t at_least_lit;  // pixels the layer lights on a 160 x 90 frame
+};
+
+const LayerCase layer_cases[] = {
+    {"colour", red_colour, 40 * 40},
+    {"text", red_text, 100},
+    {"visualizer", red_visualizer, 8 * 10 * 80},
+};
+
+struct Colours {
+    uint64_t lit = 0;
+    uint64_t red = 0;   // red with no blue
+    uint64_t blue = 0;  // blue with no red
+};
+
+Colours colours_of(const Frame& frame) {
+    Colours out;
+    for (uint32_t y = 0; y < frame.height; ++y) {
+        for (uint32_t x = 0; x < frame.width; ++x) {
+            const auto p = frame.at(x, y);
+            if (!frame.lit(x, y)) {
+                continue;
+            }
+            ++out.lit;
+            out.red += p[2] > 0 && p[0] <= 2 ? 1 : 0;
+            out.blue += p[0] > 0 && p[2] <= 2 ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+clock::ProgramPhaseParts swapping_parts() {
+    clock::ProgramPhaseParts parts = frame_testing::own_parts();
+    parts.filter_pass = swap_red_and_blue;
+    return parts;
+}
+
+TEST(FilteredLayers, ALayerWhoseSourceHasAColourFilterShowsItsFilteredPicture) {
+    for (const LayerCase& c : layer_cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid source = c.add(state, scene);
+        add_filter(state, source, "tandra.filter.color_correction");
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        EXPECT_GE(seen.lit, c.at_least_lit);
+        EXPECT_EQ(seen.red, 0u);
+        EXPECT_EQ(seen.blue, seen.lit);
+    }
+}
+
+TEST(FilteredLayers, TheSameLayersWithoutAFilterKeepTheirOwnColour) {
+    for (const LayerCase& c : layer_cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        c.add(state, scene);
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        EXPECT_GE(seen.lit, c.at_least_lit);
+        EXPECT_EQ(seen.blue, 0u);
+        EXPECT_EQ(seen.red, seen.lit);
+    }
+}
+
+TEST(FilteredLayers, ALayerWhoseFiltersDrawNoPassShowsItsPictureAsItIs) {
+    for (const LayerCase& c : layer_cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        add_filter(state, c.add(state, scene), "tandra.filter.color_grade");
+        clock::ProgramPhaseParts parts = swapping_parts();
+        parts.filter_pass = [](const Filter&, int64_t) -> std::optional<render::FilterParams> {
+            return std::nullopt;
+        };
+        const Colours seen = colours_of(program_frame(state, 160, 90, std::move(parts)));
+        EXPECT_GE(seen.lit, c.at_least_lit);
+        EXPECT_EQ(seen.red, seen.lit);
+    }
+}
+
+}  // namespace
+}  // namespace tandra
