@@ -5,6 +5,7 @@
 #include "model/state/model_queries.h"
 #include "render/images_phase/still_pictures.h"
 #include "render/layout_groups/canvas_layout_groups.h"
+#include "render/layout_groups/layer_borders.h"
 #include "render/text/text_effects.h"
 
 namespace tandra::render {
@@ -29,6 +30,42 @@ const PictureTexture* text_picture(const TextPictures* texts, const Uuid& source
     if (texture == texts->textures.end() || !texture->second)
         return nullptr;
     return texture->second.get();
+}
+
+// Every layer of the laid-out scenes whose item's look has a border gets the border's look.
+void put_borders(CanvasLayout& layout, const ModelState& state, double unit,
+                 const BorderReactions* borders) {
+    std::unordered_map<Uuid, const Item*, UuidHash> bordered;
+    for (const auto& [id, scene] : state.scenes) {
+        for (const auto& [canvas, scene_layout] : scene->layouts) {
+            for (const Item& item : scene_layout.items) {
+                if (item.look && item.look->border) {
+                    bordered.emplace(item.id, &item);
+                }
+            }
+        }
+    }
+    if (bordered.empty())
+        return;
+    auto put = [&](SceneGroup& group) {
+        for (const ItemSpan& span : group.item_spans) {
+            const auto item = bordered.find(span.item);
+            if (item == bordered.end())
+                continue;
+            const BorderReaction* reaction = nullptr;
+            if (borders != nullptr) {
+                const auto found = borders->reactions.find(span.item);
+                reaction = found != borders->reactions.end() ? &found->second : nullptr;
+            }
+            for (uint64_t i = span.first; i < span.end && i < group.layout.layers.size(); ++i)
+                apply_layer_border(group.layout.layers[i], *item->second->look, unit, reaction);
+        }
+    };
+    for (auto& [id, groups] : layout.scenes) {
+        put(groups.top);
+        for (SceneGroup& nested : groups.nested)
+            put(nested);
+    }
 }
 
 }  // namespace
@@ -127,7 +164,9 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         const uint32_t alpha = stores.opaque_stills.contains(file->path) ? 2u : 1u;
         return FoundPicture{EntryPicture{it->second->bind_group.get(), alpha}, std::nullopt};
     };
-    return canvas_layout_groups(plan, find);
+    CanvasLayout layout = canvas_layout_groups(plan, find);
+    put_borders(layout, state, drawn.reference_height, held.borders);
+    return layout;
 }
 
 std::optional<CanvasLayout> lay_out_with_stills(GpuRenderer& renderer, const ModelState& state,

@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "model/state/model_state.h"
+#include "render/border_reactions/border_reactions.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layout_groups/colour_fill_pictures.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
@@ -27,6 +28,8 @@ struct HeldLayerPictures {
     const VisualizerPictures* visualizers = nullptr;
     // The filter phase's pictures; none: no layer is drawn through its source's filters.
     const FilteredLayerPictures* filtered = nullptr;
+    // The tick's border reactions; none: borders are drawn as their looks stand.
+    const BorderReactions* borders = nullptr;
 };
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,

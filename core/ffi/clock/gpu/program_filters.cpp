@@ -20,6 +20,7 @@
 #include "render/filter_inputs/layer_pixels.h"
 #include "render/filter_snapshot/filter_snapshot.h"
 #include "render/layer_filters/filter_handling.h"
+#include "render/layout_groups/layer_borders.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
 #include "render/text/text_reveal.h"
@@ -179,6 +180,31 @@ std::string text_job_key(const render::TextJob& job) {
 }
 
 }  // namespace
+
+bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
+                                  int64_t time_ms,
+                                  const std::function<render::MeterLevels()>& meters) {
+    const std::vector<render::BorderRow> rows = render::border_rows(snapshot);
+    if (rows.empty() && reactions.reactions.empty() && reactions.levels.empty()) {
+        return false;
+    }
+    const render::MeterLevels levels = meters ? meters() : render::MeterLevels{};
+    render::BorderPorts ports;
+    bool heard = false;
+    ports.meter_db = [&](const Uuid& source) {
+        std::optional<float> level = render::source_level(levels, source);
+        heard = heard || (level && std::isfinite(*level));
+        return level;
+    };
+    if (const Canvas* main = main_canvas(snapshot)) {
+        if (const std::optional<Uuid> scene = canvas_program_scene(snapshot, main->id)) {
+            ports.program_sources = scene_sources_shown(snapshot, main->id, *scene, time_ms);
+        }
+    }
+    render::run_border_reactions(reactions, rows, time_ms, ports);
+    return heard || render::any_border_level_above_zero(reactions) ||
+           reactions.flicker_until > time_ms;
+}
 
 render::TextServices text_services_at(render::TextServices services, int64_t time_ms) {
     if (!services.reveal) {

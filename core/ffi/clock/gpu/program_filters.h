@@ -12,6 +12,8 @@
 #include <vector>
 
 #include "model/state/model_state.h"
+#include "render/audio_levels/audio_levels.h"
+#include "render/border_reactions/border_reactions.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/filter_chain/linked_filter_chain.h"
 #include "render/filter_inputs/layer_inputs.h"
@@ -40,6 +42,14 @@ std::optional<render::SourceFilters> layer_chain_filters(
 // still as its unfiltered picture, with the source, so the source's filters can run over it.
 void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
                           const render::PictureStores& stores);
+
+// The tick's border reactions for every layer of the snapshot's scenes with a reacting border,
+// the sound levels read from `meters` (none: every followed source is silent) and the program's
+// sources for a border that follows the program. True while a border still moves with its sound
+// or a tube's ignition flicker runs, so the clock keeps drawing.
+bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
+                                  int64_t time_ms,
+                                  const std::function<render::MeterLevels()>& meters);
 
 // The text services with the reveal a timed text drives at `time_ms` when none is given.
 render::TextServices text_services_at(render::TextServices services, int64_t time_ms);

@@ -6,6 +6,7 @@
 #include <set>
 #include <utility>
 
+#include "ffi/clock/animation_signals.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_picks.h"
 #include "ffi/clock/gpu/transition_choice.h"
@@ -435,6 +436,15 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
                                      false);
 }
 
+void ProgramPhases::ambient_state(const ModelState& snapshot) {
+    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters)) {
+        animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
+        borders_moved_ = true;
+    } else if (std::exchange(borders_moved_, false)) {
+        animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
+    }
+}
+
 void ProgramPhases::filters(const ModelState& snapshot) {
     render::SourceFilterTable table =
         source_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
@@ -489,7 +499,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
         return render::CanvasLayout{};
     }
     const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_, &visualizers_,
-                                         &filter_phase_.pictures()};
+                                         &filter_phase_.pictures(), &borders_};
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {

@@ -41,6 +41,9 @@ struct ProgramPhaseParts {
     // How text and timer layers are laid out and drawn; without a layout and a rasteriser they
     // are left out of the frames. No reveal: the reveal a timed text drives.
     render::TextServices text;
+    // The sources' sound levels in dB by meter key, read once a tick for the borders that follow
+    // a sound; none: every source is silent.
+    std::function<render::MeterLevels()> meters = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -99,6 +102,8 @@ class ProgramPhases final : public render::FramePhases {
     void text_pictures(const ModelState& snapshot, const Uuid& scene) override;
     void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
                               int64_t time_ms) override;
+    // The layer borders' reactions to sound for the tick.
+    void ambient_state(const ModelState& snapshot) override;
     void filters(const ModelState& snapshot) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
@@ -176,6 +181,9 @@ class ProgramPhases final : public render::FramePhases {
     // Audio visualizers' pictures, drawn again when their parameter block or size changes.
     render::VisualizerPictures visualizers_;
     ProgramFilterPhase filter_phase_;
+    render::BorderReactions borders_;
+    // This renderer's borders told the clock the picture moves with sound.
+    bool borders_moved_ = false;
 };
 
 // Phases for `make_gpu_program_renderer`.

@@ -5,6 +5,7 @@
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <thread>
@@ -46,9 +47,10 @@ inline clock::ProgramPhaseParts own_parts() {
             render::text_engine_services(fonts)};
 }
 
-// The first program frame in which anything is lit (or the last one tried, after 30 s).
-inline Frame program_frame(const ModelState& state, uint32_t width, uint32_t height,
-                           clock::ProgramPhaseParts parts = own_parts()) {
+// The first program frame `done` accepts (or the last one tried, after 30 s).
+inline Frame program_frame_when(const ModelState& state, uint32_t width, uint32_t height,
+                                clock::ProgramPhaseParts parts,
+                                const std::function<bool(const Frame&)>& done) {
     auto model = std::make_shared<const ModelState>(state);
     auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
     auto handle = make_renderer_handle(
@@ -61,14 +63,7 @@ inline Frame program_frame(const ModelState& state, uint32_t width, uint32_t hei
     Frame frame{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
     int32_t answer = 1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    auto anything_lit = [&] {
-        for (uint8_t byte : frame.bgra) {
-            if (byte != 0)
-                return true;
-        }
-        return false;
-    };
-    while ((answer != 0 || !anything_lit()) && std::chrono::steady_clock::now() < deadline) {
+    while ((answer != 0 || !done(frame)) && std::chrono::steady_clock::now() < deadline) {
         answer = frame_copy(handle.get(), feed, CopyTarget::Main, width, height, frame.bgra.data(),
                             frame.bgra.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -78,6 +73,18 @@ inline Frame program_frame(const ModelState& state, uint32_t width, uint32_t hei
     free_renderer_handle(std::move(handle));
     EXPECT_EQ(answer, 0) << "start failure: " << failure << "; last drawing: " << error;
     return frame;
+}
+
+// The first program frame in which anything is lit (or the last one tried, after 30 s).
+inline Frame program_frame(const ModelState& state, uint32_t width, uint32_t height,
+                           clock::ProgramPhaseParts parts = own_parts()) {
+    return program_frame_when(state, width, height, std::move(parts), [](const Frame& frame) {
+        for (uint8_t byte : frame.bgra) {
+            if (byte != 0)
+                return true;
+        }
+        return false;
+    });
 }
 
 }  // namespace tandra::frame_testing

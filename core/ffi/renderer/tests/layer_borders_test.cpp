@@ -1,0 +1,96 @@
+// Layer borders in the program frame: a layer whose look has a border shows it, and a border
+// that follows a source's sound widens with the source's level once the tick's border reactions
+// have heard it; without a level it stays at its own width.
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <utility>
+
+#include "ffi/renderer/tests/program_frames.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/audio_levels/audio_levels.h"
+
+namespace tandra {
+namespace {
+
+using namespace tandra::testing;
+using frame_testing::Frame;
+using frame_testing::program_frame_when;
+
+bool blue(const Frame& frame, uint32_t x, uint32_t y) {
+    const auto p = frame.at(x, y);
+    return p[0] > 250 && p[1] < 5 && p[2] < 5;
+}
+
+bool green(const Frame& frame, uint32_t x, uint32_t y) {
+    const auto p = frame.at(x, y);
+    return p[1] > 250 && p[0] < 5 && p[2] < 5;
+}
+
+struct BorderCase {
+    const char* name;
+    bool follows_sound;
+    std::optional<float> level_db;  // the followed source's meter; none: no meter
+    bool wide;                      // 20 pixels (4 of its own and 16 from the sound), else 4
+};
+
+TEST(LayerBorders, ABorderShowsAtItsWidthAndWidensWithTheSoundItFollows) {
+    const BorderCase cases[] = {
+        {"a plain border", false, -6.0f, false},
+        {"a border hearing its source at full level", true, -6.0f, true},
+        {"a border whose source has no meter", true, std::nullopt, false},
+        {"a border whose source is below its threshold", true, -70.0f, false},
+    };
+    for (const BorderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        const Uuid microphone = add_source(state, "Microphone", "tandra.audio_input");
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 4;
+            border.colors = {Rgba{0, 0, 1, 1}};
+            border.align = BorderAlign::inside;
+            if (c.follows_sound) {
+                BorderAudio audio;
+                audio.follow = FollowSource{microphone};
+                audio.amount = 16;
+                audio.max = 64;
+                audio.floor = 1;
+                audio.threshold_db = -50;
+                audio.attack_ms = 0;
+                border.audio = audio;
+            }
+            look.border = border;
+            item.look = look;
+        });
+        clock::ProgramPhaseParts parts = frame_testing::own_parts();
+        parts.meters = [&c, microphone] {
+            render::MeterLevels meters;
+            if (c.level_db) {
+                meters.emplace(render::meter_key(microphone), *c.level_db);
+            }
+            return meters;
+        };
+        // A wide border comes a tick after the first: until then its level is still rising.
+        const Frame frame =
+            program_frame_when(state, 160, 90, std::move(parts), [&c](const Frame& drawn) {
+                return blue(drawn, 1, 45) && (!c.wide || blue(drawn, 12, 45));
+            });
+        EXPECT_TRUE(blue(frame, 1, 45));
+        EXPECT_TRUE(blue(frame, 158, 45));
+        EXPECT_TRUE(blue(frame, 80, 1));
+        EXPECT_EQ(blue(frame, 12, 45), c.wide);
+        EXPECT_EQ(blue(frame, 80, 12), c.wide);
+        EXPECT_TRUE(green(frame, 25, 45));
+        EXPECT_TRUE(green(frame, 80, 45));
+    }
+}
+
+}  // namespace
+}  // namespace tandra
