@@ -4,6 +4,8 @@
 #include <cmath>
 #include <variant>
 
+#include "render/colours/srgb.h"
+
 namespace tandra::render {
 namespace {
 
@@ -108,11 +110,12 @@ void apply_layer_border(PlacedLayer& layer, const tandra::Look& look, double uni
         drawn.colors[i] = {c.r, c.g, c.b, c.a};
     }
     if (reaction && reaction->glow) {
-        // The ambient colour takes the border's place in the measure of its strength.
-        const float t = reaction->glow->intensity;
+        // The ambient colour (linear) takes the border's place in the measure of its strength.
+        const float t = std::clamp(reaction->glow->intensity, 0.0f, 1.0f);
         for (size_t i = 0; i < drawn.ncolors; ++i) {
             for (size_t k = 0; k < 3; ++k) {
-                drawn.colors[i][k] = drawn.colors[i][k] * (1 - t) + reaction->glow->colour[k] * t;
+                const float ambient = srgb_encode(std::max(reaction->glow->colour[k], 0.0f));
+                drawn.colors[i][k] = drawn.colors[i][k] * (1 - t) + ambient * t;
             }
         }
     }

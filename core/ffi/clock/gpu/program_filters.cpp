@@ -181,9 +181,90 @@ std::string text_job_key(const render::TextJob& job) {
 
 }  // namespace
 
+namespace {
+
+// The sources the snapshot's borders take an ambient colour from.
+std::vector<Uuid> ambient_sources_wanted(const ModelState& snapshot) {
+    std::vector<Uuid> wanted;
+    for (const render::BorderRow& row : render::border_rows(snapshot)) {
+        if (row.ambient > 0 && row.ambient_from &&
+            std::find(wanted.begin(), wanted.end(), *row.ambient_from) == wanted.end()) {
+            wanted.push_back(*row.ambient_from);
+        }
+    }
+    return wanted;
+}
+
+}  // namespace
+
+void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms) {
+    const std::vector<Uuid> wanted = ambient_sources_wanted(snapshot);
+    std::erase_if(sampled_, [&](const auto& entry) {
+        return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end();
+    });
+    for (const Uuid& id : wanted) {
+        const auto known = sampled_.find(id);
+        const std::optional<int64_t> last =
+            known != sampled_.end() ? std::optional<int64_t>(known->second.last_ms) : std::nullopt;
+        if (!render::ambient_due(last, time_ms, false, false)) {
+            continue;
+        }
+        // The node a mirror-like source shows, else the source itself.
+        const Uuid shown = source_link_target(snapshot, id).value_or(id);
+        const Shared<Source>* source = snapshot.sources.find(shown);
+        std::optional<render::AmbientGrid> grid;
+        if (source != nullptr && *source != nullptr && (*source)->type_id == "tandra.color") {
+            std::optional<render::AmbientColour> colour;
+            if (const auto c = color_property((*source)->props, "color")) {
+                colour = render::AmbientColour{c->r, c->g, c->b, c->a};
+            }
+            grid = render::colour_layer_grid(colour);
+        }
+        sampled_.insert_or_assign(id, Sampled{time_ms, grid});
+    }
+}
+
+std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<Uuid>& from) const {
+    if (!from) {
+        return std::nullopt;
+    }
+    const auto found = sampled_.find(*from);
+    if (found == sampled_.end() || !found->second.grid) {
+        return std::nullopt;
+    }
+    // The grid's mean, un-premultiplied: the colour at full strength, its coverage the level.
+    double sum[4] = {0, 0, 0, 0};
+    for (const render::AmbientColour& cell : *found->second.grid) {
+        for (size_t k = 0; k < 4; ++k) {
+            sum[k] += std::isfinite(cell[k]) ? cell[k] : 0.0;
+        }
+    }
+    const double cells = static_cast<double>(found->second.grid->size());
+    const double alpha = std::clamp(sum[3] / cells, 0.0, 1.0);
+    if (alpha <= 0.001) {
+        return std::nullopt;
+    }
+    render::AmbientAnswer out;
+    for (size_t k = 0; k < 3; ++k) {
+        out.colour[k] = static_cast<float>(std::clamp(sum[k] / cells / alpha, 0.0, 1.0));
+    }
+    out.level = static_cast<float>(alpha);
+    return out;
+}
+
+bool ProgramAmbient::waiting(const ModelState& snapshot) const {
+    for (const Uuid& id : ambient_sources_wanted(snapshot)) {
+        if (snapshot.sources.contains(id) && !sampled_.contains(id)) {
+            return true;
+        }
+    }
+    return false;
+}
+
 bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
                                   int64_t time_ms,
-                                  const std::function<render::MeterLevels()>& meters) {
+                                  const std::function<render::MeterLevels()>& meters,
+                                  const ProgramAmbient* ambient) {
     const std::vector<render::BorderRow> rows = render::border_rows(snapshot);
     if (rows.empty() && reactions.reactions.empty() && reactions.levels.empty()) {
         return false;
@@ -201,9 +282,14 @@ bool run_program_border_reactions(render::BorderReactions& reactions, const Mode
             ports.program_sources = scene_sources_shown(snapshot, main->id, *scene, time_ms);
         }
     }
+    if (ambient != nullptr) {
+        ports.ambient = [ambient](const std::optional<Uuid>& from, const Uuid&) {
+            return ambient->answer(from);
+        };
+    }
     render::run_border_reactions(reactions, rows, time_ms, ports);
-    return heard || render::any_border_level_above_zero(reactions) ||
-           reactions.flicker_until > time_ms;
+    return heard || (ambient != nullptr && ambient->waiting(snapshot)) ||
+           render::any_border_level_above_zero(reactions) || reactions.flicker_until > time_ms;
 }
 
 render::TextServices text_services_at(render::TextServices services, int64_t time_ms) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "model/state/model_state.h"
+#include "render/ambient_sampling/ambient_sampling.h"
 #include "render/audio_levels/audio_levels.h"
 #include "render/border_reactions/border_reactions.h"
 #include "render/filter_chain/filtered_pictures.h"
@@ -47,9 +48,32 @@ void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
 // the sound levels read from `meters` (none: every followed source is silent) and the program's
 // sources for a border that follows the program. True while a border still moves with its sound
 // or a tube's ignition flicker runs, so the clock keeps drawing.
+class ProgramAmbient;
 bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
                                   int64_t time_ms,
-                                  const std::function<render::MeterLevels()>& meters);
+                                  const std::function<render::MeterLevels()>& meters,
+                                  const ProgramAmbient* ambient = nullptr);
+
+// The ambient colours borders glow in: the sources borders take their ambient colour from are
+// sampled into 8 x 8 grids at most every 200 ms each. A colour source's grid is filled from its
+// colour; other pictures are not sampled yet, and give no colour.
+class ProgramAmbient {
+  public:
+    // The sources the snapshot's borders want, sampled when due.
+    void sample_sources(const ModelState& snapshot, int64_t time_ms);
+    // The colour (linear, at full strength) and its level for a border taking its colour from
+    // `from`; none while it has no sample.
+    std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
+    // A border wants a source that exists but has no sample yet.
+    bool waiting(const ModelState& snapshot) const;
+
+  private:
+    struct Sampled {
+        int64_t last_ms = 0;
+        std::optional<render::AmbientGrid> grid;
+    };
+    std::unordered_map<Uuid, Sampled, render::UuidHash> sampled_;
+};
 
 // The text services with the reveal a timed text drives at `time_ms` when none is given.
 render::TextServices text_services_at(render::TextServices services, int64_t time_ms);

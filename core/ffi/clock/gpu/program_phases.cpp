@@ -437,12 +437,17 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
 }
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {
-    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters)) {
+    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters,
+                                     &ambient_)) {
         animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
         borders_moved_ = true;
     } else if (std::exchange(borders_moved_, false)) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
     }
+}
+
+void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
+    ambient_.sample_sources(snapshot, frame_time_ms_);
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {

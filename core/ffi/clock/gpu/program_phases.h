@@ -105,6 +105,8 @@ class ProgramPhases final : public render::FramePhases {
     // The layer borders' reactions to sound for the tick.
     void ambient_state(const ModelState& snapshot) override;
     void filters(const ModelState& snapshot) override;
+    // The ambient colours the borders glow in, sampled after the filters.
+    void sample_ambient_sources(const ModelState& snapshot) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
@@ -182,6 +184,7 @@ class ProgramPhases final : public render::FramePhases {
     render::VisualizerPictures visualizers_;
     ProgramFilterPhase filter_phase_;
     render::BorderReactions borders_;
+    ProgramAmbient ambient_;
     // This renderer's borders told the clock the picture moves with sound.
     bool borders_moved_ = false;
 };

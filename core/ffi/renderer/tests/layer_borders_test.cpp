@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstdlib>
 #include <optional>
 #include <utility>
 
@@ -88,6 +90,57 @@ TEST(LayerBorders, ABorderShowsAtItsWidthAndWidensWithTheSoundItFollows) {
         EXPECT_EQ(blue(frame, 12, 45), c.wide);
         EXPECT_EQ(blue(frame, 80, 12), c.wide);
         EXPECT_TRUE(green(frame, 25, 45));
+        EXPECT_TRUE(green(frame, 80, 45));
+    }
+}
+
+struct GlowCase {
+    const char* name;
+    float ambient;          // how much of the ambient colour the border takes
+    bool lamp_is_a_source;  // else the border names an id the collection does not have
+    std::array<int, 3> bgr;
+};
+
+TEST(LayerBorders, ABorderTakesTheAmbientColourOfTheSourceItNames) {
+    const GlowCase cases[] = {
+        {"all of a red lamp", 1.0f, true, {0, 0, 255}},
+        {"none of it", 0.0f, true, {255, 0, 0}},
+        {"a lamp that is not there", 1.0f, false, {255, 0, 0}},
+    };
+    for (const GlowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        // The lamp is in the collection but on no scene.
+        Uuid lamp = new_id();
+        if (c.lamp_is_a_source) {
+            lamp = add_source(state, "Lamp", "tandra.color");
+            set_source_property(state, lamp, "color", Value(Rgba{1, 0, 0, 1}));
+        }
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 6;
+            border.colors = {Rgba{0, 0, 1, 1}};
+            border.align = BorderAlign::inside;
+            border.ambient = c.ambient;
+            border.ambient_from = lamp;
+            look.border = border;
+            item.look = look;
+        });
+        // The sample is taken after the first tick's borders: it shows from a later frame on.
+        const Frame frame = program_frame_when(
+            state, 160, 90, frame_testing::own_parts(), [&c](const Frame& drawn) {
+                const auto p = drawn.at(2, 45);
+                return std::abs(p[0] - c.bgr[0]) <= 2 && std::abs(p[2] - c.bgr[2]) <= 2;
+            });
+        const auto p = frame.at(2, 45);
+        EXPECT_NEAR(p[0], c.bgr[0], 2);
+        EXPECT_NEAR(p[1], c.bgr[1], 2);
+        EXPECT_NEAR(p[2], c.bgr[2], 2);
         EXPECT_TRUE(green(frame, 80, 45));
     }
 }
