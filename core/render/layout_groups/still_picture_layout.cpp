@@ -68,6 +68,23 @@ void put_borders(CanvasLayout& layout, const ModelState& state, double unit,
     }
 }
 
+// Each scene group carries its scene's own filter list.
+void put_scene_filters(CanvasLayout& layout, const ModelState& state) {
+    auto put = [&](SceneGroup& group) {
+        const Shared<Scene>* scene = state.scenes.find(group.scene);
+        if (scene == nullptr || *scene == nullptr)
+            return;
+        group.filters.clear();
+        for (const Filter& filter : (*scene)->filters)
+            group.filters.push_back(SceneFilter{filter.type_id, filter.enabled});
+    };
+    for (auto& [id, groups] : layout.scenes) {
+        put(groups.top);
+        for (SceneGroup& nested : groups.nested)
+            put(nested);
+    }
+}
+
 }  // namespace
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
@@ -166,6 +183,7 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
     };
     CanvasLayout layout = canvas_layout_groups(plan, find);
     put_borders(layout, state, drawn.reference_height, held.borders);
+    put_scene_filters(layout, state);
     return layout;
 }
 

@@ -116,6 +116,33 @@ render::SourceFilterTable source_filter_table(
     return table;
 }
 
+std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filter_table(
+    const ModelState& state, int64_t time_ms,
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of) {
+    std::unordered_map<Uuid, render::FilterRun, render::UuidHash> table;
+    if (!pass_of) {
+        return table;
+    }
+    for (const auto& [id, scene] : state.scenes) {
+        render::FilterRun run;
+        std::string json = "[";
+        for (const Filter& filter : scene->filters) {
+            if (!filter.enabled) {
+                continue;
+            }
+            if (std::optional<render::FilterParams> pass = pass_of(filter, time_ms)) {
+                run.passes.push_back(*pass);
+                add_to_key(run, filter, json);
+            }
+        }
+        if (!run.passes.empty()) {
+            run.filters_json = json + "]";
+            table.emplace(id, std::move(run));
+        }
+    }
+    return table;
+}
+
 std::optional<render::SourceFilters> layer_chain_filters(
     const Source& source,
     const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of) {

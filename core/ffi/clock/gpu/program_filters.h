@@ -32,6 +32,12 @@ render::SourceFilterTable source_filter_table(
     const ModelState& state, int64_t time_ms,
     const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
 
+// The filters of every scene with an enabled filter that draws a pass, as a nested scene's
+// picture runs them.
+std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filter_table(
+    const ModelState& state, int64_t time_ms,
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
+
 // A source whose enabled filters include one the layer filter chain draws in more than one pass
 // (a freeze, a mask, a shape, a hiding filter): all its enabled filters, run by the chain
 // `chain_of` makes of them; none for any other source.

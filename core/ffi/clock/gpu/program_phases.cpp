@@ -225,7 +225,13 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
                     renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
                     renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
                     renderer.pipelines.placeholder_group.get()},
-                {}),
+                render::FilterLookups{[this](const Uuid& scene) -> std::optional<render::FilterRun> {
+                    const auto found = scene_filters_.find(scene);
+                    if (found == scene_filters_.end()) {
+                        return std::nullopt;
+                    }
+                    return found->second;
+                }}),
       stinger_pictures_(renderer.device, *renderer.health),
       stingers_(
           open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {
@@ -475,6 +481,7 @@ void ProgramPhases::filters(const ModelState& snapshot) {
             }
         }
     }
+    scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
     const render::TextServices text = text_services_at(parts_.text, frame_time_ms_);
     filter_phase_.run({snapshot, table, text, visualizers_, frame_time_ms_});
     filtered_.set_source_filters(std::move(table));

@@ -34,14 +34,16 @@ std::optional<render::FilterParams> swap_red_and_blue(const Filter& filter, int6
     return p;
 }
 
-void add_filter(ModelState& state, const Uuid& source, std::string type_id) {
-    edit_source(state, source, [&](Source& s) {
-        Filter filter;
-        filter.id = new_id();
-        filter.name = "Filter";
-        filter.type_id = std::move(type_id);
-        s.filters.push_back(filter);
-    });
+Filter filter_of_kind(std::string type_id) {
+    Filter filter;
+    filter.id = new_id();
+    filter.name = "Filter";
+    filter.type_id = std::move(type_id);
+    return filter;
+}
+
+void add_filter_of_kind(ModelState& state, const Uuid& source, std::string type_id) {
+    edit_source(state, source, [&](Source& s) { s.filters.push_back(filter_of_kind(type_id)); });
 }
 
 Uuid red_colour(ModelState& state, const Uuid& scene) {
@@ -126,7 +128,7 @@ TEST(FilteredLayers, ALayerWhoseSourceHasAColourFilterShowsItsFilteredPicture) {
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
         const Uuid source = c.add(state, scene);
-        add_filter(state, source, "tandra.filter.color_correction");
+        add_filter_of_kind(state, source, "tandra.filter.color_correction");
         const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
         EXPECT_GE(seen.lit, c.at_least_lit);
         EXPECT_EQ(seen.red, 0u);
@@ -152,7 +154,7 @@ TEST(FilteredLayers, ALayerWhoseFiltersDrawNoPassShowsItsPictureAsItIs) {
         SCOPED_TRACE(c.name);
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
-        add_filter(state, c.add(state, scene), "tandra.filter.color_grade");
+        add_filter_of_kind(state, c.add(state, scene), "tandra.filter.color_grade");
         clock::ProgramPhaseParts parts = swapping_parts();
         parts.filter_pass = [](const Filter&, int64_t) -> std::optional<render::FilterParams> {
             return std::nullopt;
@@ -160,6 +162,25 @@ TEST(FilteredLayers, ALayerWhoseFiltersDrawNoPassShowsItsPictureAsItIs) {
         const Colours seen = colours_of(program_frame(state, 160, 90, std::move(parts)));
         EXPECT_GE(seen.lit, c.at_least_lit);
         EXPECT_EQ(seen.red, seen.lit);
+    }
+}
+
+TEST(FilteredLayers, ANestedScenesOwnFiltersRunOverItsPicture) {
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "with its filter" : "without");
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid program = state.program.begin()->second;
+        const Uuid inner = add_scene(state, "Inner");
+        red_colour(state, inner);
+        add_layer(state, program, item_contents::Scene{inner});
+        if (filtered) {
+            edit_scene(state, inner, [](Scene& s) {
+                s.filters.push_back(filter_of_kind("tandra.filter.color_correction"));
+            });
+        }
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        EXPECT_GE(seen.lit, 40u * 40u);
+        EXPECT_EQ(filtered ? seen.blue : seen.red, seen.lit);
     }
 }
 
