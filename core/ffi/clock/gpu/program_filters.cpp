@@ -333,7 +333,7 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
     const Shared<Source>& shared) {
     const Source& source = *shared;
     auto& kept = phase_sources_[source.id];
-    if (kept.first == &source && kept.second) {
+    if (kept.first == shared && kept.second) {
         return kept.second;
     }
     auto made = std::make_shared<render::PhaseSource>();
@@ -367,7 +367,7 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
     if (const auto size = property_if<ValueKind::vec2>(source.props, "size")) {
         made->size_pair = *size;
     }
-    kept = {&source, made};
+    kept = {shared, made};
     return made;
 }
 

@@ -138,7 +138,9 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     render::FilterPhaseState state_;
     render::LayerTextures layer_textures_;
     render::FilteredLayerPictures pictures_;
-    std::unordered_map<Uuid, std::pair<const Source*, std::shared_ptr<const render::PhaseSource>>,
+    // Held with the collection's record it was made from, so no later record can take its
+    // address and pass for it.
+    std::unordered_map<Uuid, std::pair<Shared<Source>, std::shared_ptr<const render::PhaseSource>>,
                        render::UuidHash>
         phase_sources_;
     gpu::Owned<WGPUCommandEncoder> encoder_;

@@ -220,18 +220,19 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     : renderer_(renderer),
       parts_(std::move(parts)),
       pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
-      filtered_(renderer.device,
-                render::FilterPassKit{
-                    renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
-                    renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
-                    renderer.pipelines.placeholder_group.get()},
-                render::FilterLookups{[this](const Uuid& scene) -> std::optional<render::FilterRun> {
-                    const auto found = scene_filters_.find(scene);
-                    if (found == scene_filters_.end()) {
-                        return std::nullopt;
-                    }
-                    return found->second;
-                }}),
+      filtered_(
+          renderer.device,
+          render::FilterPassKit{renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
+                                renderer.pipelines.filter_params.get(),
+                                renderer.pipelines.linear.get(),
+                                renderer.pipelines.placeholder_group.get()},
+          render::FilterLookups{[this](const Uuid& scene) -> std::optional<render::FilterRun> {
+              const auto found = scene_filters_.find(scene);
+              if (found == scene_filters_.end()) {
+                  return std::nullopt;
+              }
+              return found->second;
+          }}),
       stinger_pictures_(renderer.device, *renderer.health),
       stingers_(
           open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {
@@ -245,10 +246,10 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           *renderer.health,
           limits_,
           {renderer.pipelines.tex.get(), renderer.pipelines.linear.get()},
-          render::FilterPassKit{
-              renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
-              renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
-              renderer.pipelines.placeholder_group.get()}}) {
+          render::FilterPassKit{renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
+                                renderer.pipelines.filter_params.get(),
+                                renderer.pipelines.linear.get(),
+                                renderer.pipelines.placeholder_group.get()}}) {
     if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
                                                   renderer.pipelines.white_view.get(),
                                                   renderer.pipelines.linear.get())) {
@@ -510,8 +511,8 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_, &visualizers_,
-                                         &filter_phase_.pictures(), &borders_};
+    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
+                                         &visualizers_, &filter_phase_.pictures(), &borders_};
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {
