@@ -11,6 +11,7 @@
 
 #include "ffi/clock/gpu/program_phases.h"
 #include "gpu/text.h"
+#include "gpu/transfer.h"
 #include "json/record_io.h"
 #include "json/write.h"
 #include "model/state/live_source_kinds.h"
@@ -18,6 +19,7 @@
 #include "render/fills/fill_pictures.h"
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"
+#include "render/filter_passes/filter_pass.h"
 #include "render/filter_snapshot/filter_snapshot.h"
 #include "render/layer_filters/filter_handling.h"
 #include "render/layout_groups/layer_borders.h"
@@ -224,30 +226,141 @@ std::vector<Uuid> ambient_sources_wanted(const ModelState& snapshot) {
 
 }  // namespace
 
-void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms) {
+namespace {
+
+// Each callback owns one reference to its grid's state.
+void on_grid_mapped(uint32_t status, WGPUStringView, void* userdata, void*) {
+    auto* state = static_cast<std::shared_ptr<std::atomic<int>>*>(userdata);
+    (*state)->store(status == WGPUMapAsyncStatus_Success ? 2 : 3);
+    delete state;
+}
+
+float linear_of_byte(uint8_t byte) {
+    const float c = static_cast<float>(byte) / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+}  // namespace
+
+void ProgramAmbient::take_mapped(Sampled& sampled) {
+    const int state = sampled.state->load();
+    if (state != mapped && state != refused) {
+        return;
+    }
+    const gpu::Procs& procs = device_.procs();
+    if (state == mapped) {
+        const auto* bytes = static_cast<const uint8_t*>(
+            procs.BufferGetConstMappedRange(sampled.buffer.get(), 0, render::ambient_grid_bytes));
+        if (bytes != nullptr) {
+            // The grid target holds sRGB-encoded, premultiplied texels, 256 bytes a row.
+            render::AmbientGrid grid;
+            for (int y = 0; y < render::ambient_grid_side; ++y) {
+                for (int x = 0; x < render::ambient_grid_side; ++x) {
+                    const uint8_t* texel = bytes + y * 256 + x * 4;
+                    grid[y * render::ambient_grid_side + x] = {
+                        linear_of_byte(texel[0]), linear_of_byte(texel[1]),
+                        linear_of_byte(texel[2]), static_cast<float>(texel[3]) / 255.0f};
+                }
+            }
+            sampled.grid = grid;
+        }
+        procs.BufferUnmap(sampled.buffer.get());
+    }
+    sampled.state->store(idle);
+}
+
+void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
+                                    const FindPicture& find) {
+    device_.poll();
     const std::vector<Uuid> wanted = ambient_sources_wanted(snapshot);
     std::erase_if(sampled_, [&](const auto& entry) {
-        return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end();
+        // A grid whose mapping is under way is kept until its callback has run.
+        return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end() &&
+               entry.second.state->load() != pending;
     });
+    for (auto& [id, sampled] : sampled_) {
+        take_mapped(sampled);
+    }
+    gpu::Owned<WGPUCommandEncoder> encoder;
+    std::vector<Uuid> on_card;
+    const gpu::Procs& procs = device_.procs();
     for (const Uuid& id : wanted) {
-        const auto known = sampled_.find(id);
-        const std::optional<int64_t> last =
-            known != sampled_.end() ? std::optional<int64_t>(known->second.last_ms) : std::nullopt;
-        if (!render::ambient_due(last, time_ms, false, false)) {
+        Sampled& sampled = sampled_[id];
+        if (!render::ambient_due(sampled.last_ms, time_ms, sampled.state->load() != idle, false)) {
             continue;
         }
+        sampled.last_ms = time_ms;
         // The node a mirror-like source shows, else the source itself.
         const Uuid shown = source_link_target(snapshot, id).value_or(id);
         const Shared<Source>* source = snapshot.sources.find(shown);
-        std::optional<render::AmbientGrid> grid;
-        if (source != nullptr && *source != nullptr && (*source)->type_id == "tandra.color") {
+        if (source == nullptr || *source == nullptr) {
+            sampled.grid.reset();
+            continue;
+        }
+        if ((*source)->type_id == "tandra.color") {
             std::optional<render::AmbientColour> colour;
             if (const auto c = color_property((*source)->props, "color")) {
                 colour = render::AmbientColour{c->r, c->g, c->b, c->a};
             }
-            grid = render::colour_layer_grid(colour);
+            sampled.grid = render::colour_layer_grid(colour);
+            continue;
         }
-        sampled_.insert_or_assign(id, Sampled{time_ms, grid});
+        const std::optional<Picture> picture = find ? find(id) : std::nullopt;
+        if (!picture || picture->group == nullptr) {
+            continue;  // no picture yet: tried again when due
+        }
+        if (!sampled.buffer) {
+            auto buffer = gpu::create_buffer(device_, "ambient grid", render::ambient_grid_bytes,
+                                             WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
+            if (!buffer) {
+                continue;
+            }
+            sampled.buffer = std::move(*buffer);
+        }
+        if (!encoder) {
+            WGPUCommandEncoderDescriptor descriptor{};
+            descriptor.label = gpu::view_of("ambient");
+            encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(device_.raw(), &descriptor),
+                                 procs.CommandEncoderRelease);
+        }
+        const render::PassOutput grid = render::filter_pass(
+            passes_, encoder.get(), picture->group, nullptr, nullptr,
+            render::ambient_grid_params(picture->width, picture->height, picture->colour_mode),
+            render::ambient_grid_side, render::ambient_grid_side);
+        if (!grid.texture || !grid.texture->texture) {
+            continue;
+        }
+        WGPUTexelCopyTextureInfo from{};
+        from.texture = grid.texture->texture.get();
+        from.aspect = WGPUTextureAspect_All;
+        WGPUTexelCopyBufferInfo to{};
+        to.layout = {0, 256, static_cast<uint32_t>(render::ambient_grid_side)};
+        to.buffer = sampled.buffer.get();
+        const WGPUExtent3D extent{render::ambient_grid_side, render::ambient_grid_side, 1};
+        procs.CommandEncoderCopyTextureToBuffer(encoder.get(), &from, &to, &extent);
+        on_card.push_back(id);
+    }
+    if (!encoder) {
+        return;
+    }
+    gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
+                        procs.CommandBufferRelease);
+    if (!commands) {
+        return;
+    }
+    WGPUCommandBuffer raw = commands.get();
+    if (!device_.submit({&raw, 1})) {
+        return;
+    }
+    for (const Uuid& id : on_card) {
+        Sampled& sampled = sampled_[id];
+        sampled.state->store(pending);
+        WGPUBufferMapCallbackInfo callback{};
+        callback.mode = WGPUCallbackMode_AllowProcessEvents;
+        callback.callback = on_grid_mapped;
+        callback.userdata1 = new std::shared_ptr<std::atomic<int>>(sampled.state);
+        procs.BufferMapAsync(sampled.buffer.get(), WGPUMapMode_Read, 0, render::ambient_grid_bytes,
+                             callback);
     }
 }
 
@@ -279,9 +392,78 @@ std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<
     return out;
 }
 
+std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot, const Uuid& id,
+                                                       const render::HeldLayerPictures& held,
+                                                       const render::PictureStores* stores) {
+    const Shared<Source>* found = snapshot.sources.find(id);
+    if (found == nullptr || *found == nullptr) {
+        return std::nullopt;
+    }
+    const bool own_match = std::any_of(
+        (*found)->filters.begin(), (*found)->filters.end(),
+        [](const Filter& f) { return f.enabled && f.type_id == "tandra.filter.ambient"; });
+    if (held.filtered != nullptr && !own_match) {
+        if (const auto filtered = held.filtered->find(id);
+            filtered != held.filtered->end() && filtered->second.group) {
+            return ProgramAmbient::Picture{filtered->second.group->get(), filtered->second.width,
+                                           filtered->second.height, 1};
+        }
+    }
+    const Uuid shown = source_link_target(snapshot, id).value_or(id);
+    const Shared<Source>* target = snapshot.sources.find(shown);
+    if (target == nullptr || *target == nullptr) {
+        return std::nullopt;
+    }
+    const Source& source = **target;
+    const Canvas* main = main_canvas(snapshot);
+    const double height = main ? std::max<uint32_t>(main->reference_height_px, 1) : 1080.0;
+    const double aspect = main && main->resolution.height > 0
+                              ? double(main->resolution.width) / main->resolution.height
+                              : 16.0 / 9.0;
+    auto of = [](const render::PictureTexture* picture,
+                 float mode) -> std::optional<ProgramAmbient::Picture> {
+        if (picture == nullptr || !picture->bind_group) {
+            return std::nullopt;
+        }
+        return ProgramAmbient::Picture{picture->bind_group.get(), picture->width, picture->height,
+                                       mode};
+    };
+    if (const std::optional<std::string> file = image_file_of(source); file && stores) {
+        const auto still = stores->stills.find(*file);
+        if (still != stores->stills.end() && still->second) {
+            return of(still->second.get(), 0);
+        }
+        return std::nullopt;
+    }
+    if ((source.type_id == "tandra.text" || source.type_id == "tandra.timer") && held.texts) {
+        const auto request = held.texts->requests.find({source.id, static_cast<uint32_t>(height)});
+        if (request != held.texts->requests.end()) {
+            const auto texture = held.texts->textures.find(request->second);
+            if (texture != held.texts->textures.end()) {
+                return of(texture->second.get(), 0);
+            }
+        }
+        return std::nullopt;
+    }
+    if (source.type_id == "tandra.color" && held.fills) {
+        return of(render::colour_fill_picture(*held.fills, source.id,
+                                              render::colour_fill_pixels(source, aspect, height)),
+                  0);
+    }
+    if (source.type_id == "tandra.visualizer" && held.visualizers) {
+        const std::array<uint32_t, 2> size = render::visualizer_pixels(source, height);
+        if (WGPUBindGroup group = render::visualizer_picture(*held.visualizers, source.id, size)) {
+            return ProgramAmbient::Picture{group, size[0], size[1], 1};
+        }
+    }
+    return std::nullopt;
+}
+
 bool ProgramAmbient::waiting(const ModelState& snapshot) const {
     for (const Uuid& id : ambient_sources_wanted(snapshot)) {
-        if (snapshot.sources.contains(id) && !sampled_.contains(id)) {
+        const auto found = sampled_.find(id);
+        if (snapshot.sources.contains(id) && (found == sampled_.end() || !found->second.last_ms ||
+                                              found->second.state->load() != idle)) {
             return true;
         }
     }

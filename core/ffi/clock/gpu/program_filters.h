@@ -3,6 +3,7 @@
 // for the frame (their single passes, or the layer filter chain for filters of more than one
 // pass), and the unfiltered picture and source of each picture layer the filters run over.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
@@ -18,9 +19,11 @@
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/filter_chain/linked_filter_chain.h"
 #include "render/filter_inputs/layer_inputs.h"
+#include "render/filter_passes/pass_target.h"
 #include "render/filter_phase/filter_phase.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
+#include "render/layout_groups/still_picture_layout.h"
 #include "render/layout_groups/visualizer_pictures.h"
 #include "render/picture_store/picture_stores.h"
 #include "render/text/text_pictures.h"
@@ -62,24 +65,51 @@ bool run_program_border_reactions(render::BorderReactions& reactions, const Mode
 
 // The ambient colours borders glow in: the sources borders take their ambient colour from are
 // sampled into 8 x 8 grids at most every 200 ms each. A colour source's grid is filled from its
-// colour; other pictures are not sampled yet, and give no colour.
+// colour; any other source's picture is reduced to the grid on the card ("ambient") and read back
+// without waiting, its colours taken over on a later tick.
 class ProgramAmbient {
   public:
+    ProgramAmbient(gpu::Device& device, render::PassRenderer& passes)
+        : device_(device), passes_(passes) {}
+
+    // A source's current picture and how its colours are stored (0 straight, 1 premultiplied).
+    struct Picture {
+        WGPUBindGroup group = nullptr;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        float colour_mode = 0;
+    };
+    using FindPicture = std::function<std::optional<Picture>(const Uuid& source)>;
+
     // The sources the snapshot's borders want, sampled when due.
-    void sample_sources(const ModelState& snapshot, int64_t time_ms);
+    void sample_sources(const ModelState& snapshot, int64_t time_ms, const FindPicture& find);
     // The colour (linear, at full strength) and its level for a border taking its colour from
     // `from`; none while it has no sample.
     std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
-    // A border wants a source that exists but has no sample yet.
+    // A border wants a source that exists and has no sample yet, or one on its way back.
     bool waiting(const ModelState& snapshot) const;
 
   private:
+    enum MapState : int { idle = 0, pending = 1, mapped = 2, refused = 3 };
     struct Sampled {
-        int64_t last_ms = 0;
+        std::optional<int64_t> last_ms;
         std::optional<render::AmbientGrid> grid;
+        gpu::Owned<WGPUBuffer> buffer;  // "ambient grid"
+        std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(idle);
     };
+    void take_mapped(Sampled& sampled);
+
+    gpu::Device& device_;
+    render::PassRenderer& passes_;
     std::unordered_map<Uuid, Sampled, render::UuidHash> sampled_;
 };
+
+// The picture an ambient sample of `source` reads: its filtered picture (unless it carries an
+// ambient match of its own), else the still, text, gradient or visualizer picture it shows.
+std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot,
+                                                       const Uuid& source,
+                                                       const render::HeldLayerPictures& held,
+                                                       const render::PictureStores* stores);
 
 // The text services with the reveal a timed text drives at `time_ms` when none is given.
 render::TextServices text_services_at(render::TextServices services, int64_t time_ms);

@@ -454,7 +454,13 @@ void ProgramPhases::ambient_state(const ModelState& snapshot) {
 }
 
 void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
-    ambient_.sample_sources(snapshot, frame_time_ms_);
+    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
+                                         &visualizers_, &filter_phase_.pictures(), &borders_};
+    const render::PictureStores* stores =
+        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
+    ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
+        return ambient_picture(snapshot, source, held, stores);
+    });
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {

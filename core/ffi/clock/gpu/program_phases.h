@@ -186,7 +186,7 @@ class ProgramPhases final : public render::FramePhases {
     render::VisualizerPictures visualizers_;
     ProgramFilterPhase filter_phase_;
     render::BorderReactions borders_;
-    ProgramAmbient ambient_;
+    ProgramAmbient ambient_{renderer_.device, passes_};
     // This renderer's borders told the clock the picture moves with sound.
     bool borders_moved_ = false;
 };

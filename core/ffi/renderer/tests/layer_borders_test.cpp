@@ -1,17 +1,23 @@
 // Layer borders in the program frame: a layer whose look has a border shows it, and a border
 // that follows a source's sound widens with the source's level once the tick's border reactions
-// have heard it; without a level it stays at its own width.
+// have heard it; without a level it stays at its own width. A border glows in the ambient colour
+// of the source it names, sampled from a colour source's colour or from a picture on the card.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
+#include <string>
+
+#include <stdlib.h>
 #include <utility>
 
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/audio_levels/audio_levels.h"
+#include "render/picture_reads/tests/gif_testing.h"
 
 namespace tandra {
 namespace {
@@ -143,6 +149,46 @@ TEST(LayerBorders, ABorderTakesTheAmbientColourOfTheSourceItNames) {
         EXPECT_NEAR(p[2], c.bgr[2], 2);
         EXPECT_TRUE(green(frame, 80, 45));
     }
+}
+
+TEST(LayerBorders, ABorderTakesTheAmbientColourOfAPictureSampledOnTheCard) {
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / "tandra-ambient-XXXXXX").string();
+    std::string dir_name = pattern;
+    const std::filesystem::path dir = ::mkdtemp(dir_name.data());
+    const std::string file = (dir / "red.gif").string();
+    ASSERT_TRUE(render::testing::write_gif(file, 2, 2, {{0, 0, 2, 2, {0, 0, 0, 0}, 10}}));
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    // The picture lies under the layer that covers the canvas.
+    const Uuid lamp = add_source(state, "Lamp", "tandra.image");
+    set_source_property(state, lamp, "file", Value(PropertyPath{file}));
+    add_layer(state, scene, item_contents::Source{lamp});
+    const Uuid colour = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+    const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+    edit_layer(state, layer, [&](Item& item) {
+        Look look;
+        Border border;
+        border.width = 6;
+        border.colors = {Rgba{0, 0, 1, 1}};
+        border.align = BorderAlign::inside;
+        border.ambient = 1;
+        border.ambient_from = lamp;
+        look.border = border;
+        item.look = look;
+    });
+    const Frame frame =
+        program_frame_when(state, 160, 90, frame_testing::own_parts(), [](const Frame& drawn) {
+            const auto p = drawn.at(2, 45);
+            return p[2] > 250 && p[0] < 5;
+        });
+    std::filesystem::remove_all(dir);
+    const auto p = frame.at(2, 45);
+    EXPECT_LT(p[0], 5);
+    EXPECT_LT(p[1], 5);
+    EXPECT_GT(p[2], 250);
+    EXPECT_TRUE(green(frame, 80, 45));
 }
 
 }  // namespace
