@@ -100,6 +100,31 @@ TEST(LayerBorders, ABorderShowsAtItsWidthAndWidensWithTheSoundItFollows) {
     }
 }
 
+TEST(LayerBorders, ABorderOutsideThePictureWidensTheLayerAndLeavesThePictureInPlace) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    // 45 x 45 pixels at the top left, a 4 pixel border around it.
+    const Uuid colour = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+    set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
+    const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+    edit_layer(state, layer, [&](Item& item) {
+        Look look;
+        Border border;
+        border.width = 4;
+        border.colors = {Rgba{0, 0, 1, 1}};
+        look.border = border;
+        item.look = look;
+    });
+    const Frame frame = frame_testing::program_frame(state, 160, 90);
+    EXPECT_TRUE(green(frame, 2, 2));
+    EXPECT_TRUE(green(frame, 43, 43));
+    EXPECT_TRUE(blue(frame, 46, 20));
+    EXPECT_TRUE(blue(frame, 20, 47));
+    EXPECT_FALSE(frame.lit(52, 20));
+    EXPECT_FALSE(frame.lit(20, 52));
+}
+
 struct GlowCase {
     const char* name;
     float ambient;          // how much of the ambient colour the border takes
