@@ -1,7 +1,7 @@
 #pragma once
 // The pictures of text, colour and visualizer layers after their sources' own filters, as the
 // filter phase of the tick left them: a layer whose source has one is drawn from it instead of
-// its own picture. Premultiplied, as the filter passes write them.
+// its own picture.
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +22,9 @@ struct FilteredLayerPicture {
     uint32_t width = 0;
     uint32_t height = 0;
     GpuPicture picture;  // the filtered picture the group samples
+    // How the picture holds alpha: 1 premultiplied (as filter passes write it), 0 straight (a
+    // layer's own picture that no filter drew over).
+    uint32_t alpha_mode = 1;
 };
 
 // By source id.

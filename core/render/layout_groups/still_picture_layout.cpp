@@ -150,7 +150,9 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
                 const auto picture = held.filtered->find(filled->source);
                 if (picture == held.filtered->end() || !picture->second.group)
                     return std::nullopt;
-                return FoundPicture{EntryPicture{picture->second.group->get(), 1u}, std::nullopt};
+                return FoundPicture{
+                    EntryPicture{picture->second.group->get(), picture->second.alpha_mode},
+                    std::nullopt};
             }
             if (held.visualizers != nullptr && source != nullptr && *source != nullptr &&
                 (*source)->type_id == "tandra.visualizer") {

@@ -590,6 +590,8 @@ void ProgramFilterPhase::run(const Frame& frame) {
     const render::PhaseTouches touches =
         render::run_filter_phase(state_, snapshot, *this, frame.time_ms, largest);
     render::keep_only(layer_textures_, touches.used_layer_textures);
+    std::erase_if(passed_through_,
+                  [&](const Uuid& id) { return !touches.kept_results.contains(id); });
     submit();
     keep_pictures();
     frame_ = nullptr;
@@ -741,8 +743,10 @@ render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_chain(
     if (filters == frame_->filters.end()) {
         // None of its filters draws a pass here: the picture as it is.
         run.output = render::ChainOutput{picture->picture, picture->width, picture->height};
+        passed_through_.insert(source.id);
         return run;
     }
+    passed_through_.erase(source.id);
     Result<std::optional<render::SizedPicture>> drawn = std::optional<render::SizedPicture>{};
     if (filters->second.source_chain) {
         auto linked =
@@ -803,10 +807,12 @@ void ProgramFilterPhase::keep_pictures() {
         if (!result.output || !result.output->picture) {
             continue;
         }
+        const uint32_t alpha = passed_through_.contains(id) ? result.input.alpha_mode : 1;
         // A picture already bound keeps its group.
         if (const auto old = pictures_.find(id);
             old != pictures_.end() && old->second.picture == result.output->picture) {
             kept.emplace(id, old->second);
+            kept[id].alpha_mode = alpha;
             continue;
         }
         auto group =
@@ -816,9 +822,10 @@ void ProgramFilterPhase::keep_pictures() {
             failures_.push_back(group.error().message);
             continue;
         }
-        kept.emplace(id, render::FilteredLayerPicture{
-                             std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group)),
-                             result.output->width, result.output->height, result.output->picture});
+        kept.emplace(
+            id, render::FilteredLayerPicture{
+                    std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group)),
+                    result.output->width, result.output->height, result.output->picture, alpha});
     }
     pictures_ = std::move(kept);
 }

@@ -168,6 +168,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     render::FilterPhaseState state_;
     render::LayerTextures layer_textures_;
     render::FilteredLayerPictures pictures_;
+    // Sources whose filters drew no pass: their result is their own picture, alpha and all.
+    render::UuidSet passed_through_;
     // Held with the collection's record it was made from, so no later record can take its
     // address and pass for it.
     std::unordered_map<Uuid, std::pair<Shared<Source>, std::shared_ptr<const render::PhaseSource>>,

@@ -165,6 +165,30 @@ TEST(FilteredLayers, ALayerWhoseFiltersDrawNoPassShowsItsPictureAsItIs) {
     }
 }
 
+TEST(FilteredLayers, AHalfSeenLayerWhoseFiltersDrawNoPassLooksAsItDoesWithoutThem) {
+    auto pixel = [](bool with_filter) {
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = red_colour(state, scene);
+        set_source_property(state, colour, "color", Value(Rgba{1, 0, 0, 0.5f}));
+        if (with_filter) {
+            add_filter_of_kind(state, colour, "tandra.filter.color_grade");
+        }
+        clock::ProgramPhaseParts parts = swapping_parts();
+        parts.filter_pass = [](const Filter&, int64_t) -> std::optional<render::FilterParams> {
+            return std::nullopt;
+        };
+        return program_frame(state, 160, 90, std::move(parts)).at(20, 20);
+    };
+    const auto plain = pixel(false);
+    const auto filtered = pixel(true);
+    ASSERT_GT(plain[2], 100);
+    ASSERT_LT(plain[2], 250);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(filtered[k], plain[k], 2) << k;
+    }
+}
+
 TEST(FilteredLayers, ANestedScenesOwnFiltersRunOverItsPicture) {
     for (const bool filtered : {false, true}) {
         SCOPED_TRACE(filtered ? "with its filter" : "without");
