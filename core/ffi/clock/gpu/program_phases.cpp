@@ -272,6 +272,12 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     };
 }
 
+ProgramPhases::~ProgramPhases() {
+    if (borders_moved_) {
+        animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
+    }
+}
+
 void ProgramPhases::advance_canvas_program(const ModelState& snapshot,
                                            render::ProgramChanges& changes,
                                            render::CanvasTransitions& transitions,

@@ -87,6 +87,8 @@ class ProgramPhases final : public render::FramePhases {
     // fails to open with `no_stinger_reader`, and its switch completes without the transition.
     ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
                   render::StingerOpener open_stinger = {});
+    // A renderer that goes no longer keeps the clock drawing for its borders.
+    ~ProgramPhases() override;
 
     void advance_canvas_program(const ModelState& snapshot, render::ProgramChanges& changes,
                                 render::CanvasTransitions& transitions, const Uuid& canvas,
