@@ -8,7 +8,12 @@ namespace tandra::render {
 
 bool phase_filters_kind(std::string_view type_id) {
     return type_id == "tandra.text" || type_id == "tandra.timer" || type_id == "tandra.color" ||
-           type_id == "tandra.visualizer";
+           type_id == "tandra.visualizer" || linked_kind(type_id);
+}
+
+bool linked_kind(std::string_view type_id) {
+    return type_id == "tandra.mirror" || type_id == "tandra.switcher" ||
+           type_id == "tandra.dynamic";
 }
 
 bool layer_shows_filtered(const Source& source) {

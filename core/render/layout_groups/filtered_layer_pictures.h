@@ -34,6 +34,9 @@ using FilteredLayerPictures = std::unordered_map<Uuid, FilteredLayerPicture, Uui
 // as the scene draws them, live sources through their own records).
 bool phase_filters_kind(std::string_view type_id);
 
+// Mirrors, switchers and dynamic sources: they show another source's picture.
+bool linked_kind(std::string_view type_id);
+
 // A source of such a kind with an enabled filter that draws a pass: its layer shows only its
 // filtered picture, never its own (a hiding filter must not fail open).
 bool layer_shows_filtered(const Source& source);

@@ -549,6 +549,9 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
     if (const auto size = property_if<ValueKind::vec2>(source.props, "size")) {
         made->size_pair = *size;
     }
+    if (render::linked_kind(source.type_id) && frame_ != nullptr) {
+        made->link_target = source_link_target(frame_->snapshot, source.id);
+    }
     kept = {shared, made};
     return made;
 }
@@ -562,8 +565,10 @@ void ProgramFilterPhase::run(const Frame& frame) {
                                 std::max<uint32_t>(main->reference_height_px, 1)};
     }
     for (const auto& [id, source] : frame.snapshot.sources) {
-        // Only the kinds whose layers show the phase's pictures are walked here.
-        if (source && render::phase_filters_kind(source->type_id)) {
+        // Only the kinds whose layers show the phase's pictures are walked here, with the
+        // pictures linked sources may show.
+        if (source &&
+            (render::phase_filters_kind(source->type_id) || source->type_id == "tandra.image")) {
             snapshot.sources.push_back(phase_source(source));
         }
         if (source) {
@@ -711,8 +716,48 @@ std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& s
     return input;
 }
 
+std::optional<render::FilterPhaseServices::Stored> ProgramFilterPhase::stored_picture(
+    const std::string& path) {
+    if (frame_->stores == nullptr) {
+        return std::nullopt;
+    }
+    const auto still = frame_->stores->stills.find(path);
+    if (still == frame_->stores->stills.end() || !still->second) {
+        return std::nullopt;
+    }
+    return Stored{still->second->width, still->second->height, std::nullopt};
+}
+
+std::optional<std::string> ProgramFilterPhase::picked_file(const render::PhaseSource& source) {
+    const Shared<Source>* found = frame_->snapshot.sources.find(source.id);
+    return found != nullptr && *found != nullptr ? image_file_of(**found) : std::nullopt;
+}
+
+render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_linked_chain(
+    const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed) {
+    return run_chain(source, input, seed, false);
+}
+
 std::optional<render::SizedPicture> ProgramFilterPhase::resolve(
     const render::ChainInput& input) const {
+    if (input.picture == render::InputPicture::filter_result) {
+        const auto found = state_.filter_results.find(input.source);
+        if (found == state_.filter_results.end() || !found->second.output) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{found->second.output->picture, found->second.output->width,
+                                    found->second.output->height};
+    }
+    if (input.picture == render::InputPicture::picture) {
+        if (frame_->stores == nullptr) {
+            return std::nullopt;
+        }
+        const auto still = frame_->stores->stills.find(input.path);
+        if (still == frame_->stores->stills.end() || !still->second) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{still->second->texture, input.width, input.height};
+    }
     if (input.picture == render::InputPicture::layer) {
         const auto found = layer_textures_.find(input.source);
         if (found == layer_textures_.end() || !found->second.picture.texture) {

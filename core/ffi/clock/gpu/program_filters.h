@@ -136,6 +136,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         const render::TextServices& text;
         const render::VisualizerPictures& visualizers;
         int64_t time_ms = 0;
+        const render::PictureStores* stores = nullptr;  // the stills linked sources may show
     };
     // Walks the sources; the phase's passes go to the card in one submission.
     void run(const Frame& frame);
@@ -151,6 +152,10 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                  render::PhaseTouches& touches) override;
     ChainRun run_chain(const render::PhaseSource& source, const render::ChainInput& input,
                        uint64_t seed, bool outer_effect) override;
+    std::optional<Stored> stored_picture(const std::string& path) override;
+    std::optional<std::string> picked_file(const render::PhaseSource& source) override;
+    ChainRun run_linked_chain(const render::PhaseSource& source, const render::ChainInput& input,
+                              uint64_t seed) override;
 
   private:
     std::optional<render::ChainInput> text_input(const Source& source,

@@ -496,7 +496,8 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     }
     scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
     const render::TextServices text = text_services_at(parts_.text, frame_time_ms_);
-    filter_phase_.run({snapshot, table, text, visualizers_, frame_time_ms_});
+    filter_phase_.run({snapshot, table, text, visualizers_, frame_time_ms_,
+                       renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr});
     filtered_.set_source_filters(std::move(table));
 }
 

@@ -4,12 +4,16 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <utility>
 
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/picture_reads/tests/gif_testing.h"
 #include "render/visualizer/visualizer_registry.h"
 
 namespace tandra {
@@ -186,6 +190,60 @@ TEST(FilteredLayers, AHalfSeenLayerWhoseFiltersDrawNoPassLooksAsItDoesWithoutThe
     ASSERT_LT(plain[2], 250);
     for (size_t k = 0; k < 4; ++k) {
         EXPECT_NEAR(filtered[k], plain[k], 2) << k;
+    }
+}
+
+// A red picture file for the tests' image sources, removed with the fixture.
+struct RedPicture {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tandra-filtered-layers-XXXXXX").string();
+    std::filesystem::path dir = ::mkdtemp(pattern.data());
+    std::string file = (dir / "red.gif").string();
+    RedPicture() {
+        EXPECT_TRUE(render::testing::write_gif(file, 2, 2, {{0, 0, 2, 2, {0, 0, 0, 0}, 10}}));
+    }
+    ~RedPicture() { std::filesystem::remove_all(dir); }
+};
+
+struct MirrorCase {
+    const char* name;
+    bool picture_target;   // a picture file, else a colour layer with the same filter
+    bool mirror_filtered;  // the mirror has the colour filter too
+    bool blue;             // what the mirror's layer shows
+};
+
+TEST(FilteredLayers, AMirrorWithFiltersRunsThemOverWhatItsTargetShows) {
+    const MirrorCase cases[] = {
+        {"a filtered mirror of a picture", true, true, true},
+        {"a plain mirror of a picture", true, false, false},
+        // The target's filtered picture is filtered again: swapped twice is red again.
+        {"a filtered mirror of a filtered colour", false, true, false},
+        {"a plain mirror of a filtered colour", false, false, true},
+    };
+    RedPicture picture;
+    for (const MirrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid target =
+            add_source(state, "Target", c.picture_target ? "tandra.image" : "tandra.color");
+        if (c.picture_target) {
+            set_source_property(state, target, "file", Value(PropertyPath{picture.file}));
+            // Shown under the mirror (2 x 2 pixels at the top left), so its picture is loaded.
+            add_layer(state, scene, item_contents::Source{target});
+        } else {
+            set_source_property(state, target, "color", Value(Rgba{1, 0, 0, 1}));
+            add_filter_of_kind(state, target, "tandra.filter.color_correction");
+        }
+        const Uuid mirror = add_source(state, "Mirror", "tandra.mirror");
+        set_node_ref(state, mirror, "source", target);
+        if (c.mirror_filtered) {
+            add_filter_of_kind(state, mirror, "tandra.filter.color_correction");
+        }
+        add_layer(state, scene, item_contents::Source{mirror});
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        EXPECT_GE(seen.lit, c.picture_target ? 4u : 40u * 40u);
+        EXPECT_EQ(c.blue ? seen.blue : seen.red, seen.lit);
     }
 }
 
