@@ -501,16 +501,6 @@ bool run_program_border_reactions(render::BorderReactions& reactions, const Mode
            render::any_border_level_above_zero(reactions) || reactions.flicker_until > time_ms;
 }
 
-render::TextServices text_services_at(render::TextServices services, int64_t time_ms) {
-    if (!services.reveal) {
-        services.reveal = [time_ms](const ModelState& state, const Source& source,
-                                    render::TextJob job) {
-            return render::apply_text_reveal(state, source, std::move(job), std::nullopt, time_ms);
-        };
-    }
-    return services;
-}
-
 std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
     const Shared<Source>& shared) {
     const Source& source = *shared;

@@ -111,9 +111,6 @@ std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapsho
                                                        const render::HeldLayerPictures& held,
                                                        const render::PictureStores* stores);
 
-// The text services with the reveal a timed text drives at `time_ms` when none is given.
-render::TextServices text_services_at(render::TextServices services, int64_t time_ms);
-
 // The tick's filter phase over the program's sources: text, timer, colour and visualizer sources
 // with filters get their own picture (texts drawn again in their colour, colour layers at their
 // size, the visualizer's picture) run through their filters once, kept under its key from frame
