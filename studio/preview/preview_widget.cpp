@@ -104,6 +104,22 @@ void PreviewWidget::applyGpuPriority() {
     core_set_gpu_priority(gpuPriority());
 }
 
+void PreviewWidget::setGpuPriority(int priority) {
+    QSettings().setValue("performance/gpuPriority", priority >= 0 && priority <= 2 ? priority : 0);
+    applyGpuPriority();
+}
+
+void PreviewWidget::resetSurfaces() {
+    // A copy: deciding again may end another preview's window.
+    const QList<PreviewWidget*> previews = allPreviews();
+    for (PreviewWidget* preview : previews) {
+        preview->gpuFailure_.clear();
+        preview->lastAdapterKey_.clear();
+        preview->updateSurface();
+        preview->update();
+    }
+}
+
 bool PreviewWidget::event(QEvent* event) {
     // A move to another screen may change the pixel ratio (Qt 6.4 has no event of its own for a
     // ratio change on one screen): the next paint binds the window again at its new size.

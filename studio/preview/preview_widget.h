@@ -58,6 +58,11 @@ class PreviewWidget : public QWidget {
     // the system; any other stored value reads as 0. Start-up hands it to the core once.
     static int gpuPriority();
     static void applyGpuPriority();
+    // Stores the choice (values outside 0..2 as 0) and hands it to the core at once.
+    static void setGpuPriority(int priority);
+    // Every preview forgets why it gave its window up and decides again, as after a change of
+    // the drawing mode.
+    static void resetSurfaces();
 
   signals:
     void activated(bool vertical);

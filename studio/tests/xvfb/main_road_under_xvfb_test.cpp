@@ -6,7 +6,9 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,7 @@
 #include "preview/preview_widget.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"
+#include "window/advanced_menu.h"
 #include "window/main_window.h"
 
 namespace {
@@ -105,7 +108,8 @@ TEST(MainRoadUnderXvfb, TheRendererPresentsTheProgramIntoThePreviewsWindow) {
     EXPECT_TRUE(preview->gpuStatus().startsWith("GPU: ")) << preview->gpuStatus().toStdString();
 
     // The window grows: the native window follows the canvas and the picture fills it.
-    window.resize(window.width() + 200, window.height() + 120);
+    // It stays on the 1600x1000 screen, so the grab sees all of the canvas.
+    window.resize(window.width() + 150, window.height() + 90);
     EXPECT_TRUE(eventually([&] {
         const QRectF canvas = preview->canvasRect();
         const QPointF corner = canvas.bottomRight() - QPointF(3, 3);
@@ -118,6 +122,64 @@ TEST(MainRoadUnderXvfb, TheRendererPresentsTheProgramIntoThePreviewsWindow) {
     if (!shot.isEmpty()) {
         window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
     }
+}
+
+QAction* drawingEntry(QMenu* advanced, const QString& name) {
+    for (QAction* sub : advanced->actions()) {
+        if (sub->text() == "Preview drawing") {
+            for (QAction* action : sub->menu()->actions()) {
+                if (action->text() == name) {
+                    return action;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The drawing mode chosen in the settings menu takes effect at once: Legacy moves the preview
+// off its window onto the widget's own painting of the renderer's frames, Automatic back.
+TEST(MainRoadUnderXvfb, TheDrawingModeMovesThePreviewBetweenItsWindowAndTheWidget) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    // The policy decides here, over settings of this test's own.
+    qunsetenv("TANDRA_PREVIEW_PRESENT");
+    QTemporaryDir folder;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("settings"));
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids =
+        tandra::testing_support::openTwoPictureScenes(client, folder.path());
+    tandra::MainWindow window(client, "Two pictures", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuStatus().toStdString() << " / " << preview->gpuFailure().toStdString();
+    const QPointF centre = preview->canvasRect().center();
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(255, 0, 0); }));
+    // While it draws on the card the marker says so, for the next start to find after a crash.
+    EXPECT_TRUE(QSettings().contains("previewDrawing/active/key"));
+
+    QMenu advanced;
+    tandra::advancedmenu::addPreviewEntries(&advanced);
+    drawingEntry(&advanced, "Legacy (compatibility)")->trigger();
+    EXPECT_FALSE(preview->gpuPresenting());
+    EXPECT_FALSE(preview->surfaceContainer()->isVisible());
+    EXPECT_FALSE(QSettings().contains("previewDrawing/active/key"));
+    QListWidget* list = window.scenesPanel()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }))
+        << onScreen(preview, centre).name().toStdString();
+    EXPECT_FALSE(preview->gpuPresenting());
+
+    drawingEntry(&advanced, "Automatic")->trigger();
+    EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }));
+    EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
+    setenv("TANDRA_PREVIEW_PRESENT", "1", 1);
 }
 
 }  // namespace
