@@ -1,6 +1,7 @@
 #include "preview/preview_widget.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -411,6 +412,8 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
     if (frameImage_.size() != size || frameImage_.format() != QImage::Format_RGB32) {
         frameImage_ = QImage(size, QImage::Format_RGB32);
     }
+    QElapsedTimer copyTime;
+    copyTime.start();
     const int answer =
         core_frame_copy_main(ownRenderer_, core_.handle(), static_cast<uint32_t>(size.width()),
                              static_cast<uint32_t>(size.height()), frameImage_.bits(),
@@ -426,6 +429,13 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
         painter.drawImage(canvas, frameImage_);
         std::swap(frameImage_, lastFrame_);
         QMetaObject::invokeMethod(this, &PreviewWidget::frameRendered, Qt::QueuedConnection);
+        const qint64 now = nowMs();
+        frameStats_.note(core_frame_copy_number(ownRenderer_, 0),
+                         static_cast<double>(copyTime.nsecsElapsed()) / 1e6, now,
+                         frameIntervalMs());
+        if (frameStats_.due(now)) {
+            qInfo("%s", qPrintable(frameStats_.summary(QStringLiteral("preview"), now)));
+        }
         return true;
     }
     if (answer == 1 || answer == 2) {
@@ -438,6 +448,12 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
     const char* error = core_renderer_last_error(ownRenderer_);
     gpuStatus_ = tr("CPU preview (GPU error: %1)").arg(QString::fromUtf8(error ? error : ""));
     return false;
+}
+
+double PreviewWidget::frameIntervalMs() const {
+    const QJsonObject fps = core_.readers().mainCanvas().value("fps").toObject();
+    const double rate = fps.value("num").toDouble(60) / std::max(fps.value("den").toDouble(1), 1.0);
+    return 1000.0 / std::max(rate, 1.0);
 }
 
 void PreviewWidget::drawStatus(QPainter& painter) {

@@ -14,6 +14,7 @@
 
 #include <atomic>
 
+#include "preview/frame_stats.h"
 #include "preview/presenter_watch.h"
 #include "preview/scene_geometry.h"
 
@@ -46,6 +47,8 @@ class PreviewWidget : public QWidget {
     void initGpu();
     TandraRenderer* renderer() const { return ownRenderer_; }
     QString gpuStatus() const { return gpuStatus_; }
+    // The compatible path's counters since the last summary line.
+    const FrameStats& frameStats() const { return frameStats_; }
     // Why the GPU preview was given up; while set, the widget paints the renderer's frames.
     QString gpuFailure() const { return gpuFailure_; }
     bool gpuPresenting() const { return gpuPresenting_; }
@@ -102,6 +105,8 @@ class PreviewWidget : public QWidget {
     QSize surfacePixelSize() const;
     bool drawRendererFrame(QPainter& painter, const QRectF& canvas);
     void drawStatus(QPainter& painter);
+    // The main canvas's frame time, from its rate (60 when it has none).
+    double frameIntervalMs() const;
 
     void drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size);
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
@@ -133,6 +138,7 @@ class PreviewWidget : public QWidget {
     PresenterWatch watch_;
 
     bool cpuFramesOn_ = false;
+    FrameStats frameStats_;
     QImage frameImage_;
     QImage lastFrame_;
 };

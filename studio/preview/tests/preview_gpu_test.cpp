@@ -105,6 +105,11 @@ TEST(PreviewGpu, WithoutNativeWindowsTheWidgetPaintsTheRenderersFrames) {
         QJsonArray{QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.two}}}));
     EXPECT_TRUE(eventually(
         [&] { return preview.grab().toImage().pixelColor(centre) == QColor(0, 0, 255); }));
+    // Each painted picture was counted under the number the renderer gave it.
+    const FrameStats& stats = preview.frameStats();
+    EXPECT_GE(stats.newFrames, 2u);
+    EXPECT_GT(stats.lastSerial, 0u);
+    EXPECT_EQ(stats.painted, stats.newFrames + stats.repeats);
 }
 
 TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {
