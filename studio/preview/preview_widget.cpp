@@ -1,5 +1,6 @@
 #include "preview/preview_widget.h"
 
+#include <QApplication>
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QFontMetricsF>
@@ -38,6 +39,7 @@ QColor valueColor(const QJsonObject& source, const QString& key, const QColor& f
 }
 
 bool forcedCompatible = false;
+int hiddenCache = -1;  // "preview/hidden" not read yet
 
 QList<PreviewWidget*>& allPreviews() {
     static QList<PreviewWidget*> previews;
@@ -108,6 +110,62 @@ void PreviewWidget::applyGpuPriority() {
 void PreviewWidget::setGpuPriority(int priority) {
     QSettings().setValue("performance/gpuPriority", priority >= 0 && priority <= 2 ? priority : 0);
     applyGpuPriority();
+}
+
+PreviewHiddenSignal* PreviewHiddenSignal::instance() {
+    static QPointer<PreviewHiddenSignal> made;
+    if (!made) {
+        made = new PreviewHiddenSignal;
+        made->setParent(QCoreApplication::instance());
+    }
+    return made;
+}
+
+void paintPreviewHidden(QPainter* painter, const QRectF& rect) {
+    painter->save();
+    ThemeManager& theme = ThemeManager::instance();
+    painter->fillRect(rect, theme.color("color.canvas.back"));
+    QFont font = painter->font();
+    font.setPixelSize(15);
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
+    painter->setPen(theme.color("color.text"));
+    painter->drawText(rect.adjusted(24, 0, -24, -(rect.height() / 2) - 4),
+                      Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
+                      PreviewWidget::tr("Preview hidden"));
+    font.setPixelSize(13);
+    font.setWeight(QFont::Normal);
+    painter->setFont(font);
+    painter->setPen(theme.color("color.muted"));
+    painter->drawText(rect.adjusted(24, rect.height() / 2 + 6, -24, 0),
+                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                      PreviewWidget::tr("Saving your computer's work. Your stream and recording "
+                                        "keep going.\nClick here to show it again."));
+    painter->restore();
+}
+
+bool PreviewWidget::previewHidden() {
+    if (hiddenCache < 0) {
+        hiddenCache = QSettings().value("preview/hidden", false).toBool() ? 1 : 0;
+    }
+    return hiddenCache == 1;
+}
+
+void PreviewWidget::setPreviewHidden(bool hidden) {
+    const bool was = previewHidden();
+    hiddenCache = hidden ? 1 : 0;
+    QSettings().setValue("preview/hidden", hidden);
+    for (PreviewWidget* preview : allPreviews()) {
+        if (preview->ownRenderer_ && !preview->vertical_) {
+            core_renderer_set_preview_hidden(preview->ownRenderer_, hidden ? 1 : 0);
+        }
+    }
+    for (QWidget* widget : QApplication::allWidgets()) {
+        widget->update();
+    }
+    if (was != hidden) {
+        emit PreviewHiddenSignal::instance()->changed(hidden);
+    }
 }
 
 void PreviewWidget::resetSurfaces() {
@@ -234,7 +292,7 @@ void PreviewWidget::updateSurface() {
     const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
     const QRect area = surfaceRect();
     bool want = ownRenderer_ && presentsNatively() && gpuFailure_.isEmpty() && isVisible() &&
-                showsProgram && area.width() >= 2 && area.height() >= 2;
+                !previewHidden() && showsProgram && area.width() >= 2 && area.height() >= 2;
     QString key;
     if (want && presentPolicy::envOverride() != 1) {
         // The policy decides per card and system; no key yet means no device yet.
@@ -571,6 +629,12 @@ void PreviewWidget::upkeepSelection() {
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && previewHidden()) {
+        // A click on the placeholder brings the previews back and selects nothing.
+        setPreviewHidden(false);
+        QWidget::mousePressEvent(event);
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         setSelectedItem(topItemAt(event->position()));
     }
@@ -583,6 +647,17 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF canvas = canvasRect();
+    if (previewHidden()) {
+        // The renderer stops drawing the main preview while nobody can see it.
+        if (ownRenderer_ && !vertical_) {
+            core_renderer_set_preview_hidden(ownRenderer_, 1);
+        }
+        paintPreviewHidden(&painter, rect());
+        return;
+    }
+    if (ownRenderer_ && !vertical_) {
+        core_renderer_set_preview_hidden(ownRenderer_, 0);
+    }
     if (gpuPresenting_) {
         // The canvas area belongs to the native window.
         painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));

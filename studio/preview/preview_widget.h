@@ -26,6 +26,20 @@ namespace tandra {
 class CoreClient;
 class PreviewSurface;
 
+// Announces a change of the process-wide "preview hidden" setting.
+class PreviewHiddenSignal : public QObject {
+    Q_OBJECT
+
+  public:
+    static PreviewHiddenSignal* instance();
+
+  signals:
+    void changed(bool hidden);
+};
+
+// The placeholder a hidden preview shows instead of the canvas.
+void paintPreviewHidden(QPainter* painter, const QRectF& rect);
+
 class PreviewWidget : public QWidget {
     Q_OBJECT
 
@@ -63,6 +77,10 @@ class PreviewWidget : public QWidget {
     static void applyGpuPriority();
     // Stores the choice (values outside 0..2 as 0) and hands it to the core at once.
     static void setGpuPriority(int priority);
+    // "preview/hidden": every preview shows the placeholder instead of the canvas and the
+    // renderer stops drawing the main preview; a click on a preview shows them again.
+    static bool previewHidden();
+    static void setPreviewHidden(bool hidden);
     // Every preview forgets why it gave its window up and decides again, as after a change of
     // the drawing mode.
     static void resetSurfaces();

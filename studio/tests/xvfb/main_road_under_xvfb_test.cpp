@@ -179,6 +179,15 @@ TEST(MainRoadUnderXvfb, TheDrawingModeMovesThePreviewBetweenItsWindowAndTheWidge
     EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
     EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }));
     EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
+
+    // A hidden preview gives its window up and shows the placeholder; shown again, it binds anew.
+    tandra::PreviewWidget::setPreviewHidden(true);
+    EXPECT_TRUE(eventually([&] { return !preview->gpuPresenting(); }));
+    EXPECT_FALSE(preview->surfaceContainer()->isVisible());
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) != QColor(0, 0, 255); }));
+    tandra::PreviewWidget::setPreviewHidden(false);
+    EXPECT_TRUE(eventually([&] { return preview->gpuPresenting(); }));
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }));
     setenv("TANDRA_PREVIEW_PRESENT", "1", 1);
 }
 
