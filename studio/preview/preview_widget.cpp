@@ -82,6 +82,11 @@ PreviewWidget::~PreviewWidget() {
         core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
         presentPolicy::markActive(boundAdapterKey_, false);
     }
+    if (sizeRenderer_) {
+        SceneGeometry::setLiveSizeProvider(nullptr, {});
+        std::lock_guard lock(sizeRenderer_->lock);
+        sizeRenderer_->renderer = nullptr;
+    }
     // Each setter waits for a running call, so no callback reaches this widget afterwards.
     core_renderer_set_frame_callback(ownRenderer_, nullptr, nullptr);
     core_renderer_set_media_callback(ownRenderer_, nullptr, nullptr);
@@ -228,6 +233,23 @@ void PreviewWidget::initGpu() {
     core_renderer_set_frame_callback(ownRenderer_, &PreviewWidget::frameCallback, this);
     core_renderer_set_media_callback(ownRenderer_, &PreviewWidget::mediaCallback, this);
     core_renderer_set_live_size_callback(ownRenderer_, &PreviewWidget::liveSizeCallback, this);
+    sizeRenderer_ = std::make_shared<SharedRenderer>();
+    sizeRenderer_->renderer = ownRenderer_;
+    SceneGeometry::setLiveSizeProvider(
+        this, [shared = sizeRenderer_](const QString& sourceId, QSize* size) {
+            std::lock_guard lock(shared->lock);
+            uint32_t width = 0;
+            uint32_t height = 0;
+            if (!shared->renderer ||
+                core_renderer_source_size(shared->renderer, sourceId.toUtf8().constData(), &width,
+                                          &height) != 1) {
+                return false;
+            }
+            if (size) {
+                *size = QSize(static_cast<int>(width), static_cast<int>(height));
+            }
+            return true;
+        });
 }
 
 void PreviewWidget::frameCallback(void* context) {

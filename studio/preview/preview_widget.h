@@ -13,6 +13,8 @@
 #include <QWidget>
 
 #include <atomic>
+#include <memory>
+#include <mutex>
 
 #include "preview/frame_stats.h"
 #include "preview/presenter_watch.h"
@@ -141,6 +143,13 @@ class PreviewWidget : public QWidget {
     bool gpuStartAttempted_ = false;
     QString gpuStatus_;
     QString gpuFailure_;
+    // The renderer as the live-size provider sees it: emptied under its lock before the
+    // renderer goes, so a provider copy held elsewhere never reaches a freed renderer.
+    struct SharedRenderer {
+        std::mutex lock;
+        TandraRenderer* renderer = nullptr;
+    };
+    std::shared_ptr<SharedRenderer> sizeRenderer_;
     // One frame notice queued at a time, however fast the renderer draws.
     std::atomic<bool> framePosted_{false};
 

@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "core/core_client.h"
@@ -110,6 +111,31 @@ TEST(PreviewGpu, WithoutNativeWindowsTheWidgetPaintsTheRenderersFrames) {
     EXPECT_GE(stats.newFrames, 2u);
     EXPECT_GT(stats.lastSerial, 0u);
     EXPECT_EQ(stats.painted, stats.newFrames + stats.repeats);
+}
+
+// The provider holds the renderer of the preview that made it: once the preview and its renderer
+// are gone, the provider (and any copy of it held elsewhere) answers false and never reaches the
+// freed renderer (which the address sanitizer would report).
+TEST(PreviewGpu, TheLiveSizeProviderGoesWithThePreview) {
+    const PreviewSwitch any(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    auto preview = std::make_unique<PreviewWidget>(client);
+    preview->resize(400, 260);
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    ASSERT_NE(preview->renderer(), nullptr);
+    ASSERT_TRUE(eventually([&] { return preview->gpuStatus().startsWith("GPU: "); }));
+    // A picture has no live size: the renderer is asked and says so.
+    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+    QSize size(7, 7);
+    EXPECT_FALSE(liveSize(red, &size));
+    const LiveSizeProvider held = liveSizeProvider();
+    preview.reset();
+    EXPECT_FALSE(liveSize(red, &size));
+    EXPECT_FALSE(held(red, &size));
+    EXPECT_EQ(size, QSize(7, 7));
 }
 
 TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {
