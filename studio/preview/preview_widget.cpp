@@ -74,7 +74,8 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
 
 PreviewWidget::~PreviewWidget() {
     allPreviews().removeAll(this);
-    if (!ownRenderer_) {
+    // The vertical preview's renderer is the main preview's: it goes with that one.
+    if (!ownRenderer_ || vertical_) {
         return;
     }
     // The window goes with this widget: unbinding returns once nothing more is shown in it.
@@ -197,7 +198,11 @@ bool PreviewWidget::event(QEvent* event) {
 }
 
 void PreviewWidget::initGpu() {
-    if (vertical_ || gpuStartAttempted_) {
+    if (vertical_) {
+        ownRenderer_ = rendererSource_ ? rendererSource_() : nullptr;
+        return;
+    }
+    if (gpuStartAttempted_) {
         return;
     }
     gpuStartAttempted_ = true;
@@ -250,6 +255,30 @@ void PreviewWidget::initGpu() {
             }
             return true;
         });
+}
+
+void PreviewWidget::followMainPreview(PreviewWidget* main) {
+    QPointer<PreviewWidget> guard(main);
+    setRendererSource([guard]() -> TandraRenderer* {
+        if (!guard) {
+            return nullptr;
+        }
+        guard->initGpu();
+        return guard->renderer();
+    });
+    if (main) {
+        connect(main, &PreviewWidget::clockFrame, this, &PreviewWidget::onOtherFrame);
+    }
+}
+
+void PreviewWidget::hideEvent(QHideEvent* event) {
+    // The shared renderer stops drawing the vertical picture nobody sees.
+    if (vertical_ && rendererSource_) {
+        if (TandraRenderer* renderer = rendererSource_()) {
+            core_renderer_release_vertical_want(renderer);
+        }
+    }
+    QWidget::hideEvent(event);
 }
 
 void PreviewWidget::frameCallback(void* context) {
@@ -313,8 +342,9 @@ void PreviewWidget::updateSurface() {
     // preview shows another scene and paints it itself.
     const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
     const QRect area = surfaceRect();
-    bool want = ownRenderer_ && presentsNatively() && gpuFailure_.isEmpty() && isVisible() &&
-                !previewHidden() && showsProgram && area.width() >= 2 && area.height() >= 2;
+    bool want = ownRenderer_ && !vertical_ && presentsNatively() && gpuFailure_.isEmpty() &&
+                isVisible() && !previewHidden() && showsProgram && area.width() >= 2 &&
+                area.height() >= 2;
     QString key;
     if (want && presentPolicy::envOverride() != 1) {
         // The policy decides per card and system; no key yet means no device yet.
@@ -494,10 +524,10 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
     }
     QElapsedTimer copyTime;
     copyTime.start();
-    const int answer =
-        core_frame_copy_main(ownRenderer_, core_.handle(), static_cast<uint32_t>(size.width()),
-                             static_cast<uint32_t>(size.height()), frameImage_.bits(),
-                             static_cast<uint64_t>(frameImage_.sizeInBytes()));
+    const auto copy = vertical_ ? &core_frame_copy_vertical : &core_frame_copy_main;
+    const int answer = copy(ownRenderer_, core_.handle(), static_cast<uint32_t>(size.width()),
+                            static_cast<uint32_t>(size.height()), frameImage_.bits(),
+                            static_cast<uint64_t>(frameImage_.sizeInBytes()));
     if (answer == 0) {
         if (gpuStatus_ == tr("Starting the GPU\u2026")) {
             const QString card = takeCoreText(core_gpu_status_text(ownRenderer_));
@@ -510,11 +540,14 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
         std::swap(frameImage_, lastFrame_);
         QMetaObject::invokeMethod(this, &PreviewWidget::frameRendered, Qt::QueuedConnection);
         const qint64 now = nowMs();
-        frameStats_.note(core_frame_copy_number(ownRenderer_, 0),
+        frameStats_.note(core_frame_copy_number(ownRenderer_, vertical_ ? 1 : 0),
                          static_cast<double>(copyTime.nsecsElapsed()) / 1e6, now,
                          frameIntervalMs());
         if (frameStats_.due(now)) {
-            qInfo("%s", qPrintable(frameStats_.summary(QStringLiteral("preview"), now)));
+            qInfo("%s",
+                  qPrintable(frameStats_.summary(
+                      vertical_ ? QStringLiteral("vertical preview") : QStringLiteral("preview"),
+                      now)));
         }
         return true;
     }
@@ -694,7 +727,9 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         return;
     }
     // The renderer's picture when it has one of the program; the widget's own drawing otherwise.
-    const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
+    // The vertical preview shows the vertical canvas's program, which the renderer draws too.
+    const bool showsProgram =
+        vertical_ || core_.readers().mainEditScene() == core_.readers().programScene();
     const bool pictured = ownRenderer_ && showsProgram && drawRendererFrame(painter, canvas);
     if (!pictured) {
         painter.save();

@@ -13,6 +13,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -59,8 +60,14 @@ class PreviewWidget : public QWidget {
     bool isPictureItem(const QJsonObject& item) const;
     QSize minimumSizeHint() const override;
 
-    // Makes the renderer once (the main preview only); safe to call any number of times.
+    // Makes the renderer once (the main preview only); safe to call any number of times. The
+    // vertical preview makes none: it takes its renderer source's answer afresh on each call.
     void initGpu();
+    using RendererSource = std::function<TandraRenderer*()>;
+    void setRendererSource(RendererSource source) { rendererSource_ = std::move(source); }
+    // The vertical preview borrows `main`'s renderer (starting it) while `main` lives and paints
+    // again with each of its frames; once `main` is gone the source answers null.
+    void followMainPreview(PreviewWidget* main);
     TandraRenderer* renderer() const { return ownRenderer_; }
     QString gpuStatus() const { return gpuStatus_; }
     // The compatible path's counters since the last summary line.
@@ -103,6 +110,7 @@ class PreviewWidget : public QWidget {
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
 
   public:
     // The renderer's frame callback, called on its drawing thread with the widget: it only
@@ -139,7 +147,9 @@ class PreviewWidget : public QWidget {
     QString selectedItem_;
     QStringList selectedPath_;
 
+    // The main preview's own renderer; the vertical preview's borrowed one (never freed here).
     TandraRenderer* ownRenderer_ = nullptr;
+    RendererSource rendererSource_;
     bool gpuStartAttempted_ = false;
     QString gpuStatus_;
     QString gpuFailure_;

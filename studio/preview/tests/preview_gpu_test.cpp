@@ -138,6 +138,42 @@ TEST(PreviewGpu, TheLiveSizeProviderGoesWithThePreview) {
     EXPECT_EQ(size, QSize(7, 7));
 }
 
+// The vertical preview never makes a renderer of its own: it takes the main preview's (starting
+// it) from its source on each start, never frees it, and paints itself once the main one is gone.
+TEST(PreviewGpu, TheVerticalPreviewBorrowsTheMainPreviewsRenderer) {
+    const PreviewSwitch any(nullptr);
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    auto main = std::make_unique<PreviewWidget>(client);
+    auto vertical = std::make_unique<PreviewWidget>(client, nullptr, true);
+    vertical->initGpu();
+    EXPECT_EQ(vertical->renderer(), nullptr);  // no source yet
+
+    vertical->followMainPreview(main.get());
+    vertical->initGpu();
+    ASSERT_NE(main->renderer(), nullptr);  // the vertical preview's start started the main one
+    EXPECT_EQ(vertical->renderer(), main->renderer());
+    vertical->resize(200, 320);
+    vertical->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vertical.get()));
+    vertical->hide();  // lets the vertical picture go
+    vertical.reset();  // leaves the borrowed renderer alone
+    EXPECT_NE(main->renderer(), nullptr);
+
+    PreviewWidget second(client, nullptr, true);
+    second.followMainPreview(main.get());
+    second.initGpu();
+    EXPECT_EQ(second.renderer(), main->renderer());
+    main.reset();
+    second.initGpu();
+    EXPECT_EQ(second.renderer(), nullptr);
+    second.resize(200, 320);
+    const QImage picture = second.grab().toImage();
+    EXPECT_EQ(
+        picture.pixelColor((second.canvasRect().center() * picture.devicePixelRatio()).toPoint()),
+        QColor(255, 0, 0));
+}
+
 TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {
     QTemporaryDir settings;
     QSettings::setDefaultFormat(QSettings::IniFormat);
