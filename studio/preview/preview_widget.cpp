@@ -465,7 +465,8 @@ void PreviewWidget::watchPresenter() {
         presentWatch_->stop();
         return;
     }
-    const int state = core_surface_state(renderer, surfaceId_);
+    const int state = PresenterWatch::seenState(core_surface_state(renderer, surfaceId_),
+                                                surface_ && surface_->isExposed());
     const QString error =
         state < 0 ? takeCoreText(core_surface_error(renderer, surfaceId_)) : QString();
     const WatchStep step = watch_.look(state, error, nowMs());
