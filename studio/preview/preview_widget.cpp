@@ -192,6 +192,7 @@ bool PreviewWidget::event(QEvent* event) {
         if (surfaceContainer_) {
             surfaceContainer_->setGeometry(surfaceRect());
         }
+        scheduleOverlay();
         update();
     }
     return QWidget::event(event);
@@ -424,6 +425,7 @@ void PreviewWidget::ensurePresenter(const QString& adapterKey) {
     }
     presentWatch_->setInterval(100);
     presentWatch_->start();
+    scheduleOverlay();
     core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(size.width()),
                        static_cast<uint32_t>(size.height()));
 }
@@ -493,6 +495,7 @@ void PreviewWidget::watchPresenter() {
 void PreviewWidget::onSurfaceExposed() {
     if (gpuPresenting_ && ownRenderer_) {
         core_surface_wake(ownRenderer_, surfaceId_, 0);
+        scheduleOverlay();
     }
 }
 
@@ -671,6 +674,7 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
         geometry_.pathTo(editedScene(), itemId, &selectedPath_, nullptr, nullptr);
     }
     update();
+    scheduleOverlay();
     emit selectionChanged(itemId);
 }
 
@@ -698,10 +702,18 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
-    updateSurface();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (overlayPass_ == 2) {
+        // Only the marks, over the presented picture; the rest stays transparent.
+        drawSelection(painter, editedScene());
+        return;
+    }
+    if (overlayPass_ != 0) {
+        return;
+    }
+    updateSurface();
     const QRectF canvas = canvasRect();
     if (previewHidden()) {
         // The renderer stops drawing the main preview while nobody can see it.
@@ -740,22 +752,163 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         painter.restore();
     }
 
-    if (!selectedItem_.isEmpty()) {
-        QTransform inner;
-        QSizeF size;
-        QString holder;
-        QJsonObject item;
-        if (geometry_.itemTransform(scene, selectedPath_, &size, &inner, &holder) &&
-            geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &item)) {
-            const LayerPlacement p = geometry_.placementTransform(item, size);
-            const QPolygonF outline =
-                (p.transform * inner * canvasTransform()).map(QPolygonF(p.sourceRect));
-            painter.setPen(QPen(ThemeManager::instance().color("color.accent"), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolygon(outline);
+    drawSelection(painter, scene);
+    drawStatus(painter);
+}
+
+QList<QWidget*> PreviewWidget::coveringWidgets() {
+    QList<QWidget*> result;
+    const QRect area(mapToGlobal(QPoint(0, 0)), size());
+    QWidget* current = this;
+    while (QWidget* parent = current->parentWidget()) {
+        if (!watchedAncestors_.contains(parent)) {
+            watchedAncestors_.insert(parent);
+            parent->installEventFilter(this);
+            connect(parent, &QObject::destroyed, this,
+                    [this, parent] { watchedAncestors_.remove(parent); });
+        }
+        const QObjectList& children = parent->children();
+        const qsizetype at = children.indexOf(current);
+        for (qsizetype i = at < 0 ? children.size() : at + 1; i < children.size(); ++i) {
+            auto* widget = qobject_cast<QWidget*>(children.at(i));
+            if (!widget || widget->isWindow()) {
+                continue;
+            }
+            if (!watchedCovering_.contains(widget)) {
+                watchedCovering_.insert(widget);
+                connect(widget, &QObject::destroyed, this,
+                        [this, widget] { watchedCovering_.remove(widget); });
+                watchCovering(widget);
+            }
+            if (widget->isVisible() &&
+                QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).intersects(area)) {
+                result.append(widget);
+            }
+        }
+        if (parent->isWindow()) {
+            break;  // never past the top-level window
+        }
+        current = parent;
+    }
+    return result;
+}
+
+void PreviewWidget::watchCovering(QWidget* widget) {
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
+}
+
+bool PreviewWidget::overlapsPreview(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || isAncestorOf(widget)) {
+        return true;
+    }
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
+        .intersects(QRect(mapToGlobal(QPoint(0, 0)), size()));
+}
+
+bool PreviewWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The overlay's own rendering paints these widgets: that must not ask for another one.
+    if (gpuPresenting_ && overlayPass_ == 0) {
+        const QEvent::Type type = event->type();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && watchedAncestors_.contains(widget)) {
+            if (type == QEvent::Resize || type == QEvent::ChildAdded ||
+                type == QEvent::ZOrderChange) {
+                scheduleOverlay();
+            }
+        } else if ((type == QEvent::Paint && overlapsPreview(watched)) || type == QEvent::Move ||
+                   type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide ||
+                   type == QEvent::ZOrderChange) {
+            scheduleOverlay();
         }
     }
-    drawStatus(painter);
+    return QWidget::eventFilter(watched, event);
+}
+
+OverlayMapping PreviewWidget::overlayMapping(QPointF offset, double ratio, const QRectF& canvas,
+                                             QSize pixels) {
+    OverlayMapping mapping;
+    const QTransform device =
+        QTransform::fromTranslate(offset.x(), offset.y()) * QTransform::fromScale(ratio, ratio);
+    mapping.canvasRect = device.mapRect(canvas);
+    const double sx = pixels.width() > 0 ? canvas.width() / pixels.width() : 1;
+    const double sy = pixels.height() > 0 ? canvas.height() / pixels.height() : 1;
+    mapping.toDevice = QTransform::fromScale(sx, sy) *
+                       QTransform::fromTranslate(canvas.left(), canvas.top()) * device;
+    mapping.fromDevice = mapping.toDevice.inverted();
+    mapping.clipRect = mapping.canvasRect;
+    if (mapping.toDevice.type() <= QTransform::TxTranslate) {
+        mapping.aligned = true;
+        mapping.origin = mapping.canvasRect.topLeft().toPoint();
+        mapping.clipRect = mapping.canvasRect.intersected(QRectF(mapping.origin, QSizeF(pixels)));
+    }
+    if (device.type() <= QTransform::TxTranslate && canvas.size() == QSizeF(pixels)) {
+        mapping.exact = true;
+        mapping.exactOrigin = (canvas.topLeft() + QPointF(device.dx(), device.dy())).toPoint();
+    }
+    return mapping;
+}
+
+void PreviewWidget::scheduleOverlay() {
+    if (overlayQueued_ || !gpuPresenting_) {
+        return;
+    }
+    overlayQueued_ = true;
+    QMetaObject::invokeMethod(this, &PreviewWidget::presentOverlay, Qt::QueuedConnection);
+}
+
+void PreviewWidget::presentOverlay() {
+    overlayQueued_ = false;
+    if (!gpuPresenting_ || !ownRenderer_ || !surface_) {
+        return;
+    }
+    ++overlayRefreshes_;
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = surface_->pixelSize();
+    if (overlayImage_.size() != pixels) {
+        overlayImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    overlayImage_.setDevicePixelRatio(ratio);
+    overlayImage_.fill(Qt::transparent);
+    // The native window covers the canvas's whole pixels: the picture starts at its corner.
+    const QPoint origin = surfaceContainer_->pos();
+    QPainter painter(&overlayImage_);
+    overlayPass_ = 2;
+    render(&painter, -origin, QRegion(), QWidget::RenderFlags());
+    overlayPass_ = 3;
+    for (QWidget* widget : coveringWidgets()) {
+        const QPoint at = widget->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
+        QWidget::RenderFlags flags = QWidget::DrawChildren;
+        if (widget->autoFillBackground()) {
+            flags |= QWidget::DrawWindowBackground;
+        }
+        widget->render(&painter, at - origin, QRegion(), flags);
+    }
+    overlayPass_ = 0;
+    // The core composes no overlay over a presented picture yet: the picture is kept ready
+    // for it.
+}
+
+void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
+    if (selectedItem_.isEmpty()) {
+        return;
+    }
+    QTransform inner;
+    QSizeF size;
+    QString holder;
+    QJsonObject item;
+    if (geometry_.itemTransform(scene, selectedPath_, &size, &inner, &holder) &&
+        geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &item)) {
+        const LayerPlacement p = geometry_.placementTransform(item, size);
+        const QPolygonF outline =
+            (p.transform * inner * canvasTransform()).map(QPolygonF(p.sourceRect));
+        painter.setPen(QPen(ThemeManager::instance().color("color.accent"), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(outline);
+    }
 }
 
 void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size) {

@@ -9,7 +9,9 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
+#include <QTransform>
 #include <QWidget>
 
 #include <atomic>
@@ -38,6 +40,19 @@ class PreviewHiddenSignal : public QObject {
 
   signals:
     void changed(bool hidden);
+};
+
+// How the canvas picture's pixels lie in the window's device pixels, for a picture laid exactly
+// over the presented one.
+struct OverlayMapping {
+    QTransform toDevice;    // canvas pixels -> window device pixels
+    QTransform fromDevice;  // its inverse
+    QRectF canvasRect;      // the canvas in device pixels
+    QRectF clipRect;
+    bool exact = false;  // widget and device pixels agree and the canvas is drawn at its size
+    QPoint exactOrigin;
+    bool aligned = false;  // canvas pixels fall one to one on device pixels
+    QPoint origin;
 };
 
 // The placeholder a hidden preview shows instead of the canvas.
@@ -94,6 +109,19 @@ class PreviewWidget : public QWidget {
     // the drawing mode.
     static void resetSurfaces();
 
+    // While the GPU picture is presented, the widgets drawn over the preview now (later siblings
+    // of the preview or of an ancestor, visible, overlapping it), nearer ancestors' first; the
+    // preview watches them and its ancestors from then on.
+    QList<QWidget*> coveringWidgets();
+    static OverlayMapping overlayMapping(QPointF offset, double ratio, const QRectF& canvas,
+                                         QSize pixels);
+    // Queues one overlay refresh; any number of calls before it runs cost one.
+    void scheduleOverlay();
+    // The overlay last made: the preview's own marks and the widgets over it, at the native
+    // window's size and place, transparent elsewhere.
+    QImage overlayImage() const { return overlayImage_; }
+    int overlayRefreshes() const { return overlayRefreshes_; }
+
   signals:
     void activated(bool vertical);
     void selectionChanged(QString itemId);
@@ -107,6 +135,7 @@ class PreviewWidget : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -124,6 +153,10 @@ class PreviewWidget : public QWidget {
     Q_INVOKABLE void onRendererFrame();
 
     void updateSurface();
+    void presentOverlay();
+    void watchCovering(QWidget* widget);
+    bool overlapsPreview(QObject* watched) const;
+    void drawSelection(QPainter& painter, const QString& scene);
     void ensurePresenter(const QString& adapterKey);
     void stopGpuPresent(const QString& reason, bool remember, bool hide);
     void watchPresenter();
@@ -173,6 +206,14 @@ class PreviewWidget : public QWidget {
     QString boundAdapterKey_;
     bool gpuPresenting_ = false;
     PresenterWatch watch_;
+
+    QSet<QWidget*> watchedAncestors_;
+    QSet<QWidget*> watchedCovering_;
+    // 0 none; 2 the preview's own marks; 3 the widgets over it (their paints start no refresh).
+    int overlayPass_ = 0;
+    bool overlayQueued_ = false;
+    int overlayRefreshes_ = 0;
+    QImage overlayImage_;
 
     bool cpuFramesOn_ = false;
     FrameStats frameStats_;
