@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
+#include <QPalette>
 #include <QScreen>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -189,6 +190,82 @@ TEST(MainRoadUnderXvfb, TheDrawingModeMovesThePreviewBetweenItsWindowAndTheWidge
     EXPECT_TRUE(eventually([&] { return preview->gpuPresenting(); }));
     EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }));
     setenv("TANDRA_PREVIEW_PRESENT", "1", 1);
+}
+
+// A widget laid over part of the presented preview (the native window lies under it) is watched:
+// moving it asks for an overlay refresh, requests in one turn of the event loop make one, a
+// widget that repaints away from the preview asks for none, and the overlay carries that widget's pixels and the
+// selection outline at their places over the picture.
+TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    QTemporaryDir folder;
+    tandra::CoreClient client;
+    tandra::testing_support::openTwoPictureScenes(client, folder.path());
+    tandra::MainWindow window(client, "Two pictures", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > 0; }));
+    EXPECT_TRUE(preview->coveringWidgets().isEmpty());
+    QImage overlay = preview->overlayImage();
+    EXPECT_EQ(overlay.size(), preview->surfaceContainer()->size() * preview->devicePixelRatio());
+    EXPECT_EQ(overlay.pixelColor(overlay.width() / 2, overlay.height() / 2).alpha(), 0);
+
+    // A green badge over the canvas's middle, a later sibling of the preview.
+    QWidget* parent = preview->parentWidget();
+    ASSERT_NE(parent, nullptr);
+    auto* badge = new QWidget(parent);
+    badge->setAutoFillBackground(true);
+    QPalette palette = badge->palette();
+    palette.setColor(QPalette::Window, QColor(0, 255, 0));
+    badge->setPalette(palette);
+    const QPoint middle = preview->mapTo(parent, preview->canvasRect().center().toPoint());
+    badge->setGeometry(QRect(middle - QPoint(20, 10), QSize(40, 20)));
+    auto* away = new QWidget(parent);
+    away->setGeometry(QRect(preview->geometry().bottomRight() + QPoint(40, 40), QSize(10, 10)));
+    badge->show();
+    away->show();
+    EXPECT_TRUE(eventually([&] { return preview->coveringWidgets().contains(badge); }));
+    EXPECT_FALSE(preview->coveringWidgets().contains(away));
+    QTest::qWait(100);
+
+    int before = preview->overlayRefreshes();
+    badge->move(badge->pos() + QPoint(4, 0));
+    badge->resize(44, 20);
+    badge->move(badge->pos() + QPoint(2, 0));
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
+    QTest::qWait(50);
+    // Requests in one turn of the event loop make one refresh.
+    before = preview->overlayRefreshes();
+    for (int i = 0; i < 50; ++i) {
+        preview->scheduleOverlay();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(preview->overlayRefreshes(), before + 1);
+    overlay = preview->overlayImage();
+    const QPoint onBadge = (preview->mapFrom(parent, badge->geometry().center()) -
+                            preview->surfaceContainer()->pos()) *
+                           preview->devicePixelRatio();
+    EXPECT_EQ(overlay.pixelColor(onBadge), QColor(0, 255, 0));
+
+    before = preview->overlayRefreshes();
+    away->update();
+    QTest::qWait(50);
+    EXPECT_EQ(preview->overlayRefreshes(), before);
+
+    // The selection outline of the full-canvas layer runs along the picture's edge.
+    preview->setSelectedItem("0192f3a0-7a5e-7000-8000-00000000d001");
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
+    overlay = preview->overlayImage();
+    int marked = 0;
+    for (int x = 0; x < 3; ++x) {
+        marked += overlay.pixelColor(x, overlay.height() / 3).alpha() > 0 ? 1 : 0;
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(overlay.pixelColor(overlay.width() / 3, overlay.height() / 3).alpha(), 0);
 }
 
 }  // namespace
