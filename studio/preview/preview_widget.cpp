@@ -528,7 +528,19 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
     }
     QElapsedTimer copyTime;
     copyTime.start();
-    const auto copy = vertical_ ? &core_frame_copy_vertical : &core_frame_copy_main;
+    // Studio mode: the main preview shows the preview scene, which the renderer draws apart
+    // from the program; leaving it lets that picture go.
+    const bool previewScene = !vertical_ && !core_.readers().previewScene().isEmpty();
+    if (!previewScene && showingPreviewScene_) {
+        core_renderer_release_studio_preview_want(ownRenderer_);
+    }
+    if (previewScene != showingPreviewScene_) {
+        lastFrame_ = QImage();  // the other picture's last frame is not this one's
+    }
+    showingPreviewScene_ = previewScene;
+    const auto copy = vertical_      ? &core_frame_copy_vertical
+                      : previewScene ? &core_frame_copy_studio_preview
+                                     : &core_frame_copy_main;
     const int answer = copy(ownRenderer_, core_.handle(), static_cast<uint32_t>(size.width()),
                             static_cast<uint32_t>(size.height()), frameImage_.bits(),
                             static_cast<uint64_t>(frameImage_.sizeInBytes()));
@@ -543,6 +555,9 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
         painter.drawImage(canvas, frameImage_);
         std::swap(frameImage_, lastFrame_);
         QMetaObject::invokeMethod(this, &PreviewWidget::frameRendered, Qt::QueuedConnection);
+        if (previewScene) {
+            return true;  // the counters follow the program's pictures only
+        }
         const qint64 now = nowMs();
         frameStats_.note(core_frame_copy_number(ownRenderer_, vertical_ ? 1 : 0),
                          static_cast<double>(copyTime.nsecsElapsed()) / 1e6, now,
@@ -740,10 +755,9 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         return;
     }
     // The renderer's picture when it has one of the program; the widget's own drawing otherwise.
-    // The vertical preview shows the vertical canvas's program, which the renderer draws too.
-    const bool showsProgram =
-        vertical_ || core_.readers().mainEditScene() == core_.readers().programScene();
-    const bool pictured = ownRenderer_ && showsProgram && drawRendererFrame(painter, canvas);
+    // The renderer draws every picture a preview shows: the main canvas's program or, in studio
+    // mode, its preview scene, and the vertical canvas's program.
+    const bool pictured = ownRenderer_ && drawRendererFrame(painter, canvas);
     if (!pictured) {
         painter.save();
         painter.setClipRect(canvas);

@@ -85,6 +85,8 @@ class PreviewWidget : public QWidget {
     void followMainPreview(PreviewWidget* main);
     TandraRenderer* renderer() const { return ownRenderer_; }
     QString gpuStatus() const { return gpuStatus_; }
+    // The last picture painted the compatible way was the studio mode's preview scene.
+    bool showingPreviewScene() const { return showingPreviewScene_; }
     // The compatible path's counters since the last summary line.
     const FrameStats& frameStats() const { return frameStats_; }
     // Why the GPU preview was given up; while set, the widget paints the renderer's frames.
@@ -216,6 +218,7 @@ class PreviewWidget : public QWidget {
     QImage overlayImage_;
 
     bool cpuFramesOn_ = false;
+    bool showingPreviewScene_ = false;
     FrameStats frameStats_;
     QImage frameImage_;
     QImage lastFrame_;

@@ -106,6 +106,21 @@ TEST(PreviewGpu, WithoutNativeWindowsTheWidgetPaintsTheRenderersFrames) {
         QJsonArray{QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.two}}}));
     EXPECT_TRUE(eventually(
         [&] { return preview.grab().toImage().pixelColor(centre) == QColor(0, 0, 255); }));
+    // Studio mode: the preview scene is the renderer's picture of it, the program goes on apart.
+    const qsizetype programPictures = rendered.count();
+    ASSERT_TRUE(client.transact(
+        "Preview One", QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", ids.one}}}));
+    EXPECT_TRUE(eventually([&] {
+        return preview.showingPreviewScene() && rendered.count() > programPictures &&
+               preview.grab().toImage().pixelColor(centre) == QColor(255, 0, 0);
+    }));
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    ASSERT_TRUE(
+        client.transact("Leave studio mode", QJsonArray{QJsonObject{{"cmd", "set_preview"}}}));
+    EXPECT_TRUE(eventually([&] {
+        return !preview.showingPreviewScene() &&
+               preview.grab().toImage().pixelColor(centre) == QColor(0, 0, 255);
+    }));
     // Each painted picture was counted under the number the renderer gave it.
     const FrameStats& stats = preview.frameStats();
     EXPECT_GE(stats.newFrames, 2u);
