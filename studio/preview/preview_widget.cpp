@@ -50,6 +50,12 @@ QString takeCoreText(char* text) {
     return QString::fromUtf8(takeCoreString(text));
 }
 
+// TANDRA_PRESENT_DEBUG set at all: presentation diagnostics go to the log.
+bool presentDebug() {
+    static const bool on = qEnvironmentVariableIsSet("TANDRA_PRESENT_DEBUG");
+    return on;
+}
+
 qint64 nowMs() {
     return QDateTime::currentMSecsSinceEpoch();
 }
@@ -191,6 +197,11 @@ bool PreviewWidget::event(QEvent* event) {
     if (event->type() == QEvent::ScreenChangeInternal) {
         if (surfaceContainer_) {
             surfaceContainer_->setGeometry(surfaceRect());
+        }
+        if (gpuPresenting_ && surface_ && presentDebug()) {
+            const QSize pixels = surface_->pixelSize();
+            qInfo("[present] scale now %.2f, surface %dx%d px", devicePixelRatioF(), pixels.width(),
+                  pixels.height());
         }
         scheduleOverlay();
         update();
@@ -343,9 +354,10 @@ void PreviewWidget::updateSurface() {
     // preview shows another scene and paints it itself.
     const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
     const QRect area = surfaceRect();
-    bool want = ownRenderer_ && !vertical_ && presentsNatively() && gpuFailure_.isEmpty() &&
-                isVisible() && !previewHidden() && showsProgram && area.width() >= 2 &&
-                area.height() >= 2;
+    // A status beginning "CPU" is a compatible-path state (a read error): it stays there.
+    bool want = ownRenderer_ && !vertical_ && !gpuStatus_.startsWith(QLatin1String("CPU")) &&
+                presentsNatively() && gpuFailure_.isEmpty() && isVisible() && !previewHidden() &&
+                showsProgram && area.width() >= 2 && area.height() >= 2;
     QString key;
     if (want && presentPolicy::envOverride() != 1) {
         // The policy decides per card and system; no key yet means no device yet.
