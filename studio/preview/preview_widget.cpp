@@ -79,6 +79,8 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
 }
 
 PreviewWidget::~PreviewWidget() {
+    // The window may still change its visibility while the widget base goes.
+    disconnect(trackedVisibility_);
     allPreviews().removeAll(this);
     // The vertical preview's renderer is the main preview's: it goes with that one.
     if (!ownRenderer_ || vertical_) {
@@ -291,6 +293,38 @@ void PreviewWidget::hideEvent(QHideEvent* event) {
         }
     }
     QWidget::hideEvent(event);
+    updateVisibility();
+}
+
+void PreviewWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWindow* handle = window()->windowHandle();
+    if (handle != trackedWindow_) {
+        disconnect(trackedVisibility_);
+        trackedWindow_ = handle;
+        if (handle) {
+            trackedVisibility_ = connect(handle, &QWindow::visibilityChanged, this,
+                                         &PreviewWidget::updateVisibility);
+        }
+    }
+    updateVisibility();
+}
+
+void PreviewWidget::updateVisibility() {
+    const QWindow* handle = trackedWindow_;
+    const bool seen = isVisible() && (!handle || (handle->visibility() != QWindow::Minimized &&
+                                                  handle->visibility() != QWindow::Hidden));
+    if (seen == !obscured_) {
+        return;
+    }
+    obscured_ = !seen;
+    // The renderer draws no main preview that nobody can see.
+    if (ownRenderer_ && !vertical_) {
+        core_renderer_set_preview_hidden(ownRenderer_, obscured_ || previewHidden() ? 1 : 0);
+    }
+    if (!obscured_) {
+        update();
+    }
 }
 
 void PreviewWidget::frameCallback(void* context) {

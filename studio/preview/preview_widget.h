@@ -13,6 +13,7 @@
 #include <QStringList>
 #include <QTransform>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
 #include <functional>
@@ -85,6 +86,8 @@ class PreviewWidget : public QWidget {
     void followMainPreview(PreviewWidget* main);
     TandraRenderer* renderer() const { return ownRenderer_; }
     QString gpuStatus() const { return gpuStatus_; }
+    // Nobody can see the preview now: hidden, or its window minimized or hidden.
+    bool obscured() const { return obscured_; }
     // The last picture painted the compatible way was the studio mode's preview scene.
     bool showingPreviewScene() const { return showingPreviewScene_; }
     // The compatible path's counters since the last summary line.
@@ -142,6 +145,7 @@ class PreviewWidget : public QWidget {
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   public:
     // The renderer's frame callback, called on its drawing thread with the widget: it only
@@ -216,6 +220,11 @@ class PreviewWidget : public QWidget {
     bool overlayQueued_ = false;
     int overlayRefreshes_ = 0;
     QImage overlayImage_;
+
+    void updateVisibility();
+    QPointer<QWindow> trackedWindow_;
+    QMetaObject::Connection trackedVisibility_;
+    bool obscured_ = false;
 
     bool cpuFramesOn_ = false;
     bool showingPreviewScene_ = false;

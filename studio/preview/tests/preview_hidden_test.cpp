@@ -73,3 +73,32 @@ TEST(PreviewHidden, ThePlaceholderStandsForEveryPreviewUntilAClickBringsThemBack
 
 }  // namespace
 }  // namespace tandra
+
+namespace tandra {
+namespace {
+
+// A preview nobody can see (hidden, or its window minimized) is obscured; shown again, it is not.
+TEST(PreviewHidden, AMinimizedOrHiddenWindowObscuresThePreview) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    QWidget window;
+    auto* preview = new PreviewWidget(client, &window);
+    preview->resize(400, 260);
+    window.resize(420, 280);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_FALSE(preview->obscured());
+
+    window.showMinimized();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return preview->obscured(); }));
+    window.showNormal();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !preview->obscured(); }));
+
+    preview->hide();
+    EXPECT_TRUE(preview->obscured());
+    preview->show();
+    EXPECT_FALSE(preview->obscured());
+}
+
+}  // namespace
+}  // namespace tandra
