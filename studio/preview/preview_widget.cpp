@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "preview/overlay_window.h"
 #include "preview/present_policy.h"
 #include "preview/preview_surface.h"
 #include "theme/theme_manager.h"
@@ -416,7 +417,10 @@ void PreviewWidget::updateSurface() {
         ensurePresenter(key);
         return;
     }
-    surfaceContainer_->setGeometry(area);
+    if (surfaceContainer_->geometry() != area) {
+        surfaceContainer_->setGeometry(area);
+        scheduleOverlay();  // the overlay follows the window
+    }
     const QSize size = surfacePixelSize();
     if (size != boundSize_) {
         // The same window again: only its size changes.
@@ -443,6 +447,9 @@ void PreviewWidget::ensurePresenter(const QString& adapterKey) {
         connect(surface_, &PreviewSurface::aboutToHide, this, &PreviewWidget::onSurfaceAboutToHide,
                 Qt::DirectConnection);
         surface_->watch(surfaceContainer_);
+        // Made with the surface, before the window is bound: a native sibling made later
+        // would stack the windows anew under the presenter.
+        overlayWindow_ = new OverlayWindow(this);
     }
     surfaceContainer_->setGeometry(surfaceRect());
     surfaceContainer_->show();
@@ -485,6 +492,9 @@ void PreviewWidget::stopGpuPresent(const QString& reason, bool remember, bool hi
     }
     if (hide && surfaceContainer_) {
         surfaceContainer_->hide();
+    }
+    if (overlayWindow_) {
+        overlayWindow_->setPicture(QImage());
     }
     if (presentWatch_) {
         presentWatch_->stop();
@@ -948,8 +958,13 @@ void PreviewWidget::presentOverlay() {
         widget->render(&painter, at - origin, QRegion(), flags);
     }
     overlayPass_ = 0;
-    // The core composes no overlay over a presented picture yet: the picture is kept ready
-    // for it.
+    painter.end();
+    overlayWindow_->setGeometry(surfaceContainer_->geometry());
+    overlayWindow_->setPicture(overlayImage_);
+}
+
+QWidget* PreviewWidget::overlayWindow() const {
+    return overlayWindow_;
 }
 
 void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {

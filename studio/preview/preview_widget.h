@@ -30,6 +30,7 @@ struct TandraRenderer;
 namespace tandra {
 
 class CoreClient;
+class OverlayWindow;
 class PreviewSurface;
 
 // Announces a change of the process-wide "preview hidden" setting.
@@ -126,6 +127,8 @@ class PreviewWidget : public QWidget {
     // window's size and place, transparent elsewhere.
     QImage overlayImage() const { return overlayImage_; }
     int overlayRefreshes() const { return overlayRefreshes_; }
+    // The window that shows the overlay over the presented picture, once made.
+    QWidget* overlayWindow() const;
 
   signals:
     void activated(bool vertical);
@@ -220,6 +223,7 @@ class PreviewWidget : public QWidget {
     bool overlayQueued_ = false;
     int overlayRefreshes_ = 0;
     QImage overlayImage_;
+    OverlayWindow* overlayWindow_ = nullptr;
 
     void updateVisibility();
     QPointer<QWindow> trackedWindow_;

@@ -194,8 +194,8 @@ TEST(MainRoadUnderXvfb, TheDrawingModeMovesThePreviewBetweenItsWindowAndTheWidge
 
 // A widget laid over part of the presented preview (the native window lies under it) is watched:
 // moving it asks for an overlay refresh, requests in one turn of the event loop make one, a
-// widget that repaints away from the preview asks for none, and the overlay carries that widget's pixels and the
-// selection outline at their places over the picture.
+// widget that repaints away from the preview asks for none, and the overlay carries that widget's
+// pixels and the selection outline at their places over the picture.
 TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
     ASSERT_TRUE(startError.empty()) << startError;
     qunsetenv("TANDRA_PREVIEW");
@@ -266,6 +266,47 @@ TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
     }
     EXPECT_GT(marked, 0);
     EXPECT_EQ(overlay.pixelColor(overlay.width() / 3, overlay.height() / 3).alpha(), 0);
+}
+
+// The selection outline shows on the screen over the GPU picture, which stays everywhere else.
+TEST(MainRoadUnderXvfb, TheSelectionOutlineShowsOverTheGpuPicture) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    QTemporaryDir folder;
+    tandra::CoreClient client;
+    tandra::testing_support::openTwoPictureScenes(client, folder.path());
+    tandra::MainWindow window(client, "Two pictures", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    const QRect area = preview->surfaceContainer()->geometry();
+    const QPointF centre = preview->canvasRect().center();
+    const QPointF edge(area.left(), centre.y());
+    ASSERT_TRUE(eventually([&] {
+        return onScreen(preview, centre) == QColor(255, 0, 0) &&
+               onScreen(preview, edge) == QColor(255, 0, 0);
+    })) << onScreen(preview, centre).name().toStdString()
+        << " " << onScreen(preview, edge).name().toStdString();
+
+    preview->setSelectedItem("0192f3a0-7a5e-7000-8000-00000000d001");
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, edge) != QColor(255, 0, 0); }))
+        << onScreen(preview, edge).name().toStdString();
+    ASSERT_NE(preview->overlayWindow(), nullptr);
+    EXPECT_TRUE(preview->overlayWindow()->isVisible());
+    EXPECT_EQ(onScreen(preview, centre), QColor(255, 0, 0));
+    EXPECT_TRUE(preview->gpuPresenting());
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_OUTLINE_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
+
+    // Nothing selected: nothing over the picture.
+    preview->setSelectedItem(QString());
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, edge) == QColor(255, 0, 0); }))
+        << onScreen(preview, edge).name().toStdString();
+    EXPECT_FALSE(preview->overlayWindow()->isVisible());
 }
 
 }  // namespace
