@@ -16,6 +16,7 @@
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
+#include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
@@ -39,8 +40,12 @@ struct ProgramPhaseParts {
     // pass (its settings have no reader here).
     std::function<std::optional<render::FilterParams>(const Filter&, int64_t time_ms)> filter_pass;
     // How text and timer layers are laid out and drawn; without a layout and a rasteriser they
-    // are left out of the frames. No reveal: the reveal a timed text drives.
+    // are left out of the frames. No reveal: the reveal a timed text drives, else the one the frame
+    // pass started.
     render::TextServices text;
+    // The sources' sound levels in dB by meter key, read once a tick for the borders that follow
+    // a sound; none: every source is silent.
+    std::function<render::MeterLevels()> meters = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -63,19 +68,20 @@ class StillTransitionPictures final : public render::TransitionServices {
                                                      const Uuid& from_scene,
                                                      int64_t now_ms) override;
 
-    // The laid-out scene that stands for the transition from `from` to `to` started at
-    // `start_ms` on the next draw; none: such a switch is drawn as a mix.
+    // The laid-out scenes that stand for the transitions from `from` to `to` started at
+    // `start_ms` on the next draw, a running switch's and those it interrupted; a switch without
+    // one is drawn as a mix.
     struct PlannedScene {
         Uuid from;
         Uuid to;
         int64_t start_ms = 0;
         render::SceneGroups groups;
     };
-    void set_planned(std::optional<PlannedScene> planned) { planned_ = std::move(planned); }
+    void set_planned(std::vector<PlannedScene> planned) { planned_ = std::move(planned); }
 
   private:
     render::GpuRenderer& renderer_;
-    std::optional<PlannedScene> planned_;
+    std::vector<PlannedScene> planned_;
 };
 
 class ProgramPhases final : public render::FramePhases {
@@ -84,6 +90,8 @@ class ProgramPhases final : public render::FramePhases {
     // fails to open with `no_stinger_reader`, and its switch completes without the transition.
     ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
                   render::StingerOpener open_stinger = {});
+    // A renderer that goes no longer keeps the clock drawing for its borders.
+    ~ProgramPhases() override;
 
     void advance_canvas_program(const ModelState& snapshot, render::ProgramChanges& changes,
                                 render::CanvasTransitions& transitions, const Uuid& canvas,
@@ -93,13 +101,26 @@ class ProgramPhases final : public render::FramePhases {
                                                   const render::DynamicPicks& picks) override;
     void run_stinger_players(const ModelState& snapshot, render::CanvasTransitions& transitions,
                              int64_t time_ms) override;
+    std::vector<Uuid> visible_sources(const ModelState& snapshot, const Uuid& canvas,
+                                      const Uuid& scene, int64_t now_ms) override {
+        return scene_sources_shown(snapshot, canvas, scene, now_ms);
+    }
+    bool picture_decoded(const ModelState& snapshot, const Source& image) override;
+    // The text as its layer lays it out, so the reveal counts the characters the layer draws.
+    std::string text_box_text(const ModelState& snapshot, const Source& source,
+                              uint32_t reference_height) override;
+    const render::LiveRecords* live_records() override;
     void prepare_pictures(const ModelState& snapshot, const render::PicturesFrame& frame) override;
     // Text and timer layers' pictures, the gradient pictures of filled colour layers and the
     // visualizers' pictures.
     void text_pictures(const ModelState& snapshot, const Uuid& scene) override;
     void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
                               int64_t time_ms) override;
+    // The layer borders' reactions to sound for the tick.
+    void ambient_state(const ModelState& snapshot) override;
     void filters(const ModelState& snapshot) override;
+    // The ambient colours the borders glow in, sampled after the filters.
+    void sample_ambient_sources(const ModelState& snapshot) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
@@ -111,15 +132,30 @@ class ProgramPhases final : public render::FramePhases {
     const render::LayerFilterCaches& layer_filter_caches() const { return layer_caches_; }
 
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
-    std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
+    std::vector<std::string> take_filter_failures() {
+        std::vector<std::string> failures = filter_phase_.take_failures();
+        for (std::string& failure : filtered_.take_failures()) {
+            failures.push_back(std::move(failure));
+        }
+        return failures;
+    }
+    // The tick's filter phase over text, colour and visualizer sources.
+    const ProgramFilterPhase& filter_phase() const { return filter_phase_; }
+
+    // Why shader and pack transitions were mixed like a fade on the last frames.
+    std::vector<std::string> take_transition_failures() { return effect_passes_.take_failures(); }
+    // The renderer's effect pipelines, kept by shader text; the layers' shader effects share them.
+    render::EffectPipelines& effect_pipelines() { return effect_passes_.pipelines(); }
 
   private:
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
+    // The text services with the reveal the frame's timing drives, for every text drawn.
+    render::TextServices revealing_text_services() const;
 
-    // The collection's transition a canvas's running switch plays, kept from the step that
-    // started it (a one-switch transition is gone from the snapshot after that step).
+    // The collection's transition a switch plays, kept from the step that started it (a
+    // one-switch transition is gone from the snapshot after that step).
     struct PlayedTransition {
         Uuid to;
         int64_t start_ms = 0;
@@ -134,7 +170,9 @@ class ProgramPhases final : public render::FramePhases {
     // A running move or layer-by-layer switch on the canvas as the one scene it draws this
     // frame, laid out like any scene; none for other switches or when it cannot be planned.
     std::optional<render::SceneGroups> lay_out_planned_scene(const ModelState& snapshot,
-                                                             const Uuid& canvas, int64_t time_ms,
+                                                             const Uuid& canvas,
+                                                             const PlayedTransition& played,
+                                                             int64_t time_ms,
                                                              const render::HeldLayerPictures& held);
 
     render::GpuRenderer& renderer_;
@@ -147,18 +185,27 @@ class ProgramPhases final : public render::FramePhases {
     render::LayerFilterCaches layer_caches_;
     render::LayerChainContext chain_context_{passes_, layer_caches_, {}, {}, {}};
     render::FilteredPictures filtered_;
+    // The scenes' own filters for the frame, run over a nested scene's picture.
+    std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filters_;
     int64_t frame_time_ms_ = 0;
     // The players upload into the pictures: they go first.
     render::StingerPictures stinger_pictures_;
     StillTransitionPictures still_pictures_{renderer_};
-    render::StingerTransitionServices stinger_frames_{stinger_pictures_, &still_pictures_};
+    // Effect, shader and pack transitions' passes, and the layers' pack transitions.
+    render::TransitionEffectPasses effect_passes_{
+        render::gpu_effect_compiler(renderer_.device,
+                                    renderer_.pipelines.shader_effects_layout.get()),
+        &still_pictures_};
+    render::PackTransitionScenes pack_scenes_{&effect_passes_};
+    render::StingerTransitionServices stinger_frames_{stinger_pictures_, &effect_passes_};
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
-    std::unordered_map<Uuid, PlayedTransition, render::UuidHash> played_transitions_;
+    // By canvas: its running switch's, then those of the switches it interrupted, newest first.
+    std::unordered_map<Uuid, std::vector<PlayedTransition>, render::UuidHash> played_transitions_;
     // Text and timer layers' pictures, drawn again when their text or settings change.
     render::TextPictures texts_;
     // The white picture colour layers are tinted from; none when it could not be bound.
@@ -167,6 +214,11 @@ class ProgramPhases final : public render::FramePhases {
     render::ColourFillPictures fills_;
     // Audio visualizers' pictures, drawn again when their parameter block or size changes.
     render::VisualizerPictures visualizers_;
+    ProgramFilterPhase filter_phase_;
+    render::BorderReactions borders_;
+    ProgramAmbient ambient_{renderer_.device, passes_};
+    // This renderer's borders told the clock the picture moves with sound.
+    bool borders_moved_ = false;
 };
 
 // Phases for `make_gpu_program_renderer`.

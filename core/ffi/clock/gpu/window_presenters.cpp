@@ -9,7 +9,7 @@
 #include "model/state/model_queries.h"
 #include "render/conversions/bgrx_pass.h"
 #include "render/frame_pass/compose_canvas.h"
-#include "render/presentation/window_road.h"
+#include "render/presentation/presenter_window.h"
 
 namespace tandra::clock {
 
@@ -74,7 +74,7 @@ std::optional<WindowPicture> main_program_picture(render::FrameRoad& road,
                           const Uuid& target, int64_t frame_time, uint32_t width,
                           uint32_t height) -> render::RenderResult<render::ComposedFrame> {
         const bool tick = std::exchange(*ticks, false);
-        const render::CanvasDraw draw{canvas_id, target, width, height, tick};
+        const render::CanvasDraw draw{canvas_id, target, width, height, tick, true};
         return render::compose_canvas(road, state, phases,
                                       *static_cast<const ModelState*>(model.get()), draw,
                                       tick ? std::nullopt : std::optional(frame_time));
@@ -120,7 +120,7 @@ void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, Win
     target.window = window.window;
     target.width = window.width;
     target.height = window.height;
-    auto opened = render::open_window_surface(
+    auto opened = render::open_presenter_window(
         render::WindowRoadGpu{renderer_.device, renderer_.adapter}, target);
     if (!opened) {
         presenter.failed = std::move(opened.error());
@@ -217,6 +217,17 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             presence.report = PresenterReport::Alive;
         }
         presence.status = status_line(window, found->presents);
+        const auto surface = surfaces_.find(window_surface_key(window.surface));
+        if (surface != surfaces_.end() && surface->second->window) {
+            if (auto own = surface->second->window->report()) {
+                // A presenter with a thread of its own tells what reached the window.
+                presence.presented = own->presented;
+                presence.status = own->status;
+                if (own->occluded) {
+                    presence.report = PresenterReport::NotVisible;
+                }
+            }
+        }
         if (found->draw_error) {
             presence.status += "; the canvas can't be drawn: " + *found->draw_error;
         }
