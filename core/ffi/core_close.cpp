@@ -45,7 +45,7 @@ void close_core(std::unique_ptr<TandraCore> core) {
     // The rest goes in the order the members are declared, the model first: releasing it asks
     // its thread to end and joins it, then the saver after its final save, and the
     // subscriptions of every thread above end with it. The audio bridge's wake channel closes
-    // with its link; a hotkey bridge is let go without waiting for it.
+    // with its link; a running hotkey bridge has seen the model end and is joined.
     release(core->model);
     release(core->load_report);
     release(core->callback_slot);

@@ -15,6 +15,8 @@
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
 #include "ffi/diagnostic_line.h"
+#include "ffi/encoder_memory/encoder_memory.h"
+#include "ffi/encoder_memory/encoder_memory_file.h"
 #include "ffi/load_repairs.h"
 #include "ffi/load_report.h"
 #include "ffi/notice_pump.h"
@@ -152,6 +154,16 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(std::move(automation.thread));
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
 
+    // Until a card inventory with driver versions exists no present card is known to run a
+    // remembered encoder, so the memory is read (and its damage reported) but skips nothing.
+    encoder_memory_apply_once(encoder_memory_path(data_dir()), {}, encoder_skip_list(),
+                              [](std::string_view line) {
+                                  if (line.ends_with('\n')) {
+                                      line.remove_suffix(1);
+                                  }
+                                  write_diagnostic_line(line);
+                              });
+
     core->devices = system_present_devices();
     // The engine reads the application capture system when it starts. Without PipeWire the
     // application sources wait, as the status of each says.
@@ -174,7 +186,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(start_chat_triggers(core->automation));
 
     avatars_bind_core(core->audio_bridge.state);
-    core->hotkeys = start_hotkeys(subscribe_events(*core->model), core->automation);
+    core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model));
 
     core->load_report = std::move(initial.report);
     core->folder = folder ? path_text(*folder) : std::string();

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ffi/audio_bridge_loop.h"
+#include "ffi/hotkeys/hotkey_threads.h"
 
 namespace tandra {
 namespace {
@@ -109,9 +110,10 @@ NamedThread start_media_probe(EventSubscription subscription,
 
 // ---- Global hotkeys ----
 
-HotkeyLink start_hotkeys(EventSubscription, std::shared_ptr<AutomationEngine>) {
-    // This system has no global key listener the studio may use.
-    return std::string("global hotkeys are not available on this system");
+HotkeyLink start_hotkeys(std::shared_ptr<const SnapshotCell> snapshots,
+                         EventSubscription subscription) {
+    return start_hotkey_threads(std::move(snapshots), std::move(subscription),
+                                start_hotkey_listener);
 }
 
 // ---- Process-wide slots ----

@@ -5,13 +5,13 @@
 
 #include <atomic>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
-#include <variant>
 
 #include "base/channel.h"
 #include "base/thread.h"
@@ -89,9 +89,11 @@ NamedThread start_media_probe(EventSubscription subscription,
 
 // ---- Global hotkeys ----
 
-// The failure met while starting the listener, or the running bridge thread.
-using HotkeyLink = std::variant<std::string, NamedThread>;
-HotkeyLink start_hotkeys(EventSubscription subscription, std::shared_ptr<AutomationEngine> engine);
+// The running bridge thread, or why the hotkey threads could not start (this system's listener
+// says hotkeys are not available). Either way the collection opens.
+using HotkeyLink = std::expected<NamedThread, std::string>;
+HotkeyLink start_hotkeys(std::shared_ptr<const SnapshotCell> snapshots,
+                         EventSubscription subscription);
 
 // ---- Process-wide slots that an open core takes and gives back ----
 

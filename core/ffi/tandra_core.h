@@ -400,6 +400,50 @@ TANDRA_API char* core_gallery_request(const char* request_json);
 /* 1 when a projector can show a source of this type (live sources and plug-in sources), else 0. */
 TANDRA_API int32_t core_projector_source_supported(const char* type_id);
 
+/* Called on a rendering thread right after a new picture of the projector was stored; post a
+ * request to pull it, never call back into the core from here. */
+typedef void (*TandraProjectorCallback)(void* context, uint32_t projector);
+
+/* kind: 0 program, 1 preview, 2 scene, 3 source; target: the scene's or source's id (any UUID
+ * form), null for program and preview. The projector's id (ids are never reused in a process),
+ * or 0 when nothing was opened: a null handle, an unknown kind, a missing scene, a source a
+ * projector cannot show. */
+TANDRA_API uint32_t core_projector_open(TandraRenderer* renderer, TandraCore* core, int32_t kind,
+                                        const char* target, TandraProjectorCallback callback,
+                                        void* callback_context);
+/* The window's drawing size in physical pixels; 0 x 0 while it is hidden. */
+TANDRA_API void core_projector_resize(TandraRenderer* renderer, uint32_t projector, uint32_t width,
+                                      uint32_t height);
+/* Copies the latest picture (4 bytes a pixel: blue, green, red, unused; rows without padding).
+ * -1 null renderer or no such projector; 2 its target is gone; 1 no picture yet, no buffer or a
+ * buffer too small; 0 copied. While a picture exists and the target is there, the out values
+ * (each may be null) get its width, height and the frames counter, also on 1. */
+TANDRA_API int32_t core_projector_frame(TandraRenderer* renderer, uint32_t projector,
+                                        uint8_t* buffer, uint64_t capacity, uint32_t* width,
+                                        uint32_t* height, uint64_t* frames);
+/* {"frames","gone","latency":{"frames","max_ms","mean_ms"},"main_preview":{...}}, or "null". */
+TANDRA_API char* core_projector_stats(TandraRenderer* renderer, uint32_t projector);
+/* Removes the projector and its window presentation; unknown ids are ignored. */
+TANDRA_API void core_projector_close(TandraRenderer* renderer, uint32_t projector);
+
+/* ---- Browser sources ---- */
+
+/* Removes the logins, cookies and site data the source's page kept: a page of a local file keeps
+ * its own, all web pages share theirs (page_address decides; null counts as a web page). 1 when
+ * removed (or nothing was kept), 0 otherwise: a null or non-UTF-8 id, an id that is no UUID, or
+ * a profile another studio has open. */
+TANDRA_API int32_t core_web_clear_logins(TandraRenderer* renderer, const char* source_id,
+                                         const char* page_address);
+
+/* ---- NDI ---- */
+
+/* Switches NDI output on with the settings {"name","audio","extra","extra_scene","extra_name"}
+ * (null, blank or non-UTF-8: the defaults). {"ok":true,"name","width","height"}, or {"error":
+ * "bad arguments" | "bad NDI settings: ..." | "no canvas" | the reason the senders could not
+ * start}; this system has no NDI sender. */
+TANDRA_API char* core_ndi_output_start(TandraCore* core, TandraRenderer* renderer,
+                                       const char* settings);
+
 /* ---- Video capture devices ---- */
 
 /* The present video capture devices, in the system's order: [{"about","id","identity",

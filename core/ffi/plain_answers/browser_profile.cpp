@@ -21,6 +21,11 @@ std::string page_address(std::string_view text) {
         std::replace(address.begin(), address.end(), '\\', '/');
         return "file:///" + address;
     }
+    // A path of this system's own form is a local file as well.
+    if (trimmed.size() > 2 && trimmed.starts_with('/') &&
+        trimmed.find("://") == std::string_view::npos) {
+        return "file://" + address;
+    }
     if (trimmed.starts_with("\\\\")) {
         std::replace(address.begin(), address.end(), '\\', '/');
         return "file:" + address;

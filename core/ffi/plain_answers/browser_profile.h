@@ -12,8 +12,9 @@ namespace tandra {
 // The canonical lower-case hyphenated id, or none when the text is no UUID.
 std::optional<std::string> browser_profile_name(std::string_view source_id_text);
 
-// Whether a page address, made an address the way browser sources make one (a drive or network
-// path becomes "file:///..." with forward slashes; other texts are trimmed), is a local file.
+// Whether a page address, made an address the way browser sources make one (a drive, network or
+// absolute path becomes a "file://" address with forward slashes; other texts are trimmed), is a
+// local file.
 bool page_address_is_local_file(std::string_view address);
 
 }  // namespace tandra

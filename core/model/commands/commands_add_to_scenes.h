@@ -13,10 +13,10 @@ namespace tandra {
 
 // Where each copy goes in its frame: as the sender placed it, centred, or centred and fitted
 // to the whole frame.
-enum class ScenePlacing : uint8_t { as_given, centered, fit };
-template <std::same_as<ScenePlacing> Self>
+enum class ScenePlacement : uint8_t { as_given, centered, fit };
+template <std::same_as<ScenePlacement> Self>
 constexpr auto describe(json::As<Self>) {
-    return json::unit_enum<ScenePlacing>("ScenePlacing", "as_given", "centered", "fit");
+    return json::unit_enum<ScenePlacement>("ScenePlacement", "as_given", "centered", "fit");
 }
 
 namespace commands {
@@ -26,7 +26,7 @@ struct AddToScenes {
     Item item;
     std::vector<Uuid> scenes;
     Uuid canvas;
-    ScenePlacing place = ScenePlacing::as_given;
+    ScenePlacement place = ScenePlacement::as_given;
     friend bool operator==(const AddToScenes&, const AddToScenes&) = default;
 };
 template <std::same_as<AddToScenes> Self>

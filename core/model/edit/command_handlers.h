@@ -117,8 +117,8 @@ size_t pinned_position(const std::vector<Item>& items, uint64_t requested, bool 
 // The add_item commands (behind any layout copies they need) that put a copy of `item` into
 // each scene; reads only.
 std::expected<std::vector<Command>, CommandError> plan_add_to_scenes(
-    const ModelState& state, const Uuid& canvas, const std::vector<Uuid>& scenes,
-    const Item& item, ScenePlacing place);
+    const ModelState& state, const Uuid& canvas, const std::vector<Uuid>& scenes, const Item& item,
+    ScenePlacement place);
 // Automation rules and picture detectors.
 CommandOutcome apply(ModelState& state, commands::CreateRule&& command, const Clock& clock);
 CommandOutcome apply(ModelState& state, commands::UpdateRule&& command, const Clock& clock);

@@ -86,14 +86,14 @@ FrameSize plan_layout_copy(const Scene& scene, const Canvas& main, const Canvas&
 }
 
 // Centred in the frame of aspect `a`, and for `fit` boxed to the whole frame.
-void place_in_frame(Item& copy, ScenePlacing place, double a) {
+void place_in_frame(Item& copy, ScenePlacement place, double a) {
     Free* free = std::get_if<Free>(&copy.placement);
-    if (free == nullptr || place == ScenePlacing::as_given) {
+    if (free == nullptr || place == ScenePlacement::as_given) {
         return;
     }
     Transform& t = free->transform;
     t.pos = {a * 0.5, 0.5};
-    if (place == ScenePlacing::fit) {
+    if (place == ScenePlacement::fit) {
         if (!t.bounds) {
             t.bounds = Bounds{.kind = BoundsKind::fit,
                               .size = {},
@@ -109,7 +109,7 @@ void place_in_frame(Item& copy, ScenePlacing place, double a) {
 
 std::expected<std::vector<Command>, CommandError> plan_add_to_scenes(
     const ModelState& state, const Uuid& canvas_id, const std::vector<Uuid>& scenes,
-    const Item& item, ScenePlacing place) {
+    const Item& item, ScenePlacement place) {
     if (std::holds_alternative<item_contents::Divider>(item.content)) {
         return std::unexpected(
             command_errors::ValueOutOfRange{"a divider belongs to one scene; add it there"});

@@ -58,6 +58,10 @@ struct FileAnimationReads::Answers {
     }
 };
 
+uint32_t animation_frame_delay_ms(uint32_t delay_ms) {
+    return delay_ms <= 10 ? 100 : delay_ms;
+}
+
 AnimationResult read_animation(const std::string& named, uint32_t max_side) {
     const std::optional<RegularFile> file = RegularFile::open(named);
     if (!file) {
@@ -91,6 +95,9 @@ AnimationResult read_animation(const std::string& named, uint32_t max_side) {
     if (frames->frames.size() < 2) {
         return NotAnimated{};
     }
+    for (uint32_t& delay : frames->durations) {
+        delay = animation_frame_delay_ms(delay);
+    }
     return AnimationFrames{std::move(frames->frames), std::move(frames->durations), frames->width,
                            frames->height};
 }
@@ -99,7 +106,7 @@ FileAnimationReads::FileAnimationReads(uint32_t max_side, const ThreadStarter& s
     : max_side_(max_side),
       asks_(std::make_shared<PictureReadQueue>()),
       answers_(std::make_shared<Answers>()) {
-    thread_ = start("tandra-animation", [asks = asks_, answers = answers_, max_side] {
+    thread_ = start("tandra-picture-frames", [asks = asks_, answers = answers_, max_side] {
         static const std::atomic<bool> any_queue{false};
         while (auto path = asks->take(any_queue)) {
             AnimationResult result;

@@ -27,6 +27,10 @@ class AnimationReads {
     virtual std::vector<std::pair<std::string, AnimationResult>> take_answers() = 0;
 };
 
+// A frame shown for 10 ms or less (0 included) is shown for 100 ms, as browsers show it: files
+// made for them rely on it, and a frame of 0 ms would never be seen.
+uint32_t animation_frame_delay_ms(uint32_t delay_ms);
+
 // Read on the calling thread: several frames are an animation, one is not, and frames past the
 // first that can't be decoded (or need too much memory) can't be played.
 AnimationResult read_animation(const std::string& path, uint32_t max_side);

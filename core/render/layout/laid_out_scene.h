@@ -40,9 +40,11 @@ struct PlacedLayer {
 struct LaidOutScene {
     std::vector<PlacedLayer> layers;
     std::unordered_map<uint64_t, CornerUvs> crop_overrides;  // by layer index
-    double width = 1920;  // canvas pixels
+    double width = 1920;                                     // canvas pixels
     double height = 1080;
     std::unordered_set<uint64_t> never_opaque;  // layers never taken to hide what is below
+    // Layers drawn only into the clip masks of the layers clipped to them, never onto the target.
+    std::unordered_set<uint64_t> mask_only;
 
     double aspect() const { return height > 0 ? width / height : 1.0; }
 };

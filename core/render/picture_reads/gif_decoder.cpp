@@ -144,7 +144,7 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
             return fail(library_error(gif->Error));
         }
         if ((out.frames.size() + 1) * frame_bytes > byte_limit) {
-            return fail(fmt::format("its frames need more than {} MB", byte_limit >> 20));
+            return fail(frames_over_limit_text(byte_limit));
         }
         std::vector<uint8_t> before;
         if (control.DisposalMode == DISPOSE_PREVIOUS) {

@@ -341,7 +341,7 @@ Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_si
             return fail("a frame has no image data");
         }
         if (frame_bytes > byte_limit / (out.frames.size() + 1)) {
-            return fail(fmt::format("its frames need more than {} MB", byte_limit >> 20));
+            return fail(frames_over_limit_text(byte_limit));
         }
         const std::vector<uint8_t> pixels = TRY(decode_frame(animation, frame));
         // The first frame can't go back to a canvas before it: it clears instead.

@@ -71,7 +71,7 @@ Result<PictureFrames> animated_frames(const std::vector<uint8_t>& bytes, bool fi
     const uint64_t frame_bytes = uint64_t{out.width} * out.height * 4;
     const uint64_t kept = first_only ? 1 : info.frame_count;
     if (kept * frame_bytes > byte_limit) {
-        return fail(fmt::format("its frames need more than {} MB", byte_limit >> 20));
+        return fail(frames_over_limit_text(byte_limit));
     }
     int last = 0;
     while (WebPAnimDecoderHasMoreFrames(decoder.get())) {

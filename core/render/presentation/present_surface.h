@@ -45,6 +45,13 @@ struct SurfaceView {
 
 using RingTexture = std::shared_ptr<gpu::Owned<WGPUTexture>>;
 
+// A window presented by a thread of its own tells how far it got.
+struct SurfaceWindowReport {
+    std::string status;  // the presenter's status text
+    bool presented = false;
+    bool occluded = false;  // nothing presented yet and the window hidden at the last try
+};
+
 // The platform's side of a surface: the window it presents to.
 class SurfaceWindow {
   public:
@@ -61,6 +68,8 @@ class SurfaceWindow {
         (void)texture;
         (void)view;
     }
+    // None for a window that presents on the device's thread as frames are handed.
+    virtual std::optional<SurfaceWindowReport> report() const { return std::nullopt; }
 };
 
 // Shared with the surface's presentation thread.

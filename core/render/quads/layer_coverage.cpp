@@ -47,7 +47,9 @@ LayerCoverage layer_coverage(const LaidOutScene& scene, const LayerDrawEntry& en
                              uint32_t alpha_mode, bool overridden, uint32_t target_height) {
     const PlacedLayer& layer = scene.layers.at(entry.layer);
     LayerCoverage coverage;
-    coverage.testable = alpha_mode != alpha_nothing && !overridden;
+    // A layer drawn only into clip masks paints nothing here and hides nothing.
+    coverage.testable =
+        alpha_mode != alpha_nothing && !overridden && !scene.mask_only.contains(entry.layer);
     coverage.box = box_of(layer.corners);
     if (!all_one(layer.depth)) {
         const double pixel = 1.0 / std::max<uint32_t>(target_height, 1);

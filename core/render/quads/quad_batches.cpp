@@ -47,7 +47,9 @@ QuadList build_quads(const LaidOutScene& scene, std::span<const LayerDrawEntry> 
     for (size_t i = 0; i < entries.size(); ++i) {
         const LayerDrawEntry& entry = entries[i];
         const EntryPicture& picture = pictures[i];
-        if (picture.alpha_mode == alpha_nothing) {
+        // A mask-only layer is drawn when its clip mask is made, from a list of the base layers
+        // alone that does not mark it.
+        if (picture.alpha_mode == alpha_nothing || scene.mask_only.contains(entry.layer)) {
             continue;
         }
         const PlacedLayer& layer = scene.layers.at(entry.layer);
@@ -65,7 +67,8 @@ QuadList build_quads(const LaidOutScene& scene, std::span<const LayerDrawEntry> 
                        {layer.crop[2], layer.crop[1]},
                        {layer.crop[2], layer.crop[3]},
                        {layer.crop[0], layer.crop[3]}}};
-        if (auto crop = scene.crop_overrides.find(entry.layer); crop != scene.crop_overrides.end()) {
+        if (auto crop = scene.crop_overrides.find(entry.layer);
+            crop != scene.crop_overrides.end()) {
             uvs = crop->second;
         }
         uint32_t look_index = 0;

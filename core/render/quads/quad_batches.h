@@ -44,7 +44,8 @@ struct QuadList {
 using CoverStamp = std::function<void(const Uuid& source, bool covered)>;
 
 // `pictures` and `hidden` go with `entries`; a layer in `overrides` is drawn from that picture
-// (premultiplied, over the whole target) before its own quad unless only its border is drawn.
+// (premultiplied, over the whole target) before its own quad unless only its border is drawn. A
+// layer the scene draws only into clip masks is left out.
 QuadList build_quads(const LaidOutScene& scene, std::span<const LayerDrawEntry> entries,
                      std::span<const EntryPicture> pictures, const std::vector<bool>& hidden,
                      const std::unordered_map<uint64_t, WGPUBindGroup>& overrides,

@@ -75,10 +75,11 @@ RenderResult<ItemLayerPicture> draw_pass(FrameRoad& road, WGPUCommandEncoder enc
         return render_failure(RenderError::Kind::OutOfMemory,
                               "the graphics card has no room for a layer transition picture");
     }
-    const std::array<WGPUBindGroup, 4> groups{input, input, road.pipelines.placeholder_group.get(),
-                                              params->get()};
-    if (auto encoded = encode_full_screen_pass(road.device, encoder, pack.pipeline, groups,
-                                               target->view.get());
+    // The studio's shader layout: the outgoing picture, the block, the incoming picture.
+    const std::array<WGPUBindGroup, 3> groups{input, params->get(), input};
+    if (auto encoded =
+            encode_full_screen_pass(road.device, encoder, pack.pipeline, groups, target->view.get(),
+                                    WGPUColor{0, 0, 0, 0}, "transition shader");
         !encoded) {
         return device_failure(encoded.error());
     }
@@ -106,21 +107,21 @@ PixelSize layer_transition_size(const PlacedLayer& layer, uint32_t height_px,
             side(distance(c[0], c[3]) * height_px, limit)};
 }
 
-std::vector<uint8_t> layer_transition_block(PixelSize size, double progress, uint32_t input_alpha,
-                                            bool opaque_second, const std::array<float, 4>& rect,
-                                            std::span<const std::array<float, 4>> params) {
+std::vector<uint8_t> shader_pass_block(const ShaderPassValues& values,
+                                       std::span<const std::array<float, 4>> params) {
+    const PixelSize size = values.size;
     std::vector<float> floats{static_cast<float>(size.width),
                               static_cast<float>(size.height),
-                              1.0f / static_cast<float>(size.width),
-                              1.0f / static_cast<float>(size.height),
-                              0.0f,
-                              static_cast<float>(progress),
-                              static_cast<float>(input_alpha),
-                              opaque_second ? 2.0f : 1.0f,
-                              rect[0],
-                              rect[1],
-                              rect[2],
-                              rect[3]};
+                              1.0f / static_cast<float>(std::max(size.width, 1u)),
+                              1.0f / static_cast<float>(std::max(size.height, 1u)),
+                              values.time_s,
+                              static_cast<float>(values.progress),
+                              static_cast<float>(values.input_alpha),
+                              values.side_mode,
+                              values.rect[0],
+                              values.rect[1],
+                              values.rect[2],
+                              values.rect[3]};
     if (params.empty()) {
         floats.insert(floats.end(), 4, 0.0f);
     }
@@ -130,6 +131,13 @@ std::vector<uint8_t> layer_transition_block(PixelSize size, double progress, uin
     std::vector<uint8_t> bytes(floats.size() * sizeof(float));
     std::memcpy(bytes.data(), floats.data(), bytes.size());
     return bytes;
+}
+
+std::vector<uint8_t> layer_transition_block(PixelSize size, double progress, uint32_t input_alpha,
+                                            bool opaque_second, const std::array<float, 4>& rect,
+                                            std::span<const std::array<float, 4>> params) {
+    return shader_pass_block({size, 0, progress, input_alpha, opaque_second ? 2.0f : 1.0f, rect},
+                             params);
 }
 
 RenderResult<void> draw_layer_pack_transitions(FrameRoad& road, WGPUCommandEncoder encoder,

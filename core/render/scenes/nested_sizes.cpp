@@ -76,6 +76,12 @@ void re_place(SceneGroup& nested, const PlacedLayer& showing, double parent_h, d
     nested.natural_height = 1;
 }
 
+// A whole number of pixels from 1 to `most`; NaN (a scene framed at no usable ratio, reached
+// through a switcher's fade or a layer of its own) counts as 1, as casting it is undefined.
+uint32_t pixel_side(double v, double most) {
+    return std::isnan(v) ? 1u : static_cast<uint32_t>(std::clamp(v, 1.0, most));
+}
+
 }  // namespace
 
 std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, uint32_t height,
@@ -125,8 +131,8 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
             const double right = std::clamp(std::ceil(box.x1 * h), 0.0, double(w));
             const double top = std::clamp(std::floor(box.y0 * h), 0.0, double(h));
             const double bottom = std::clamp(std::ceil(box.y1 * h), 0.0, double(h));
-            const PixelSize size{std::max(static_cast<uint32_t>(right - left), 1u),
-                                 std::max(static_cast<uint32_t>(bottom - top), 1u)};
+            const PixelSize size{pixel_side(right - left, double(w)),
+                                 pixel_side(bottom - top, double(h))};
             re_place(nested, layer, h, left, top, size.width, size.height);
             CornerUvs uvs;
             for (size_t c = 0; c < 4; ++c) {
@@ -199,7 +205,7 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
             std::min({shown, std::sqrt(4.0 * width * height / std::max(nw * nh, 1.0)),
                       max_side / std::max(std::max(nw, nh), 1.0)});
         auto side = [&](double v) {
-            return static_cast<uint32_t>(std::clamp(std::ceil(v * s), 1.0, max_side));
+            return pixel_side(std::ceil(v * s), max_side);
         };
         sizes.push_back({side(nw), side(nh)});
     }

@@ -20,8 +20,10 @@ class StingerTransitionServices final : public TransitionServices {
         return pictures_.picture(path);
     }
     std::optional<EffectPass> effect_pass(const RunningTransition& transition, double progress,
-                                          double aspect) override {
-        return rest_ ? rest_->effect_pass(transition, progress, aspect) : std::nullopt;
+                                          uint32_t width, uint32_t height,
+                                          int64_t now_ms) override {
+        return rest_ ? rest_->effect_pass(transition, progress, width, height, now_ms)
+                     : std::nullopt;
     }
     std::optional<GpuPicture> decoded_picture(std::string_view path) override {
         return rest_ ? rest_->decoded_picture(path) : std::nullopt;

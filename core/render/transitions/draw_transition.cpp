@@ -58,14 +58,8 @@ RenderResult<WGPUBindGroup> bind_block(FrameRoad& road, PassResources& kept,
                       {reinterpret_cast<const uint8_t*>(&mix), sizeof(mix)});
 }
 
-// Two pictures (and an extra one) combined by `pipeline` into a new "transition" picture, the
-// block made by `block` bound last.
-template <typename Block>
-RenderResult<GpuPicture> combine(TransitionDraw& draw, WGPURenderPipeline pipeline,
-                                 const GpuPicture& first, const GpuPicture& second,
-                                 const std::optional<GpuPicture>& extra, Block block,
-                                 uint32_t width, uint32_t height) {
-    FrameRoad& road = draw.road;
+// A new "transition" picture to draw a pass into; out of memory asks for the caches to go.
+RenderResult<GpuPicture> transition_target(FrameRoad& road, uint32_t width, uint32_t height) {
     TextureSpec spec;
     spec.label = "transition";
     spec.width = std::max(width, 1u);
@@ -78,13 +72,46 @@ RenderResult<GpuPicture> combine(TransitionDraw& draw, WGPURenderPipeline pipeli
         return render_failure(RenderError::Kind::OutOfMemory,
                               "the graphics card has no room for the transition picture");
     }
+    return target;
+}
+
+// Two pictures (and an extra one) combined by `pipeline` into a new "transition" picture in the
+// render pass `label`, the block made by `block` bound last.
+template <typename Block>
+RenderResult<GpuPicture> combine(TransitionDraw& draw, WGPURenderPipeline pipeline,
+                                 std::string_view label, const GpuPicture& first,
+                                 const GpuPicture& second, const std::optional<GpuPicture>& extra,
+                                 Block block, uint32_t width, uint32_t height) {
+    FrameRoad& road = draw.road;
+    GpuPicture target = TRY(transition_target(road, width, height));
     PassResources kept;
     const std::array<WGPUBindGroup, 4> groups{
         TRY(bind_picture(road, kept, first)), TRY(bind_picture(road, kept, second)),
         extra ? TRY(bind_picture(road, kept, *extra)) : road.pipelines.placeholder_group.get(),
         TRY(block(kept))};
     if (auto encoded = encode_full_screen_pass(road.device, draw.encoder, pipeline, groups,
-                                               target->view.get());
+                                               target->view.get(), WGPUColor{0, 0, 0, 0}, label);
+        !encoded) {
+        return device_failure(encoded.error());
+    }
+    return target;
+}
+
+// A user or pack shader's effect pass: the first picture, the block "effect params" and the
+// second picture in the studio's shader layout, into a new "transition" picture.
+RenderResult<GpuPicture> draw_shader_transition(TransitionDraw& draw, WGPURenderPipeline pipeline,
+                                                const GpuPicture& first, const GpuPicture& second,
+                                                std::span<const uint8_t> block, uint32_t width,
+                                                uint32_t height) {
+    FrameRoad& road = draw.road;
+    GpuPicture target = TRY(transition_target(road, width, height));
+    PassResources kept;
+    const std::array<WGPUBindGroup, 3> groups{TRY(bind_picture(road, kept, first)),
+                                              TRY(bind_bytes(road, kept, "effect params", block)),
+                                              TRY(bind_picture(road, kept, second))};
+    if (auto encoded =
+            encode_full_screen_pass(road.device, draw.encoder, pipeline, groups, target->view.get(),
+                                    WGPUColor{0, 0, 0, 0}, "transition effect");
         !encoded) {
         return device_failure(encoded.error());
     }
@@ -187,18 +214,24 @@ RenderResult<GpuPicture> draw_transition(TransitionDraw& draw, const RunningTran
         const GpuPicture& first = block.swapped ? *to : *from;
         const GpuPicture& second = block.swapped ? *from : *to;
         FrameRoad& road = draw.road;
-        if (auto effect = services.effect_pass(transition, block.mix.a[1], aspect)) {
-            const WGPURenderPipeline pipeline =
-                effect->pipeline ? effect->pipeline : road.pipelines.effects.get();
-            picture = TRY(combine(
-                draw, pipeline, first, second, std::nullopt,
-                [&](PassResources& kept) {
-                    return bind_bytes(road, kept, "effect params", effect->block);
-                },
-                width, height));
+        if (auto effect =
+                services.effect_pass(transition, block.mix.a[1], width, height, draw.now_ms)) {
+            if (effect->shader_layout && effect->pipeline) {
+                picture = TRY(draw_shader_transition(draw, effect->pipeline, first, second,
+                                                     effect->block, width, height));
+            } else {
+                const WGPURenderPipeline pipeline =
+                    effect->pipeline ? effect->pipeline : road.pipelines.effects.get();
+                picture = TRY(combine(
+                    draw, pipeline, "transition effect", first, second, std::nullopt,
+                    [&](PassResources& kept) {
+                        return bind_bytes(road, kept, "effect params", effect->block);
+                    },
+                    width, height));
+            }
         } else {
             picture = TRY(combine(
-                draw, road.pipelines.fs_mix.get(), first, second, extra,
+                draw, road.pipelines.fs_mix.get(), "transition mix", first, second, extra,
                 [&](PassResources& kept) { return bind_block(road, kept, block.mix); }, width,
                 height));
         }

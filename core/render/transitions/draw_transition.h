@@ -16,10 +16,12 @@
 namespace tandra::render {
 
 // An effect transition's pass: its pipeline (none: the built-in effects, groups as the mix's)
-// and its parameter block.
+// and its parameter block. A user or pack shader's pipeline binds the studio's shader layout:
+// the first picture, the block, then the second picture.
 struct EffectPass {
     WGPURenderPipeline pipeline = nullptr;
     std::vector<uint8_t> block;
+    bool shader_layout = false;
 };
 
 // The built-in effects' block as bytes.
@@ -35,10 +37,11 @@ class TransitionServices {
     virtual std::optional<GpuPicture> stinger_frame(std::string_view /*path*/) { return {}; }
 
     // The pass of an effect, shader or pack transition at `progress` (already turned for a
-    // reversed one); none for every other kind, or when its pipeline can't be had: then it
-    // mixes like a fade.
+    // reversed one) drawn `width` x `height`; none for every other kind, or when its pipeline
+    // can't be had: then it mixes like a fade.
     virtual std::optional<EffectPass> effect_pass(const RunningTransition&, double /*progress*/,
-                                                  double /*aspect*/) {
+                                                  uint32_t /*width*/, uint32_t /*height*/,
+                                                  int64_t /*now_ms*/) {
         return {};
     }
 

@@ -10,6 +10,8 @@
 #include <variant>
 
 #include "base/uuid.h"
+#include "model/records/property_bag.h"
+#include "model/records/transition_effect.h"
 
 namespace tandra::render {
 
@@ -52,10 +54,13 @@ struct TransitionStyle {
     std::string wipe_image;                  // a luma wipe's own picture; empty: the pattern
     float softness = 0;
     bool invert = false;
-    uint8_t direction = 0;     // slide and swipe: left 0, right 1, up 2, down 3
-    bool swipe_in = false;     // a swipe brings the incoming picture in over the outgoing one
-    float switch_point = 0.5;  // fade to colour: where the colour is full
-    uint8_t glide_easing = 0;  // move: its glide, as `RunningTransition::easing` holds one
+    uint8_t direction = 0;        // slide and swipe: left 0, right 1, up 2, down 3
+    bool swipe_in = false;        // a swipe brings the incoming picture in over the outgoing one
+    float switch_point = 0.5;     // fade to colour: where the colour is full
+    uint8_t glide_easing = 0;     // move: its glide, as `RunningTransition::easing` holds one
+    EffectSettings effect;        // effect: the built-in effect and its settings
+    std::string shader;           // shader: the user's shader file; pack: the pack transition's id
+    PropertyMap shader_settings;  // shader and pack: the values of the shader's settings
 };
 
 // A layer-by-layer change's plan: when its leaving layers are gone and its arriving ones start.

@@ -1,5 +1,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,10 +14,14 @@
 #include "model/records/property_value.h"
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
+#include "render/filter_params/filter_tables.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
+#include "render/move_transition/move_mask_layers.h"
+#include "render/reveal_effects/reveal_effects.h"
+#include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
@@ -172,6 +178,23 @@ void put_opacity_overrides(ModelState& model, const Uuid& scene_id,
     }
 }
 
+// A lifted shadow draws another picture: the lift of each of a source's shadow filters goes
+// into the key its filtered picture is kept under (the lifts are installed for the frame).
+void key_shadow_lifts(const ModelState& snapshot, render::SourceFilterTable& table) {
+    for (auto& [id, filters] : table) {
+        const Shared<Source>* source = snapshot.sources.find(id);
+        if (source == nullptr || *source == nullptr) {
+            continue;
+        }
+        for (const Filter& filter : (*source)->filters) {
+            if (const float lift = render::shadow_lift_of(filter.id);
+                filter.type_id == "tandra.filter.shadow" && lift != 0) {
+                filters.run.filters_json += fmt::format("|lift {} {}", uuid_text(filter.id), lift);
+            }
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
@@ -207,11 +230,13 @@ std::optional<render::GpuPicture> StillTransitionPictures::decoded_picture(std::
 
 std::optional<render::SceneGroups> StillTransitionPictures::planned_scene(
     const render::RunningTransition& transition, const Uuid& from_scene, int64_t /*now_ms*/) {
-    if (!planned_ || planned_->from != from_scene || planned_->to != transition.to ||
-        planned_->start_ms != transition.start_ms) {
-        return std::nullopt;
+    for (const PlannedScene& planned : planned_) {
+        if (planned.from == from_scene && planned.to == transition.to &&
+            planned.start_ms == transition.start_ms) {
+            return planned.groups;
+        }
     }
-    return planned_->groups;
+    return std::nullopt;
 }
 
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
@@ -224,7 +249,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
                     renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
                     renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
                     renderer.pipelines.placeholder_group.get()},
-                {}),
+                {}, &pack_scenes_),
       stinger_pictures_(renderer.device, *renderer.health),
       stingers_(
           open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {
@@ -240,6 +265,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     }
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
+    };
+    chain_context_.builders.shadow_lift = [](const Filter& filter) {
+        return render::shadow_lift_of(filter.id);
     };
     // A plain filter's pass at the frame's time, sized for the picture it runs over.
     chain_context_.plain_params = [this](const Filter& filter, uint32_t width, uint32_t height,
@@ -330,6 +358,8 @@ void ProgramPhases::run_stinger_players(const ModelState& snapshot,
 void ProgramPhases::prepare_pictures(const ModelState& snapshot,
                                      const render::PicturesFrame& frame) {
     frame_time_ms_ = frame.frame_time_ms;
+    // Shadows lift while their layers are tossed in or out.
+    render::install_shadow_lifts(render::shadow_lift_by_filter(snapshot, frame_time_ms_));
     if (!renderer_.pictures) {
         return;
     }
@@ -458,6 +488,7 @@ void ProgramPhases::filters(const ModelState& snapshot) {
             }
         }
     }
+    key_shadow_lifts(snapshot, table);
     filtered_.set_source_filters(std::move(table));
 }
 
@@ -505,16 +536,24 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (renderer_.pictures) {
         attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
     }
-    std::optional<render::SceneGroups> planned =
-        lay_out_planned_scene(snapshot, canvas, time_ms, held);
-    if (const auto played = played_transitions_.find(canvas);
-        planned && played != played_transitions_.end()) {
-        const render::RunningTransition& running = played->second.running;
-        still_pictures_.set_planned(StillTransitionPictures::PlannedScene{
-            std::get<Uuid>(running.from), running.to, running.start_ms, std::move(*planned)});
-    } else {
-        still_pictures_.set_planned(std::nullopt);
+    for (auto& [id, groups] : layout->scenes) {
+        render::apply_reveals(groups, snapshot, time_ms);
     }
+    std::vector<StillTransitionPictures::PlannedScene> planned;
+    if (const auto played = played_transitions_.find(canvas); played != played_transitions_.end()) {
+        for (const PlayedTransition& entry : played->second) {
+            const render::RunningTransition& running = entry.running;
+            const Uuid* from = std::get_if<Uuid>(&running.from);
+            if (from == nullptr) {
+                continue;
+            }
+            if (std::optional<render::SceneGroups> groups =
+                    lay_out_planned_scene(snapshot, canvas, entry, time_ms, held)) {
+                planned.push_back({*from, running.to, running.start_ms, std::move(*groups)});
+            }
+        }
+    }
+    still_pictures_.set_planned(std::move(planned));
     return layout;
 }
 
@@ -529,35 +568,63 @@ void ProgramPhases::note_played_transition(const ModelState& snapshot,
         return;
     }
     render::RunningTransition& now = running->second;
-    auto played = played_transitions_.find(canvas);
-    if (played != played_transitions_.end() && played->second.to == now.to &&
-        played->second.start_ms == now.start_ms) {
-        played->second.running = now;
-        return;
-    }
-    if (timing && now.kind.name == "layer_by_layer") {
-        now.layer_timing = timing;
-    }
-    // A switch started before the phases saw it reads the collection's transition for it.
-    const Uuid* from = std::get_if<Uuid>(&now.from);
-    if (!chosen && from == nullptr) {
-        played_transitions_.erase(canvas);
-        return;
-    }
-    played_transitions_.insert_or_assign(
-        canvas, PlayedTransition{now.to, now.start_ms, now,
+    const auto known = played_transitions_.find(canvas);
+    const std::vector<PlayedTransition> before = known != played_transitions_.end()
+                                                     ? std::move(known->second)
+                                                     : std::vector<PlayedTransition>{};
+    const auto kept = [&](const render::RunningTransition& t) -> const PlayedTransition* {
+        for (const PlayedTransition& entry : before) {
+            if (entry.to == t.to && entry.start_ms == t.start_ms) {
+                return &entry;
+            }
+        }
+        return nullptr;
+    };
+    std::vector<PlayedTransition> chain;
+    if (const PlayedTransition* top = kept(now)) {
+        chain.push_back(*top);
+        chain.back().running = now;
+    } else {
+        if (timing && now.kind.name == "layer_by_layer") {
+            now.layer_timing = timing;
+        }
+        // A switch started before the phases saw it reads the collection's transition for it.
+        const Uuid* from = std::get_if<Uuid>(&now.from);
+        if (chosen || from != nullptr) {
+            chain.push_back(
+                PlayedTransition{now.to, now.start_ms, now,
                                  chosen ? *chosen : transition_for(snapshot, *from, now.to)});
+        }
+    }
+    // The switches the running one interrupted keep the records they were started with, so a
+    // Move still glides while it is the outgoing side of the next switch.
+    for (const render::RunningTransition* at = &now;;) {
+        const auto* earlier =
+            std::get_if<std::shared_ptr<const render::RunningTransition>>(&at->from);
+        if (earlier == nullptr || *earlier == nullptr) {
+            break;
+        }
+        at = earlier->get();
+        if (const PlayedTransition* entry = kept(*at)) {
+            chain.push_back(*entry);
+            chain.back().running = *at;
+        }
+    }
+    if (chain.empty()) {
+        played_transitions_.erase(canvas);
+    } else {
+        played_transitions_.insert_or_assign(canvas, std::move(chain));
+    }
 }
 
 std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
-    const ModelState& snapshot, const Uuid& canvas, int64_t time_ms,
+    const ModelState& snapshot, const Uuid& canvas, const PlayedTransition& played, int64_t time_ms,
     const render::HeldLayerPictures& held) {
-    const auto played = played_transitions_.find(canvas);
-    if (played == played_transitions_.end() || !parts_.lay_out) {
+    if (!parts_.lay_out) {
         return std::nullopt;
     }
-    const render::RunningTransition& running = played->second.running;
-    const Transition& transition = played->second.transition;
+    const render::RunningTransition& running = played.running;
+    const Transition& transition = played.transition;
     const Uuid* from = std::get_if<Uuid>(&running.from);
     const Canvas* main = main_canvas(snapshot);
     const Shared<Canvas>* target = snapshot.canvases.find(canvas);
@@ -567,6 +634,7 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     const render::LayoutCanvas drawn = render::layout_canvas(**target);
     std::optional<ModelState> model;
     Uuid scene;
+    render::MoveOpacityOverrides opacity;  // a Move's layers kept only as clip masks among them
     // The record read is the one the running switch plays only when their kinds agree.
     if (std::holds_alternative<MoveSettings>(transition.kind) && running.kind.name == "move") {
         const render::LayoutContext context{snapshot, planner_measures(renderer_, texts_), drawn,
@@ -596,6 +664,7 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
         }
         std::set<Uuid> seen;
         put_opacity_overrides(frame->model, frame->scene, frame->opacity, seen);
+        opacity = std::move(frame->opacity);
         model = std::move(frame->model);
         scene = frame->scene;
     } else if (std::holds_alternative<LayerByLayer>(transition.kind) &&
@@ -627,7 +696,12 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     if (renderer_.pictures) {
         attach_layer_sources(*laid, *model, renderer_.pictures->phase().stores);
     }
-    return render::scene_groups(*laid, scene, scene);
+    std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);
+    if (groups) {
+        render::apply_reveals(*groups, *model, time_ms);
+        render::mark_clip_mask_layers(*groups, opacity);
+    }
+    return groups;
 }
 
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger) {

@@ -16,6 +16,7 @@
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
+#include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
@@ -63,19 +64,20 @@ class StillTransitionPictures final : public render::TransitionServices {
                                                      const Uuid& from_scene,
                                                      int64_t now_ms) override;
 
-    // The laid-out scene that stands for the transition from `from` to `to` started at
-    // `start_ms` on the next draw; none: such a switch is drawn as a mix.
+    // The laid-out scenes that stand for the transitions from `from` to `to` started at
+    // `start_ms` on the next draw, a running switch's and those it interrupted; a switch without
+    // one is drawn as a mix.
     struct PlannedScene {
         Uuid from;
         Uuid to;
         int64_t start_ms = 0;
         render::SceneGroups groups;
     };
-    void set_planned(std::optional<PlannedScene> planned) { planned_ = std::move(planned); }
+    void set_planned(std::vector<PlannedScene> planned) { planned_ = std::move(planned); }
 
   private:
     render::GpuRenderer& renderer_;
-    std::optional<PlannedScene> planned_;
+    std::vector<PlannedScene> planned_;
 };
 
 class ProgramPhases final : public render::FramePhases {
@@ -113,13 +115,18 @@ class ProgramPhases final : public render::FramePhases {
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
     std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
 
+    // Why shader and pack transitions were mixed like a fade on the last frames.
+    std::vector<std::string> take_transition_failures() { return effect_passes_.take_failures(); }
+    // The renderer's effect pipelines, kept by shader text; the layers' shader effects share them.
+    render::EffectPipelines& effect_pipelines() { return effect_passes_.pipelines(); }
+
   private:
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
 
-    // The collection's transition a canvas's running switch plays, kept from the step that
-    // started it (a one-switch transition is gone from the snapshot after that step).
+    // The collection's transition a switch plays, kept from the step that started it (a
+    // one-switch transition is gone from the snapshot after that step).
     struct PlayedTransition {
         Uuid to;
         int64_t start_ms = 0;
@@ -134,7 +141,9 @@ class ProgramPhases final : public render::FramePhases {
     // A running move or layer-by-layer switch on the canvas as the one scene it draws this
     // frame, laid out like any scene; none for other switches or when it cannot be planned.
     std::optional<render::SceneGroups> lay_out_planned_scene(const ModelState& snapshot,
-                                                             const Uuid& canvas, int64_t time_ms,
+                                                             const Uuid& canvas,
+                                                             const PlayedTransition& played,
+                                                             int64_t time_ms,
                                                              const render::HeldLayerPictures& held);
 
     render::GpuRenderer& renderer_;
@@ -151,14 +160,21 @@ class ProgramPhases final : public render::FramePhases {
     // The players upload into the pictures: they go first.
     render::StingerPictures stinger_pictures_;
     StillTransitionPictures still_pictures_{renderer_};
-    render::StingerTransitionServices stinger_frames_{stinger_pictures_, &still_pictures_};
+    // Effect, shader and pack transitions' passes, and the layers' pack transitions.
+    render::TransitionEffectPasses effect_passes_{
+        render::gpu_effect_compiler(renderer_.device,
+                                    renderer_.pipelines.shader_effects_layout.get()),
+        &still_pictures_};
+    render::PackTransitionScenes pack_scenes_{&effect_passes_};
+    render::StingerTransitionServices stinger_frames_{stinger_pictures_, &effect_passes_};
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
-    std::unordered_map<Uuid, PlayedTransition, render::UuidHash> played_transitions_;
+    // By canvas: its running switch's, then those of the switches it interrupted, newest first.
+    std::unordered_map<Uuid, std::vector<PlayedTransition>, render::UuidHash> played_transitions_;
     // Text and timer layers' pictures, drawn again when their text or settings change.
     render::TextPictures texts_;
     // The white picture colour layers are tinted from; none when it could not be bound.

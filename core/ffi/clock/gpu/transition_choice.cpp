@@ -69,15 +69,21 @@ void set_kind(render::TransitionChoice& choice, const TransitionKind& kind) {
                 }
                 choice.point = {k.point.unit == PointUnit::frames, k.point.at};
                 choice.hold = k.hide_switch;
+                choice.crossfade_audio = k.audio == StingerAudio::crossfade;
             } else if constexpr (std::is_same_v<K, MoveSettings>) {
                 style.name = "move";
                 style.glide_easing = render::transition_easing_byte(k.glide);
             } else if constexpr (std::is_same_v<K, EffectSettings>) {
                 style.name = "effect";
+                style.effect = k;
             } else if constexpr (std::is_same_v<K, CustomShader>) {
                 style.name = "shader";
+                style.shader = k.path;
+                style.shader_settings = k.settings;
             } else if constexpr (std::is_same_v<K, PackChoice>) {
                 style.name = "pack";
+                style.shader = k.id;
+                style.shader_settings = k.params;
             } else {
                 style.name = "layer_by_layer";
             }

@@ -9,7 +9,7 @@
 #include "model/state/model_queries.h"
 #include "render/conversions/bgrx_pass.h"
 #include "render/frame_pass/compose_canvas.h"
-#include "render/presentation/window_road.h"
+#include "render/presentation/presenter_window.h"
 
 namespace tandra::clock {
 
@@ -120,7 +120,7 @@ void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, Win
     target.window = window.window;
     target.width = window.width;
     target.height = window.height;
-    auto opened = render::open_window_surface(
+    auto opened = render::open_presenter_window(
         render::WindowRoadGpu{renderer_.device, renderer_.adapter}, target);
     if (!opened) {
         presenter.failed = std::move(opened.error());
@@ -217,6 +217,17 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             presence.report = PresenterReport::Alive;
         }
         presence.status = status_line(window, found->presents);
+        const auto surface = surfaces_.find(window_surface_key(window.surface));
+        if (surface != surfaces_.end() && surface->second->window) {
+            if (auto own = surface->second->window->report()) {
+                // A presenter with a thread of its own tells what reached the window.
+                presence.presented = own->presented;
+                presence.status = own->status;
+                if (own->occluded) {
+                    presence.report = PresenterReport::NotVisible;
+                }
+            }
+        }
         if (found->draw_error) {
             presence.status += "; the canvas can't be drawn: " + *found->draw_error;
         }

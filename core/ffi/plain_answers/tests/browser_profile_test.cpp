@@ -20,6 +20,8 @@ TEST(BrowserProfile, LocalFilePagesByTheirMadeAddress) {
     EXPECT_TRUE(page_address_is_local_file("C:\\dir\\page.html"));
     EXPECT_TRUE(page_address_is_local_file("\\\\server\\share\\page.html"));
     EXPECT_TRUE(page_address_is_local_file("  file:///home/me/page.html "));
+    EXPECT_TRUE(page_address_is_local_file(" /home/me/overlay.html"));
+    EXPECT_FALSE(page_address_is_local_file("/"));
     EXPECT_FALSE(page_address_is_local_file("https://example.com"));
     EXPECT_FALSE(page_address_is_local_file(""));
 }

@@ -24,7 +24,8 @@ class CommandAddToScenes : public LayerEditFixture {
             edit({commands::CreateScene{.id = id, .name = std::move(name), .index = {}}})));
         return id;
     }
-    Command add_to(Item item, std::vector<Uuid> scenes, ScenePlacing place = ScenePlacing::as_given) {
+    Command add_to(Item item, std::vector<Uuid> scenes,
+                   ScenePlacement place = ScenePlacement::as_given) {
         return commands::AddToScenes{
             .item = std::move(item), .scenes = std::move(scenes), .canvas = canvas, .place = place};
     }
@@ -89,17 +90,15 @@ TEST_F(CommandAddToScenes, CopiesAreCentredOrFittedToTheFrame) {
     };
     struct Row {
         Item item;
-        ScenePlacing place;
+        ScenePlacement place;
         Placement expected;
     };
     const std::vector<Row> rows = {
-        {free_layer({0.1, 0.1}), ScenePlacing::as_given, Free{transform_at({0.1, 0.1})}},
-        {free_layer({0.1, 0.1}), ScenePlacing::centered, Free{transform_at({a * 0.5, 0.5})}},
-        {free_layer({0.1, 0.1}), ScenePlacing::fit,
-         boxed_at(BoundsKind::fit, {0.5, 0.5}, false)},
-        {boxed, ScenePlacing::fit,
-         boxed_at(BoundsKind::fill, {0, 1}, true)},
-        {full, ScenePlacing::fit, FullCanvas{}},
+        {free_layer({0.1, 0.1}), ScenePlacement::as_given, Free{transform_at({0.1, 0.1})}},
+        {free_layer({0.1, 0.1}), ScenePlacement::centered, Free{transform_at({a * 0.5, 0.5})}},
+        {free_layer({0.1, 0.1}), ScenePlacement::fit, boxed_at(BoundsKind::fit, {0.5, 0.5}, false)},
+        {boxed, ScenePlacement::fit, boxed_at(BoundsKind::fill, {0, 1}, true)},
+        {full, ScenePlacement::fit, FullCanvas{}},
     };
     for (size_t i = 0; i < rows.size(); ++i) {
         const Uuid target = new_scene("Target " + std::to_string(i));
@@ -148,7 +147,7 @@ TEST_F(CommandAddToScenes, ASceneFirstShownOnAnotherCanvasGetsItsMainLayoutCopie
     const Uuid kept = place(free_layer());
     const Item item = free_layer();
     const auto events = without_committed(edit_undo_redo({commands::AddToScenes{
-        .item = item, .scenes = {scene}, .canvas = vertical, .place = ScenePlacing::as_given}}));
+        .item = item, .scenes = {scene}, .canvas = vertical, .place = ScenePlacement::as_given}}));
 
     const Scene& shown = scene_record(scene);
     ASSERT_TRUE(shown.layouts.contains(vertical));

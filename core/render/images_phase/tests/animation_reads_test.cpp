@@ -61,6 +61,23 @@ TEST(AnimationReads, AGifOfSeveralFramesIsAnAnimationAndAnythingElseIsNot) {
     }
 }
 
+TEST(AnimationReads, FramesOfTenMillisecondsOrLessShowForOneHundred) {
+    const std::string quick = temp_path("quick.gif");
+    // GIF delays are in hundredths: 0, 1 (10 ms) and 2 (20 ms).
+    ASSERT_TRUE(testing::write_gif(
+        quick, 2, 1,
+        {{0, 0, 2, 1, {0, 1}, 0}, {0, 0, 2, 1, {2, 3}, 1}, {0, 0, 2, 1, {0, 1}, 2}}));
+    const AnimationResult read = read_animation(quick, 4096);
+    const auto* frames = std::get_if<AnimationFrames>(&read);
+    ASSERT_NE(frames, nullptr);
+    EXPECT_EQ(frames->durations, (std::vector<uint32_t>{100, 100, 20}));
+    ::unlink(quick.c_str());
+    const std::pair<uint32_t, uint32_t> delays[] = {{0, 100}, {10, 100}, {11, 11}, {20, 20}};
+    for (const auto& [given, shown] : delays) {
+        EXPECT_EQ(animation_frame_delay_ms(given), shown) << given;
+    }
+}
+
 TEST(AnimationReads, AFifoNamedAsAnAnimationIsNoneAndNeverWaitsForAWriter) {
     const std::string fifo =
         ::testing::TempDir() + "tandra-anim-fifo-" + std::to_string(::getpid()) + ".gif";

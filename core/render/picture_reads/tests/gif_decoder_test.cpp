@@ -82,14 +82,16 @@ TEST(GifDecoder, AFileCutAfterItsFirstFrameStillShowsThatFrame) {
 
 TEST(GifDecoder, FramesNeedingMoreMemoryThanTheLimitCantBePlayed) {
     // 2048 x 2048 frames take 16 MiB each, in a file of a few hundred bytes: a third passes
-    // a limit of 32 MiB (the readers' own is 512 MiB: 33 such frames).
+    // a limit of 32 MiB (the readers' own is 384 MiB: 25 such frames).
     const std::string path = temp_path("big.gif");
     std::vector<GifFrame> frames(3, GifFrame{0, 0, 1, 1, {1}, 10});
     ASSERT_TRUE(write_gif(path, 2048, 2048, frames));
     EXPECT_TRUE(decode_gif_frames(path, 4096, false, uint64_t{48} << 20));
     const Result<PictureFrames> read = decode_gif_frames(path, 4096, false, uint64_t{32} << 20);
     ASSERT_FALSE(read);
-    EXPECT_EQ(read.error().message, "its frames need more than 32 MB");
+    EXPECT_EQ(read.error().message,
+              "its frames take more than 32 MB decoded; a Media source plays it without "
+              "holding them all");
     ::unlink(path.c_str());
 }
 

@@ -77,7 +77,7 @@ TEST(WebpFrames, AnAnimatedWebpGivesEveryFrameAndItsFirstAsTheStill) {
 
     const Result<PictureFrames> over = decode_webp_frames(path, 16, false, 15);
     ASSERT_FALSE(over);
-    EXPECT_EQ(over.error().message, "its frames need more than 0 MB");
+    EXPECT_EQ(over.error().message, frames_over_limit_text(0));
     EXPECT_FALSE(decode_webp_frames(path, 1, false));
     ::unlink(path.c_str());
 }

@@ -72,9 +72,9 @@ TEST(PictureLoadingFiles, APictureFileIsReadInTheBackgroundAndAgainWhenItIsRewri
     PictureLoading loading;
     loading.picture_budget = uint64_t{1} << 30;
     PictureReaders readers({device.limits().maxTextureDimension2D});
-    auto watch = make_inotify_file_watch();
-    ASSERT_TRUE(watch);
-    PictureLoadPorts ports = picture_load_ports(readers, watch->get());
+    // The watch the renderer uses: bounded polling of each file's state.
+    std::unique_ptr<FileWatch> watch = make_polling_file_watch();
+    PictureLoadPorts ports = picture_load_ports(readers, watch.get());
     // The test, not the frame, waits a little for the readers between frames.
     ports.take_results = [&] { return readers.take_results(200ms); };
     std::vector<std::string> lines;

@@ -33,7 +33,8 @@ TEST(QuadBatches, EachQuadIsSixVerticesInClipSpaceAndNeighboursShareABatch) {
     ASSERT_EQ(list.vertices.size(), 12u);
     EXPECT_EQ(list.batches, (std::vector<QuadBatch>{{std::nullopt, fake_group(1), 0, 0, 12}}));
     // Corners 0, 1, 2, 0, 2, 3 of the full canvas.
-    const std::array<std::array<float, 2>, 6> full = {{{-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, -1}, {-1, -1}}};
+    const std::array<std::array<float, 2>, 6> full = {
+        {{-1, 1}, {1, 1}, {1, -1}, {-1, 1}, {1, -1}, {-1, -1}}};
     for (size_t i = 0; i < 6; ++i) {
         EXPECT_EQ(list.vertices[i].pos, full[i]) << i;
         EXPECT_EQ(list.vertices[i].premul, 2.0f);
@@ -50,6 +51,28 @@ TEST(QuadBatches, EachQuadIsSixVerticesInClipSpaceAndNeighboursShareABatch) {
                                                     {0, fake_group(1), 0, 6, 12},
                                                     {0, fake_group(1), 3, 12, 18}}));
     EXPECT_EQ(list.vertices[6].color, (std::array<float, 4>{0.5f, 1, 1, 0.25f}));
+}
+
+// A layer drawn only into clip masks paints nothing onto the target and hides nothing under it.
+TEST(QuadBatches, AMaskOnlyLayerIsLeftOutAndHidesNothing) {
+    LaidOutScene scene;
+    scene.width = 200;
+    scene.height = 100;
+    scene.layers = {layer_at(0.5, 0.25, 1.5, 0.75), layer_at(0, 0, 2, 1)};
+    scene.mask_only = {1};
+    const std::vector<LayerDrawEntry> entries = {{0, 0, {}}, {1, 0, {}}};
+    const std::vector<EntryPicture> pictures = {{fake_group(1), 2}, {fake_group(2), 2}};
+    const std::vector<LayerCoverage> coverage = {layer_coverage(scene, entries[0], 2, false, 100),
+                                                 layer_coverage(scene, entries[1], 2, false, 100)};
+    const std::vector<bool> hidden = hidden_layers(coverage);
+    EXPECT_FALSE(hidden[0]) << "hidden under a layer that is never drawn";
+    const QuadList list = build_quads(scene, entries, pictures, hidden, {}, {});
+    EXPECT_EQ(list.batches, (std::vector<QuadBatch>{{std::nullopt, fake_group(1), 0, 0, 6}}));
+
+    // The same scene without the mark: the full layer is drawn and covers the small one.
+    scene.mask_only.clear();
+    const LayerCoverage top = layer_coverage(scene, entries[1], 2, false, 100);
+    EXPECT_TRUE(hidden_layers(std::vector<LayerCoverage>{coverage[0], top})[0]);
 }
 
 TEST(QuadBatches, LooksAreNumberedFromOneAndStandInPicturesComeFirst) {
@@ -73,8 +96,8 @@ TEST(QuadBatches, LooksAreNumberedFromOneAndStandInPicturesComeFirst) {
     EXPECT_EQ(list.vertices[0].look, 0u);
 
     // A stand-in is not drawn before a border-only entry; nothing is drawn without a picture.
-    list = build_quads(scene, std::vector<LayerDrawEntry>{{0, 2, {}}}, pictures, {false},
-                       overrides, {});
+    list = build_quads(scene, std::vector<LayerDrawEntry>{{0, 2, {}}}, pictures, {false}, overrides,
+                       {});
     EXPECT_EQ(list.vertices.size(), 6u);
     list = build_quads(scene, entries, std::vector<EntryPicture>{{}, {}}, {false, false}, {}, {});
     EXPECT_TRUE(list.vertices.empty());

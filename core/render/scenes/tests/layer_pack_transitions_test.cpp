@@ -73,13 +73,16 @@ TEST(LayerPackTransitions, TheBlockCarriesSizeProgressAlphasRectAndParameters) {
     }
 }
 
-// A pack transition that fades its first picture in: colour x progress, premultiplied; and one
-// that keeps the rectangle and the input alpha mode it was given in the colour, to be read back.
+// A pack transition that fades its first picture in: colour x progress, premultiplied. Its
+// groups are those of the studio's shader layout that every pack shader is compiled for: the
+// picture, the block, the second picture.
 constexpr std::string_view pack_head = R"(
 struct Block { a: vec4f, b: vec4f, c: vec4f, p: vec4f, }
 @group(0) @binding(0) var tex_a: texture_2d<f32>;
 @group(0) @binding(1) var samp_a: sampler;
-@group(3) @binding(0) var<uniform> m: Block;
+@group(1) @binding(0) var<uniform> m: Block;
+@group(2) @binding(0) var tex_b: texture_2d<f32>;
+@group(2) @binding(1) var samp_b: sampler;
 )";
 constexpr std::string_view pack_tail = R"(
 @fragment fn fade_in(v: VsOut) -> @location(0) vec4f {
@@ -122,7 +125,7 @@ TEST(LayerPackTransitions, ALayerHalfWayThroughItsTransitionIsDrawnFromItsPassPi
         create_full_screen_pipeline(f.road.device, {"fade_in",
                                                     module->module.get(),
                                                     "fade_in",
-                                                    f.road.pipelines.transitions_layout.get(),
+                                                    f.road.pipelines.shader_effects_layout.get(),
                                                     WGPUTextureFormat_RGBA8UnormSrgb,
                                                     {}});
     ASSERT_TRUE(pipeline) << pipeline.error().message;

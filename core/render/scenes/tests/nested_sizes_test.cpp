@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 #include "render/scenes/nested_sizes.h"
@@ -80,6 +81,35 @@ TEST(NestedSizes, AnyOtherShowingDrawsTheSceneAtItsNaturalSizeAsTallAsItIsShown)
     filtered.nested[0].filters = {{"tandra.filter.blur", true}};
     nested_scene_sizes(filtered, 200, 100, 16384);
     EXPECT_TRUE(filtered.top.layout.crop_overrides.empty());
+}
+
+TEST(NestedSizes, AScenesRatioThatIsNoNumberStillGivesWholePixels) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const double inf = std::numeric_limits<double>::infinity();
+    struct Case {
+        const char* what;
+        double natural_width, natural_height;
+        std::vector<PlacedLayer> layers;
+    };
+    const Case cases[] = {
+        {"NaN width, shown twice", nan, 1, {showing(0, 0, 1, 0.5), showing(0, 0, 0.5, 0.25)}},
+        {"NaN height, shown once", 2, nan, {showing(0.5, 0.25, 1.5, 0.75)}},
+        {"negative width", -2, 1, {showing(0, 0, 1, 0.5), showing(0, 0, 0.5, 0.25)}},
+        {"infinite width", inf, 1, {showing(0, 0, 1, 0.5), showing(0, 0, 0.5, 0.25)}},
+        // A fade's member at a frame that is no number.
+        {"NaN corners", 2, 1, {showing(nan, nan, nan, nan)}},
+    };
+    for (const Case& c : cases) {
+        SceneGroups groups = with_layers(c.layers);
+        groups.nested[0].natural_width = c.natural_width;
+        groups.nested[0].natural_height = c.natural_height;
+        const std::vector<PixelSize> sizes = nested_scene_sizes(groups, 200, 100, 16384);
+        ASSERT_EQ(sizes.size(), 1u) << c.what;
+        EXPECT_GE(sizes[0].width, 1u) << c.what;
+        EXPECT_GE(sizes[0].height, 1u) << c.what;
+        EXPECT_LE(sizes[0].width, 16384u) << c.what;
+        EXPECT_LE(sizes[0].height, 16384u) << c.what;
+    }
 }
 
 TEST(NestedSizes, NoSceneIsDrawnBeyond16384ASide) {

@@ -216,10 +216,11 @@ TEST(DrawTransition, AnEffectTransitionDrawsWithItsOwnPass) {
     FlatScenes f;
     struct Effects : TransitionServices {
         std::optional<EffectPass> effect_pass(const RunningTransition& t, double progress,
-                                              double aspect) override {
+                                              uint32_t width, uint32_t height, int64_t) override {
             if (t.kind.name != "effect") {
                 return std::nullopt;
             }
+            const double aspect = double(width) / height;
             TransitionEffect effect;
             effect.a = {9, static_cast<float>(progress), 0, 0};
             effect.b = {0, 1, 0, static_cast<float>(aspect)};

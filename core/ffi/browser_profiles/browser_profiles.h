@@ -1,0 +1,32 @@
+#pragma once
+// Where browser sources keep their browser profiles (logins, cookies, site data), and clearing
+// one. A page of a local file keeps a profile of its own, named by its source's id; every web
+// page shares one profile, so clearing that signs all of them out. A studio holding a profile
+// open keeps an exclusive flock(2) on the profile's lock file; clearing takes the same lock
+// without waiting and leaves the profile alone when it cannot.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string_view>
+
+namespace tandra {
+
+inline constexpr std::string_view browser_profile_lock_name = ".tandra-studio.lock";
+
+// <data folder>/browser-profiles
+std::filesystem::path browser_profiles_root(const std::filesystem::path& data_folder);
+
+// <root>/pages/<id> for a local file's page, <root>/web for web pages; nothing when the name is
+// not a source id (only an id's canonical text ever names a folder here).
+std::optional<std::filesystem::path> browser_profile_folder(const std::filesystem::path& root,
+                                                            std::string_view profile_name,
+                                                            bool local_file);
+
+// Removes everything the profile kept but its lock file. 1 when it is gone (also when nothing
+// was stored); 0 when the name is no source id, the profile is held open, its folder is a link,
+// or something in it could not be removed.
+int32_t clear_browser_profile(const std::filesystem::path& root, std::string_view profile_name,
+                              bool local_file);
+
+}  // namespace tandra

@@ -1,0 +1,31 @@
+// "Clear saved logins" of a browser source's inspector.
+
+#include <string_view>
+
+#include "base/unicode.h"
+#include "ffi/browser_profiles/browser_profiles.h"
+#include "ffi/c_text_argument.h"
+#include "ffi/entry_guard.h"
+#include "ffi/plain_answers/browser_profile.h"
+#include "ffi/tandra_core.h"
+#include "model/collection/data_folder.h"
+
+using namespace tandra;
+
+extern "C" {
+
+int32_t core_web_clear_logins(TandraRenderer* renderer, const char* source_id,
+                              const char* page_address) {
+    return guarded_entry("core_web_clear_logins", [&]() -> int32_t {
+        if (source_id == nullptr || !is_valid_utf8(source_id)) {
+            return 0;
+        }
+        // No browser page runs in the renderer yet, so none holds a profile of its own there:
+        // the profile is the one the source's id names, kept apart when the page is a local file.
+        (void)renderer;
+        const bool local_file = page_address_is_local_file(c_text_argument(page_address));
+        return clear_browser_profile(browser_profiles_root(data_dir()), source_id, local_file);
+    });
+}
+
+}  // extern "C"

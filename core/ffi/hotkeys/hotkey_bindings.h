@@ -1,0 +1,27 @@
+#pragma once
+// Which rules each hotkey runs: the table the hotkey bridge keeps up to date from the model and
+// the hotkey listener looks a pressed key up in.
+
+#include <mutex>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "base/uuid.h"
+#include "model/state/model_state.h"
+
+namespace tandra {
+
+// Hotkey text, exactly as the rule carries it, to the ids of the rules that carry it, in id order.
+using HotkeyRules = std::unordered_map<std::string, std::vector<Uuid>>;
+
+// Shared by the open core, the listener and the bridge; reached only under its lock.
+struct HotkeyBindings {
+    std::mutex lock;  // "hotkey bindings"
+    HotkeyRules rules;
+};
+
+// The rules of `state` that carry a hotkey, grouped by its text.
+HotkeyRules hotkey_rules(const ModelState& state);
+
+}  // namespace tandra

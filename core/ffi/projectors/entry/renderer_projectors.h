@@ -1,0 +1,16 @@
+#pragma once
+// The projector registry of each renderer handle, kept beside the handle: a handle freed and a
+// new one made at the same address never sees the old one's projectors, because a registry
+// belongs to the handle's clock state, not to its address.
+
+#include <memory>
+
+#include "ffi/projectors/projector_registry.h"
+#include "ffi/tandra_core.h"
+
+namespace tandra {
+
+// The registry of a live renderer handle, made on first use.
+std::shared_ptr<ProjectorRegistry> renderer_projectors(TandraRenderer& renderer);
+
+}  // namespace tandra

@@ -1,0 +1,27 @@
+#pragma once
+// A preview window presented by a presenter of its own: the frames composed for the window are
+// handed to the presenter's thread, which draws them into the window's surface; the surface's
+// notes each tick keep the presenter at the window's size, run the work its thread handed to the
+// device's thread, and stop it on a lost device. The window's presenter goes with the surface,
+// on the device's thread.
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "render/presentation/present_surface.h"
+#include "render/presentation/window_road.h"
+#include "render/presenters/present_records.h"
+
+namespace tandra::render {
+
+// Where a frame handed to the surface sits in the window, as the presenter takes it: placed by
+// the view, or, unplaced, filling a window of the frame's own size.
+present::PresentView presenter_view(const SurfaceView& view, uint32_t frame_width,
+                                    uint32_t frame_height);
+
+// On the device's thread. The same refusals as open_window_surface, and the presenter's own.
+std::expected<std::unique_ptr<SurfaceWindow>, std::string> open_presenter_window(
+    const WindowRoadGpu& gpu, const PreviewWindowTarget& target);
+
+}  // namespace tandra::render

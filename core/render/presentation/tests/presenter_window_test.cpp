@@ -1,0 +1,149 @@
+// Previews presented by a presenter of their own, in windows of an Xvfb the test program starts
+// itself: frames handed to the surface reach the window once the clock's notes have run the
+// presenter's work, placed by the view; the view a presenter is given from the surface's view.
+
+#include <array>
+#include <chrono>
+#include <thread>
+#include <vector>
+
+#include "gpu/surface/tests/window_gpu.h"
+#include "gpu/text.h"
+#include "gpu/transfer.h"
+#include "render/presentation/present_preview.h"
+#include "render/presentation/presenter_window.h"
+
+#include "testing/x11_test_display.h"  // last: Xlib's macros
+
+namespace tandra::render {
+namespace {
+
+// The program's one Xvfb is started by window_road_test.cpp's environment.
+using tandra::testing::X11TestDisplay;
+using tandra::testing::X11TestWindow;
+
+TEST(PresenterView, APlacedPictureSitsWhereTheSurfaceViewPutsIt) {
+    SurfaceView placed;
+    placed.surface_width = 100;
+    placed.surface_height = 50;
+    placed.picture_width = 40;
+    placed.picture_height = 20;
+    placed.left = 30;
+    placed.top = 15;
+    placed.placed = true;
+    const present::PresentView view = presenter_view(placed, 40, 20);
+    EXPECT_EQ(view.size, (std::array<uint32_t, 2>{100, 50}));
+    EXPECT_EQ(view.draw, 1);
+    EXPECT_EQ(view.src, (std::array<uint32_t, 2>{40, 20}));
+    EXPECT_EQ(view.pos, (std::array<int32_t, 2>{30, 15}));
+    EXPECT_EQ(view.covers, (std::array<double, 4>{30, 15, 40, 20}));
+
+    const present::PresentView whole = presenter_view(SurfaceView{}, 64, 36);
+    EXPECT_EQ(whole.size, (std::array<uint32_t, 2>{64, 36}));
+    EXPECT_EQ(whole.src, (std::array<uint32_t, 2>{64, 36}));
+    EXPECT_EQ(whole.pos, (std::array<int32_t, 2>{0, 0}));
+}
+
+// Ticks the clock's side (the surface's notes) until the window shows `want` at (x, y).
+bool shows(PresentSurface& surface, const X11TestWindow& window, int x, int y, uint32_t want) {
+    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (std::chrono::steady_clock::now() < guard) {
+        EXPECT_FALSE(surface_note(surface));
+        if (window.pixel(x, y) == want) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+RingTexture solid_ring_frame(gpu::Device& device, PresentSurface& surface, uint32_t width,
+                             uint32_t height, uint32_t rgb) {
+    auto texture = acquire_ring_texture(device, surface, width, height);
+    EXPECT_TRUE(texture) << texture.error().message;
+    std::vector<uint8_t> bytes;
+    for (uint32_t i = 0; i < width * height; ++i) {
+        bytes.insert(bytes.end(), {static_cast<uint8_t>(rgb), static_cast<uint8_t>(rgb >> 8),
+                                   static_cast<uint8_t>(rgb >> 16), 0});
+    }
+    EXPECT_TRUE(gpu::write_texture(device, (*texture)->get(), bytes, width * 4));
+    return *texture;
+}
+
+TEST(PresenterWindow, FramesReachTheWindowThroughThePresentersThread) {
+    Display* display = X11TestDisplay::display();
+    ASSERT_TRUE(display) << X11TestDisplay::missing();
+    X11TestWindow window(display, 64, 36);
+    auto gpu = gpu::testing::window_gpu();
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    auto opened = open_presenter_window(
+        WindowRoadGpu{gpu->device, gpu->adapter},
+        PreviewWindowTarget{.display = display, .window = window.id(), .width = 64, .height = 36});
+    ASSERT_TRUE(opened) << opened.error();
+    PresentSurface surface;
+    surface.window = std::move(*opened);
+
+    hand_surface_frame(surface, solid_ring_frame(gpu->device, surface, 64, 36, 0x20C040));
+    EXPECT_TRUE(shows(surface, window, 63, 35, 0x20C040)) << std::hex << window.pixel(63, 35);
+    const std::optional<SurfaceWindowReport> report = surface.window->report();
+    ASSERT_TRUE(report);
+    EXPECT_TRUE(report->presented);
+    EXPECT_FALSE(report->occluded);
+    EXPECT_TRUE(report->status.ends_with("1 presented (window 64x36, surface 64x36)"))
+        << report->status;
+
+    // Placed in the middle of a grown window, on black.
+    window.resize(96, 50);
+    SurfaceView placed;
+    placed.surface_width = 96;
+    placed.surface_height = 50;
+    placed.picture_width = 32;
+    placed.picture_height = 18;
+    placed.left = 32;
+    placed.top = 16;
+    placed.placed = true;
+    update_surface_view(surface, placed);
+    hand_surface_frame(surface, solid_ring_frame(gpu->device, surface, 32, 18, 0xE01080));
+    EXPECT_TRUE(shows(surface, window, 32, 16, 0xE01080)) << std::hex << window.pixel(32, 16);
+    EXPECT_EQ(window.pixel(63, 33), 0xE01080u);
+    EXPECT_EQ(window.pixel(31, 16), 0u);
+    EXPECT_EQ(window.pixel(95, 49), 0u);
+    EXPECT_TRUE(gpu->device.take_uncaptured_errors().empty());
+}
+
+TEST(PresenterWindow, ALostDeviceGivesTheStopTextOnce) {
+    Display* display = X11TestDisplay::display();
+    ASSERT_TRUE(display) << X11TestDisplay::missing();
+    X11TestWindow window(display, 32, 32);
+    auto gpu = gpu::testing::window_gpu();
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    auto opened = open_presenter_window(
+        WindowRoadGpu{gpu->device, gpu->adapter},
+        PreviewWindowTarget{.display = display, .window = window.id(), .width = 32, .height = 32});
+    ASSERT_TRUE(opened) << opened.error();
+    PresentSurface surface;
+    surface.window = std::move(*opened);
+    gpu->device.procs().DeviceForceLoss(gpu->device.raw(), WGPUDeviceLostReason_Unknown,
+                                        gpu::view_of("pulled out"));
+    gpu->device.procs().DeviceTick(gpu->device.raw());
+    const std::optional<std::string> note = surface_note(surface);
+    ASSERT_TRUE(note);
+    EXPECT_TRUE(note->starts_with("Device lost: ")) << *note;
+    EXPECT_TRUE(note->ends_with("; nothing more is presented on that device")) << *note;
+    EXPECT_TRUE(surface.shared->done);
+}
+
+TEST(PresenterWindow, WaylandWindowsHaveNoRoadOnThisSystem) {
+    auto gpu = gpu::testing::window_gpu();
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    auto opened = open_presenter_window(
+        WindowRoadGpu{gpu->device, gpu->adapter},
+        PreviewWindowTarget{.platform = PreviewWindowTarget::Platform::Wayland,
+                            .display = reinterpret_cast<void*>(0x10),
+                            .window = 0x20});
+    ASSERT_FALSE(opened);
+    EXPECT_EQ(opened.error(), window_surface_missing);
+}
+
+}  // namespace
+}  // namespace tandra::render
