@@ -80,6 +80,16 @@ ClipListingSnapshot clip_listing_snapshot(const ClipFolderListing& listing) {
     return listing.snapshot();
 }
 
+std::vector<std::pair<std::string, std::shared_ptr<ClipFolderListing>>> clip_wall_listings(
+    std::span<const std::string> folders) {
+    std::vector<std::pair<std::string, std::shared_ptr<ClipFolderListing>>> out;
+    out.reserve(folders.size());
+    for (const std::string& folder : folders) {
+        out.emplace_back(folder, clip_folder_listing(folder));
+    }
+    return out;
+}
+
 bool watch_clip_folder_turn(const std::weak_ptr<ClipFolderListing>& listing,
                             const std::string& folder, SettlingMemory& memory,
                             MonotonicTime now_mono, uint64_t now_wall_ticks) {

@@ -11,8 +11,10 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "render/clip_folders/clip_files.h"
@@ -55,6 +57,10 @@ class ClipFolderListing final : public clip_walls::FolderListing {
 std::shared_ptr<ClipFolderListing> clip_folder_listing(const std::string& folder);
 
 ClipListingSnapshot clip_listing_snapshot(const ClipFolderListing& listing);
+
+// Each folder of a clip wall with its shared listing, in order.
+std::vector<std::pair<std::string, std::shared_ptr<ClipFolderListing>>> clip_wall_listings(
+    std::span<const std::string> folders);
 
 // One turn of a watcher: false when it should end (the listing is gone or stopped), else the
 // folder is read, settled and published.

@@ -153,6 +153,12 @@ TEST_F(ClipFolder, WallsOnOneFolderTextShareOneListing) {
     EXPECT_EQ(a.get(), b.get());
     std::shared_ptr<ClipFolderListing> other = clip_folder_listing(folder + "/");
     EXPECT_NE(other.get(), a.get());
+    const std::vector<std::string> wall_folders = {folder + "/", folder};
+    const auto listings = clip_wall_listings(wall_folders);
+    ASSERT_EQ(listings.size(), 2u);
+    EXPECT_EQ(listings[0].first, folder + "/");
+    EXPECT_EQ(listings[0].second.get(), other.get());
+    EXPECT_EQ(listings[1].second.get(), a.get());
     a->stop = true;
     other->stop = true;
     // Once nobody holds it, the next call makes a new listing.
