@@ -59,23 +59,24 @@ ClipFolderRead list_clip_folder(const std::string& folder) {
         if (lstat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size <= 0) {
             continue;
         }
-        ClipFile file{path, static_cast<uint64_t>(info.st_size), ticks_of(info.st_mtim)};
+        ClipFolderFile file{path, static_cast<uint64_t>(info.st_size), ticks_of(info.st_mtim)};
         out.files.push_back(std::move(file));
     }
-    std::ranges::sort(out.files, {}, &ClipFile::path);
+    std::ranges::sort(out.files, {}, &ClipFolderFile::path);
     return out;
 }
 
-std::vector<ClipFile> settle_clip_files(SettlingMemory& memory, const std::vector<ClipFile>& files,
-                                        MonotonicTime now_mono, uint64_t now_wall_ticks) {
+std::vector<ClipFolderFile> settle_clip_files(SettlingMemory& memory,
+                                              const std::vector<ClipFolderFile>& files,
+                                              MonotonicTime now_mono, uint64_t now_wall_ticks) {
     std::set<std::string_view> listed;
-    for (const ClipFile& f : files) {
+    for (const ClipFolderFile& f : files) {
         listed.insert(f.path);
     }
     std::erase_if(memory, [&](const auto& entry) { return !listed.contains(entry.first); });
 
-    std::vector<ClipFile> out;
-    for (const ClipFile& f : files) {
+    std::vector<ClipFolderFile> out;
+    for (const ClipFolderFile& f : files) {
         SettlingEntry& entry = memory[f.path];
         // A time in the future is never old.
         const bool old = f.modified && now_wall_ticks >= *f.modified &&

@@ -14,15 +14,15 @@
 
 namespace tandra::render {
 
-struct ClipFile {
+struct ClipFolderFile {
     std::string path;
     uint64_t size = 0;
     std::optional<uint64_t> modified;  // 100-nanosecond ticks since 1601-01-01 UTC
-    friend bool operator==(const ClipFile&, const ClipFile&) = default;
+    friend bool operator==(const ClipFolderFile&, const ClipFolderFile&) = default;
 };
 
 struct ClipFolderRead {
-    std::vector<ClipFile> files;
+    std::vector<ClipFolderFile> files;
     std::optional<std::string> error;
 };
 
@@ -36,13 +36,14 @@ uint64_t system_ticks_since_1601();
 using MonotonicTime = std::chrono::steady_clock::time_point;
 
 struct SettlingEntry {
-    std::optional<ClipFile> accepted;
-    std::optional<std::pair<ClipFile, MonotonicTime>> pending;  // with when it was first seen
+    std::optional<ClipFolderFile> accepted;
+    std::optional<std::pair<ClipFolderFile, MonotonicTime>> pending;  // with when it was first seen
 };
 using SettlingMemory = std::map<std::string, SettlingEntry, std::less<>>;
 
 // The files that may be shown, in the listing's order.
-std::vector<ClipFile> settle_clip_files(SettlingMemory& memory, const std::vector<ClipFile>& files,
-                                        MonotonicTime now_mono, uint64_t now_wall_ticks);
+std::vector<ClipFolderFile> settle_clip_files(SettlingMemory& memory,
+                                              const std::vector<ClipFolderFile>& files,
+                                              MonotonicTime now_mono, uint64_t now_wall_ticks);
 
 }  // namespace tandra::render

@@ -40,17 +40,18 @@ clip_walls::ListingRead ClipFolderListing::read() const {
     return {error_, listed_, generation_};
 }
 
-bool ClipFolderListing::publish(std::vector<ClipFile> files, std::optional<std::string> error) {
+bool ClipFolderListing::publish(std::vector<ClipFolderFile> files,
+                                std::optional<std::string> error) {
     std::vector<clip_walls::ListedFile> listed;
     listed.reserve(files.size());
-    for (const ClipFile& f : files) {
+    for (const ClipFolderFile& f : files) {
         listed.push_back({f.path, f.modified});
     }
     std::lock_guard guard(lock_);
     if (*files_ == files && error_ == error) {
         return false;
     }
-    files_ = std::make_shared<const std::vector<ClipFile>>(std::move(files));
+    files_ = std::make_shared<const std::vector<ClipFolderFile>>(std::move(files));
     listed_ = std::make_shared<const std::vector<clip_walls::ListedFile>>(std::move(listed));
     error_ = std::move(error);
     ++generation_;
@@ -98,7 +99,8 @@ bool watch_clip_folder_turn(const std::weak_ptr<ClipFolderListing>& listing,
         return false;
     }
     ClipFolderRead read = list_clip_folder(folder);
-    std::vector<ClipFile> settled = settle_clip_files(memory, read.files, now_mono, now_wall_ticks);
+    std::vector<ClipFolderFile> settled =
+        settle_clip_files(memory, read.files, now_mono, now_wall_ticks);
     held->publish(std::move(settled), std::move(read.error));
     return true;
 }

@@ -26,7 +26,7 @@ inline constexpr std::string_view clip_folder_thread_name = "tandra-clip-wall-fo
 
 struct ClipListingSnapshot {
     std::optional<std::string> error;
-    std::shared_ptr<const std::vector<ClipFile>> files;  // never null
+    std::shared_ptr<const std::vector<ClipFolderFile>> files;  // never null
     uint64_t generation = 0;
 };
 
@@ -38,15 +38,15 @@ class ClipFolderListing final : public clip_walls::FolderListing {
 
     // Stores the settled files and the error when either differs from what is stored; true when
     // it did (and the generation rose).
-    bool publish(std::vector<ClipFile> files, std::optional<std::string> error);
+    bool publish(std::vector<ClipFolderFile> files, std::optional<std::string> error);
 
     std::atomic<bool> stop{false};
 
   private:
     mutable std::mutex lock_;  // "listing"
     std::optional<std::string> error_;
-    std::shared_ptr<const std::vector<ClipFile>> files_ =
-        std::make_shared<const std::vector<ClipFile>>();
+    std::shared_ptr<const std::vector<ClipFolderFile>> files_ =
+        std::make_shared<const std::vector<ClipFolderFile>>();
     std::shared_ptr<const std::vector<clip_walls::ListedFile>> listed_ =
         std::make_shared<const std::vector<clip_walls::ListedFile>>();
     uint64_t generation_ = 0;

@@ -19,9 +19,9 @@ constexpr uint64_t second = 10'000'000;  // ticks
 const uint64_t t0 = clip_walls::file_time_1970 + 1'700'000'000 * second;
 const MonotonicTime m0{};
 
-std::vector<std::string> paths(const std::vector<ClipFile>& files) {
+std::vector<std::string> paths(const std::vector<ClipFolderFile>& files) {
     std::vector<std::string> out;
-    for (const ClipFile& f : files) {
+    for (const ClipFolderFile& f : files) {
         out.push_back(f.path + ":" + std::to_string(f.size));
     }
     return out;
@@ -30,7 +30,7 @@ std::vector<std::string> paths(const std::vector<ClipFile>& files) {
 TEST(SettleClipFiles, AnOldFileShowsAtOnceAFreshOneOnceItHasStoppedChanging) {
     SettlingMemory memory;
     // "old" was last written 5 s ago; "new" is being recorded, "ahead" has a time in the future.
-    std::vector<ClipFile> files = {
+    std::vector<ClipFolderFile> files = {
         {"old.mp4", 10, t0 - 5 * second}, {"new.mp4", 1, t0}, {"ahead.mp4", 7, t0 + 60 * second}};
     EXPECT_EQ(paths(settle_clip_files(memory, files, m0, t0)),
               (std::vector<std::string>{"old.mp4:10"}));
@@ -49,7 +49,8 @@ TEST(SettleClipFiles, AnOldFileShowsAtOnceAFreshOneOnceItHasStoppedChanging) {
 
 TEST(SettleClipFiles, AnOverwrittenClipKeepsItsSettledVersionAndARemovedOneIsForgotten) {
     SettlingMemory memory;
-    std::vector<ClipFile> files = {{"a.mp4", 10, t0 - 10 * second}, {"b.mp4", 3, t0 - 10 * second}};
+    std::vector<ClipFolderFile> files = {{"a.mp4", 10, t0 - 10 * second},
+                                         {"b.mp4", 3, t0 - 10 * second}};
     settle_clip_files(memory, files, m0, t0);
     files[0] = {"a.mp4", 4, t0};  // being rewritten
     files.pop_back();
