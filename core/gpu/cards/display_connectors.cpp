@@ -167,4 +167,26 @@ std::vector<DisplayOutput> display_outputs(std::span<const DisplayConnector> con
     return out;
 }
 
+std::vector<DisplayOutput> desktop_display_outputs(std::span<const DesktopDisplay> displays,
+                                                   std::span<const DisplayConnector> connectors) {
+    std::vector<DisplayOutput> out;
+    for (const DesktopDisplay& d : displays) {
+        DisplayOutput display;
+        display.gdi_name = d.output;
+        const DisplayConnector* connector = connector_for_display(connectors, d.output, d.edid);
+        if (connector != nullptr) {
+            display.pci = connector->pci;
+        }
+        display.name = edid_monitor_name(d.edid);
+        if (display.name.empty()) {
+            display.name = d.output;
+        }
+        if (d.width > 0 && d.height > 0) {
+            display.desktop_size = std::pair{d.width, d.height};
+        }
+        out.push_back(std::move(display));
+    }
+    return out;
+}
+
 }  // namespace tandra::gpu

@@ -51,4 +51,18 @@ struct DisplayOutput {
 
 std::vector<DisplayOutput> display_outputs(std::span<const DisplayConnector> connectors);
 
+// One display as the desktop reports it: its output's name, the EDID bytes the desktop read from
+// it (empty when it gives none) and its size on the desktop.
+struct DesktopDisplay {
+    std::string output;
+    std::vector<uint8_t> edid;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// The desktop's displays in its order, each with the card that drives it when its connector is
+// found (named by the monitor when the EDID names it, else by its output) and its desktop size.
+std::vector<DisplayOutput> desktop_display_outputs(std::span<const DesktopDisplay> displays,
+                                                   std::span<const DisplayConnector> connectors);
+
 }  // namespace tandra::gpu

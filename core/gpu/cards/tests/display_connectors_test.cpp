@@ -139,5 +139,30 @@ TEST(ConnectorForDisplay, EdidBytesFirstThenTheOutputsName) {
     }
 }
 
+TEST(DesktopDisplayOutputs, EachDesktopDisplayGetsTheCardOfItsConnector) {
+    const std::vector<DisplayConnector> connectors = {
+        {"card0", "DP-1", "01:00.0", edid_named("DELL U2720Q")},
+        {"card1", "HDMI-A-1", "00:02.0", {}},
+    };
+    const std::vector<DesktopDisplay> desktop = {
+        {"DP-1-0", edid_named("DELL U2720Q"), 3840, 2160},  // the driver's own output name
+        {"HDMI-1", {}, 1920, 1080},
+        {"VIRTUAL1", {}, 0, 0},
+    };
+    const std::vector<DisplayOutput> outputs = desktop_display_outputs(desktop, connectors);
+    ASSERT_EQ(outputs.size(), 3u);
+    EXPECT_EQ(outputs[0], (DisplayOutput{"DELL U2720Q",
+                                         "DP-1-0",
+                                         "01:00.0",
+                                         "",
+                                         {},
+                                         std::pair<uint32_t, uint32_t>{3840, 2160}}));
+    EXPECT_EQ(
+        outputs[1],
+        (DisplayOutput{
+            "HDMI-1", "HDMI-1", "00:02.0", "", {}, std::pair<uint32_t, uint32_t>{1920, 1080}}));
+    EXPECT_EQ(outputs[2], (DisplayOutput{"VIRTUAL1", "VIRTUAL1", std::nullopt, "", {}, {}}));
+}
+
 }  // namespace
 }  // namespace tandra::gpu
