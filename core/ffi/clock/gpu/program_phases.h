@@ -21,6 +21,7 @@
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/live/live_pictures.h"
 #include "render/source_pass/update_sources.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
@@ -42,6 +43,11 @@ struct ProgramPhaseParts {
     // How text and timer layers are laid out and drawn; without a layout and a rasteriser they
     // are left out of the frames. No reveal: the reveal a timed text drives.
     render::TextServices text;
+    // Draws a live source's picture for the frame into its record (the chat overlays' box
+    // pictures come this way); none: live sources keep what their feeds deliver.
+    std::function<void(const ModelState&, render::SourceStepCall&,
+                       const render::LivePictureContext&)>
+        live_step = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
