@@ -45,4 +45,21 @@ void keep_seen_items(CanvasLayerState& state, const Uuid& canvas, const UuidSet&
     });
 }
 
+void collect_layer_state_keys(const CanvasLayerState& state, LayerStateKeys& keys) {
+    keys.clear();  // the storage is kept
+    keys.reserve(state.size());
+    for (const auto& entry : state) {
+        keys.insert(entry.first);
+    }
+}
+
+void release_layer_pictures(CanvasLayerState& state, const LayerStateKeys& kept) {
+    std::erase_if(state, [&](const auto& entry) { return !kept.contains(entry.first); });
+    for (auto& [key, record] : state) {
+        for (std::optional<ItemLayerPicture>& layer : record.layers) {
+            layer.reset();
+        }
+    }
+}
+
 }  // namespace tandra::render

@@ -71,4 +71,13 @@ CanvasLayerState canvas_entries(const CanvasLayerState& state, const Uuid& canva
 // Removes the records of `canvas` whose item is not in `seen`; other canvases stay.
 void keep_seen_items(CanvasLayerState& state, const Uuid& canvas, const UuidSet& seen);
 
+using LayerStateKeys = std::unordered_set<LayerStateKey, LayerStateKeyHash>;
+
+// The keys the state holds now.
+void collect_layer_state_keys(const CanvasLayerState& state, LayerStateKeys& keys);
+
+// After the card ran short of memory: the records made since `kept` was taken go, and every other
+// record lets go of its pictures (they are drawn again when next needed).
+void release_layer_pictures(CanvasLayerState& state, const LayerStateKeys& kept);
+
 }  // namespace tandra::render

@@ -9,7 +9,7 @@ RenderResult<ComposedFrame> compose_canvas(FrameRoad& road, FramePassState& stat
                                            const CanvasDraw& draw,
                                            std::optional<int64_t> frame_time_ms) {
     FrameRequest request;
-    request.canvas = draw.canvas;
+    request.canvas = named_canvas(draw);
     request.scene = draw.scene;
     request.width = draw.width;
     request.height = draw.height;

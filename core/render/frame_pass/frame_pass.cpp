@@ -6,7 +6,10 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
+#include "render/filter_params/filter_tables.h"
+#include "render/frame_pass/live_start_check.h"
 #include "render/scenes/draw_scene_picture.h"
+#include "render/text/text_reveal.h"
 
 namespace tandra::render {
 namespace {
@@ -17,7 +20,8 @@ constexpr std::string_view no_main_canvas = "the collection has no Main canvas";
 
 int64_t system_ms() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::max<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count(), 0);
+    return std::max<int64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(since).count(),
+                             0);
 }
 
 int64_t wall_now(const FramePassState& state) {
@@ -36,8 +40,11 @@ void transition_scenes(const RunningTransition& transition, std::vector<Uuid>& s
 }
 
 PicturesFrame pictures_frame(const FramePassState& state, const Uuid& scene, int64_t time_ms) {
-    PicturesFrame frame{scene, {scene, state.on_air_scenes, {}, state.second_output}, time_ms,
-                        wall_now(state), state.screenshot_active};
+    PicturesFrame frame{scene,
+                        {scene, state.on_air_scenes, {}, state.second_output},
+                        time_ms,
+                        wall_now(state),
+                        state.screenshot_active};
     for (const auto& [canvas, transition] : state.transitions) {
         TransitionScenes& involved = frame.views.transitions.emplace_back(canvas);
         transition_scenes(transition, involved.scenes);
@@ -55,6 +62,61 @@ void timed(FramePassState& state, std::string_view label, PhaseTimes::Clock::tim
     start = end;
 }
 
+// The filters read the effect tables of the tick on the thread that draws it.
+void install_effect_tables(const EffectTables& tables) {
+    DevelopRuns runs;
+    for (const auto& [filter, timing] : tables.develop) {
+        runs[filter] = DevelopRun{timing.start_ms, timing.duration_ms};
+    }
+    install_develop_runs(std::move(runs));
+    install_develop_waiting(
+        DevelopWaiting(tables.develop_holds.begin(), tables.develop_holds.end()));
+    install_tube_lit_at(TubeLitAt(tables.light_up.begin(), tables.light_up.end()));
+    // A scroll restarts when its source is shown again: the shown time is its stamp.
+    ScrollStamps stamps;
+    for (const auto& [filter, shown_at] : tables.scroll_starts) {
+        if (shown_at) {
+            stamps[filter] = static_cast<uint64_t>(*shown_at);
+        }
+    }
+    install_scroll_stamps(std::move(stamps));
+}
+
+// The sources that came into view on this canvas since its last tick.
+void track_frame_sources(FramePassState& state, FramePhases& phases, const ModelState& snapshot,
+                         const RenderKey& key, const Uuid& scene, int64_t frame_time_ms) {
+    IdSet visible;
+    for (const Uuid& id : phases.visible_sources(snapshot, key.canvas, scene, wall_now(state))) {
+        visible.insert(id);
+    }
+    track_shown_sources(
+        state.timing.shown, key, visible, replay_counter_pairs(snapshot), frame_time_ms,
+        [&](const Uuid& id) { return snapshot.sources.find(id) != nullptr; }, state.random_pick);
+}
+
+// The tube borders' flash starts and the text reveals (main program render only), then
+// the effect tables of the frame.
+void update_frame_effects(FramePassState& state, FramePhases& phases, const ModelState& snapshot,
+                          const Uuid& canvas, const Uuid& scene, int64_t frame_time_ms,
+                          bool main_program) {
+    if (main_program) {
+        state.timing.layer_flash_starts =
+            layer_flash_starts(state.timing.layer_flash_starts, any_flickering_tube(snapshot),
+                               lit_tube_borders(snapshot, canvas, scene), frame_time_ms);
+        const Canvas* main = main_canvas(snapshot);
+        const uint32_t height = main ? main->reference_height_px : 1080;
+        const TextRevealReaders readers{
+            [](const Source& source) { return text_reveal_rule(source); },
+            [&](const Source& source) { return phases.text_box_text(snapshot, source, height); }};
+        update_text_reveals(state.timing, snapshot, frame_time_ms, readers);
+    }
+    hold_develops_until_decoded(
+        state.timing.shown, snapshot, frame_time_ms,
+        [&](const Source& image) { return phases.picture_decoded(snapshot, image); });
+    state.timing.tables = effect_tables(timed_filters(snapshot, frame_time_ms), state.timing.shown);
+    install_effect_tables(state.timing.tables);
+}
+
 // The draw mode of a scene follows the render kind: a program draw makes missing item state,
 // an on-air draw uses what there is, an off-air draw shows no item pictures.
 SceneDrawMode scene_mode(RenderKind kind) {
@@ -63,11 +125,10 @@ SceneDrawMode scene_mode(RenderKind kind) {
 
 // The frame's picture: through the canvas's running transition in a program render, else the
 // scene with every scene nested in it drawn first, into the "program" picture at the output size.
-RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
-                                        FramePhases& phases, const ModelState& snapshot,
-                                        const CanvasLayout& layout, const Uuid& canvas,
-                                        const Uuid& scene, RenderKind kind, uint32_t width,
-                                        uint32_t height, DrawContext& context,
+RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state, FramePhases& phases,
+                                        const ModelState& snapshot, const CanvasLayout& layout,
+                                        const Uuid& canvas, const Uuid& scene, RenderKind kind,
+                                        uint32_t width, uint32_t height, DrawContext& context,
                                         bool& drawn_directly) {
     const gpu::Procs& procs = road.device.procs();
     WGPUCommandEncoderDescriptor descriptor{};
@@ -75,7 +136,14 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
     RenderedFrame frame;
     frame.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(road.device.raw(), &descriptor),
                                procs.CommandEncoderRelease);
-    TimedSceneServices services(phases.scene_services(), snapshot, state.scene_draw_times);
+    // A nested scene that shows a live source still starting keeps its item spans out until
+    // the source shows something.
+    auto starting = [&](const Uuid& nested) {
+        return nested_scene_waits_for_live_source(phases, snapshot, canvas, nested,
+                                                  wall_now(state));
+    };
+    TimedSceneServices services(phases.scene_services(), snapshot, state.scene_draw_times,
+                                starting);
     const SceneDrawOptions options{canvas, scene_mode(kind), &state.layer_state, &services};
     // A failed draw leaves the layer state as it was before the frame.
     CanvasLayerState before = state.layer_state;
@@ -103,8 +171,8 @@ RenderResult<RenderedFrame> draw_canvas(FrameRoad& road, FramePassState& state,
         frame.picture = std::move(*drawn);
     } else {
         std::optional<SceneGroups> groups = scene_groups(layout, scene, scene);
-        auto drawn = draw_scene_picture(road, state.covers, frame.encoder.get(),
-                                        std::move(*groups), width, height, context, options);
+        auto drawn = draw_scene_picture(road, state.covers, frame.encoder.get(), std::move(*groups),
+                                        width, height, context, options);
         if (!drawn) {
             return restored(std::move(drawn.error()));
         }
@@ -131,6 +199,13 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     const uint64_t groups_before = road.bind_group_count;
     state.oom_count_seen = road.health.out_of_memory();
     road.drop_caches_requested = false;
+    // The read-back step let the caches go since the last call (the card ran short of memory):
+    // the layer state drops the records that call made and the pictures of the others.
+    if (road.gate.cache_releases != state.cache_releases_seen) {
+        state.cache_releases_seen = road.gate.cache_releases;
+        release_layer_pictures(state.layer_state, state.frame_start_keys);
+    }
+    collect_layer_state_keys(state.layer_state, state.frame_start_keys);
     if (request.tick) {
         ++state.frames;
         phases.recompute_dynamic_picks(given, state.dynamic_picks);
@@ -166,6 +241,9 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
         draw_time = request.frame_time_ms.value_or(wall_now(state));
         state.frame_time_ms = draw_time;
         ++state.tick_count;
+        // Animated settings are read at the tick's time on this thread, also by the re-renders
+        // that follow.
+        set_render_clock(draw_time);
         if (main_program) {
             const Rational fps = canvas->fps;
             state.program_canvas_format =
@@ -182,8 +260,10 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
             }
             phases.run_stinger_players(snapshot, state.transitions, draw_time);
         }
-        phases.track_shown_sources(snapshot, canvas_id, request.scene, draw_time);
-        phases.update_effect_tables(snapshot, draw_time, main_program);
+        track_frame_sources(state, phases, snapshot, {canvas_id, main_program}, request.scene,
+                            draw_time);
+        update_frame_effects(state, phases, snapshot, canvas_id, request.scene, draw_time,
+                             main_program);
         start = PhaseTimes::Clock::now();
         timed(state, "images", start, [&] {
             phases.prepare_pictures(snapshot, pictures_frame(state, request.scene, draw_time));
@@ -199,16 +279,15 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
 
     // The tail: lay out, draw, and on the main program tick sample the scenes' colours.
     if (main_program) {
-        keep_canvases(state.layer_state, canvas_id,
-                      state.second_output ? std::optional(state.second_output->first)
-                                          : std::nullopt);
+        keep_canvases(
+            state.layer_state, canvas_id,
+            state.second_output ? std::optional(state.second_output->first) : std::nullopt);
     }
     const CanvasLayerState layout_state = kind == RenderKind::OffAir
                                               ? CanvasLayerState{}
                                               : canvas_entries(state.layer_state, canvas_id);
-    std::optional<CanvasLayout> layout =
-        phases.lay_out_canvas_with_state(snapshot, canvas_id, request.scene, draw_time,
-                                         layout_state);
+    std::optional<CanvasLayout> layout = phases.lay_out_canvas_with_state(
+        snapshot, canvas_id, request.scene, draw_time, layout_state);
     if (!layout) {
         return render_failure(RenderError::Kind::NoMainCanvas, std::string(no_main_canvas));
     }
@@ -219,9 +298,9 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     }
     DrawContext context;
     bool drawn_directly = false;
-    RenderedFrame frame = TRY(draw_canvas(road, state, phases, snapshot, *layout, canvas_id,
-                                          request.scene, kind, request.width, request.height,
-                                          context, drawn_directly));
+    RenderedFrame frame =
+        TRY(draw_canvas(road, state, phases, snapshot, *layout, canvas_id, request.scene, kind,
+                        request.width, request.height, context, drawn_directly));
     {
         const auto end = PhaseTimes::Clock::now();
         state.phase_times.add("draw", start, end);
@@ -274,14 +353,14 @@ std::optional<int64_t> frame_time_override() {
 }
 
 RenderResult<RenderedFrame> render_with_frame_time(FrameRoad& road, FramePassState& state,
-                                                   FramePhases& phases,
-                                                   const ModelState& snapshot,
+                                                   FramePhases& phases, const ModelState& snapshot,
                                                    const FrameRequest& request) {
     const bool was_program = state.in_program_render;
     state.in_program_render = request.on_air.empty();
     if (request.tick || !state.snapshot_time_ms) {
         state.snapshot_time_ms = time_override ? *time_override : wall_now(state);
     }
+    phases.set_timing(&state.timing);
     const std::optional<int64_t> outer = std::exchange(time_override, state.snapshot_time_ms);
     RenderResult<RenderedFrame> frame = render_frame(road, state, phases, snapshot, request);
     time_override = outer;

@@ -15,15 +15,16 @@
 #include "base/uuid.h"
 #include "gpu/owned.h"
 #include "model/state/model_state.h"
+#include "render/canvas_state/canvas_layer_state.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/frame_pass/phase_times.h"
 #include "render/frame_pass/scene_draw_times.h"
-#include "render/canvas_state/canvas_layer_state.h"
 #include "render/frames/frame_result.h"
 #include "render/frames/frame_road.h"
 #include "render/quads/draw_layer_quads.h"
 #include "render/scenes/scene_groups.h"
 #include "render/textures/gpu_picture.h"
+#include "render/timing/frame_timing.h"
 #include "render/transitions/running_transition.h"
 
 namespace tandra::render {
@@ -59,12 +60,20 @@ struct FramePassState {
     CoverRecords covers;
     // Per canvas: the items drawn through their own pictures, kept from frame to frame.
     CanvasLayerState layer_state;
+    // The layer state's keys when the last call started, and the fault gate's count of cache
+    // releases as of then: a release since lets go of what the layer state holds.
+    LayerStateKeys frame_start_keys;
+    uint64_t cache_releases_seen = 0;
     // The transition running on each canvas, by canvas id, and the scene each canvas drew last
     // with its program.
     CanvasTransitions transitions;
     ProgramChanges program_changes;
     // What each dynamic source shows, rebuilt every tick.
     DynamicPicks dynamic_picks;
+    // When sources came into view, the text reveals and the effect tables, kept tick to tick.
+    FrameTiming timing;
+    // Told when a source comes onto or leaves the main program output.
+    RandomPickHooks random_pick;
     // The wall clock in Unix milliseconds (0 before 1970).
     std::function<int64_t()> wall_ms;
 };
@@ -91,8 +100,7 @@ struct FrameRequest {
 std::optional<int64_t> frame_time_override();
 
 RenderResult<RenderedFrame> render_with_frame_time(FrameRoad& road, FramePassState& state,
-                                                   FramePhases& phases,
-                                                   const ModelState& snapshot,
+                                                   FramePhases& phases, const ModelState& snapshot,
                                                    const FrameRequest& request);
 
 }  // namespace tandra::render

@@ -6,20 +6,24 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "base/uuid.h"
+#include "model/records/property_bag.h"
 #include "model/state/model_state.h"
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/layout/laid_out_scene.h"
+#include "render/live/live_queries.h"
 #include "render/picture_wants/frame_sources_now.h"
 #include "render/quads/layer_coverage.h"
 #include "render/quads/quad_batches.h"
 #include "render/scenes/draw_context.h"
 #include "render/scenes/scene_groups.h"
 #include "render/scenes/scene_services.h"
+#include "render/timing/frame_timing.h"
 #include "render/transitions/draw_transition.h"
 #include "render/transitions/program_changes.h"
 
@@ -73,10 +77,24 @@ class FramePhases {
     }
     virtual void run_stinger_players(const ModelState&, CanvasTransitions& /*transitions*/,
                                      int64_t /*time_ms*/) {}
-    virtual void track_shown_sources(const ModelState&, const Uuid& /*canvas*/,
-                                     const Uuid& /*scene*/, int64_t /*time_ms*/) {}
-    virtual void update_effect_tables(const ModelState&, int64_t /*time_ms*/,
-                                      bool /*main_program*/) {}
+    // The sources visible in `scene` on `canvas` at the wall clock's `now_ms`: the shown-source
+    // tracking compares them with the last frame's.
+    virtual std::vector<Uuid> visible_sources(const ModelState&, const Uuid& /*canvas*/,
+                                              const Uuid& /*scene*/, int64_t /*now_ms*/) {
+        return {};
+    }
+    // The renderer's live records, for the scene draw's check of live sources still starting;
+    // none: no source counts as starting.
+    virtual const LiveRecords* live_records() { return nullptr; }
+    // Whether an image source's picture is decoded, or its read failed: a develop on it starts
+    // only then. By default every picture counts as there.
+    virtual bool picture_decoded(const ModelState&, const Source& /*image*/) { return true; }
+    // A text source's text as the frame shows it, against the main canvas's reference height;
+    // by default its "text" setting.
+    virtual std::string text_box_text(const ModelState&, const Source& source,
+                                      uint32_t /*reference_height*/) {
+        return std::string(text_property(source.props, "text").value_or(""));
+    }
     virtual void prepare_pictures(const ModelState&, const PicturesFrame&) {}
     virtual void text_pictures(const ModelState&, const Uuid& /*scene*/) {}
     virtual void compose_live_sources(const ModelState&, const Uuid& /*scene*/,
@@ -94,8 +112,7 @@ class FramePhases {
 
     // The canvas showing `scene` at `time_ms`; none when it can't be laid out.
     virtual std::optional<CanvasLayout> lay_out_canvas(const ModelState&, const Uuid& /*canvas*/,
-                                                       const Uuid& /*scene*/,
-                                                       int64_t /*time_ms*/) {
+                                                       const Uuid& /*scene*/, int64_t /*time_ms*/) {
         return CanvasLayout{};
     }
     // The same with the canvas's layer state (empty off air), for a layout that reads it.
@@ -109,9 +126,17 @@ class FramePhases {
     // needs.
     virtual void frame_drawn(const ModelState&) {}
 
+    // The frame pass's shown sources, text reveals and effect tables, as of the last tick; set
+    // before the first phase runs, for the phases that read them.
+    const FrameTiming* timing() const { return timing_; }
+    void set_timing(const FrameTiming* timing) { timing_ = timing; }
+
     // What the scene and transition draws ask of the renderer; none: their stand-ins.
     virtual SceneServices* scene_services() { return nullptr; }
     virtual TransitionServices* transition_services() { return nullptr; }
+
+  private:
+    const FrameTiming* timing_ = nullptr;
 };
 
 }  // namespace tandra::render

@@ -20,7 +20,16 @@ struct CanvasDraw {
     uint32_t width = 0;
     uint32_t height = 0;
     bool tick = false;
+    // The clock's draw of the collection's main canvas: the frame names no canvas, so it is the
+    // main program render, whose ticks also keep the program's shown times, text reveals and
+    // canvas format.
+    bool main_program = false;
 };
+
+// The canvas a draw names: none for the clock's draw of the main canvas.
+inline std::optional<Uuid> named_canvas(const CanvasDraw& draw) {
+    return draw.main_program ? std::nullopt : std::optional(draw.canvas);
+}
 
 RenderResult<FrameOutputs> render_and_deliver(FrameRoad& road, FramePassState& state,
                                               FramePhases& phases, const ModelState& snapshot,
@@ -28,8 +37,7 @@ RenderResult<FrameOutputs> render_and_deliver(FrameRoad& road, FramePassState& s
                                               const FrameOutputRequest& request);
 
 RenderResult<FrameTicket> render_and_queue_readback(FrameRoad& road, FramePassState& state,
-                                                    FramePhases& phases,
-                                                    const ModelState& snapshot,
+                                                    FramePhases& phases, const ModelState& snapshot,
                                                     const CanvasDraw& draw,
                                                     const FrameOutputRequest& request);
 
@@ -38,5 +46,16 @@ RenderResult<FrameOutputs> render_test_frame(FrameRoad& road, FramePassState& st
                                              FramePhases& phases, const ModelState& snapshot,
                                              const Uuid& scene, uint32_t width, uint32_t height,
                                              const FrameOutputRequest& request);
+
+// A frame of the main canvas drawn on a program tick at the wall clock's time and read back as
+// NV12 for an encoder: the luma rows, then the chroma rows (each chroma side half the frame's,
+// rounded up). The frame pass's or the read-back's error comes back unchanged.
+struct Nv12Frame {
+    ByteBlock bytes;
+    FrameResult result;
+};
+RenderResult<Nv12Frame> render_canvas_nv12(FrameRoad& road, FramePassState& state,
+                                           FramePhases& phases, const ModelState& snapshot,
+                                           const Uuid& scene, uint32_t width, uint32_t height);
 
 }  // namespace tandra::render

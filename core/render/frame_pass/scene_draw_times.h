@@ -3,6 +3,7 @@
 // renderer's services (or their stand-ins), and the time each scene of the collection took to
 // draw is added up under "draw: " and its name.
 
+#include <functional>
 #include <string>
 #include <unordered_map>
 
@@ -15,8 +16,14 @@ using SceneDrawTimes = std::unordered_map<std::string, double>;
 
 class TimedSceneServices : public SceneServices {
   public:
-    TimedSceneServices(SceneServices* inner, const ModelState& snapshot, SceneDrawTimes& times)
-        : inner_(inner ? *inner : stand_ins_), snapshot_(snapshot), times_(times) {}
+    // `starting`: whether a nested scene shows a live source still starting, asked when the
+    // renderer's services do not say so themselves; none leaves it to them.
+    TimedSceneServices(SceneServices* inner, const ModelState& snapshot, SceneDrawTimes& times,
+                       std::function<bool(const Uuid&)> starting = {})
+        : inner_(inner ? *inner : stand_ins_),
+          snapshot_(snapshot),
+          times_(times),
+          starting_(std::move(starting)) {}
 
     RenderResult<std::optional<GpuPicture>> draw_lit_scene(WGPUCommandEncoder encoder,
                                                            const SceneGroup& group, size_t filter,
@@ -37,7 +44,8 @@ class TimedSceneServices : public SceneServices {
     }
     PackTransitions* pack_transitions() override { return inner_.pack_transitions(); }
     bool shows_starting_live_source(const Uuid& nested_scene) override {
-        return inner_.shows_starting_live_source(nested_scene);
+        return inner_.shows_starting_live_source(nested_scene) ||
+               (starting_ && starting_(nested_scene));
     }
     // Only scenes of the collection are timed.
     void add_draw_time(const Uuid& scene, double ms) override;
@@ -47,6 +55,7 @@ class TimedSceneServices : public SceneServices {
     SceneServices& inner_;
     const ModelState& snapshot_;
     SceneDrawTimes& times_;
+    std::function<bool(const Uuid&)> starting_;
 };
 
 }  // namespace tandra::render

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -40,6 +41,11 @@ RenderResult<uint64_t> submit_readback(FrameRoad& road, gpu::Owned<WGPUCommandEn
                                        const ReadbackRequest& outputs,
                                        FrameClock::time_point started, const FrameResult& result,
                                        std::string_view label, const ReadbackLayout& layout) {
+    // A texture the card refused while the frame was drawn lets go of the caches here, as a
+    // reported shortage of memory does.
+    if (std::exchange(road.drop_caches_requested, false)) {
+        road.gate.out_of_room = true;
+    }
     if (std::optional<RenderError> fault = pass_fault_gate(road.gate, road.health, road.caches)) {
         return std::unexpected(std::move(*fault));
     }
@@ -99,8 +105,7 @@ RenderResult<uint64_t> submit_readback(FrameRoad& road, gpu::Owned<WGPUCommandEn
                         "the graphics card is out of memory: the frame's readback ({:.1f} MB) "
                         "didn't fit",
                         static_cast<double>(total) / 1048576.0));
-                    return render_failure(RenderError::Kind::OutOfMemory,
-                                          buffer.error().message);
+                    return render_failure(RenderError::Kind::OutOfMemory, buffer.error().message);
                 }
                 plane.buffer = std::move(*buffer);
             }

@@ -16,6 +16,11 @@ std::optional<std::string> live_status_text(const LiveRecords& records, const Uu
     return found == records.end() ? std::nullopt : found->second.status;
 }
 
+bool live_source_starting(const LiveRecords& records, const Uuid& source) {
+    const auto found = records.find(source);
+    return found == records.end() || (!found->second.picture && !found->second.status);
+}
+
 std::optional<CurrentFrameAnswer> live_current_frame(const LiveRecords& records,
                                                      const Uuid& source) {
     const auto found = records.find(source);

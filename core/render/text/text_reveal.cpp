@@ -40,6 +40,47 @@ RevealSettings reveal_settings(const PropertyBag& bag) {
     return settings;
 }
 
+namespace {
+
+double reveal_length_ms(const RevealSettings& settings, uint64_t characters) {
+    const double extra = settings.mode == RevealMode::Fade ? 6 : 0;
+    return std::ceil(((static_cast<double>(characters) + extra) / settings.speed + settings.delay) *
+                     1000);
+}
+
+}  // namespace
+
+bool reveal_complete(const RevealSettings& settings, uint64_t characters, int64_t since_ms) {
+    return static_cast<double>(since_ms) >= reveal_length_ms(settings, characters);
+}
+
+RevealTrigger reveal_trigger(const PropertyBag& bag) {
+    const std::optional<std::string_view> on = text_property(bag, "reveal_on");
+    if (on == "show") {
+        return RevealTrigger::Show;
+    }
+    return on == "change" ? RevealTrigger::Change : RevealTrigger::Either;
+}
+
+std::optional<TextRevealRule> text_reveal_rule(const Source& source) {
+    const RevealSettings settings = reveal_settings(source.props);
+    if (settings.cursor == RevealCursor::WholeText) {
+        return std::nullopt;
+    }
+    return TextRevealRule{reveal_trigger(source.props),
+                          [settings](uint64_t characters, int64_t since_ms) {
+                              return reveal_complete(settings, characters, since_ms);
+                          }};
+}
+
+std::optional<RevealInProgress> reveal_in_progress(const FrameTiming& timing, const Uuid& source) {
+    const auto found = timing.text_reveals.find(source);
+    if (found == timing.text_reveals.end()) {
+        return std::nullopt;
+    }
+    return RevealInProgress{found->second.animating, found->second.start_ms};
+}
+
 uint64_t text_characters(std::string_view text) {
     return static_cast<uint64_t>(std::count_if(text.begin(), text.end(), [](char c) {
         return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
@@ -58,21 +99,20 @@ TextJob apply_text_reveal(const ModelState& snapshot, const Source& source, Text
             elapsed < static_cast<int64_t>(typing->length_ms)) {
             const unsigned __int128 e = static_cast<uint64_t>(std::max<int64_t>(elapsed, 0));
             const uint64_t fresh = n - typing->from_index;
-            const unsigned __int128 typed =
-                std::min<unsigned __int128>(fresh * e * 1000 / typing->length_ms,
-                                            static_cast<unsigned __int128>(fresh) * 1000);
+            const unsigned __int128 typed = std::min<unsigned __int128>(
+                fresh * e * 1000 / typing->length_ms, static_cast<unsigned __int128>(fresh) * 1000);
             const unsigned __int128 progress =
                 static_cast<unsigned __int128>(typing->from_index) * 1000 + typed;
             job.reveal_progress =
                 progress > UINT32_MAX ? UINT32_MAX : static_cast<uint32_t>(progress);
-            const RevealMode mode = settings.cursor == RevealCursor::WholeText
-                                        ? RevealMode::Typewriter
-                                        : settings.mode;
+            const RevealMode mode =
+                settings.cursor == RevealCursor::WholeText ? RevealMode::Typewriter : settings.mode;
             job.reveal_mode = static_cast<uint8_t>(mode);
             job.scramble_step = mode == RevealMode::Scramble ? static_cast<uint32_t>(e / 60) : 0;
-            job.reveal_cursor = mode == RevealMode::Typewriter && settings.cursor == RevealCursor::Shown
-                                    ? RevealCursor::Shown
-                                    : RevealCursor::None;
+            job.reveal_cursor =
+                mode == RevealMode::Typewriter && settings.cursor == RevealCursor::Shown
+                    ? RevealCursor::Shown
+                    : RevealCursor::None;
             job.typing_source = source.id;
             return job;
         }
@@ -81,17 +121,14 @@ TextJob apply_text_reveal(const ModelState& snapshot, const Source& source, Text
     job.reveal_cursor = RevealCursor::WholeText;
     if (settings.cursor != RevealCursor::WholeText && reveal && reveal->animating) {
         const int64_t elapsed = frame_time_ms - reveal->start_ms;
-        const double extra = settings.mode == RevealMode::Fade ? 6 : 0;
-        const double total =
-            std::ceil(((static_cast<double>(n) + extra) / settings.speed + settings.delay) * 1000);
-        if (static_cast<double>(elapsed) < total) {
+        if (!reveal_complete(settings, n, elapsed)) {
             job.reveal_progress = capped(std::floor(
-                settings.speed * std::max(static_cast<double>(elapsed) / 1000 - settings.delay, 0.0) *
-                1000));
-            job.reveal_cursor = settings.mode == RevealMode::Typewriter &&
-                                        settings.cursor == RevealCursor::Shown
-                                    ? RevealCursor::Shown
-                                    : RevealCursor::None;
+                settings.speed *
+                std::max(static_cast<double>(elapsed) / 1000 - settings.delay, 0.0) * 1000));
+            job.reveal_cursor =
+                settings.mode == RevealMode::Typewriter && settings.cursor == RevealCursor::Shown
+                    ? RevealCursor::Shown
+                    : RevealCursor::None;
             job.scramble_step = settings.mode == RevealMode::Scramble
                                     ? static_cast<uint32_t>(std::max<int64_t>(elapsed, 0) / 60)
                                     : 0;

@@ -10,10 +10,17 @@
 #include "model/records/source.h"
 #include "model/state/model_state.h"
 #include "render/text/text_job.h"
+#include "render/timing/frame_timing.h"
 
 namespace tandra::render {
 
-enum class RevealMode : uint8_t { Typewriter = 0, Handwriting = 1, Words = 2, Fade = 3, Scramble = 4 };
+enum class RevealMode : uint8_t {
+    Typewriter = 0,
+    Handwriting = 1,
+    Words = 2,
+    Fade = 3,
+    Scramble = 4
+};
 
 struct RevealSettings {
     double speed = 24;  // characters a second, 1 to 400
@@ -25,6 +32,18 @@ struct RevealSettings {
 
 RevealSettings reveal_settings(const PropertyBag& bag);
 
+// Whether a reveal of `characters` characters is over `since_ms` after it started: its length
+// is the characters (6 more for the fade) at the settings' speed, plus the delay, rounded up to
+// whole milliseconds.
+bool reveal_complete(const RevealSettings& settings, uint64_t characters, int64_t since_ms);
+
+// What starts a text's reveal: "reveal_on" "show", "change", or either for any other value.
+RevealTrigger reveal_trigger(const PropertyBag& bag);
+
+// How the frame pass restarts and ends a text source's reveal; none when the source has no
+// progressive reveal.
+std::optional<TextRevealRule> text_reveal_rule(const Source& source);
+
 // A reveal the renderer runs for a source.
 struct RevealInProgress {
     bool animating = false;
@@ -33,6 +52,9 @@ struct RevealInProgress {
 
 // Characters of a text: its Unicode scalar values (lead bytes of UTF-8).
 uint64_t text_characters(std::string_view text);
+
+// The renderer's reveal of the source, as the frame pass keeps it; none without one.
+std::optional<RevealInProgress> reveal_in_progress(const FrameTiming& timing, const Uuid& source);
 
 TextJob apply_text_reveal(const ModelState& snapshot, const Source& source, TextJob job,
                           std::optional<RevealInProgress> reveal, int64_t frame_time_ms);

@@ -7,6 +7,7 @@
 
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/live_source_facts.h"
 #include "ffi/clock/gpu/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
@@ -27,8 +28,8 @@ class GpuProgramRenderer final : public ProgramRenderer {
           phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()),
           windows_(renderer_, road_) {}
 
-    Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
-                                    uint32_t width, uint32_t height) override {
+    Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
+                                    uint32_t height) override {
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());
         const Canvas* canvas = state ? main_canvas(*state) : nullptr;
         if (!canvas) {
@@ -44,7 +45,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         request.has_target_size = true;
         request.target_width = width;
         request.target_height = height;
-        const render::CanvasDraw draw{canvas->id, *scene, width, height, true};
+        const render::CanvasDraw draw{canvas->id, *scene, width, height, true, true};
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
         if (!outputs) {
             return fail(outputs.error().text);
@@ -82,6 +83,24 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     std::string status_text() const override { return renderer_.adapter_description; }
 
+    std::vector<CapturePicture> live_picture_sizes() const override {
+        return renderer_.pictures ? live_pictures_of(renderer_.pictures->phase().stores)
+                                  : std::vector<CapturePicture>{};
+    }
+    void record_source_info(SourceInfoTables& tables) const override {
+        if (renderer_.pictures) {
+            record_live_facts(renderer_.pictures->phase().stores, tables);
+        }
+    }
+    std::optional<SourceFrame> current_source_frame(const Uuid& source) const override {
+        return renderer_.pictures ? live_source_frame(renderer_.pictures->phase().stores, source)
+                                  : std::nullopt;
+    }
+    uint64_t source_picture_marker(const Uuid& source) const override {
+        return renderer_.pictures ? live_picture_marker(renderer_.pictures->phase().stores, source)
+                                  : 0;
+    }
+
     std::optional<std::string> device_lost_note() const override {
         return renderer_.health->loss_reason();
     }
@@ -103,8 +122,8 @@ class GpuProgramRenderer final : public ProgramRenderer {
                 std::clamp(render::running_transition_progress(running, last_ms_), 0.0, 1.0);
             entry.length = running.length_ms;
             listing.summary.running.push_back(std::move(entry));
-            listing.media_playing = listing.media_playing ||
-                                    running.stinger.state == render::StingerState::Playing;
+            listing.media_playing =
+                listing.media_playing || running.stinger.state == render::StingerState::Playing;
         }
         std::sort(listing.summary.running.begin(), listing.summary.running.end(),
                   [](const ListedTransition& a, const ListedTransition& b) {

@@ -74,7 +74,7 @@ std::optional<WindowPicture> main_program_picture(render::FrameRoad& road,
                           const Uuid& target, int64_t frame_time, uint32_t width,
                           uint32_t height) -> render::RenderResult<render::ComposedFrame> {
         const bool tick = std::exchange(*ticks, false);
-        const render::CanvasDraw draw{canvas_id, target, width, height, tick};
+        const render::CanvasDraw draw{canvas_id, target, width, height, tick, true};
         return render::compose_canvas(road, state, phases,
                                       *static_cast<const ModelState*>(model.get()), draw,
                                       tick ? std::nullopt : std::optional(frame_time));

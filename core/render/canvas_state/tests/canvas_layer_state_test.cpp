@@ -68,5 +68,23 @@ TEST(CanvasLayerState, ItemsNotSeenByTheDrawAreDroppedFromTheDrawnCanvasOnly) {
     EXPECT_EQ(keys(state), (std::vector<LayerStateKey>{{canvas_a, item_2}, {canvas_c, item_1}}));
 }
 
+TEST(CanvasLayerState, ShortOfMemoryRecordsMadeSinceTheFrameStartedGoAndTheRestDropPictures) {
+    CanvasLayerState state = four_records();
+    for (auto& [key, record] : state) {
+        record.layers = {ItemLayerPicture{"kept", nullptr, nullptr}, std::nullopt};
+    }
+    LayerStateKeys at_start;
+    collect_layer_state_keys(state, at_start);
+    EXPECT_EQ(at_start.size(), 4u);
+    state[{canvas_b, item_2}].filter_settings = "made during the frame";
+    release_layer_pictures(state, at_start);
+    EXPECT_EQ(keys(state), keys(four_records()));
+    for (const auto& [key, record] : state) {
+        ASSERT_EQ(record.layers.size(), 2u);  // the layers stay, without pictures
+        EXPECT_FALSE(record.layers[0]);
+    }
+    EXPECT_EQ(state.at({canvas_a, item_2}).place, (ItemPlace{canvas_a, 3}));
+}
+
 }  // namespace
 }  // namespace tandra::render

@@ -190,6 +190,22 @@ TEST(FrameLayerState, ProgramRendersPruneItAndOnAirAndOffAirRendersLeaveItAlone)
     }
 }
 
+TEST(FrameLayerState,
+     AfterTheCachesWereLetGoTheRecordsOfTheLastFrameGoAndTheRestLoseTheirPictures) {
+    StateFixture f;
+    f.state.layer_state[{canvas_2, item_z}].layers = {ItemLayerPicture{"z", nullptr, nullptr}};
+    ASSERT_TRUE(f.run(false, {f.scene}));  // no release: nothing changes
+    EXPECT_TRUE(f.state.layer_state.at({canvas_2, item_z}).layers[0]);
+
+    ASSERT_TRUE(f.run(true, {}, f.canvas));  // makes item X's record
+    EXPECT_EQ(sorted_keys(f.state.layer_state),
+              (std::vector<LayerStateKey>{{canvas_2, item_z}, {f.canvas, item_x}}));
+    f.road.gate.cache_releases += 1;       // the read-back of that frame let the caches go
+    ASSERT_TRUE(f.run(false, {f.scene}));  // an on-air draw makes no records of its own
+    EXPECT_EQ(sorted_keys(f.state.layer_state), (std::vector<LayerStateKey>{{canvas_2, item_z}}));
+    EXPECT_FALSE(f.state.layer_state.at({canvas_2, item_z}).layers[0]);
+}
+
 TEST(FrameLayerState, AFailedDrawReturnsItsErrorAndLeavesTheStateAsItWas) {
     StateFixture f;
     f.phases.lit = true;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "model/state/model_queries.h"
+#include "render/filter_params/filter_tables.h"
 #include "render/frame_pass/frame_pass.h"
 #include "render/frames/deliver_frame.h"
 #include "render/frames/tests/frame_testing.h"
@@ -28,8 +29,11 @@ struct RecordingPhases : FramePhases {
     std::vector<std::string> calls;
     std::optional<CanvasLayout> layout = CanvasLayout{};
     std::vector<int64_t> layout_times;
-    std::vector<uint64_t> layout_revisions;  // of the snapshot each layout read
-    std::optional<Uuid> pick;                // what the dynamic source 1 is picked to show
+    std::vector<uint64_t> layout_revisions;    // of the snapshot each layout read
+    std::optional<Uuid> pick;                  // what the dynamic source 1 is picked to show
+    std::vector<Uuid> visible;                 // the sources every scene shows
+    bool decoded = true;                       // whether image sources' pictures are there
+    const FrameTiming* timing_seen = nullptr;  // what the images phase was shown of the timing
 
     void advance_canvas_program(const ModelState&, ProgramChanges&, CanvasTransitions&,
                                 const Uuid& canvas, const Uuid& scene, int64_t time_ms) override {
@@ -40,6 +44,18 @@ struct RecordingPhases : FramePhases {
     }
     void prepare_pictures(const ModelState&, const PicturesFrame&) override {
         calls.push_back("images");
+        timing_seen = timing();
+    }
+    bool picture_decoded(const ModelState&, const Source&) override { return decoded; }
+    std::vector<uint32_t> text_heights;  // the reference heights texts were asked at
+    std::string text_box_text(const ModelState& snapshot, const Source& source,
+                              uint32_t height) override {
+        text_heights.push_back(height);
+        return FramePhases::text_box_text(snapshot, source, height);
+    }
+    std::vector<Uuid> visible_sources(const ModelState&, const Uuid&, const Uuid&,
+                                      int64_t) override {
+        return visible;
     }
     void filters(const ModelState&) override { calls.push_back("filters"); }
     void recompute_dynamic_picks(const ModelState&, DynamicPicks& picks) override {
@@ -138,8 +154,8 @@ TEST(FramePass, OnlyProgramRendersAdvanceTheCanvasProgramState) {
     const Uuid other_canvas{{9}}, other_scene{{8}};
     f.state.second_output = std::make_pair(other_canvas, other_scene);
     ASSERT_TRUE(f.run(ask(true, {}, 5000)));
-    EXPECT_EQ(f.phases.advances, (std::vector<Advance>{{f.canvas, f.scene, 5000},
-                                                       {other_canvas, other_scene, 5000}}));
+    EXPECT_EQ(f.phases.advances,
+              (std::vector<Advance>{{f.canvas, f.scene, 5000}, {other_canvas, other_scene, 5000}}));
     EXPECT_EQ(f.phases.calls.front(), "stingers");
     EXPECT_EQ(f.state.frame_time_ms, 5000);
     EXPECT_EQ(f.state.tick_count, 1u);
@@ -150,8 +166,8 @@ TEST(FramePass, OnlyProgramRendersAdvanceTheCanvasProgramState) {
     f.phases.advances.clear();
     ASSERT_TRUE(f.run(ask(false, {}, 7000)));
     ASSERT_TRUE(f.run(ask(false)));
-    EXPECT_EQ(f.phases.advances, (std::vector<Advance>{{f.canvas, f.scene, 7000},
-                                                       {f.canvas, f.scene, 5000}}));
+    EXPECT_EQ(f.phases.advances,
+              (std::vector<Advance>{{f.canvas, f.scene, 7000}, {f.canvas, f.scene, 5000}}));
     EXPECT_EQ(f.phases.layout_times, (std::vector<int64_t>{5000, 7000, 5000}));
     EXPECT_EQ(f.state.frame_time_ms, 5000);
     EXPECT_EQ(f.state.tick_count, 1u);
@@ -186,8 +202,8 @@ TEST(FramePass, ALostDeviceOrAMissingCanvasEndsTheFrameBeforeTheDraw) {
     f.snapshot.canvases = {};
     auto missing = f.run(ask(true));
     ASSERT_FALSE(missing);
-    EXPECT_EQ(missing.error(), (RenderError{RenderError::Kind::NoMainCanvas,
-                                            "the collection has no Main canvas"}));
+    EXPECT_EQ(missing.error(),
+              (RenderError{RenderError::Kind::NoMainCanvas, "the collection has no Main canvas"}));
     EXPECT_EQ(f.state.frames, 1u);  // counted before the canvas was looked for
     EXPECT_FALSE(f.state.phase_times.contains("layout"));
 
@@ -208,8 +224,97 @@ TEST(FramePass, ALostDeviceOrAMissingCanvasEndsTheFrameBeforeTheDraw) {
     EXPECT_TRUE(h.state.snapshot_time_ms);  // the tick still took its instant
 }
 
+TEST(FramePass, TicksTrackShownSourcesAndStartTheirRevealsAndEffects) {
+    PassFixture f;
+    const Uuid text{{1}}, picture{{2}}, develop{{3}};
+    Source title;
+    title.id = text;
+    title.name = *parse_name("Title");
+    title.type_id = "tandra.text";
+    title.props.values.insert_or_assign("text", Value(PropertyText{"Hello"}));
+    title.props.values.insert_or_assign("reveal", Value(PropertyEnum{"typewriter"}));
+    title.props.values.insert_or_assign("reveal_on", Value(PropertyEnum{"show"}));
+    f.snapshot.sources.insert_or_assign(text, std::make_shared<const Source>(title));
+    Source image;
+    image.id = picture;
+    image.name = *parse_name("Picture");
+    image.type_id = "tandra.image";
+    Filter developing;
+    developing.id = develop;
+    developing.type_id = "tandra.filter.develop";
+    image.filters = {developing};
+    f.snapshot.sources.insert_or_assign(picture, std::make_shared<const Source>(image));
+    std::vector<std::string> hooks;
+    f.state.random_pick = {[&](const Uuid&, int64_t at) { hooks.push_back(std::to_string(at)); },
+                           [&](const Uuid&) { hooks.push_back("hidden"); }};
+
+    // An on-air render sees the sources come into view, but not on the program.
+    f.phases.visible = {picture};
+    ASSERT_TRUE(f.run(ask(true, {f.scene}, 4000)));
+    EXPECT_EQ(f.state.timing.shown.shown_at.at(picture), 4000);
+    EXPECT_FALSE(f.state.timing.shown.shown_on_program_at.contains(picture));
+    EXPECT_TRUE(hooks.empty());
+    EXPECT_FALSE(f.state.timing.tables.develop.contains(develop));  // waits for the program
+
+    Canvas main = *main_canvas(f.snapshot);
+    main.reference_height_px = 720;
+    f.snapshot.canvases.insert_or_assign(main.id, std::make_shared<const Canvas>(main));
+    // The main program tick: both come on air; the text's reveal starts, the develop runs from
+    // then for its default 3 s; the phases read the same timing.
+    f.phases.visible = {picture, text};
+    ASSERT_TRUE(f.run(ask(true, {}, 5000)));
+    EXPECT_EQ(f.state.timing.shown.shown_on_program_at.at(text), 5000);
+    // The main program is a render of its own: its first tick shows everything anew.
+    EXPECT_EQ(f.state.timing.shown.shown_at.at(picture), 5000);
+    EXPECT_EQ(hooks, (std::vector<std::string>{"5000", "5000"}));
+    EXPECT_TRUE(f.state.timing.text_reveals.at(text).animating);
+    EXPECT_EQ(f.state.timing.text_reveals.at(text).start_ms, 5000);
+    EXPECT_EQ(f.state.timing.tables.develop.at(develop), (DevelopTiming{5000, 3000}));
+    EXPECT_EQ(f.phases.timing_seen, &f.state.timing);
+    EXPECT_EQ(f.phases.text_heights, std::vector<uint32_t>{720});  // the main canvas's
+    EXPECT_EQ(develop_run_of(develop), (DevelopRun{5000, 3000}));  // installed for the filters
+
+    // While its picture is not decoded, the develop's start follows the frame time.
+    f.phases.decoded = false;
+    ASSERT_TRUE(f.run(ask(true, {}, 5100)));
+    EXPECT_EQ(develop_run_of(develop), (DevelopRun{5100, 3000}));
+    f.phases.decoded = true;
+
+    // Five characters at 24 a second take 209 ms: done on the next tick after that; a
+    // re-render moves nothing.
+    ASSERT_TRUE(f.run(ask(false, {}, 9000)));
+    EXPECT_TRUE(f.state.timing.text_reveals.at(text).animating);
+    EXPECT_EQ(render_clock(), 5100);  // the last tick's time, for animated settings
+    ASSERT_TRUE(f.run(ask(true, {}, 5209)));
+    EXPECT_FALSE(f.state.timing.text_reveals.at(text).animating);
+    EXPECT_EQ(develop_run_of(develop), (DevelopRun{5100, 3000}));  // decoded: it stays
+
+    // A tube border that strikes when lit keeps the instant it lit on the main program.
+    Scene with_tube = *f.snapshot.scenes.find(f.scene)->get();
+    Item layer;
+    layer.id = Uuid{{40}};
+    layer.content = item_contents::Source{picture};
+    layer.look = tandra::Look{};
+    layer.look->border = Border{};
+    layer.look->border->style = BorderStyle::tube;
+    layer.look->border->flicker_on = true;
+    with_tube.layouts[f.canvas].items.push_back(layer);
+    f.snapshot.scenes.insert_or_assign(f.scene, std::make_shared<const Scene>(with_tube));
+    ASSERT_TRUE(f.run(ask(true, {}, 5500)));
+    ASSERT_TRUE(f.run(ask(true, {f.scene}, 5600)));  // not the main program: left alone
+    ASSERT_TRUE(f.run(ask(true, {}, 5700)));
+    EXPECT_EQ(f.state.timing.layer_flash_starts.at(layer.id), 5500);
+
+    // Leaving the program tells the random pick once.
+    f.phases.visible = {};
+    ASSERT_TRUE(f.run(ask(true, {}, 6000)));
+    EXPECT_EQ(hooks.back(), "hidden");
+    EXPECT_EQ(std::count(hooks.begin(), hooks.end(), "hidden"), 2);
+}
+
 int to_srgb_byte(double linear) {
-    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    const double s =
+        linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
 }
 
@@ -251,7 +356,8 @@ TEST(FramePass, AThreeLayerFrameIsDrawnAndReadBackAsTheBlendSays) {
         uint32_t x, y;
         double blue;
     };
-    for (const Probe& p : {Probe{1, 1, 1.0}, Probe{5, 6, 0.0}, Probe{12, 2, 0.5}, Probe{15, 7, 0.5}}) {
+    for (const Probe& p :
+         {Probe{1, 1, 1.0}, Probe{5, 6, 0.0}, Probe{12, 2, 0.5}, Probe{15, 7, 0.5}}) {
         EXPECT_NEAR(at(p.x, p.y)[0], to_srgb_byte(1 - p.blue), 2) << p.x << "," << p.y;
         EXPECT_EQ(at(p.x, p.y)[1], 0);
         EXPECT_NEAR(at(p.x, p.y)[2], to_srgb_byte(p.blue), 2) << p.x << "," << p.y;

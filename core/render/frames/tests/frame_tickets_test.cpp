@@ -96,13 +96,38 @@ TEST(FrameTickets, AFullRingRefusesTheNextFrameAndStaysAsItWas) {
     EXPECT_EQ(f.road.ring.size(), 0u);
 }
 
+// The mapping callbacks of a frame let go while its read-back is still pending write only into
+// the completion record they keep alive themselves (run under the address sanitizer).
+TEST(FrameTickets, AFrameLetGoWhileItsMappingIsPendingLeavesNothingToWriteInto) {
+    RoadFixture f;
+    GpuPicture picture = f.picture(2, 2, two_by_two);
+    auto ticket = queue(f, picture, rgba_only());
+    ASSERT_TRUE(ticket) << ticket.error().text;
+    std::weak_ptr<ReadbackCompletion> completion;
+    {
+        std::optional<PendingReadback> entry = f.road.ring.remove(ticket->frame_number);
+        ASSERT_TRUE(entry);
+        completion = entry->completion;
+    }                                    // its buffers go with it, the mapping not yet answered
+    EXPECT_FALSE(completion.expired());  // held by the pending callback
+    // The next frame's wait runs the callbacks that are due, the let-go frame's among them.
+    auto next = queue(f, picture, rgba_only());
+    ASSERT_TRUE(next) << next.error().text;
+    auto outputs = wait_frame_ticket(f.road, *next);
+    ASSERT_TRUE(outputs) << outputs.error().text;
+    EXPECT_EQ(*outputs->rgba, two_by_two);
+    f.road.device.poll();
+    EXPECT_TRUE(completion.expired());
+    EXPECT_FALSE(wait_frame_ticket(f.road, *ticket));  // gone from the ring
+}
+
 TEST(FrameTickets, AFrameWithoutReadBackIsDoneAtOnceWithItsResult) {
     RoadFixture f;
     GpuPicture picture = f.picture(2, 2, two_by_two);
     FrameResult result;
     result.layers = 3;
-    auto ticket = queue_frame_ticket(f.road, f.encoder(), picture, result, 2, 2, {},
-                                     FrameClock::now());
+    auto ticket =
+        queue_frame_ticket(f.road, f.encoder(), picture, result, 2, 2, {}, FrameClock::now());
     ASSERT_TRUE(ticket) << ticket.error().text;
     auto outputs = wait_frame_ticket(f.road, *ticket);
     ASSERT_TRUE(outputs) << outputs.error().text;
@@ -121,7 +146,8 @@ TEST(FrameTickets, TheHangTestFailsTheNextWaitOnceAsAHungCard) {
     auto failed = wait_frame_ticket(f.road, *first);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), (RenderError{RenderError::Kind::DeviceLost, hang}));
-    EXPECT_EQ(f.printed.back(), "graphics: DEVICE HUNG: " + hang + "; nothing more is drawn on it\n");
+    EXPECT_EQ(f.printed.back(),
+              "graphics: DEVICE HUNG: " + hang + "; nothing more is drawn on it\n");
     EXPECT_EQ(f.road.ring.size(), 0u);  // its buffers went while their mappings were pending
 
     auto second = queue(f, picture, rgba_only());

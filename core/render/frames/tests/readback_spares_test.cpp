@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "render/frames/readback_submission.h"
 #include "render/frames/frame_tickets.h"
+#include "render/frames/readback_submission.h"
 #include "render/frames/tests/frame_testing.h"
 
 namespace tandra::render {
@@ -66,19 +66,30 @@ TEST(ReadbackSpares, TheFaultGateStopsASubmitBeforeAnythingIsQueued) {
     f.health.note_gpu_error({gpu::ErrorKind::OutOfMemory, "no room"});
     auto refused = submit(f, picture, 2, 1);
     ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), (RenderError{RenderError::Kind::OutOfMemory,
-                                            "the graphics card is out of memory"}));
+    EXPECT_EQ(refused.error(),
+              (RenderError{RenderError::Kind::OutOfMemory, "the graphics card is out of memory"}));
     EXPECT_EQ(released, 1);
     EXPECT_EQ(f.road.ring.size(), 0u);
     auto next = submit(f, picture, 2, 1);
     ASSERT_TRUE(next) << next.error().text;
+
+    // A texture refused while the frame was drawn: the caches go and the frame is not queued.
+    f.road.drop_caches_requested = true;
+    auto short_of_room = submit(f, picture, 2, 1);
+    ASSERT_FALSE(short_of_room);
+    EXPECT_EQ(short_of_room.error().kind, RenderError::Kind::OutOfMemory);
+    EXPECT_EQ(released, 2);
+    EXPECT_FALSE(f.road.drop_caches_requested);
+    EXPECT_EQ(f.road.ring.size(), 1u);
+    ASSERT_TRUE(submit(f, picture, 2, 1));
+    EXPECT_EQ(f.road.ring.size(), 2u);
 
     f.health.note_device_lost({gpu::LossReason::Unknown, "gone"});
     auto lost = submit(f, picture, 2, 1);
     ASSERT_FALSE(lost);
     EXPECT_EQ(lost.error(), (RenderError{RenderError::Kind::DeviceLost,
                                          "the graphics driver lost the device (gone)"}));
-    EXPECT_EQ(f.road.ring.size(), 1u);
+    EXPECT_EQ(f.road.ring.size(), 2u);
 }
 
 }  // namespace

@@ -60,8 +60,8 @@ TEST(TextReveal, ATimedTextTypesInOverItsDurationFromWhatWasShown) {
     for (const Typing& other : {Typing{"help", 10'000, 2, 1000}, Typing{"hello", 10'000, 2, 0}}) {
         ModelState s;
         s.typing.insert_or_assign(source_id, other);
-        EXPECT_FALSE(apply_text_reveal(s, source, job_of("hello"), std::nullopt, 10'500)
-                         .typing_source);
+        EXPECT_FALSE(
+            apply_text_reveal(s, source, job_of("hello"), std::nullopt, 10'500).typing_source);
     }
     // Without a valid reveal it still types, as a typewriter without cursor.
     TextJob plain = apply_text_reveal(snapshot, text_source("hello", std::nullopt, 24, 0, true),
@@ -81,11 +81,11 @@ TEST(TextReveal, ARevealInProgressFollowsItsSpeedAndDelay) {
         uint32_t progress;
         RevealCursor cursor;
     };
-    for (const Case& c : {Case{500, 0, RevealCursor::Shown}, Case{1500, 5000, RevealCursor::Shown},
-                          Case{2999, 19990, RevealCursor::Shown},
-                          Case{3000, 0, RevealCursor::WholeText}}) {
-        TextJob job = apply_text_reveal(snapshot, typewriter, job_of(twenty), started,
-                                        50'000 + c.after);
+    for (const Case& c :
+         {Case{500, 0, RevealCursor::Shown}, Case{1500, 5000, RevealCursor::Shown},
+          Case{2999, 19990, RevealCursor::Shown}, Case{3000, 0, RevealCursor::WholeText}}) {
+        TextJob job =
+            apply_text_reveal(snapshot, typewriter, job_of(twenty), started, 50'000 + c.after);
         EXPECT_EQ(job.reveal_cursor, c.cursor) << c.after;
         if (c.cursor != RevealCursor::WholeText) {
             EXPECT_EQ(job.reveal_progress, c.progress) << c.after;
@@ -102,22 +102,52 @@ TEST(TextReveal, ARevealInProgressFollowsItsSpeedAndDelay) {
     EXPECT_EQ(apply_text_reveal(snapshot, scramble, job_of(twenty), started, 50'125).scramble_step,
               2u);
     // A source without a reveal shows its whole text.
-    EXPECT_EQ(apply_text_reveal(snapshot, text_source(twenty, std::nullopt), job_of(twenty), started,
-                                50'100)
+    EXPECT_EQ(apply_text_reveal(snapshot, text_source(twenty, std::nullopt), job_of(twenty),
+                                started, 50'100)
                   .reveal_cursor,
               RevealCursor::WholeText);
     EXPECT_EQ(text_characters("h\xC3\xA9llo"), 5u);
 }
 
+TEST(TextReveal, TheFramePassRestartsARevealAsItsSettingsSayAndEndsItWithTheDraw) {
+    struct Case {
+        std::optional<std::string> reveal_on;
+        RevealTrigger trigger;
+    };
+    for (const Case& c :
+         {Case{"show", RevealTrigger::Show}, Case{"change", RevealTrigger::Change},
+          Case{"both", RevealTrigger::Either}, Case{std::nullopt, RevealTrigger::Either}}) {
+        Source source = text_source("abc", "words", 10, 1);
+        if (c.reveal_on) {
+            source.props.values.insert_or_assign("reveal_on", Value(PropertyEnum{*c.reveal_on}));
+        }
+        const std::optional<TextRevealRule> rule = text_reveal_rule(source);
+        ASSERT_TRUE(rule);
+        EXPECT_EQ(rule->trigger, c.trigger);
+        // Three characters at ten a second after a second's delay: 1300 ms, as the draw counts.
+        EXPECT_FALSE(rule->complete(3, 1299));
+        EXPECT_TRUE(rule->complete(3, 1300));
+    }
+    EXPECT_FALSE(text_reveal_rule(text_source("abc", std::nullopt)));
+    EXPECT_FALSE(text_reveal_rule(text_source("abc", "sideways")));
+
+    FrameTiming timing;
+    timing.text_reveals[source_id] = {"abc", true, 700};
+    EXPECT_EQ(reveal_in_progress(timing, source_id)->start_ms, 700);
+    EXPECT_FALSE(reveal_in_progress(timing, Uuid{{99}}));
+}
+
 TEST(TextLayerOversize, ATooLargeTextLayerIsToldOncePerSource) {
     std::set<Uuid> warned;
-    auto line = text_layer_oversize_line(warned, source_id, "Title", {3000, 500}, {2048, 341}, 2048);
+    auto line =
+        text_layer_oversize_line(warned, source_id, "Title", {3000, 500}, {2048, 341}, 2048);
     ASSERT_TRUE(line);
     EXPECT_EQ(*line,
               "graphics: the text layer \"Title\" is 3000 x 500 pixels, bigger than this graphics "
               "card's largest picture (2048 x 2048); it's drawn at 68% detail in the same place "
               "and size, a little softer (a smaller font size or shorter lines keep it sharp)\n");
-    EXPECT_FALSE(text_layer_oversize_line(warned, source_id, "Title", {3000, 500}, {2048, 341}, 2048));
+    EXPECT_FALSE(
+        text_layer_oversize_line(warned, source_id, "Title", {3000, 500}, {2048, 341}, 2048));
     warned.erase(source_id);  // the source left and came back
     auto unnamed = text_layer_oversize_line(warned, source_id, "", {3000, 500}, {2048, 341}, 2048);
     ASSERT_TRUE(unnamed);
