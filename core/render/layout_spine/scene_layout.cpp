@@ -7,6 +7,7 @@
 #include "model/state/model_queries.h"
 #include "render/layout_spine/layer_quads.h"
 #include "render/layout_spine/nested_scene_order.h"
+#include "render/layout_spine/quad_turns.h"
 #include "render/layout_spine/showing_sets.h"
 
 namespace tandra::render {
@@ -86,6 +87,11 @@ void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec fram
     // leaves them alone.
     const double opacity = std::isnan(item.opacity) ? 1.0 : std::clamp(item.opacity, 0.0, 1.0);
     if (opacity < 0.99999997) quad.tint[3] *= static_cast<float>(opacity);
+    // A turned layer is drawn in perspective about its position; a full-canvas one never turns.
+    if (const auto* free = std::get_if<Free>(&item.placement);
+        free != nullptr && !turn_is_flat(free->transform.three_d)) {
+        turn_quads_3d(std::span(&quad, 1), free->transform.three_d, free->transform.pos);
+    }
     out.laid_out.layers.push_back(quad);
     out.contents.push_back(measured.content);
     out.items.push_back(item.id);
