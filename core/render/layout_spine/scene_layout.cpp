@@ -99,6 +99,17 @@ void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec fram
 
 }  // namespace
 
+Item layer_at(const Item& item, int64_t time_ms) {
+    if (!item.motion) return item;
+    Item moved = item;
+    ItemGeometry at = transition_state_at(*item.motion, item.placement, item.crop, time_ms);
+    moved.placement = std::move(at.placement);
+    moved.crop = at.crop;
+    moved.opacity = item_opacity_at(*item.motion, item.opacity, time_ms);
+    moved.motion.reset();
+    return moved;
+}
+
 bool layer_drawn_at(const Item& item, int64_t time_ms) {
     return layer_showing_at(item, time_ms) == LayerShowing::shown;
 }
@@ -126,15 +137,8 @@ SceneLayoutResult lay_out_scene(const LayoutContext& context, const Uuid& scene,
         }
         if (!drawn) continue;
         if (item.motion) {
-            // A running move: the layer as it stands at the frame time, the move done with.
-            Item moved = item;
-            ItemGeometry at = transition_state_at(*item.motion, item.placement, item.crop,
-                                                  context.frame_time_ms);
-            moved.placement = std::move(at.placement);
-            moved.crop = at.crop;
-            moved.opacity = item_opacity_at(*item.motion, item.opacity, context.frame_time_ms);
-            moved.motion.reset();
-            lay_out_item(context, moved, frame, loading, nested, out);
+            lay_out_item(context, layer_at(item, context.frame_time_ms), frame, loading, nested,
+                         out);
             continue;
         }
         lay_out_item(context, item, frame, loading, nested, out);
