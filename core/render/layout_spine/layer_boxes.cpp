@@ -98,4 +98,13 @@ std::vector<LayerBox> layer_boxes(const LayoutContext& context, const Uuid& scen
     return out;
 }
 
+std::vector<LayerBox> stinger_layer_boxes(const LayoutContext& context, const Uuid& scene) {
+    const LayoutContext on_target{context.state,  context.measures, context.target,
+                                  context.target, context.main,     context.frame_time_ms};
+    const SceneFrame found = scene_frame_for_canvas(on_target, scene);
+    const LayoutVec frame =
+        found.canvas.id == context.target.id ? found.frame : LayoutVec{context.target.aspect, 1};
+    return layer_boxes(on_target, scene, frame);
+}
+
 }  // namespace tandra::render

@@ -32,4 +32,8 @@ struct LayerBox {
 // The boxes of `scene`'s drawn layers on the context's drawing canvas, in a frame of `frame`.
 std::vector<LayerBox> layer_boxes(const LayoutContext& context, const Uuid& scene, LayoutVec frame);
 
+// The boxes of `scene` as the context's target canvas draws it: in the scene's own frame when it
+// is laid out on the target canvas, else in the target's whole frame (aspect x 1).
+std::vector<LayerBox> stinger_layer_boxes(const LayoutContext& context, const Uuid& scene);
+
 }  // namespace tandra::render

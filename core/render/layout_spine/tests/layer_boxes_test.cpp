@@ -96,5 +96,26 @@ TEST(LayerBoxes, ScenesShowingEachOtherAreWalkedOnce) {
     EXPECT_EQ(boxes[3].shows, p.a);
 }
 
+TEST(LayerBoxes, AStingerReadsTheSceneAsTheTargetCanvasDrawsIt) {
+    Project p;
+    const Uuid colour = p.colour_source({0.5, 0.5});
+    p.layer(p.a, item_contents::Source{colour}, {0.5, 0.25});
+    const Uuid vertical = add_canvas(p.state, "Vertical", canvas_roles::Vertical{});
+    p.state.canvases = std::move(p.state.canvases).set(vertical, [&] {
+        Canvas c = **p.state.canvases.find(vertical);
+        c.resolution = {1080, 1920};
+        return share(std::move(c));
+    }());
+    LayoutMeasures m;
+    const LayoutCanvas main = layout_canvas(*main_canvas(p.state));
+    const LayoutCanvas target = layout_canvas(**p.state.canvases.find(vertical));
+    // Drawn on the main canvas, the scene has its own frame there.
+    const auto on_main = stinger_layer_boxes(LayoutContext{p.state, m, target, main, main, 0}, p.a);
+    ASSERT_EQ(on_main.size(), 1u);
+    expect_near(on_main[0].max, {1.0, 0.75}, "main");
+    // The vertical canvas has no layout of the scene: nothing is laid out on it.
+    EXPECT_TRUE(stinger_layer_boxes(LayoutContext{p.state, m, main, target, main, 0}, p.a).empty());
+}
+
 }  // namespace
 }  // namespace tandra::render

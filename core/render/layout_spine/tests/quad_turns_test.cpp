@@ -1,4 +1,5 @@
 #include "render/layout_spine/quad_turns.h"
+#include "render/layout_spine/quad_spin.h"
 
 #include <gtest/gtest.h>
 
@@ -97,6 +98,24 @@ TEST(LayerTurns, ATurnThatCannotBeProjectedLeavesTheQuadsAsTheyWere) {
     EXPECT_EQ(quad.corners, before.corners);
     EXPECT_EQ(quad.depth, before.depth);
     turn_quads_3d({}, broken, {0, 0});  // no quads: nothing to do
+}
+
+TEST(LayerTurns, QuadsSpunAndScaledAboutAPoint) {
+    PlacedLayer quad;
+    quad.corners = {{{3, 2}, {4, 2}, {4, 3}, {3, 3}}};
+    quad.crop = {0.1f, 0.2f, 0.3f, 0.4f};
+    PlacedLayer same = quad;
+    turn_quads(std::span(&same, 1), {2, 2}, 0, 1);
+    EXPECT_EQ(same.corners, quad.corners);
+
+    turn_quads(std::span(&quad, 1), {2, 2}, 90, 2);
+    // (cx + 1, cy) goes to (cx, cy + 1), here twice as far.
+    EXPECT_NEAR(quad.corners[0][0], 2, 1e-12);
+    EXPECT_NEAR(quad.corners[0][1], 4, 1e-12);
+    EXPECT_NEAR(quad.corners[2][0], 0, 1e-12);
+    EXPECT_NEAR(quad.corners[2][1], 6, 1e-12);
+    EXPECT_EQ(quad.crop, (std::array<float, 4>{0.1f, 0.2f, 0.3f, 0.4f}));
+    turn_quads({}, {0, 0}, 45, 3);  // nothing to turn
 }
 
 }  // namespace
