@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "ffi/c_text_argument.h"
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
@@ -11,12 +12,12 @@
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/media_status.h"
-#include "ffi/renderer/transitions_report.h"
-#include "ffi/c_text_argument.h"
-#include "ffi/reply_text.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/transitions_report.h"
+#include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
+#include "render/audio_levels/meter_board.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/text_engine/serve/text_style.h"
@@ -34,8 +35,14 @@ std::shared_ptr<clock::ClockFeed> core_feed(TandraCore* core) {
     }
     tandra::ModelClient client = tandra::model_client(*core->model);
     const auto generation = reinterpret_cast<uintptr_t>(client.snapshots.get());
+    // The capture-size edits go onto the model thread's queue and are never waited for: the
+    // frame that finds a new size must not wait for whatever the model thread is doing.
+    auto sizes =
+        std::make_shared<clock::CollectionCaptureSizes>([client](tandra::Transaction edit) {
+            clock::send_without_waiting(client, std::move(edit));
+        });
     return std::make_shared<clock::ModelClockFeed>(
-        generation, [client] { return tandra::client_snapshot(client); });
+        generation, [client] { return tandra::client_snapshot(client); }, std::move(sizes));
 }
 
 template <typename F>
@@ -68,13 +75,14 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
         // The renderer's own phases: each canvas laid out with the still pictures it holds and
         // its text and colour layers, the sources' filters with each filter's pass at the
         // frame's time, the filtered pictures of layers, text drawn by the text engine over the
-        // system's fonts, and stinger videos read with FFmpeg.
+        // system's fonts, the open core's sound levels for the borders that follow a sound, and
+        // stinger videos read with FFmpeg.
         return clock::make_gpu_program_renderer(
             tandra::render::RendererSetup{},
-            clock::program_phases({tandra::render::lay_out_with_pictures,
-                                   tandra::render::filter_pass_at,
-                                   tandra::render::text_engine_services({})},
-                                  clock::open_stinger_video));
+            clock::program_phases(
+                {tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
+                 tandra::render::text_engine_services({}), tandra::render::read_meters},
+                clock::open_stinger_video));
     });
     return handle.release();
 }
@@ -122,9 +130,8 @@ TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core
     });
 }
 
-TANDRA_API int32_t core_frame_copy_main(TandraRenderer* renderer, TandraCore* core,
-                                        uint32_t width, uint32_t height, uint8_t* buffer,
-                                        uint64_t buffer_len) {
+TANDRA_API int32_t core_frame_copy_main(TandraRenderer* renderer, TandraCore* core, uint32_t width,
+                                        uint32_t height, uint8_t* buffer, uint64_t buffer_len) {
     return copy(renderer, core, CopyTarget::Main, width, height, buffer, buffer_len);
 }
 
@@ -135,8 +142,8 @@ TANDRA_API int32_t core_frame_copy_vertical(TandraRenderer* renderer, TandraCore
 }
 
 TANDRA_API int32_t core_frame_copy_studio_preview(TandraRenderer* renderer, TandraCore* core,
-                                                  uint32_t width, uint32_t height,
-                                                  uint8_t* buffer, uint64_t buffer_len) {
+                                                  uint32_t width, uint32_t height, uint8_t* buffer,
+                                                  uint64_t buffer_len) {
     return copy(renderer, core, CopyTarget::Studio, width, height, buffer, buffer_len);
 }
 

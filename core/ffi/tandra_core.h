@@ -241,6 +241,13 @@ TANDRA_API void core_permission_report(TandraCore* core, const char* kind, int32
  * reason the processes could not be listed. */
 TANDRA_API char* core_audio_list_applications(void);
 
+/* The programs and games installed on this machine, by name, for an application-audio capture:
+ * {"installed":[...],"suggested":[...]}, each a listed application as above with "game" set for
+ * games and the running flags false. The index is kept for the process: `refresh` non-zero
+ * rebuilds one older than 60 s, 0 takes any kept one; the first call builds it either way, which
+ * can take a while, so call it off the GUI thread. */
+TANDRA_API char* core_audio_applications(uint8_t refresh);
+
 /* [{"error","hearing","name","peak_db":[l,r],"rms_db":[l,r],"source","state","underruns"}]: the
  * meters of the last 50 ms in the engine's order, silence as null; "name" is the source's name
  * (null once it is deleted), "hearing" the application its capture hears now (or null). A null
@@ -525,6 +532,21 @@ TANDRA_API int32_t core_renderer_ambient_color(TandraRenderer* renderer, const c
                                                float* out);
 TANDRA_API int32_t core_renderer_aurora_colors(TandraRenderer* renderer, const char* node_id,
                                                float* out, uint32_t capacity, int32_t* count);
+
+/* ---- Graphics cards ---- */
+
+/* The graphics-cards dialog's picture of the machine, compact JSON: {"cards":[{"backend",
+ * "drawing","driver","encoder","encoding","kind","label","memory","monitors","name",
+ * "vendor_name"}...],"choice":{"draw","encode"},"draw":{"draw_on","encode_on"},"draw_pending",
+ * "drawing":null or {"fallback","key","name"},"monitors_known","monitors_unplaced","on_air",
+ * "stalled_encoders":[...]}. Either handle may be null: without a renderer "drawing" is null and
+ * "draw_pending" and "on_air" are false; without a core no stalled encoder is read. Lists the
+ * cards anew on every call; {"error": text} when the GPU library cannot be loaded. */
+TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* renderer);
+/* Asks the renderer to be made again on the drawing card chosen now; it happens on a later
+ * clock pass once no stream or recording runs, and the report's "draw_pending" is true until
+ * then. Nothing for a null renderer. */
+TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
 
 /* ---- Test hooks ---- */
 

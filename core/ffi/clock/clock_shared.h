@@ -19,6 +19,7 @@
 
 #include "ffi/clock/animation_signals.h"
 #include "ffi/clock/clock_stats.h"
+#include "ffi/clock/detector_feeds.h"
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
@@ -119,6 +120,8 @@ struct ClockShared {
     NamedLock<std::optional<std::string>> shot_dir{"shot dir"};
     NamedLock<std::string> gpu_status{"name"};  // empty until a renderer is made
     NamedLock<std::optional<DrawingAdapter>> adapter{"adapter"};
+    // Why the renderer draws on that card rather than the one chosen; none when it is the one.
+    NamedLock<std::optional<std::string>> adapter_fallback{"adapter fallback"};
     // The renderer's running transitions after the last program frame.
     NamedLock<TransitionSummary> transitions{"transitions"};
     // The renderer's media sources, once it made them; and who hears of their changes and of
@@ -128,6 +131,10 @@ struct ClockShared {
     NamedLock<SourceCallback> live_size_callback{"live size callback"};
     // What the last frames found out about the sources they drew.
     NamedLock<SourceInfoTables> info{"info"};
+    // The last picture of each watched source handed to the automation engine's detectors, and
+    // the last picture of each noted source it was told about.
+    NamedLock<FedSequences> fed{"fed"};
+    NamedLock<NotedPictures> noted{"noted"};
     // A device loss the test harness asked for, reported once by the supervisor's next check.
     NamedLock<std::optional<std::string>> test_loss{"test loss"};
     // Wakes the remote control when a transition starts or ends; none: no remote control.
@@ -144,6 +151,8 @@ struct ClockShared {
     std::atomic<bool> background{false};        // the application is not the active one
     std::atomic<bool> keep_ready{false};
     std::atomic<bool> outputs_on{false};
+    // A change of drawing card is waiting for the renderer to be made again.
+    std::atomic<bool> card_change_requested{false};
     // The previews take pictures through the mailboxes only while this is on.
     std::atomic<bool> cpu_frames{false};
     StopSignal stop;

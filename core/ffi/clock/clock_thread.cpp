@@ -163,6 +163,52 @@ std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool out
     return fmt::format("no frame could be drawn for {} s ({})", failing.count(), first->text);
 }
 
+bool change_drawing_card(ClockShared& shared, TickClock& clock, const RendererMaker& make,
+                         const RendererRecovery& recover, const ClockThreadHooks& hooks,
+                         bool outputs_seen) {
+    if (outputs_seen || !shared.card_change_requested.load()) {
+        return false;
+    }
+    {
+        std::optional<NamedLock<std::unique_ptr<ProgramRenderer>>::Guard> renderer =
+            shared.renderer_slot.try_lenient();
+        if (!renderer || !**renderer) {
+            return false;
+        }
+        shared.card_change_requested = false;
+    }
+    const GridInstant t0 = clock.now();
+    const std::string chosen =
+        hooks.chosen_card_name ? hooks.chosen_card_name() : std::string("the chosen card");
+    const std::optional<DrawingAdapter> current = *shared.adapter.lenient();
+    log_line(shared, fmt::format("[gpu] drawing scenes moves from {} to {} (Settings › Graphics "
+                                 "cards): the renderer is made again\n",
+                                 current ? current->name : std::string(), chosen));
+    // The old device goes before the new one is made: both belong to this thread.
+    shared.renderer_slot.lenient()->reset();
+    Result<std::unique_ptr<ProgramRenderer>> made = make();
+    if (!made) {
+        log_line(shared, "[gpu] switching cards failed (" + made.error().message +
+                             "); recovering the renderer\n");
+        if (recover) {
+            (void)recover(shared, "switching to " + chosen + " failed: " + made.error().message);
+        }
+        return true;
+    }
+    const std::optional<DrawingAdapter> adapter = (*made)->drawing_adapter();
+    *shared.adapter.lenient() = adapter;
+    *shared.gpu_status.lenient() = (*made)->status_text();
+    *shared.renderer_slot.lenient() = std::move(*made);
+    clear_transition_signals(*shared.animation);
+    if (hooks.renderer_made) {
+        hooks.renderer_made(adapter);
+    }
+    log_line(shared, fmt::format("[gpu] the renderer draws on {}, switched in {} ms\n",
+                                 adapter ? adapter->name : std::string("its card"),
+                                 static_cast<int64_t>(to_ms(saturating_between(t0, clock.now())))));
+    return true;
+}
+
 void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMaker& make,
                        const RendererRecovery& recover, const ClockThreadHooks& hooks) {
     // The render watchdog reads how long this thread waited for a processor by its id.
@@ -212,6 +258,10 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
             outputs_seen = outputs_on(shared);
             shared.outputs_on = outputs_seen;
             shared.supervisor.on_air = outputs_seen;
+            if (change_drawing_card(shared, clock, make, recover, hooks, outputs_seen)) {
+                pacing = fresh_grid(clock, pacing.frame + 1);
+                continue;
+            }
             run_clock_tick(shared, pacing, clock);
             if (recover) {
                 reason = renderer_failure_reason(shared, outputs_seen);

@@ -46,11 +46,21 @@ struct ClockThreadHooks {
     std::function<void(const std::optional<DrawingAdapter>& adapter)> renderer_made;
     // Once a report period (about a second) when the clock's statistics are sampled.
     std::function<void(const ClockPeriodReport& report)> report_period;
+    // The name of the drawing card the user chose now, for the lines of a change of card.
+    std::function<std::string()> chosen_card_name;
 };
 
 // Why the renderer should be made again after a tick: its device was lost, or (while outputs
 // run) no frame could be drawn for `failing_frames_limit`; none while it draws.
 std::optional<std::string> renderer_failure_reason(ClockShared& shared, bool outputs_seen);
+
+// A change of drawing card, when one is requested and no output runs: the renderer is made
+// again on the card chosen now, without a tick in that pass. A renderer busy elsewhere, or none
+// yet, leaves the request for a later pass. A failed change goes to `recover`. True when the
+// renderer was made again (or recovered).
+bool change_drawing_card(ClockShared& shared, TickClock& clock, const RendererMaker& make,
+                         const RendererRecovery& recover, const ClockThreadHooks& hooks,
+                         bool outputs_seen);
 
 // Runs on the calling thread until `shared.stop` is requested. A renderer that cannot be made
 // leaves its text in `start_failure` and the clock idles until stopped. After each tick a lost

@@ -5,9 +5,10 @@
 #include "ffi/clock/draw_decision.h"
 #include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/output_groups.h"
-#include "ffi/clock/readback_polling.h"
 #include "ffi/clock/program_frame_step.h"
+#include "ffi/clock/readback_polling.h"
 #include "ffi/clock/source_upkeep.h"
+#include "ffi/clock/source_use_phase.h"
 #include "ffi/clock/window_presents.h"
 
 namespace tandra::clock {
@@ -20,8 +21,8 @@ void skip_frame(ClockShared& shared, std::string_view why) {
 
 // Draws the main canvas once more at a further size an output needs; an empty slot when there is
 // no canvas or no renderer, or the drawing failed (its text replaces the error text).
-ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot,
-                               int64_t unix_ms, FrameSize size) {
+ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms,
+                               FrameSize size) {
     ExtraPicture extra{size, {}};
     if (!snapshot.canvas || !snapshot.has_on_air_scene) {
         return extra;
@@ -47,10 +48,14 @@ ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot
 // draws it and delivers the frame; the first good drawing after a (re)start re-bases the grid on
 // itself.
 void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& clock,
-                       const TickSnapshot& snapshot, int64_t unix_ms, Want want,
-                       uint64_t frame_no, GridInstant pts) {
-    PendingFrame pending{.pts = pts, .frame_no = frame_no, .unix_ms = unix_ms,
-                         .snapshot = snapshot, .main = std::nullopt, .extra_pictures = {}};
+                       const TickSnapshot& snapshot, int64_t unix_ms, Want want, uint64_t frame_no,
+                       GridInstant pts) {
+    PendingFrame pending{.pts = pts,
+                         .frame_no = frame_no,
+                         .unix_ms = unix_ms,
+                         .snapshot = snapshot,
+                         .main = std::nullopt,
+                         .extra_pictures = {}};
     const FrameSize wanted =
         preview_want({want.width, want.height}, shared.preview_hidden.load(), false);
     PreviewAsks asks;
@@ -59,8 +64,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
                                                        wanted.height, snapshot.program_marker);
         asks.animating = snapshot.animating;
     }
-    const PreviewNeed need =
-        preview_need(wanted, asks, shared.previews_reduced.load(), frame_no);
+    const PreviewNeed need = preview_need(wanted, asks, shared.previews_reduced.load(), frame_no);
     if (need == PreviewNeed::idle) {
         shared.stats.strict()->idle += 1;
     }
@@ -120,9 +124,8 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
     ClockPacing local = pacing;
     const int64_t unix_ms = clock.unix_ms();
     const TickSnapshot snapshot = feed->snapshot_at(unix_ms);
-    if (snapshot.canvas &&
-        follow_frame_rate(local, snapshot.canvas->fps_numerator,
-                          snapshot.canvas->fps_denominator, clock.now())) {
+    if (snapshot.canvas && follow_frame_rate(local, snapshot.canvas->fps_numerator,
+                                             snapshot.canvas->fps_denominator, clock.now())) {
         log_line(shared, "[render-supervisor] frame rate " +
                              std::to_string(snapshot.canvas->fps_numerator) + "/" +
                              std::to_string(snapshot.canvas->fps_denominator) +
@@ -145,10 +148,12 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
             pacing = local;
             return;
         }
+        const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
         present_bound_windows(shared, snapshot, unix_ms);
         shared.stats.strict()->ticks += 1;
-        run_source_upkeep(shared, snapshot, local.frame, local.period, unix_ms);
+        run_source_upkeep(shared, snapshot, local.frame, local.period, unix_ms,
+                          UpkeepAsks{in_use.isolated_in_play, in_use.projector_refresh});
     }
     if (Result<void> paced = pace_tick(local, tick_start, shared.outputs_on.load(), shared.stats,
                                        clock, shared.stop);

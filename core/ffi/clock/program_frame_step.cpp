@@ -1,12 +1,49 @@
 #include "ffi/clock/program_frame_step.h"
 
+#include <utility>
+
+#include "ffi/clock/detector_feeds.h"
+#include "ffi/clock/source_info_publication.h"
 #include "ffi/clock/transition_publication.h"
 
 namespace tandra::clock {
+namespace {
+
+class RendererFrames final : public SourceFrameQueries {
+  public:
+    explicit RendererFrames(const ProgramRenderer& renderer) : renderer_(renderer) {}
+    std::optional<SourceFrame> current_frame(const Uuid& source) const override {
+        return renderer_.current_source_frame(source);
+    }
+    uint64_t picture_marker(const Uuid& source) const override {
+        return renderer_.source_picture_marker(source);
+    }
+
+  private:
+    const ProgramRenderer& renderer_;
+};
+
+// The automation engine's detectors get the frame's new pictures of the sources they watch, and
+// the engine hears which noted sources changed. A picture that cannot be read is passed over
+// with a line in the log: it must not end the clock.
+void feed_automation(ClockShared& shared, const ProgramRenderer& renderer,
+                     const std::shared_ptr<AutomationPictureHub>& hub) {
+    const RendererFrames frames(renderer);
+    if (hub) {
+        feed_detector_pictures(*shared.fed.strict(), frames, *hub);
+    }
+    std::vector<std::string> problems =
+        note_picture_changes(*shared.noted.strict(), frames, hub.get());
+    for (const std::string& problem : problems) {
+        log_line(shared, "[automation] " + problem + "\n");
+    }
+}
+
+}  // namespace
 
 Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
-                                      const TickSnapshot& snapshot, int64_t unix_ms,
-                                      uint32_t width, uint32_t height) {
+                                      const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
+                                      uint32_t height) {
     if (!snapshot.canvas) {
         return fail("no canvas");
     }
@@ -15,6 +52,10 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
     }
     const GridInstant t0 = clock.now();
     Result<DrawnFrame> drawn = fail("the GPU is still starting");
+    std::vector<CapturePicture> pictures;
+    SourceInfoTables facts;
+    const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
+    const std::shared_ptr<AutomationPictureHub> hub = feed ? feed->automation_hub() : nullptr;
     {
         auto renderer = shared.renderer_slot.lenient();
         const double wait_ms = to_ms(saturating_between(t0, clock.now()));
@@ -40,9 +81,20 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
             s->frame_ms += frame_ms;
             raise_max(s->frame_max_ms, frame_ms);
         }
+        // What the sources did goes on whether or not the frame could be drawn.
+        feed_automation(shared, **renderer, hub);
+        (*renderer)->record_source_info(facts);
+        pictures = (*renderer)->live_picture_sizes();
         if (drawn) {
             note_transitions(shared, **renderer);
         }
+    }
+    // With the renderer free again: the record replaces the published one, the front end hears
+    // of sizes that changed and the collection of the sources' picture sizes.
+    publish_source_info(shared, std::move(facts));
+    if (feed) {
+        feed->program_frame_drawn(snapshot, pictures,
+                                  [&shared](std::string_view line) { log_line(shared, line); });
     }
     if (!drawn) {
         *shared.error_text.strict() = drawn.error().message;

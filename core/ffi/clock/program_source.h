@@ -3,13 +3,19 @@
 // C interface binds them to the model and to the GPU renderer, tests to fakes.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
 #include "base/error.h"
+#include "base/uuid.h"
+#include "ffi/clock/source_frame.h"
+#include "ffi/clock/sources_in_use.h"
 #include "ffi/clock/transition_summary.h"
 #include "ffi/clock/window_binding.h"
 
@@ -37,6 +43,17 @@ struct TickSnapshot {
     std::shared_ptr<const void> model{};
 };
 
+// The size of the last picture a live source's slot holds.
+struct CapturePicture {
+    Uuid id;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    friend bool operator==(const CapturePicture&, const CapturePicture&) = default;
+};
+
+struct SourceInfoTables;
+class AutomationPictureHub;
+
 // The clock's link to the open collection.
 class ClockFeed {
   public:
@@ -45,6 +62,20 @@ class ClockFeed {
     virtual uint64_t generation() const = 0;
     // The published model advanced to a wall-clock time in Unix milliseconds.
     virtual TickSnapshot snapshot_at(int64_t unix_ms) = 0;
+    // Told after each drawn program frame, once the renderer is free again, of the sizes of the
+    // live sources' pictures the frame found. Runs on the clock thread: whatever it changes in
+    // the collection it sends without waiting for the model thread. Nothing by default.
+    virtual void program_frame_drawn(const TickSnapshot& /*snapshot*/,
+                                     std::span<const CapturePicture> /*pictures*/,
+                                     const std::function<void(std::string_view)>& /*log*/) {}
+    // What the collection and the services around it say about the sources in use at a
+    // wall-clock time; `vcam_on`: the virtual camera runs. Nothing by default.
+    virtual SourceUseInputs source_use(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/,
+                                       bool /*vcam_on*/) {
+        return {};
+    }
+    // The automation engine that watches and notes sources' pictures; none by default.
+    virtual std::shared_ptr<AutomationPictureHub> automation_hub() const { return nullptr; }
 };
 
 using SharedPicture = std::shared_ptr<const std::vector<uint8_t>>;
@@ -105,6 +136,20 @@ class ProgramRenderer {
     // The card it draws on and the status bar's text for it; nothing known by default.
     virtual std::optional<DrawingAdapter> drawing_adapter() const { return std::nullopt; }
     virtual std::string status_text() const { return {}; }
+    // The size of the last picture of every live source that has one, after the last frame.
+    virtual std::vector<CapturePicture> live_picture_sizes() const { return {}; }
+    // Writes what the last frame found out about its sources (their pictures' sizes, the texts
+    // shown in place of a picture) into the clock's tables; nothing by default.
+    virtual void record_source_info(SourceInfoTables& /*tables*/) const {}
+    // This tick's sources in use, projector set, isolated tracks and sound levels, replacing the
+    // last tick's; ignored by default.
+    virtual void take_sources_in_use(const RendererHandOver& /*hand_over*/) {}
+    // A source slot's current picture and the marker that changes with each new one (0 without
+    // a picture); none known by default.
+    virtual std::optional<SourceFrame> current_source_frame(const Uuid& /*source*/) const {
+        return std::nullopt;
+    }
+    virtual uint64_t source_picture_marker(const Uuid& /*source*/) const { return 0; }
     // Readies the sources of the scene on air on the main canvas on the card, without drawing.
     virtual void prepare_scene_sources(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/) {}
     // Why its device was lost, once it was; none while it draws.

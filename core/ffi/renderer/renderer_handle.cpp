@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ffi/renderer/renderer_recovery.h"
+#include "gpu/cards/gpu_choice.h"
 
 namespace tandra {
 
@@ -21,6 +22,7 @@ clock::ClockThreadHooks gpu_priority_hooks(GpuPriorityControl& priority,
     hooks.renderer_made = [&priority](const std::optional<clock::DrawingAdapter>& adapter) {
         priority.announce(adapter ? adapter->vendor_id : 0);
     };
+    hooks.chosen_card_name = [] { return gpu::draw_label(gpu::gpu_choice()); };
     hooks.report_period = [&priority](const clock::ClockPeriodReport& report) {
         priority.tick(report.on_air, ClockPeriodFigures{report.period_ms, report.late_frames});
     };

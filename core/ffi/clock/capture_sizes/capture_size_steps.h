@@ -17,18 +17,12 @@
 
 #include "base/uuid.h"
 #include "ffi/clock/named_lock.h"
+#include "ffi/clock/program_source.h"
 #include "model/devices/capture_settings_size.h"
 #include "model/records/crop.h"
 #include "model/records/source.h"
 
 namespace tandra::clock {
-
-// One capture's last picture, as the frame found it.
-struct CapturePicture {
-    Uuid id;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
 
 enum class CropBasisKind : uint8_t { undecided, no_crop, measured_on };
 

@@ -7,6 +7,7 @@
 
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/live_source_facts.h"
 #include "ffi/clock/gpu/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
@@ -81,6 +82,24 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
     std::string status_text() const override { return renderer_.adapter_description; }
+
+    std::vector<CapturePicture> live_picture_sizes() const override {
+        return renderer_.pictures ? live_pictures_of(renderer_.pictures->phase().stores)
+                                  : std::vector<CapturePicture>{};
+    }
+    void record_source_info(SourceInfoTables& tables) const override {
+        if (renderer_.pictures) {
+            record_live_facts(renderer_.pictures->phase().stores, tables);
+        }
+    }
+    std::optional<SourceFrame> current_source_frame(const Uuid& source) const override {
+        return renderer_.pictures ? live_source_frame(renderer_.pictures->phase().stores, source)
+                                  : std::nullopt;
+    }
+    uint64_t source_picture_marker(const Uuid& source) const override {
+        return renderer_.pictures ? live_picture_marker(renderer_.pictures->phase().stores, source)
+                                  : 0;
+    }
 
     std::optional<std::string> device_lost_note() const override {
         return renderer_.health->loss_reason();

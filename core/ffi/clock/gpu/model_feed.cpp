@@ -1,7 +1,10 @@
 #include "ffi/clock/gpu/model_feed.h"
 
 #include "ffi/clock/animation/collection_activity.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
+#include "model/state/switcher_schedule.h"
 
 namespace tandra::clock {
 
@@ -26,8 +29,46 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     return out;
 }
 
+SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool vcam_on) {
+    SourceUseInputs inputs;
+    const Canvas* canvas = main_canvas(state);
+    if (vcam_on && canvas && state.vcam_scene && state.scenes.find(*state.vcam_scene)) {
+        inputs.vcam_scene_sources =
+            scene_sources_shown(state, canvas->id, *state.vcam_scene, unix_ms);
+    }
+    for (const auto& [id, source] : state.sources) {
+        inputs.some_source_records_alone =
+            inputs.some_source_records_alone || iso_recording_settings(*source).iso_record;
+        // A timed switcher's member on show, and the one it fades from, run before they show.
+        const auto switcher = switcher_state_at(state, *source, unix_ms);
+        if (switcher && switcher->first.mode == SwitcherMode::timer) {
+            const auto& [settings, position] = *switcher;
+            inputs.switcher_sources.push_back(settings.sources[position.to]);
+            if (position.fading && position.from < settings.sources.size()) {
+                inputs.switcher_sources.push_back(settings.sources[position.from]);
+            }
+        }
+    }
+    return inputs;
+}
+
+SourceUseInputs ModelClockFeed::source_use(const TickSnapshot& snapshot, int64_t unix_ms,
+                                           bool vcam_on) {
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    return state ? model_source_use(*state, unix_ms, vcam_on) : SourceUseInputs{};
+}
+
 TickSnapshot ModelClockFeed::snapshot_at(int64_t unix_ms) {
     return tick_snapshot_of(latest_(), unix_ms, signals_);
+}
+
+void ModelClockFeed::program_frame_drawn(const TickSnapshot& snapshot,
+                                         std::span<const CapturePicture> pictures,
+                                         const std::function<void(std::string_view)>& log) {
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    if (sizes_ && state) {
+        sizes_->after_frame(generation_, *state, pictures, log);
+    }
 }
 
 }  // namespace tandra::clock

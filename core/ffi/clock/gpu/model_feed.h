@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/capture_sizes/collection_capture_sizes.h"
 #include "ffi/clock/program_source.h"
 #include "model/state/model_state.h"
 
@@ -18,15 +19,34 @@ class ModelClockFeed final : public ClockFeed {
     ModelClockFeed(uint64_t generation, Latest latest,
                    const AnimationSignals& signals = animation_signals())
         : generation_(generation), latest_(std::move(latest)), signals_(signals) {}
+    // Also keeps the captures' layout sizes and crop bases after each frame, writing them through
+    // `sizes` (one link generation's memory; the link lives as long as its generation).
+    ModelClockFeed(uint64_t generation, Latest latest,
+                   std::shared_ptr<CollectionCaptureSizes> sizes,
+                   const AnimationSignals& signals = animation_signals())
+        : generation_(generation),
+          latest_(std::move(latest)),
+          signals_(signals),
+          sizes_(std::move(sizes)) {}
 
     uint64_t generation() const override { return generation_; }
     TickSnapshot snapshot_at(int64_t unix_ms) override;
+    // The virtual camera's own scene's sources, the timed switchers' members on show and whether
+    // a source is recorded alone.
+    SourceUseInputs source_use(const TickSnapshot& snapshot, int64_t unix_ms,
+                               bool vcam_on) override;
+    void program_frame_drawn(const TickSnapshot& snapshot, std::span<const CapturePicture> pictures,
+                             const std::function<void(std::string_view)>& log) override;
 
   private:
     uint64_t generation_;
     Latest latest_;
     const AnimationSignals& signals_;
+    std::shared_ptr<CollectionCaptureSizes> sizes_;
 };
+
+// What one model state says of the sources in use at a wall-clock time in Unix milliseconds.
+SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool vcam_on);
 
 // What the tick needs to know of one model state at a wall-clock time in Unix milliseconds.
 TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,

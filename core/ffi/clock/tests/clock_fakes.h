@@ -2,11 +2,12 @@
 // A clock that moves only when told or when slept on, a model link with a fixed main canvas and a
 // renderer that draws a flat colour, for driving whole ticks in tests.
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
-#include <algorithm>
 #include <memory>
 #include <optional>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -26,8 +27,8 @@ class FakeTickClock final : public TickClock {
     void sleep_until(GridInstant until, StopSignal& stop) override {
         slept.push_back(until);
         if (!stop.stop_requested()) {
-            now_ns = std::max<uint64_t>(now_ns, static_cast<uint64_t>(total_ns(until))) +
-                     oversleep_ns;
+            now_ns =
+                std::max<uint64_t>(now_ns, static_cast<uint64_t>(total_ns(until))) + oversleep_ns;
         }
         if (on_sleep) {
             on_sleep();
@@ -55,7 +56,21 @@ class FakeFeed final : public ClockFeed {
   public:
     uint64_t generation() const override { return generation_value; }
     TickSnapshot snapshot_at(int64_t) override { return snapshot; }
+    void program_frame_drawn(const TickSnapshot&, std::span<const CapturePicture> pictures,
+                             const std::function<void(std::string_view)>&) override {
+        if (on_frame_drawn) {
+            on_frame_drawn(pictures);
+        }
+    }
 
+    SourceUseInputs source_use(const TickSnapshot&, int64_t, bool vcam_on) override {
+        vcam_on_asked.push_back(vcam_on);
+        return use_inputs;
+    }
+
+    std::function<void(std::span<const CapturePicture>)> on_frame_drawn;
+    SourceUseInputs use_inputs;
+    std::vector<bool> vcam_on_asked;
     uint64_t generation_value = 1;
     TickSnapshot snapshot{
         .canvas = MainCanvas{64, 36, 30, 1}, .has_on_air_scene = true, .program_marker = 7};
@@ -99,6 +114,16 @@ class FakeRenderer final : public ProgramRenderer {
         return ProgramRenderer::poll_readback(ticket, wait);
     }
 
+    std::vector<CapturePicture> live_picture_sizes() const override { return live_pictures; }
+    void record_source_info(SourceInfoTables& tables) const override {
+        tables.sizes.clear();
+        for (const CapturePicture& picture : live_pictures) {
+            tables.sizes[picture.id] = {picture.width, picture.height};
+        }
+    }
+    void take_sources_in_use(const RendererHandOver& hand_over) override {
+        hand_overs.push_back(hand_over);
+    }
     TransitionListing transition_listing() const override { return listing; }
     std::optional<std::string> device_lost_note() const override { return lost; }
     void prepare_scene_sources(const TickSnapshot&, int64_t) override {
@@ -106,6 +131,8 @@ class FakeRenderer final : public ProgramRenderer {
     }
 
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
+    std::vector<CapturePicture> live_pictures;  // also written as the tables' sizes
+    std::vector<RendererHandOver> hand_overs;
     TransitionListing listing;
     std::optional<std::string> lost;
     std::vector<int> prepared_after_draws;

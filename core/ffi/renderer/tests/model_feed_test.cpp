@@ -1,15 +1,21 @@
 // The clock over the real model link and a fake renderer: a still scene is drawn once and then
-// repeated, a scene that moves by itself is drawn on every tick.
+// repeated, a scene that moves by itself is drawn on every tick, and a camera's first picture
+// gives it a layout size through the model thread.
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
+#include <thread>
 
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/clock_tick.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/tests/clock_fakes.h"
+#include "model/collection/model_handle.h"
+#include "model/devices/capture_settings_size.h"
 #include "model/state/tests/model_fixtures.h"
+#include "model/state/tests/switcher_fixtures.h"
 
 namespace tandra::clock {
 namespace {
@@ -30,7 +36,8 @@ int draws_over_ticks(const ModelState& model, int ticks) {
     signals.drawn_texts_fingerprint = timers_and_texts_fingerprint(*state);
     ClockRig rig;
     feed_and_want_main(rig.shared,
-                       std::make_shared<ModelClockFeed>(1, [state] { return state; }, signals),
+                       std::make_shared<ModelClockFeed>(
+                           1, [state] { return state; }, signals),
                        64, 36);
     ClockPacing pacing = fresh_pacing(rig.clock);
     for (int i = 0; i < ticks; ++i) {
@@ -46,7 +53,8 @@ struct Collection {
 
 TEST(ModelFeed, AStillSceneIsDrawnOnceAndThenRepeated) {
     Collection c;
-    add_layer(c.state, c.scene, item_contents::Source{add_source(c.state, "Picture", "tandra.image")});
+    add_layer(c.state, c.scene,
+              item_contents::Source{add_source(c.state, "Picture", "tandra.image")});
     EXPECT_EQ(draws_over_ticks(c.state, 5), 1);
 }
 
@@ -65,6 +73,75 @@ TEST(ModelFeed, AMovingSceneIsDrawnOnEveryTick) {
         item.motion->duration_ms = 60'000;
     });
     EXPECT_EQ(draws_over_ticks(moving.state, 5), 5);
+}
+
+// The first frame that finds a camera's picture sends its layout size to the model thread, which
+// commits it; the next frames send nothing more.
+TEST(ModelFeed, ACamerasFirstPictureGivesItALayoutSizeInTheCollection) {
+    Collection c;
+    const Uuid camera = add_source(c.state, "Cam", "tandra.camera");
+    add_layer(c.state, c.scene, item_contents::Source{camera});
+    std::unique_ptr<ModelHandle> model = spawn_model(c.state, std::nullopt);
+    const ModelClient client = model_client(*model);
+    auto sizes = std::make_shared<CollectionCaptureSizes>(
+        [client](Transaction edit) { EXPECT_TRUE(send_without_waiting(client, std::move(edit))); });
+    ClockRig rig;
+    rig.renderer->live_pictures = {{camera, 640, 360}};
+    feed_and_want_main(rig.shared,
+                       std::make_shared<ModelClockFeed>(
+                           1, [client] { return client_snapshot(client); }, sizes),
+                       64, 36);
+    ClockPacing pacing = fresh_pacing(rig.clock);
+    for (int i = 0; i < 3; ++i) {
+        run_clock_tick(rig.shared, pacing, rig.clock);
+    }
+    ASSERT_EQ(rig.renderer->draws, 3);
+    std::optional<CaptureSize> laid;
+    for (int i = 0; i < 500 && !laid; ++i) {
+        laid = camera_layout_size(**model_snapshot(*model)->sources.find(camera));
+        if (!laid) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    EXPECT_EQ(laid, (CaptureSize{640, 360}));
+    EXPECT_EQ(std::ranges::count(rig.lines,
+                                 "capture: \"Cam\" lays out at 640x360 (first picture 640x360)\n"),
+              1);
+}
+
+TEST(ModelFeed, TheVirtualCamerasOwnSceneIsInUseWhileTheCameraRunsAndIsolatedFlagsCount) {
+    Collection c;
+    const Uuid other = add_scene(c.state, "Camera scene");
+    const Uuid shown = add_source(c.state, "Shown", "tandra.camera");
+    add_layer(c.state, other, item_contents::Source{shown});
+    c.state.vcam_scene = other;
+    EXPECT_EQ(model_source_use(c.state, 0, true).vcam_scene_sources, std::vector<Uuid>{shown});
+    EXPECT_TRUE(model_source_use(c.state, 0, false).vcam_scene_sources.empty());
+    c.state.vcam_scene = Uuid{{0x42}};  // a scene that is gone
+    EXPECT_TRUE(model_source_use(c.state, 0, true).vcam_scene_sources.empty());
+
+    EXPECT_FALSE(model_source_use(c.state, 0, false).some_source_records_alone);
+    set_source_property(c.state, shown, "iso_record", Value{true});
+    EXPECT_TRUE(model_source_use(c.state, 0, false).some_source_records_alone);
+}
+
+TEST(ModelFeed, ATimedSwitchersMemberOnShowIsInUseAndAManualOneIsNot) {
+    Collection c;
+    const Uuid first = add_source(c.state, "First", "tandra.camera");
+    const Uuid second = add_source(c.state, "Second", "tandra.camera");
+    add_switcher(c.state, "Timed", {first, second},
+                 {{"interval_ms", Value{int64_t{1000}}}, {"mode", Value{PropertyText{"timer"}}}});
+    const std::vector<Uuid> at_start = model_source_use(c.state, 0, false).switcher_sources;
+    const std::vector<Uuid> later = model_source_use(c.state, 1500, false).switcher_sources;
+    ASSERT_EQ(at_start.size(), 1u);
+    ASSERT_EQ(later.size(), 1u);
+    EXPECT_NE(at_start, later) << "the member on show moves on with the clock";
+    EXPECT_TRUE(at_start[0] == first || at_start[0] == second);
+
+    Collection manual;
+    const Uuid one = add_source(manual.state, "One", "tandra.camera");
+    add_switcher(manual.state, "Manual", {one}, {{"mode", Value{PropertyText{"manual"}}}});
+    EXPECT_TRUE(model_source_use(manual.state, 0, false).switcher_sources.empty());
 }
 
 }  // namespace

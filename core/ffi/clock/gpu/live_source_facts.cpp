@@ -1,0 +1,50 @@
+#include "ffi/clock/gpu/live_source_facts.h"
+
+#include <algorithm>
+
+namespace tandra::clock {
+
+std::vector<CapturePicture> live_pictures_of(const render::PictureStores& stores) {
+    std::vector<CapturePicture> pictures;
+    for (const auto& [id, size] : render::live_picture_sizes(stores)) {
+        pictures.push_back({id, size.first, size.second});
+    }
+    std::ranges::sort(pictures, {}, &CapturePicture::id);
+    return pictures;
+}
+
+void record_live_facts(const render::PictureStores& stores, SourceInfoTables& tables) {
+    tables.sizes.clear();
+    for (const CapturePicture& picture : live_pictures_of(stores)) {
+        tables.sizes[picture.id] = {picture.width, picture.height};
+    }
+    tables.messages.clear();
+    for (const auto& [id, record] : stores.live) {
+        if (record.status && !record.status->empty()) {
+            tables.messages[id] = *record.status;
+        }
+    }
+}
+
+std::optional<SourceFrame> live_source_frame(const render::PictureStores& stores,
+                                             const Uuid& source) {
+    const std::optional<render::CurrentFrameAnswer> answer =
+        render::live_current_frame(stores.live, source);
+    const auto* memory = answer ? std::get_if<render::MemoryFrame>(&answer->frame) : nullptr;
+    if (!memory || !memory->bgra || !memory->bytes) {
+        return std::nullopt;
+    }
+    return SourceFrame{BgraSourcePicture{memory->bytes, memory->width, memory->height},
+                       answer->generation};
+}
+
+uint64_t live_picture_marker(const render::PictureStores& stores, const Uuid& source) {
+    const std::optional<render::CurrentFrameAnswer> answer =
+        render::live_current_frame(stores.live, source);
+    if (!answer || std::holds_alternative<std::monostate>(answer->frame)) {
+        return 0;
+    }
+    return answer->generation + 1;
+}
+
+}  // namespace tandra::clock

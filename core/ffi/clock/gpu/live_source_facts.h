@@ -1,0 +1,29 @@
+#pragma once
+// What the renderer's picture stores say about its live sources after a frame, in the clock's
+// terms: the size of each one's picture, the text a source shows in place of a picture, and the
+// picture itself where it is in memory.
+
+#include <vector>
+
+#include "ffi/clock/program_source.h"
+#include "ffi/clock/source_frame.h"
+#include "ffi/clock/source_info_tables.h"
+#include "render/picture_store/picture_stores.h"
+
+namespace tandra::clock {
+
+// Every live source with a picture (or a size its kind reports), in id order.
+std::vector<CapturePicture> live_pictures_of(const render::PictureStores& stores);
+
+// Replaces the tables' picture sizes and placeholder texts by the stores' current ones, so a
+// source that stopped being live no longer answers.
+void record_live_facts(const render::PictureStores& stores, SourceInfoTables& tables);
+
+// A live source's current picture when it is a block of BGRA pixels in memory, with its picture
+// count as the sequence number; none otherwise (a decoded picture stays with its decoder here).
+std::optional<SourceFrame> live_source_frame(const render::PictureStores& stores,
+                                             const Uuid& source);
+// Changes with every new picture of the source; 0 while it has none.
+uint64_t live_picture_marker(const render::PictureStores& stores, const Uuid& source);
+
+}  // namespace tandra::clock

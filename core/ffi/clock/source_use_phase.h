@@ -1,0 +1,18 @@
+#pragma once
+// The tick's phase that works out the sources in use and tells the renderer, with the
+// "output change" lock held and before anything is drawn.
+
+#include <cstdint>
+
+#include "ffi/clock/clock_shared.h"
+#include "ffi/clock/program_source.h"
+#include "ffi/clock/sources_in_use.h"
+
+namespace tandra::clock {
+
+// Asks the model link, raises or lowers `sound_moves_picture`, and hands the sets and levels to
+// the renderer in the slot (none: only the flag is set). Returns the sets for the rest of the tick.
+SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
+                                      const TickSnapshot& snapshot, int64_t unix_ms);
+
+}  // namespace tandra::clock

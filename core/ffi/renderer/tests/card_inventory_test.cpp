@@ -1,0 +1,50 @@
+// The cards of this machine, listed the way the graphics-cards report shows them: on llvmpipe at
+// least the software renderer, with its kind and the interface it is reached through.
+
+#include "ffi/renderer/card_inventory.h"
+
+#include <gtest/gtest.h>
+
+#include "json/write.h"
+
+namespace tandra {
+namespace {
+
+TEST(CardInventory, ThisMachinesCardsWithTheirKindAndInterface) {
+    Result<CardsInventory> inventory = present_card_inventory();
+    ASSERT_TRUE(inventory.has_value()) << inventory.error().message;
+    ASSERT_FALSE(inventory->cards.empty()) << "no card, not even llvmpipe";
+    for (const ReportCard& card : inventory->cards) {
+        EXPECT_FALSE(card.id.name.empty());
+        EXPECT_FALSE(card.backend.empty());
+        EXPECT_TRUE(card.kind == "discrete" || card.kind == "integrated" ||
+                    card.kind == "software" || card.kind == "unknown")
+            << card.kind;
+    }
+    const json::Value report = graphics_cards_state({*inventory, {}, {}, {}}, nullptr);
+    EXPECT_EQ(report.find("cards")->if_array()->size(), inventory->cards.size());
+    EXPECT_EQ(*report.find("cards")->if_array()->at(0).find("label")->if_string(),
+              card_labels(inventory->cards)[0]);
+}
+
+TEST(CardInventory, AListedCardsKindDriverAndInterface) {
+    gpu::ListedAdapter listed;
+    listed.id.name = "First";
+    gpu::AdapterInfo info;
+    info.type = gpu::AdapterType::DiscreteGpu;
+    info.description = "driver 1.2";
+    info.backend = gpu::Backend::Vulkan;
+    const ReportCard card = report_card_of(listed, info);
+    EXPECT_EQ(card.id.name, "First");
+    EXPECT_EQ(card.kind, "discrete");
+    EXPECT_EQ(card.driver, "driver 1.2");
+    EXPECT_EQ(card.backend, gpu::backend_name(gpu::Backend::Vulkan));
+    EXPECT_TRUE(card.monitors.empty());
+    info.device = "llvmpipe (LLVM 15.0.6, 256 bits)";
+    info.type = gpu::AdapterType::Unknown;
+    info.backend = gpu::Backend::OpenGlEs;
+    EXPECT_EQ(report_card_of(listed, info).kind, "software") << "told by its name";
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,81 @@
+// What the GPU renderer's picture stores tell the clock after a frame: every live picture's size
+// in id order, and the texts sources show in place of a picture; a source that is no longer live
+// drops out of the tables.
+
+#include "ffi/clock/gpu/live_source_facts.h"
+
+#include <gtest/gtest.h>
+
+namespace tandra::clock {
+namespace {
+
+const Uuid camera{{0x30}};
+const Uuid capture{{0x10}};
+const Uuid browser{{0x20}};
+const Uuid waiting{{0x40}};
+
+render::LiveRecord with_picture(uint32_t width, uint32_t height) {
+    render::LiveRecord record;
+    record.picture.emplace();
+    record.picture->width = width;
+    record.picture->height = height;
+    return record;
+}
+
+render::PictureStores stores_of_a_frame() {
+    render::PictureStores stores;
+    stores.live[camera] = with_picture(1280, 720);
+    stores.live[capture] = with_picture(2560, 1440);
+    stores.live[waiting].status = "Waiting for the device";
+    stores.reported_sizes[browser] = {800, 600};
+    return stores;
+}
+
+TEST(LiveSourceFacts, EveryLivePictureInIdOrder) {
+    const std::vector<CapturePicture> expected = {
+        {capture, 2560, 1440}, {browser, 800, 600}, {camera, 1280, 720}};
+    EXPECT_EQ(live_pictures_of(stores_of_a_frame()), expected);
+    EXPECT_TRUE(live_pictures_of(render::PictureStores{}).empty());
+}
+
+TEST(LiveSourceFacts, TablesFollowTheStoresAndForgetWhatLeft) {
+    SourceInfoTables tables;
+    tables.sizes[Uuid{{0x99}}] = {1, 1};
+    tables.notes[camera] = "kept";
+    record_live_facts(stores_of_a_frame(), tables);
+    EXPECT_EQ(tables.sizes.size(), 3u);
+    EXPECT_EQ(tables.sizes.at(capture), (SourcePictureSize{2560, 1440}));
+    EXPECT_FALSE(tables.sizes.contains(waiting)) << "no picture, no size";
+    EXPECT_EQ(tables.messages, (std::map<Uuid, std::string>{{waiting, "Waiting for the device"}}));
+    EXPECT_EQ(tables.notes.at(camera), "kept") << "what the stores do not say is left alone";
+
+    render::PictureStores later = stores_of_a_frame();
+    later.live.erase(waiting);
+    later.live.erase(capture);
+    record_live_facts(later, tables);
+    EXPECT_FALSE(tables.sizes.contains(capture));
+    EXPECT_TRUE(tables.messages.empty());
+}
+
+TEST(LiveSourceFacts, OnlyABgraBlockInMemoryIsHandedOutAndTheMarkerFollowsItsPictures) {
+    render::PictureStores stores = stores_of_a_frame();
+    EXPECT_EQ(live_picture_marker(stores, camera), 0u) << "a picture on the card, none in memory";
+    auto pixels = std::make_shared<const std::vector<uint8_t>>(16, 7);
+    stores.live[camera].current = render::MemoryFrame{pixels, true, 2, 2};
+    stores.live[camera].generation = 4;
+    const std::optional<SourceFrame> frame = live_source_frame(stores, camera);
+    ASSERT_TRUE(frame.has_value());
+    EXPECT_EQ(frame->sequence, 4u);
+    EXPECT_EQ(frame_identity(*frame), pixels);
+    const uint64_t marker = live_picture_marker(stores, camera);
+    EXPECT_NE(marker, 0u);
+    stores.live[camera].generation = 5;
+    EXPECT_NE(live_picture_marker(stores, camera), marker);
+
+    stores.live[capture].current = render::MemoryFrame{pixels, false, 2, 2};  // RGBA
+    EXPECT_EQ(live_source_frame(stores, capture), std::nullopt);
+    EXPECT_EQ(live_source_frame(stores, Uuid{{0x55}}), std::nullopt);
+}
+
+}  // namespace
+}  // namespace tandra::clock

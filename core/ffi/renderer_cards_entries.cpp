@@ -1,0 +1,43 @@
+// The graphics-cards dialog's report (the cards listed now, the user's choice, the renderer's
+// card and the remembered encoder stalls, as one JSON object) and its request to move the
+// renderer to the card chosen now.
+
+#include <filesystem>
+#include <string>
+
+#include "ffi/core_handle.h"
+#include "ffi/encoder_memory/encoder_memory_file.h"
+#include "ffi/entry_guard.h"
+#include "ffi/renderer/card_inventory.h"
+#include "ffi/renderer/graphics_cards_report.h"
+#include "ffi/renderer/renderer_handle.h"
+#include "ffi/reply_text.h"
+#include "ffi/tandra_core.h"
+
+extern "C" {
+
+TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_graphics_cards_state", [&]() -> char* {
+        tandra::Result<tandra::CardsInventory> inventory = tandra::present_card_inventory();
+        if (!inventory) {
+            return tandra::error_reply(inventory.error().message);
+        }
+        tandra::CardsReportInputs inputs;
+        inputs.inventory = std::move(*inventory);
+        inputs.choice = tandra::gpu::gpu_choice();
+        if (core != nullptr && !core->folder.empty()) {
+            inputs.stalled =
+                tandra::encoder_memory_read(tandra::encoder_memory_path(core->folder)).stalled;
+        }
+        return tandra::value_to_c_string(tandra::graphics_cards_state(
+            inputs, renderer != nullptr ? renderer->state.get() : nullptr));
+    });
+}
+
+TANDRA_API void core_renderer_change_card(TandraRenderer* renderer) {
+    if (renderer != nullptr && renderer->state) {
+        renderer->state->card_change_requested = true;
+    }
+}
+
+}  // extern "C"

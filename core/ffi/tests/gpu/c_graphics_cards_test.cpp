@@ -1,0 +1,48 @@
+// The graphics-cards report as the dialog reads it through the C interface, on this machine's
+// software card.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "ffi/tandra_core.h"
+
+namespace tandra {
+namespace {
+
+std::string take(char* text) {
+    std::string copy = text ? text : "";
+    core_free_string(text);
+    return copy;
+}
+
+TEST(CGraphicsCards, WithoutHandlesTheCardsAreListedAndNothingDraws) {
+    const std::string report = take(core_graphics_cards_state(nullptr, nullptr));
+    EXPECT_NE(report.find("\"cards\":[{"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"kind\":\"software\""), std::string::npos) << report;
+    EXPECT_NE(report.find("\"drawing\":null"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"draw_pending\":false"), std::string::npos) << report;
+    EXPECT_NE(report.find("\"on_air\":false"), std::string::npos) << report;
+}
+
+TEST(CGraphicsCards, ARendererNamesTheCardItDrawsOn) {
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    std::string report;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    do {
+        report = take(core_graphics_cards_state(nullptr, renderer));
+        if (report.find("\"drawing\":{") != std::string::npos) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    } while (std::chrono::steady_clock::now() < give_up);
+    EXPECT_NE(report.find("\"drawing\":{"), std::string::npos) << report;
+    EXPECT_EQ(report.find("\"error\""), std::string::npos) << report;
+    core_renderer_free(renderer);
+}
+
+}  // namespace
+}  // namespace tandra
