@@ -1,6 +1,6 @@
 #pragma once
-// A group of quads turned and scaled about one point, as the transition passes spin a layer's
-// pieces; only the corners move.
+// A group of quads turned and scaled about one point, as the transition passes spin the cut-up
+// parts of a layer; only the corners move.
 
 #include <span>
 #include <utility>
