@@ -212,16 +212,23 @@ RedScene::Picture pull_at_size(RedScene& s, CallbackLog& log, uint32_t id, uint3
     return p;
 }
 
-size_t non_red_pixels(const RedScene::Picture& p) {
+using Bgr = std::array<uint8_t, 3>;
+constexpr Bgr red{0, 0, 255};
+constexpr Bgr blue{255, 0, 0};
+
+size_t pixels_other_than(const RedScene::Picture& p, Bgr colour) {
     size_t wrong = 0;
     for (size_t i = 0; i + 3 < p.bytes.size(); i += 4) {
         // Blue, green, red; the fourth byte is not read.
-        if (std::array<uint8_t, 3>{p.bytes[i], p.bytes[i + 1], p.bytes[i + 2]} !=
-            std::array<uint8_t, 3>{0, 0, 255}) {
+        if (Bgr{p.bytes[i], p.bytes[i + 1], p.bytes[i + 2]} != colour) {
             ++wrong;
         }
     }
     return wrong;
+}
+
+size_t non_red_pixels(const RedScene::Picture& p) {
+    return pixels_other_than(p, red);
 }
 
 TEST(CProjectorPictures, ASceneProjectorIsDrawnAtItsWindowsSizeUntilItCloses) {
@@ -279,6 +286,46 @@ TEST(CProjectorPictures, ASceneProjectorIsDrawnAtItsWindowsSizeUntilItCloses) {
     EXPECT_EQ(core_projector_frame(s.renderer, id, nullptr, 0, nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(non_red_pixels(s.pull(program)), 0u);  // the program shows the red scene too
     core_projector_close(s.renderer, program);
+}
+
+TEST(CProjectorPictures, EachKindShowsItsOwnPicture) {
+    RedScene s;
+    const std::string blue_scene = "0192f3a0-7a5e-7000-8000-00000000a005";
+    const std::string blue_backdrop = "0192f3a0-7a5e-7000-8000-00000000a006";
+    const std::string blue_layer = "0192f3a0-7a5e-7000-8000-00000000a007";
+    // Studio mode: the blue scene waits in the preview while the red one is on air.
+    ffi_testing::commit(
+        s.core, ffi_testing::create_scene(blue_scene, "Blue") + "," +
+                    ffi_testing::create_source(blue_backdrop, "tandra.color", "Blue fill") + "," +
+                    R"({"cmd":"set_property","node":")" + blue_backdrop +
+                    R"(","key":"color","value":{"t":"color","v":{"r":0,"g":0,"b":1,"a":1}}},)" +
+                    ffi_testing::add_item(blue_scene, s.canvas,
+                                          ffi_testing::source_item(blue_layer, blue_backdrop)) +
+                    R"(,{"cmd":"set_preview","scene":")" + blue_scene + R"("})");
+    struct Case {
+        const char* name;
+        int32_t kind;
+        const char* target;
+        Bgr colour;
+    };
+    const Case cases[] = {
+        {"the program", 0, nullptr, red},
+        {"the preview", 1, nullptr, blue},
+        {"a scene off air", 2, blue_scene.c_str(), blue},
+        {"the scene on air", 2, s.scene.c_str(), red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallbackLog log;
+        const uint32_t id = core_projector_open(s.renderer, s.core.get(), c.kind, c.target,
+                                                CallbackLog::record, &log);
+        ASSERT_NE(id, 0u);
+        core_projector_resize(s.renderer, id, 16, 9);
+        const RedScene::Picture p = pull_at_size(s, log, id, 16, 9);
+        ASSERT_EQ(p.result, 0);
+        EXPECT_EQ(pixels_other_than(p, c.colour), 0u);
+        core_projector_close(s.renderer, id);
+    }
 }
 
 TEST(CProjectorPictures, AProjectorWhoseTargetWasDeletedIsGone) {
