@@ -22,6 +22,7 @@
 #include "render/filter_params/shader_sources.h"
 #include "render/filter_passes/filter_pass.h"
 #include "render/filter_snapshot/filter_snapshot.h"
+#include "render/layer_chain_hook/shader_filter_effects.h"
 #include "render/layer_filters/filter_handling.h"
 #include "render/layout_groups/layer_borders.h"
 #include "render/scenes/scene_filters.h"
@@ -885,5 +886,16 @@ void ProgramFilterPhase::keep_pictures() {
     }
     pictures_ = std::move(kept);
 }
+
+ProgramShaderEffects::ProgramShaderEffects(render::PassRenderer& passes,
+                                           render::LayerFilterCaches& caches, gpu::Device& device,
+                                           WGPUPipelineLayout layout)
+    : runner{passes,
+             nullptr,
+             caches,
+             pipelines,
+             render::gpu_effect_compiler(device, layout),
+             render::resolve_filter_effect,
+             0} {}
 
 }  // namespace tandra::clock
