@@ -1,6 +1,6 @@
-// Shader filters in the program frame: a colour layer whose source has a shader filter shows
-// the effect the filter's file holds, and editing the file redraws the layer with the new effect
-// while the collection stays the same.
+// Shader filters in the program frame: a colour or picture layer whose source has a shader
+// filter shows the effect the filter's file holds, and editing the file redraws the layer with
+// the new effect while the collection stays the same.
 
 #include <gtest/gtest.h>
 
@@ -17,6 +17,7 @@
 
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/picture_reads/tests/gif_testing.h"
 
 namespace tandra {
 namespace {
@@ -53,13 +54,19 @@ class ShaderFilters : public ::testing::Test {
         fs::last_write_time(path_, start_ + std::chrono::seconds(seconds_later));
     }
 
-    // A red colour layer whose source runs the file's effect.
-    ModelState red_layer_with_the_file() {
+    // A red layer whose source runs the file's effect: a colour, or a 2 x 2 picture file.
+    ModelState red_layer_with_the_file(bool picture = false) {
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
-        const Uuid id = add_source(state, "Colour", "tandra.color");
-        set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
-        set_source_property(state, id, "size", Value(std::pair<double, double>{0.5, 0.5}));
+        const Uuid id = add_source(state, "Red", picture ? "tandra.image" : "tandra.color");
+        if (picture) {
+            const std::string file = (folder_ / "red.gif").string();
+            EXPECT_TRUE(render::testing::write_gif(file, 2, 2, {{0, 0, 2, 2, {0, 0, 0, 0}, 10}}));
+            set_source_property(state, id, "file", Value(PropertyPath{file}));
+        } else {
+            set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
+            set_source_property(state, id, "size", Value(std::pair<double, double>{0.5, 0.5}));
+        }
         add_layer(state, scene, item_contents::Source{id});
         edit_source(state, id, [&](Source& s) {
             Filter filter;
@@ -106,11 +113,20 @@ bool all_of_a_layer(const Colours& seen, uint64_t Colours::*colour) {
 
 TEST_F(ShaderFilters, ALayerShowsTheEffectItsShaderFileHolds) {
     write(swap_red_and_blue, 0);
-    const Colours seen =
-        colours_of(frame_testing::program_frame(red_layer_with_the_file(), 160, 90));
-    EXPECT_GE(seen.lit, 40u * 40u);
-    EXPECT_EQ(seen.red, 0u);
-    EXPECT_EQ(seen.blue, seen.lit);
+    struct Case {
+        const char* name;
+        bool picture;
+        uint64_t at_least_lit;
+    };
+    for (const Case& c : {Case{"a colour layer", false, 40 * 40}, Case{"a picture", true, 4}}) {
+        SCOPED_TRACE(c.name);
+        const Colours seen = colours_of(frame_testing::program_frame_when(
+            red_layer_with_the_file(c.picture), 160, 90, frame_testing::own_parts(),
+            [&](const Frame& frame) { return colours_of(frame).lit >= c.at_least_lit; }));
+        EXPECT_GE(seen.lit, c.at_least_lit);
+        EXPECT_EQ(seen.red, 0u);
+        EXPECT_EQ(seen.blue, seen.lit);
+    }
 }
 
 // Program frames of the collection until `step` accepts one (or 30 s have passed). After each
