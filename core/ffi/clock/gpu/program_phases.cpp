@@ -284,6 +284,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
     };
+    chain_context_.shader_effects = &shader_effects_.runner;
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
     };
@@ -543,6 +544,7 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {
+    shader_effects_.runner.now_ms = frame_time_ms_;
     render::SourceFilterTable table =
         source_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
     // Filters that are more than one pass (freezes, masks, shapes, hiding filters) run the

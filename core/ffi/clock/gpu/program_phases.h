@@ -190,6 +190,8 @@ class ProgramPhases final : public render::FramePhases {
     render::PassRenderer passes_{pass_road_};
     render::LayerFilterCaches layer_caches_;
     render::LayerChainContext chain_context_{passes_, layer_caches_, {}, {}, {}};
+    ProgramShaderEffects shader_effects_{passes_, layer_caches_, renderer_.device,
+                                         renderer_.pipelines.shader_effects_layout.get()};
     render::FilteredPictures filtered_;
     // The scenes' own filters for the frame, run over a nested scene's picture.
     std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filters_;
