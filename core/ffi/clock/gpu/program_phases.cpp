@@ -240,7 +240,7 @@ std::optional<render::SceneGroups> StillTransitionPictures::planned_scene(
 }
 
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
-                             render::StingerOpener open_stinger)
+                             render::StingerOpener open_stinger, LiveFeedOpener open_live_feed)
     : renderer_(renderer),
       parts_(std::move(parts)),
       pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
@@ -257,7 +257,8 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           }),
           [this](const std::string& path, const render::StingerFrame& frame) {
               return stinger_pictures_.upload(path, frame);
-          }) {
+          }),
+      live_feeds_(renderer, limits_, std::move(open_live_feed)) {
     if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
                                                   renderer.pipelines.white_view.get(),
                                                   renderer.pipelines.linear.get())) {
@@ -482,9 +483,17 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         return sets;
     };
     services.used_source_ids = [&] { return render::used_sources_of(snapshot); };
-    render::update_sources_for_frame(live_sources_, renderer_.pictures->phase().stores.live,
-                                     render::source_pass_input(snapshot), services, scene, time_ms,
-                                     false);
+    services.run_kind_step = [&](render::SourceStepCall& call) {
+        if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
+            source != nullptr && *source != nullptr) {
+            live_feeds_.step(call, **source, time_ms);
+        }
+    };
+    services.release_device_session = [this](const Uuid& id) { live_feeds_.drop(id); };
+    render::LiveRecords& live = renderer_.pictures->phase().stores.live;
+    render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
+                                     services, scene, time_ms, false);
+    live_feeds_.sweep(live);
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {
@@ -728,10 +737,11 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     return groups;
 }
 
-PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger) {
-    return [parts = std::move(parts),
-            open_stinger = std::move(open_stinger)](render::GpuRenderer& renderer) {
-        return std::make_unique<ProgramPhases>(renderer, parts, open_stinger);
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger,
+                           LiveFeedOpener open_live_feed) {
+    return [parts = std::move(parts), open_stinger = std::move(open_stinger),
+            open_live_feed = std::move(open_live_feed)](render::GpuRenderer& renderer) {
+        return std::make_unique<ProgramPhases>(renderer, parts, open_stinger, open_live_feed);
     };
 }
 

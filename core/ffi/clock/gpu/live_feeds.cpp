@@ -1,0 +1,146 @@
+#include "ffi/clock/gpu/live_feeds.h"
+
+#include <vector>
+
+#include "gpu/checked.h"
+#include "gpu/text.h"
+#include "gpu/transfer.h"
+#include "model/devices/capture_keys.h"
+#include "render/live/live_pictures.h"
+#include "render/yuv/captured/captured_picture.h"
+
+namespace tandra::clock {
+namespace {
+
+class CaptureFeed final : public LiveFeed {
+  public:
+    explicit CaptureFeed(std::unique_ptr<CaptureHandle> capture) : capture_(std::move(capture)) {}
+    std::shared_ptr<const LatestPicture> picture(int64_t) override { return capture_->latest(); }
+    std::optional<std::string> problem() override { return capture_->error(); }
+
+  private:
+    std::unique_ptr<CaptureHandle> capture_;
+};
+
+bool fed_kind(render::SourceStep step) {
+    return step == render::SourceStep::Camera || step == render::SourceStep::Capture ||
+           step == render::SourceStep::Media;
+}
+
+// Records the copy of the converted picture into the record's own texture.
+void copy_output(gpu::Device& device, WGPUTexture from_texture, WGPUTexture to_texture,
+                 uint32_t width, uint32_t height) {
+    const gpu::Procs& procs = device.procs();
+    WGPUCommandEncoderDescriptor descriptor{};
+    descriptor.label = gpu::view_of("live source copy");
+    gpu::Owned encoder(procs.DeviceCreateCommandEncoder(device.raw(), &descriptor),
+                       procs.CommandEncoderRelease);
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = from_texture;
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyTextureInfo to{};
+    to.texture = to_texture;
+    to.aspect = WGPUTextureAspect_All;
+    WGPUExtent3D size{width, height, 1};
+    procs.CommandEncoderCopyTextureToTexture(encoder.get(), &from, &to, &size);
+    gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
+                        procs.CommandBufferRelease);
+    const WGPUCommandBuffer batch[] = {commands.get()};
+    procs.QueueSubmit(device.queue(), 1, batch);
+}
+
+}  // namespace
+
+std::string live_feed_key(const Source& source) {
+    return source.type_id + "|" + capture_key(source).value_or("");
+}
+
+std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
+    if (!capture) {
+        return nullptr;
+    }
+    return std::make_unique<CaptureFeed>(std::move(capture));
+}
+
+void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms) {
+    if (!fed_kind(call.step) || !open_) {
+        return;
+    }
+    const std::string key = live_feed_key(source);
+    auto found = feeds_.find(source.id);
+    if (found == feeds_.end() || found->second.key != key) {
+        // A source pointed at another file or device shows nothing of the old one.
+        feeds_.erase(source.id);
+        call.live.picture.reset();
+        Fed fed;
+        fed.key = key;
+        fed.feed = open_(source);
+        found = feeds_.emplace(source.id, std::move(fed)).first;
+    }
+    Fed& fed = found->second;
+    if (!fed.feed) {
+        return;
+    }
+    if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
+        picture && picture != fed.shown) {
+        if (show(fed, call.live, *picture)) {
+            fed.shown = std::move(picture);
+            call.live.status.reset();
+            ++call.live.generation;
+            call.live.changed = true;
+        }
+    }
+    if (std::optional<std::string> problem = fed.feed->problem()) {
+        call.live.status = std::move(problem);
+    }
+}
+
+bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture) {
+    const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
+                                             renderer_.pipelines.tex.get(),
+                                             renderer_.pipelines.linear.get()};
+    if (const auto* rgba = std::get_if<source_pictures::Rgba>(&picture.picture)) {
+        // A short block of pixels is dropped before anything reads it.
+        const auto needed = gpu::checked_mul(uint64_t{picture.width} * 4, picture.height);
+        if (!rgba->bytes || picture.width == 0 || picture.height == 0 || !needed ||
+            rgba->bytes->size() < *needed) {
+            return false;
+        }
+        if (!render::ensure_live_picture(context, live, picture.width, picture.height,
+                                         WGPUTextureFormat_RGBA8UnormSrgb)) {
+            return false;
+        }
+        return gpu::write_texture(renderer_.device, live.picture->texture->texture.get(),
+                                  std::span(rgba->bytes->data(), *needed), picture.width * 4)
+            .has_value();
+    }
+    const auto& decoded = std::get<source_pictures::Decoded>(picture.picture);
+    const std::shared_ptr<const render::CapturedYuv> planes =
+        render::captured_yuv_of(decoded.picture);
+    if (!planes) {
+        return false;
+    }
+    // The converter leaves a picture whose rows do not hold its planes undrawn: it is not shown.
+    const std::vector<render::YuvPlaneShape> shapes = render::yuv_plane_shapes(planes->key);
+    if (planes->key.width == 0 || planes->key.height == 0 ||
+        !render::yuv_planes_fit(shapes, planes->planes)) {
+        return false;
+    }
+    render::upload_yuv_picture(renderer_.yuv, renderer_.device, fed.target, fed.staging, planes);
+    if (!fed.target || fed.target->key != planes->key) {
+        return false;  // no card memory for it, or past the largest texture
+    }
+    if (!render::ensure_live_picture(context, live, planes->key.width, planes->key.height,
+                                     WGPUTextureFormat_RGBA8UnormSrgb)) {
+        return false;
+    }
+    copy_output(renderer_.device, fed.target->output.get(), live.picture->texture->texture.get(),
+                planes->key.width, planes->key.height);
+    return true;
+}
+
+void LiveFeedUploads::sweep(const render::LiveRecords& records) {
+    std::erase_if(feeds_, [&](const auto& entry) { return !records.contains(entry.first); });
+}
+
+}  // namespace tandra::clock

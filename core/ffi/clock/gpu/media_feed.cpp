@@ -1,0 +1,241 @@
+#include "ffi/clock/gpu/media_feed.h"
+
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <thread>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+}
+
+#include "media/capture/capture_open.h"
+#include "media/decoding/video_decoder.h"
+#include "media/ffmpeg_text.h"
+#include "media/open/media_input.h"
+#include "media/pictures/frame_ptr.h"
+#include "media/pictures/picture_makers.h"
+
+namespace tandra::clock {
+namespace {
+
+struct PacketFree {
+    void operator()(AVPacket* packet) const { av_packet_free(&packet); }
+};
+
+// What the worker shares with the render thread.
+struct FeedShared {
+    std::mutex lock;  // the fields below
+    std::condition_variable_any wake;
+    std::optional<double> wanted_s;  // how far the frames have asked to play
+    std::shared_ptr<const LatestPicture> latest;
+    std::optional<std::string> problem;
+
+    void fail(std::string text) {
+        std::scoped_lock hold(lock);
+        problem = std::move(text);
+    }
+};
+
+// The file's pictures decoded in order, each handed over once the frames' time reaches it.
+void play_file(const std::string& path, FeedShared& shared, std::stop_token stop) {
+    auto media = open_media_input(path);
+    if (!media) {
+        shared.fail(open_failure_text(media.error()));
+        return;
+    }
+    AVFormatContext& input = (*media)->input();
+    const int stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    if (stream < 0) {
+        shared.fail("\"" + path + "\" holds no video");
+        return;
+    }
+    auto decoder = open_cpu_decoder(input, stream, false);
+    if (!decoder) {
+        shared.fail(decoder.error());
+        return;
+    }
+    const AVStream& video = *input.streams[stream];
+    const int64_t start = video.start_time == AV_NOPTS_VALUE ? 0 : video.start_time;
+    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
+    FramePtr picture = new_frame();
+    bool draining = false;
+    while (!stop.stop_requested()) {
+        const int received = avcodec_receive_frame(decoder->get(), picture.get());
+        if (received == AVERROR_EOF) {
+            return;  // the last picture stays
+        }
+        if (received == AVERROR(EAGAIN)) {
+            if (draining) {
+                return;
+            }
+            if (av_read_frame(&input, packet.get()) < 0) {
+                draining = true;  // the end of the file, or a read that failed
+                avcodec_send_packet(decoder->get(), nullptr);
+                continue;
+            }
+            if (packet->stream_index == stream) {
+                if (const int sent = avcodec_send_packet(decoder->get(), packet.get());
+                    sent < 0 && sent != AVERROR(EAGAIN)) {
+                    shared.fail(av_error_text(sent));
+                }
+            }
+            av_packet_unref(packet.get());
+            continue;
+        }
+        if (received < 0) {
+            shared.fail(av_error_text(received));
+            return;
+        }
+        const int64_t pts = picture->best_effort_timestamp == AV_NOPTS_VALUE
+                                ? start
+                                : picture->best_effort_timestamp;
+        const double at_s = static_cast<double>(pts - start) * av_q2d(video.time_base);
+        auto latest = std::make_shared<LatestPicture>();
+        latest->time = at_s;
+        latest->width = static_cast<uint32_t>(picture->width);
+        latest->height = static_cast<uint32_t>(picture->height);
+        DecodedPictureRef decoded = make_decoded_picture_copied(*picture);
+        av_frame_unref(picture.get());
+        if (!decoded) {
+            shared.fail("the video's pictures have a layout that cannot be shown");
+            continue;
+        }
+        latest->picture = source_pictures::Decoded{std::move(decoded)};
+        std::unique_lock hold(shared.lock);
+        // A time that is not a number shows at once.
+        shared.wake.wait(hold, stop, [&] { return shared.wanted_s && !(at_s > *shared.wanted_s); });
+        if (stop.stop_requested()) {
+            return;
+        }
+        shared.latest = std::move(latest);
+    }
+}
+
+class MediaFeed final : public LiveFeed {
+  public:
+    explicit MediaFeed(std::string path)
+        : worker_([this, path = std::move(path)](std::stop_token stop) {
+              play_file(path, shared_, stop);
+          }) {}
+    ~MediaFeed() override {
+        worker_.request_stop();
+        worker_.join();
+    }
+
+    std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
+        if (!start_ms_) {
+            start_ms_ = now_ms;
+        }
+        std::scoped_lock hold(shared_.lock);
+        shared_.wanted_s = static_cast<double>(now_ms - *start_ms_) / 1000.0;
+        shared_.wake.notify_all();
+        return shared_.latest;
+    }
+
+    std::optional<std::string> problem() override {
+        std::scoped_lock hold(shared_.lock);
+        return shared_.problem;
+    }
+
+  private:
+    std::optional<int64_t> start_ms_;
+    FeedShared shared_;
+    std::jthread worker_;  // last: it uses the fields above
+};
+
+// A camera opened on its own thread; its capture's feed once open.
+class CameraFeed final : public LiveFeed {
+  public:
+    explicit CameraFeed(std::string device)
+        : worker_(
+              [this, device = std::move(device)](std::stop_token stop) { open(device, stop); }) {}
+    ~CameraFeed() override {
+        stop_->store(true);
+        worker_.request_stop();
+        worker_.join();
+    }
+
+    std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
+        std::scoped_lock hold(lock_);
+        return opened_ ? opened_->picture(now_ms) : nullptr;
+    }
+    std::optional<std::string> problem() override {
+        std::scoped_lock hold(lock_);
+        return opened_ ? opened_->problem() : failure_;
+    }
+
+  private:
+    void open(const std::string& device, std::stop_token) {
+        CaptureOutcome outcome = open_capture(device, CaptureRequest{}, stop_);
+        std::scoped_lock hold(lock_);
+        if (!outcome) {
+            failure_ = open_failure_text(outcome.error());
+            return;
+        }
+        opened_ = capture_feed(std::move(*outcome));
+    }
+
+    std::mutex lock_;  // the fields below
+    std::unique_ptr<LiveFeed> opened_;
+    std::optional<std::string> failure_;
+    StopFlag stop_ = new_stop_flag();
+    std::jthread worker_;  // last: it uses the fields above
+};
+
+std::optional<std::string> text_or_path(const Source& source, std::string_view name) {
+    if (const auto* path = property_if<ValueKind::path>(source.props, name)) {
+        return path->text;
+    }
+    if (std::optional<std::string_view> text = text_property(source.props, name)) {
+        return std::string(*text);
+    }
+    return std::nullopt;
+}
+
+}  // namespace
+
+std::unique_ptr<LiveFeed> open_media_feed(const std::string& path) {
+    return std::make_unique<MediaFeed>(path);
+}
+
+std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device) {
+    return std::make_unique<CameraFeed>(device);
+}
+
+std::optional<std::string> media_file_of(const Source& source) {
+    std::optional<std::string> file = text_or_path(source, "file");
+    if (file && file->empty()) {
+        return std::nullopt;
+    }
+    return file;
+}
+
+std::optional<std::string> camera_device_of(const Source& source) {
+    std::optional<std::string> device = text_or_path(source, "device_path");
+    if (!device || device->empty()) {
+        device = text_or_path(source, "device");
+    }
+    if (device && device->empty()) {
+        return std::nullopt;
+    }
+    return device;
+}
+
+std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
+    if (source.type_id == "tandra.media") {
+        if (std::optional<std::string> file = media_file_of(source)) {
+            return open_media_feed(*file);
+        }
+    } else if (source.type_id == "tandra.camera") {
+        if (std::optional<std::string> device = camera_device_of(source)) {
+            return open_camera_feed(*device);
+        }
+    }
+    return nullptr;
+}
+
+}  // namespace tandra::clock

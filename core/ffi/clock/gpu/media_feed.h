@@ -1,0 +1,28 @@
+#pragma once
+// The feeds of the renderer's own live sources: a media source's file decoded with FFmpeg, and a
+// camera's Video4Linux device opened through the capture subsystem. Each opens on a joined
+// thread of its own, so neither a slow file nor a slow device holds up the frames.
+
+#include <memory>
+#include <string>
+
+#include "ffi/clock/gpu/live_feeds.h"
+
+namespace tandra::clock {
+
+// The file's first video stream played from the first frame that asks for a picture: each
+// picture shows once its time has come, the last one stays at the end.
+std::unique_ptr<LiveFeed> open_media_feed(const std::string& path);
+
+// The device opened as it is; the feed shows nothing until it has opened.
+std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device);
+
+// The file a media source plays ("file") and the device a camera shows ("device_path", else
+// "device").
+std::optional<std::string> media_file_of(const Source& source);
+std::optional<std::string> camera_device_of(const Source& source);
+
+// Media sources from their file, cameras from their device; other kinds have no feed here.
+std::unique_ptr<LiveFeed> open_live_feed(const Source& source);
+
+}  // namespace tandra::clock
