@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -158,6 +159,7 @@ struct StandInCapture {
 struct OddPicture {
     PictureLayout layout;
     const char* name;
+    friend void PrintTo(const OddPicture& picture, std::ostream* out) { *out << picture.name; }
 };
 
 DecodedPictureRef exact_picture(PictureLayout layout, int width, int height, uint8_t y, uint8_t u,
