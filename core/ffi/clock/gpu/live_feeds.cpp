@@ -110,9 +110,12 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
                                          WGPUTextureFormat_RGBA8UnormSrgb)) {
             return false;
         }
-        return gpu::write_texture(renderer_.device, live.picture->texture->texture.get(),
-                                  std::span(rgba->bytes->data(), *needed), picture.width * 4)
-            .has_value();
+        if (!gpu::write_texture(renderer_.device, live.picture->texture->texture.get(),
+                                std::span(rgba->bytes->data(), *needed), picture.width * 4)) {
+            return false;
+        }
+        live.current = render::MemoryFrame{rgba->bytes, false, picture.width, picture.height};
+        return true;
     }
     const auto& decoded = std::get<source_pictures::Decoded>(picture.picture);
     const std::shared_ptr<const render::CapturedYuv> planes =
@@ -127,15 +130,25 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
         return false;
     }
     render::upload_yuv_picture(renderer_.yuv, renderer_.device, fed.target, fed.staging, planes);
-    if (!fed.target || fed.target->key != planes->key) {
-        return false;  // no card memory for it, or past the largest texture
+    const uint32_t width = planes->key.width;
+    const uint32_t height = planes->key.height;
+    const uint32_t largest = renderer_.device.limits().maxTextureDimension2D;
+    if (!fed.target && width <= largest && height <= largest) {
+        // The card had no room: the source keeps its last picture and tries the next frame.
+        renderer_.health->note_out_of_memory("a video frame", width, height,
+                                             uint64_t{width} * height * 4);
+        return false;
     }
-    if (!render::ensure_live_picture(context, live, planes->key.width, planes->key.height,
+    if (!fed.target || fed.target->key != planes->key) {
+        return false;  // past the largest texture
+    }
+    if (!render::ensure_live_picture(context, live, width, height,
                                      WGPUTextureFormat_RGBA8UnormSrgb)) {
         return false;
     }
     copy_output(renderer_.device, fed.target->output.get(), live.picture->texture->texture.get(),
-                planes->key.width, planes->key.height);
+                width, height);
+    live.current = render::VideoFrameRef{decoded.picture};
     return true;
 }
 

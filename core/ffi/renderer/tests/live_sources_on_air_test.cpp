@@ -27,6 +27,7 @@ extern "C" {
 #include "ffi/clock/gpu/media_feed.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/clock/source_info_tables.h"
 #include "media/capture/capture_shared.h"
 #include "media/open/open_watchdog.h"
 #include "media/test_media/test_media.h"
@@ -308,7 +309,7 @@ TEST(LiveSourcesOnAir, AMediaSourcePlaysItsVideosColoursInTheProgramFrame) {
     rig.shows_soon(blue, rig.now_ms + 2000);
 }
 
-TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndIsNotOpenedEveryFrame) {
+TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
     Rig rig([](const Source& source) { return clock::open_live_feed(source); });
     const Pixel empty = Rig::at(rig.frame_pixels(start_ms), 0, 0);
     rig.add_live("tandra.media", "file", (rig.folder.path() / "missing.mkv").string());
@@ -317,6 +318,11 @@ TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndIsNotOpenedEvery
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(*rig.opened, 1) << "a failed file is not opened again every frame";
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    ASSERT_TRUE(tables.messages.contains(rig.source)) << "the source says why it shows nothing";
+    EXPECT_NE(tables.messages.at(rig.source).find("missing.mkv"), std::string::npos)
+        << tables.messages.at(rig.source);
 }
 
 // Odd sides: the chroma planes hold one sample more than half the luma's.
@@ -332,9 +338,14 @@ TEST_P(OddSizedPictures, ACameraShowsItsCapturedPictureAtItsOwnSize) {
     // Laid out at its picture's size: 7 x 5 pixels of a 36-high canvas of 36 rows.
     EXPECT_TRUE(near(Rig::at(pixels, 6, 4), green)) << shown(Rig::at(pixels, 6, 4));
     EXPECT_FALSE(near(Rig::at(pixels, 20, 20), green)) << shown(Rig::at(pixels, 20, 20));
+    const std::vector<clock::CapturePicture> sizes = rig.renderer->live_picture_sizes();
+    EXPECT_EQ(sizes, (std::vector<clock::CapturePicture>{{rig.source, 7, 5}}));
+    const uint64_t marker = rig.renderer->source_picture_marker(rig.source);
+    EXPECT_NE(marker, 0u) << "the record holds the camera's picture as its current frame";
     // A new picture from the capture replaces it.
     capture.deliver(exact_picture(GetParam().layout, 7, 5, 81, 90, 240));
     rig.shows_soon(red, rig.now_ms);
+    EXPECT_NE(rig.renderer->source_picture_marker(rig.source), marker);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, OddSizedPictures,
