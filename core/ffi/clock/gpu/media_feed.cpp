@@ -1,5 +1,7 @@
 #include "ffi/clock/gpu/media_feed.h"
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -60,13 +62,31 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
     }
     const AVStream& video = *input.streams[stream];
     const int64_t start = video.start_time == AV_NOPTS_VALUE ? 0 : video.start_time;
+    const double rate = av_q2d(video.avg_frame_rate);
+    const double frame_s = std::isfinite(rate) && rate > 0 ? 1.0 / rate : 1.0 / 30;
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     FramePtr picture = new_frame();
     bool draining = false;
+    // A single file plays again from its start after its end: each pass is shown after the
+    // ones before it.
+    double pass_start_s = 0;
+    std::optional<double> pass_end_s;
     while (!stop.stop_requested()) {
         const int received = avcodec_receive_frame(decoder->get(), picture.get());
         if (received == AVERROR_EOF) {
-            return;  // the last picture stays
+            if (!pass_end_s) {
+                return;  // a pass without a picture would start again forever
+            }
+            if (const int sought = av_seek_frame(&input, stream, start, AVSEEK_FLAG_BACKWARD);
+                sought < 0) {
+                shared.fail(av_error_text(sought));
+                return;  // the last picture stays
+            }
+            avcodec_flush_buffers(decoder->get());
+            draining = false;
+            pass_start_s = *pass_end_s;
+            pass_end_s.reset();
+            continue;
         }
         if (received == AVERROR(EAGAIN)) {
             if (draining) {
@@ -93,7 +113,9 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
         const int64_t pts = picture->best_effort_timestamp == AV_NOPTS_VALUE
                                 ? start
                                 : picture->best_effort_timestamp;
-        const double at_s = static_cast<double>(pts - start) * av_q2d(video.time_base);
+        const double in_pass_s = static_cast<double>(pts - start) * av_q2d(video.time_base);
+        const double at_s = pass_start_s + (std::isfinite(in_pass_s) ? in_pass_s : 0);
+        pass_end_s = std::max(pass_end_s.value_or(at_s + frame_s), at_s + frame_s);
         auto latest = std::make_shared<LatestPicture>();
         latest->time = at_s;
         latest->width = static_cast<uint32_t>(picture->width);
@@ -186,6 +208,17 @@ class CameraFeed final : public LiveFeed {
     std::jthread worker_;  // last: it uses the fields above
 };
 
+// Shows nothing and says why.
+class StatusFeed final : public LiveFeed {
+  public:
+    explicit StatusFeed(std::string text) : text_(std::move(text)) {}
+    std::shared_ptr<const LatestPicture> picture(int64_t) override { return nullptr; }
+    std::optional<std::string> problem() override { return text_; }
+
+  private:
+    std::string text_;
+};
+
 std::optional<std::string> text_or_path(const Source& source, std::string_view name) {
     if (const auto* path = property_if<ValueKind::path>(source.props, name)) {
         return path->text;
@@ -225,12 +258,22 @@ std::optional<std::string> camera_device_of(const Source& source) {
     return device;
 }
 
+std::unique_ptr<LiveFeed> status_feed(std::string text) {
+    return std::make_unique<StatusFeed>(std::move(text));
+}
+
 std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
     if (source.type_id == "tandra.media") {
         if (std::optional<std::string> file = media_file_of(source)) {
             return open_media_feed(*file);
         }
-    } else if (source.type_id == "tandra.camera") {
+        return status_feed(std::string(no_media_file));
+    }
+    if (source.type_id == "tandra.display_capture" || source.type_id == "tandra.window_capture" ||
+        source.type_id == "tandra.game_capture") {
+        return status_feed(std::string(no_screen_capture));
+    }
+    if (source.type_id == "tandra.camera") {
         if (std::optional<std::string> device = camera_device_of(source)) {
             return open_camera_feed(*device);
         }

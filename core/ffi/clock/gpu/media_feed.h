@@ -5,24 +5,34 @@
 
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "ffi/clock/gpu/live_feeds.h"
 
 namespace tandra::clock {
 
 // The file's first video stream played from the first frame that asks for a picture: each
-// picture shows once its time has come, the last one stays at the end.
+// picture shows once its time has come, and after the end the file plays again from its start.
 std::unique_ptr<LiveFeed> open_media_feed(const std::string& path);
 
 // The device opened as it is; the feed shows nothing until it has opened.
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device);
+
+inline constexpr std::string_view no_media_file = "No file chosen";
+// Display, window and game captures wait for the screen capture machinery.
+inline constexpr std::string_view no_screen_capture =
+    "Screen capture is not available in this version yet";
+
+// A feed that shows nothing and says why.
+std::unique_ptr<LiveFeed> status_feed(std::string text);
 
 // The file a media source plays ("file") and the device a camera shows ("device_path", else
 // "device").
 std::optional<std::string> media_file_of(const Source& source);
 std::optional<std::string> camera_device_of(const Source& source);
 
-// Media sources from their file, cameras from their device; other kinds have no feed here.
+// Media sources from their file, cameras from their device; a media source without a file and
+// the screen captures say why they show nothing; other kinds have no feed here.
 std::unique_ptr<LiveFeed> open_live_feed(const Source& source);
 
 }  // namespace tandra::clock

@@ -302,11 +302,15 @@ TEST(LiveSourcesOnAir, AMediaSourcePlaysItsVideosColoursInTheProgramFrame) {
     clip = (rig.folder.path() / "red then blue.mkv").string();
     write_colour_clip(clip, {clip_red, clip_blue});
     rig.add_live("tandra.media", "file", clip);
-    // The first 0.4 s are red; from 0.4 s on blue, which stays once the video has ended.
+    // The first 0.4 s are red, the next 0.4 s blue; then the video plays again.
     const std::vector<uint8_t> first = rig.shows_soon(red, start_ms);
     EXPECT_TRUE(near(Rig::at(first, 63, 35), red)) << "the picture covers the frame";
-    EXPECT_LT(rig.now_ms - start_ms, 400);
-    rig.shows_soon(blue, rig.now_ms + 2000);
+    const int64_t played = rig.now_ms;
+    EXPECT_LT(played - start_ms, 400);
+    rig.shows_soon(blue, played + 500);
+    EXPECT_LT(rig.now_ms - played, 750) << "blue while the second colour's frames play";
+    rig.shows_soon(red, played + 900);
+    EXPECT_LT(rig.now_ms - played, 1150) << "red again from the start of the second pass";
 }
 
 TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
@@ -324,6 +328,33 @@ TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
     EXPECT_NE(tables.messages.at(rig.source).find("missing.mkv"), std::string::npos)
         << tables.messages.at(rig.source);
 }
+
+struct StatusCase {
+    const char* type;
+    std::string_view text;
+    const char* name;
+    friend void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+};
+class LiveSourceStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(LiveSourceStatus, ASourceWithoutAPictureToShowSaysWhy) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    rig.source = add_source(rig.state, "Live source", GetParam().type);
+    add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    rig.frame_pixels(++rig.now_ms);
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    ASSERT_TRUE(tables.messages.contains(rig.source));
+    EXPECT_EQ(tables.messages.at(rig.source), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LiveSourceStatus,
+    ::testing::Values(StatusCase{"tandra.media", clock::no_media_file, "MediaWithoutAFile"},
+                      StatusCase{"tandra.display_capture", clock::no_screen_capture, "Display"},
+                      StatusCase{"tandra.window_capture", clock::no_screen_capture, "Window"},
+                      StatusCase{"tandra.game_capture", clock::no_screen_capture, "Game"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Odd sides: the chroma planes hold one sample more than half the luma's.
 class OddSizedPictures : public ::testing::TestWithParam<OddPicture> {};
