@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ffi/clock/gpu/media_feed.h"
 #include "gpu/checked.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
@@ -152,8 +153,83 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
     return true;
 }
 
+render::SourceIds LiveFeedUploads::decide_camera_owners(const render::FrameSourceSets& sets,
+                                                        const ModelState& snapshot) {
+    owners_.clear();
+    std::unordered_map<std::string, Uuid> owner_by_device;
+    std::vector<std::pair<Uuid, std::string>> cameras;
+    for (const auto& [id, source] : snapshot.sources) {
+        if (source == nullptr || source->type_id != "tandra.camera" ||
+            (!sets.used.contains(id) && !sets.referenced.contains(id))) {
+            continue;
+        }
+        std::optional<std::string> device = camera_device_of(*source);
+        if (!device) {
+            continue;  // a camera naming no device shares nothing
+        }
+        auto [owner, added] = owner_by_device.try_emplace(*device, id);
+        if (!added && id < owner->second) {
+            owner->second = id;
+        }
+        cameras.emplace_back(id, std::move(*device));
+    }
+    render::SourceIds sharing;
+    for (const auto& [id, device] : cameras) {
+        if (const Uuid& owner = owner_by_device.at(device); owner != id) {
+            owners_.emplace(id, owner);
+            sharing.insert(id);
+        }
+    }
+    return sharing;
+}
+
+void LiveFeedUploads::share_owner_picture(render::SourceStepCall& call, const ModelState& snapshot,
+                                          const render::LiveRecords& live) {
+    const Uuid& id = call.source.id;
+    feeds_.erase(id);  // its own open of the device, from before it shared
+    const auto owner = owners_.find(id);
+    if (owner == owners_.end()) {
+        return;
+    }
+    const auto record = live.find(owner->second);
+    const render::LivePictureOnCard* picture =
+        record != live.end() && record->second.picture ? &*record->second.picture : nullptr;
+    if (picture == nullptr) {
+        call.live.picture.reset();
+        if (record != live.end() && record->second.status) {
+            call.live.status = record->second.status;
+        } else {
+            const Shared<Source>* named = snapshot.sources.find(owner->second);
+            const std::string name(named != nullptr && *named != nullptr ? (*named)->name.text()
+                                                                         : std::string_view());
+            call.live.status = "Shares \"" + name + "\"" + std::string(shared_device_waiting);
+        }
+        return;
+    }
+    if (call.live.generation != 0 && call.live.picture &&
+        record->second.generation == shared_generation_[id]) {
+        return;  // the owner's picture has not changed since it was copied
+    }
+    const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
+                                             renderer_.pipelines.tex.get(),
+                                             renderer_.pipelines.linear.get()};
+    if (!render::ensure_live_picture(context, call.live, picture->width, picture->height,
+                                     picture->format)) {
+        return;
+    }
+    copy_output(renderer_.device, picture->texture->texture.get(),
+                call.live.picture->texture->texture.get(), picture->width, picture->height);
+    shared_generation_[id] = record->second.generation;
+    call.live.current = record->second.current;
+    call.live.status.reset();
+    ++call.live.generation;
+    call.live.changed = true;
+}
+
 void LiveFeedUploads::sweep(const render::LiveRecords& records) {
     std::erase_if(feeds_, [&](const auto& entry) { return !records.contains(entry.first); });
+    std::erase_if(shared_generation_,
+                  [&](const auto& entry) { return !records.contains(entry.first); });
 }
 
 }  // namespace tandra::clock

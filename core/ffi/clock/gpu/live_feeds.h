@@ -15,6 +15,7 @@
 #include "base/uuid.h"
 #include "media/capture/capture_handle.h"
 #include "model/records/source.h"
+#include "model/state/model_state.h"
 #include "render/live/live_queries.h"
 #include "render/renderer/gpu_renderer.h"
 #include "render/source_pass/update_sources.h"
@@ -22,6 +23,8 @@
 #include "render/yuv/yuv_target.h"
 
 namespace tandra::clock {
+
+inline constexpr std::string_view shared_device_waiting = "'s device; waiting for its picture";
 
 // Where a live source's pictures come from.
 class LiveFeed {
@@ -56,6 +59,16 @@ class LiveFeedUploads {
     // picture put on the card in the live record, and the record's status set from the feed.
     void step(render::SourceStepCall& call, const Source& source, int64_t now_ms);
 
+    // Decides, before the frame's walk, which camera owns each device the used cameras name:
+    // the one whose id is smallest. Gives the cameras that share another's device; their step
+    // shows the owner's picture instead of opening the device again.
+    render::SourceIds decide_camera_owners(const render::FrameSourceSets& sets,
+                                           const ModelState& snapshot);
+    // A sharing camera's step: the owner's picture copied into its own, else why it waits.
+    // `live` is the records the frame's pass fills, the owner's among them.
+    void share_owner_picture(render::SourceStepCall& call, const ModelState& snapshot,
+                             const render::LiveRecords& live);
+
     // The feed and card state of a source whose live record went.
     void drop(const Uuid& source) { feeds_.erase(source); }
     // Every feed whose source has no live record any more.
@@ -80,6 +93,10 @@ class LiveFeedUploads {
     const render::TextureLimits& limits_;
     LiveFeedOpener open_;
     std::unordered_map<Uuid, Fed, render::LiveIdHash> feeds_;
+    // Sharing camera to the camera that owns its device, as of the frame's decision.
+    std::unordered_map<Uuid, Uuid, render::LiveIdHash> owners_;
+    // The owner's picture count a sharing camera's picture was last copied at.
+    std::unordered_map<Uuid, uint64_t, render::LiveIdHash> shared_generation_;
 };
 
 }  // namespace tandra::clock

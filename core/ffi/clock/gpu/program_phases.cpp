@@ -483,14 +483,19 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         return sets;
     };
     services.used_source_ids = [&] { return render::used_sources_of(snapshot); };
+    render::LiveRecords& live = renderer_.pictures->phase().stores.live;
+    services.camera_ownership = [&](const render::FrameSourceSets& sets, render::SourcePassState&) {
+        return live_feeds_.decide_camera_owners(sets, snapshot);
+    };
     services.run_kind_step = [&](render::SourceStepCall& call) {
-        if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
-            source != nullptr && *source != nullptr) {
+        if (call.step == render::SourceStep::SharedPicture) {
+            live_feeds_.share_owner_picture(call, snapshot, live);
+        } else if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
+                   source != nullptr && *source != nullptr) {
             live_feeds_.step(call, **source, time_ms);
         }
     };
     services.release_device_session = [this](const Uuid& id) { live_feeds_.drop(id); };
-    render::LiveRecords& live = renderer_.pictures->phase().stores.live;
     render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);

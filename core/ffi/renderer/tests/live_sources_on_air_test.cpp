@@ -405,5 +405,38 @@ TEST(LiveSourcesOnAir, ACamerasFeedClosesWithItsLayerAndReopensForAnotherDevice)
     EXPECT_EQ(*rig.open_now, 0) << "the feed is closed with its layer";
 }
 
+TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
+    StandInCapture capture;
+    std::vector<Uuid> opened_for;
+    Rig rig([&](const Source& source) {
+        opened_for.push_back(source.id);
+        return clock::capture_feed(capture.handle());
+    });
+    const Uuid first = add_source(rig.state, "Camera", "tandra.camera");
+    const Uuid second = add_source(rig.state, "Camera again", "tandra.camera");
+    const Uuid owner = std::min(first, second);
+    const Uuid sharer = std::max(first, second);
+    for (const Uuid& camera : {first, second}) {
+        set_source_property(rig.state, camera, "device_path", Value(PropertyPath{"/dev/video7"}));
+    }
+    const Uuid owner_layer = add_layer(rig.state, rig.scene, item_contents::Source{owner});
+    add_layer(rig.state, rig.scene, item_contents::Source{sharer});
+    change_layer(rig.state, rig.scene, owner_layer, [](Item& item) { item.visible = false; });
+
+    // Before the owner has a picture, the sharer says whose it waits for.
+    rig.frame_pixels(++rig.now_ms);
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    const std::string owner_name = owner == first ? "Camera" : "Camera again";
+    EXPECT_EQ(tables.messages[sharer],
+              "Shares \"" + owner_name + "\"'s device; waiting for its picture");
+
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    rig.shows_soon(green, rig.now_ms);  // only the sharer's layer is visible
+    EXPECT_EQ(opened_for, std::vector<Uuid>{owner}) << "the device is opened by its owner only";
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, 81, 90, 240));
+    rig.shows_soon(red, rig.now_ms);
+}
+
 }  // namespace
 }  // namespace tandra
