@@ -7,6 +7,7 @@
 #include "gpu/text.h"
 #include "gpu/transfer.h"
 #include "model/devices/capture_keys.h"
+#include "model/sources/media_speed.h"
 #include "render/live/live_pictures.h"
 #include "render/yuv/captured/captured_picture.h"
 
@@ -81,6 +82,9 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     Fed& fed = found->second;
     if (!fed.feed) {
         return;
+    }
+    if (call.step == render::SourceStep::Media) {
+        fed.feed->play_at_speed(media_speed_factor(source.props.values), now_ms);
     }
     if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
         picture && picture != fed.shown) {

@@ -36,6 +36,9 @@ class LiveFeed {
     // Why the feed shows nothing (a file that can't be read, a device that failed); none while
     // it works or is still opening.
     virtual std::optional<std::string> problem() = 0;
+    // The speed a player plays at from `now_ms` on, its position kept; called before `picture`.
+    // Feeds that are not players ignore it.
+    virtual void play_at_speed(double /*speed*/, int64_t /*now_ms*/) {}
 };
 
 // Opens the feed a live source's settings name; none: the kind has no feed here.

@@ -148,12 +148,23 @@ class MediaFeed final : public LiveFeed {
         worker_.join();
     }
 
+    void play_at_speed(double speed, int64_t now_ms) override {
+        if (!start_ms_) {
+            start_ms_ = now_ms;
+        } else if (speed != speed_) {
+            // The clock's start moves so that the position does not jump.
+            *start_ms_ =
+                now_ms - std::llround(speed_ * static_cast<double>(now_ms - *start_ms_) / speed);
+        }
+        speed_ = speed;
+    }
+
     std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
         if (!start_ms_) {
             start_ms_ = now_ms;
         }
         std::scoped_lock hold(shared_.lock);
-        shared_.wanted_s = static_cast<double>(now_ms - *start_ms_) / 1000.0;
+        shared_.wanted_s = speed_ * static_cast<double>(now_ms - *start_ms_) / 1000.0;
         shared_.wake.notify_all();
         return shared_.latest;
     }
@@ -165,6 +176,7 @@ class MediaFeed final : public LiveFeed {
 
   private:
     std::optional<int64_t> start_ms_;
+    double speed_ = 1;  // from 0.25 to 4, as the source's settings give it
     FeedShared shared_;
     std::jthread worker_;  // last: it uses the fields above
 };

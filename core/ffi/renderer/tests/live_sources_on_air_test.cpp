@@ -242,6 +242,9 @@ struct Rig {
             return inner_->picture(now_ms);
         }
         std::optional<std::string> problem() override { return inner_->problem(); }
+        void play_at_speed(double speed, int64_t now_ms) override {
+            inner_->play_at_speed(speed, now_ms);
+        }
 
       private:
         std::unique_ptr<clock::LiveFeed> inner_;
@@ -311,6 +314,25 @@ TEST(LiveSourcesOnAir, AMediaSourcePlaysItsVideosColoursInTheProgramFrame) {
     EXPECT_LT(rig.now_ms - played, 750) << "blue while the second colour's frames play";
     rig.shows_soon(red, played + 900);
     EXPECT_LT(rig.now_ms - played, 1150) << "red again from the start of the second pass";
+}
+
+TEST(LiveSourcesOnAir, AMediaSourcePlaysAtItsSpeedAndASpeedChangeKeepsItsPosition) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    const std::string clip = (rig.folder.path() / "red then blue.mkv").string();
+    write_colour_clip(clip, {clip_red, clip_blue});
+    rig.add_live("tandra.media", "file", clip);
+    set_source_property(rig.state, rig.source, "speed", Value(2.0));
+    rig.shows_soon(red, start_ms);
+    const int64_t played = rig.now_ms;
+    // At twice the speed the second colour comes after 0.2 s.
+    rig.shows_soon(blue, played + 250);
+    EXPECT_LT(rig.now_ms - played, 380) << "at 1x it would still be red";
+    // Back at 1x from 0.5 s into the video: 0.3 s later is 0.8 s, the second pass.
+    set_source_property(rig.state, rig.source, "speed", Value(1.0));
+    const int64_t slowed = rig.now_ms;
+    rig.frame_pixels(slowed);
+    rig.shows_soon(red, slowed + 350);
+    EXPECT_LT(rig.now_ms - slowed, 500) << "at 2x still it would be the second pass's blue";
 }
 
 TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
