@@ -144,6 +144,21 @@ struct StandInCapture {
             shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
             std::make_shared<DeviceGate>());
     }
+    // A block of RGBA pixels said to be `width` x `height`, of `bytes` bytes.
+    void deliver_rgba(uint32_t width, uint32_t height, size_t bytes, const Pixel& bgra) const {
+        auto pixels = std::make_shared<std::vector<uint8_t>>();
+        for (size_t i = 0; i < bytes; ++i) {
+            const size_t channel = i % 4;
+            pixels->push_back(channel == 3 ? bgra[3] : bgra[2 - channel]);
+        }
+        auto latest = std::make_shared<LatestPicture>();
+        latest->width = width;
+        latest->height = height;
+        latest->picture = source_pictures::Rgba{std::move(pixels)};
+        std::scoped_lock hold(shared->latest_lock);
+        shared->latest = std::move(latest);
+        ++shared->frames;
+    }
     void deliver(DecodedPictureRef picture) const {
         auto latest = std::make_shared<LatestPicture>();
         latest->width = picture->width();
@@ -425,6 +440,21 @@ TEST(LiveSourcesOnAir, ACamerasFeedClosesWithItsLayerAndReopensForAnotherDevice)
     const std::vector<uint8_t> gone = rig.frame_pixels(++rig.now_ms);
     EXPECT_FALSE(near(Rig::at(gone, 0, 0), green)) << "nothing drawn once the layer went";
     EXPECT_EQ(*rig.open_now, 0) << "the feed is closed with its layer";
+}
+
+TEST(LiveSourcesOnAir, ACapturedBlockOfPixelsShorterThanItsSizeIsDropped) {
+    StandInCapture capture;
+    Rig rig([&](const Source&) { return clock::capture_feed(capture.handle()); });
+    rig.add_live("tandra.camera", "device_path", "/dev/video-stand-in");
+    capture.deliver_rgba(4, 4, 4 * 4 * 4, green);
+    rig.shows_soon(green, start_ms);
+    // One byte short: dropped before anything reads it; the last picture stays.
+    capture.deliver_rgba(4, 4, 4 * 4 * 4 - 1, red);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(near(Rig::at(rig.frame_pixels(++rig.now_ms), 0, 0), green));
+    }
+    capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+    rig.shows_soon(red, rig.now_ms);
 }
 
 TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
