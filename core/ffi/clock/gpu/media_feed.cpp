@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <condition_variable>
+#include <cstdio>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -20,6 +21,7 @@ extern "C" {
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
 #include "media/pictures/picture_makers.h"
+#include "render/capture_opening/capture_retries.h"
 
 namespace tandra::clock {
 namespace {
@@ -181,41 +183,88 @@ class MediaFeed final : public LiveFeed {
     std::jthread worker_;  // last: it uses the fields above
 };
 
-// A camera opened on its own thread; its capture's feed once open.
+// A camera opened on a thread of its own; its capture's feed once open. A failed open is tried
+// again on the schedule of its kind of failure, counted from the frame that saw it fail.
 class CameraFeed final : public LiveFeed {
   public:
-    explicit CameraFeed(std::string device)
-        : worker_(
-              [this, device = std::move(device)](std::stop_token stop) { open(device, stop); }) {}
+    CameraFeed(std::string device, CaptureOpener open)
+        : device_(std::move(device)), open_(std::move(open)) {}
     ~CameraFeed() override {
         stop_->store(true);
-        worker_.request_stop();
-        worker_.join();
+        if (worker_.joinable()) {
+            worker_.join();
+        }
     }
 
     std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
-        std::scoped_lock hold(lock_);
-        return opened_ ? opened_->picture(now_ms) : nullptr;
+        take_answer(now_ms);
+        if (opened_) {
+            return opened_->picture(now_ms);
+        }
+        if (!opening_ && now_ms >= retry_.next_try_ms) {
+            start_open();
+        }
+        return nullptr;
     }
     std::optional<std::string> problem() override {
-        std::scoped_lock hold(lock_);
         return opened_ ? opened_->problem() : failure_;
     }
 
   private:
-    void open(const std::string& device, std::stop_token) {
-        CaptureOutcome outcome = open_capture(device, CaptureRequest{}, stop_);
-        std::scoped_lock hold(lock_);
-        if (!outcome) {
-            failure_ = open_failure_text(outcome.error());
-            return;
+    void start_open() {
+        if (worker_.joinable()) {
+            worker_.join();  // the last try, finished
         }
-        opened_ = capture_feed(std::move(*outcome));
+        opening_ = true;
+        worker_ = std::jthread([this] {
+            CaptureOutcome outcome = open_ ? open_(device_, stop_)
+                                           : CaptureOutcome(std::unexpected(OpenFailure(
+                                                 open_failures::Failed{device_, "no opener"})));
+            std::scoped_lock hold(lock_);
+            answer_ = std::move(outcome);
+        });
     }
 
-    std::mutex lock_;  // the fields below
+    void take_answer(int64_t now_ms) {
+        std::optional<CaptureOutcome> answer;
+        {
+            std::scoped_lock hold(lock_);
+            answer = std::exchange(answer_, std::nullopt);
+        }
+        if (!answer) {
+            return;
+        }
+        opening_ = false;
+        if (*answer) {
+            if (retry_.tries > 0) {
+                log(render::capture_opened_line(device_, retry_));
+            }
+            retry_ = {};
+            failure_.reset();
+            opened_ = capture_feed(std::move(**answer));
+            return;
+        }
+        failure_ = open_failure_text(answer->error());
+        const render::CaptureFailure kind =
+            std::holds_alternative<open_failures::Busy>(answer->error())
+                ? render::CaptureFailure::busy
+                : render::CaptureFailure::other;
+        if (std::optional<std::string> line =
+                render::note_capture_failure(retry_, device_, kind, *failure_, now_ms)) {
+            log(*line);
+        }
+    }
+
+    static void log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
+
+    std::string device_;
+    CaptureOpener open_;
+    render::CaptureRetry retry_;
     std::unique_ptr<LiveFeed> opened_;
     std::optional<std::string> failure_;
+    bool opening_ = false;
+    std::mutex lock_;  // "camera answer": the answer below
+    std::optional<CaptureOutcome> answer_;
     StopFlag stop_ = new_stop_flag();
     std::jthread worker_;  // last: it uses the fields above
 };
@@ -247,8 +296,14 @@ std::unique_ptr<LiveFeed> open_media_feed(const std::string& path) {
     return std::make_unique<MediaFeed>(path);
 }
 
+std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open) {
+    return std::make_unique<CameraFeed>(device, std::move(open));
+}
+
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device) {
-    return std::make_unique<CameraFeed>(device);
+    return open_camera_feed(device, [](const std::string& path, const StopFlag& stop) {
+        return open_capture(path, CaptureRequest{}, stop);
+    });
 }
 
 std::optional<std::string> media_file_of(const Source& source) {

@@ -3,11 +3,13 @@
 // camera's Video4Linux device opened through the capture subsystem. Each opens on a joined
 // thread of its own, so neither a slow file nor a slow device holds up the frames.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
 
 #include "ffi/clock/gpu/live_feeds.h"
+#include "media/capture/capture_open.h"
 
 namespace tandra::clock {
 
@@ -15,7 +17,14 @@ namespace tandra::clock {
 // picture shows once its time has come, and after the end the file plays again from its start.
 std::unique_ptr<LiveFeed> open_media_feed(const std::string& path);
 
-// The device opened as it is; the feed shows nothing until it has opened.
+// Opens a capture device, called off by the flag.
+using CaptureOpener = std::function<CaptureOutcome(const std::string& device, const StopFlag&)>;
+
+// The device opened with `open` on a thread of the feed's own, which shows nothing until it
+// has opened. A failed open says why and is tried again after the wait its kind of failure
+// gives (a device in use by another program sooner than other failures).
+std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open);
+// The Video4Linux device opened as it is.
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device);
 
 inline constexpr std::string_view no_media_file = "No file chosen";

@@ -28,6 +28,7 @@ extern "C" {
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/source_info_tables.h"
+#include "media/capture/capture_open.h"
 #include "media/capture/capture_shared.h"
 #include "media/open/open_watchdog.h"
 #include "media/test_media/test_media.h"
@@ -455,6 +456,46 @@ TEST(LiveSourcesOnAir, ACapturedBlockOfPixelsShorterThanItsSizeIsDropped) {
     }
     capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
     rig.shows_soon(red, rig.now_ms);
+}
+
+TEST(LiveSourcesOnAir, ACameraInUseElsewhereIsTriedAgainAfterASecondAndThenShows) {
+    StandInCapture capture;
+    auto tries = std::make_shared<std::atomic<int>>(0);
+    Rig rig([&](const Source& source) {
+        return clock::open_camera_feed(
+            clock::camera_device_of(source).value_or(""),
+            [&capture, tries](const std::string& device, const StopFlag&) -> CaptureOutcome {
+                if (++*tries == 1) {
+                    return std::unexpected(
+                        OpenFailure(open_failures::Busy{device, "in use by another app"}));
+                }
+                return capture.handle();
+            });
+    });
+    rig.add_live("tandra.camera", "device_path", "/dev/video-busy");
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+
+    // Frames until the failed open is seen: the camera says why it shows nothing.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (said.empty() && std::chrono::steady_clock::now() < deadline) {
+        rig.frame_pixels(++rig.now_ms);
+        clock::SourceInfoTables tables;
+        rig.renderer->record_source_info(tables);
+        said = tables.messages[rig.source];
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_NE(said.find("in use by another app"), std::string::npos) << said;
+    const int64_t failed = rig.now_ms;
+
+    // Not tried again before its second is up.
+    rig.frame_pixels(failed + 900);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(near(Rig::at(rig.frame_pixels(failed + 950), 0, 0), green));
+    EXPECT_EQ(*tries, 1);
+    rig.now_ms = failed + 950;
+    rig.shows_soon(green, failed + 1000);
+    EXPECT_EQ(*tries, 2);
 }
 
 TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
