@@ -199,7 +199,17 @@ class CameraFeed final : public LiveFeed {
     std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
         take_answer(now_ms);
         if (opened_) {
-            return opened_->picture(now_ms);
+            std::optional<std::string> ended = opened_->problem();
+            if (!ended) {
+                return opened_->picture(now_ms);
+            }
+            // The capture closed by itself: opened again later, the sooner it keeps closing
+            // right after opening the longer it waits.
+            failure_ = std::move(ended);
+            opened_.reset();
+            retry_.next_try_ms =
+                now_ms + int64_t{render::capture_reopen_wait_s(flapping_.count)} * 1000;
+            return nullptr;
         }
         if (!opening_ && now_ms >= retry_.next_try_ms) {
             start_open();
@@ -241,6 +251,7 @@ class CameraFeed final : public LiveFeed {
             }
             retry_ = {};
             failure_.reset();
+            render::note_capture_open(flapping_, now_ms);
             opened_ = capture_feed(std::move(**answer));
             return;
         }
@@ -260,6 +271,7 @@ class CameraFeed final : public LiveFeed {
     std::string device_;
     CaptureOpener open_;
     render::CaptureRetry retry_;
+    render::CaptureFlapping flapping_;
     std::unique_ptr<LiveFeed> opened_;
     std::optional<std::string> failure_;
     bool opening_ = false;

@@ -22,7 +22,8 @@ using CaptureOpener = std::function<CaptureOutcome(const std::string& device, co
 
 // The device opened with `open` on a thread of the feed's own, which shows nothing until it
 // has opened. A failed open says why and is tried again after the wait its kind of failure
-// gives (a device in use by another program sooner than other failures).
+// gives (a device in use by another program sooner than other failures); a capture that closes
+// by itself is opened again after a wait that grows while it keeps closing soon after opening.
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open);
 // The Video4Linux device opened as it is.
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device);

@@ -498,6 +498,43 @@ TEST(LiveSourcesOnAir, ACameraInUseElsewhereIsTriedAgainAfterASecondAndThenShows
     EXPECT_EQ(*tries, 2);
 }
 
+TEST(LiveSourcesOnAir, ACaptureThatClosesByItselfIsOpenedAgainTwoSecondsLater) {
+    StandInCapture capture;
+    auto tries = std::make_shared<std::atomic<int>>(0);
+    Rig rig([&](const Source& source) {
+        return clock::open_camera_feed(
+            clock::camera_device_of(source).value_or(""),
+            [&capture, tries](const std::string&, const StopFlag&) -> CaptureOutcome {
+                ++*tries;
+                return capture.handle();
+            });
+    });
+    rig.add_live("tandra.camera", "device_path", "/dev/video-unplugged");
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    rig.shows_soon(green, start_ms);
+    {
+        std::scoped_lock hold(capture.shared->error_lock);
+        capture.shared->error = "the device went away";
+    }
+    rig.frame_pixels(++rig.now_ms);
+    const int64_t closed = rig.now_ms;
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    EXPECT_EQ(tables.messages[rig.source], "the device went away");
+    {
+        std::scoped_lock hold(capture.shared->error_lock);
+        capture.shared->error.reset();  // the device is back
+    }
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, 81, 90, 240));
+    rig.frame_pixels(closed + 1900);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(near(Rig::at(rig.frame_pixels(closed + 1950), 0, 0), red));
+    EXPECT_EQ(*tries, 1) << "not opened again before its wait is over";
+    rig.now_ms = closed + 1950;
+    rig.shows_soon(red, closed + 2000);
+    EXPECT_EQ(*tries, 2);
+}
+
 TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
     StandInCapture capture;
     std::vector<Uuid> opened_for;
