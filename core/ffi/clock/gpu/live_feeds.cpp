@@ -86,10 +86,11 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (call.step == render::SourceStep::Media) {
         fed.feed->play_at_speed(media_speed_factor(source.props.values), now_ms);
     }
+    // Each picture is tried once: one that could not be shown waits for the next.
     if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
-        picture && picture != fed.shown) {
+        picture && picture != fed.tried) {
+        fed.tried = picture;
         if (show(fed, call.live, *picture)) {
-            fed.shown = std::move(picture);
             call.live.status.reset();
             ++call.live.generation;
             call.live.changed = true;

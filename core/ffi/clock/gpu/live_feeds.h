@@ -83,7 +83,7 @@ class LiveFeedUploads {
     struct Fed {
         std::string key;
         std::unique_ptr<LiveFeed> feed;
-        std::shared_ptr<const LatestPicture> shown;  // the last picture put on the card
+        std::shared_ptr<const LatestPicture> tried;  // the last picture it tried to show
         std::optional<render::YuvTarget> target;
         std::shared_ptr<render::YuvStaging> staging = render::new_yuv_staging();
     };
