@@ -58,6 +58,7 @@ class CaptureService {
         : processes_(std::move(system.processes)),
           starter_(system.make_starter ? system.make_starter(rings) : nullptr),
           sound_names_(std::move(system.sound_names)),
+          windows_(system.windows ? std::move(system.windows) : WindowListProvider(&list_windows)),
           rings_(std::move(rings)) {}
 
     // One full pass: the processes listed once, every wanted capture brought in step.
@@ -94,9 +95,9 @@ class CaptureService {
                 report(order, SourceStatus::Unavailable, entries.error().message);
                 continue;
             }
-            CaptureUpdate update =
-                update_application_capture(found->second.state, *rule, *entries,
-                                           {order.id, order.generation}, *starter_, sound_names_);
+            CaptureUpdate update = update_application_capture(found->second.state, *rule, *entries,
+                                                              {order.id, order.generation},
+                                                              *starter_, sound_names_, windows_);
             keep_hearing(order, *rule, found->second.state, *entries);
             if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
                 print_once(found->second,
@@ -113,6 +114,17 @@ class CaptureService {
                                               describe_labelled_rule(*rule) +
                                               "'s sound: " + failed->text);
                 report(order, SourceStatus::Unavailable, failed->text);
+            }
+        }
+    }
+
+    // Every running capture asks for the gains that undo its applications' volumes when its
+    // source is one of `kept`, else for none.
+    void follow_volumes(const std::vector<std::string>& kept) {
+        for (auto& [id, followed] : followed_) {
+            if (followed.state.capture) {
+                followed.state.capture->follow_volumes(std::find(kept.begin(), kept.end(), id) !=
+                                                       kept.end());
             }
         }
     }
@@ -149,13 +161,15 @@ class CaptureService {
     std::shared_ptr<ProcessList> processes_;
     std::unique_ptr<ProcessCaptureStarter> starter_;
     SoundNameSource sound_names_;
+    WindowListProvider windows_;
     std::shared_ptr<RingRegistry> rings_;
     std::map<std::string, Followed> followed_;
 };
 
 void run_application_audio_thread(Receiver<std::vector<ApplicationInputOrder>> orders,
                                   std::optional<ApplicationCaptureSystem> system,
-                                  std::shared_ptr<RingRegistry> rings) {
+                                  std::shared_ptr<RingRegistry> rings,
+                                  std::shared_ptr<KeptApplicationLevels> kept_levels) {
     std::optional<CaptureService> service;
     if (system) {
         service.emplace(std::move(*system), std::move(rings));
@@ -175,6 +189,14 @@ void run_application_audio_thread(Receiver<std::vector<ApplicationInputOrder>> o
         if (service && (changed || now - refreshed >= refresh_every)) {
             service->refresh(wanted);
             refreshed = now;
+        }
+        if (service) {
+            std::vector<std::string> kept;
+            {
+                std::lock_guard lock(kept_levels->mutex);
+                kept = kept_levels->ids;
+            }
+            service->follow_volumes(kept);
         }
     }
 }
@@ -206,12 +228,15 @@ std::expected<std::unique_ptr<ApplicationAudio>, Error> ApplicationAudio::start(
         system = slot.system;
     }
     std::unique_ptr<ApplicationAudio> component(new ApplicationAudio());
+    component->kept_levels_ = std::make_shared<KeptApplicationLevels>();
     auto [sender, receiver] =
         make_channel<std::vector<ApplicationInputOrder>>(std::numeric_limits<std::size_t>::max());
     component->orders_ = std::move(sender);
     auto body = [receiver = std::make_shared<decltype(receiver)>(std::move(receiver)),
-                 system = std::move(system), rings = component->rings_]() mutable {
-        run_application_audio_thread(std::move(*receiver), std::move(system), std::move(rings));
+                 system = std::move(system), rings = component->rings_,
+                 kept = component->kept_levels_]() mutable {
+        run_application_audio_thread(std::move(*receiver), std::move(system), std::move(rings),
+                                     std::move(kept));
     };
     component->thread_ = TRY(start_thread("tandra-application-audio", std::move(body)));
     return component;
@@ -238,8 +263,8 @@ void ApplicationAudio::set_application_inputs(std::vector<ApplicationInputOrder>
 }
 
 void ApplicationAudio::set_kept_application_levels(std::vector<std::string> ids) {
-    std::lock_guard lock(kept_levels_mutex_);
-    kept_levels_ = std::move(ids);
+    std::lock_guard lock(kept_levels_->mutex);
+    kept_levels_->ids = std::move(ids);
 }
 
 }  // namespace tandra::audio

@@ -19,6 +19,7 @@
 #include "audio/audio_shared.h"
 #include "audio/input_plan.h"
 #include "audio/process_list.h"
+#include "audio/window_list.h"
 #include "base/channel.h"
 #include "base/error.h"
 
@@ -38,6 +39,7 @@ struct ApplicationCaptureSystem {
     std::function<std::unique_ptr<ProcessCaptureStarter>(std::shared_ptr<RingRegistry>)>
         make_starter;
     SoundNameSource sound_names;  // the names the system's sounds carry; may be empty
+    WindowListProvider windows;   // the desktop's windows; empty: the process-wide window list
 };
 
 // Fills the process-wide slot the engine's component reads when it starts; only the first call
@@ -50,6 +52,12 @@ void clear_application_capture_system();
 
 using ApplicationStarter =
     std::function<std::expected<std::jthread, Error>(std::string name, std::function<void()>)>;
+
+// The ids of the sources that keep their applications' levels, under "kept application levels".
+struct KeptApplicationLevels {
+    std::mutex mutex;
+    std::vector<std::string> ids;
+};
 
 class ApplicationAudio {
   public:
@@ -64,6 +72,8 @@ class ApplicationAudio {
 
     // Replaces the wanted captures under "application rings", then tells the capture thread.
     void set_application_inputs(std::vector<ApplicationInputOrder> orders);
+    // The sources whose captures undo their applications' own volumes; read by the capture
+    // thread on each of its wakes.
     void set_kept_application_levels(std::vector<std::string> ids);
     const std::shared_ptr<RingRegistry>& rings() const { return rings_; }
 
@@ -71,8 +81,7 @@ class ApplicationAudio {
     ApplicationAudio() = default;
 
     std::shared_ptr<RingRegistry> rings_ = std::make_shared<RingRegistry>();
-    std::mutex kept_levels_mutex_;  // "kept application levels"
-    std::vector<std::string> kept_levels_;
+    std::shared_ptr<KeptApplicationLevels> kept_levels_;
     Sender<std::vector<ApplicationInputOrder>> orders_;
     std::jthread thread_;
 };

@@ -17,8 +17,9 @@ CaptureUpdate update_application_capture(ApplicationCaptureState& state,
                                          const std::vector<ProcessEntry>& entries,
                                          const CaptureStartArgument& argument,
                                          ProcessCaptureStarter& starter,
-                                         const SoundNameSource& sound_names) {
-    const std::vector<uint64_t> keys = rule_matching_keys(rule, entries, sound_names);
+                                         const SoundNameSource& sound_names,
+                                         const WindowListProvider& windows) {
+    const std::vector<uint64_t> keys = rule_matching_keys(rule, entries, sound_names, windows);
     if (state.capture) {
         if (state.capture->has_stopped() || keys.empty()) {
             state.capture.reset();

@@ -13,6 +13,7 @@
 
 #include "audio/identity.h"
 #include "audio/process_entry.h"
+#include "audio/window_list.h"
 #include "audio/wine_sound_match.h"
 #include "base/error.h"
 
@@ -24,6 +25,9 @@ class ProcessCapture {
     virtual ~ProcessCapture() = default;
     virtual void set_processes(const std::vector<uint64_t>& keys) = 0;
     virtual bool has_stopped() = 0;
+    // Asks for the gains that undo the captured applications' own volumes, or for none; a
+    // capture that cannot follow them keeps what the system gives.
+    virtual void follow_volumes(bool ignore_app_volume) { (void)ignore_app_volume; }
 };
 
 // What a started capture delivers.
@@ -98,6 +102,7 @@ CaptureUpdate update_application_capture(ApplicationCaptureState& state,
                                          const std::vector<ProcessEntry>& entries,
                                          const CaptureStartArgument& argument,
                                          ProcessCaptureStarter& starter,
-                                         const SoundNameSource& sound_names = {});
+                                         const SoundNameSource& sound_names = {},
+                                         const WindowListProvider& windows = {});
 
 }  // namespace tandra::audio

@@ -12,6 +12,7 @@
 #include "audio/process_kinds.h"
 #include "audio/process_rules.h"
 #include "audio/process_tree.h"
+#include "audio/steam_game_match.h"
 
 namespace tandra::audio {
 
@@ -100,7 +101,8 @@ ApplicationIdentity resolve_shortcut_identity(const ApplicationIdentity& identit
 
 std::vector<uint64_t> rule_matching_keys(const ApplicationRule& rule,
                                          const std::vector<ProcessEntry>& entries,
-                                         const SoundNameSource& sound_names) {
+                                         const SoundNameSource& sound_names,
+                                         const WindowListProvider& windows) {
     const std::vector<ApplicationIdentity> applications = resolved_identities(rule.applications);
     std::vector<uint64_t> keys;
     for (const ProcessEntry& entry : entries) {
@@ -115,17 +117,32 @@ std::vector<uint64_t> rule_matching_keys(const ApplicationRule& rule,
     // Programs under Wine that no process names: the names their sounds carry may.
     std::optional<std::vector<SoundNamePair>> sounds;
     std::set<uint64_t> by_sound;
+    std::optional<std::vector<WindowRecord>> listed_windows;
     for (const ApplicationIdentity& identity : applications) {
-        if (!sound_names || !identity_is_usable(identity) || !wine_stage_applies(identity) ||
+        if (!identity_is_usable(identity) ||
             std::ranges::any_of(entries, [&](const ProcessEntry& entry) {
                 return identity_matches_process(identity, entry);
             })) {
             continue;
         }
-        if (!sounds) {
-            sounds = sound_names();
+        const bool steam_game =
+            (!identity.bundle_id || trim_white_space(*identity.bundle_id).empty()) &&
+            is_steam_app_id(trim_white_space(identity.executable));
+        if (!(sound_names && wine_stage_applies(identity)) && !(windows && steam_game)) {
+            continue;
         }
-        WineMatch match = wine_stage_keys(identity, entries, *sounds);
+        if (!sounds) {
+            sounds = sound_names ? sound_names() : std::vector<SoundNamePair>{};
+        }
+        WineMatch match;
+        if (steam_game) {
+            if (!listed_windows) {
+                listed_windows = windows();
+            }
+            match = steam_game_keys(identity.executable, *listed_windows, entries, *sounds);
+        } else {
+            match = wine_stage_keys(identity, entries, *sounds);
+        }
         by_sound.insert(match.keys.begin(), match.keys.end());
         if (match.line) {
             print_wine_match_once(trim_white_space(identity.executable), *match.line);

@@ -33,10 +33,13 @@ ApplicationIdentity resolve_shortcut_identity(const ApplicationIdentity& identit
 // The keys a rule selects: for Only the processes some identity names, for Except all others;
 // never the studio's own processes, unreadable ones (key 0) or ones that make no usable identity.
 // A Windows program under Wine that no process names is looked for by the names the system's
-// sounds carry (asked at most once per call), and the way it was found printed once.
+// sounds carry (asked at most once per call), and a Steam game chosen by its window class by the
+// processes that own its windows (listed at most once per call); the way either was found is
+// printed once.
 std::vector<uint64_t> rule_matching_keys(const ApplicationRule& rule,
                                          const std::vector<ProcessEntry>& entries,
-                                         const SoundNameSource& sound_names = {});
+                                         const SoundNameSource& sound_names = {},
+                                         const WindowListProvider& windows = {});
 
 // The keys of the processes one identity names: by its executable, and for a Steam application
 // id or a program under Wine also by the windows that carry its name.

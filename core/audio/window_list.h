@@ -13,6 +13,10 @@ namespace tandra::audio {
 struct WindowRecord {
     std::string name;  // the window's title or class
     uint32_t pid = 0;
+    // The two texts of the window's class (on X11 its WM_CLASS instance and class), empty
+    // where the system gives none. A Steam game's windows carry its "steam_app_" class.
+    std::string instance;
+    std::string window_class;
 };
 
 using WindowListProvider = std::function<std::vector<WindowRecord>()>;

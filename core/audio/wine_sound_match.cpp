@@ -15,8 +15,6 @@
 
 namespace tandra::audio {
 
-namespace {
-
 std::vector<const ProcessEntry*> wine_hosted(const std::vector<ProcessEntry>& processes) {
     std::vector<const ProcessEntry*> hosted;
     for (const ProcessEntry& process : processes) {
@@ -31,8 +29,6 @@ std::vector<const ProcessEntry*> wine_hosted(const std::vector<ProcessEntry>& pr
     }
     return hosted;
 }
-
-}  // namespace
 
 bool wine_stage_applies(const ApplicationIdentity& identity) {
     if (identity.bundle_id && !trim_white_space(*identity.bundle_id).empty()) {

@@ -31,6 +31,10 @@ struct WineMatch {
     friend bool operator==(const WineMatch&, const WineMatch&) = default;
 };
 
+// The processes that may be a program under Wine: a Wine loader, or a bare ".exe" path; never
+// the studio. In list order.
+std::vector<const ProcessEntry*> wine_hosted(const std::vector<ProcessEntry>& processes);
+
 // Whether the Wine stage applies: no bundle id, and a bare ".exe" name that is no Wine loader.
 bool wine_stage_applies(const ApplicationIdentity& identity);
 

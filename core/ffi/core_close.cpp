@@ -9,8 +9,9 @@
 #include "ffi/core_services.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
-#include "model/devices/device_session.h"
 #include "model/collection/model_handle.h"
+#include "model/devices/device_session.h"
+#include "render/audio_levels/meter_board.h"
 
 namespace tandra {
 namespace {
@@ -40,6 +41,8 @@ void close_core(std::unique_ptr<TandraCore> core) {
     std::optional<NamedThread> probe = std::move(core->media_probe);
     std::vector<NamedThread> services = std::move(core->service_threads);
     core->automation.reset();
+    // The program frame stops reading this core's meters before the engine can stop.
+    render::remove_meter_reader(core->meter_reader);
     std::shared_ptr<CoreAudio> audio = std::move(core->audio);
 
     // The rest goes in the order the members are declared, the model first: releasing it asks

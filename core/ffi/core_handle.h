@@ -2,6 +2,7 @@
 // The record behind a `TandraCore` handle. Its members stand in the order core_close releases
 // them.
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -28,7 +29,7 @@ struct TandraCore {
     std::shared_ptr<tandra::AutomationEngine> automation;
     tandra::AudioBridgeLink audio_bridge;
     tandra::HotkeyLink hotkeys;
-    std::string folder;  // as text; empty without a folder
+    std::string folder;                                     // as text; empty without a folder
     std::shared_ptr<const tandra::PresentDevices> devices;  // listed when an edit names a device
     // The other threads the services started; each ends once the model has ended (or, for the
     // chat triggers, once stopped), and core_close joins them last.
@@ -36,6 +37,8 @@ struct TandraCore {
     // The audio engine, shared with the audio bridge; core_close stops it once the bridge has
     // ended, so no cycle reaches a stopped engine.
     std::shared_ptr<tandra::CoreAudio> audio;
+    // The program frame's reader of this core's meters; removed before the audio stops.
+    uint64_t meter_reader = 0;
 };
 
 namespace tandra {

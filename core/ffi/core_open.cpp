@@ -21,15 +21,17 @@
 #include "ffi/load_report.h"
 #include "ffi/notice_pump.h"
 #include "ffi/present_devices.h"
+#include "ffi/program_meters.h"
+#include "ffi/visualizer_worker/visualizer_feed.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/collection_file_error.h"
 #include "model/collection/collection_storage.h"
 #include "model/collection/data_folder.h"
-#include "model/records/fade.h"
 #include "model/collection/model_handle.h"
-#include "model/state/model_state.h"
+#include "model/records/fade.h"
 #include "model/records/transition.h"
 #include "model/records/transition_kinds.h"
+#include "model/state/model_state.h"
 
 namespace tandra {
 namespace {
@@ -139,9 +141,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     ModelClient client = model_client(*core->model);
 
     core->callback_slot = std::make_shared<CallbackSlot>();
-    core->notice_pump = try_start([&] {
-        return start_notice_pump(subscribe_events(*core->model), core->callback_slot);
-    });
+    core->notice_pump = try_start(
+        [&] { return start_notice_pump(subscribe_events(*core->model), core->callback_slot); });
     core->media_probe = try_start(
         [&] { return start_media_probe(subscribe_events(*core->model), client.snapshots); });
 
@@ -169,15 +170,17 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     // application sources wait, as the status of each says.
     auto application_capture = audio::hold_pipewire_application_capture();
     core->audio = start_core_audio();
+    core->meter_reader = install_program_meters(core->audio);
     if (application_capture) {
         core->audio->application_capture = std::move(*application_capture);
     }
     // The device reconcile pass edits on the model thread and waits for the answer.
     DeviceEdits edits{[client](Transaction edit) { apply_and_wait(client, std::move(edit)); },
                       core->devices};
-    AudioBridgeStart bridge = start_audio_bridge(
-        subscribe_events(*core->model), audio_cycle(core->audio, client.snapshots, std::move(edits)),
-        [audio = core->audio] { return timed_change_due(*audio); });
+    AudioBridgeStart bridge =
+        start_audio_bridge(subscribe_events(*core->model),
+                           audio_cycle(core->audio, client.snapshots, std::move(edits)),
+                           [audio = core->audio] { return timed_change_due(*audio); });
     core->audio_bridge = std::move(bridge.link);
     plugin_audio_sink_set(core->audio_bridge.state);
     core->service_threads.push_back(std::move(bridge.thread));
@@ -187,6 +190,10 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     avatars_bind_core(core->audio_bridge.state);
     core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model));
+    // Ends with the model, and the visualizer worker with it.
+    core->service_threads.push_back(start_visualizer_feed(std::make_shared<VisualizerFeed>(),
+                                                          client.snapshots,
+                                                          subscribe_events(*core->model)));
 
     core->load_report = std::move(initial.report);
     core->folder = folder ? path_text(*folder) : std::string();

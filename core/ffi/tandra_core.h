@@ -241,6 +241,13 @@ TANDRA_API void core_permission_report(TandraCore* core, const char* kind, int32
  * reason the processes could not be listed. */
 TANDRA_API char* core_audio_list_applications(void);
 
+/* The programs and games installed on this machine, by name, for an application-audio capture:
+ * {"installed":[...],"suggested":[...]}, each a listed application as above with "game" set for
+ * games and the running flags false. The index is kept for the process: `refresh` non-zero
+ * rebuilds one older than 60 s, 0 takes any kept one; the first call builds it either way, which
+ * can take a while, so call it off the GUI thread. */
+TANDRA_API char* core_audio_applications(uint8_t refresh);
+
 /* [{"error","hearing","name","peak_db":[l,r],"rms_db":[l,r],"source","state","underruns"}]: the
  * meters of the last 50 ms in the engine's order, silence as null; "name" is the source's name
  * (null once it is deleted), "hearing" the application its capture hears now (or null). A null

@@ -216,16 +216,36 @@ template <typename V, size_t I>
 void* emplace_alternative(void* v) {
     return std::addressof(as_variant(*static_cast<V*>(v)).template emplace<I>());
 }
+// Found through the variant as it is not const: the const access would compile a second chain of
+// nested lookups (one per alternative and level of the variant's storage) beside the one the
+// emplace above builds. Nothing is changed through it.
 template <typename V, size_t I>
 const void* get_alternative(const void* v) {
-    return std::addressof(std::get<I>(as_variant(*static_cast<const V*>(v))));
+    return std::get_if<I>(&as_variant(*static_cast<V*>(const_cast<void*>(v))));
 }
 template <typename V>
 size_t variant_index(const void* v) {
     return as_variant(*static_cast<const V*>(v)).index();
 }
 
-template <typename V, size_t I>
+// Whether the first alternatives of Into's variant are the family V's, in the same order.
+template <typename V, typename Into>
+constexpr bool alternatives_lead() {
+    using Family = VariantOf<V>;
+    using Wide = VariantOf<Into>;
+    if constexpr (std::variant_size_v<Wide> < std::variant_size_v<Family>) {
+        return false;
+    } else {
+        return []<size_t... I>(std::index_sequence<I...>) {
+            return (std::is_same_v<std::variant_alternative_t<I, Family>,
+                                   std::variant_alternative_t<I, Wide>> &&
+                    ...);
+        }
+        (std::make_index_sequence<std::variant_size_v<Family>>{});
+    }
+}
+
+template <typename V, typename Into, size_t I>
 constexpr AlternativeEntry alternative_entry() {
     using VD = std::tuple_element_t<I, decltype(DescOf<V>::variants)>;
     using A = typename VD::type;
@@ -234,8 +254,8 @@ constexpr AlternativeEntry alternative_entry() {
     e.word = vd.word;
     e.name = vd.name;
     e.form = VD::form;
-    e.emplace = &emplace_alternative<V, I>;
-    e.get = &get_alternative<V, I>;
+    e.emplace = &emplace_alternative<Into, I>;
+    e.get = &get_alternative<Into, I>;
     if constexpr (VD::form == VariantForm::fields) {
         e.record = &record_table<A>;
     } else if constexpr (VD::form == VariantForm::newtype) {
@@ -249,22 +269,28 @@ constexpr AlternativeEntry alternative_entry() {
     return e;
 }
 
-template <typename V>
+template <typename V, typename Into>
 inline constexpr auto tagged_alternatives = []<size_t... I>(std::index_sequence<I...>) {
-    return std::array<AlternativeEntry, sizeof...(I)>{alternative_entry<V, I>()...};
+    return std::array<AlternativeEntry, sizeof...(I)>{alternative_entry<V, Into, I>()...};
 }
 (std::make_index_sequence<DescOf<V>::size>{});
 
-template <typename V>
+// The table of the tagged family V, whose alternatives are made in and found in an `Into`: V
+// itself, or a wider variant whose first alternatives are V's in the same order (a family with
+// one more alternative of its own, such as one that keeps kinds this build does not know). The
+// engine writes an `Into` holding one of the other alternatives as no members at all: its owner
+// writes those itself.
+template <typename V, typename Into = V>
 inline constexpr TaggedTable tagged_table = [] {
+    static_assert(alternatives_lead<V, Into>(), "the family's alternatives lead the variant");
     TaggedTable t;
     t.name = description_of<V>.name;
     t.tag = description_of<V>.tag;
     t.content = description_of<V>.content;
     t.tagging = DescOf<V>::tagging;
-    t.alternatives = tagged_alternatives<V>;
+    t.alternatives = tagged_alternatives<V, Into>;
     t.words = variant_words<V>;
-    t.index_of = &variant_index<V>;
+    t.index_of = &variant_index<Into>;
     return t;
 }();
 

@@ -8,9 +8,11 @@
 // fail only beyond the nesting limit.
 
 #include <expected>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <utility>
 
 #include "base/error.h"
 #include "json/read_error.h"
@@ -23,14 +25,24 @@
 
 namespace tandra::json {
 
+// The value is read into the result in place, and every way out returns that one result: a
+// value moved into a result would compile a move of every alternative of a large variant (each
+// alternative's move is as long as its place in the variant) into every file that reads it.
+template <typename T>
+void read_in_place(Cursor& in, std::expected<T, ReadError>& out) {
+    if (Read<void> read = Codec<T>::read(in, *out); !read) {
+        out = std::unexpected(std::move(read).error());
+    }
+}
+
 // One value from the reader, which then stands just past it (for readers of larger texts).
 template <typename T>
 std::expected<T, ReadError> read_from(TextReader& reader,
                                       const ReadOptions& options = read_options_for<T>()) {
     ReadContext ctx{options};
     Cursor in{TextCursor(reader, ctx)};
-    T out{};
-    TRY(Codec<T>::read(in, out));
+    std::expected<T, ReadError> out;
+    read_in_place(in, out);
     return out;
 }
 
@@ -39,8 +51,12 @@ template <typename T>
 std::expected<T, ReadError> read_text(std::string_view text,
                                       const ReadOptions& options = read_options_for<T>()) {
     TextReader reader(text);
-    T out = TRY(read_from<T>(reader, options));
-    TRY(reader.finish());
+    std::expected<T, ReadError> out = read_from<T>(reader, options);
+    if (out) {
+        if (std::expected<void, ReadError> finished = reader.finish(); !finished) {
+            out = std::unexpected(std::move(finished).error());
+        }
+    }
     return out;
 }
 
@@ -49,9 +65,21 @@ std::expected<T, ReadError> read_value(const Value& value,
                                        const ReadOptions& options = read_options_for<T>()) {
     ReadContext ctx{options};
     Cursor in{ValueCursor(value, ctx)};
-    T out{};
-    TRY(Codec<T>::read(in, out));
+    std::expected<T, ReadError> out;
+    read_in_place(in, out);
     return out;
+}
+
+// A value of the tagged family V read straight into `out`, a wider variant whose first
+// alternatives are V's (tagged_table in record_described.h): as read_value<V> reads it, without
+// a V made and then moved across. On an error `out` holds what the read had made by then.
+template <typename V, typename Into>
+Read<void> read_value_into(const Value& value, Into& out,
+                           const ReadOptions& options = read_options_for<V>()) {
+    static_assert(DescribedTagged<V>, "a tagged family is read into a wider variant");
+    ReadContext ctx{options};
+    Cursor in{ValueCursor(value, ctx)};
+    return read_tagged(in, std::addressof(out), tagged_table<V, Into>);
 }
 
 template <typename T>

@@ -69,6 +69,11 @@ Value::~Value() {
     }
 }
 
+Value::Value(const Value& other) = default;
+Value::Value(Value&& other) noexcept = default;
+Value& Value::operator=(const Value& other) = default;
+Value& Value::operator=(Value&& other) noexcept = default;
+
 const Value* Value::find(std::string_view key) const {
     const Object* o = if_object();
     if (o == nullptr) {

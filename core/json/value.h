@@ -47,10 +47,12 @@ struct Value {
 
     // Deep trees are torn down without recursion, so no value can exhaust the stack.
     ~Value();
-    Value(const Value&) = default;
-    Value(Value&&) noexcept = default;
-    Value& operator=(const Value&) = default;
-    Value& operator=(Value&&) noexcept = default;
+    // Out of line (value.cpp): the variant's copies and moves build those of every kind, the
+    // array's and the object's tree included, in each file that copies or moves a value.
+    Value(const Value& other);
+    Value(Value&& other) noexcept;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&& other) noexcept;
 
     bool is_null() const { return std::holds_alternative<std::nullptr_t>(data); }
     bool is_string() const { return std::holds_alternative<std::string>(data); }

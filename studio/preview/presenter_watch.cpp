@@ -22,6 +22,10 @@ void PresenterWatch::bound(qint64 nowMs) {
     stateSince_ = nowMs;
 }
 
+int PresenterWatch::seenState(int coreState, bool windowShown) {
+    return coreState == 0 && !windowShown ? 3 : coreState;
+}
+
 WatchStep PresenterWatch::look(int state, const QString& error, qint64 nowMs) {
     WatchStep step;
     if (state < 0) {

@@ -28,6 +28,10 @@ class PresenterWatch {
     // States as the core reports them: below 0 failed, 1 a picture shown, 2 alive, 3 the window
     // not visible, anything else no picture yet.
     WatchStep look(int state, const QString& error, qint64 nowMs);
+    // The state to look at, given whether the presenter's window is shown on the screen: the
+    // core cannot always tell a window minimized or hidden on the desktop, and reports only that
+    // nothing is shown yet; the widget knows, and such a window is not visible (not failed).
+    static int seenState(int coreState, bool windowShown);
     bool firstPictureShown() const { return firstPictureShown_; }
 
   private:

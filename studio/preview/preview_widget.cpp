@@ -1,6 +1,8 @@
 #include "preview/preview_widget.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -15,6 +17,7 @@
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
+#include "preview/overlay_window.h"
 #include "preview/present_policy.h"
 #include "preview/preview_surface.h"
 #include "theme/theme_manager.h"
@@ -37,6 +40,7 @@ QColor valueColor(const QJsonObject& source, const QString& key, const QColor& f
 }
 
 bool forcedCompatible = false;
+int hiddenCache = -1;  // "preview/hidden" not read yet
 
 QList<PreviewWidget*>& allPreviews() {
     static QList<PreviewWidget*> previews;
@@ -45,6 +49,12 @@ QList<PreviewWidget*>& allPreviews() {
 
 QString takeCoreText(char* text) {
     return QString::fromUtf8(takeCoreString(text));
+}
+
+// TANDRA_PRESENT_DEBUG set at all: presentation diagnostics go to the log.
+bool presentDebug() {
+    static const bool on = qEnvironmentVariableIsSet("TANDRA_PRESENT_DEBUG");
+    return on;
 }
 
 qint64 nowMs() {
@@ -70,14 +80,22 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
 }
 
 PreviewWidget::~PreviewWidget() {
+    // The window may still change its visibility while the widget base goes.
+    disconnect(trackedVisibility_);
     allPreviews().removeAll(this);
-    if (!ownRenderer_) {
+    // The vertical preview's renderer is the main preview's: it goes with that one.
+    if (!ownRenderer_ || vertical_) {
         return;
     }
     // The window goes with this widget: unbinding returns once nothing more is shown in it.
     if (gpuPresenting_) {
         core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
         presentPolicy::markActive(boundAdapterKey_, false);
+    }
+    if (sizeRenderer_) {
+        SceneGeometry::setLiveSizeProvider(nullptr, {});
+        std::lock_guard lock(sizeRenderer_->lock);
+        sizeRenderer_->renderer = nullptr;
     }
     // Each setter waits for a running call, so no callback reaches this widget afterwards.
     core_renderer_set_frame_callback(ownRenderer_, nullptr, nullptr);
@@ -104,6 +122,78 @@ void PreviewWidget::applyGpuPriority() {
     core_set_gpu_priority(gpuPriority());
 }
 
+void PreviewWidget::setGpuPriority(int priority) {
+    QSettings().setValue("performance/gpuPriority", priority >= 0 && priority <= 2 ? priority : 0);
+    applyGpuPriority();
+}
+
+PreviewHiddenSignal* PreviewHiddenSignal::instance() {
+    static QPointer<PreviewHiddenSignal> made;
+    if (!made) {
+        made = new PreviewHiddenSignal;
+        made->setParent(QCoreApplication::instance());
+    }
+    return made;
+}
+
+void paintPreviewHidden(QPainter* painter, const QRectF& rect) {
+    painter->save();
+    ThemeManager& theme = ThemeManager::instance();
+    painter->fillRect(rect, theme.color("color.canvas.back"));
+    QFont font = painter->font();
+    font.setPixelSize(15);
+    font.setWeight(QFont::DemiBold);
+    painter->setFont(font);
+    painter->setPen(theme.color("color.text"));
+    painter->drawText(rect.adjusted(24, 0, -24, -(rect.height() / 2) - 4),
+                      Qt::AlignHCenter | Qt::AlignBottom | Qt::TextWordWrap,
+                      PreviewWidget::tr("Preview hidden"));
+    font.setPixelSize(13);
+    font.setWeight(QFont::Normal);
+    painter->setFont(font);
+    painter->setPen(theme.color("color.muted"));
+    painter->drawText(rect.adjusted(24, rect.height() / 2 + 6, -24, 0),
+                      Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap,
+                      PreviewWidget::tr("Saving your computer's work. Your stream and recording "
+                                        "keep going.\nClick here to show it again."));
+    painter->restore();
+}
+
+bool PreviewWidget::previewHidden() {
+    if (hiddenCache < 0) {
+        hiddenCache = QSettings().value("preview/hidden", false).toBool() ? 1 : 0;
+    }
+    return hiddenCache == 1;
+}
+
+void PreviewWidget::setPreviewHidden(bool hidden) {
+    const bool was = previewHidden();
+    hiddenCache = hidden ? 1 : 0;
+    QSettings().setValue("preview/hidden", hidden);
+    for (PreviewWidget* preview : allPreviews()) {
+        if (preview->ownRenderer_ && !preview->vertical_) {
+            core_renderer_set_preview_hidden(preview->ownRenderer_, hidden ? 1 : 0);
+        }
+    }
+    for (QWidget* widget : QApplication::allWidgets()) {
+        widget->update();
+    }
+    if (was != hidden) {
+        emit PreviewHiddenSignal::instance()->changed(hidden);
+    }
+}
+
+void PreviewWidget::resetSurfaces() {
+    // A copy: deciding again may end another preview's window.
+    const QList<PreviewWidget*> previews = allPreviews();
+    for (PreviewWidget* preview : previews) {
+        preview->gpuFailure_.clear();
+        preview->lastAdapterKey_.clear();
+        preview->updateSurface();
+        preview->update();
+    }
+}
+
 bool PreviewWidget::event(QEvent* event) {
     // A move to another screen may change the pixel ratio (Qt 6.4 has no event of its own for a
     // ratio change on one screen): the next paint binds the window again at its new size.
@@ -111,13 +201,23 @@ bool PreviewWidget::event(QEvent* event) {
         if (surfaceContainer_) {
             surfaceContainer_->setGeometry(surfaceRect());
         }
+        if (gpuPresenting_ && surface_ && presentDebug()) {
+            const QSize pixels = surface_->pixelSize();
+            qInfo("[present] scale now %.2f, surface %dx%d px", devicePixelRatioF(), pixels.width(),
+                  pixels.height());
+        }
+        scheduleOverlay();
         update();
     }
     return QWidget::event(event);
 }
 
 void PreviewWidget::initGpu() {
-    if (vertical_ || gpuStartAttempted_) {
+    if (vertical_) {
+        ownRenderer_ = rendererSource_ ? rendererSource_() : nullptr;
+        return;
+    }
+    if (gpuStartAttempted_) {
         return;
     }
     gpuStartAttempted_ = true;
@@ -153,6 +253,79 @@ void PreviewWidget::initGpu() {
     core_renderer_set_frame_callback(ownRenderer_, &PreviewWidget::frameCallback, this);
     core_renderer_set_media_callback(ownRenderer_, &PreviewWidget::mediaCallback, this);
     core_renderer_set_live_size_callback(ownRenderer_, &PreviewWidget::liveSizeCallback, this);
+    sizeRenderer_ = std::make_shared<SharedRenderer>();
+    sizeRenderer_->renderer = ownRenderer_;
+    SceneGeometry::setLiveSizeProvider(
+        this, [shared = sizeRenderer_](const QString& sourceId, QSize* size) {
+            std::lock_guard lock(shared->lock);
+            uint32_t width = 0;
+            uint32_t height = 0;
+            if (!shared->renderer ||
+                core_renderer_source_size(shared->renderer, sourceId.toUtf8().constData(), &width,
+                                          &height) != 1) {
+                return false;
+            }
+            if (size) {
+                *size = QSize(static_cast<int>(width), static_cast<int>(height));
+            }
+            return true;
+        });
+}
+
+void PreviewWidget::followMainPreview(PreviewWidget* main) {
+    QPointer<PreviewWidget> guard(main);
+    setRendererSource([guard]() -> TandraRenderer* {
+        if (!guard) {
+            return nullptr;
+        }
+        guard->initGpu();
+        return guard->renderer();
+    });
+    if (main) {
+        connect(main, &PreviewWidget::clockFrame, this, &PreviewWidget::onOtherFrame);
+    }
+}
+
+void PreviewWidget::hideEvent(QHideEvent* event) {
+    // The shared renderer stops drawing the vertical picture nobody sees.
+    if (vertical_ && rendererSource_) {
+        if (TandraRenderer* renderer = rendererSource_()) {
+            core_renderer_release_vertical_want(renderer);
+        }
+    }
+    QWidget::hideEvent(event);
+    updateVisibility();
+}
+
+void PreviewWidget::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    QWindow* handle = window()->windowHandle();
+    if (handle != trackedWindow_) {
+        disconnect(trackedVisibility_);
+        trackedWindow_ = handle;
+        if (handle) {
+            trackedVisibility_ = connect(handle, &QWindow::visibilityChanged, this,
+                                         &PreviewWidget::updateVisibility);
+        }
+    }
+    updateVisibility();
+}
+
+void PreviewWidget::updateVisibility() {
+    const QWindow* handle = trackedWindow_;
+    const bool seen = isVisible() && (!handle || (handle->visibility() != QWindow::Minimized &&
+                                                  handle->visibility() != QWindow::Hidden));
+    if (seen == !obscured_) {
+        return;
+    }
+    obscured_ = !seen;
+    // The renderer draws no main preview that nobody can see.
+    if (ownRenderer_ && !vertical_) {
+        core_renderer_set_preview_hidden(ownRenderer_, obscured_ || previewHidden() ? 1 : 0);
+    }
+    if (!obscured_) {
+        update();
+    }
 }
 
 void PreviewWidget::frameCallback(void* context) {
@@ -216,7 +389,9 @@ void PreviewWidget::updateSurface() {
     // preview shows another scene and paints it itself.
     const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
     const QRect area = surfaceRect();
-    bool want = ownRenderer_ && presentsNatively() && gpuFailure_.isEmpty() && isVisible() &&
+    // A status beginning "CPU" is a compatible-path state (a read error): it stays there.
+    bool want = ownRenderer_ && !vertical_ && !gpuStatus_.startsWith(QLatin1String("CPU")) &&
+                presentsNatively() && gpuFailure_.isEmpty() && isVisible() && !previewHidden() &&
                 showsProgram && area.width() >= 2 && area.height() >= 2;
     QString key;
     if (want && presentPolicy::envOverride() != 1) {
@@ -242,7 +417,10 @@ void PreviewWidget::updateSurface() {
         ensurePresenter(key);
         return;
     }
-    surfaceContainer_->setGeometry(area);
+    if (surfaceContainer_->geometry() != area) {
+        surfaceContainer_->setGeometry(area);
+        scheduleOverlay();  // the overlay follows the window
+    }
     const QSize size = surfacePixelSize();
     if (size != boundSize_) {
         // The same window again: only its size changes.
@@ -269,6 +447,9 @@ void PreviewWidget::ensurePresenter(const QString& adapterKey) {
         connect(surface_, &PreviewSurface::aboutToHide, this, &PreviewWidget::onSurfaceAboutToHide,
                 Qt::DirectConnection);
         surface_->watch(surfaceContainer_);
+        // Made with the surface, before the window is bound: a native sibling made later
+        // would stack the windows anew under the presenter.
+        overlayWindow_ = new OverlayWindow(this);
     }
     surfaceContainer_->setGeometry(surfaceRect());
     surfaceContainer_->show();
@@ -297,6 +478,7 @@ void PreviewWidget::ensurePresenter(const QString& adapterKey) {
     }
     presentWatch_->setInterval(100);
     presentWatch_->start();
+    scheduleOverlay();
     core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(size.width()),
                        static_cast<uint32_t>(size.height()));
 }
@@ -310,6 +492,9 @@ void PreviewWidget::stopGpuPresent(const QString& reason, bool remember, bool hi
     }
     if (hide && surfaceContainer_) {
         surfaceContainer_->hide();
+    }
+    if (overlayWindow_) {
+        overlayWindow_->setPicture(QImage());
     }
     if (presentWatch_) {
         presentWatch_->stop();
@@ -338,7 +523,8 @@ void PreviewWidget::watchPresenter() {
         presentWatch_->stop();
         return;
     }
-    const int state = core_surface_state(renderer, surfaceId_);
+    const int state = PresenterWatch::seenState(core_surface_state(renderer, surfaceId_),
+                                                surface_ && surface_->isExposed());
     const QString error =
         state < 0 ? takeCoreText(core_surface_error(renderer, surfaceId_)) : QString();
     const WatchStep step = watch_.look(state, error, nowMs());
@@ -365,6 +551,7 @@ void PreviewWidget::watchPresenter() {
 void PreviewWidget::onSurfaceExposed() {
     if (gpuPresenting_ && ownRenderer_) {
         core_surface_wake(ownRenderer_, surfaceId_, 0);
+        scheduleOverlay();
     }
 }
 
@@ -395,10 +582,24 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
     if (frameImage_.size() != size || frameImage_.format() != QImage::Format_RGB32) {
         frameImage_ = QImage(size, QImage::Format_RGB32);
     }
-    const int answer =
-        core_frame_copy_main(ownRenderer_, core_.handle(), static_cast<uint32_t>(size.width()),
-                             static_cast<uint32_t>(size.height()), frameImage_.bits(),
-                             static_cast<uint64_t>(frameImage_.sizeInBytes()));
+    QElapsedTimer copyTime;
+    copyTime.start();
+    // Studio mode: the main preview shows the preview scene, which the renderer draws apart
+    // from the program; leaving it lets that picture go.
+    const bool previewScene = !vertical_ && !core_.readers().previewScene().isEmpty();
+    if (!previewScene && showingPreviewScene_) {
+        core_renderer_release_studio_preview_want(ownRenderer_);
+    }
+    if (previewScene != showingPreviewScene_) {
+        lastFrame_ = QImage();  // the other picture's last frame is not this one's
+    }
+    showingPreviewScene_ = previewScene;
+    const auto copy = vertical_      ? &core_frame_copy_vertical
+                      : previewScene ? &core_frame_copy_studio_preview
+                                     : &core_frame_copy_main;
+    const int answer = copy(ownRenderer_, core_.handle(), static_cast<uint32_t>(size.width()),
+                            static_cast<uint32_t>(size.height()), frameImage_.bits(),
+                            static_cast<uint64_t>(frameImage_.sizeInBytes()));
     if (answer == 0) {
         if (gpuStatus_ == tr("Starting the GPU\u2026")) {
             const QString card = takeCoreText(core_gpu_status_text(ownRenderer_));
@@ -410,6 +611,19 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
         painter.drawImage(canvas, frameImage_);
         std::swap(frameImage_, lastFrame_);
         QMetaObject::invokeMethod(this, &PreviewWidget::frameRendered, Qt::QueuedConnection);
+        if (previewScene) {
+            return true;  // the counters follow the program's pictures only
+        }
+        const qint64 now = nowMs();
+        frameStats_.note(core_frame_copy_number(ownRenderer_, vertical_ ? 1 : 0),
+                         static_cast<double>(copyTime.nsecsElapsed()) / 1e6, now,
+                         frameIntervalMs());
+        if (frameStats_.due(now)) {
+            qInfo("%s",
+                  qPrintable(frameStats_.summary(
+                      vertical_ ? QStringLiteral("vertical preview") : QStringLiteral("preview"),
+                      now)));
+        }
         return true;
     }
     if (answer == 1 || answer == 2) {
@@ -422,6 +636,12 @@ bool PreviewWidget::drawRendererFrame(QPainter& painter, const QRectF& canvas) {
     const char* error = core_renderer_last_error(ownRenderer_);
     gpuStatus_ = tr("CPU preview (GPU error: %1)").arg(QString::fromUtf8(error ? error : ""));
     return false;
+}
+
+double PreviewWidget::frameIntervalMs() const {
+    const QJsonObject fps = core_.readers().mainCanvas().value("fps").toObject();
+    const double rate = fps.value("num").toDouble(60) / std::max(fps.value("den").toDouble(1), 1.0);
+    return 1000.0 / std::max(rate, 1.0);
 }
 
 void PreviewWidget::drawStatus(QPainter& painter) {
@@ -525,6 +745,7 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
         geometry_.pathTo(editedScene(), itemId, &selectedPath_, nullptr, nullptr);
     }
     update();
+    scheduleOverlay();
     emit selectionChanged(itemId);
 }
 
@@ -539,6 +760,12 @@ void PreviewWidget::upkeepSelection() {
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton && previewHidden()) {
+        // A click on the placeholder brings the previews back and selects nothing.
+        setPreviewHidden(false);
+        QWidget::mousePressEvent(event);
+        return;
+    }
     if (event->button() == Qt::LeftButton) {
         setSelectedItem(topItemAt(event->position()));
     }
@@ -546,11 +773,30 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
-    updateSurface();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (overlayPass_ == 2) {
+        // Only the marks, over the presented picture; the rest stays transparent.
+        drawSelection(painter, editedScene());
+        return;
+    }
+    if (overlayPass_ != 0) {
+        return;
+    }
+    updateSurface();
     const QRectF canvas = canvasRect();
+    if (previewHidden()) {
+        // The renderer stops drawing the main preview while nobody can see it.
+        if (ownRenderer_ && !vertical_) {
+            core_renderer_set_preview_hidden(ownRenderer_, 1);
+        }
+        paintPreviewHidden(&painter, rect());
+        return;
+    }
+    if (ownRenderer_ && !vertical_) {
+        core_renderer_set_preview_hidden(ownRenderer_, 0);
+    }
     if (gpuPresenting_) {
         // The canvas area belongs to the native window.
         painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));
@@ -565,8 +811,9 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         return;
     }
     // The renderer's picture when it has one of the program; the widget's own drawing otherwise.
-    const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
-    const bool pictured = ownRenderer_ && showsProgram && drawRendererFrame(painter, canvas);
+    // The renderer draws every picture a preview shows: the main canvas's program or, in studio
+    // mode, its preview scene, and the vertical canvas's program.
+    const bool pictured = ownRenderer_ && drawRendererFrame(painter, canvas);
     if (!pictured) {
         painter.save();
         painter.setClipRect(canvas);
@@ -575,22 +822,168 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         painter.restore();
     }
 
-    if (!selectedItem_.isEmpty()) {
-        QTransform inner;
-        QSizeF size;
-        QString holder;
-        QJsonObject item;
-        if (geometry_.itemTransform(scene, selectedPath_, &size, &inner, &holder) &&
-            geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &item)) {
-            const LayerPlacement p = geometry_.placementTransform(item, size);
-            const QPolygonF outline =
-                (p.transform * inner * canvasTransform()).map(QPolygonF(p.sourceRect));
-            painter.setPen(QPen(ThemeManager::instance().color("color.accent"), 2));
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPolygon(outline);
+    drawSelection(painter, scene);
+    drawStatus(painter);
+}
+
+QList<QWidget*> PreviewWidget::coveringWidgets() {
+    QList<QWidget*> result;
+    const QRect area(mapToGlobal(QPoint(0, 0)), size());
+    QWidget* current = this;
+    while (QWidget* parent = current->parentWidget()) {
+        if (!watchedAncestors_.contains(parent)) {
+            watchedAncestors_.insert(parent);
+            parent->installEventFilter(this);
+            connect(parent, &QObject::destroyed, this,
+                    [this, parent] { watchedAncestors_.remove(parent); });
+        }
+        const QObjectList& children = parent->children();
+        const qsizetype at = children.indexOf(current);
+        for (qsizetype i = at < 0 ? children.size() : at + 1; i < children.size(); ++i) {
+            auto* widget = qobject_cast<QWidget*>(children.at(i));
+            if (!widget || widget->isWindow()) {
+                continue;
+            }
+            if (!watchedCovering_.contains(widget)) {
+                watchedCovering_.insert(widget);
+                connect(widget, &QObject::destroyed, this,
+                        [this, widget] { watchedCovering_.remove(widget); });
+                watchCovering(widget);
+            }
+            if (widget->isVisible() &&
+                QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size()).intersects(area)) {
+                result.append(widget);
+            }
+        }
+        if (parent->isWindow()) {
+            break;  // never past the top-level window
+        }
+        current = parent;
+    }
+    return result;
+}
+
+void PreviewWidget::watchCovering(QWidget* widget) {
+    widget->installEventFilter(this);
+    for (QWidget* child : widget->findChildren<QWidget*>()) {
+        child->installEventFilter(this);
+    }
+}
+
+bool PreviewWidget::overlapsPreview(QObject* watched) const {
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || isAncestorOf(widget)) {
+        return true;
+    }
+    return QRect(widget->mapToGlobal(QPoint(0, 0)), widget->size())
+        .intersects(QRect(mapToGlobal(QPoint(0, 0)), size()));
+}
+
+bool PreviewWidget::eventFilter(QObject* watched, QEvent* event) {
+    // The overlay's own rendering paints these widgets: that must not ask for another one.
+    if (gpuPresenting_ && overlayPass_ == 0) {
+        const QEvent::Type type = event->type();
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && watchedAncestors_.contains(widget)) {
+            if (type == QEvent::Resize || type == QEvent::ChildAdded ||
+                type == QEvent::ZOrderChange) {
+                scheduleOverlay();
+            }
+        } else if ((type == QEvent::Paint && overlapsPreview(watched)) || type == QEvent::Move ||
+                   type == QEvent::Resize || type == QEvent::Show || type == QEvent::Hide ||
+                   type == QEvent::ZOrderChange) {
+            scheduleOverlay();
         }
     }
-    drawStatus(painter);
+    return QWidget::eventFilter(watched, event);
+}
+
+OverlayMapping PreviewWidget::overlayMapping(QPointF offset, double ratio, const QRectF& canvas,
+                                             QSize pixels) {
+    OverlayMapping mapping;
+    const QTransform device =
+        QTransform::fromTranslate(offset.x(), offset.y()) * QTransform::fromScale(ratio, ratio);
+    mapping.canvasRect = device.mapRect(canvas);
+    const double sx = pixels.width() > 0 ? canvas.width() / pixels.width() : 1;
+    const double sy = pixels.height() > 0 ? canvas.height() / pixels.height() : 1;
+    mapping.toDevice = QTransform::fromScale(sx, sy) *
+                       QTransform::fromTranslate(canvas.left(), canvas.top()) * device;
+    mapping.fromDevice = mapping.toDevice.inverted();
+    mapping.clipRect = mapping.canvasRect;
+    if (mapping.toDevice.type() <= QTransform::TxTranslate) {
+        mapping.aligned = true;
+        mapping.origin = mapping.canvasRect.topLeft().toPoint();
+        mapping.clipRect = mapping.canvasRect.intersected(QRectF(mapping.origin, QSizeF(pixels)));
+    }
+    if (device.type() <= QTransform::TxTranslate && canvas.size() == QSizeF(pixels)) {
+        mapping.exact = true;
+        mapping.exactOrigin = (canvas.topLeft() + QPointF(device.dx(), device.dy())).toPoint();
+    }
+    return mapping;
+}
+
+void PreviewWidget::scheduleOverlay() {
+    if (overlayQueued_ || !gpuPresenting_) {
+        return;
+    }
+    overlayQueued_ = true;
+    QMetaObject::invokeMethod(this, &PreviewWidget::presentOverlay, Qt::QueuedConnection);
+}
+
+void PreviewWidget::presentOverlay() {
+    overlayQueued_ = false;
+    if (!gpuPresenting_ || !ownRenderer_ || !surface_) {
+        return;
+    }
+    ++overlayRefreshes_;
+    const double ratio = devicePixelRatioF();
+    const QSize pixels = surface_->pixelSize();
+    if (overlayImage_.size() != pixels) {
+        overlayImage_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    }
+    overlayImage_.setDevicePixelRatio(ratio);
+    overlayImage_.fill(Qt::transparent);
+    // The native window covers the canvas's whole pixels: the picture starts at its corner.
+    const QPoint origin = surfaceContainer_->pos();
+    QPainter painter(&overlayImage_);
+    overlayPass_ = 2;
+    render(&painter, -origin, QRegion(), QWidget::RenderFlags());
+    overlayPass_ = 3;
+    for (QWidget* widget : coveringWidgets()) {
+        const QPoint at = widget->mapTo(window(), QPoint(0, 0)) - mapTo(window(), QPoint(0, 0));
+        QWidget::RenderFlags flags = QWidget::DrawChildren;
+        if (widget->autoFillBackground()) {
+            flags |= QWidget::DrawWindowBackground;
+        }
+        widget->render(&painter, at - origin, QRegion(), flags);
+    }
+    overlayPass_ = 0;
+    painter.end();
+    overlayWindow_->setGeometry(surfaceContainer_->geometry());
+    overlayWindow_->setPicture(overlayImage_);
+}
+
+QWidget* PreviewWidget::overlayWindow() const {
+    return overlayWindow_;
+}
+
+void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
+    if (selectedItem_.isEmpty()) {
+        return;
+    }
+    QTransform inner;
+    QSizeF size;
+    QString holder;
+    QJsonObject item;
+    if (geometry_.itemTransform(scene, selectedPath_, &size, &inner, &holder) &&
+        geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &item)) {
+        const LayerPlacement p = geometry_.placementTransform(item, size);
+        const QPolygonF outline =
+            (p.transform * inner * canvasTransform()).map(QPolygonF(p.sourceRect));
+        painter.setPen(QPen(ThemeManager::instance().color("color.accent"), 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPolygon(outline);
+    }
 }
 
 void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size) {

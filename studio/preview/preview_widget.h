@@ -9,11 +9,18 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
+#include <QTransform>
 #include <QWidget>
+#include <QWindow>
 
 #include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
 
+#include "preview/frame_stats.h"
 #include "preview/presenter_watch.h"
 #include "preview/scene_geometry.h"
 
@@ -23,7 +30,35 @@ struct TandraRenderer;
 namespace tandra {
 
 class CoreClient;
+class OverlayWindow;
 class PreviewSurface;
+
+// Announces a change of the process-wide "preview hidden" setting.
+class PreviewHiddenSignal : public QObject {
+    Q_OBJECT
+
+  public:
+    static PreviewHiddenSignal* instance();
+
+  signals:
+    void changed(bool hidden);
+};
+
+// How the canvas picture's pixels lie in the window's device pixels, for a picture laid exactly
+// over the presented one.
+struct OverlayMapping {
+    QTransform toDevice;    // canvas pixels -> window device pixels
+    QTransform fromDevice;  // its inverse
+    QRectF canvasRect;      // the canvas in device pixels
+    QRectF clipRect;
+    bool exact = false;  // widget and device pixels agree and the canvas is drawn at its size
+    QPoint exactOrigin;
+    bool aligned = false;  // canvas pixels fall one to one on device pixels
+    QPoint origin;
+};
+
+// The placeholder a hidden preview shows instead of the canvas.
+void paintPreviewHidden(QPainter* painter, const QRectF& rect);
 
 class PreviewWidget : public QWidget {
     Q_OBJECT
@@ -42,10 +77,22 @@ class PreviewWidget : public QWidget {
     bool isPictureItem(const QJsonObject& item) const;
     QSize minimumSizeHint() const override;
 
-    // Makes the renderer once (the main preview only); safe to call any number of times.
+    // Makes the renderer once (the main preview only); safe to call any number of times. The
+    // vertical preview makes none: it takes its renderer source's answer afresh on each call.
     void initGpu();
+    using RendererSource = std::function<TandraRenderer*()>;
+    void setRendererSource(RendererSource source) { rendererSource_ = std::move(source); }
+    // The vertical preview borrows `main`'s renderer (starting it) while `main` lives and paints
+    // again with each of its frames; once `main` is gone the source answers null.
+    void followMainPreview(PreviewWidget* main);
     TandraRenderer* renderer() const { return ownRenderer_; }
     QString gpuStatus() const { return gpuStatus_; }
+    // Nobody can see the preview now: hidden, or its window minimized or hidden.
+    bool obscured() const { return obscured_; }
+    // The last picture painted the compatible way was the studio mode's preview scene.
+    bool showingPreviewScene() const { return showingPreviewScene_; }
+    // The compatible path's counters since the last summary line.
+    const FrameStats& frameStats() const { return frameStats_; }
     // Why the GPU preview was given up; while set, the widget paints the renderer's frames.
     QString gpuFailure() const { return gpuFailure_; }
     bool gpuPresenting() const { return gpuPresenting_; }
@@ -58,6 +105,30 @@ class PreviewWidget : public QWidget {
     // the system; any other stored value reads as 0. Start-up hands it to the core once.
     static int gpuPriority();
     static void applyGpuPriority();
+    // Stores the choice (values outside 0..2 as 0) and hands it to the core at once.
+    static void setGpuPriority(int priority);
+    // "preview/hidden": every preview shows the placeholder instead of the canvas and the
+    // renderer stops drawing the main preview; a click on a preview shows them again.
+    static bool previewHidden();
+    static void setPreviewHidden(bool hidden);
+    // Every preview forgets why it gave its window up and decides again, as after a change of
+    // the drawing mode.
+    static void resetSurfaces();
+
+    // While the GPU picture is presented, the widgets drawn over the preview now (later siblings
+    // of the preview or of an ancestor, visible, overlapping it), nearer ancestors' first; the
+    // preview watches them and its ancestors from then on.
+    QList<QWidget*> coveringWidgets();
+    static OverlayMapping overlayMapping(QPointF offset, double ratio, const QRectF& canvas,
+                                         QSize pixels);
+    // Queues one overlay refresh; any number of calls before it runs cost one.
+    void scheduleOverlay();
+    // The overlay last made: the preview's own marks and the widgets over it, at the native
+    // window's size and place, transparent elsewhere.
+    QImage overlayImage() const { return overlayImage_; }
+    int overlayRefreshes() const { return overlayRefreshes_; }
+    // The window that shows the overlay over the presented picture, once made.
+    QWidget* overlayWindow() const;
 
   signals:
     void activated(bool vertical);
@@ -72,9 +143,12 @@ class PreviewWidget : public QWidget {
 
   protected:
     bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
   public:
     // The renderer's frame callback, called on its drawing thread with the widget: it only
@@ -88,6 +162,10 @@ class PreviewWidget : public QWidget {
     Q_INVOKABLE void onRendererFrame();
 
     void updateSurface();
+    void presentOverlay();
+    void watchCovering(QWidget* widget);
+    bool overlapsPreview(QObject* watched) const;
+    void drawSelection(QPainter& painter, const QString& scene);
     void ensurePresenter(const QString& adapterKey);
     void stopGpuPresent(const QString& reason, bool remember, bool hide);
     void watchPresenter();
@@ -97,6 +175,8 @@ class PreviewWidget : public QWidget {
     QSize surfacePixelSize() const;
     bool drawRendererFrame(QPainter& painter, const QRectF& canvas);
     void drawStatus(QPainter& painter);
+    // The main canvas's frame time, from its rate (60 when it has none).
+    double frameIntervalMs() const;
 
     void drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size);
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
@@ -109,10 +189,19 @@ class PreviewWidget : public QWidget {
     QString selectedItem_;
     QStringList selectedPath_;
 
+    // The main preview's own renderer; the vertical preview's borrowed one (never freed here).
     TandraRenderer* ownRenderer_ = nullptr;
+    RendererSource rendererSource_;
     bool gpuStartAttempted_ = false;
     QString gpuStatus_;
     QString gpuFailure_;
+    // The renderer as the live-size provider sees it: emptied under its lock before the
+    // renderer goes, so a provider copy held elsewhere never reaches a freed renderer.
+    struct SharedRenderer {
+        std::mutex lock;
+        TandraRenderer* renderer = nullptr;
+    };
+    std::shared_ptr<SharedRenderer> sizeRenderer_;
     // One frame notice queued at a time, however fast the renderer draws.
     std::atomic<bool> framePosted_{false};
 
@@ -127,7 +216,23 @@ class PreviewWidget : public QWidget {
     bool gpuPresenting_ = false;
     PresenterWatch watch_;
 
+    QSet<QWidget*> watchedAncestors_;
+    QSet<QWidget*> watchedCovering_;
+    // 0 none; 2 the preview's own marks; 3 the widgets over it (their paints start no refresh).
+    int overlayPass_ = 0;
+    bool overlayQueued_ = false;
+    int overlayRefreshes_ = 0;
+    QImage overlayImage_;
+    OverlayWindow* overlayWindow_ = nullptr;
+
+    void updateVisibility();
+    QPointer<QWindow> trackedWindow_;
+    QMetaObject::Connection trackedVisibility_;
+    bool obscured_ = false;
+
     bool cpuFramesOn_ = false;
+    bool showingPreviewScene_ = false;
+    FrameStats frameStats_;
     QImage frameImage_;
     QImage lastFrame_;
 };

@@ -3,9 +3,11 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QImageReader>
+#include <QPointer>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
 
 #include "core/state_readers.h"
 
@@ -150,12 +152,10 @@ QSizeF SceneGeometry::contentSize(const QJsonObject& item, QSizeF canvasSize) co
     const QJsonObject crop = item.value("crop").toObject();
     // The layer's own crop, in reference pixels, shrinks a pixel-sized content.
     auto cropped = [&](QSizeF px) {
-        const double w = std::max(px.width() - crop.value("left").toDouble() -
-                                      crop.value("right").toDouble(),
-                                  1.0);
-        const double h = std::max(px.height() - crop.value("top").toDouble() -
-                                      crop.value("bottom").toDouble(),
-                                  1.0);
+        const double w = std::max(
+            px.width() - crop.value("left").toDouble() - crop.value("right").toDouble(), 1.0);
+        const double h = std::max(
+            px.height() - crop.value("top").toDouble() - crop.value("bottom").toDouble(), 1.0);
         return QSizeF(w / ref * k, h / ref * k);
     };
     if (content.value("kind").toString() == "scene") {
@@ -186,8 +186,8 @@ QSizeF SceneGeometry::contentSize(const QJsonObject& item, QSizeF canvasSize) co
         }
         QString family = valueText(source, "font_family");
         QFont font(family.isEmpty() ? QStringLiteral("Inter") : family);
-        font.setPixelSize(std::max(1, static_cast<int>(std::lround(
-                                          valueFloat(source, "size", 0.06) * ref))));
+        font.setPixelSize(
+            std::max(1, static_cast<int>(std::lround(valueFloat(source, "size", 0.06) * ref))));
         font.setWeight(static_cast<QFont::Weight>(
             std::clamp(static_cast<int>(valueFloat(source, "weight", 600)), 1, 1000)));
         const QFontMetricsF metrics(font);
@@ -207,8 +207,7 @@ QSizeF SceneGeometry::contentSize(const QJsonObject& item, QSizeF canvasSize) co
     return QSizeF(hint.x(), hint.y()) * k;
 }
 
-LayerPlacement SceneGeometry::placementTransform(const QJsonObject& item,
-                                                 QSizeF canvasSize) const {
+LayerPlacement SceneGeometry::placementTransform(const QJsonObject& item, QSizeF canvasSize) const {
     canvasSize = orCanvas(canvasSize);
     LayerPlacement result;
     result.contentSize = contentSize(item, canvasSize);
@@ -267,10 +266,10 @@ LayerPlacement SceneGeometry::placementTransform(const QJsonObject& item,
         const double x1 = (box.width() - flip.x() - offset.x()) / scale.x();
         const double y0 = -(flip.y() + offset.y()) / scale.y();
         const double y1 = (box.height() - flip.y() - offset.y()) / scale.y();
-        result.sourceRect = QRectF(
-            QPointF(std::max(std::min(x0, x1), 0.0), std::max(std::min(y0, y1), 0.0)),
-            QPointF(std::min(std::max(x0, x1), content.width()),
-                    std::min(std::max(y0, y1), content.height())));
+        result.sourceRect =
+            QRectF(QPointF(std::max(std::min(x0, x1), 0.0), std::max(std::min(y0, y1), 0.0)),
+                   QPointF(std::min(std::max(x0, x1), content.width()),
+                           std::min(std::max(y0, y1), content.height())));
     }
     QTransform m;
     m.translate(pos.x(), pos.y());
@@ -289,8 +288,7 @@ LayerPlacement SceneGeometry::placementTransform(const QJsonObject& item,
     return result;
 }
 
-QTransform SceneGeometry::nestedContentTransform(const QJsonObject& item,
-                                                 QSizeF outerSize) const {
+QTransform SceneGeometry::nestedContentTransform(const QJsonObject& item, QSizeF outerSize) const {
     outerSize = orCanvas(outerSize);
     const QSizeF inner = frameSize(item.value("content").toObject().value("scene").toString());
     const QJsonObject crop = item.value("crop").toObject();
@@ -302,9 +300,8 @@ QTransform SceneGeometry::nestedContentTransform(const QJsonObject& item,
     return result;
 }
 
-bool SceneGeometry::itemTransform(const QString& sceneId, const QStringList& path,
-                                  QSizeF* outSize, QTransform* outTransform,
-                                  QString* outScene) const {
+bool SceneGeometry::itemTransform(const QString& sceneId, const QStringList& path, QSizeF* outSize,
+                                  QTransform* outTransform, QString* outScene) const {
     QSizeF size = sceneSize(sceneId);
     QTransform m;
     QString current = sceneId;
@@ -342,8 +339,7 @@ bool SceneGeometry::itemTransform(const QString& sceneId, const QStringList& pat
 }
 
 bool SceneGeometry::pathTo(const QString& sceneId, const QString& itemId, QStringList* outPath,
-                           QString* outScene, QJsonObject* outItem,
-                           const QStringList& hint) const {
+                           QString* outScene, QJsonObject* outItem, const QStringList& hint) const {
     if (itemId.isEmpty()) {
         return false;
     }
@@ -389,13 +385,46 @@ bool SceneGeometry::search(const QString& sceneId, const QString& itemId, int de
     }
     for (const QJsonObject& layer : sceneLayers) {
         path.append(layer.value("id").toString());
-        if (search(layer.value("content").toObject().value("scene").toString(), itemId,
-                   depth + 1, path, outScene, outItem, hint)) {
+        if (search(layer.value("content").toObject().value("scene").toString(), itemId, depth + 1,
+                   path, outScene, outItem, hint)) {
             return true;
         }
         path.removeLast();
     }
     return false;
+}
+
+namespace {
+
+// The slot may be asked from any thread; installs come from the GUI thread.
+std::mutex& liveSizeMutex() {
+    static std::mutex mutex;
+    return mutex;
+}
+LiveSizeProvider& liveSizeSlot() {
+    static LiveSizeProvider slot;
+    return slot;
+}
+
+}  // namespace
+
+void SceneGeometry::setLiveSizeProvider(QObject* owner, LiveSizeProvider provider) {
+    LiveSizeProvider guarded = [guard = QPointer<QObject>(owner), provider = std::move(provider)](
+                                   const QString& id, QSize* size) {
+        return !guard.isNull() && provider && provider(id, size);
+    };
+    std::lock_guard lock(liveSizeMutex());
+    liveSizeSlot() = std::move(guarded);
+}
+
+bool liveSize(const QString& sourceId, QSize* size) {
+    const LiveSizeProvider provider = liveSizeProvider();
+    return provider && provider(sourceId, size);
+}
+
+LiveSizeProvider liveSizeProvider() {
+    std::lock_guard lock(liveSizeMutex());
+    return liveSizeSlot();
 }
 
 }  // namespace tandra

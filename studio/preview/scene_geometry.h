@@ -6,15 +6,23 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QObject>
 #include <QRectF>
+#include <QSize>
 #include <QSizeF>
 #include <QString>
 #include <QStringList>
 #include <QTransform>
 
+#include <functional>
+
 namespace tandra {
 
 class StateReaders;
+
+// Answers a source's live pixel size (a camera's mode, a window's size) as the renderer knows
+// it; writes the size only through a pointer that is not null.
+using LiveSizeProvider = std::function<bool(const QString& sourceId, QSize* size)>;
 
 struct LayerPlacement {
     QSizeF contentSize;
@@ -27,6 +35,10 @@ struct LayerPlacement {
 
 class SceneGeometry {
   public:
+    // The process's one live-size provider, kept with a weak reference to `owner`: once the
+    // owner is gone (or for a null owner) it answers false. The last call wins.
+    static void setLiveSizeProvider(QObject* owner, LiveSizeProvider provider);
+
     // canvasChoice: 1 the main canvas; 2 the vertical canvas (or main without one); other
     // values the canvas being edited.
     SceneGeometry(const StateReaders& state, int canvasChoice);
@@ -57,6 +69,11 @@ class SceneGeometry {
     const StateReaders& state_;
     int canvasChoice_;
 };
+
+// The installed provider's answer; false when none was installed or it has no size.
+bool liveSize(const QString& sourceId, QSize* size);
+// A copy of the installed provider (empty before the first install), to put back later.
+LiveSizeProvider liveSizeProvider();
 
 // Typed values {"t": kind, "v": value} of a source's "props"."values".
 QJsonObject sourceValues(const QJsonObject& source, const QString& key);

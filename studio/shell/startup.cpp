@@ -19,6 +19,7 @@
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
 #include "shell/eula.h"
+#include "shell/preview_startup.h"
 #include "shell/startup_splash.h"
 #include "theme/theme_manager.h"
 #include "window/main_window.h"
@@ -41,10 +42,12 @@ QString confirmFolder(const collectionfolder::Choice& choice) {
     box.setText(QObject::tr("There's no collection in this folder:\n%1\n\nStart a new collection "
                             "there, or open your usual collection?")
                     .arg(QDir::toNativeSeparators(choice.named)));
-    QPushButton* fresh = box.addButton(QObject::tr("Start a new collection"), QMessageBox::AcceptRole);
+    QPushButton* fresh =
+        box.addButton(QObject::tr("Start a new collection"), QMessageBox::AcceptRole);
     box.addButton(QObject::tr("Open my usual collection"), QMessageBox::RejectRole);
     box.exec();
-    return box.clickedButton() == static_cast<QAbstractButton*>(fresh) ? choice.named : choice.folder;
+    return box.clickedButton() == static_cast<QAbstractButton*>(fresh) ? choice.named
+                                                                       : choice.folder;
 }
 
 }  // namespace
@@ -104,6 +107,7 @@ int runStudio(int argc, char** argv) {
     if (splashAllowed) {
         splash::showStatus(QObject::tr("Getting your sources ready…"));
     }
+    previewstartup::applyBeforeWindow();
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     window->show();
     splash::watchMainWindow(window.get());
@@ -118,6 +122,8 @@ int runStudio(int argc, char** argv) {
     window.reset();
     client.reset();
     watchdog.finish();
+    // The event loop ended and everything closed in order: a clean run.
+    previewstartup::cleanEnd();
     recovery::setProcessGuard(nullptr);
     qInfo().noquote() << "Tandra Studio log, ended";
     return code;

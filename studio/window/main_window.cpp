@@ -1,16 +1,20 @@
 #include "window/main_window.h"
 
 #include <QCloseEvent>
+#include <QCursor>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QShortcut>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
 #include "preview/preview_widget.h"
+#include "window/advanced_menu.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
+#include "window/studio_status_bar.h"
 #include "window/toast.h"
 #include "window/window_layout_file.h"
 
@@ -27,8 +31,8 @@ QWidget* emptyPanel() {
 
 }  // namespace
 
-MainWindow::MainWindow(CoreClient& core, const QString& collectionName,
-                       const QString& dataFolder, QWidget* parent)
+MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QString& dataFolder,
+                       QWidget* parent)
     : QMainWindow(parent), core_(core), collectionName_(collectionName), dataFolder_(dataFolder) {
     setWindowTitle(tr("Tandra Studio"));
     resize(1440, 900);
@@ -47,6 +51,9 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName,
     centralLayout->addWidget(body, 1);
     setCentralWidget(central);
     toast_ = new Toast(this);
+    statusBar_ = new StudioStatusBar(this);
+    setStatusBar(statusBar_);
+    statusBar_->setVisible(StudioStatusBar::statusBarShown());
 
     buildDocks();
     if (!restoreWindowLayout()) {
@@ -57,6 +64,12 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName,
                               currentLayout_);
     connect(headerBar_, &HeaderBar::workspaceRequested, this, &MainWindow::applyLayout);
     setCollectionName(collectionName_);
+    connect(headerBar_, &HeaderBar::settingsRequested, this, [this] {
+        QMenu* menu = advancedmenu::makeSettingsMenu(this);
+        menu->setAttribute(Qt::WA_DeleteOnClose);
+        const QWidget* button = headerBar_->findChild<QWidget*>(QStringLiteral("SettingsButton"));
+        menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
+    });
 
     connect(&core_, &CoreClient::commitRejected, toast_,
             [this](const QString& message) { showToast(message, 4000); });

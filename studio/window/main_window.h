@@ -12,6 +12,7 @@ class DockLayer;
 class HeaderBar;
 class PreviewWidget;
 class ScenesPanel;
+class StudioStatusBar;
 class Toast;
 
 class MainWindow : public QMainWindow {
@@ -36,6 +37,7 @@ class MainWindow : public QMainWindow {
     PreviewWidget* mainPreview() const { return mainPreview_; }
     ScenesPanel* scenesPanel() const { return scenesPanel_; }
     Toast* toast() const { return toast_; }
+    StudioStatusBar* studioStatusBar() const { return statusBar_; }
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +57,7 @@ class MainWindow : public QMainWindow {
     PreviewWidget* mainPreview_ = nullptr;
     ScenesPanel* scenesPanel_ = nullptr;
     Toast* toast_ = nullptr;
+    StudioStatusBar* statusBar_ = nullptr;
 };
 
 }  // namespace tandra

@@ -146,7 +146,7 @@ TEST(ApplicationProcessKeys, WineGamesAreFoundByTheirWindows) {
     ProcessEntry loader = process(40, 1, "/usr/bin/wine64-preloader");
     loader.name = "wine64-preloader";
     const std::vector<ProcessEntry> entries = {loader, process(41, 1, "/usr/bin/other")};
-    const std::vector<WindowRecord> windows = {{"Half-Life 2", 40}, {"Other", 41}};
+    const std::vector<WindowRecord> windows = {{"Half-Life 2", 40, "", ""}, {"Other", 41, "", ""}};
     EXPECT_EQ(identity_process_keys({"steam_app_220", {}, "Half Life 2"}, entries, windows),
               (std::vector<uint64_t>{1040}));
     EXPECT_EQ(identity_process_keys({"steam_app_220", {}, "Half Life 2"}, entries, {}),

@@ -46,8 +46,12 @@ TEST(DeviceIdentityInput, ADeviceFoundByNameOnlyIsNotOpened) {
     DeviceIdentity stored = input_device("null:old", "USB Mic").identity;
     audio.set_audio_inputs({identity_plan("m", stored),
                             identity_plan("s", input_device("null:same", "Renamed").identity)});
+    // The input waits under its stored device's name until the device thread has looked; the
+    // other input may open before that look is reported.
+    const std::string before_looking = "Waiting for USB Mic";
     std::optional<std::string> text;
-    for (int i = 0; i < 400 && !(text && host->is_open("null:same")); ++i) {
+    for (int i = 0; i < 400 && !(text && *text != before_looking && host->is_open("null:same"));
+         ++i) {
         for (const SourceLevels& levels : audio.audio_levels_snapshot()) {
             if (levels.source == "m" && levels.state == SourceStatus::Waiting) {
                 text = levels.error;

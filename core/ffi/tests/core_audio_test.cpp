@@ -17,6 +17,9 @@
 #include <thread>
 #include <vector>
 
+#include "audio/application/native/application_volume.h"
+#include "audio/application/native/pipewire_graph.h"
+#include "audio/application/native/pipewire_sessions.h"
 #include "audio/audio_engine.h"
 #include "audio/audio_shared.h"
 #include "base/channel.h"
@@ -310,6 +313,61 @@ TEST_F(CoreAudioTest, AnApplicationSourceIsCapturedOnceItsProgramPlays) {
 
     audio::PlayingProgram program(folder.path().string(), "tone-game", 8192, true);
     EXPECT_TRUE(state_becomes("ok", answer)) << answer << "\n" << program.said();
+}
+
+// A source set to ignore its application's own volume hears the program as it plays, while a
+// source on the same program without that setting hears it as the user turned it down.
+TEST_F(CoreAudioTest, ASourceThatIgnoresTheApplicationsVolumeHearsItUnturnedDown) {
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    auto add_capture = [&](const char* name, bool ignore) {
+        const Uuid id = testing::add_source(state, name, "tandra.audio_output");
+        testing::edit_source(state, id, [&](Source& s) {
+            s.audio = AudioSettings{};
+            s.audio->gain_db = 0.0f;
+            s.props.values.insert_or_assign(
+                "application",
+                Value(PropertyOpaque{parsed(R"({"executable":"tone-game","name":"Tone Game"})")}));
+            s.props.values.insert_or_assign("ignore_app_volume", Value{ignore});
+        });
+        testing::add_layer(state, state.scene_order[0], item_contents::Source{id});
+        return uuid_text(id);
+    };
+    const std::string kept = add_capture("Kept", true);
+    const std::string followed = add_capture("Followed", false);
+    ScratchFolder folder;
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+
+    audio::PlayingProgram program(folder.path().string(), "tone-game", 8192, true);  // 0.25
+    auto graph = audio::PipewireGraph::connect();
+    ASSERT_TRUE(graph) << graph.error().message;
+    audio::PipewireSessions sessions(*graph);
+    std::expected<audio::ApplicationVolumeReading, Error> turned = std::unexpected(Error{});
+    for (int tries = 0; tries < 200 && !turned; ++tries) {
+        turned = audio::set_application_volume(sessions, "tone-game", 0.5f, std::nullopt);
+        std::this_thread::sleep_for(20ms);
+    }
+    ASSERT_TRUE(turned) << turned.error().message << "\n" << program.said();
+
+    const double full_db = 20.0 * std::log10(0.25);     // -12.04 dB
+    const double halved_db = 20.0 * std::log10(0.125);  // -18.06 dB
+    std::string answer;
+    std::optional<double> kept_db;
+    std::optional<double> followed_db;
+    for (int tries = 0; tries < 800; ++tries) {
+        answer = take(core_audio_levels(core.get()));
+        kept_db = left_peak_db(parsed(answer), kept);
+        followed_db = left_peak_db(parsed(answer), followed);
+        if (kept_db && followed_db && std::abs(*kept_db - full_db) < 0.1 &&
+            std::abs(*followed_db - halved_db) < 0.1) {
+            break;
+        }
+        std::this_thread::sleep_for(10ms);
+    }
+    ASSERT_TRUE(kept_db && followed_db) << answer << "\n" << program.said();
+    EXPECT_NEAR(*kept_db, full_db, 0.1) << answer;
+    EXPECT_NEAR(*followed_db, halved_db, 0.1) << answer;
 }
 
 // A plug-in host that has one instance per filter, ready at once, bypassed.

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <string_view>
+#include <variant>
+
 #include "record_samples.h"
 
 namespace record_samples {
@@ -235,6 +239,65 @@ TEST(RecordTagged, RecursiveFamilyReadsItsOwnKind) {
          "missing field `source` at line 1 column 41"},
     };
     expect_cases<Condition>(cases);
+}
+
+// Match's kinds and one more, last, as a family that keeps the kinds it does not know has.
+struct MatchKept {
+    json::Value object;
+    friend bool operator==(const MatchKept&, const MatchKept&) = default;
+};
+using KeptMatch = std::variant<MatchDates, MatchTimes, MatchCategory, MatchHoliday, MatchTitle,
+                               MatchNever, MatchKept>;
+
+std::string kept_outcome(const json::Value& value, KeptMatch& out) {
+    auto read = json::read_value_into<Match>(value, out);
+    if (!read) {
+        return read.error().text();
+    }
+    std::string text;
+    json::CompactWriter w(text);
+    auto written = json::write_tagged_compact(w, &out, json::tagged_table<Match, KeptMatch>);
+    return written ? "ok " + text : "write: " + written.error().message;
+}
+
+TEST(RecordTagged, FamilyReadIntoAWiderVariantReadsAndWritesAsTheFamily) {
+    static const std::string_view inputs[] = {
+        R"({"kind":"dates","from":{"month":12,"day":20},"to":[1,6],"year":null})",
+        R"({"kind":"times","from":480,"to":1020})",
+        R"({"kind":"category","category":"x"})",
+        R"({"phrases":["hello"],"anywhere":true,"kind":"title"})",
+        R"(["title", ["hello"]])",
+        R"({"kind":"never","x":[1]})",
+        R"({"kind":"when"})",
+        R"({"kind":"times","to":"x","from":70000})",
+        R"({"kind":4,"phrases":[]})",
+        R"({"phrases":["x"]})",
+        R"("title")",
+    };
+    for (std::string_view input : inputs) {
+        SCOPED_TRACE(input);
+        const json::Value value = *json::parse_json_value(input);
+        // Whatever the wider variant held before, kept kinds included.
+        KeptMatch out = MatchKept{json::Value("before")};
+        EXPECT_EQ(kept_outcome(value, out), value_outcome<Match>(input));
+        if (auto family = json::read_value<Match>(value)) {
+            EXPECT_EQ(out.index(), family->index());
+        }
+    }
+}
+
+// The table has no entry for the wider variant's own alternative: it must not reach past its
+// entries, and writes no members, which the variant's owner writes itself.
+TEST(RecordTagged, WiderVariantsOwnAlternativeIsLeftToItsOwner) {
+    const KeptMatch kept = MatchKept{json::Value("kept")};
+    std::string text;
+    json::CompactWriter w(text);
+    ASSERT_TRUE(json::write_tagged_compact(w, &kept, json::tagged_table<Match, KeptMatch>));
+    EXPECT_EQ(text, "{}");
+    json::DocWriter doc;
+    auto document = json::write_tagged_document(doc, &kept, json::tagged_table<Match, KeptMatch>);
+    ASSERT_TRUE(document);
+    EXPECT_EQ(*document, json::Value(json::Object{}));
 }
 
 }  // namespace

@@ -27,7 +27,9 @@ class CaptureHandle {
     bool has_sound() const;
 
     void set_frame_sink(FrameSink sink);
-    void set_sound_sink(SoundSink sink);
+    // The sound of the capture now goes to `source`'s receiver; the source it went to before is
+    // no longer carried.
+    void set_sound_sink(const Uuid& source, SoundSink sink);
     void set_frame_notify(FrameNotify notify);
 
     DeviceGate& gate() const { return *gate_; }

@@ -24,9 +24,9 @@ std::vector<std::pair<std::string, std::string>> capture_options(std::string_vie
     if (request.pixel_format) {
         if (const auto word = ffmpeg_format_name(*request.pixel_format)) {
             const bool dshow = input_format == "dshow";
-            const char* key = !dshow ? "input_format"
+            const char* key = !dshow                                        ? "input_format"
                               : is_compressed_format(*request.pixel_format) ? "vcodec"
-                                                                             : "pixel_format";
+                                                                            : "pixel_format";
             options.emplace_back(key, std::string(*word));
         }
     }

@@ -17,14 +17,14 @@ struct CaptureRequestSize {
 
 // Every field absent opens the device as it is.
 struct CaptureRequest {
-    std::optional<double> framerate = {};             // asked of the device
-    std::optional<double> keep_fps = {};              // kept, the rest dropped evenly
-    std::optional<std::string> pixel_format = {};     // the stored name ("NV12", "MJPEG")
+    std::optional<double> framerate = {};          // asked of the device
+    std::optional<double> keep_fps = {};           // kept, the rest dropped evenly
+    std::optional<std::string> pixel_format = {};  // the stored name ("NV12", "MJPEG")
     std::optional<CaptureRequestSize> size = {};
 };
 
 struct CaptureInput {
-    std::string format;   // FFmpeg's input format
+    std::string format;  // FFmpeg's input format
     std::string address;
 };
 

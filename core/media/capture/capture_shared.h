@@ -12,6 +12,7 @@
 #include <span>
 #include <string>
 
+#include "base/uuid.h"
 #include "media/pictures/decoded_picture.h"
 #include "media/slots/device_slot.h"
 
@@ -33,6 +34,8 @@ struct CaptureSinks {
     FrameSink frames;
     SoundSink sound;
     FrameNotify notify;
+    // The source whose sound `sound` takes: it counts as carried from the first block on.
+    std::optional<Uuid> sound_source = std::nullopt;
 };
 
 struct CaptureShared {
@@ -47,6 +50,10 @@ struct CaptureShared {
     std::atomic<bool> has_sound = false;
     std::atomic<bool> stop = false;
 };
+
+// Hands one block of the capture's sound to its sink, if any, first marking the sink's source as
+// carried. Called by the capture's readers only.
+void deliver_capture_sound(CaptureShared& shared, std::span<const float> block);
 
 // The device slot's close, held until both the handle and the capture thread have let go.
 struct DeviceGate {

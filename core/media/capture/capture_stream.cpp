@@ -240,10 +240,7 @@ std::optional<std::string> Streamer::run() {
         }
         if (sound_ && packet->stream_index == sound_->stream()) {
             for (const std::vector<float>& block : sound_->decode(*packet)) {
-                std::lock_guard hold(shared_.sinks_lock);
-                if (!block.empty() && shared_.sinks.sound) {
-                    shared_.sinks.sound(block);
-                }
+                deliver_capture_sound(shared_, block);
             }
         } else if (packet->stream_index == video_stream_) {
             ended = video_packet(*packet);

@@ -12,7 +12,6 @@ namespace tandra {
 
 // Reads, decodes and publishes until the handle stops the capture or the device fails; closes
 // the input and stores the reason in `shared.error`.
-void stream_capture(AVFormatContext* input, std::optional<double> keep_fps,
-                    CaptureShared& shared);
+void stream_capture(AVFormatContext* input, std::optional<double> keep_fps, CaptureShared& shared);
 
 }  // namespace tandra

@@ -43,9 +43,9 @@ std::unique_ptr<SoundDecoding> open_sound_decoding(AVFormatContext& input) {
     } else if (av_channel_layout_copy(&source, &sound->decoder_->ch_layout) < 0) {
         return nullptr;
     }
-    const int made = swr_alloc_set_opts2(&sound->converter_, &stereo, AV_SAMPLE_FMT_FLT,
-                                         mixer_rate, &source, sound->decoder_->sample_fmt,
-                                         sound->decoder_->sample_rate, 0, nullptr);
+    const int made =
+        swr_alloc_set_opts2(&sound->converter_, &stereo, AV_SAMPLE_FMT_FLT, mixer_rate, &source,
+                            sound->decoder_->sample_fmt, sound->decoder_->sample_rate, 0, nullptr);
     av_channel_layout_uninit(&source);
     if (made < 0 || swr_init(sound->converter_) < 0) {
         return nullptr;
@@ -63,9 +63,9 @@ std::vector<std::vector<float>> SoundDecoding::decode(const AVPacket& packet) {
         if (room > 0) {
             std::vector<float> block(static_cast<size_t>(room) * 2);
             auto* out = reinterpret_cast<uint8_t*>(block.data());
-            const int got = swr_convert(converter_, &out, room,
-                                        const_cast<const uint8_t**>(frame_->extended_data),
-                                        frame_->nb_samples);
+            const int got =
+                swr_convert(converter_, &out, room,
+                            const_cast<const uint8_t**>(frame_->extended_data), frame_->nb_samples);
             if (got > 0) {
                 block.resize(static_cast<size_t>(got) * 2);
                 blocks.push_back(std::move(block));

@@ -52,10 +52,7 @@ void read_sound(InputPtr input, std::unique_ptr<SoundDecoding> sound,
         }
         if (packet->stream_index == sound->stream()) {
             for (const std::vector<float>& block : sound->decode(*packet)) {
-                std::lock_guard hold(watch->shared->sinks_lock);
-                if (!block.empty() && watch->shared->sinks.sound) {
-                    watch->shared->sinks.sound(block);
-                }
+                deliver_capture_sound(*watch->shared, block);
             }
         }
         av_packet_unref(packet);

@@ -5,6 +5,7 @@
 #include <string>
 #include <type_traits>
 #include <utility>
+#include <variant>
 
 namespace tandra {
 
@@ -24,11 +25,13 @@ json::DocWriter doc_writer_like(const json::NestingBudget& w) {
     return doc;
 }
 
+// A known test through the known kinds' table ("kind" first, then the kind's members); an
+// unknown one as the object it was read from.
 Result<json::Value> test_document(json::DocWriter& w, const Test& test) {
-    return write_kind_entry_document<TestUnknown>(
-        w, as_test_variant(test), test_tag(test), [&](auto&& write) {
-            return with_kind_record<known_test_kinds>(as_test_variant(test), write);
-        });
+    if (const auto* unknown = std::get_if<TestUnknown>(&as_test_variant(test))) {
+        return json::write_raw_document(w, unknown->object);
+    }
+    return json::write_tagged_document(w, &test, json::tagged_table<KnownTest, Test>);
 }
 
 Result<json::Value> condition_document(json::DocWriter& w, const Condition& condition) {
@@ -63,13 +66,16 @@ json::Read<size_t> read_test_tag(const json::Value& tag) {
     return read_kind_tag(tag, test_tags);
 }
 
+// Read straight into the test: a known test made first and moved across would compile a move of
+// every kind here.
 json::Read<Test> read_test(const json::Value& value) {
-    KnownTest known = TRY(json::read_value<KnownTest>(value));
-    return widen_known<Test>(std::move(known));
+    Test out;
+    TRY(json::read_value_into<KnownTest>(value, out));
+    return out;
 }
 
 json::Read<Test> deserialize_test(const json::Value& value) {
-    if (!TRY(entry_kind_known<KnownTest>(value))) {
+    if (!TRY((entry_kind_known<KnownTest, Test>(value)))) {
         return Test(TestUnknown{value});
     }
     return read_test(value);

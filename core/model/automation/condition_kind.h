@@ -26,8 +26,9 @@ inline constexpr std::string_view not_flag_text = "not must be true or false";
 // known kinds) has: an object holding only that kind fails with "unknown variant" exactly when
 // it has none. Deciding on the kind alone means an error inside the members of a known kind,
 // even an unknown value of a nested enumeration, never makes the entry unknown. An entry that is
-// not an object with a text "kind" is the needs-kind error.
-template <typename Known>
+// not an object with a text "kind" is the needs-kind error. The probe is read into an `Into`:
+// `Known` itself, or the entry's own variant whose first alternatives are the known kinds.
+template <typename Known, typename Into = Known>
 json::Read<bool> entry_kind_known(const json::Value& entry) {
     const json::Value* kind = entry.find("kind");
     if (kind == nullptr || !kind->is_string()) {
@@ -35,7 +36,8 @@ json::Read<bool> entry_kind_known(const json::Value& entry) {
     }
     json::Object probe;
     probe.emplace("kind", *kind);
-    auto probed = json::read_value<Known>(json::Value(std::move(probe)));
+    Into scratch;
+    json::Read<void> probed = json::read_value_into<Known>(json::Value(std::move(probe)), scratch);
     return probed || !probed.error().message.starts_with("unknown variant");
 }
 
@@ -58,24 +60,6 @@ json::Read<size_t> read_kind_tag(const json::Value& tag, const Tags& tags) {
 template <typename Tags, typename Entry>
 std::string_view kind_tag(const Entry& entry, const Tags& tags) {
     return entry.index() < std::size(tags) ? tags[entry.index()] : std::string_view();
-}
-
-// Calls write(record) with the record of the entry's known kind, when that kind is a record;
-// the unknown kind and kinds without members call nothing.
-template <size_t Known, typename Variant, typename Write>
-Result<void> with_kind_record(const Variant& entry, Write&& write) {
-    Result<void> result;
-    json::for_each_index<Known>([&]<size_t I>(std::integral_constant<size_t, I>) {
-        if (entry.index() != I) {
-            return true;
-        }
-        using Held = std::variant_alternative_t<I, Variant>;
-        if constexpr (json::Described<Held>) {
-            result = write(std::get<I>(entry));
-        }
-        return false;
-    });
-    return result;
 }
 
 // An entry written as {"kind": tag, members...}, or an entry of unknown kind as the object it
@@ -113,23 +97,6 @@ Result<json::Value> write_kind_entry_document(json::DocWriter& w, const Variant&
     }));
     w.leave();
     return json::Value(std::move(out));
-}
-
-// The same alternative of the wider variant `Out`, whose first alternatives are those of
-// `Known` in the same order.
-template <typename Out, typename Known>
-Out widen_known(Known&& known) {
-    using KnownVariant = json::VariantOf<std::remove_cvref_t<Known>>;
-    Out out;
-    json::for_each_index<std::variant_size_v<KnownVariant>>(
-        [&]<size_t I>(std::integral_constant<size_t, I>) {
-            if (known.index() != I) {
-                return true;
-            }
-            out.template emplace<I>(std::move(std::get<I>(static_cast<KnownVariant&>(known))));
-            return false;
-        });
-    return out;
 }
 
 // The variant of kinds `Wide` without its last alternative, the unknown one.

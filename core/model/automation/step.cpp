@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 #include <utility>
+#include <variant>
 
 namespace tandra {
 
@@ -24,13 +25,16 @@ json::Read<size_t> read_step_tag(const json::Value& tag) {
     return read_kind_tag(tag, step_tags);
 }
 
+// Read straight into the step: a known step made first and moved across would compile a move of
+// every kind here.
 json::Read<Step> read_step(const json::Value& value) {
-    KnownStep known = TRY(json::read_value<KnownStep>(value));
-    return widen_known<Step>(std::move(known));
+    Step out;
+    TRY(json::read_value_into<KnownStep>(value, out));
+    return out;
 }
 
 json::Read<Step> deserialize_step(const json::Value& value) {
-    if (!TRY(entry_kind_known<KnownStep>(value))) {
+    if (!TRY((entry_kind_known<KnownStep, Step>(value)))) {
         return Step(StepUnknown{value});
     }
     return read_step(value);
@@ -51,26 +55,21 @@ Result<json::Value> step_value(const Step& step) {
 }  // namespace tandra
 
 namespace tandra::json {
-namespace {
 
-template <typename Write>
-Result<void> with_step_members(const tandra::Step& v, Write&& write) {
-    return tandra::with_kind_record<tandra::known_step_kinds>(tandra::as_step_variant(v),
-                                                              std::forward<Write>(write));
-}
-
-}  // namespace
-
+// A known step is written through the known kinds' table ("kind" first, then the kind's
+// members); an unknown one as the object it was read from.
 Result<void> Codec<tandra::Step>::write_compact(CompactWriter& w, const tandra::Step& v) {
-    return tandra::write_kind_entry_compact<tandra::StepUnknown>(
-        w, tandra::as_step_variant(v), tandra::step_tag(v),
-        [&](auto&& write) { return with_step_members(v, write); });
+    if (const auto* unknown = std::get_if<tandra::StepUnknown>(&tandra::as_step_variant(v))) {
+        return write_raw_compact(w, unknown->object);
+    }
+    return write_tagged_compact(w, &v, tagged_table<tandra::KnownStep, tandra::Step>);
 }
 
 Result<Value> Codec<tandra::Step>::write_document(DocWriter& w, const tandra::Step& v) {
-    return tandra::write_kind_entry_document<tandra::StepUnknown>(
-        w, tandra::as_step_variant(v), tandra::step_tag(v),
-        [&](auto&& write) { return with_step_members(v, write); });
+    if (const auto* unknown = std::get_if<tandra::StepUnknown>(&tandra::as_step_variant(v))) {
+        return write_raw_document(w, unknown->object);
+    }
+    return write_tagged_document(w, &v, tagged_table<tandra::KnownStep, tandra::Step>);
 }
 
 }  // namespace tandra::json

@@ -5,6 +5,7 @@
 #include "model/state/model_queries.h"
 #include "render/images_phase/still_pictures.h"
 #include "render/layout_groups/canvas_layout_groups.h"
+#include "render/layout_groups/layer_borders.h"
 #include "render/text/text_effects.h"
 
 namespace tandra::render {
@@ -29,6 +30,59 @@ const PictureTexture* text_picture(const TextPictures* texts, const Uuid& source
     if (texture == texts->textures.end() || !texture->second)
         return nullptr;
     return texture->second.get();
+}
+
+// Every layer of the laid-out scenes whose item's look has a border gets the border's look.
+void put_borders(CanvasLayout& layout, const ModelState& state, double unit,
+                 const BorderReactions* borders) {
+    std::unordered_map<Uuid, const Item*, UuidHash> bordered;
+    for (const auto& [id, scene] : state.scenes) {
+        for (const auto& [canvas, scene_layout] : scene->layouts) {
+            for (const Item& item : scene_layout.items) {
+                if (item.look && item.look->border) {
+                    bordered.emplace(item.id, &item);
+                }
+            }
+        }
+    }
+    if (bordered.empty())
+        return;
+    auto put = [&](SceneGroup& group) {
+        for (const ItemSpan& span : group.item_spans) {
+            const auto item = bordered.find(span.item);
+            if (item == bordered.end())
+                continue;
+            const BorderReaction* reaction = nullptr;
+            if (borders != nullptr) {
+                const auto found = borders->reactions.find(span.item);
+                reaction = found != borders->reactions.end() ? &found->second : nullptr;
+            }
+            for (uint64_t i = span.first; i < span.end && i < group.layout.layers.size(); ++i)
+                apply_layer_border(group.layout.layers[i], *item->second->look, unit, reaction);
+        }
+    };
+    for (auto& [id, groups] : layout.scenes) {
+        put(groups.top);
+        for (SceneGroup& nested : groups.nested)
+            put(nested);
+    }
+}
+
+// Each scene group carries its scene's own filter list.
+void put_scene_filters(CanvasLayout& layout, const ModelState& state) {
+    auto put = [&](SceneGroup& group) {
+        const Shared<Scene>* scene = state.scenes.find(group.scene);
+        if (scene == nullptr || *scene == nullptr)
+            return;
+        group.filters.clear();
+        for (const Filter& filter : (*scene)->filters)
+            group.filters.push_back(SceneFilter{filter.type_id, filter.enabled});
+    };
+    for (auto& [id, groups] : layout.scenes) {
+        put(groups.top);
+        for (SceneGroup& nested : groups.nested)
+            put(nested);
+    }
 }
 
 }  // namespace
@@ -73,6 +127,10 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
     measures.has_fill = [&](const Source& source) {
         return held.fills != nullptr && source_fill(source.props).has_value();
     };
+    // Text, colour and visualizer layers with filters show their source's filtered picture.
+    measures.needs_pass = [&](const Source& source) {
+        return held.filtered != nullptr && layer_shows_filtered(source);
+    };
     const LayoutCanvas drawn = layout_canvas(**target);
     const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms};
     const CanvasFramePlan plan = plan_canvas_frame(context, scene);
@@ -94,6 +152,16 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         }
         if (const auto* filled = std::get_if<quad_contents::SourcePicture>(&content)) {
             const Shared<Source>* source = state.sources.find(filled->source);
+            if (held.filtered != nullptr && source != nullptr && *source != nullptr &&
+                layer_shows_filtered(**source)) {
+                // Until the filter phase has its picture the layer is left out.
+                const auto picture = held.filtered->find(filled->source);
+                if (picture == held.filtered->end() || !picture->second.group)
+                    return std::nullopt;
+                return FoundPicture{
+                    EntryPicture{picture->second.group->get(), picture->second.alpha_mode},
+                    std::nullopt};
+            }
             if (held.visualizers != nullptr && source != nullptr && *source != nullptr &&
                 (*source)->type_id == "tandra.visualizer") {
                 // The visualizer's pass writes premultiplied colour.
@@ -132,7 +200,10 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         const uint32_t alpha = stores.opaque_stills.contains(file->path) ? 2u : 1u;
         return FoundPicture{EntryPicture{it->second->bind_group.get(), alpha}, std::nullopt};
     };
-    return canvas_layout_groups(plan, find);
+    CanvasLayout layout = canvas_layout_groups(plan, find);
+    put_borders(layout, state, drawn.reference_height, held.borders);
+    put_scene_filters(layout, state);
+    return layout;
 }
 
 std::optional<CanvasLayout> lay_out_with_stills(GpuRenderer& renderer, const ModelState& state,

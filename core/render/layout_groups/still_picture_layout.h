@@ -9,8 +9,10 @@
 #include <optional>
 
 #include "model/state/model_state.h"
+#include "render/border_reactions/border_reactions.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layout_groups/colour_fill_pictures.h"
+#include "render/layout_groups/filtered_layer_pictures.h"
 #include "render/layout_groups/visualizer_pictures.h"
 #include "render/renderer/gpu_renderer.h"
 #include "render/text/text_pictures.h"
@@ -24,6 +26,10 @@ struct HeldLayerPictures {
     WGPUBindGroup solid = nullptr;        // opaque white, 1 x 1
     const ColourFillPictures* fills = nullptr;
     const VisualizerPictures* visualizers = nullptr;
+    // The filter phase's pictures; none: no layer is drawn through its source's filters.
+    const FilteredLayerPictures* filtered = nullptr;
+    // The tick's border reactions; none: borders are drawn as their looks stand.
+    const BorderReactions* borders = nullptr;
 };
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,

@@ -98,6 +98,34 @@ TEST(PresenterWatch, WhatEachRunOfLooksDecides) {
     }
 }
 
+// A window minimized or hidden on the desktop right after binding shows nothing, which the core
+// reports as "nothing yet": it is not visible, and the watch must not give the card up for it.
+TEST(PresenterWatch, AWindowNotShownIsNotVisibleRatherThanFailed) {
+    const struct {
+        int core;
+        bool shown;
+        int seen;
+    } rows[] = {
+        {0, false, 3}, {0, true, 0},    {1, false, 1},  {2, false, 2},
+        {3, true, 3},  {-1, false, -1}, {-1, true, -1},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(PresenterWatch::seenState(row.core, row.shown), row.seen)
+            << row.core << " shown " << row.shown;
+    }
+    PresenterWatch watch;
+    watch.bound(0);
+    WatchStep step;
+    for (qint64 at = 100; at <= 20000; at += 100) {
+        step = watch.look(PresenterWatch::seenState(0, false), {}, at);
+        ASSERT_EQ(step.action, Action::Keep) << at;
+    }
+    // Shown again, it has its own 3 s for the first picture.
+    EXPECT_EQ(watch.look(PresenterWatch::seenState(0, true), {}, 23000).action, Action::Keep);
+    EXPECT_EQ(watch.look(PresenterWatch::seenState(0, true), {}, 23001).action,
+              Action::NoFirstPicture);
+}
+
 TEST(PresenterWatch, TheIntervalFollowsTheFirstPictureAndADeviceLoss) {
     PresenterWatch watch;
     watch.bound(0);

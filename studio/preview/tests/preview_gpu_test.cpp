@@ -11,6 +11,7 @@
 #include <QTest>
 
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "core/core_client.h"
@@ -105,6 +106,87 @@ TEST(PreviewGpu, WithoutNativeWindowsTheWidgetPaintsTheRenderersFrames) {
         QJsonArray{QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.two}}}));
     EXPECT_TRUE(eventually(
         [&] { return preview.grab().toImage().pixelColor(centre) == QColor(0, 0, 255); }));
+    // Studio mode: the preview scene is the renderer's picture of it, the program goes on apart.
+    const qsizetype programPictures = rendered.count();
+    ASSERT_TRUE(client.transact(
+        "Preview One", QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", ids.one}}}));
+    EXPECT_TRUE(eventually([&] {
+        return preview.showingPreviewScene() && rendered.count() > programPictures &&
+               preview.grab().toImage().pixelColor(centre) == QColor(255, 0, 0);
+    }));
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    ASSERT_TRUE(
+        client.transact("Leave studio mode", QJsonArray{QJsonObject{{"cmd", "set_preview"}}}));
+    EXPECT_TRUE(eventually([&] {
+        return !preview.showingPreviewScene() &&
+               preview.grab().toImage().pixelColor(centre) == QColor(0, 0, 255);
+    }));
+    // Each painted picture was counted under the number the renderer gave it.
+    const FrameStats& stats = preview.frameStats();
+    EXPECT_GE(stats.newFrames, 2u);
+    EXPECT_GT(stats.lastSerial, 0u);
+    EXPECT_EQ(stats.painted, stats.newFrames + stats.repeats);
+}
+
+// The provider holds the renderer of the preview that made it: once the preview and its renderer
+// are gone, the provider (and any copy of it held elsewhere) answers false and never reaches the
+// freed renderer (which the address sanitizer would report).
+TEST(PreviewGpu, TheLiveSizeProviderGoesWithThePreview) {
+    const PreviewSwitch any(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    auto preview = std::make_unique<PreviewWidget>(client);
+    preview->resize(400, 260);
+    preview->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(preview.get()));
+    ASSERT_NE(preview->renderer(), nullptr);
+    ASSERT_TRUE(eventually([&] { return preview->gpuStatus().startsWith("GPU: "); }));
+    // A picture has no live size: the renderer is asked and says so.
+    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+    QSize size(7, 7);
+    EXPECT_FALSE(liveSize(red, &size));
+    const LiveSizeProvider held = liveSizeProvider();
+    preview.reset();
+    EXPECT_FALSE(liveSize(red, &size));
+    EXPECT_FALSE(held(red, &size));
+    EXPECT_EQ(size, QSize(7, 7));
+}
+
+// The vertical preview never makes a renderer of its own: it takes the main preview's (starting
+// it) from its source on each start, never frees it, and paints itself once the main one is gone.
+TEST(PreviewGpu, TheVerticalPreviewBorrowsTheMainPreviewsRenderer) {
+    const PreviewSwitch any(nullptr);
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    auto main = std::make_unique<PreviewWidget>(client);
+    auto vertical = std::make_unique<PreviewWidget>(client, nullptr, true);
+    vertical->initGpu();
+    EXPECT_EQ(vertical->renderer(), nullptr);  // no source yet
+
+    vertical->followMainPreview(main.get());
+    vertical->initGpu();
+    ASSERT_NE(main->renderer(), nullptr);  // the vertical preview's start started the main one
+    EXPECT_EQ(vertical->renderer(), main->renderer());
+    vertical->resize(200, 320);
+    vertical->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(vertical.get()));
+    vertical->hide();  // lets the vertical picture go
+    vertical.reset();  // leaves the borrowed renderer alone
+    EXPECT_NE(main->renderer(), nullptr);
+
+    PreviewWidget second(client, nullptr, true);
+    second.followMainPreview(main.get());
+    second.initGpu();
+    EXPECT_EQ(second.renderer(), main->renderer());
+    main.reset();
+    second.initGpu();
+    EXPECT_EQ(second.renderer(), nullptr);
+    second.resize(200, 320);
+    const QImage picture = second.grab().toImage();
+    EXPECT_EQ(
+        picture.pixelColor((second.canvasRect().center() * picture.devicePixelRatio()).toPoint()),
+        QColor(255, 0, 0));
 }
 
 TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {

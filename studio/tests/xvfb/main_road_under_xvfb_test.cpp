@@ -6,7 +6,10 @@
 
 #include <QApplication>
 #include <QListWidget>
+#include <QMenu>
+#include <QPalette>
 #include <QScreen>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +24,7 @@
 #include "preview/preview_widget.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"
+#include "window/advanced_menu.h"
 #include "window/main_window.h"
 
 namespace {
@@ -105,7 +109,8 @@ TEST(MainRoadUnderXvfb, TheRendererPresentsTheProgramIntoThePreviewsWindow) {
     EXPECT_TRUE(preview->gpuStatus().startsWith("GPU: ")) << preview->gpuStatus().toStdString();
 
     // The window grows: the native window follows the canvas and the picture fills it.
-    window.resize(window.width() + 200, window.height() + 120);
+    // It stays on the 1600x1000 screen, so the grab sees all of the canvas.
+    window.resize(window.width() + 150, window.height() + 90);
     EXPECT_TRUE(eventually([&] {
         const QRectF canvas = preview->canvasRect();
         const QPointF corner = canvas.bottomRight() - QPointF(3, 3);
@@ -118,6 +123,190 @@ TEST(MainRoadUnderXvfb, TheRendererPresentsTheProgramIntoThePreviewsWindow) {
     if (!shot.isEmpty()) {
         window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
     }
+}
+
+QAction* drawingEntry(QMenu* advanced, const QString& name) {
+    for (QAction* sub : advanced->actions()) {
+        if (sub->text() == "Preview drawing") {
+            for (QAction* action : sub->menu()->actions()) {
+                if (action->text() == name) {
+                    return action;
+                }
+            }
+        }
+    }
+    return nullptr;
+}
+
+// The drawing mode chosen in the settings menu takes effect at once: Legacy moves the preview
+// off its window onto the widget's own painting of the renderer's frames, Automatic back.
+TEST(MainRoadUnderXvfb, TheDrawingModeMovesThePreviewBetweenItsWindowAndTheWidget) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    // The policy decides here, over settings of this test's own.
+    qunsetenv("TANDRA_PREVIEW_PRESENT");
+    QTemporaryDir folder;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder.filePath("settings"));
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids =
+        tandra::testing_support::openTwoPictureScenes(client, folder.path());
+    tandra::MainWindow window(client, "Two pictures", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuStatus().toStdString() << " / " << preview->gpuFailure().toStdString();
+    const QPointF centre = preview->canvasRect().center();
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(255, 0, 0); }));
+    // While it draws on the card the marker says so, for the next start to find after a crash.
+    EXPECT_TRUE(QSettings().contains("previewDrawing/active/key"));
+
+    QMenu advanced;
+    tandra::advancedmenu::addPreviewEntries(&advanced);
+    drawingEntry(&advanced, "Legacy (compatibility)")->trigger();
+    EXPECT_FALSE(preview->gpuPresenting());
+    EXPECT_FALSE(preview->surfaceContainer()->isVisible());
+    EXPECT_FALSE(QSettings().contains("previewDrawing/active/key"));
+    QListWidget* list = window.scenesPanel()->list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(1)).center());
+    EXPECT_EQ(client.readers().programScene(), ids.two);
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }))
+        << onScreen(preview, centre).name().toStdString();
+    EXPECT_FALSE(preview->gpuPresenting());
+
+    drawingEntry(&advanced, "Automatic")->trigger();
+    EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }));
+    EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
+
+    // A hidden preview gives its window up and shows the placeholder; shown again, it binds anew.
+    tandra::PreviewWidget::setPreviewHidden(true);
+    EXPECT_TRUE(eventually([&] { return !preview->gpuPresenting(); }));
+    EXPECT_FALSE(preview->surfaceContainer()->isVisible());
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) != QColor(0, 0, 255); }));
+    tandra::PreviewWidget::setPreviewHidden(false);
+    EXPECT_TRUE(eventually([&] { return preview->gpuPresenting(); }));
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, centre) == QColor(0, 0, 255); }));
+    setenv("TANDRA_PREVIEW_PRESENT", "1", 1);
+}
+
+// A widget laid over part of the presented preview (the native window lies under it) is watched:
+// moving it asks for an overlay refresh, requests in one turn of the event loop make one, a
+// widget that repaints away from the preview asks for none, and the overlay carries that widget's
+// pixels and the selection outline at their places over the picture.
+TEST(MainRoadUnderXvfb, WidgetsOverTheGpuPictureGoIntoItsOverlay) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    QTemporaryDir folder;
+    tandra::CoreClient client;
+    tandra::testing_support::openTwoPictureScenes(client, folder.path());
+    tandra::MainWindow window(client, "Two pictures", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > 0; }));
+    EXPECT_TRUE(preview->coveringWidgets().isEmpty());
+    QImage overlay = preview->overlayImage();
+    EXPECT_EQ(overlay.size(), preview->surfaceContainer()->size() * preview->devicePixelRatio());
+    EXPECT_EQ(overlay.pixelColor(overlay.width() / 2, overlay.height() / 2).alpha(), 0);
+
+    // A green badge over the canvas's middle, a later sibling of the preview.
+    QWidget* parent = preview->parentWidget();
+    ASSERT_NE(parent, nullptr);
+    auto* badge = new QWidget(parent);
+    badge->setAutoFillBackground(true);
+    QPalette palette = badge->palette();
+    palette.setColor(QPalette::Window, QColor(0, 255, 0));
+    badge->setPalette(palette);
+    const QPoint middle = preview->mapTo(parent, preview->canvasRect().center().toPoint());
+    badge->setGeometry(QRect(middle - QPoint(20, 10), QSize(40, 20)));
+    auto* away = new QWidget(parent);
+    away->setGeometry(QRect(preview->geometry().bottomRight() + QPoint(40, 40), QSize(10, 10)));
+    badge->show();
+    away->show();
+    EXPECT_TRUE(eventually([&] { return preview->coveringWidgets().contains(badge); }));
+    EXPECT_FALSE(preview->coveringWidgets().contains(away));
+    QTest::qWait(100);
+
+    int before = preview->overlayRefreshes();
+    badge->move(badge->pos() + QPoint(4, 0));
+    badge->resize(44, 20);
+    badge->move(badge->pos() + QPoint(2, 0));
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
+    QTest::qWait(50);
+    // Requests in one turn of the event loop make one refresh.
+    before = preview->overlayRefreshes();
+    for (int i = 0; i < 50; ++i) {
+        preview->scheduleOverlay();
+    }
+    QTest::qWait(50);
+    EXPECT_EQ(preview->overlayRefreshes(), before + 1);
+    overlay = preview->overlayImage();
+    const QPoint onBadge = (preview->mapFrom(parent, badge->geometry().center()) -
+                            preview->surfaceContainer()->pos()) *
+                           preview->devicePixelRatio();
+    EXPECT_EQ(overlay.pixelColor(onBadge), QColor(0, 255, 0));
+
+    before = preview->overlayRefreshes();
+    away->update();
+    QTest::qWait(50);
+    EXPECT_EQ(preview->overlayRefreshes(), before);
+
+    // The selection outline of the full-canvas layer runs along the picture's edge.
+    preview->setSelectedItem("0192f3a0-7a5e-7000-8000-00000000d001");
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
+    overlay = preview->overlayImage();
+    int marked = 0;
+    for (int x = 0; x < 3; ++x) {
+        marked += overlay.pixelColor(x, overlay.height() / 3).alpha() > 0 ? 1 : 0;
+    }
+    EXPECT_GT(marked, 0);
+    EXPECT_EQ(overlay.pixelColor(overlay.width() / 3, overlay.height() / 3).alpha(), 0);
+}
+
+// The selection outline shows on the screen over the GPU picture, which stays everywhere else.
+TEST(MainRoadUnderXvfb, TheSelectionOutlineShowsOverTheGpuPicture) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    QTemporaryDir folder;
+    tandra::CoreClient client;
+    tandra::testing_support::openTwoPictureScenes(client, folder.path());
+    tandra::MainWindow window(client, "Two pictures", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    const QRect area = preview->surfaceContainer()->geometry();
+    const QPointF centre = preview->canvasRect().center();
+    const QPointF edge(area.left(), centre.y());
+    ASSERT_TRUE(eventually([&] {
+        return onScreen(preview, centre) == QColor(255, 0, 0) &&
+               onScreen(preview, edge) == QColor(255, 0, 0);
+    })) << onScreen(preview, centre).name().toStdString()
+        << " " << onScreen(preview, edge).name().toStdString();
+
+    preview->setSelectedItem("0192f3a0-7a5e-7000-8000-00000000d001");
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, edge) != QColor(255, 0, 0); }))
+        << onScreen(preview, edge).name().toStdString();
+    ASSERT_NE(preview->overlayWindow(), nullptr);
+    EXPECT_TRUE(preview->overlayWindow()->isVisible());
+    EXPECT_EQ(onScreen(preview, centre), QColor(255, 0, 0));
+    EXPECT_TRUE(preview->gpuPresenting());
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_OUTLINE_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
+
+    // Nothing selected: nothing over the picture.
+    preview->setSelectedItem(QString());
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, edge) == QColor(255, 0, 0); }))
+        << onScreen(preview, edge).name().toStdString();
+    EXPECT_FALSE(preview->overlayWindow()->isVisible());
 }
 
 }  // namespace

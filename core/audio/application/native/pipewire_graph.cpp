@@ -240,6 +240,7 @@ struct PipewireGraph::State {
             port.output = lookup(props, PW_KEY_PORT_DIRECTION) == "out";
             port.channel = lookup(props, PW_KEY_AUDIO_CHANNEL);
             port.monitor = lookup(props, PW_KEY_PORT_MONITOR) == "true";
+            port.name = lookup(props, PW_KEY_PORT_NAME);
             std::lock_guard lock(self->mutex);
             self->ports.insert_or_assign(id, std::move(port));
         } else if (kind == PW_TYPE_INTERFACE_Link) {

@@ -37,6 +37,7 @@ struct GraphPort {
     bool output = false;
     std::string channel;  // "FL", "FR", "MONO", ...
     bool monitor = false;
+    std::string name;  // the port's own name within its node
 };
 
 struct GraphLink {

@@ -1,8 +1,11 @@
 #pragma once
-// Capturing the sound of chosen processes on PipeWire: one capture stream of our own that no
+// Capturing the sound of chosen processes on PipeWire: one capture node of our own that no
 // session manager connects, and links from every playback stream the chosen processes own to
-// it. The applications keep playing to their speakers; the capture hears only them.
+// it. The applications keep playing to their speakers; the capture hears only them. Each
+// application stream comes in through a pair of ports of its own, mixed with a gain of its own,
+// so that a capture that ignores the applications' volumes can undo each one's level apart.
 
+#include <cstddef>
 #include <memory>
 
 #include "audio/application/native/pipewire_graph.h"
@@ -10,6 +13,9 @@
 #include "audio/audio_shared.h"
 
 namespace tandra::audio {
+
+// The application streams a capture gives a gain of their own; more share the least used.
+inline constexpr std::size_t max_application_streams = 16;
 
 // The process id inside a process list's instance key.
 uint32_t instance_key_pid(uint64_t key);

@@ -5,9 +5,28 @@
 #include <utility>
 #include <variant>
 
+#include <cmath>
+
+#include <fmt/format.h>
+
 #include "ffi/clock/gpu/program_phases.h"
+#include "gpu/text.h"
+#include "gpu/transfer.h"
 #include "json/record_io.h"
+#include "json/write.h"
+#include "model/state/live_source_kinds.h"
+#include "model/state/model_queries.h"
+#include "render/fills/fill_pictures.h"
+#include "render/fills/fills.h"
+#include "render/filter_inputs/layer_pixels.h"
+#include "render/filter_passes/filter_pass.h"
+#include "render/filter_snapshot/filter_snapshot.h"
 #include "render/layer_filters/filter_handling.h"
+#include "render/layout_groups/layer_borders.h"
+#include "render/scenes/scene_filters.h"
+#include "render/shaders/bindings.h"
+#include "render/text/text_reveal.h"
+#include "render/textures/texture_maker.h"
 
 namespace tandra::clock {
 
@@ -99,6 +118,33 @@ render::SourceFilterTable source_filter_table(
     return table;
 }
 
+std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filter_table(
+    const ModelState& state, int64_t time_ms,
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of) {
+    std::unordered_map<Uuid, render::FilterRun, render::UuidHash> table;
+    if (!pass_of) {
+        return table;
+    }
+    for (const auto& [id, scene] : state.scenes) {
+        render::FilterRun run;
+        std::string json = "[";
+        for (const Filter& filter : scene->filters) {
+            if (!filter.enabled) {
+                continue;
+            }
+            if (std::optional<render::FilterParams> pass = pass_of(filter, time_ms)) {
+                run.passes.push_back(*pass);
+                add_to_key(run, filter, json);
+            }
+        }
+        if (!run.passes.empty()) {
+            run.filters_json = json + "]";
+            table.emplace(id, std::move(run));
+        }
+    }
+    return table;
+}
+
 std::optional<render::SourceFilters> layer_chain_filters(
     const Source& source,
     const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of) {
@@ -134,6 +180,689 @@ void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
             attach_group_sources(nested, items, state, stores);
         }
     }
+}
+
+}  // namespace tandra::clock
+
+// The tick's filter phase.
+namespace tandra::clock {
+
+namespace {
+
+constexpr std::string_view phase_label = "filters";
+
+std::string fill_text(const Source& source) {
+    const auto* fill = property_if<ValueKind::opaque>(source.props, "fill");
+    if (fill == nullptr || !render::source_fill(source.props)) {
+        return {};
+    }
+    std::string text;
+    json::append_compact(text, fill->value);
+    return text;
+}
+
+// Everything a laid-out text job is drawn from, as one comparable text.
+std::string text_job_key(const render::TextJob& job) {
+    return fmt::format("{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}\x1f{}", job.text, job.second_text,
+                       job.reveal_progress, job.scramble_step, job.reveal_mode, job.layout_key,
+                       job.reference_height, job.effects_key);
+}
+
+}  // namespace
+
+namespace {
+
+// The sources the snapshot's borders take an ambient colour from.
+std::vector<Uuid> ambient_sources_wanted(const ModelState& snapshot) {
+    std::vector<Uuid> wanted;
+    for (const render::BorderRow& row : render::border_rows(snapshot)) {
+        if (row.ambient > 0 && row.ambient_from &&
+            std::find(wanted.begin(), wanted.end(), *row.ambient_from) == wanted.end()) {
+            wanted.push_back(*row.ambient_from);
+        }
+    }
+    return wanted;
+}
+
+}  // namespace
+
+namespace {
+
+// Each callback owns one reference to its grid's state.
+void on_grid_mapped(uint32_t status, WGPUStringView, void* userdata, void*) {
+    auto* state = static_cast<std::shared_ptr<std::atomic<int>>*>(userdata);
+    (*state)->store(status == WGPUMapAsyncStatus_Success ? 2 : 3);
+    delete state;
+}
+
+float linear_of_byte(uint8_t byte) {
+    const float c = static_cast<float>(byte) / 255.0f;
+    return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
+}
+
+}  // namespace
+
+void ProgramAmbient::take_mapped(Sampled& sampled) {
+    const int state = sampled.state->load();
+    if (state != mapped && state != refused) {
+        return;
+    }
+    const gpu::Procs& procs = device_.procs();
+    if (state == mapped) {
+        const auto* bytes = static_cast<const uint8_t*>(
+            procs.BufferGetConstMappedRange(sampled.buffer.get(), 0, render::ambient_grid_bytes));
+        if (bytes != nullptr) {
+            // The grid target holds sRGB-encoded, premultiplied texels, 256 bytes a row.
+            render::AmbientGrid grid;
+            for (int y = 0; y < render::ambient_grid_side; ++y) {
+                for (int x = 0; x < render::ambient_grid_side; ++x) {
+                    const uint8_t* texel = bytes + y * 256 + x * 4;
+                    grid[y * render::ambient_grid_side + x] = {
+                        linear_of_byte(texel[0]), linear_of_byte(texel[1]),
+                        linear_of_byte(texel[2]), static_cast<float>(texel[3]) / 255.0f};
+                }
+            }
+            sampled.grid = grid;
+        }
+        procs.BufferUnmap(sampled.buffer.get());
+    }
+    sampled.state->store(idle);
+}
+
+void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
+                                    const FindPicture& find) {
+    device_.poll();
+    const std::vector<Uuid> wanted = ambient_sources_wanted(snapshot);
+    std::erase_if(sampled_, [&](const auto& entry) {
+        // A grid whose mapping is under way is kept until its callback has run.
+        return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end() &&
+               entry.second.state->load() != pending;
+    });
+    for (auto& [id, sampled] : sampled_) {
+        take_mapped(sampled);
+    }
+    gpu::Owned<WGPUCommandEncoder> encoder;
+    std::vector<Uuid> on_card;
+    const gpu::Procs& procs = device_.procs();
+    for (const Uuid& id : wanted) {
+        Sampled& sampled = sampled_[id];
+        if (!render::ambient_due(sampled.last_ms, time_ms, sampled.state->load() != idle, false)) {
+            continue;
+        }
+        sampled.last_ms = time_ms;
+        // The node a mirror-like source shows, else the source itself.
+        const Uuid shown = source_link_target(snapshot, id).value_or(id);
+        const Shared<Source>* source = snapshot.sources.find(shown);
+        if (source == nullptr || *source == nullptr) {
+            sampled.grid.reset();
+            continue;
+        }
+        if ((*source)->type_id == "tandra.color") {
+            std::optional<render::AmbientColour> colour;
+            if (const auto c = color_property((*source)->props, "color")) {
+                colour = render::AmbientColour{c->r, c->g, c->b, c->a};
+            }
+            sampled.grid = render::colour_layer_grid(colour);
+            continue;
+        }
+        const std::optional<Picture> picture = find ? find(id) : std::nullopt;
+        if (!picture || picture->group == nullptr) {
+            continue;  // no picture yet: tried again when due
+        }
+        if (!sampled.buffer) {
+            auto buffer = gpu::create_buffer(device_, "ambient grid", render::ambient_grid_bytes,
+                                             WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
+            if (!buffer) {
+                continue;
+            }
+            sampled.buffer = std::move(*buffer);
+        }
+        if (!encoder) {
+            WGPUCommandEncoderDescriptor descriptor{};
+            descriptor.label = gpu::view_of("ambient");
+            encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(device_.raw(), &descriptor),
+                                 procs.CommandEncoderRelease);
+        }
+        const render::PassOutput grid = render::filter_pass(
+            passes_, encoder.get(), picture->group, nullptr, nullptr,
+            render::ambient_grid_params(picture->width, picture->height, picture->colour_mode),
+            render::ambient_grid_side, render::ambient_grid_side);
+        if (!grid.texture || !grid.texture->texture) {
+            continue;
+        }
+        WGPUTexelCopyTextureInfo from{};
+        from.texture = grid.texture->texture.get();
+        from.aspect = WGPUTextureAspect_All;
+        WGPUTexelCopyBufferInfo to{};
+        to.layout = {0, 256, static_cast<uint32_t>(render::ambient_grid_side)};
+        to.buffer = sampled.buffer.get();
+        const WGPUExtent3D extent{render::ambient_grid_side, render::ambient_grid_side, 1};
+        procs.CommandEncoderCopyTextureToBuffer(encoder.get(), &from, &to, &extent);
+        on_card.push_back(id);
+    }
+    if (!encoder) {
+        return;
+    }
+    gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
+                        procs.CommandBufferRelease);
+    if (!commands) {
+        return;
+    }
+    WGPUCommandBuffer raw = commands.get();
+    if (!device_.submit({&raw, 1})) {
+        return;
+    }
+    for (const Uuid& id : on_card) {
+        Sampled& sampled = sampled_[id];
+        sampled.state->store(pending);
+        WGPUBufferMapCallbackInfo callback{};
+        callback.mode = WGPUCallbackMode_AllowProcessEvents;
+        callback.callback = on_grid_mapped;
+        callback.userdata1 = new std::shared_ptr<std::atomic<int>>(sampled.state);
+        procs.BufferMapAsync(sampled.buffer.get(), WGPUMapMode_Read, 0, render::ambient_grid_bytes,
+                             callback);
+    }
+}
+
+std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<Uuid>& from) const {
+    if (!from) {
+        return std::nullopt;
+    }
+    const auto found = sampled_.find(*from);
+    if (found == sampled_.end() || !found->second.grid) {
+        return std::nullopt;
+    }
+    // The grid's mean, un-premultiplied: the colour at full strength, its coverage the level.
+    double sum[4] = {0, 0, 0, 0};
+    for (const render::AmbientColour& cell : *found->second.grid) {
+        for (size_t k = 0; k < 4; ++k) {
+            sum[k] += std::isfinite(cell[k]) ? cell[k] : 0.0;
+        }
+    }
+    const double cells = static_cast<double>(found->second.grid->size());
+    const double alpha = std::clamp(sum[3] / cells, 0.0, 1.0);
+    if (alpha <= 0.001) {
+        return std::nullopt;
+    }
+    render::AmbientAnswer out;
+    for (size_t k = 0; k < 3; ++k) {
+        out.colour[k] = static_cast<float>(std::clamp(sum[k] / cells / alpha, 0.0, 1.0));
+    }
+    out.level = static_cast<float>(alpha);
+    return out;
+}
+
+std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot, const Uuid& id,
+                                                       const render::HeldLayerPictures& held,
+                                                       const render::PictureStores* stores) {
+    const Shared<Source>* found = snapshot.sources.find(id);
+    if (found == nullptr || *found == nullptr) {
+        return std::nullopt;
+    }
+    const bool own_match = std::any_of(
+        (*found)->filters.begin(), (*found)->filters.end(),
+        [](const Filter& f) { return f.enabled && f.type_id == "tandra.filter.ambient"; });
+    if (held.filtered != nullptr && !own_match) {
+        if (const auto filtered = held.filtered->find(id);
+            filtered != held.filtered->end() && filtered->second.group) {
+            return ProgramAmbient::Picture{filtered->second.group->get(), filtered->second.width,
+                                           filtered->second.height, 1};
+        }
+    }
+    const Uuid shown = source_link_target(snapshot, id).value_or(id);
+    const Shared<Source>* target = snapshot.sources.find(shown);
+    if (target == nullptr || *target == nullptr) {
+        return std::nullopt;
+    }
+    const Source& source = **target;
+    const Canvas* main = main_canvas(snapshot);
+    const double height = main ? std::max<uint32_t>(main->reference_height_px, 1) : 1080.0;
+    const double aspect = main && main->resolution.height > 0
+                              ? double(main->resolution.width) / main->resolution.height
+                              : 16.0 / 9.0;
+    auto of = [](const render::PictureTexture* picture,
+                 float mode) -> std::optional<ProgramAmbient::Picture> {
+        if (picture == nullptr || !picture->bind_group) {
+            return std::nullopt;
+        }
+        return ProgramAmbient::Picture{picture->bind_group.get(), picture->width, picture->height,
+                                       mode};
+    };
+    if (const std::optional<std::string> file = image_file_of(source); file && stores) {
+        const auto still = stores->stills.find(*file);
+        if (still != stores->stills.end() && still->second) {
+            return of(still->second.get(), 0);
+        }
+        return std::nullopt;
+    }
+    if ((source.type_id == "tandra.text" || source.type_id == "tandra.timer") && held.texts) {
+        const auto request = held.texts->requests.find({source.id, static_cast<uint32_t>(height)});
+        if (request != held.texts->requests.end()) {
+            const auto texture = held.texts->textures.find(request->second);
+            if (texture != held.texts->textures.end()) {
+                return of(texture->second.get(), 0);
+            }
+        }
+        return std::nullopt;
+    }
+    if (source.type_id == "tandra.color" && held.fills) {
+        return of(render::colour_fill_picture(*held.fills, source.id,
+                                              render::colour_fill_pixels(source, aspect, height)),
+                  0);
+    }
+    if (source.type_id == "tandra.visualizer" && held.visualizers) {
+        const std::array<uint32_t, 2> size = render::visualizer_pixels(source, height);
+        if (WGPUBindGroup group = render::visualizer_picture(*held.visualizers, source.id, size)) {
+            return ProgramAmbient::Picture{group, size[0], size[1], 1};
+        }
+    }
+    return std::nullopt;
+}
+
+bool ProgramAmbient::waiting(const ModelState& snapshot) const {
+    for (const Uuid& id : ambient_sources_wanted(snapshot)) {
+        const auto found = sampled_.find(id);
+        if (snapshot.sources.contains(id) && (found == sampled_.end() || !found->second.last_ms ||
+                                              found->second.state->load() != idle)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
+                                  int64_t time_ms,
+                                  const std::function<render::MeterLevels()>& meters,
+                                  const ProgramAmbient* ambient) {
+    const std::vector<render::BorderRow> rows = render::border_rows(snapshot);
+    if (rows.empty() && reactions.reactions.empty() && reactions.levels.empty()) {
+        return false;
+    }
+    const render::MeterLevels levels = meters ? meters() : render::MeterLevels{};
+    render::BorderPorts ports;
+    bool heard = false;
+    ports.meter_db = [&](const Uuid& source) {
+        std::optional<float> level = render::source_level(levels, source);
+        heard = heard || (level && std::isfinite(*level));
+        return level;
+    };
+    if (const Canvas* main = main_canvas(snapshot)) {
+        if (const std::optional<Uuid> scene = canvas_program_scene(snapshot, main->id)) {
+            ports.program_sources = scene_sources_shown(snapshot, main->id, *scene, time_ms);
+        }
+    }
+    if (ambient != nullptr) {
+        ports.ambient = [ambient](const std::optional<Uuid>& from, const Uuid&) {
+            return ambient->answer(from);
+        };
+    }
+    render::run_border_reactions(reactions, rows, time_ms, ports);
+    return heard || (ambient != nullptr && ambient->waiting(snapshot)) ||
+           render::any_border_level_above_zero(reactions) || reactions.flicker_until > time_ms;
+}
+
+std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
+    const Shared<Source>& shared) {
+    const Source& source = *shared;
+    auto& kept = phase_sources_[source.id];
+    if (kept.first == shared && kept.second) {
+        return kept.second;
+    }
+    auto made = std::make_shared<render::PhaseSource>();
+    made->id = source.id;
+    made->type_id = source.type_id;
+    made->live_kind = source.type_id != "tandra.image" && source_kind_is_live(source.type_id);
+    std::vector<std::reference_wrapper<const Filter>> active;
+    for (const Filter& filter : source.filters) {
+        if (!filter.enabled || !render::filter_kind_has_pass(filter.type_id)) {
+            continue;
+        }
+        active.emplace_back(filter);
+        render::ActiveFilter entry;
+        entry.id = filter.id;
+        entry.type_id = filter.type_id;
+        if (const auto placement = text_property(filter.props, "placement")) {
+            entry.placement = std::string(*placement);
+        }
+        for (const auto& [key, fade] : filter.fades) {
+            entry.motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
+        }
+        made->filters.push_back(std::move(entry));
+    }
+    made->filters_text = render::filter_chain_json(active);
+    if (const auto colour = color_property(source.props, "color")) {
+        made->colour = std::array<float, 4>{colour->r, colour->g, colour->b, colour->a};
+    }
+    if (std::string fill = fill_text(source); !fill.empty()) {
+        made->gradient_fill = std::move(fill);
+    }
+    if (const auto size = property_if<ValueKind::vec2>(source.props, "size")) {
+        made->size_pair = *size;
+    }
+    if (render::linked_kind(source.type_id) && frame_ != nullptr) {
+        made->link_target = source_link_target(frame_->snapshot, source.id);
+    }
+    kept = {shared, made};
+    return made;
+}
+
+void ProgramFilterPhase::run(const Frame& frame) {
+    frame_ = &frame;
+    render::FilterPhaseSnapshot snapshot;
+    if (const Canvas* main = main_canvas(frame.snapshot)) {
+        snapshot.main_canvas =
+            render::PhaseCanvas{main->resolution.width, main->resolution.height,
+                                std::max<uint32_t>(main->reference_height_px, 1)};
+    }
+    for (const auto& [id, source] : frame.snapshot.sources) {
+        // Only the kinds whose layers show the phase's pictures are walked here, with the
+        // pictures linked sources may show.
+        if (source &&
+            (render::phase_filters_kind(source->type_id) || source->type_id == "tandra.image")) {
+            snapshot.sources.push_back(phase_source(source));
+        }
+        if (source) {
+            for (const Filter& filter : source->filters) {
+                if (filter.enabled && filter.type_id == "tandra.filter.freeze") {
+                    snapshot.freeze_filters.insert(filter.id);
+                }
+            }
+        }
+    }
+    std::erase_if(phase_sources_,
+                  [&](const auto& entry) { return !frame.snapshot.sources.contains(entry.first); });
+    for (const auto& [id, scene] : frame.snapshot.scenes) {
+        for (const auto& [canvas, layout] : scene->layouts) {
+            for (const Item& item : layout.items) {
+                if (const auto* shown = std::get_if<item_contents::Source>(&item.content)) {
+                    snapshot.placed_sources.insert(shown->source);
+                }
+            }
+        }
+    }
+    const uint32_t largest = std::max(
+        render::largest_texture_side(kit_.device.limits().maxTextureDimension2D, kit_.limits), 1u);
+    const render::PhaseTouches touches =
+        render::run_filter_phase(state_, snapshot, *this, frame.time_ms, largest);
+    render::keep_only(layer_textures_, touches.used_layer_textures);
+    std::erase_if(passed_through_,
+                  [&](const Uuid& id) { return !touches.kept_results.contains(id); });
+    submit();
+    keep_pictures();
+    frame_ = nullptr;
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::make_input(const render::PhaseSource& phase,
+                                                                 const render::SourceStyle& style,
+                                                                 render::InputKind kind,
+                                                                 double reference_height,
+                                                                 render::PhaseTouches& touches) {
+    // A source without filters keeps the picture its own phase draws: nothing is made here.
+    const Shared<Source>* found = frame_->snapshot.sources.find(phase.id);
+    if (phase.filters.empty() || found == nullptr || *found == nullptr) {
+        return std::nullopt;
+    }
+    const Source& source = **found;
+    switch (kind) {
+        case render::InputKind::colour: {
+            const std::optional<render::Fill> fill = render::source_fill(source.props);
+            const render::ColourLayer layer{phase.id,          style.color_key,
+                                            style.color_width, style.color_height,
+                                            phase.colour,      phase.gradient_fill};
+            return render::make_color_input(
+                layer_textures_, touches.used_layer_textures, layer,
+                [this](std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
+                       const std::string& label) {
+                    return render::make_picture_texture(kit_.device, kit_.health, kit_.limits,
+                                                        kit_.binding, pixels, width, height, label);
+                },
+                [&fill](const std::string&, uint32_t width, uint32_t height,
+                        std::span<const uint8_t>) {
+                    return fill ? render::render_fill(*fill, width, height)
+                                : std::vector<uint8_t>(size_t{width} * height * 4, 255);
+                });
+        }
+        case render::InputKind::text:
+            return text_input(source, style, reference_height, touches);
+        case render::InputKind::generated: {
+            if (source.type_id != "tandra.visualizer") {
+                return std::nullopt;  // auroras are not drawn on air yet
+            }
+            const std::array<uint32_t, 2> size =
+                render::visualizer_pixels(source, reference_height);
+            const auto held = frame_->visualizers.pictures.find({phase.id, size});
+            if (held == frame_->visualizers.pictures.end() || !held->second.texture.target) {
+                return std::nullopt;
+            }
+            render::ChainInput input;
+            input.picture = render::InputPicture::generated;
+            input.source = phase.id;
+            input.key =
+                render::generated_key("visualizer:", {size[0], size[1]}, held->second.fingerprint);
+            input.width = size[0];
+            input.height = size[1];
+            input.alpha_mode = 1;  // the visualizer's pass writes premultiplied colour
+            touches.used_generated.insert(phase.id);
+            return input;
+        }
+        default:
+            return std::nullopt;
+    }
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& source,
+                                                                 const render::SourceStyle& style,
+                                                                 double reference_height,
+                                                                 render::PhaseTouches& touches) {
+    const render::TextServices& text = frame_->text;
+    if (!text.lay_out || !text.rasterize || !std::isfinite(reference_height) ||
+        reference_height < 1 || reference_height > 4294967295.0) {
+        return std::nullopt;
+    }
+    render::TextJob job =
+        text.lay_out(frame_->snapshot, source, static_cast<uint32_t>(reference_height));
+    if (text.reveal) {
+        job = text.reveal(frame_->snapshot, source, std::move(job));
+    }
+    if (render::is_blank_text(job.text)) {
+        return std::nullopt;
+    }
+    const std::string key = render::text_layer_key(text_job_key(job), style.text_style_key);
+    auto kept = layer_textures_.find(source.id);
+    if (kept == layer_textures_.end() || kept->second.key != key) {
+        const uint32_t side =
+            render::largest_texture_side(kit_.device.limits().maxTextureDimension2D, kit_.limits);
+        render::TextBitmap bitmap = text.rasterize(job, side);
+        if (!bitmap.pixels) {
+            return std::nullopt;
+        }
+        std::vector<uint8_t> pixels;
+        if (!job.effects_key.empty() && text.paint_effects) {
+            // The letters carry their own fill, outline and background.
+            text.paint_effects(source, job, bitmap);
+            pixels = *bitmap.pixels;
+        } else {
+            const auto colour = color_property(source.props, "color");
+            pixels = render::tint_pixels(
+                *bitmap.pixels,
+                colour ? std::array<float, 4>{colour->r, colour->g, colour->b, colour->a}
+                       : std::array<float, 4>{1, 1, 1, 1});
+        }
+        render::PictureTexture picture =
+            render::make_picture_texture(kit_.device, kit_.health, kit_.limits, kit_.binding,
+                                         pixels, bitmap.width, bitmap.height, "tinted text");
+        layer_textures_.insert_or_assign(
+            source.id, render::LayerTexture{key, std::move(picture), bitmap.width, bitmap.height});
+        kept = layer_textures_.find(source.id);
+    }
+    touches.used_layer_textures.insert(source.id);
+    render::ChainInput input;
+    input.picture = render::InputPicture::layer;
+    input.source = source.id;
+    input.key = key;
+    input.width = kept->second.width;
+    input.height = kept->second.height;
+    input.alpha_mode = 0;
+    return input;
+}
+
+std::optional<render::FilterPhaseServices::Stored> ProgramFilterPhase::stored_picture(
+    const std::string& path) {
+    if (frame_->stores == nullptr) {
+        return std::nullopt;
+    }
+    const auto still = frame_->stores->stills.find(path);
+    if (still == frame_->stores->stills.end() || !still->second) {
+        return std::nullopt;
+    }
+    return Stored{still->second->width, still->second->height, std::nullopt};
+}
+
+std::optional<std::string> ProgramFilterPhase::picked_file(const render::PhaseSource& source) {
+    const Shared<Source>* found = frame_->snapshot.sources.find(source.id);
+    return found != nullptr && *found != nullptr ? image_file_of(**found) : std::nullopt;
+}
+
+render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_linked_chain(
+    const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed) {
+    return run_chain(source, input, seed, false);
+}
+
+std::optional<render::SizedPicture> ProgramFilterPhase::resolve(
+    const render::ChainInput& input) const {
+    if (input.picture == render::InputPicture::filter_result) {
+        const auto found = state_.filter_results.find(input.source);
+        if (found == state_.filter_results.end() || !found->second.output) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{found->second.output->picture, found->second.output->width,
+                                    found->second.output->height};
+    }
+    if (input.picture == render::InputPicture::picture) {
+        if (frame_->stores == nullptr) {
+            return std::nullopt;
+        }
+        const auto still = frame_->stores->stills.find(input.path);
+        if (still == frame_->stores->stills.end() || !still->second) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{still->second->texture, input.width, input.height};
+    }
+    if (input.picture == render::InputPicture::layer) {
+        const auto found = layer_textures_.find(input.source);
+        if (found == layer_textures_.end() || !found->second.picture.texture) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{found->second.picture.texture, input.width, input.height};
+    }
+    if (input.picture == render::InputPicture::generated) {
+        const auto held =
+            frame_->visualizers.pictures.find({input.source, {input.width, input.height}});
+        if (held == frame_->visualizers.pictures.end()) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{held->second.texture.target, input.width, input.height};
+    }
+    return std::nullopt;
+}
+
+render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_chain(
+    const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed,
+    bool /*outer_effect*/) {
+    ChainRun run;
+    const auto filters = frame_->filters.find(source.id);
+    const std::optional<render::SizedPicture> picture = resolve(input);
+    if (!picture) {
+        return run;
+    }
+    if (filters == frame_->filters.end()) {
+        // None of its filters draws a pass here: the picture as it is.
+        run.output = render::ChainOutput{picture->picture, picture->width, picture->height};
+        passed_through_.insert(source.id);
+        return run;
+    }
+    passed_through_.erase(source.id);
+    Result<std::optional<render::SizedPicture>> drawn = std::optional<render::SizedPicture>{};
+    if (filters->second.source_chain) {
+        auto linked =
+            render::run_linked_filter_chain(filters->second.source_chain, encoder(), *picture,
+                                            input.alpha_mode, input.auto_key, seed);
+        if (linked) {
+            run.states = std::move(linked->states);
+            drawn = std::move(linked->picture);
+        } else {
+            drawn = std::unexpected(linked.error());
+        }
+    } else {
+        drawn = render::run_filter_passes(kit_.device, encoder(), kit_.passes, *picture,
+                                          input.alpha_mode, filters->second.run.passes);
+    }
+    if (!drawn) {
+        failures_.push_back(drawn.error().message);
+        return run;
+    }
+    if (*drawn) {
+        run.output = render::ChainOutput{(*drawn)->picture, (*drawn)->width, (*drawn)->height};
+    }
+    return run;
+}
+
+WGPUCommandEncoder ProgramFilterPhase::encoder() {
+    if (!encoder_) {
+        const gpu::Procs& procs = kit_.device.procs();
+        WGPUCommandEncoderDescriptor descriptor{};
+        descriptor.label = gpu::view_of(phase_label);
+        encoder_ = gpu::Owned(procs.DeviceCreateCommandEncoder(kit_.device.raw(), &descriptor),
+                              procs.CommandEncoderRelease);
+    }
+    return encoder_.get();
+}
+
+void ProgramFilterPhase::submit() {
+    if (!encoder_) {
+        return;
+    }
+    const gpu::Procs& procs = kit_.device.procs();
+    gpu::Owned commands(procs.CommandEncoderFinish(encoder_.get(), nullptr),
+                        procs.CommandBufferRelease);
+    encoder_ = {};
+    if (!commands) {
+        failures_.push_back("filters: the commands could not be finished");
+        return;
+    }
+    WGPUCommandBuffer raw = commands.get();
+    if (Result<void> sent = kit_.device.submit({&raw, 1}); !sent) {
+        failures_.push_back(sent.error().message);
+    }
+}
+
+void ProgramFilterPhase::keep_pictures() {
+    render::FilteredLayerPictures kept;
+    for (const auto& [id, result] : state_.filter_results) {
+        if (!result.output || !result.output->picture) {
+            continue;
+        }
+        const uint32_t alpha = passed_through_.contains(id) ? result.input.alpha_mode : 1;
+        // A picture already bound keeps its group.
+        if (const auto old = pictures_.find(id);
+            old != pictures_.end() && old->second.picture == result.output->picture) {
+            kept.emplace(id, old->second);
+            kept[id].alpha_mode = alpha;
+            continue;
+        }
+        auto group =
+            render::create_texture_group(kit_.device, kit_.binding.layout,
+                                         result.output->picture->view.get(), kit_.binding.sampler);
+        if (!group) {
+            failures_.push_back(group.error().message);
+            continue;
+        }
+        kept.emplace(
+            id, render::FilteredLayerPicture{
+                    std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group)),
+                    result.output->width, result.output->height, result.output->picture, alpha});
+    }
+    pictures_ = std::move(kept);
 }
 
 }  // namespace tandra::clock

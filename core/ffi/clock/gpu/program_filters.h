@@ -3,21 +3,41 @@
 // for the frame (their single passes, or the layer filter chain for filters of more than one
 // pass), and the unfiltered picture and source of each picture layer the filters run over.
 
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "model/state/model_state.h"
+#include "render/ambient_sampling/ambient_sampling.h"
+#include "render/audio_levels/audio_levels.h"
+#include "render/border_reactions/border_reactions.h"
 #include "render/filter_chain/filtered_pictures.h"
 #include "render/filter_chain/linked_filter_chain.h"
+#include "render/filter_inputs/layer_inputs.h"
+#include "render/filter_passes/pass_target.h"
+#include "render/filter_phase/filter_phase.h"
 #include "render/frame_pass/frame_phases.h"
+#include "render/layout_groups/filtered_layer_pictures.h"
+#include "render/layout_groups/still_picture_layout.h"
+#include "render/layout_groups/visualizer_pictures.h"
 #include "render/picture_store/picture_stores.h"
+#include "render/text/text_pictures.h"
 
 namespace tandra::clock {
 
 // The filters of every source with an enabled filter that draws a pass.
 render::SourceFilterTable source_filter_table(
+    const ModelState& state, int64_t time_ms,
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
+
+// The filters of every scene with an enabled filter that draws a pass, as a nested scene's
+// picture runs them.
+std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filter_table(
     const ModelState& state, int64_t time_ms,
     const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
 
@@ -32,5 +52,134 @@ std::optional<render::SourceFilters> layer_chain_filters(
 // still as its unfiltered picture, with the source, so the source's filters can run over it.
 void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
                           const render::PictureStores& stores);
+
+// The tick's border reactions for every layer of the snapshot's scenes with a reacting border,
+// the sound levels read from `meters` (none: every followed source is silent) and the program's
+// sources for a border that follows the program. True while a border still moves with its sound
+// or a tube's ignition flicker runs, so the clock keeps drawing.
+class ProgramAmbient;
+bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
+                                  int64_t time_ms,
+                                  const std::function<render::MeterLevels()>& meters,
+                                  const ProgramAmbient* ambient = nullptr);
+
+// The ambient colours borders glow in: the sources borders take their ambient colour from are
+// sampled into 8 x 8 grids at most every 200 ms each. A colour source's grid is filled from its
+// colour; any other source's picture is reduced to the grid on the card ("ambient") and read back
+// without waiting, its colours taken over on a later tick.
+class ProgramAmbient {
+  public:
+    ProgramAmbient(gpu::Device& device, render::PassRenderer& passes)
+        : device_(device), passes_(passes) {}
+
+    // A source's current picture and how its colours are stored (0 straight, 1 premultiplied).
+    struct Picture {
+        WGPUBindGroup group = nullptr;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        float colour_mode = 0;
+    };
+    using FindPicture = std::function<std::optional<Picture>(const Uuid& source)>;
+
+    // The sources the snapshot's borders want, sampled when due.
+    void sample_sources(const ModelState& snapshot, int64_t time_ms, const FindPicture& find);
+    // The colour (linear, at full strength) and its level for a border taking its colour from
+    // `from`; none while it has no sample.
+    std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
+    // A border wants a source that exists and has no sample yet, or one on its way back.
+    bool waiting(const ModelState& snapshot) const;
+
+  private:
+    enum MapState : int { idle = 0, pending = 1, mapped = 2, refused = 3 };
+    struct Sampled {
+        std::optional<int64_t> last_ms;
+        std::optional<render::AmbientGrid> grid;
+        gpu::Owned<WGPUBuffer> buffer;  // "ambient grid"
+        std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(idle);
+    };
+    void take_mapped(Sampled& sampled);
+
+    gpu::Device& device_;
+    render::PassRenderer& passes_;
+    std::unordered_map<Uuid, Sampled, render::UuidHash> sampled_;
+};
+
+// The picture an ambient sample of `source` reads: its filtered picture (unless it carries an
+// ambient match of its own), else the still, text, gradient or visualizer picture it shows.
+std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot,
+                                                       const Uuid& source,
+                                                       const render::HeldLayerPictures& held,
+                                                       const render::PictureStores* stores);
+
+// The tick's filter phase over the program's sources: text, timer, colour and visualizer sources
+// with filters get their own picture (texts drawn again in their colour, colour layers at their
+// size, the visualizer's picture) run through their filters once, kept under its key from frame
+// to frame, and handed to the layout as the picture their layers show.
+class ProgramFilterPhase final : public render::FilterPhaseServices {
+  public:
+    struct Kit {
+        gpu::Device& device;
+        render::GpuHealth& health;
+        const render::TextureLimits& limits;
+        render::PictureBinding binding;
+        render::FilterPassKit passes;
+    };
+    explicit ProgramFilterPhase(Kit kit) : kit_(kit) {}
+
+    // What the frame's sources are filtered with, and the pictures held for them.
+    struct Frame {
+        const ModelState& snapshot;
+        const render::SourceFilterTable& filters;
+        const render::TextServices& text;
+        const render::VisualizerPictures& visualizers;
+        int64_t time_ms = 0;
+        const render::PictureStores* stores = nullptr;  // the stills linked sources may show
+    };
+    // Walks the sources; the phase's passes go to the card in one submission.
+    void run(const Frame& frame);
+
+    const render::FilteredLayerPictures& pictures() const { return pictures_; }
+    const render::FilterPhaseState& state() const { return state_; }
+    // Filter chains that failed on the last frames, oldest first; taking empties the list.
+    std::vector<std::string> take_failures() { return std::exchange(failures_, {}); }
+
+    std::optional<render::ChainInput> make_input(const render::PhaseSource& source,
+                                                 const render::SourceStyle& style,
+                                                 render::InputKind kind, double reference_height,
+                                                 render::PhaseTouches& touches) override;
+    ChainRun run_chain(const render::PhaseSource& source, const render::ChainInput& input,
+                       uint64_t seed, bool outer_effect) override;
+    std::optional<Stored> stored_picture(const std::string& path) override;
+    std::optional<std::string> picked_file(const render::PhaseSource& source) override;
+    ChainRun run_linked_chain(const render::PhaseSource& source, const render::ChainInput& input,
+                              uint64_t seed) override;
+
+  private:
+    std::optional<render::ChainInput> text_input(const Source& source,
+                                                 const render::SourceStyle& style,
+                                                 double reference_height,
+                                                 render::PhaseTouches& touches);
+    std::optional<render::SizedPicture> resolve(const render::ChainInput& input) const;
+    WGPUCommandEncoder encoder();
+    void submit();
+    void keep_pictures();
+    // The phase's record of a source, made again only when the collection's record changes.
+    std::shared_ptr<const render::PhaseSource> phase_source(const Shared<Source>& source);
+
+    Kit kit_;
+    render::FilterPhaseState state_;
+    render::LayerTextures layer_textures_;
+    render::FilteredLayerPictures pictures_;
+    // Sources whose filters drew no pass: their result is their own picture, alpha and all.
+    render::UuidSet passed_through_;
+    // Held with the collection's record it was made from, so no later record can take its
+    // address and pass for it.
+    std::unordered_map<Uuid, std::pair<Shared<Source>, std::shared_ptr<const render::PhaseSource>>,
+                       render::UuidHash>
+        phase_sources_;
+    gpu::Owned<WGPUCommandEncoder> encoder_;
+    std::vector<std::string> failures_;
+    const Frame* frame_ = nullptr;
+};
 
 }  // namespace tandra::clock

@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "ffi/clock/animation_signals.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_picks.h"
 #include "ffi/clock/gpu/transition_choice.h"
@@ -244,12 +245,20 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     : renderer_(renderer),
       parts_(std::move(parts)),
       pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
-      filtered_(renderer.device,
-                render::FilterPassKit{
-                    renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
-                    renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
-                    renderer.pipelines.placeholder_group.get()},
-                {}, &pack_scenes_),
+      filtered_(
+          renderer.device,
+          render::FilterPassKit{renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
+                                renderer.pipelines.filter_params.get(),
+                                renderer.pipelines.linear.get(),
+                                renderer.pipelines.placeholder_group.get()},
+          render::FilterLookups{[this](const Uuid& scene) -> std::optional<render::FilterRun> {
+              const auto found = scene_filters_.find(scene);
+              if (found == scene_filters_.end()) {
+                  return std::nullopt;
+              }
+              return found->second;
+          }},
+          &pack_scenes_),
       stinger_pictures_(renderer.device, *renderer.health),
       stingers_(
           open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {
@@ -258,7 +267,16 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           [this](const std::string& path, const render::StingerFrame& frame) {
               return stinger_pictures_.upload(path, frame);
           }),
-      live_feeds_(renderer, limits_, std::move(open_live_feed)) {
+      live_feeds_(renderer, limits_, std::move(open_live_feed)),
+      filter_phase_(ProgramFilterPhase::Kit{
+          renderer.device,
+          *renderer.health,
+          limits_,
+          {renderer.pipelines.tex.get(), renderer.pipelines.linear.get()},
+          render::FilterPassKit{renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
+                                renderer.pipelines.filter_params.get(),
+                                renderer.pipelines.linear.get(),
+                                renderer.pipelines.placeholder_group.get()}}) {
     if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
                                                   renderer.pipelines.white_view.get(),
                                                   renderer.pipelines.linear.get())) {
@@ -282,6 +300,12 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
         }
         return pass;
     };
+}
+
+ProgramPhases::~ProgramPhases() {
+    if (borders_moved_) {
+        animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
+    }
 }
 
 void ProgramPhases::advance_canvas_program(const ModelState& snapshot,
@@ -412,6 +436,19 @@ bool ProgramPhases::picture_decoded(const ModelState&, const Source& image) {
     return stores.stills.contains(*file) || stores.failed_reads.contains(*file);
 }
 
+render::TextServices ProgramPhases::revealing_text_services() const {
+    render::TextServices services = parts_.text;
+    if (!services.reveal) {
+        services.reveal = [time = frame_time_ms_, timing = timing()](
+                              const ModelState& state, const Source& source, render::TextJob job) {
+            return render::apply_text_reveal(
+                state, source, std::move(job),
+                timing ? render::reveal_in_progress(*timing, source.id) : std::nullopt, time);
+        };
+    }
+    return services;
+}
+
 void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene) {
     const render::TextPictureContext upload{
         renderer_.device,
@@ -421,18 +458,8 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene)
     render::update_colour_fill_pictures(upload, fills_, snapshot);
     draw_visualizer_pictures(snapshot, scene);
     if (parts_.text.lay_out && parts_.text.rasterize) {
-        render::TextServices services = parts_.text;
-        if (!services.reveal) {
-            services.reveal = [time = frame_time_ms_, timing = timing()](const ModelState& state,
-                                                                         const Source& source,
-                                                                         render::TextJob job) {
-                return render::apply_text_reveal(
-                    state, source, std::move(job),
-                    timing ? render::reveal_in_progress(*timing, source.id) : std::nullopt, time);
-            };
-        }
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
-                                     services);
+                                     revealing_text_services());
     }
 }
 
@@ -484,6 +511,9 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     };
     services.used_source_ids = [&] { return render::used_sources_of(snapshot); };
     render::LiveRecords& live = renderer_.pictures->phase().stores.live;
+    const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
+                                             renderer_.pipelines.tex.get(),
+                                             renderer_.pipelines.linear.get()};
     services.camera_ownership = [&](const render::FrameSourceSets& sets, render::SourcePassState&) {
         return live_feeds_.decide_camera_owners(sets, snapshot);
     };
@@ -494,11 +524,34 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
                    source != nullptr && *source != nullptr) {
             live_feeds_.step(call, **source, time_ms);
         }
+        if (parts_.live_step) {
+            parts_.live_step(snapshot, call, context);
+        }
     };
     services.release_device_session = [this](const Uuid& id) { live_feeds_.drop(id); };
     render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);
+}
+
+void ProgramPhases::ambient_state(const ModelState& snapshot) {
+    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters,
+                                     &ambient_)) {
+        animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
+        borders_moved_ = true;
+    } else if (std::exchange(borders_moved_, false)) {
+        animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
+    }
+}
+
+void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
+    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
+                                         &visualizers_, &filter_phase_.pictures(), &borders_};
+    const render::PictureStores* stores =
+        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
+    ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
+        return ambient_picture(snapshot, source, held, stores);
+    });
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {
@@ -527,6 +580,9 @@ void ProgramPhases::filters(const ModelState& snapshot) {
         }
     }
     key_shadow_lifts(snapshot, table);
+    scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
+                       renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr});
     filtered_.set_source_filters(std::move(table));
 }
 
@@ -553,7 +609,8 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_, solid_group_.get(), &fills_, &visualizers_};
+    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
+                                         &visualizers_, &filter_phase_.pictures(), &borders_};
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {

@@ -22,6 +22,7 @@
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/live/live_pictures.h"
 #include "render/source_pass/update_sources.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
@@ -44,6 +45,14 @@ struct ProgramPhaseParts {
     // are left out of the frames. No reveal: the reveal a timed text drives, else the one the frame
     // pass started.
     render::TextServices text;
+    // The sources' sound levels in dB by meter key, read once a tick for the borders that follow
+    // a sound; none: every source is silent.
+    std::function<render::MeterLevels()> meters = {};
+    // Draws a live source's picture for the frame into its record (the chat overlays' box
+    // pictures come this way); none: live sources keep what their feeds deliver.
+    std::function<void(const ModelState&, render::SourceStepCall&,
+                       const render::LivePictureContext&)>
+        live_step = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -90,6 +99,8 @@ class ProgramPhases final : public render::FramePhases {
     // keep their records without pictures.
     ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
                   render::StingerOpener open_stinger = {}, LiveFeedOpener open_live_feed = {});
+    // A renderer that goes no longer keeps the clock drawing for its borders.
+    ~ProgramPhases() override;
 
     void advance_canvas_program(const ModelState& snapshot, render::ProgramChanges& changes,
                                 render::CanvasTransitions& transitions, const Uuid& canvas,
@@ -114,7 +125,11 @@ class ProgramPhases final : public render::FramePhases {
     void text_pictures(const ModelState& snapshot, const Uuid& scene) override;
     void compose_live_sources(const ModelState& snapshot, const Uuid& scene,
                               int64_t time_ms) override;
+    // The layer borders' reactions to sound for the tick.
+    void ambient_state(const ModelState& snapshot) override;
     void filters(const ModelState& snapshot) override;
+    // The ambient colours the borders glow in, sampled after the filters.
+    void sample_ambient_sources(const ModelState& snapshot) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
@@ -126,7 +141,15 @@ class ProgramPhases final : public render::FramePhases {
     const render::LayerFilterCaches& layer_filter_caches() const { return layer_caches_; }
 
     // Filters that could not run on the last frames (their layers were drawn unfiltered).
-    std::vector<std::string> take_filter_failures() { return filtered_.take_failures(); }
+    std::vector<std::string> take_filter_failures() {
+        std::vector<std::string> failures = filter_phase_.take_failures();
+        for (std::string& failure : filtered_.take_failures()) {
+            failures.push_back(std::move(failure));
+        }
+        return failures;
+    }
+    // The tick's filter phase over text, colour and visualizer sources.
+    const ProgramFilterPhase& filter_phase() const { return filter_phase_; }
 
     // Why shader and pack transitions were mixed like a fade on the last frames.
     std::vector<std::string> take_transition_failures() { return effect_passes_.take_failures(); }
@@ -137,6 +160,8 @@ class ProgramPhases final : public render::FramePhases {
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
+    // The text services with the reveal the frame's timing drives, for every text drawn.
+    render::TextServices revealing_text_services() const;
 
     // The collection's transition a switch plays, kept from the step that started it (a
     // one-switch transition is gone from the snapshot after that step).
@@ -169,6 +194,8 @@ class ProgramPhases final : public render::FramePhases {
     render::LayerFilterCaches layer_caches_;
     render::LayerChainContext chain_context_{passes_, layer_caches_, {}, {}, {}};
     render::FilteredPictures filtered_;
+    // The scenes' own filters for the frame, run over a nested scene's picture.
+    std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filters_;
     int64_t frame_time_ms_ = 0;
     // The players upload into the pictures: they go first.
     render::StingerPictures stinger_pictures_;
@@ -198,6 +225,11 @@ class ProgramPhases final : public render::FramePhases {
     render::ColourFillPictures fills_;
     // Audio visualizers' pictures, drawn again when their parameter block or size changes.
     render::VisualizerPictures visualizers_;
+    ProgramFilterPhase filter_phase_;
+    render::BorderReactions borders_;
+    ProgramAmbient ambient_{renderer_.device, passes_};
+    // This renderer's borders told the clock the picture moves with sound.
+    bool borders_moved_ = false;
 };
 
 // Phases for `make_gpu_program_renderer`.

@@ -11,17 +11,11 @@
 #include <thread>
 #include <vector>
 
-#include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/clock/gpu/model_feed.h"
-#include "ffi/clock/gpu/program_phases.h"
-#include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/tests/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
-#include "render/filter_params/shader_filter_params.h"
-#include "render/layout_groups/still_picture_layout.h"
 #include "render/text_engine/serve/text_job_pictures.h"
 #include "render/text_engine/serve/text_style.h"
-#include "render/text_engine/tests/test_fonts.h"
 #include "render/visualizer/visualizer_registry.h"
 
 namespace tandra {
@@ -29,60 +23,8 @@ namespace {
 
 using namespace tandra::testing;
 
-// A frame copy of the program: blue, green, red, alpha per pixel, rows from the top.
-struct Frame {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> bgra;
-    std::array<uint8_t, 4> at(uint32_t x, uint32_t y) const {
-        const size_t i = (size_t(y) * width + x) * 4;
-        return {bgra[i], bgra[i + 1], bgra[i + 2], bgra[i + 3]};
-    }
-    bool lit(uint32_t x, uint32_t y) const {
-        const auto p = at(x, y);
-        return p[0] != 0 || p[1] != 0 || p[2] != 0 || p[3] != 0;
-    }
-};
-
-// The renderer's own phases, its text drawn over the tests' pinned fonts.
-clock::ProgramPhaseParts own_parts() {
-    render::TextEngineOptions fonts;
-    fonts.fontconfig_file = render::testing::pinned_font_config();
-    return {render::lay_out_with_pictures, render::filter_pass_at,
-            render::text_engine_services(fonts)};
-}
-
-// The first program frame in which anything is lit (or the last one tried, after 30 s).
-Frame program_frame(const ModelState& state, uint32_t width, uint32_t height) {
-    auto model = std::make_shared<const ModelState>(state);
-    auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
-    auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-        render::RendererSetup quiet;
-        quiet.print = [](std::string_view) {};
-        return clock::make_gpu_program_renderer(quiet, clock::program_phases(own_parts()));
-    });
-    clock::set_cpu_frames(*handle->state, true);
-    Frame frame{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
-    int32_t answer = 1;
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    auto anything_lit = [&] {
-        for (uint8_t byte : frame.bgra) {
-            if (byte != 0)
-                return true;
-        }
-        return false;
-    };
-    while ((answer != 0 || !anything_lit()) && std::chrono::steady_clock::now() < deadline) {
-        answer = frame_copy(handle.get(), feed, CopyTarget::Main, width, height, frame.bgra.data(),
-                            frame.bgra.size());
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    const std::string failure = *handle->state->start_failure.strict();
-    const std::string error = *handle->state->error_text.strict();
-    free_renderer_handle(std::move(handle));
-    EXPECT_EQ(answer, 0) << "start failure: " << failure << "; last drawing: " << error;
-    return frame;
-}
+using frame_testing::Frame;
+using frame_testing::program_frame;
 
 struct ColourCase {
     const char* name;
@@ -116,6 +58,60 @@ TEST(DrawnLayers, AColourSourceShowsItsColourOverItsSizeAndNothingBeyond) {
                     ASSERT_FALSE(frame.lit(x, y)) << "outside at " << x << "," << y;
                 }
             }
+        }
+    }
+}
+
+// Rows lit in column x.
+uint32_t lit_rows(const Frame& frame, uint32_t x) {
+    uint32_t rows = 0;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        rows += frame.lit(x, y) ? 1 : 0;
+    return rows;
+}
+
+TEST(DrawnLayers, ALayerWithAYawIsDrawnInPerspective) {
+    struct Case {
+        const char* name;
+        double yaw;
+        bool edges_differ;
+    };
+    const Case cases[] = {{"flat", 0, false}, {"turned", 50, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(64, 36, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{1, 1, 1, 1}));
+        set_source_property(state, colour, "size", Value(std::pair<double, double>{0.8, 0.8}));
+        const Uuid item = add_layer(state, scene, item_contents::Source{colour});
+        change_layer(state, scene, item, [&](Item& i) {
+            Transform at;
+            at.pos = {0.5, 0.1};
+            at.three_d.yaw = c.yaw;
+            i.placement = Free{at};
+        });
+        const Frame frame = program_frame(state, 64, 36);
+        uint32_t first = frame.width;
+        uint32_t last = 0;
+        for (uint32_t x = 0; x < frame.width; ++x) {
+            if (lit_rows(frame, x) > 0) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        ASSERT_LT(first, last);
+        // A flat square has side edges of one height.
+        const int left = static_cast<int>(lit_rows(frame, first + 1));
+        const int right = static_cast<int>(lit_rows(frame, last - 1));
+        if (c.edges_differ) {
+            // Swung about its left edge: a trapezoid, its side edges of different heights and
+            // its width no longer the square's.
+            EXPECT_GE(std::abs(left - right), 2) << left << " vs " << right;
+            EXPECT_GT(std::abs(static_cast<int>(last - first + 1) - 29), 3);
+        } else {
+            EXPECT_EQ(left, right);
+            EXPECT_NEAR(last - first + 1, 29, 1);  // 0.8 of 36 rows, as wide as tall
         }
     }
 }

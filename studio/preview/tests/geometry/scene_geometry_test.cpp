@@ -5,6 +5,9 @@
 #include "testing/qt_printers.h"
 
 #include <QJsonDocument>
+#include <QObject>
+
+#include <memory>
 
 #include "core/state_readers.h"
 #include "preview/scene_geometry.h"
@@ -15,32 +18,34 @@ namespace {
 // A snapshot with a 1920 x 1080 main canvas "m", a colour source "c" whose size is `size`, and
 // one scene "s" holding `items`.
 StateReaders snapshot(const QJsonArray& items, QJsonArray size = {1.0, 1.0}) {
-    const QJsonObject canvas{{"id", "m"}, {"role", "main"}, {"presence", "active"},
-                             {"resolution", QJsonArray{1920, 1080}}, {"reference_height_px", 1080}};
+    const QJsonObject canvas{{"id", "m"},
+                             {"role", "main"},
+                             {"presence", "active"},
+                             {"resolution", QJsonArray{1920, 1080}},
+                             {"reference_height_px", 1080}};
     const QJsonObject source{
         {"id", "c"},
         {"name", "Red"},
         {"type_id", "tandra.color"},
-        {"props", QJsonObject{{"values", QJsonObject{{"size", QJsonObject{{"t", "vec2"},
-                                                                         {"v", size}}}}}}}};
+        {"props",
+         QJsonObject{{"values", QJsonObject{{"size", QJsonObject{{"t", "vec2"}, {"v", size}}}}}}}};
     const QJsonObject scene{
         {"id", "s"},
         {"name", "S"},
         {"layouts", QJsonObject{{"m", QJsonObject{{"frame", QJsonObject{{"kind", "canvas"}}},
                                                   {"items", items}}}}}};
-    return StateReaders(QJsonObject{
-        {"rev", 1},
-        {"collection", QJsonObject{{"canvases", QJsonArray{canvas}},
-                                   {"scenes", QJsonArray{scene}},
-                                   {"sources", QJsonArray{source}},
-                                   {"program", QJsonObject{{"m", "s"}}}}}});
+    return StateReaders(
+        QJsonObject{{"rev", 1},
+                    {"collection", QJsonObject{{"canvases", QJsonArray{canvas}},
+                                               {"scenes", QJsonArray{scene}},
+                                               {"sources", QJsonArray{source}},
+                                               {"program", QJsonObject{{"m", "s"}}}}}});
 }
 
 QJsonObject layer(const char* placementJson) {
-    return QJsonObject{
-        {"id", "i"},
-        {"content", QJsonObject{{"kind", "source"}, {"source", "c"}}},
-        {"placement", QJsonDocument::fromJson(placementJson).object()}};
+    return QJsonObject{{"id", "i"},
+                       {"content", QJsonObject{{"kind", "source"}, {"source", "c"}}},
+                       {"placement", QJsonDocument::fromJson(placementJson).object()}};
 }
 
 struct PlacementCase {
@@ -53,22 +58,34 @@ struct PlacementCase {
 TEST(SceneGeometry, PlacesAContentPointWhereTheRendererDrawsIt) {
     const PlacementCase cases[] = {
         {"no placement: natural size at the origin", "{}", {1, 1}, {1, 1}},
-        {"full canvas stretches to the canvas", R"({"kind":"full_canvas"})", {1, 1},
+        {"full canvas stretches to the canvas",
+         R"({"kind":"full_canvas"})",
+         {1, 1},
          {16.0 / 9.0, 1}},
         {"pos moves", R"({"kind":"free","transform":{"pos":[0.5,0.25]}})", {0, 0}, {0.5, 0.25}},
-        {"a short pos reads its missing element as 0", R"({"transform":{"pos":[0.5]}})", {0, 0},
+        {"a short pos reads its missing element as 0",
+         R"({"transform":{"pos":[0.5]}})",
+         {0, 0},
          {0.5, 0}},
         {"one-element scale reads as 1", R"({"transform":{"scale":[2]}})", {1, 1}, {1, 1}},
-        {"centre anchor lands on pos", R"({"transform":{"pos":[1,1],"anchor":[0.5,0.5]}})",
-         {0.5, 0.5}, {1, 1}},
+        {"centre anchor lands on pos",
+         R"({"transform":{"pos":[1,1],"anchor":[0.5,0.5]}})",
+         {0.5, 0.5},
+         {1, 1}},
         {"90 degrees turns clockwise: top-left",
-         R"({"transform":{"pos":[1,0.5],"anchor":[0.5,0.5],"rotation":90}})", {0, 0}, {1.5, 0}},
+         R"({"transform":{"pos":[1,0.5],"anchor":[0.5,0.5],"rotation":90}})",
+         {0, 0},
+         {1.5, 0}},
         {"90 degrees turns clockwise: top-right",
-         R"({"transform":{"pos":[1,0.5],"anchor":[0.5,0.5],"rotation":90}})", {1, 0}, {1.5, 1}},
+         R"({"transform":{"pos":[1,0.5],"anchor":[0.5,0.5],"rotation":90}})",
+         {1, 0},
+         {1.5, 1}},
         {"skew 45 moves the bottom-left corner", R"({"transform":{"skew":45}})", {0, 1}, {1, 1}},
         {"skew 45 leaves the top edge", R"({"transform":{"skew":45}})", {1, 0}, {1, 0}},
-        {"negative scale mirrors inside the same box", R"({"transform":{"scale":[-1,1]}})",
-         {0, 0}, {1, 0}},
+        {"negative scale mirrors inside the same box",
+         R"({"transform":{"scale":[-1,1]}})",
+         {0, 0},
+         {1, 0}},
     };
     const StateReaders state = snapshot({});
     const SceneGeometry geometry(state, 1);
@@ -92,19 +109,31 @@ struct BoundsCase {
 TEST(SceneGeometry, FitsContentIntoItsBounds) {
     // Content 2 x 2, bounds 1.0 x 0.5.
     const BoundsCase cases[] = {
-        {"fit", R"({"transform":{"bounds":{"size":[1,0.5],"kind":"fit"}}})", 0.25, 0.25,
-         {0.25, 0}},
-        {"fill", R"({"transform":{"bounds":{"size":[1,0.5],"kind":"fill"}}})", 0.5, 0.5,
+        {"fit", R"({"transform":{"bounds":{"size":[1,0.5],"kind":"fit"}}})", 0.25, 0.25, {0.25, 0}},
+        {"fill",
+         R"({"transform":{"bounds":{"size":[1,0.5],"kind":"fill"}}})",
+         0.5,
+         0.5,
          {0, -0.25}},
-        {"max_only never enlarges", R"({"transform":{"bounds":{"size":[4,4],"kind":"max_only"}}})",
-         1, 1, {1, 1}},
-        {"each axis by itself", R"({"transform":{"bounds":{"size":[1,0.5],"kind":"stretch"}}})",
-         0.5, 0.25, {0, 0}},
+        {"max_only never enlarges",
+         R"({"transform":{"bounds":{"size":[4,4],"kind":"max_only"}}})",
+         1,
+         1,
+         {1, 1}},
+        {"each axis by itself",
+         R"({"transform":{"bounds":{"size":[1,0.5],"kind":"stretch"}}})",
+         0.5,
+         0.25,
+         {0, 0}},
         {"stretch doubles the box and the offset",
-         R"({"transform":{"bounds":{"size":[1,0.5],"kind":"fit","stretch":[2,1]}}})", 0.5, 0.25,
+         R"({"transform":{"bounds":{"size":[1,0.5],"kind":"fit","stretch":[2,1]}}})",
+         0.5,
+         0.25,
          {0.5, 0}},
         {"with bounds the scale's size is ignored",
-         R"({"transform":{"scale":[-3,1],"bounds":{"size":[1,0.5],"kind":"fit"}}})", -0.25, 0.25,
+         R"({"transform":{"scale":[-3,1],"bounds":{"size":[1,0.5],"kind":"fit"}}})",
+         -0.25,
+         0.25,
          {0.75, 0}},
     };
     const StateReaders state = snapshot({}, {2.0, 2.0});
@@ -133,11 +162,12 @@ TEST(SceneGeometry, CropToBoundsNarrowsOnlyWhatOverflows) {
 }
 
 TEST(SceneGeometry, MapsANestedScenesPointsOntoTheTopCanvas) {
-    const QJsonObject nested{{"id", "n"},
-                             {"content", QJsonObject{{"kind", "scene"}, {"scene", "s"}}},
-                             {"placement", QJsonDocument::fromJson(
-                                               R"({"transform":{"pos":[0.5,0.25],"scale":[0.5,0.5]}})")
-                                               .object()}};
+    const QJsonObject nested{
+        {"id", "n"},
+        {"content", QJsonObject{{"kind", "scene"}, {"scene", "s"}}},
+        {"placement",
+         QJsonDocument::fromJson(R"({"transform":{"pos":[0.5,0.25],"scale":[0.5,0.5]}})")
+             .object()}};
     StateReaders state = snapshot({});
     QJsonObject collection = state.collection();
     QJsonArray scenes = collection.value("scenes").toArray();
@@ -167,7 +197,8 @@ TEST(SceneGeometry, CanvasAspectFallsBackToSixteenByNine) {
     const struct {
         QJsonValue resolution;
         double aspect;
-    } cases[] = {{QJsonArray{1920, 0}, 16.0 / 9.0}, {QJsonValue(), 16.0 / 9.0},
+    } cases[] = {{QJsonArray{1920, 0}, 16.0 / 9.0},
+                 {QJsonValue(), 16.0 / 9.0},
                  {QJsonArray{1080, 1920}, 1080.0 / 1920.0}};
     for (const auto& c : cases) {
         QJsonObject canvas{{"id", "m"}, {"role", "main"}};
@@ -178,6 +209,52 @@ TEST(SceneGeometry, CanvasAspectFallsBackToSixteenByNine) {
             QJsonObject{{"collection", QJsonObject{{"canvases", QJsonArray{canvas}}}}});
         EXPECT_DOUBLE_EQ(SceneGeometry(state, 1).canvasAspect(), c.aspect);
     }
+}
+
+// The live-size slot: the installed provider answers until its owner goes; a copy taken
+// earlier can be put back; the size is written only through a pointer that is given.
+TEST(LiveSizes, TheProviderAnswersWhileItsOwnerLives) {
+    int calls = 0;
+    auto camera = [&calls](const QString& id, QSize* size) {
+        ++calls;
+        if (id != "camera") {
+            return false;
+        }
+        if (size) {
+            *size = QSize(1280, 720);
+        }
+        return true;
+    };
+    auto owner = std::make_unique<QObject>();
+    SceneGeometry::setLiveSizeProvider(owner.get(), camera);
+    QSize size(7, 7);
+    EXPECT_TRUE(liveSize("camera", &size));
+    EXPECT_EQ(size, QSize(1280, 720));
+    EXPECT_TRUE(liveSize("camera", nullptr));
+    size = QSize(7, 7);
+    EXPECT_FALSE(liveSize("window", &size));
+    EXPECT_EQ(size, QSize(7, 7));
+
+    // Another provider for a while, then the earlier one put back.
+    const LiveSizeProvider earlier = liveSizeProvider();
+    QObject other;
+    SceneGeometry::setLiveSizeProvider(&other, [](const QString&, QSize*) { return false; });
+    EXPECT_FALSE(liveSize("camera", &size));
+    SceneGeometry::setLiveSizeProvider(&other, earlier);
+    EXPECT_TRUE(liveSize("camera", &size));
+
+    // Its owner gone, the provider is never called again, also through a copy held elsewhere.
+    SceneGeometry::setLiveSizeProvider(owner.get(), camera);
+    const LiveSizeProvider held = liveSizeProvider();
+    owner.reset();
+    const int before = calls;
+    EXPECT_FALSE(liveSize("camera", &size));
+    EXPECT_FALSE(held("camera", &size));
+    EXPECT_EQ(calls, before);
+
+    // What a preview leaves when it goes: a guard that always answers false.
+    SceneGeometry::setLiveSizeProvider(nullptr, {});
+    EXPECT_FALSE(liveSize("camera", &size));
 }
 
 }  // namespace

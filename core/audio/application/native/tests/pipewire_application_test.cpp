@@ -20,6 +20,7 @@
 #include "audio/application_audio.h"
 #include "audio/audio_engine.h"
 #include "audio/proc_process_list.h"
+#include "audio/volume_compensation.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "testing/pipewire/playing_program.h"
 
@@ -207,6 +208,121 @@ TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenAppli
     ASSERT_TRUE(eventually([&] {
         level = steady_level(reader);
         return level && std::abs(*level - 0.5f) < 1e-3f;
+    })) << "heard "
+        << (level ? *level : -1.0f);
+}
+
+// A capture that ignores the applications' volumes undoes each one's own level apart from the
+// others', never a mute, and within +30 dB.
+TEST_F(PipewireApplicationTest, EachCapturedApplicationsOwnVolumeIsUndoneApart) {
+    Player low(folder_, "tone-low", 4096);     // 0.125
+    Player high(folder_, "tone-high", 16384);  // 0.5
+    ASSERT_TRUE(playing(low)) << low.said();
+    ASSERT_TRUE(playing(high)) << high.said();
+
+    auto rings = std::make_shared<RingRegistry>();
+    {
+        std::lock_guard lock(rings->mutex);
+        set_wanted_inputs(*rings, {{"source", 1}});
+    }
+    PipewireCaptureStarter starter(graph_, rings);
+    auto started = starter.start({"source", 1});
+    ASSERT_TRUE(started) << started.error().message;
+    RingReader reader;
+    {
+        std::lock_guard lock(rings->mutex);
+        auto found = rings->attachments.find("source");
+        ASSERT_NE(found, rings->attachments.end());
+        reader = std::move(found->second.second.reader);
+    }
+    started->capture->set_processes(
+        {static_cast<uint64_t>(low.pid()), static_cast<uint64_t>(high.pid())});
+    PipewireSessions sessions(graph_);
+    auto hears = [&](float expected, bool ignore) {
+        std::optional<float> level;
+        const bool heard = eventually([&] {
+            started->capture->has_stopped();
+            started->capture->follow_volumes(ignore);
+            level = steady_level(reader);
+            return level && std::abs(*level - expected) < 1e-3f;
+        });
+        return heard ? ::testing::AssertionSuccess()
+                     : ::testing::AssertionFailure()
+                           << "expected " << expected << ", heard " << (level ? *level : -1.0f);
+    };
+    EXPECT_TRUE(hears(0.625f, true));
+
+    // The low tone turned down to half: heard halved until its volume is ignored; then it alone
+    // is raised twofold (one gain for both would give neither 0.625 nor keep the high tone).
+    ASSERT_TRUE(set_application_volume(sessions, "tone-low", 0.5f, std::nullopt));
+    EXPECT_TRUE(hears(0.5625f, false));
+    EXPECT_TRUE(hears(0.625f, true));
+
+    // Muted, it stays silent for the capture too.
+    ASSERT_TRUE(set_application_volume(sessions, "tone-low", std::nullopt, true));
+    EXPECT_TRUE(hears(0.5f, true));
+
+    // At 1 % it is raised by +30 dB at most, not a hundredfold.
+    ASSERT_TRUE(set_application_volume(sessions, "tone-low", 0.01f, false));
+    EXPECT_TRUE(hears(0.5f + 0.125f * 0.01f * max_compensation_gain, true));
+
+    // No longer ignored: the system's volume is heard again.
+    EXPECT_TRUE(hears(0.5f + 0.125f * 0.01f, false));
+}
+
+// The service undoes the volume of a chosen application only for the sources that keep their
+// applications' levels.
+TEST_F(PipewireApplicationTest, TheServiceKeepsTheLevelOfASourceThatIgnoresTheVolume) {
+    Player high(folder_, "tone-high", 16384, true);  // 0.5
+    ASSERT_TRUE(playing(high)) << high.said();
+    PipewireSessions sessions(graph_);
+    ASSERT_TRUE(set_application_volume(sessions, "tone-high", 0.25f, std::nullopt));
+
+    ApplicationCaptureSystem system;
+    system.processes = std::make_shared<ProcProcessList>();
+    system.make_starter = [graph = graph_](std::shared_ptr<RingRegistry> rings) {
+        return std::make_unique<PipewireCaptureStarter>(graph, std::move(rings));
+    };
+    auto audio = ApplicationAudio::start(
+        [](std::string name, std::function<void()> body) {
+            return start_named_thread(std::move(name), std::move(body));
+        },
+        system);
+    ASSERT_TRUE(audio) << audio.error().message;
+    ApplicationInputOrder order;
+    order.id = "high-sound";
+    order.name = "High";
+    order.kind = input_kind::Application{{"tone-high", std::nullopt, "Tone High"}};
+    order.generation = 1;
+    (*audio)->set_application_inputs({order});
+
+    RingRegistry& rings = *(*audio)->rings();
+    RingReader reader;
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(rings.mutex);
+        auto found = rings.attachments.find("high-sound");
+        if (found == rings.attachments.end() || !found->second.second.reader.valid()) {
+            return false;
+        }
+        reader = std::move(found->second.second.reader);
+        return true;
+    }));
+    std::optional<float> level;
+    ASSERT_TRUE(eventually([&] {
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.125f) < 1e-3f;
+    })) << "heard "
+        << (level ? *level : -1.0f);
+    (*audio)->set_kept_application_levels({"other-source", "high-sound"});
+    EXPECT_TRUE(eventually([&] {
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.5f) < 1e-3f;
+    })) << "heard "
+        << (level ? *level : -1.0f);
+    (*audio)->set_kept_application_levels({"other-source"});
+    EXPECT_TRUE(eventually([&] {
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.125f) < 1e-3f;
     })) << "heard "
         << (level ? *level : -1.0f);
 }

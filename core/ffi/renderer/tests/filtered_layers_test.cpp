@@ -1,0 +1,270 @@
+// The tick's filter phase in the program frame: colour, text and visualizer layers whose sources
+// have a colour filter are drawn from their filtered pictures (here red turned blue); filters that
+// draw no pass leave the picture as it is.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ffi/renderer/tests/program_frames.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/picture_reads/tests/gif_testing.h"
+#include "render/visualizer/visualizer_registry.h"
+
+namespace tandra {
+namespace {
+
+using namespace tandra::testing;
+using frame_testing::Frame;
+using frame_testing::program_frame;
+
+// The colour filter as its pass: red and blue swapped.
+std::optional<render::FilterParams> swap_red_and_blue(const Filter& filter, int64_t) {
+    if (filter.type_id != "tandra.filter.color_correction") {
+        return std::nullopt;
+    }
+    render::FilterParams p;
+    p.a = {1, 0, 0, 0};  // the colour correction pass
+    p.d = {1, 0, 0, 0};  // gamma 1
+    p.m0 = {0, 0, 1, 0};
+    p.m1 = {0, 1, 0, 0};
+    p.m2 = {1, 0, 0, 0};
+    p.m3 = {0, 0, 0, 1};
+    return p;
+}
+
+Filter filter_of_kind(std::string type_id) {
+    Filter filter;
+    filter.id = new_id();
+    filter.name = "Filter";
+    filter.type_id = std::move(type_id);
+    return filter;
+}
+
+void add_filter_of_kind(ModelState& state, const Uuid& source, std::string type_id) {
+    edit_source(state, source, [&](Source& s) { s.filters.push_back(filter_of_kind(type_id)); });
+}
+
+Uuid red_colour(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
+    set_source_property(state, id, "size", Value(std::pair<double, double>{0.5, 0.5}));
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+Uuid red_text(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Title", "tandra.text");
+    set_source_property(state, id, "text", Value(PropertyText{"HI"}));
+    set_source_property(state, id, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, id, "size", Value(0.4));
+    set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+// Eight full bars over the canvas.
+Uuid red_visualizer(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Visualizer", "tandra.visualizer");
+    set_source_property(state, id, "size", Value(std::pair<double, double>{16.0 / 9.0, 1.0}));
+    set_source_property(state, id, "shape", Value(PropertyText{"bars"}));
+    set_source_property(state, id, "color", Value(Rgba{1, 0, 0, 1}));
+    set_source_property(state, id, "bar_width", Value(15.0));
+    set_source_property(state, id, "bar_gap", Value(5.0));
+    visualizer::VisualizerFrame analysed;
+    analysed.bars_left.assign(8, 1.0f);
+    analysed.bars_right.assign(8, 1.0f);
+    analysed.wave_left.assign(8, 0.0f);
+    analysed.wave_right.assign(8, 0.0f);
+    visualizer::visualizer_registry().put_frame(id, analysed);
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+struct LayerCase {
+    const char* name;
+    Uuid (*add)(ModelState&, const Uuid&);
+    uint64_t at_least_lit;  // pixels the layer lights on a 160 x 90 frame
+};
+
+const LayerCase layer_cases[] = {
+    {"colour", red_colour, 40 * 40},
+    {"text", red_text, 100},
+    {"visualizer", red_visualizer, 8 * 10 * 80},
+};
+
+struct Colours {
+    uint64_t lit = 0;
+    uint64_t red = 0;   // red with no blue
+    uint64_t blue = 0;  // blue with no red
+};
+
+Colours colours_of(const Frame& frame) {
+    Colours out;
+    for (uint32_t y = 0; y < frame.height; ++y) {
+        for (uint32_t x = 0; x < frame.width; ++x) {
+            const auto p = frame.at(x, y);
+            if (!frame.lit(x, y)) {
+                continue;
+            }
+            ++out.lit;
+            out.red += p[2] > 0 && p[0] <= 2 ? 1 : 0;
+            out.blue += p[0] > 0 && p[2] <= 2 ? 1 : 0;
+        }
+    }
+    return out;
+}
+
+clock::ProgramPhaseParts swapping_parts() {
+    clock::ProgramPhaseParts parts = frame_testing::own_parts();
+    parts.filter_pass = swap_red_and_blue;
+    return parts;
+}
+
+TEST(FilteredLayers, ALayerWhoseSourceHasAColourFilterShowsItsFilteredPicture) {
+    for (const LayerCase& c : layer_cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid source = c.add(state, scene);
+        add_filter_of_kind(state, source, "tandra.filter.color_correction");
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        EXPECT_GE(seen.lit, c.at_least_lit);
+        EXPECT_EQ(seen.red, 0u);
+        EXPECT_EQ(seen.blue, seen.lit);
+    }
+}
+
+TEST(FilteredLayers, TheSameLayersWithoutAFilterKeepTheirOwnColour) {
+    for (const LayerCase& c : layer_cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        c.add(state, scene);
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        EXPECT_GE(seen.lit, c.at_least_lit);
+        EXPECT_EQ(seen.blue, 0u);
+        EXPECT_EQ(seen.red, seen.lit);
+    }
+}
+
+TEST(FilteredLayers, ALayerWhoseFiltersDrawNoPassShowsItsPictureAsItIs) {
+    for (const LayerCase& c : layer_cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        add_filter_of_kind(state, c.add(state, scene), "tandra.filter.color_grade");
+        clock::ProgramPhaseParts parts = swapping_parts();
+        parts.filter_pass = [](const Filter&, int64_t) -> std::optional<render::FilterParams> {
+            return std::nullopt;
+        };
+        const Colours seen = colours_of(program_frame(state, 160, 90, std::move(parts)));
+        EXPECT_GE(seen.lit, c.at_least_lit);
+        EXPECT_EQ(seen.red, seen.lit);
+    }
+}
+
+TEST(FilteredLayers, AHalfSeenLayerWhoseFiltersDrawNoPassLooksAsItDoesWithoutThem) {
+    auto pixel = [](bool with_filter) {
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = red_colour(state, scene);
+        set_source_property(state, colour, "color", Value(Rgba{1, 0, 0, 0.5f}));
+        if (with_filter) {
+            add_filter_of_kind(state, colour, "tandra.filter.color_grade");
+        }
+        clock::ProgramPhaseParts parts = swapping_parts();
+        parts.filter_pass = [](const Filter&, int64_t) -> std::optional<render::FilterParams> {
+            return std::nullopt;
+        };
+        return program_frame(state, 160, 90, std::move(parts)).at(20, 20);
+    };
+    const auto plain = pixel(false);
+    const auto filtered = pixel(true);
+    ASSERT_GT(plain[2], 100);
+    ASSERT_LT(plain[2], 250);
+    for (size_t k = 0; k < 4; ++k) {
+        EXPECT_NEAR(filtered[k], plain[k], 2) << k;
+    }
+}
+
+// A red picture file for the tests' image sources, removed with the fixture.
+struct RedPicture {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tandra-filtered-layers-XXXXXX").string();
+    std::filesystem::path dir = ::mkdtemp(pattern.data());
+    std::string file = (dir / "red.gif").string();
+    RedPicture() {
+        EXPECT_TRUE(render::testing::write_gif(file, 2, 2, {{0, 0, 2, 2, {0, 0, 0, 0}, 10}}));
+    }
+    ~RedPicture() { std::filesystem::remove_all(dir); }
+};
+
+struct MirrorCase {
+    const char* name;
+    bool picture_target;   // a picture file, else a colour layer with the same filter
+    bool mirror_filtered;  // the mirror has the colour filter too
+    bool blue;             // what the mirror's layer shows
+};
+
+TEST(FilteredLayers, AMirrorWithFiltersRunsThemOverWhatItsTargetShows) {
+    const MirrorCase cases[] = {
+        {"a filtered mirror of a picture", true, true, true},
+        {"a plain mirror of a picture", true, false, false},
+        // The target's filtered picture is filtered again: swapped twice is red again.
+        {"a filtered mirror of a filtered colour", false, true, false},
+        {"a plain mirror of a filtered colour", false, false, true},
+    };
+    RedPicture picture;
+    for (const MirrorCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid target =
+            add_source(state, "Target", c.picture_target ? "tandra.image" : "tandra.color");
+        if (c.picture_target) {
+            set_source_property(state, target, "file", Value(PropertyPath{picture.file}));
+            // Shown under the mirror (2 x 2 pixels at the top left), so its picture is loaded.
+            add_layer(state, scene, item_contents::Source{target});
+        } else {
+            set_source_property(state, target, "color", Value(Rgba{1, 0, 0, 1}));
+            add_filter_of_kind(state, target, "tandra.filter.color_correction");
+        }
+        const Uuid mirror = add_source(state, "Mirror", "tandra.mirror");
+        set_node_ref(state, mirror, "source", target);
+        if (c.mirror_filtered) {
+            add_filter_of_kind(state, mirror, "tandra.filter.color_correction");
+        }
+        add_layer(state, scene, item_contents::Source{mirror});
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        EXPECT_GE(seen.lit, c.picture_target ? 4u : 40u * 40u);
+        EXPECT_EQ(c.blue ? seen.blue : seen.red, seen.lit);
+    }
+}
+
+TEST(FilteredLayers, ANestedScenesOwnFiltersRunOverItsPicture) {
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "with its filter" : "without");
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid program = state.program.begin()->second;
+        const Uuid inner = add_scene(state, "Inner");
+        red_colour(state, inner);
+        add_layer(state, program, item_contents::Scene{inner});
+        if (filtered) {
+            edit_scene(state, inner, [](Scene& s) {
+                s.filters.push_back(filter_of_kind("tandra.filter.color_correction"));
+            });
+        }
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        EXPECT_GE(seen.lit, 40u * 40u);
+        EXPECT_EQ(filtered ? seen.blue : seen.red, seen.lit);
+    }
+}
+
+}  // namespace
+}  // namespace tandra

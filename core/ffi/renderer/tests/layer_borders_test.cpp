@@ -1,0 +1,220 @@
+// Layer borders in the program frame: a layer whose look has a border shows it, and a border
+// that follows a source's sound widens with the source's level once the tick's border reactions
+// have heard it; without a level it stays at its own width. A border glows in the ambient colour
+// of the source it names, sampled from a colour source's colour or from a picture on the card.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include <stdlib.h>
+#include <utility>
+
+#include "ffi/renderer/tests/program_frames.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/audio_levels/audio_levels.h"
+#include "render/picture_reads/tests/gif_testing.h"
+
+namespace tandra {
+namespace {
+
+using namespace tandra::testing;
+using frame_testing::Frame;
+using frame_testing::program_frame_when;
+
+bool blue(const Frame& frame, uint32_t x, uint32_t y) {
+    const auto p = frame.at(x, y);
+    return p[0] > 250 && p[1] < 5 && p[2] < 5;
+}
+
+bool green(const Frame& frame, uint32_t x, uint32_t y) {
+    const auto p = frame.at(x, y);
+    return p[1] > 250 && p[0] < 5 && p[2] < 5;
+}
+
+struct BorderCase {
+    const char* name;
+    bool follows_sound;
+    std::optional<float> level_db;  // the followed source's meter; none: no meter
+    bool wide;                      // 20 pixels (4 of its own and 16 from the sound), else 4
+};
+
+TEST(LayerBorders, ABorderShowsAtItsWidthAndWidensWithTheSoundItFollows) {
+    const BorderCase cases[] = {
+        {"a plain border", false, -6.0f, false},
+        {"a border hearing its source at full level", true, -6.0f, true},
+        {"a border whose source has no meter", true, std::nullopt, false},
+        {"a border whose source is below its threshold", true, -70.0f, false},
+    };
+    for (const BorderCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        const Uuid microphone = add_source(state, "Microphone", "tandra.audio_input");
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 4;
+            border.colors = {Rgba{0, 0, 1, 1}};
+            border.align = BorderAlign::inside;
+            if (c.follows_sound) {
+                BorderAudio audio;
+                audio.follow = FollowSource{microphone};
+                audio.amount = 16;
+                audio.max = 64;
+                audio.floor = 1;
+                audio.threshold_db = -50;
+                audio.attack_ms = 0;
+                border.audio = audio;
+            }
+            look.border = border;
+            item.look = look;
+        });
+        clock::ProgramPhaseParts parts = frame_testing::own_parts();
+        parts.meters = [&c, microphone] {
+            render::MeterLevels meters;
+            if (c.level_db) {
+                meters.emplace(render::meter_key(microphone), *c.level_db);
+            }
+            return meters;
+        };
+        // A wide border comes a tick after the first: until then its level is still rising.
+        const Frame frame =
+            program_frame_when(state, 160, 90, std::move(parts), [&c](const Frame& drawn) {
+                return blue(drawn, 1, 45) && (!c.wide || blue(drawn, 12, 45));
+            });
+        EXPECT_TRUE(blue(frame, 1, 45));
+        EXPECT_TRUE(blue(frame, 158, 45));
+        EXPECT_TRUE(blue(frame, 80, 1));
+        EXPECT_EQ(blue(frame, 12, 45), c.wide);
+        EXPECT_EQ(blue(frame, 80, 12), c.wide);
+        EXPECT_TRUE(green(frame, 25, 45));
+        EXPECT_TRUE(green(frame, 80, 45));
+    }
+}
+
+TEST(LayerBorders, ABorderOutsideThePictureWidensTheLayerAndLeavesThePictureInPlace) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    // 45 x 45 pixels at the top left, a 4 pixel border around it.
+    const Uuid colour = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+    set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
+    const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+    edit_layer(state, layer, [&](Item& item) {
+        Look look;
+        Border border;
+        border.width = 4;
+        border.colors = {Rgba{0, 0, 1, 1}};
+        look.border = border;
+        item.look = look;
+    });
+    const Frame frame = frame_testing::program_frame(state, 160, 90);
+    EXPECT_TRUE(green(frame, 2, 2));
+    EXPECT_TRUE(green(frame, 43, 43));
+    EXPECT_TRUE(blue(frame, 46, 20));
+    EXPECT_TRUE(blue(frame, 20, 47));
+    EXPECT_FALSE(frame.lit(52, 20));
+    EXPECT_FALSE(frame.lit(20, 52));
+}
+
+struct GlowCase {
+    const char* name;
+    float ambient;          // how much of the ambient colour the border takes
+    bool lamp_is_a_source;  // else the border names an id the collection does not have
+    std::array<int, 3> bgr;
+};
+
+TEST(LayerBorders, ABorderTakesTheAmbientColourOfTheSourceItNames) {
+    const GlowCase cases[] = {
+        {"all of a red lamp", 1.0f, true, {0, 0, 255}},
+        {"none of it", 0.0f, true, {255, 0, 0}},
+        {"a lamp that is not there", 1.0f, false, {255, 0, 0}},
+    };
+    for (const GlowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        // The lamp is in the collection but on no scene.
+        Uuid lamp = new_id();
+        if (c.lamp_is_a_source) {
+            lamp = add_source(state, "Lamp", "tandra.color");
+            set_source_property(state, lamp, "color", Value(Rgba{1, 0, 0, 1}));
+        }
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 6;
+            border.colors = {Rgba{0, 0, 1, 1}};
+            border.align = BorderAlign::inside;
+            border.ambient = c.ambient;
+            border.ambient_from = lamp;
+            look.border = border;
+            item.look = look;
+        });
+        // The sample is taken after the first tick's borders: it shows from a later frame on.
+        const Frame frame = program_frame_when(
+            state, 160, 90, frame_testing::own_parts(), [&c](const Frame& drawn) {
+                const auto p = drawn.at(2, 45);
+                return std::abs(p[0] - c.bgr[0]) <= 2 && std::abs(p[2] - c.bgr[2]) <= 2;
+            });
+        const auto p = frame.at(2, 45);
+        EXPECT_NEAR(p[0], c.bgr[0], 2);
+        EXPECT_NEAR(p[1], c.bgr[1], 2);
+        EXPECT_NEAR(p[2], c.bgr[2], 2);
+        EXPECT_TRUE(green(frame, 80, 45));
+    }
+}
+
+TEST(LayerBorders, ABorderTakesTheAmbientColourOfAPictureSampledOnTheCard) {
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / "tandra-ambient-XXXXXX").string();
+    std::string dir_name = pattern;
+    const std::filesystem::path dir = ::mkdtemp(dir_name.data());
+    const std::string file = (dir / "red.gif").string();
+    ASSERT_TRUE(render::testing::write_gif(file, 2, 2, {{0, 0, 2, 2, {0, 0, 0, 0}, 10}}));
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    // The picture lies under the layer that covers the canvas.
+    const Uuid lamp = add_source(state, "Lamp", "tandra.image");
+    set_source_property(state, lamp, "file", Value(PropertyPath{file}));
+    add_layer(state, scene, item_contents::Source{lamp});
+    const Uuid colour = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+    const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+    edit_layer(state, layer, [&](Item& item) {
+        Look look;
+        Border border;
+        border.width = 6;
+        border.colors = {Rgba{0, 0, 1, 1}};
+        border.align = BorderAlign::inside;
+        border.ambient = 1;
+        border.ambient_from = lamp;
+        look.border = border;
+        item.look = look;
+    });
+    const Frame frame =
+        program_frame_when(state, 160, 90, frame_testing::own_parts(), [](const Frame& drawn) {
+            const auto p = drawn.at(2, 45);
+            return p[2] > 250 && p[0] < 5;
+        });
+    std::filesystem::remove_all(dir);
+    const auto p = frame.at(2, 45);
+    EXPECT_LT(p[0], 5);
+    EXPECT_LT(p[1], 5);
+    EXPECT_GT(p[2], 250);
+    EXPECT_TRUE(green(frame, 80, 45));
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,15 @@
+#pragma once
+// The preview's part of start-up and of the quit: the switches handed to the core before the
+// main window is built, the look at how the last run ended while it drew on the graphics card,
+// and the clean end that counts down what that look found.
+
+namespace tandra::previewstartup {
+
+// Before the main window is built: the graphics priority goes to the core, and a run that ended
+// while the preview was drawn on the graphics card turns into a record that keeps the next
+// clean runs on the compatible way.
+void applyBeforeWindow();
+// The quit sequence reached its end after the event loop finished.
+void cleanEnd();
+
+}  // namespace tandra::previewstartup
