@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/live_feeds.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
@@ -94,8 +95,10 @@ class ProgramPhases final : public render::FramePhases {
   public:
     // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
     // fails to open with `no_stinger_reader`, and its switch completes without the transition.
+    // `open_live_feed` opens the feeds of camera, capture and media sources; none: live sources
+    // keep their records without pictures.
     ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
-                  render::StingerOpener open_stinger = {});
+                  render::StingerOpener open_stinger = {}, LiveFeedOpener open_live_feed = {});
     // A renderer that goes no longer keeps the clock drawing for its borders.
     ~ProgramPhases() override;
 
@@ -209,6 +212,8 @@ class ProgramPhases final : public render::FramePhases {
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;
+    // Their feeds and the feeds' pictures uploaded into the live records.
+    LiveFeedUploads live_feeds_;
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
@@ -230,6 +235,7 @@ class ProgramPhases final : public render::FramePhases {
 };
 
 // Phases for `make_gpu_program_renderer`.
-PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {});
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {},
+                           LiveFeedOpener open_live_feed = {});
 
 }  // namespace tandra::clock
