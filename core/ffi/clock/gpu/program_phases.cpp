@@ -787,9 +787,8 @@ void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOve
     const SourcesInUse& sources = hand_over.sources;
     render::SourceIds kept(sources.in_use.begin(), sources.in_use.end());
     kept.insert(sources.isolated_tracks.begin(), sources.isolated_tracks.end());
-    program->keep_sources_live(
-        std::move(kept),
-        render::SourceIds(sources.projector_set.begin(), sources.projector_set.end()));
+    program->keep_sources_live(std::move(kept), render::SourceIds(sources.projector_set.begin(),
+                                                                  sources.projector_set.end()));
 }
 
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger) {
