@@ -2,18 +2,27 @@
 
 #include <memory>
 
+#include "gpu/cards/card_memory.h"
 #include "gpu/cards/pci_devices.h"
 #include "gpu/library.h"
 #include "gpu/surface/window_environment.h"
 
 namespace tandra {
 
-ReportCard report_card_of(const gpu::ListedAdapter& listed, const gpu::AdapterInfo& info) {
+ReportCard report_card_of(const gpu::ListedAdapter& listed, const gpu::AdapterInfo& info,
+                          const std::string& pci_root) {
     ReportCard card;
     card.id = listed.id;
     card.kind = gpu::kind_word(info);
     card.backend = std::string(gpu::backend_name(info.backend));
     card.driver = info.description;
+    if (card.kind == "software") {
+        card.memory_unknown = "a software renderer draws in the machine's own memory";
+    } else {
+        const gpu::CardMemory memory = gpu::card_memory(listed.id, pci_root);
+        card.memory = memory.bytes;
+        card.memory_unknown = memory.why;
+    }
     return card;
 }
 

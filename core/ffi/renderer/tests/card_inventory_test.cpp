@@ -4,11 +4,18 @@
 #include "ffi/renderer/card_inventory.h"
 
 #include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
 
 #include "json/write.h"
 
 namespace tandra {
 namespace {
+
+namespace fs = std::filesystem;
 
 TEST(CardInventory, ThisMachinesCardsWithTheirKindAndInterface) {
     Result<CardsInventory> inventory = present_card_inventory();
@@ -20,6 +27,8 @@ TEST(CardInventory, ThisMachinesCardsWithTheirKindAndInterface) {
         EXPECT_TRUE(card.kind == "discrete" || card.kind == "integrated" ||
                     card.kind == "software" || card.kind == "unknown")
             << card.kind;
+        EXPECT_NE(card.memory > 0, card.memory_unknown.has_value())
+            << card.id.name << ": a size, or a reason why there is none";
     }
     const json::Value report = graphics_cards_state({*inventory, {}, {}, {}}, nullptr);
     EXPECT_EQ(report.find("cards")->if_array()->size(), inventory->cards.size());
@@ -44,6 +53,30 @@ TEST(CardInventory, AListedCardsKindDriverAndInterface) {
     info.type = gpu::AdapterType::Unknown;
     info.backend = gpu::Backend::OpenGlEs;
     EXPECT_EQ(report_card_of(listed, info).kind, "software") << "told by its name";
+    EXPECT_EQ(report_card_of(listed, info).memory_unknown,
+              "a software renderer draws in the machine's own memory");
+}
+
+TEST(CardInventory, ACardsMemoryFromItsPciFolder) {
+    std::string pattern = (fs::temp_directory_path() / "tandra-card-inventory-XXXXXX").string();
+    const fs::path root = ::mkdtemp(pattern.data());
+    fs::create_directories(root / "devices" / "0000:03:00.0");
+    fs::create_directories(root / "drivers" / "amdgpu");
+    fs::create_directory_symlink(root / "drivers" / "amdgpu", root / "devices/0000:03:00.0/driver");
+    std::ofstream(root / "devices/0000:03:00.0/mem_info_vram_total") << "17163091968\n";
+
+    gpu::ListedAdapter listed;
+    listed.id.name = "AMD Radeon RX 7800 XT";
+    listed.id.pci = "03:00.0";
+    gpu::AdapterInfo info;
+    info.type = gpu::AdapterType::DiscreteGpu;
+    const ReportCard card = report_card_of(listed, info, (root / "devices").string());
+    EXPECT_EQ(card.memory, 17163091968u);
+    EXPECT_EQ(card.memory_unknown, std::nullopt);
+    listed.id.pci = "04:00.0";
+    EXPECT_EQ(report_card_of(listed, info, (root / "devices").string()).memory_unknown,
+              "the card 04:00.0 is not on the system's PCI list");
+    fs::remove_all(root);
 }
 
 }  // namespace
