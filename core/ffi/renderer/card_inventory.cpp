@@ -1,7 +1,9 @@
 #include "ffi/renderer/card_inventory.h"
 
+#include <algorithm>
 #include <memory>
 
+#include "ffi/capture_targets/x11_targets.h"
 #include "gpu/cards/card_memory.h"
 #include "gpu/cards/pci_devices.h"
 #include "gpu/library.h"
@@ -34,13 +36,54 @@ CardsInventory inventory_of_listing(const gpu::CardListing& listing) {
     return inventory;
 }
 
-Result<CardsInventory> present_card_inventory() {
+void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::string>& monitors,
+                            const std::vector<gpu::ConnectedOutput>& outputs) {
+    gpu::MonitorPlacement placement = gpu::place_monitors(monitors, outputs);
+    for (ReportCard& card : inventory.cards) {
+        if (!card.id.pci) {
+            continue;
+        }
+        if (auto on = placement.by_card.find(*card.id.pci); on != placement.by_card.end()) {
+            card.monitors = std::move(on->second);
+            placement.by_card.erase(on);
+        }
+    }
+    // Monitors on a card the GPU library does not list are claimed by no listed card.
+    std::vector<std::string> unplaced;
+    for (const std::string& monitor : monitors) {
+        const bool placed = std::ranges::any_of(inventory.cards, [&](const ReportCard& card) {
+            return std::ranges::find(card.monitors, monitor) != card.monitors.end();
+        });
+        if (!placed) {
+            unplaced.push_back(monitor);
+        }
+    }
+    inventory.unplaced_monitors = std::move(unplaced);
+}
+
+std::vector<std::string> x_desktop_monitors(const char* display_name) {
+    std::vector<std::string> names;
+    Result<capture::X11Connection> connection = capture::X11Connection::open(display_name);
+    if (!connection) {
+        return names;
+    }
+    if (Result<std::vector<capture::DisplayRecord>> displays = capture::x11_displays(*connection)) {
+        for (capture::DisplayRecord& display : *displays) {
+            names.push_back(std::move(display.name));
+        }
+    }
+    return names;
+}
+
+Result<CardsInventory> present_card_inventory(const char* display_name) {
     // The same environment the renderer's instance is made in, so both see the same cards.
     gpu::prepare_window_environment();
     const gpu::Library* library = TRY(gpu::gpu_library());
     std::shared_ptr<gpu::Instance> instance = TRY(gpu::Instance::create(*library));
     const gpu::SysfsPciDevices pci;
-    return inventory_of_listing(gpu::list_cards(*instance, pci));
+    CardsInventory inventory = inventory_of_listing(gpu::list_cards(*instance, pci));
+    place_desktop_monitors(inventory, x_desktop_monitors(display_name), gpu::connected_outputs());
+    return inventory;
 }
 
 }  // namespace tandra

@@ -3,10 +3,12 @@
 // library's adapters joined with the PCI listing.
 
 #include <string>
+#include <vector>
 
 #include "base/error.h"
 #include "ffi/renderer/graphics_cards_report.h"
 #include "gpu/card_listing.h"
+#include "gpu/cards/monitor_placement.h"
 
 namespace tandra {
 
@@ -19,7 +21,17 @@ ReportCard report_card_of(const gpu::ListedAdapter& listed, const gpu::AdapterIn
 // One entry per listed card, in listing order.
 CardsInventory inventory_of_listing(const gpu::CardListing& listing);
 
-// Lists the cards of this machine now; a failure is the GPU library's text.
-Result<CardsInventory> present_card_inventory();
+// The desktop's monitors, in its order, on the cards whose connected connectors name them; the
+// others are claimed by no card.
+void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::string>& monitors,
+                            const std::vector<gpu::ConnectedOutput>& outputs);
+
+// The monitors of the X desktop `display_name` (null: $DISPLAY) by XRandR's names; none when no
+// X server answers (a Wayland desktop without one lists no monitors here).
+std::vector<std::string> x_desktop_monitors(const char* display_name);
+
+// Lists the cards of this machine now, with the monitors of the X desktop `display_name`; a
+// failure is the GPU library's text.
+Result<CardsInventory> present_card_inventory(const char* display_name = nullptr);
 
 }  // namespace tandra

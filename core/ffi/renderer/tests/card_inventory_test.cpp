@@ -11,6 +11,7 @@
 #include <string>
 
 #include "json/write.h"
+#include "testing/xvfb_server.h"
 
 namespace tandra {
 namespace {
@@ -77,6 +78,40 @@ TEST(CardInventory, ACardsMemoryFromItsPciFolder) {
     EXPECT_EQ(report_card_of(listed, info, (root / "devices").string()).memory_unknown,
               "the card 04:00.0 is not on the system's PCI list");
     fs::remove_all(root);
+}
+
+TEST(CardInventory, MonitorsGoToTheCardsWhoseConnectorsNameThem) {
+    auto card_at = [](std::string name, std::optional<std::string> pci) {
+        ReportCard card;
+        card.id.name = std::move(name);
+        card.id.pci = std::move(pci);
+        return card;
+    };
+    CardsInventory inventory;
+    inventory.cards = {card_at("Radeon", "03:00.0"), card_at("UHD", "00:02.0"),
+                       card_at("llvmpipe", std::nullopt)};
+    const std::vector<gpu::ConnectedOutput> outputs = {
+        {"03:00.0", "HDMI-A-1"}, {"00:02.0", "eDP-1"}, {"07:00.0", "DP-1"}};
+    place_desktop_monitors(inventory, {"HDMI-1", "DP-1", "eDP-1", "screen"}, outputs);
+    EXPECT_EQ(inventory.cards[0].monitors, std::vector<std::string>{"HDMI-1"});
+    EXPECT_EQ(inventory.cards[1].monitors, std::vector<std::string>{"eDP-1"});
+    EXPECT_TRUE(inventory.cards[2].monitors.empty());
+    EXPECT_EQ(inventory.unplaced_monitors, (std::vector<std::string>{"DP-1", "screen"}))
+        << "a card the GPU library does not list claims nothing, in the desktop's order";
+}
+
+TEST(CardInventory, TheXDesktopsMonitorsInTheReport) {
+    testing::XvfbServer server;
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    const std::vector<std::string> monitors = x_desktop_monitors(server.name().c_str());
+    ASSERT_EQ(monitors.size(), 1u);
+    Result<CardsInventory> inventory = present_card_inventory(server.name().c_str());
+    ASSERT_TRUE(inventory.has_value()) << inventory.error().message;
+    EXPECT_EQ(inventory->unplaced_monitors, monitors) << "a virtual screen is on no card";
+    const json::Value report = graphics_cards_state({*inventory, {}, {}, {}}, nullptr);
+    EXPECT_EQ(json::to_compact_text(*report.find("monitors_unplaced")),
+              "[\"" + monitors[0] + "\"]");
+    EXPECT_TRUE(x_desktop_monitors(":99999").empty()) << "no X server: no monitors";
 }
 
 }  // namespace
