@@ -6,6 +6,7 @@
 #include "ffi/capture_targets/x11_targets.h"
 #include "gpu/cards/card_memory.h"
 #include "gpu/cards/pci_devices.h"
+#include "gpu/cards/system_video_engines.h"
 #include "gpu/library.h"
 #include "gpu/surface/window_environment.h"
 
@@ -61,6 +62,20 @@ void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::st
     inventory.unplaced_monitors = std::move(unplaced);
 }
 
+void attach_hardware_encoders(CardsInventory& inventory, const gpu::SystemAdapterListing& listing,
+                              const gpu::CudaInventory& cuda) {
+    for (ReportCard& card : inventory.cards) {
+        card.encoder.reset();
+        if (card.kind == "software") {
+            continue;
+        }
+        const Result<gpu::HwEncoder> found = gpu::hardware_encoder_for(card.id, listing, cuda);
+        if (found && !found->cuda_problem) {
+            card.encoder = std::string(found->encoder);
+        }
+    }
+}
+
 std::vector<std::string> x_desktop_monitors(const char* display_name) {
     std::vector<std::string> names;
     Result<capture::X11Connection> connection = capture::X11Connection::open(display_name);
@@ -83,6 +98,8 @@ Result<CardsInventory> present_card_inventory(const char* display_name) {
     const gpu::SysfsPciDevices pci;
     CardsInventory inventory = inventory_of_listing(gpu::list_cards(*instance, pci));
     place_desktop_monitors(inventory, x_desktop_monitors(display_name), gpu::connected_outputs());
+    const gpu::SysfsRenderNodes nodes;
+    attach_hardware_encoders(inventory, gpu::PciSystemAdapters(pci, nodes), gpu::cuda_inventory());
     return inventory;
 }
 

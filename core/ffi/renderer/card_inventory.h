@@ -9,6 +9,7 @@
 #include "ffi/renderer/graphics_cards_report.h"
 #include "gpu/card_listing.h"
 #include "gpu/cards/monitor_placement.h"
+#include "gpu/cards/video_engines.h"
 
 namespace tandra {
 
@@ -25,6 +26,11 @@ CardsInventory inventory_of_listing(const gpu::CardListing& listing);
 // others are claimed by no card.
 void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::string>& monitors,
                             const std::vector<gpu::ConnectedOutput>& outputs);
+
+// Each card's hardware encoder where the system can open one on it: an adapter of the system's
+// listing, and for NVIDIA's encoder a device of the CUDA driver. Software cards have none.
+void attach_hardware_encoders(CardsInventory& inventory, const gpu::SystemAdapterListing& listing,
+                              const gpu::CudaInventory& cuda);
 
 // The monitors of the X desktop `display_name` (null: $DISPLAY) by XRandR's names; none when no
 // X server answers (a Wayland desktop without one lists no monitors here).

@@ -100,6 +100,56 @@ TEST(CardInventory, MonitorsGoToTheCardsWhoseConnectorsNameThem) {
         << "a card the GPU library does not list claims nothing, in the desktop's order";
 }
 
+class ListedAdapters final : public gpu::SystemAdapterListing {
+  public:
+    explicit ListedAdapters(std::vector<gpu::SystemAdapter> adapters)
+        : adapters_(std::move(adapters)) {}
+    std::vector<gpu::SystemAdapter> adapters() const override { return adapters_; }
+
+  private:
+    std::vector<gpu::SystemAdapter> adapters_;
+};
+
+TEST(CardInventory, EachCardsHardwareEncoderWhereTheSystemCanOpenIt) {
+    auto card_of = [](std::string name, uint32_t vendor, std::string pci, std::string kind) {
+        ReportCard card;
+        card.id.name = std::move(name);
+        card.id.vendor = vendor;
+        card.id.pci = std::move(pci);
+        card.kind = std::move(kind);
+        card.encoder = "stale";
+        return card;
+    };
+    CardsInventory inventory;
+    inventory.cards = {card_of("Radeon RX 7800 XT", 0x1002, "03:00.0", "discrete"),
+                       card_of("GeForce RTX 3080", 0x10de, "01:00.0", "discrete"),
+                       card_of("Intel UHD 770", 0x8086, "00:02.0", "integrated"),
+                       card_of("Intel Arc", 0x8086, "05:00.0", "discrete"),
+                       card_of("llvmpipe", 0x10005, "00:00.0", "software")};
+    std::vector<gpu::SystemAdapter> listed;
+    for (size_t i = 0; i < 3; ++i) {
+        gpu::SystemAdapter adapter;
+        adapter.id = inventory.cards[i].id;
+        adapter.index = static_cast<uint32_t>(i);
+        listed.push_back(adapter);
+    }
+    const ListedAdapters listing(listed);
+
+    attach_hardware_encoders(inventory, listing, std::unexpected("libcuda.so.1 is not installed"));
+    std::vector<std::optional<std::string>> encoders;
+    for (const ReportCard& card : inventory.cards) {
+        encoders.push_back(card.encoder);
+    }
+    EXPECT_EQ(encoders, (std::vector<std::optional<std::string>>{
+                            "h264_amf", std::nullopt, "h264_qsv", std::nullopt, std::nullopt}))
+        << "NVIDIA's needs the CUDA driver; a card the system does not list has none";
+
+    gpu::CudaDevice device;
+    device.pci = "01:00.0";
+    attach_hardware_encoders(inventory, listing, std::vector<gpu::CudaDevice>{device});
+    EXPECT_EQ(inventory.cards[1].encoder, "h264_nvenc");
+}
+
 TEST(CardInventory, TheXDesktopsMonitorsInTheReport) {
     testing::XvfbServer server;
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
