@@ -38,28 +38,23 @@ CardsInventory inventory_of_listing(const gpu::CardListing& listing) {
 }
 
 void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::string>& monitors,
-                            const std::vector<gpu::ConnectedOutput>& outputs) {
-    gpu::MonitorPlacement placement = gpu::place_monitors(monitors, outputs);
+                            std::span<const gpu::DisplayConnector> connectors) {
+    inventory.unplaced_monitors.clear();
     for (ReportCard& card : inventory.cards) {
-        if (!card.id.pci) {
-            continue;
-        }
-        if (auto on = placement.by_card.find(*card.id.pci); on != placement.by_card.end()) {
-            card.monitors = std::move(on->second);
-            placement.by_card.erase(on);
-        }
+        card.monitors.clear();
     }
-    // Monitors on a card the GPU library does not list are claimed by no listed card.
-    std::vector<std::string> unplaced;
     for (const std::string& monitor : monitors) {
-        const bool placed = std::ranges::any_of(inventory.cards, [&](const ReportCard& card) {
-            return std::ranges::find(card.monitors, monitor) != card.monitors.end();
+        const gpu::DisplayConnector* connector =
+            gpu::connector_for_display(connectors, monitor, {});
+        const auto card = std::ranges::find_if(inventory.cards, [&](const ReportCard& listed) {
+            return connector && connector->pci && listed.id.pci == connector->pci;
         });
-        if (!placed) {
-            unplaced.push_back(monitor);
+        if (card == inventory.cards.end()) {
+            inventory.unplaced_monitors.push_back(monitor);
+        } else {
+            card->monitors.push_back(monitor);
         }
     }
-    inventory.unplaced_monitors = std::move(unplaced);
 }
 
 void attach_hardware_encoders(CardsInventory& inventory, const gpu::SystemAdapterListing& listing,
@@ -97,7 +92,7 @@ Result<CardsInventory> present_card_inventory(const char* display_name) {
     std::shared_ptr<gpu::Instance> instance = TRY(gpu::Instance::create(*library));
     const gpu::SysfsPciDevices pci;
     CardsInventory inventory = inventory_of_listing(gpu::list_cards(*instance, pci));
-    place_desktop_monitors(inventory, x_desktop_monitors(display_name), gpu::connected_outputs());
+    place_desktop_monitors(inventory, x_desktop_monitors(display_name), gpu::connected_displays());
     const gpu::SysfsRenderNodes nodes;
     attach_hardware_encoders(inventory, gpu::PciSystemAdapters(pci, nodes), gpu::cuda_inventory());
     return inventory;

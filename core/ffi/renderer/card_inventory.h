@@ -2,13 +2,14 @@
 // The machine's graphics cards as the graphics-cards report lists them, taken from the GPU
 // library's adapters joined with the PCI listing.
 
+#include <span>
 #include <string>
 #include <vector>
 
 #include "base/error.h"
 #include "ffi/renderer/graphics_cards_report.h"
 #include "gpu/card_listing.h"
-#include "gpu/cards/monitor_placement.h"
+#include "gpu/cards/display_connectors.h"
 #include "gpu/cards/video_engines.h"
 
 namespace tandra {
@@ -22,10 +23,11 @@ ReportCard report_card_of(const gpu::ListedAdapter& listed, const gpu::AdapterIn
 // One entry per listed card, in listing order.
 CardsInventory inventory_of_listing(const gpu::CardListing& listing);
 
-// The desktop's monitors, in its order, on the cards whose connected connectors name them; the
-// others are claimed by no card.
+// The desktop's monitors, in its order, on the cards whose connected connectors they name; the
+// others (a name of no connector, or of connectors on several cards, or a card the inventory does
+// not list) are claimed by no card.
 void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::string>& monitors,
-                            const std::vector<gpu::ConnectedOutput>& outputs);
+                            std::span<const gpu::DisplayConnector> connectors);
 
 // Each card's hardware encoder where the system can open one on it: an adapter of the system's
 // listing, and for NVIDIA's encoder a device of the CUDA driver. Software cards have none.

@@ -90,14 +90,18 @@ TEST(CardInventory, MonitorsGoToTheCardsWhoseConnectorsNameThem) {
     CardsInventory inventory;
     inventory.cards = {card_at("Radeon", "03:00.0"), card_at("UHD", "00:02.0"),
                        card_at("llvmpipe", std::nullopt)};
-    const std::vector<gpu::ConnectedOutput> outputs = {
-        {"03:00.0", "HDMI-A-1"}, {"00:02.0", "eDP-1"}, {"07:00.0", "DP-1"}};
-    place_desktop_monitors(inventory, {"HDMI-1", "DP-1", "eDP-1", "screen"}, outputs);
+    const std::vector<gpu::DisplayConnector> connectors = {{"card0", "HDMI-A-1", "03:00.0", {}},
+                                                           {"card1", "eDP-1", "00:02.0", {}},
+                                                           {"card2", "DP-1", "07:00.0", {}},
+                                                           {"card0", "DP-2", "03:00.0", {}},
+                                                           {"card1", "DP-2", "00:02.0", {}}};
+    place_desktop_monitors(inventory, {"HDMI-1", "DP-1", "eDP-1", "DP-2", "screen"}, connectors);
     EXPECT_EQ(inventory.cards[0].monitors, std::vector<std::string>{"HDMI-1"});
     EXPECT_EQ(inventory.cards[1].monitors, std::vector<std::string>{"eDP-1"});
     EXPECT_TRUE(inventory.cards[2].monitors.empty());
-    EXPECT_EQ(inventory.unplaced_monitors, (std::vector<std::string>{"DP-1", "screen"}))
-        << "a card the GPU library does not list claims nothing, in the desktop's order";
+    EXPECT_EQ(inventory.unplaced_monitors, (std::vector<std::string>{"DP-1", "DP-2", "screen"}))
+        << "a card the GPU library does not list claims nothing, nor a name on two cards; in the "
+           "desktop's order";
 }
 
 class ListedAdapters final : public gpu::SystemAdapterListing {
