@@ -8,6 +8,7 @@
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/is_animating.h"
 #include "ffi/clock/gpu/live_source_facts.h"
+#include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/projector_pictures.h"
 #include "ffi/clock/gpu/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
@@ -103,6 +104,10 @@ class GpuProgramRenderer final : public ProgramRenderer {
     uint64_t source_picture_marker(const Uuid& source) const override {
         return renderer_.pictures ? live_picture_marker(renderer_.pictures->phase().stores, source)
                                   : 0;
+    }
+
+    void take_sources_in_use(const RendererHandOver& hand_over) override {
+        hand_over_sources_in_use(*phases_, hand_over);
     }
 
     std::optional<std::string> device_lost_note() const override {

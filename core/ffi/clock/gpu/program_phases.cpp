@@ -801,6 +801,18 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     return groups;
 }
 
+void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOver& hand_over) {
+    auto* program = dynamic_cast<ProgramPhases*>(&phases);
+    if (program == nullptr) {
+        return;
+    }
+    const SourcesInUse& sources = hand_over.sources;
+    render::SourceIds kept(sources.in_use.begin(), sources.in_use.end());
+    kept.insert(sources.isolated_tracks.begin(), sources.isolated_tracks.end());
+    program->keep_sources_live(std::move(kept), render::SourceIds(sources.projector_set.begin(),
+                                                                  sources.projector_set.end()));
+}
+
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger,
                            LiveFeedOpener open_live_feed) {
     return [parts = std::move(parts), open_stinger = std::move(open_stinger),

@@ -14,6 +14,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/live_feeds.h"
 #include "ffi/clock/gpu/program_filters.h"
+#include "ffi/clock/sources_in_use.h"
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
@@ -156,6 +157,13 @@ class ProgramPhases final : public render::FramePhases {
     // The renderer's effect pipelines, kept by shader text; the layers' shader effects share them.
     render::EffectPipelines& effect_pipelines() { return effect_passes_.pipelines(); }
 
+    // What the clock hands over before the frame: the sources it keeps running off the program
+    // and those shown elsewhere (scenes among them stand for the sources they hold).
+    void keep_sources_live(render::SourceIds kept_live, render::SourceIds externally_shown) {
+        live_sources_.kept_live = std::move(kept_live);
+        live_sources_.externally_shown = std::move(externally_shown);
+    }
+
   private:
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
@@ -233,6 +241,10 @@ class ProgramPhases final : public render::FramePhases {
     // This renderer's borders told the clock the picture moves with sound.
     bool borders_moved_ = false;
 };
+
+// The tick's sources in use and the recordings' own tracks stay live; the projectors' set is
+// shown elsewhere. Phases other than the program's are left as they are.
+void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOver& hand_over);
 
 // Phases for `make_gpu_program_renderer`.
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {},
