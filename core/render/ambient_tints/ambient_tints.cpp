@@ -68,7 +68,7 @@ void judge_node_colour(AmbientTints& tints, const Uuid& node,
 }
 
 std::set<Uuid> update_ambient_tints(AmbientTints& tints, AmbientNodes& nodes,
-                                    std::span<const AmbientFollower> followers,
+                                    std::span<const AmbientTintFollower> followers,
                                     const std::function<bool(const Uuid&)>& is_live,
                                     uint64_t now_ms) {
     for (const auto& [node, samples] : nodes.last_samples) {
@@ -84,7 +84,7 @@ std::set<Uuid> update_ambient_tints(AmbientTints& tints, AmbientNodes& nodes,
     std::set<Uuid> seen_effects;
     std::set<std::pair<Uuid, Uuid>> seen_pairs;
     std::set<Uuid> followed;
-    for (const AmbientFollower& follower : followers) {
+    for (const AmbientTintFollower& follower : followers) {
         const AmbientMatchSettings& settings = follower.settings;
         seen_effects.insert(follower.effect);
         followed.insert(follower.followed.begin(), follower.followed.end());

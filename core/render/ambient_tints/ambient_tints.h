@@ -30,7 +30,7 @@ struct NodeColourState {
 };
 
 // One enabled ambient match effect, its settings at the frame's time and whom it follows.
-struct AmbientFollower {
+struct AmbientTintFollower {
     Uuid effect;
     AmbientMatchSettings settings;
     std::vector<Uuid> followed;
@@ -56,7 +56,7 @@ void judge_node_colour(AmbientTints& tints, const Uuid& node,
 // node entries of nodes nobody follows; gives the nodes still followed, for the caller to keep
 // their grids (and drop others once no read-back is in flight).
 std::set<Uuid> update_ambient_tints(AmbientTints& tints, AmbientNodes& nodes,
-                                    std::span<const AmbientFollower> followers,
+                                    std::span<const AmbientTintFollower> followers,
                                     const std::function<bool(const Uuid&)>& is_live,
                                     uint64_t now_ms);
 

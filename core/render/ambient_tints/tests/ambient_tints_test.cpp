@@ -112,9 +112,9 @@ TEST(AmbientTints, ANodeChangesItsMindOnlyAfterSixHundredMilliseconds) {
     EXPECT_FALSE(samples_give_colour(std::nullopt, false));
 }
 
-AmbientFollower follower(const Uuid& effect, std::vector<Uuid> followed, float ease = 3,
-                         bool by_position = false) {
-    AmbientFollower f;
+AmbientTintFollower follower(const Uuid& effect, std::vector<Uuid> followed, float ease = 3,
+                             bool by_position = false) {
+    AmbientTintFollower f;
     f.effect = effect;
     f.settings.ease = ease;
     f.settings.by_position = by_position;
@@ -127,7 +127,7 @@ TEST(AmbientTints, ANewTintShowsItsHueAtOnceAndFadesInOverItsEaseTime) {
     AmbientNodes nodes;
     const Uuid effect = id(10), node = id(11);
     store_grid_samples(nodes, node, varied(0.8f, 0.2f, 0.1f));
-    const std::vector<AmbientFollower> followers = {follower(effect, {node})};
+    const std::vector<AmbientTintFollower> followers = {follower(effect, {node})};
     update_ambient_tints(tints, nodes, followers, {}, 1000);
     const AmbientEase& shown = tints.tints.at(effect);
     ASSERT_TRUE(shown.target.present);
