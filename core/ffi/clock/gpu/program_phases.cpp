@@ -509,6 +509,14 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         return sets;
     };
     services.used_source_ids = [&] { return render::used_sources_of(snapshot); };
+    const render::LivePictureContext live{renderer_.device, *renderer_.health, limits_,
+                                          renderer_.pipelines.tex.get(),
+                                          renderer_.pipelines.linear.get()};
+    if (parts_.live_step) {
+        services.run_kind_step = [&](render::SourceStepCall& call) {
+            parts_.live_step(snapshot, call, live);
+        };
+    }
     render::update_sources_for_frame(live_sources_, renderer_.pictures->phase().stores.live,
                                      render::source_pass_input(snapshot), services, scene, time_ms,
                                      false);

@@ -21,6 +21,7 @@
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/live/live_pictures.h"
 #include "render/source_pass/update_sources.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
@@ -46,6 +47,11 @@ struct ProgramPhaseParts {
     // The sources' sound levels in dB by meter key, read once a tick for the borders that follow
     // a sound; none: every source is silent.
     std::function<render::MeterLevels()> meters = {};
+    // Draws a live source's picture for the frame into its record (the chat overlays' box
+    // pictures come this way); none: live sources keep what their feeds deliver.
+    std::function<void(const ModelState&, render::SourceStepCall&,
+                       const render::LivePictureContext&)>
+        live_step = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
