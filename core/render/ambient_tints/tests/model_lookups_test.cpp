@@ -67,3 +67,25 @@ TEST(BorderEffect, TheNamedLayersFirstTintedEffectOrTheSmallestTintedIdOfAll) {
 
 }  // namespace
 }  // namespace tandra::render
+
+#include "render/ambient_tints/followed_nodes.h"
+
+namespace tandra::render {
+namespace {
+
+TEST(FollowedNodes, EachFollowedSourceAndSceneOnceInIdOrder) {
+    Collection model;
+    model.source(4, {});
+    model.source(2, {});
+    model.scene(7, {});
+    FollowGraph graph;
+    // Two effects follow source 4; 9 is in no table (a stale id is never sampled).
+    graph.followed[Uuid{{0xE1}}] = {Uuid{{4}}, Uuid{{7}}, Uuid{{9}}};
+    graph.followed[Uuid{{0xE2}}] = {Uuid{{4}}, Uuid{{2}}};
+    EXPECT_EQ(followed_source_ids(graph, model.state), (std::vector<Uuid>{Uuid{{2}}, Uuid{{4}}}));
+    EXPECT_EQ(followed_scene_ids(graph, model.state), std::vector<Uuid>{Uuid{{7}}});
+    EXPECT_TRUE(followed_source_ids(FollowGraph{}, model.state).empty());
+}
+
+}  // namespace
+}  // namespace tandra::render
