@@ -460,6 +460,13 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene)
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
                                      revealing_text_services());
     }
+    draw_neon_signs(snapshot);
+}
+
+void ProgramPhases::draw_neon_signs(const ModelState& snapshot) {
+    neon_signs_.draw(snapshot, revealing_text_services(),
+                     renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
+                     frame_time_ms_);
 }
 
 void ProgramPhases::draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene) {
@@ -611,6 +618,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (renderer_.pictures) {
         attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
     }
+    neon_signs_.put_on(*layout, snapshot);
     for (auto& [id, groups] : layout->scenes) {
         render::apply_reveals(groups, snapshot, time_ms);
     }
@@ -771,6 +779,7 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     if (renderer_.pictures) {
         attach_layer_sources(*laid, *model, renderer_.pictures->phase().stores);
     }
+    neon_signs_.put_on(*laid, *model);
     std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);
     if (groups) {
         render::apply_reveals(*groups, *model, time_ms);
