@@ -171,6 +171,11 @@ const DrawnNeonSign* NeonSignFrames::drawn(const Uuid& source) const {
     return found != signs_.end() && found->second.drawn ? &*found->second.drawn : nullptr;
 }
 
+bool NeonSignFrames::letters_due() const {
+    return std::any_of(signs_.begin(), signs_.end(),
+                       [](const auto& entry) { return entry.second.job != nullptr; });
+}
+
 void NeonSignFrames::take_letters(Sign& sign, render::NeonLetterMap letters) {
     sign.letter_map = {};
     sign.letter_map_view = {};

@@ -63,6 +63,8 @@ class NeonSignFrames {
     std::vector<std::string> take_failures() { return std::exchange(failures_, {}); }
     // Some sign drawn this tick changes with time (it flickers, lights up or powers down).
     bool animating() const { return animating_; }
+    // Some sign still waits for the letters its job is finding.
+    bool letters_due() const;
 
   private:
     struct Targets {

@@ -302,6 +302,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
 }
 
 ProgramPhases::~ProgramPhases() {
+    animation_signals().neon_letters_due.store(false, std::memory_order_relaxed);
     if (borders_moved_) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
     }
@@ -467,6 +468,9 @@ void ProgramPhases::draw_neon_signs(const ModelState& snapshot) {
     neon_signs_.draw(snapshot, revealing_text_services(),
                      renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
                      frame_time_ms_);
+    // The sign is drawn again with its letters once its job has found them.
+    animation_signals().neon_letters_due.store(neon_signs_.letters_due(),
+                                               std::memory_order_relaxed);
 }
 
 void ProgramPhases::draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene) {

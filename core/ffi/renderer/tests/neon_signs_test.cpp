@@ -8,11 +8,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <vector>
+
+#include <stdlib.h>
 
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/neon/neon_timing.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/picture_reads/tests/gif_testing.h"
 
 namespace tandra {
 namespace {
@@ -198,6 +202,60 @@ TEST(NeonSigns, AnIgniteTakesTheSignFromDarkGlassToFullyLitWhileTheClockDraws) {
     EXPECT_TRUE(std::any_of(seen.begin(), seen.end(), [](const auto& g) {
         return g.first > 132 && g.second < 200;
     })) << "some frame shows the sign part lit on its way up";
+}
+
+TEST(NeonSigns, APictureSignLightsTheTubesItsLettersJobFindsInItsBrightStrokes) {
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / "tandra-neon-XXXXXX").string();
+    std::string dir_name = pattern;
+    const std::filesystem::path dir = ::mkdtemp(dir_name.data());
+    const std::string file = (dir / "bar.gif").string();
+    // A white bar across a clear picture of 40 x 30.
+    render::testing::GifFrame picture{0, 0, 40, 30, std::vector<GifPixelType>(40 * 30, 0), 10};
+    picture.transparent = 0;
+    for (int y = 10; y < 20; ++y) {
+        for (int x = 6; x < 34; ++x) {
+            picture.indices[y * 40 + x] = 3;
+        }
+    }
+    ASSERT_TRUE(render::testing::write_gif(file, 40, 30, {picture}));
+    for (const bool lit : {true, false}) {
+        SCOPED_TRACE(lit ? "lit" : "unlit");
+        ModelState state = new_collection(frame_width, frame_height, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid image = add_source(state, "Bar", "tandra.image");
+        set_source_property(state, image, "file", Value(PropertyPath{file}));
+        set_source_property(state, image, "neon_sign", Value(true));
+        set_source_property(state, image, "neon_flicker", Value(0.0));
+        set_source_property(state, image, "neon_stutter", Value(0.0));
+        set_source_property(state, image, "neon_core", Value(0.0));
+        set_source_property(state, image, "neon_unlit", Value(0.2));
+        set_source_property(state, image, "neon_glow", Value(0.0));
+        if (!lit) {
+            set_source_property(state, image, "neon_runs", runs_to_value(std::vector{put_out()}));
+        }
+        add_layer(state, scene, item_contents::Source{image});
+        // Until its letters are found the sign shows the plain picture: the bar at full white.
+        const Frame frame = program_frame_when(
+            state, frame_width, frame_height, frame_testing::own_parts(), [&](const Frame& f) {
+                const auto p = f.at(20, 15);
+                return lit ? p[1] >= 200 : (p[1] > 0 && p[1] < 150);
+            });
+        for (const auto& [x, y] : {std::pair{10u, 12u}, {20u, 15u}, {30u, 17u}}) {
+            const auto p = frame.at(x, y);
+            for (int k = 0; k < 3; ++k) {
+                if (lit) {
+                    EXPECT_GE(p[k], 200) << "a white tube at " << x << "," << y;
+                } else {
+                    EXPECT_NEAR(p[k], 124, 8) << "white glass at " << x << "," << y;
+                }
+            }
+        }
+        for (const auto& [x, y] : {std::pair{2u, 2u}, {20u, 26u}, {100u, 60u}}) {
+            EXPECT_FALSE(frame.lit(x, y)) << "clear at " << x << "," << y;
+        }
+    }
+    std::filesystem::remove_all(dir);
 }
 
 }  // namespace
