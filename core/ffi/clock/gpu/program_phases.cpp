@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ffi/clock/animation_signals.h"
+#include "ffi/clock/gpu/neon_filter_flicker.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_picks.h"
 #include "ffi/clock/gpu/transition_choice.h"
@@ -283,6 +284,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     }
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
+    };
+    chain_context_.builders.neon_flicker = [this](const Filter& filter) {
+        return neon_filter_flicker(filter, frame_time_ms_);
     };
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
