@@ -14,4 +14,14 @@ uint32_t decode_height_class(double pixel_height) {
     return 1080;
 }
 
+void clip_wall_decode_heights(std::span<const ClipHeightRequest> requests,
+                              std::span<const std::string> clip_names,
+                              std::map<std::string, uint32_t, std::less<>>& heights) {
+    for (const ClipHeightRequest& request : requests) {
+        if (request.clip < clip_names.size()) {
+            heights.insert_or_assign(clip_names[request.clip], decode_height_class(request.height));
+        }
+    }
+}
+
 }  // namespace tandra::render::clip_walls

@@ -7,6 +7,7 @@
 #include "model/state/model_queries.h"
 #include "render/layout_spine/layer_quads.h"
 #include "render/layout_spine/nested_scene_order.h"
+#include "render/layout_spine/quad_turns.h"
 #include "render/layout_spine/showing_sets.h"
 
 namespace tandra::render {
@@ -86,12 +87,28 @@ void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec fram
     // leaves them alone.
     const double opacity = std::isnan(item.opacity) ? 1.0 : std::clamp(item.opacity, 0.0, 1.0);
     if (opacity < 0.99999997) quad.tint[3] *= static_cast<float>(opacity);
+    // A turned layer is drawn in perspective about its position; a full-canvas one never turns.
+    if (const auto* free = std::get_if<Free>(&item.placement);
+        free != nullptr && !turn_is_flat(free->transform.three_d)) {
+        turn_quads_3d(std::span(&quad, 1), free->transform.three_d, free->transform.pos);
+    }
     out.laid_out.layers.push_back(quad);
     out.contents.push_back(measured.content);
     out.items.push_back(item.id);
 }
 
 }  // namespace
+
+Item layer_at(const Item& item, int64_t time_ms) {
+    if (!item.motion) return item;
+    Item moved = item;
+    ItemGeometry at = transition_state_at(*item.motion, item.placement, item.crop, time_ms);
+    moved.placement = std::move(at.placement);
+    moved.crop = at.crop;
+    moved.opacity = item_opacity_at(*item.motion, item.opacity, time_ms);
+    moved.motion.reset();
+    return moved;
+}
 
 bool layer_drawn_at(const Item& item, int64_t time_ms) {
     return layer_showing_at(item, time_ms) == LayerShowing::shown;
@@ -120,15 +137,8 @@ SceneLayoutResult lay_out_scene(const LayoutContext& context, const Uuid& scene,
         }
         if (!drawn) continue;
         if (item.motion) {
-            // A running move: the layer as it stands at the frame time, the move done with.
-            Item moved = item;
-            ItemGeometry at = transition_state_at(*item.motion, item.placement, item.crop,
-                                                  context.frame_time_ms);
-            moved.placement = std::move(at.placement);
-            moved.crop = at.crop;
-            moved.opacity = item_opacity_at(*item.motion, item.opacity, context.frame_time_ms);
-            moved.motion.reset();
-            lay_out_item(context, moved, frame, loading, nested, out);
+            lay_out_item(context, layer_at(item, context.frame_time_ms), frame, loading, nested,
+                         out);
             continue;
         }
         lay_out_item(context, item, frame, loading, nested, out);

@@ -36,6 +36,10 @@ struct CanvasFramePlan {
     bool fitted = false;
 };
 
+// A moving layer as it stands at `time_ms` (placement, crop and opacity), its move done with;
+// a layer without a move as it is.
+Item layer_at(const Item& item, int64_t time_ms);
+
 // Whether a layer is drawn at `time_ms`: its visibility, with a running show drawn only once its
 // delay has passed and a running hide drawn until it ends.
 bool layer_drawn_at(const Item& item, int64_t time_ms);

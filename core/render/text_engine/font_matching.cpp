@@ -146,4 +146,23 @@ const FontFaceInfo* gdi_face(const FontDatabase& db, std::string_view family, ui
     return candidates.empty() ? nullptr : candidates.front();
 }
 
+const FontFaceInfo* sloped_face(const FontDatabase& db, std::string_view family, uint16_t weight) {
+    const FontFaceInfo* best = nullptr;
+    auto better = [&](const FontFaceInfo& a, const FontFaceInfo& b) {
+        const bool ia = a.style == FontStyle::Italic;
+        const bool ib = b.style == FontStyle::Italic;
+        if (ia != ib) {
+            return ia;
+        }
+        return std::abs(a.weight - weight) < std::abs(b.weight - weight);
+    };
+    for (const FontFaceInfo& face : db.faces) {
+        if (face.in_use && face.style != FontStyle::Upright && carries(face, family) &&
+            (!best || better(face, *best))) {
+            best = &face;
+        }
+    }
+    return best;
+}
+
 }  // namespace tandra::render

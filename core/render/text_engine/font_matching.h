@@ -43,4 +43,8 @@ GdiMetrics gdi_factors(std::span<const uint8_t> os2, std::span<const uint8_t> hh
 // no face carries the name.
 const FontFaceInfo* gdi_face(const FontDatabase& db, std::string_view family, uint16_t weight);
 
+// The family's sloped face for italic text: italic faces before oblique ones, then the nearest
+// weight; null when the family has only upright faces (the text is then slanted when drawn).
+const FontFaceInfo* sloped_face(const FontDatabase& db, std::string_view family, uint16_t weight);
+
 }  // namespace tandra::render

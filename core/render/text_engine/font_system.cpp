@@ -134,6 +134,11 @@ std::optional<GlyphImage> draw_glyph(TextEngine& engine, const GlyphKey& key) {
         return std::nullopt;
     }
     FT_GlyphSlot slot = face->ft->glyph;
+    if (slot->format == FT_GLYPH_FORMAT_OUTLINE && (key.flags & glyph_slanted) != 0) {
+        // About 12 degrees, the lean of most italic designs.
+        FT_Matrix shear{0x10000, 0x0366A, 0, 0x10000};
+        FT_Outline_Transform(&slot->outline, &shear);
+    }
     if (slot->format == FT_GLYPH_FORMAT_OUTLINE) {
         // A glyph larger than the largest text picture could never be shown whole; it is not
         // drawn rather than allowed to take any amount of memory.

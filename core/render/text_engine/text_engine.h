@@ -21,6 +21,9 @@
 
 namespace tandra::render {
 
+// A glyph drawn leaning right, for italic text in a family without a sloped face.
+inline constexpr uint16_t glyph_slanted = 1;
+
 struct GlyphKey {
     uint32_t font_id = 0;
     uint32_t glyph_id = 0;

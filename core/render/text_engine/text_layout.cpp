@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <unordered_map>
 
 #include <hb.h>
 #include <unicode/ubidi.h>
@@ -366,6 +367,21 @@ std::vector<LineSpan> break_lines(const std::vector<Cluster>& clusters, std::opt
     return lines;
 }
 
+// Italic asked of upright faces: their glyphs lean when drawn.
+void slant_upright_glyphs(const FontDatabase& fonts, TextLayout& layout) {
+    std::unordered_map<uint32_t, bool> upright;
+    for (const FontFaceInfo& face : fonts.faces) {
+        upright[face.id] = face.style == FontStyle::Upright;
+    }
+    for (LayoutRun& run : layout.runs) {
+        for (LaidGlyph& glyph : run.glyphs) {
+            if (auto found = upright.find(glyph.font_id); found == upright.end() || found->second) {
+                glyph.cache_flags |= glyph_slanted;
+            }
+        }
+    }
+}
+
 }  // namespace
 
 TextLayout shape_text(TextEngine& engine, const ShapeRequest& request) {
@@ -374,7 +390,12 @@ TextLayout shape_text(TextEngine& engine, const ShapeRequest& request) {
     layout.font_size = size;
     layout.line_height = static_cast<float>(request.line_factor * size);
     const ResolvedFamily family = resolve_family(engine, request.family, request.weight);
-    const uint32_t primary = family_face(engine, family);
+    uint32_t primary = family_face(engine, family);
+    if (request.italic) {
+        if (const FontFaceInfo* sloped = sloped_face(engine.fonts, family.family, family.weight)) {
+            primary = sloped->id;
+        }
+    }
     float ascent = 0.8f * size;
     float descent = 0.2f * size;
     if (LoadedFace* face = primary ? load_face(engine, primary) : nullptr) {
@@ -461,6 +482,9 @@ TextLayout shape_text(TextEngine& engine, const ShapeRequest& request) {
                 g.x += shift;
             }
         }
+    }
+    if (request.italic) {
+        slant_upright_glyphs(engine.fonts, layout);
     }
     return layout;
 }

@@ -61,6 +61,8 @@ struct ShapeRequest {
     std::optional<double> width;  // wrapping width, unlimited when absent
     WrapMode wrap = WrapMode::WordOrGlyph;
     uint8_t align = 0;  // 0 start, 1 centre, 2 right, within the width (or the widest line)
+    // The family's italic (else oblique) face; glyphs of upright faces are slanted instead.
+    bool italic = false;
 };
 
 // Font size max(size, 1); line height line factor x that size.

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/live_feeds.h"
 #include "ffi/clock/gpu/neon_sign_frames.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "model/records/transition.h"
@@ -22,6 +23,7 @@
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/live/live_pictures.h"
 #include "render/source_pass/update_sources.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
@@ -47,6 +49,11 @@ struct ProgramPhaseParts {
     // The sources' sound levels in dB by meter key, read once a tick for the borders that follow
     // a sound; none: every source is silent.
     std::function<render::MeterLevels()> meters = {};
+    // Draws a live source's picture for the frame into its record (the chat overlays' box
+    // pictures come this way); none: live sources keep what their feeds deliver.
+    std::function<void(const ModelState&, render::SourceStepCall&,
+                       const render::LivePictureContext&)>
+        live_step = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -89,8 +96,10 @@ class ProgramPhases final : public render::FramePhases {
   public:
     // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
     // fails to open with `no_stinger_reader`, and its switch completes without the transition.
+    // `open_live_feed` opens the feeds of camera, capture and media sources; none: live sources
+    // keep their records without pictures.
     ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
-                  render::StingerOpener open_stinger = {});
+                  render::StingerOpener open_stinger = {}, LiveFeedOpener open_live_feed = {});
     // A renderer that goes no longer keeps the clock drawing for its borders.
     ~ProgramPhases() override;
 
@@ -192,6 +201,8 @@ class ProgramPhases final : public render::FramePhases {
     render::PassRenderer passes_{pass_road_};
     render::LayerFilterCaches layer_caches_;
     render::LayerChainContext chain_context_{passes_, layer_caches_, {}, {}, {}};
+    ProgramShaderEffects shader_effects_{passes_, layer_caches_, renderer_.device,
+                                         renderer_.pipelines.shader_effects_layout.get()};
     render::FilteredPictures filtered_;
     // The scenes' own filters for the frame, run over a nested scene's picture.
     std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filters_;
@@ -209,6 +220,8 @@ class ProgramPhases final : public render::FramePhases {
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;
+    // Their feeds and the feeds' pictures uploaded into the live records.
+    LiveFeedUploads live_feeds_;
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
@@ -234,6 +247,7 @@ class ProgramPhases final : public render::FramePhases {
 };
 
 // Phases for `make_gpu_program_renderer`.
-PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {});
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {},
+                           LiveFeedOpener open_live_feed = {});
 
 }  // namespace tandra::clock

@@ -62,6 +62,60 @@ TEST(DrawnLayers, AColourSourceShowsItsColourOverItsSizeAndNothingBeyond) {
     }
 }
 
+// Rows lit in column x.
+uint32_t lit_rows(const Frame& frame, uint32_t x) {
+    uint32_t rows = 0;
+    for (uint32_t y = 0; y < frame.height; ++y)
+        rows += frame.lit(x, y) ? 1 : 0;
+    return rows;
+}
+
+TEST(DrawnLayers, ALayerWithAYawIsDrawnInPerspective) {
+    struct Case {
+        const char* name;
+        double yaw;
+        bool edges_differ;
+    };
+    const Case cases[] = {{"flat", 0, false}, {"turned", 50, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(64, 36, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{1, 1, 1, 1}));
+        set_source_property(state, colour, "size", Value(std::pair<double, double>{0.8, 0.8}));
+        const Uuid item = add_layer(state, scene, item_contents::Source{colour});
+        change_layer(state, scene, item, [&](Item& i) {
+            Transform at;
+            at.pos = {0.5, 0.1};
+            at.three_d.yaw = c.yaw;
+            i.placement = Free{at};
+        });
+        const Frame frame = program_frame(state, 64, 36);
+        uint32_t first = frame.width;
+        uint32_t last = 0;
+        for (uint32_t x = 0; x < frame.width; ++x) {
+            if (lit_rows(frame, x) > 0) {
+                first = std::min(first, x);
+                last = x;
+            }
+        }
+        ASSERT_LT(first, last);
+        // A flat square has side edges of one height.
+        const int left = static_cast<int>(lit_rows(frame, first + 1));
+        const int right = static_cast<int>(lit_rows(frame, last - 1));
+        if (c.edges_differ) {
+            // Swung about its left edge: a trapezoid, its side edges of different heights and
+            // its width no longer the square's.
+            EXPECT_GE(std::abs(left - right), 2) << left << " vs " << right;
+            EXPECT_GT(std::abs(static_cast<int>(last - first + 1) - 29), 3);
+        } else {
+            EXPECT_EQ(left, right);
+            EXPECT_NEAR(last - first + 1, 29, 1);  // 0.8 of 36 rows, as wide as tall
+        }
+    }
+}
+
 TEST(DrawnLayers, AColourSourceWithoutAColourOrSizeFillsTheCanvasWhite) {
     ModelState state = new_collection(64, 36, 30, "Scene");
     const Uuid scene = state.program.begin()->second;

@@ -1,50 +1,27 @@
 #include "render/chat_overlay/rows/chat_row.h"
 
 #include "base/unicode.h"
-#include "json/record.h"
 #include "render/chat_overlay/cards/card_design.h"
 #include "render/chat_overlay/cards/place_card.h"
 #include "render/chat_overlay/pixels/card_canvas.h"
-#include "render/chat_overlay/values/lenient_codec.h"
 
 namespace tandra::chat_overlay {
-
-namespace {
-
-struct LookFields {
-    std::optional<std::string> kind;
-    std::optional<std::string> text_glow;
-    std::optional<std::string> motion;
-};
-template <std::same_as<LookFields> Self>
-constexpr auto describe(json::As<Self>) {
-    using T = Lenient<std::string>;
-    return json::record("LookFields", json::optional("kind", &Self::kind).template with_codec<T>(),
-                        json::optional("text_glow", &Self::text_glow).template with_codec<T>(),
-                        json::optional("motion", &Self::motion).template with_codec<T>());
-}
-
-}  // namespace
 
 RowLookMarks row_look_marks(const ChatEvent& event) {
     RowLookMarks marks;
     if (event.kind > ChatEventKind::announcement) {
         return marks;
     }
-    const json::Value* effect = event.meta.find("effect");
-    const json::Value* look = effect != nullptr ? effect->find("overlay") : nullptr;
-    if (look == nullptr) {
+    std::optional<chat::Look> look = chat::read_message_look(event.meta, true);
+    if (!look) {
         return marks;
     }
-    std::optional<LookFields> fields = read_leniently<LookFields>(*look);
-    if (!fields) {
-        return marks;
+    marks.framed = look->framed();
+    marks.text_glow = look->text_glow;
+    marks.motion = look->motion;
+    if (marks.framed) {
+        marks.framed_look = std::move(look);
     }
-    marks.framed = fields->kind == "galaxy" || fields->kind == "frame";
-    if (fields->text_glow) {
-        marks.text_glow = parse_colour(*fields->text_glow);
-    }
-    marks.motion = fields->motion;
     return marks;
 }
 

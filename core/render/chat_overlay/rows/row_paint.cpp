@@ -8,6 +8,7 @@
 #include "render/chat_overlay/pixels/card_canvas.h"
 #include "render/chat_overlay/pixels/numbers.h"
 #include "render/chat_overlay/pixels/row_pixels.h"
+#include "render/chat_overlay/rows/row_look.h"
 
 namespace tandra::chat_overlay {
 
@@ -223,6 +224,16 @@ RowPicture paint_chat_row(const ChatEvent& event, const ChatOverlaySettings& set
                 }
             }
         }
+    }
+    // 9. A framed look's planes, painted by the composer at every frame.
+    if (look.framed_look) {
+        LookFrame frame =
+            prepare_look_frame(*look.framed_look, x0, bw, picture.width, picture.height, scale);
+        picture.look = std::move(frame.look);
+        picture.look_width = frame.width;
+        picture.look_height = frame.height;
+        picture.look_x = frame.x;
+        picture.look_rise = frame.rise;
     }
     // 10. Idle motion.
     if (look.motion) {

@@ -1,8 +1,8 @@
 #pragma once
 // Painting an ordinary chat row once its text is laid out: the card background and border or the
 // bubble, the accent bar, the text glow, the lines look's drop shadow, the text, and where the
-// inline pictures go; then the alert picture above an event card. The text engine hands in the
-// row's glyph pixels and picture boxes.
+// inline pictures go, and a framed look's planes; then the alert picture above an event card.
+// The text engine hands in the row's glyph pixels and picture boxes.
 
 #include <cstdint>
 #include <optional>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "chat/chat_images.h"
+#include "chat/message_look.h"
 #include "render/chat_overlay/cards/card_style.h"
 #include "render/chat_overlay/pixels/row_picture.h"
 #include "render/chat_overlay/rows/row_layout.h"
@@ -38,6 +39,7 @@ struct RowLookMarks {
     bool framed = false;  // "galaxy" or "frame": the look draws its own background
     std::optional<Rgba8> text_glow;
     std::optional<std::string> motion;
+    std::optional<chat::Look> framed_look;  // the look whose frame the row prepares
 };
 
 struct LaidOutRow {

@@ -4,19 +4,17 @@
 
 #include "base/unicode.h"
 #include "model/usage/unused_sources.h"
+#include "render/chat_overlay/services/saturating_u64.h"
 
 namespace tandra::chat_overlay {
 
 namespace {
 
 uint64_t sat_mul(uint64_t a, uint64_t b) {
-    uint64_t r = 0;
-    return __builtin_mul_overflow(a, b, &r) ? std::numeric_limits<uint64_t>::max() : r;
+    return saturating_mul_u64(a, b);
 }
-
 uint64_t sat_add(uint64_t a, uint64_t b) {
-    uint64_t r = 0;
-    return __builtin_add_overflow(a, b, &r) ? std::numeric_limits<uint64_t>::max() : r;
+    return saturating_add_u64(a, b);
 }
 
 uint64_t area_times(uint64_t k, PictureSize s) {

@@ -80,6 +80,7 @@ ShapedText shape_text(render::TextEngine& engine, std::string_view text,
     request.text = text;
     request.family = resolved.family;
     request.weight = synthetic_bold ? uint16_t{400} : resolved.weight;
+    request.italic = style.italic;
     request.size = size;
     request.line_factor = line_height / size;
     request.wrap = style.wrap ? render::WrapMode::WordOrGlyph : render::WrapMode::None;

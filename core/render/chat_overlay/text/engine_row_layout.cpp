@@ -74,7 +74,8 @@ class RowPlacer {
     // The whole text on the line when it fits there; else as many of its first words as fit
     // there, and the rest broken into lines by the engine, so that each line keeps its own
     // bidirectional order. A word wider than a line by itself breaks inside.
-    void text(size_t span, std::string_view text, Rgba8 colour, uint16_t weight) {
+    void text(size_t span, std::string_view text, Rgba8 colour, uint16_t weight, bool italic) {
+        italic_ = italic;
         const render::TextLayout whole = shape(text, weight, std::nullopt);
         if (fits(whole)) {
             place(span, whole, whole.runs[0], colour);
@@ -146,12 +147,14 @@ class RowPlacer {
 
   private:
     PlacedRowLine& line() { return row_.lines.back(); }
+    bool italic_ = false;  // of the span being placed
 
     render::TextLayout shape(std::string_view text, uint16_t weight, std::optional<double> width) {
         render::ShapeRequest shape;
         shape.text = text;
         shape.family = family_;
         shape.weight = weight;
+        shape.italic = italic_;
         shape.size = request_.size;
         shape.line_factor = line_factor_of_rows;
         shape.width = width;
@@ -201,12 +204,12 @@ PlacedRow place_row_text(render::TextEngine& engine, const std::vector<RowSpan>&
         if (span.picture) {
             placer.picture(i, *span.picture);
         } else {
-            placer.text(i, span.text, span.color, span.weight);
+            placer.text(i, span.text, span.color, span.weight, span.italic);
         }
     }
     if (request.trailing_line) {
         placer.break_line();
-        placer.text(spans.size(), *request.trailing_line, request.colour, request.weight);
+        placer.text(spans.size(), *request.trailing_line, request.colour, request.weight, false);
     }
     return placer.finish();
 }

@@ -3,7 +3,9 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <map>
 #include <optional>
+#include <string>
 
 #include "render/clip_walls/big_tiles.h"
 #include "render/clip_walls/decode_height.h"
@@ -33,9 +35,8 @@ TEST(ClipWallQuads, OnlyAnAxisAlignedRectangleWithAreaIsARectangle) {
         {{{{0, 0}, {1, 0}, {1, 1}, {0, nan}}}, std::nullopt},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(quad_as_rect(c.corners), c.rect)
-            << c.corners[0].x << "," << c.corners[0].y << " " << c.corners[2].x << ","
-            << c.corners[2].y;
+        EXPECT_EQ(quad_as_rect(c.corners), c.rect) << c.corners[0].x << "," << c.corners[0].y << " "
+                                                   << c.corners[2].x << "," << c.corners[2].y;
     }
 }
 
@@ -45,12 +46,28 @@ TEST(ClipWallDecode, TheHeightClassIsNinetyPercentOfTwiceTheTileRoundedUp) {
         uint32_t height_class;
     };
     const Case cases[] = {
-        {0, 240},   {-50, 240}, {100, 240}, {133, 240}, {134, 360}, {200, 360},
+        {0, 240},   {-50, 240}, {100, 240}, {133, 240},  {134, 360},   {200, 360},
         {266, 480}, {300, 540}, {400, 720}, {401, 1080}, {5000, 1080}, {inf, 1080},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(decode_height_class(c.pixel_height), c.height_class) << c.pixel_height;
     }
+}
+
+TEST(ClipWallDecode, HeightsByClipNameWithTheLaterRequestKept) {
+    const std::string names[] = {"intro.mp4", "loop.mp4", "intro.mp4", "big.mp4"};
+    const ClipHeightRequest requests[] = {
+        {0, 100},  // 180 -> 240
+        {1, 320},  // 576 -> 720
+        {2, 300},  // the same name as clip 0: 540 replaces 240
+        {3, 700},  // 1260 -> 1080
+        {9, 300},  // outside the names: left out
+    };
+    std::map<std::string, uint32_t, std::less<>> heights{{"kept.mp4", 360}};
+    clip_wall_decode_heights(requests, names, heights);
+    const std::map<std::string, uint32_t, std::less<>> want{
+        {"big.mp4", 1080}, {"intro.mp4", 540}, {"kept.mp4", 360}, {"loop.mp4", 720}};
+    EXPECT_EQ(heights, want);
 }
 
 TEST(ClipWallTiles, ABigTileIsOneWhoseCellNumberIsNotAboveTheShare) {
@@ -62,7 +79,7 @@ TEST(ClipWallTiles, ABigTileIsOneWhoseCellNumberIsNotAboveTheShare) {
         uint64_t cell;
     };
     const CellCase cells[] = {
-        {1, 6, 4, 0}, {2, 6, 4, 0}, {3, 6, 4, 1}, {7, 6, 4, 0}, {13, 6, 4, 3},
+        {1, 6, 4, 0},  {2, 6, 4, 0},  {3, 6, 4, 1}, {7, 6, 4, 0},  {13, 6, 4, 3},
         {18, 6, 4, 5}, {24, 6, 4, 5}, {5, 5, 3, 0}, {11, 5, 3, 0}, {9, 1, 1, 0},
     };
     for (const CellCase& c : cells) {
@@ -70,7 +87,8 @@ TEST(ClipWallTiles, ABigTileIsOneWhoseCellNumberIsNotAboveTheShare) {
     }
     const uint64_t seed = 0x1234;
     const double number = cell_random(tile_cell(13, 6, 4), seed);
-    EXPECT_EQ(number, std::ldexp(static_cast<double>(splitmix64((3 * 0x2545F4914F6CDD1Du) ^ seed)), -64));
+    EXPECT_EQ(number,
+              std::ldexp(static_cast<double>(splitmix64((3 * 0x2545F4914F6CDD1Du) ^ seed)), -64));
     EXPECT_TRUE(tile_is_big(13, 6, 4, number, seed));
     EXPECT_FALSE(tile_is_big(13, 6, 4, std::nextafter(number, 0.0), seed));
     EXPECT_FALSE(tile_is_big(13, 6, 4, 0.0, seed));
@@ -88,8 +106,8 @@ TEST(ClipWallCrops, ACropIsAMultipleOfOneTenThousandthWithin0To045) {
         double crop;
     };
     const Case cases[] = {
-        {nan, 0}, {inf, 0}, {-inf, 0}, {-0.1, 0}, {0, 0}, {0.12344, 0.1234},
-        {0.12346, 0.1235}, {0.45, 0.45}, {0.5, 0.45}, {1e300, 0.45},
+        {nan, 0},          {inf, 0},          {-inf, 0},    {-0.1, 0},   {0, 0},
+        {0.12344, 0.1234}, {0.12346, 0.1235}, {0.45, 0.45}, {0.5, 0.45}, {1e300, 0.45},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(quantize_crop(c.setting), c.crop) << c.setting;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "render/text_engine/font_family_names.h"
 #include "render/text_engine/font_matching.h"
 #include "render/text_engine/text_engine.h"
@@ -50,6 +52,36 @@ TEST(FontMatching, WeightsComeFromTheFacesOfTheFamily) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(resolve_family_in(db, c.family, c.weight), c.want) << c.family << " " << c.weight;
+    }
+}
+
+TEST(FontMatching, ItalicTextTakesTheFamilysSlopedFace) {
+    FontDatabase db =
+        database({face("Serifa", 400), face("Serifa", 700, FontStyle::Oblique),
+                  face("Serifa", 400, FontStyle::Italic), face("Serifa", 900, FontStyle::Italic),
+                  face("Solo", 400), face("Slant", 400, FontStyle::Oblique)});
+    db.faces.push_back(face("Gone", 400, FontStyle::Italic));
+    db.faces.back().in_use = false;
+    struct Case {
+        std::string family;
+        uint16_t weight;
+        std::optional<std::pair<uint16_t, FontStyle>> want;
+    };
+    const Case cases[] = {
+        {"Serifa", 400, std::pair{uint16_t{400}, FontStyle::Italic}},
+        // An italic of a farther weight still wins over the oblique at the asked one.
+        {"serifa", 700, std::pair{uint16_t{900}, FontStyle::Italic}},
+        {"Slant", 700, std::pair{uint16_t{400}, FontStyle::Oblique}},
+        {"Solo", 400, std::nullopt},  // upright only: drawn slanted instead
+        {"Gone", 400, std::nullopt},  // removed faces are not chosen
+    };
+    for (const Case& c : cases) {
+        const FontFaceInfo* got = sloped_face(db, c.family, c.weight);
+        ASSERT_EQ(got != nullptr, c.want.has_value()) << c.family;
+        if (got) {
+            EXPECT_EQ(got->weight, c.want->first) << c.family << " " << c.weight;
+            EXPECT_EQ(got->style, c.want->second) << c.family << " " << c.weight;
+        }
     }
 }
 

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "json/text_reader.h"
+#include "render/chat_overlay/rows/chat_row.h"
 #include "render/chat_overlay/rows/row_paint.h"
 #include "render/chat_overlay/settings/read_overlay_settings.h"
 
@@ -70,6 +72,30 @@ TEST(PaintChatRow, BubblesTintedTowardsTheAccent) {
     EXPECT_EQ(pixel(plain.paint(), 60, 29), (Rgba8{18, 18, 23, 184}));
     plain.settings.look = OverlayLook::lines;
     EXPECT_EQ(pixel(plain.paint(), 60, 29)[3], 0);
+}
+
+TEST(PaintChatRow, AFramedLookBringsItsFrameInsteadOfTheBubble) {
+    Paint p;
+    p.event.meta = *json::parse_json_value(
+        R"({"effect":{"overlay":{"kind":"frame","radius":4,"shadows":[{"blur":4,"color":"#000000"}],
+                                 "stops":["#ffffff"]}}})");
+    p.look = row_look_marks(p.event);
+    const RowPicture framed = p.paint();
+    ASSERT_TRUE(framed.look);
+    EXPECT_EQ(pixel(framed, 60, 29)[3], 0);  // no bubble under a look that draws its own
+    // 1.25 x 4 x s = 10 around the bubble.
+    const RowBox box =
+        row_box(row_measures(p.event, p.settings, false, false), p.settings, 100, 35.84f);
+    EXPECT_EQ(framed.look_rise, 10u);
+    EXPECT_EQ(framed.look_x, box.bubble_left >= 10 ? box.bubble_left - 10 : 0u);
+    EXPECT_EQ(framed.look_height, framed.height + 20);
+
+    // A look that is not framed has no frame; neither has a row without a look.
+    p.event.meta = *json::parse_json_value(R"({"effect":{"overlay":{"kind":"sparkle"}}})");
+    p.look = row_look_marks(p.event);
+    EXPECT_FALSE(p.paint().look);
+    p.look = {};
+    EXPECT_FALSE(p.paint().look);
 }
 
 TEST(PaintChatRow, TheLinesLookCastsAShadow) {

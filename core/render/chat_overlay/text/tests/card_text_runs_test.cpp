@@ -120,6 +120,43 @@ TEST(SyntheticBold, AFamilyWithABoldFaceUsesIt) {
     EXPECT_NEAR(shaped.text_width, 2 * 1714 * 20.0f / 2048, 1e-3);
 }
 
+// How far the ink of the plane's top quarter stands right of its bottom quarter's.
+float plane_lean(const ShapedText& shaped) {
+    uint32_t top = shaped.height, bottom = 0;
+    for (uint32_t y = 0; y < shaped.height; ++y) {
+        for (uint32_t x = 0; x < shaped.width; ++x) {
+            if (shaped.coverage[y * shaped.width + x] > 0) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+        }
+    }
+    const uint32_t quarter = (bottom - top + 1) / 4;
+    auto mean_x = [&](uint32_t from, uint32_t to) {
+        double sum = 0, weight = 0;
+        for (uint32_t y = from; y < to; ++y) {
+            for (uint32_t x = 0; x < shaped.width; ++x) {
+                sum += shaped.coverage[y * shaped.width + x] * x;
+                weight += shaped.coverage[y * shaped.width + x];
+            }
+        }
+        return static_cast<float>(sum / std::max(weight, 1e-9));
+    };
+    return mean_x(top, top + quarter) - mean_x(bottom + 1 - quarter, bottom + 1);
+}
+
+TEST(CardTextItalic, ItalicCardTextLeansAndKeepsItsWidth) {
+    render::TextEngine engine = render::testing::pinned_engine();
+    CardTextStyle upright = style(40, 48);
+    CardTextStyle italic = upright;
+    italic.italic = true;
+    const ShapedText straight = shape_text(engine, "l", upright);
+    const ShapedText leaning = shape_text(engine, "l", italic);
+    EXPECT_NEAR(plane_lean(straight), 0.0f, 0.5f);
+    EXPECT_GT(plane_lean(leaning), 3.0f);  // about 12 degrees over a 30 px stroke
+    EXPECT_FLOAT_EQ(leaning.text_width, straight.text_width);
+}
+
 CardTextPaint red_paint() {
     CardTextPaint paint;
     paint.colour = {255, 0, 0, 255};

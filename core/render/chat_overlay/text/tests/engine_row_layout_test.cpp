@@ -237,5 +237,41 @@ TEST(HostileNames, AnOverrideReversesOnlyTheNameItself) {
     EXPECT_LT(after[0].x, after[1].x);  // the next span reads "cd" again
 }
 
+TEST(RowItalic, AnItalicSpanLeansWhereAnUprightOneStandsStraight) {
+    render::TextEngine engine = render::testing::pinned_engine();
+    // How far the top rows' ink stands right of the bottom rows' ink.
+    auto lean = [](const LaidOutText& text) {
+        int32_t top = INT32_MAX, bottom = INT32_MIN;
+        for (const GlyphPixel& p : text.glyphs) {
+            top = std::min(top, p.y);
+            bottom = std::max(bottom, p.y);
+        }
+        const int32_t quarter = (bottom - top + 1) / 4;
+        double top_sum = 0, top_weight = 0, bottom_sum = 0, bottom_weight = 0;
+        for (const GlyphPixel& p : text.glyphs) {
+            if (p.y < top + quarter) {
+                top_sum += p.colour[3] * p.x;
+                top_weight += p.colour[3];
+            } else if (p.y > bottom - quarter) {
+                bottom_sum += p.colour[3] * p.x;
+                bottom_weight += p.colour[3];
+            }
+        }
+        return static_cast<float>(top_sum / top_weight - bottom_sum / bottom_weight);
+    };
+    RowTextRequest big = request(400);
+    big.size = 40;
+    big.line_height = 1.28f * 40;
+    RowSpan italic = text_span("l");
+    italic.italic = true;
+    const LaidOutText straight = EngineRowTextLayout(engine).lay_out({text_span("l")}, big);
+    const LaidOutText leaning = EngineRowTextLayout(engine).lay_out({italic}, big);
+    ASSERT_FALSE(straight.glyphs.empty());
+    ASSERT_FALSE(leaning.glyphs.empty());
+    EXPECT_NEAR(lean(straight), 0.0f, 0.5f);
+    EXPECT_GT(lean(leaning), 3.0f);
+    EXPECT_FLOAT_EQ(leaning.width, straight.width);  // the lean takes no room of the row
+}
+
 }  // namespace
 }  // namespace tandra::chat_overlay

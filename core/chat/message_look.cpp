@@ -1,0 +1,225 @@
+#include "chat/message_look.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "json/record.h"
+
+namespace tandra::chat {
+
+namespace {
+
+// The look as its meta writes it; colours still texts.
+struct ShadowDocument {
+    double blur = 0;
+    std::string color;
+};
+struct HaloDocument {
+    std::optional<double> spread;
+    std::optional<double> radius;
+    std::optional<std::vector<std::string>> stops;
+    std::optional<std::vector<double>> blur;
+    std::optional<std::vector<double>> opacity;
+    std::optional<uint32_t> pulse_ms;
+};
+struct FlowDocument {
+    std::optional<double> tile;
+    std::optional<uint32_t> period_ms;
+    std::optional<bool> alternate;
+};
+struct LookDocument {
+    std::optional<std::string> key;
+    std::optional<std::string> kind;
+    std::optional<double> radius;
+    std::optional<double> pad;
+    std::optional<std::vector<std::string>> stops;
+    std::optional<FlowDocument> flow;
+    std::optional<std::vector<std::string>> background;
+    std::optional<std::vector<ShadowDocument>> shadows;
+    std::optional<HaloDocument> halo;
+    std::optional<std::string> text_glow;
+    std::optional<std::string> motion;
+    std::optional<bool> bold;
+    std::optional<std::string> giant;
+};
+
+template <std::same_as<ShadowDocument> S>
+constexpr auto describe(json::As<S>) {
+    return json::record("LookShadow", json::required("blur", &S::blur),
+                        json::required("color", &S::color));
+}
+template <std::same_as<HaloDocument> S>
+constexpr auto describe(json::As<S>) {
+    return json::record("LookHalo", json::optional("spread", &S::spread),
+                        json::optional("radius", &S::radius), json::optional("stops", &S::stops),
+                        json::optional("blur", &S::blur), json::optional("opacity", &S::opacity),
+                        json::optional("pulse_ms", &S::pulse_ms));
+}
+template <std::same_as<FlowDocument> S>
+constexpr auto describe(json::As<S>) {
+    return json::record("LookFlow", json::optional("tile", &S::tile),
+                        json::optional("period_ms", &S::period_ms),
+                        json::optional("alternate", &S::alternate));
+}
+template <std::same_as<LookDocument> S>
+constexpr auto describe(json::As<S>) {
+    return json::record("Look", json::optional("key", &S::key), json::optional("kind", &S::kind),
+                        json::optional("radius", &S::radius), json::optional("pad", &S::pad),
+                        json::optional("stops", &S::stops), json::optional("flow", &S::flow),
+                        json::optional("background", &S::background),
+                        json::optional("shadows", &S::shadows), json::optional("halo", &S::halo),
+                        json::optional("text_glow", &S::text_glow),
+                        json::optional("motion", &S::motion), json::optional("bold", &S::bold),
+                        json::optional("giant", &S::giant));
+}
+
+int hex_digit(char c) {
+    if (c >= '0' && c <= '9') {
+        return c - '0';
+    }
+    if (c >= 'a' && c <= 'f') {
+        return c - 'a' + 10;
+    }
+    if (c >= 'A' && c <= 'F') {
+        return c - 'A' + 10;
+    }
+    return -1;
+}
+
+// A size of the look: finite and not negative.
+std::optional<float> look_size(std::optional<double> value) {
+    const double v = value.value_or(0);
+    if (!std::isfinite(v) || v < 0) {
+        return std::nullopt;
+    }
+    return static_cast<float>(std::min(v, 1e6));
+}
+
+std::optional<std::vector<LookColour>> look_colours(
+    const std::optional<std::vector<std::string>>& texts) {
+    std::vector<LookColour> out;
+    for (const std::string& text : texts.value_or(std::vector<std::string>{})) {
+        std::optional<LookColour> colour = parse_look_colour(text);
+        if (!colour) {
+            return std::nullopt;
+        }
+        out.push_back(*colour);
+    }
+    return out;
+}
+
+// Two values (rest and peak, lowest and highest), or the given pair when absent.
+std::optional<std::array<float, 2>> look_pair(const std::optional<std::vector<double>>& values,
+                                              std::array<float, 2> absent) {
+    if (!values) {
+        return absent;
+    }
+    if (values->size() != 2) {
+        return std::nullopt;
+    }
+    std::array<float, 2> out{};
+    for (size_t i = 0; i < 2; ++i) {
+        std::optional<float> v = look_size((*values)[i]);
+        if (!v) {
+            return std::nullopt;
+        }
+        out[i] = *v;
+    }
+    return out;
+}
+
+std::optional<Look> look_from(const LookDocument& doc) {
+    Look look;
+    look.key = doc.key.value_or("");
+    look.kind = doc.kind.value_or("");
+    std::optional<float> radius = look_size(doc.radius);
+    std::optional<float> pad = look_size(doc.pad);
+    std::optional<std::vector<LookColour>> stops = look_colours(doc.stops);
+    std::optional<std::vector<LookColour>> background = look_colours(doc.background);
+    if (!radius || !pad || !stops || !background) {
+        return std::nullopt;
+    }
+    look.radius = *radius;
+    look.pad = *pad;
+    look.stops = std::move(*stops);
+    look.background = std::move(*background);
+    if (doc.flow) {
+        const double tile = doc.flow->tile.value_or(1);
+        if (!std::isfinite(tile) || tile <= 0) {
+            return std::nullopt;
+        }
+        look.flow =
+            LookFlowField{static_cast<float>(std::min(tile, 1e6)), doc.flow->period_ms.value_or(0),
+                          doc.flow->alternate.value_or(false)};
+    }
+    for (const ShadowDocument& shadow : doc.shadows.value_or(std::vector<ShadowDocument>{})) {
+        std::optional<float> blur = look_size(shadow.blur);
+        std::optional<LookColour> colour = parse_look_colour(shadow.color);
+        if (!blur || !colour) {
+            return std::nullopt;
+        }
+        look.shadows.push_back({*blur, *colour});
+    }
+    if (doc.halo) {
+        LookHaloField halo;
+        std::optional<float> spread = look_size(doc.halo->spread);
+        std::optional<float> halo_radius = look_size(doc.halo->radius);
+        std::optional<std::vector<LookColour>> halo_stops = look_colours(doc.halo->stops);
+        std::optional<std::array<float, 2>> blur = look_pair(doc.halo->blur, {0, 0});
+        std::optional<std::array<float, 2>> opacity = look_pair(doc.halo->opacity, {1, 1});
+        if (!spread || !halo_radius || !halo_stops || !blur || !opacity) {
+            return std::nullopt;
+        }
+        halo.spread = *spread;
+        halo.radius = *halo_radius;
+        halo.stops = std::move(*halo_stops);
+        halo.blur = *blur;
+        halo.opacity = *opacity;
+        halo.pulse_ms = doc.halo->pulse_ms.value_or(0);
+        look.halo = std::move(halo);
+    }
+    if (doc.text_glow) {
+        look.text_glow = parse_look_colour(*doc.text_glow);
+        if (!look.text_glow) {
+            return std::nullopt;
+        }
+    }
+    look.motion = doc.motion;
+    look.bold = doc.bold.value_or(false);
+    look.giant = doc.giant;
+    return look;
+}
+
+}  // namespace
+
+std::optional<LookColour> parse_look_colour(std::string_view text) {
+    if (!text.starts_with('#') || (text.size() != 7 && text.size() != 9)) {
+        return std::nullopt;
+    }
+    LookColour colour{0, 0, 0, 255};
+    for (size_t i = 0; i + 1 < text.size(); i += 2) {
+        const int high = hex_digit(text[i + 1]);
+        const int low = i + 2 < text.size() ? hex_digit(text[i + 2]) : -1;
+        if (high < 0 || low < 0) {
+            return std::nullopt;
+        }
+        colour[i / 2] = static_cast<uint8_t>(high * 16 + low);
+    }
+    return colour;
+}
+
+std::optional<Look> read_message_look(const json::Value& meta, bool overlay) {
+    const json::Value* effect = meta.find("effect");
+    const json::Value* look =
+        effect != nullptr ? effect->find(overlay ? "overlay" : "dock") : nullptr;
+    if (look == nullptr || !look->is_object()) {
+        return std::nullopt;
+    }
+    auto doc = json::read_value<LookDocument>(*look);
+    if (!doc) {
+        return std::nullopt;
+    }
+    return look_from(*doc);
+}
+
+}  // namespace tandra::chat

@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "base/uuid.h"
+#include "render/visualizer/visualizer_registry.h"
+#include "tests/c_interface_support.h"
+#include "tests/small_collection.h"
+
+namespace tandra {
+namespace {
+
+using ffi_testing::commit;
+using ffi_testing::core_threads;
+using ffi_testing::create_source;
+using ffi_testing::open_in_memory;
+using ffi_testing::take;
+
+// The system keeps 15 bytes of a thread's name.
+constexpr const char* worker_name = "tandra-visualiz";
+
+bool worker_runs() {
+    const std::vector<std::string> running = core_threads();
+    return std::find(running.begin(), running.end(), worker_name) != running.end();
+}
+
+// Waits for what another thread does; a condition that never comes fails after ten seconds.
+template <typename Condition>
+bool eventually(Condition condition) {
+    for (int i = 0; i < 1000; ++i) {
+        if (condition()) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return condition();
+}
+
+TEST(CoreVisualizerWorker, RunsWhileTheCollectionHoldsAVisualizerAndEndsWithTheCore) {
+    visualizer::VisualizerRegistry& registry = visualizer::visualizer_registry();
+    ffi_testing::CoreHandle core = open_in_memory();
+    ASSERT_NE(core, nullptr);
+    // The new collection has no visualizer: nothing to analyse, no worker.
+    ASSERT_TRUE(eventually([] {
+        const std::vector<std::string> running = core_threads();
+        return std::find(running.begin(), running.end(), "tandra-vis-plan") != running.end();
+    }));
+    EXPECT_FALSE(worker_runs());
+
+    const std::string id = take(core_new_id());
+    const Uuid source = *parse_uuid_opt(id);
+    commit(core, create_source(id, "tandra.visualizer", "Bars"));
+    ASSERT_TRUE(eventually(worker_runs));
+
+    // Once a picture of it is drawn, the worker's next pass gives it a frame.
+    registry.mark_drawn(source);
+    ASSERT_TRUE(eventually([&] { return registry.frame(source) != nullptr; }));
+
+    // Deleting it drops its frame and the worker ends by itself.
+    commit(core, R"({"cmd":"delete_node","id":")" + id + R"("})");
+    ASSERT_TRUE(eventually([] { return !worker_runs(); }));
+    EXPECT_EQ(registry.frame(source), nullptr);
+    EXPECT_FALSE(registry.animating());
+
+    // Undone, the visualizer comes back and a new worker with it; closing ends it.
+    EXPECT_NE(take(core_undo(core.get())).find("committed"), std::string::npos);
+    ASSERT_TRUE(eventually(worker_runs));
+    core.reset();
+    EXPECT_FALSE(worker_runs());
+    EXPECT_EQ(core_threads(), std::vector<std::string>{});
+}
+
+}  // namespace
+}  // namespace tandra

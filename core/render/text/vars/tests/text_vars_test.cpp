@@ -1,0 +1,216 @@
+#include "render/text/vars/text_vars.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <string>
+
+namespace tandra::render {
+namespace {
+
+Uuid id(int n) {
+    char text[40];
+    std::snprintf(text, sizeof text, "0192f3a0-7a5e-7000-8000-%012x", n);
+    return *parse_uuid_opt(text);
+}
+
+void add_source(ModelState& state, const Uuid& source_id, std::string type_id,
+                std::optional<Value> text) {
+    Source source;
+    source.id = source_id;
+    source.name = *parse_name("Source " + uuid_text(source_id).substr(30));
+    source.type_id = std::move(type_id);
+    if (text) {
+        source.props.values.emplace("text", *text);
+    }
+    state.sources = std::move(state.sources).set(source_id, share(std::move(source)));
+}
+
+Value text_value(std::string text) {
+    return Value{PropertyText{std::move(text)}};
+}
+
+std::shared_ptr<const TextVars> vars_titled(std::string title) {
+    auto vars = std::make_shared<TextVars>();
+    vars->title = std::move(title);
+    vars->scene = "Intro";
+    return vars;
+}
+
+class TextVarsCacheTest : public ::testing::Test {
+  protected:
+    ManualClock clock{1'700'000'000'000, std::chrono::seconds(50)};
+    uint64_t revision = 7;
+    std::string title = "First";
+    TextVarsCache cache{
+        TextVarInputs{[this] {
+                          return StreamInfoTexts{title, "Chess", {"a", "b"}};
+                      },
+                      [] { return std::string("Intro"); },
+                      [] {
+                          return std::map<std::string, std::string, std::less<>>{{"score", "3"}};
+                      },
+                      [] { return std::string("de_DE"); }, [this] { return revision; }},
+        clock};
+};
+
+TEST_F(TextVarsCacheTest, ASnapshotHoldsEveryInput) {
+    auto vars = cache.current();
+    EXPECT_EQ(vars->title, "First");
+    EXPECT_EQ(vars->category, "Chess");
+    EXPECT_EQ(vars->tags, (std::vector<std::string>{"a", "b"}));
+    EXPECT_EQ(vars->scene, "Intro");
+    EXPECT_EQ(vars->variables.at("score"), "3");
+    EXPECT_EQ(vars->locale, "de_DE");
+    EXPECT_TRUE(vars->random.empty());
+    EXPECT_EQ(expand_time_tokens("{title}: {category} {tags} {var:score} {random}", *vars),
+              "First: Chess a, b 3 {random}");
+}
+
+TEST_F(TextVarsCacheTest, ASnapshotIsSharedFor250MsWhileNoInputChanges) {
+    auto first = cache.current();
+    title = "Second";  // not seen until the snapshot is rebuilt
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(cache.current(), first);
+    clock.advance(std::chrono::nanoseconds(149'999'999));
+    EXPECT_EQ(cache.current(), first);
+    clock.advance(std::chrono::nanoseconds(1));
+    auto rebuilt = cache.current();
+    EXPECT_NE(rebuilt, first);
+    EXPECT_EQ(rebuilt->title, "Second");
+
+    ++revision;  // a variable, the scene or the locale changed
+    auto after_input = cache.current();
+    EXPECT_NE(after_input, rebuilt);
+    cache.clear();
+    EXPECT_NE(cache.current(), after_input);
+    // The holder of an old snapshot keeps it whole.
+    EXPECT_EQ(first->title, "First");
+}
+
+TEST_F(TextVarsCacheTest, AMonotonicClockSetBackCountsAsNoAge) {
+    auto first = cache.current();
+    clock.set_monotonic_ns(std::chrono::seconds(10));
+    EXPECT_EQ(cache.current(), first);
+}
+
+TEST(TextLocale, TheOverrideElseTheFirstUsableEnvironmentVariable) {
+    struct Case {
+        const char* name;
+        const char* override_text;
+        std::map<std::string, const char*> environment;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {"the override wins", "fr_FR", {{"LC_ALL", "de_DE.UTF-8"}}, "fr_FR"},
+        {"cut at the dot", "", {{"LC_ALL", "de_DE.UTF-8"}}, "de_DE"},
+        {"C and POSIX are passed over",
+         "",
+         {{"LC_ALL", "C"}, {"LC_TIME", "POSIX"}, {"LANG", "sv_SE.UTF-8"}},
+         "sv_SE"},
+        {"a name that is only an encoding", "", {{"LC_ALL", ".UTF-8"}, {"LANG", "nl_NL"}}, "nl_NL"},
+        {"C.UTF-8 is C", "", {{"LANG", "C.UTF-8"}}, "en_US"},
+        {"nothing set", "", {}, "en_US"},
+    };
+    for (const Case& c : cases) {
+        const auto environment = [&](const char* name) -> const char* {
+            auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second;
+        };
+        EXPECT_EQ(text_locale_from(c.override_text, environment), c.locale) << c.name;
+    }
+}
+
+TEST(TextLocale, SettingTheLocaleRebuildsTheSharedSnapshot) {
+    auto before = current_text_vars();
+    set_text_locale("  sv_SE\t");
+    auto after = current_text_vars();
+    EXPECT_NE(after, before);
+    EXPECT_EQ(after->locale, "sv_SE");
+    set_text_locale("");
+    EXPECT_EQ(current_text_vars()->locale,
+              text_locale_from("", [](const char* name) { return std::getenv(name); }));
+}
+
+TEST(TextFrames, AFramePinsItsSnapshotAndTimeAndLeavingRestoresTheOuterOnes) {
+    auto outer = vars_titled("Outer");
+    auto inner = vars_titled("Inner");
+    EXPECT_GT(text_vars_now_ms(), 1'600'000'000'000);
+    {
+        TextFrame frame = enter_text_frame(outer, 1000);
+        EXPECT_EQ(text_vars_now_ms(), 1000);
+        EXPECT_EQ(current_text_vars(), outer);
+        {
+            TextFrame nested = enter_text_frame(inner, 2000);
+            EXPECT_EQ(text_vars_now_ms(), 2000);
+            EXPECT_EQ(expand_text_tokens_now("{title}"), "Inner");
+        }
+        EXPECT_EQ(text_vars_now_ms(), 1000);
+        EXPECT_EQ(current_text_vars(), outer);
+    }
+    // Outside a frame: the wall clock and the shared snapshot again.
+    EXPECT_GT(text_vars_now_ms(), 1'600'000'000'000);
+    EXPECT_NE(current_text_vars(), outer);
+
+    install_text_vars(outer);
+    EXPECT_EQ(swap_text_vars(inner), outer);
+    EXPECT_EQ(swap_text_vars(nullptr), inner);
+    EXPECT_NE(current_text_vars(), inner);
+}
+
+TEST(SourceTexts, WhatATextSourceShows) {
+    struct Case {
+        const char* name;
+        std::optional<Value> text;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"a $ token without a brace stays as written", text_value("$time_24h"), "$time_24h"},
+        {"a brace token is filled", text_value("On {scene}: {title}"), "On Intro: Show"},
+        {"random stays as typed", text_value("{random}"), "{random}"},
+        {"no text", std::nullopt, ""},
+        {"a text that is not text", Value{3.5}, ""},
+    };
+    TextFrame frame = enter_text_frame(vars_titled("Show"), 1000);
+    for (const Case& c : cases) {
+        ModelState state;
+        add_source(state, id(1), "tandra.text", c.text);
+        EXPECT_EQ(source_text_now(**state.sources.find(id(1))), c.shown) << c.name;
+    }
+}
+
+TEST(TextFingerprint, FollowsOnlyTheTextsThatDependOnTokensAndEveryTimer) {
+    ModelState plain;
+    add_source(plain, id(1), "tandra.text", text_value("Welcome"));
+    add_source(plain, id(2), "tandra.text", std::nullopt);
+    add_source(plain, id(3), "tandra.image", text_value("{title}"));
+    ModelState token = plain;
+    add_source(token, id(4), "tandra.text", text_value("Now: {title}"));
+    ModelState timer = plain;
+    add_source(timer, id(5), "tandra.timer", std::nullopt);
+
+    uint64_t plain_before, token_before, timer_before;
+    {
+        TextFrame frame = enter_text_frame(vars_titled("One"), 1000);
+        plain_before = text_vars_fingerprint(plain);
+        token_before = text_vars_fingerprint(token);
+        timer_before = text_vars_fingerprint(timer);
+    }
+    EXPECT_EQ(plain_before, text_vars_fingerprint(ModelState{}));
+    EXPECT_NE(token_before, plain_before);
+    EXPECT_NE(timer_before, plain_before);  // a timer counts with or without braces
+
+    TextFrame frame = enter_text_frame(vars_titled("Two"), 1000);
+    EXPECT_EQ(text_vars_fingerprint(plain), plain_before);
+    EXPECT_NE(text_vars_fingerprint(token), token_before);
+    EXPECT_EQ(text_vars_fingerprint(timer), timer_before);
+
+    remember_drawn_fingerprint(text_vars_fingerprint(token));
+    EXPECT_FALSE(text_vars_changed(token));
+    EXPECT_TRUE(text_vars_changed(plain));
+}
+
+}  // namespace
+}  // namespace tandra::render
