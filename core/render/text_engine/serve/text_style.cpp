@@ -7,9 +7,9 @@
 #include "model/records/property_bag.h"
 #include "model/sources/timer.h"
 #include "model/text_tokens/text_tokens.h"
-#include "model/text_tokens/text_tokens_clock.h"
 #include "render/fills/fill_pictures.h"
 #include "render/text/text_effects.h"
+#include "render/text/vars/text_vars.h"
 #include "render/text_engine/serve/text_job_pictures.h"
 
 namespace tandra::render {
@@ -59,11 +59,8 @@ std::string source_display_text(const Source& source, int64_t now_ms) {
     } else if (const auto* value = property_if<ValueKind::text>(source.props, "text")) {
         text = value->text;
     }
-    if (text.find_first_of("{}") == std::string::npos)
-        return text;
-    TokenContext context;
-    context.now = local_now();
-    return expand_time_tokens(text, context);
+    // The frame's pinned token values, so every text of a frame shows the same ones.
+    return expand_text_tokens_now(text);
 }
 
 TextSpec text_style_for_source(const Source& source, double h, int64_t now_ms) {
