@@ -199,8 +199,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
             hand_taps_to_engine(*audio->engine, std::move(sources), std::move(mix));
         }
     });
-    core->service_threads.push_back(start_visualizer_feed(
-        std::move(visualizers), client.snapshots, subscribe_events(*core->model)));
+    core->service_threads.push_back(start_visualizer_feed(std::move(visualizers), client.snapshots,
+                                                          subscribe_events(*core->model)));
 
     core->load_report = std::move(initial.report);
     core->folder = folder ? path_text(*folder) : std::string();
