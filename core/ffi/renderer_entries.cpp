@@ -6,11 +6,13 @@
 
 #include "ffi/c_text_argument.h"
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/media_feed.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/stinger_video.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
+#include "ffi/projectors/entry/renderer_projectors.h"
 #include "ffi/renderer/media_status.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/transitions_report.h"
@@ -71,19 +73,24 @@ int32_t copy(TandraRenderer* renderer, TandraCore* core, CopyTarget target, uint
 extern "C" {
 
 TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
-    auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
+    // The projectors the front end opens on this handle are drawn by its renderer.
+    auto projectors = std::make_shared<tandra::ProjectorRegistry>();
+    auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [=] {
         // The renderer's own phases: each canvas laid out with the still pictures it holds and
         // its text and colour layers, the sources' filters with each filter's pass at the
         // frame's time, the filtered pictures of layers, text drawn by the text engine over the
-        // system's fonts, the open core's sound levels for the borders that follow a sound, and
-        // stinger videos read with FFmpeg.
+        // system's fonts, the open core's sound levels for the borders that follow a sound,
+        // stinger videos read with FFmpeg, and media files and cameras fed into their live
+        // sources' pictures.
         return clock::make_gpu_program_renderer(
             tandra::render::RendererSetup{},
             clock::program_phases(
                 {tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
                  tandra::render::text_engine_services({}), tandra::render::read_meters},
-                clock::open_stinger_video));
+                clock::open_stinger_video, clock::open_live_feed),
+            projectors);
     });
+    tandra::adopt_renderer_projectors(*handle, projectors);
     return handle.release();
 }
 

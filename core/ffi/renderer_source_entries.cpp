@@ -1,5 +1,6 @@
 // The preview's questions about the sources the renderer drew: picture sizes, messages, followed
-// windows, capture notes and colours, as the clock last recorded them.
+// windows, capture notes and colours, as the clock last recorded them, and what keeping the
+// collection's sources ready would cost.
 
 #include <algorithm>
 #include <climits>
@@ -7,7 +8,9 @@
 #include <string>
 
 #include "base/unicode.h"
+#include "ffi/clock/tick_clock.h"
 #include "ffi/entry_guard.h"
+#include "ffi/renderer/keep_ready_answer.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/source_crop.h"
 #include "ffi/renderer/source_queries.h"
@@ -28,6 +31,17 @@ char* source_text(TandraRenderer* renderer, const char* source_id, tandra::Sourc
 }  // namespace
 
 extern "C" {
+
+TANDRA_API char* core_renderer_keep_ready_estimate(TandraRenderer* renderer) {
+    return tandra::guarded_entry("core_renderer_keep_ready_estimate", [&]() -> char* {
+        if (renderer == nullptr || !renderer->state) {
+            return nullptr;
+        }
+        std::optional<tandra::json::Value> answer =
+            tandra::keep_ready_answer(*renderer->state, tandra::clock::SystemTickClock().unix_ms());
+        return answer ? tandra::value_to_c_string(*answer) : nullptr;
+    });
+}
 
 TANDRA_API int32_t core_renderer_source_size(TandraRenderer* renderer, const char* source_id,
                                              uint32_t* width, uint32_t* height) {

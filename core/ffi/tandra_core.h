@@ -506,6 +506,10 @@ TANDRA_API char* core_list_capture_targets(const char* source_json, const char* 
  * when none is recorded or a pointer is null; -1 on a bad renderer or id. */
 TANDRA_API int32_t core_renderer_source_size(TandraRenderer* renderer, const char* source_id,
                                              uint32_t* width, uint32_t* height);
+/* What keeping the collection's sources ready would take: {"bytes", "extra_bytes", "measured",
+ * "sources"} (bytes, those not held now, sources whose size was measured, sources counted); null
+ * for a null renderer or one no preview has given a core yet. */
+TANDRA_API char* core_renderer_keep_ready_estimate(TandraRenderer* renderer);
 /* The recorded text as plain text ({"error":"nul"} for one holding a NUL byte), or null when
  * nothing is recorded or on a bad argument: the text shown in place of a picture, the window or
  * application a capture follows, and the note under the capture size. */

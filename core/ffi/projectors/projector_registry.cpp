@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstring>
 
 #include "base/unicode.h"
@@ -15,6 +16,18 @@ namespace {
 std::atomic<uint32_t>& id_counter() {
     static std::atomic<uint32_t> counter{1};
     return counter;
+}
+
+uint64_t steady_us() {
+    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
+                                     std::chrono::steady_clock::now().time_since_epoch())
+                                     .count());
+}
+
+void add_sample(TimingStat& stat, uint64_t us) {
+    ++stat.samples;
+    stat.sum_us += us;
+    stat.max_us = std::max(stat.max_us, us);
 }
 
 json::Value timing_json(const TimingStat& stat) {
@@ -92,16 +105,15 @@ std::optional<ResizeOutcome> ProjectorRegistry::resize(uint32_t id, uint32_t wid
     outcome.layout.content_width = content_width;
     outcome.layout.content_height = content_height;
     // Signed, truncated toward zero: a picture one pixel wider than the window stays at 0.
-    outcome.layout.offset_x =
-        (int64_t{outcome.layout.surface_width} - int64_t{content_width}) / 2;
+    outcome.layout.offset_x = (int64_t{outcome.layout.surface_width} - int64_t{content_width}) / 2;
     outcome.layout.offset_y =
         (int64_t{outcome.layout.surface_height} - int64_t{content_height}) / 2;
     outcome.start_pump = width != 0 && height != 0 && entry.kind == ProjectorKind::source;
     return outcome;
 }
 
-int32_t ProjectorRegistry::frame(uint32_t id, uint8_t* buffer, uint64_t capacity,
-                                 uint32_t* width, uint32_t* height, uint64_t* frames) {
+int32_t ProjectorRegistry::frame(uint32_t id, uint8_t* buffer, uint64_t capacity, uint32_t* width,
+                                 uint32_t* height, uint64_t* frames) {
     std::lock_guard lock(projectors_);
     auto it = entries_.find(id);
     if (it == entries_.end()) {
@@ -114,9 +126,12 @@ int32_t ProjectorRegistry::frame(uint32_t id, uint8_t* buffer, uint64_t capacity
     if (!entry.pixels) {
         return 1;
     }
-    if (width != nullptr) *width = entry.picture_width;
-    if (height != nullptr) *height = entry.picture_height;
-    if (frames != nullptr) *frames = entry.frames;
+    if (width != nullptr)
+        *width = entry.picture_width;
+    if (height != nullptr)
+        *height = entry.picture_height;
+    if (frames != nullptr)
+        *frames = entry.frames;
     if (buffer == nullptr || capacity < entry.pixels->size()) {
         return 1;
     }
@@ -141,12 +156,20 @@ std::string ProjectorRegistry::stats(uint32_t id) {
 }
 
 void ProjectorRegistry::close(uint32_t id) {
-    std::lock_guard lock(projectors_);
-    entries_.erase(id);
+    {
+        std::lock_guard lock(projectors_);
+        if (entries_.erase(id) == 0) {
+            return;
+        }
+    }
+    // A delivery that listed this projector before it went is still calling back: wait for it.
+    std::lock_guard wait(delivery_);
 }
 
 bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t height,
-                                      std::vector<uint8_t> pixels, uint64_t time) {
+                                      std::vector<uint8_t> pixels, uint64_t time,
+                                      uint64_t drawing_us,
+                                      std::optional<std::pair<uint32_t, uint32_t>> drawn_for) {
     std::optional<uint64_t> bytes = pixel_bytes(width, height);
     if (!bytes || *bytes != pixels.size()) {
         return false;
@@ -157,6 +180,9 @@ bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t heig
         return false;
     }
     ProjectorEntry& entry = it->second;
+    if (drawn_for && *drawn_for != std::pair{entry.wanted_width, entry.wanted_height}) {
+        return false;
+    }
     entry.pixels = std::move(pixels);
     entry.picture_width = width;
     entry.picture_height = height;
@@ -165,7 +191,49 @@ bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t heig
     entry.picture_time = time;
     entry.state = 1;
     ++entry.frames;
+    add_sample(entry.latency, drawing_us);
+    entry.stored_at_us = steady_us();
     return true;
+}
+
+std::vector<ProjectorWork> ProjectorRegistry::work() {
+    std::vector<ProjectorWork> out;
+    {
+        std::lock_guard lock(projectors_);
+        for (const auto& [id, entry] : entries_) {
+            out.push_back({id, entry.kind, entry.target, entry.wanted_width, entry.wanted_height});
+        }
+    }
+    std::ranges::sort(out, {}, &ProjectorWork::id);
+    return out;
+}
+
+void ProjectorRegistry::deliver() {
+    struct Call {
+        ProjectorCallback callback;
+        void* context;
+        uint32_t id;
+    };
+    std::lock_guard delivering(delivery_);
+    std::vector<Call> calls;
+    {
+        std::lock_guard lock(projectors_);
+        const uint64_t now = steady_us();
+        for (auto& [id, entry] : entries_) {
+            if (entry.frames == entry.delivered_frames || !entry.pixels) {
+                continue;
+            }
+            entry.delivered_frames = entry.frames;
+            add_sample(entry.main_preview,
+                       now >= entry.stored_at_us ? now - entry.stored_at_us : 0);
+            if (entry.callback != nullptr) {
+                calls.push_back({entry.callback, entry.callback_context, id});
+            }
+        }
+    }
+    for (const Call& call : calls) {
+        call.callback(call.context, call.id);
+    }
 }
 
 void ProjectorRegistry::mark_gone(uint32_t id) {

@@ -47,7 +47,18 @@ struct ProjectorEntry {
     uint64_t frames = 0;  // pictures stored; the window's change stamp
     TimingStat latency;
     TimingStat main_preview;
-    bool gone = false;  // the target no longer exists
+    bool gone = false;              // the target no longer exists
+    uint64_t delivered_frames = 0;  // the frames counter the window was last told of
+    uint64_t stored_at_us = 0;      // steady time the latest picture was stored
+};
+
+// What the rendering side draws for one projector on a frame.
+struct ProjectorWork {
+    uint32_t id = 0;
+    ProjectorKind kind = ProjectorKind::program;
+    Uuid target;
+    uint32_t width = 0;  // the wanted size; 0 x 0 while hidden
+    uint32_t height = 0;
 };
 
 // How the window surface draws the picture: unscaled, centred, black around it.
@@ -72,7 +83,7 @@ std::optional<std::optional<Uuid>> projector_target(const ModelState& state, int
                                                     const char* target);
 
 class ProjectorRegistry {
-public:
+  public:
     // Ids come from one counter for the whole process, starting at 1; only opens use them up.
     uint32_t open(ProjectorKind kind, std::optional<Uuid> target, ProjectorCallback callback,
                   void* context);
@@ -82,17 +93,29 @@ public:
                   uint32_t* height, uint64_t* frames);
     // {"frames","gone","latency":{"frames","max_ms","mean_ms"},"main_preview":{...}} or "null".
     std::string stats(uint32_t id);
+    // Once it returns, the projector's callback runs no more: a delivery under way ends first.
     void close(uint32_t id);
 
     // The rendering side: stores a picture of width x height (its length checked against the
-    // size) for the current wanted size; false when the id is unknown or the length is wrong.
+    // size), with the microseconds its drawing took; false when the id is unknown or the length
+    // is wrong. `drawn_for`: the window size the picture was drawn for; a window that asked for
+    // another size since gets no picture of the old one.
     bool store_picture(uint32_t id, uint32_t width, uint32_t height, std::vector<uint8_t> pixels,
-                       uint64_t time);
+                       uint64_t time, uint64_t drawing_us = 0,
+                       std::optional<std::pair<uint32_t, uint32_t>> drawn_for = std::nullopt);
+    // Every open projector, in id order.
+    std::vector<ProjectorWork> work();
+    // Calls the callback of every projector with a picture it was not told of yet, outside the
+    // registry's lock; `main_preview` of each grows by the wait from storing to the call.
+    void deliver();
     void mark_gone(uint32_t id);
     std::optional<ProjectorEntry> entry(uint32_t id);
 
-private:
+  private:
     std::mutex projectors_;
+    // Held while callbacks run; close waits on it, so none runs after close returned. Taken
+    // before `projectors_`, never after.
+    std::mutex delivery_;
     std::unordered_map<uint32_t, ProjectorEntry> entries_;
 };
 

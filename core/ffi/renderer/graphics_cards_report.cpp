@@ -104,6 +104,8 @@ json::Value graphics_cards_state(const CardsReportInputs& inputs, clock::ClockSh
         record.emplace("kind", card.kind);
         record.emplace("backend", card.backend);
         record.emplace("memory", card.memory);
+        record.emplace("memory_unknown", card.memory_unknown ? json::Value(*card.memory_unknown)
+                                                             : json::Value(nullptr));
         record.emplace("driver", card.driver);
         record.emplace("monitors", texts(card.monitors));
         record.emplace("encoder", card.encoder ? json::Value(*card.encoder) : json::Value(nullptr));

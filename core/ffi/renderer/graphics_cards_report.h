@@ -25,8 +25,9 @@ struct ReportCard {
     std::string backend;  // the graphics interface it is reached through
     uint64_t memory = 0;  // bytes of its own memory; 0 when unknown
     std::string driver;
-    std::vector<std::string> monitors;   // the monitors it drives
-    std::optional<std::string> encoder;  // its hardware encoder
+    std::vector<std::string> monitors;          // the monitors it drives
+    std::optional<std::string> encoder;         // its hardware encoder
+    std::optional<std::string> memory_unknown;  // why `memory` is 0, when it is
 };
 
 struct CardsInventory {

@@ -13,6 +13,7 @@ namespace tandra::render {
 struct ResolvedShader {
     bool owned = false;
     std::string text;
+    friend bool operator==(const ResolvedShader&, const ResolvedShader&) = default;
 };
 
 // One filter of a list, as much as the key reads: its kind and, for a shader filter with a

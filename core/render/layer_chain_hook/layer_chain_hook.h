@@ -10,6 +10,7 @@
 
 #include "render/filter_chain/linked_filter_chain.h"
 #include "render/layer_filters/apply_layer_filters.h"
+#include "render/shader_effects/shader_effect_pass.h"
 
 namespace tandra::render {
 
@@ -24,6 +25,9 @@ struct LayerChainContext {
     KeyedPlainParams plain_params;
     // Filled after each run: why hiding filters drew their pictures transparent.
     std::vector<FilterStatus> statuses;
+    // Shader filters' effects, recorded into the encoder each run is handed; none: shader
+    // filters are skipped. Its `builders.shader_effect` is then replaced.
+    ShaderEffectRunner* shader_effects = nullptr;
 };
 
 // `filters`: the source's filters in order. The seed the filtered pictures pass tells layers

@@ -113,6 +113,14 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
             return std::nullopt;
         return MeasuredPixels{double(picture->width), double(picture->height)};
     };
+    // A live source is laid out at its picture's size once its first picture is on the card.
+    measures.picture_size = [&](const Uuid& source) -> std::optional<MeasuredPixels> {
+        const auto live = stores.live.find(source);
+        if (live == stores.live.end() || !live->second.picture)
+            return std::nullopt;
+        return MeasuredPixels{double(live->second.picture->width),
+                              double(live->second.picture->height)};
+    };
     measures.text_painted = [&](const Source& source, double height) {
         return !text_effects_key(source.props, height).empty();
     };
@@ -173,6 +181,15 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
             if (picture == nullptr || !picture->bind_group)
                 return std::nullopt;
             return FoundPicture{EntryPicture{picture->bind_group.get(), 0u}, std::nullopt};
+        }
+        if (const auto* live = std::get_if<quad_contents::LiveFrame>(&content)) {
+            const auto found = stores.live.find(live->source);
+            if (found == stores.live.end() || !found->second.picture ||
+                !found->second.picture->bind_group)
+                return std::nullopt;
+            return FoundPicture{
+                EntryPicture{found->second.picture->bind_group.get(), found->second.alpha_mode},
+                std::nullopt};
         }
         const auto* file = std::get_if<quad_contents::ImageFile>(&content);
         if (file == nullptr)

@@ -8,6 +8,8 @@
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/is_animating.h"
 #include "ffi/clock/gpu/live_source_facts.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "ffi/clock/gpu/projector_pictures.h"
 #include "ffi/clock/gpu/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
@@ -33,10 +35,12 @@ void remember_drawn_token_texts(const ModelState& state) {
 
 class GpuProgramRenderer final : public ProgramRenderer {
   public:
-    GpuProgramRenderer(render::GpuRenderer renderer, const PhasesMaker& phases)
+    GpuProgramRenderer(render::GpuRenderer renderer, const PhasesMaker& phases,
+                       std::shared_ptr<ProjectorRegistry> projectors)
         : renderer_(std::move(renderer)),
           road_(renderer_.device, *renderer_.health, renderer_.pipelines, renderer_.number),
           phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()),
+          projectors_(road_, *phases_, std::move(projectors)),
           windows_(renderer_, road_) {}
 
     Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
@@ -90,6 +94,8 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
                                               const std::vector<BoundWindow>& windows) override {
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        draw_projectors(snapshot, unix_ms);
         return windows_.present(windows, main_program_picture(road_, state_, *phases_, snapshot,
                                                               unix_ms, last_ms_ == unix_ms));
     }
@@ -112,6 +118,10 @@ class GpuProgramRenderer final : public ProgramRenderer {
     uint64_t source_picture_marker(const Uuid& source) const override {
         return renderer_.pictures ? live_picture_marker(renderer_.pictures->phase().stores, source)
                                   : 0;
+    }
+
+    void take_sources_in_use(const RendererHandOver& hand_over) override {
+        hand_over_sources_in_use(*phases_, hand_over);
     }
 
     std::optional<std::string> device_lost_note() const override {
@@ -146,10 +156,17 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
   private:
+    void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms) {
+        if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
+            projectors_.draw(*state, unix_ms);
+        }
+    }
+
     render::GpuRenderer renderer_;
     render::FrameRoad road_;
     render::FramePassState state_;
     std::unique_ptr<render::FramePhases> phases_;
+    ProjectorPictures projectors_;
     int64_t last_ms_ = 0;
     // Goes first: the windows' surfaces draw with the device.
     WindowPresenters windows_;
@@ -164,7 +181,8 @@ void swap_red_and_blue(std::vector<uint8_t>& pixels) {
 }
 
 Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
-    const render::RendererSetup& setup, const PhasesMaker& phases) {
+    const render::RendererSetup& setup, const PhasesMaker& phases,
+    std::shared_ptr<ProjectorRegistry> projectors) {
     auto made = render::make_renderer(setup);
     if (!made) {
         return fail(made.error().text);
@@ -178,7 +196,7 @@ Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
             (void)std::fwrite(line.data(), 1, line.size(), stderr);
         }
     });
-    return std::make_unique<GpuProgramRenderer>(std::move(*made), phases);
+    return std::make_unique<GpuProgramRenderer>(std::move(*made), phases, std::move(projectors));
 }
 
 }  // namespace tandra::clock

@@ -8,6 +8,7 @@
 
 #include "base/error.h"
 #include "ffi/clock/program_source.h"
+#include "ffi/projectors/projector_registry.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/renderer/make_renderer.h"
 
@@ -16,9 +17,11 @@ namespace tandra::clock {
 // The frame's phases, made on the new renderer's device; none: the frame pass's defaults.
 using PhasesMaker = std::function<std::unique_ptr<render::FramePhases>(render::GpuRenderer&)>;
 
-// Made on the clock thread, which then owns the device.
+// Made on the clock thread, which then owns the device. `projectors`: the registry whose
+// projectors it draws on every tick; none: it draws no projectors.
 Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
-    const render::RendererSetup& setup, const PhasesMaker& phases = {});
+    const render::RendererSetup& setup, const PhasesMaker& phases = {},
+    std::shared_ptr<ProjectorRegistry> projectors = nullptr);
 
 // RGBA bytes to BGRA in place.
 void swap_red_and_blue(std::vector<uint8_t>& pixels);

@@ -19,8 +19,10 @@
 #include "render/fills/fill_pictures.h"
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"
+#include "render/filter_params/shader_sources.h"
 #include "render/filter_passes/filter_pass.h"
 #include "render/filter_snapshot/filter_snapshot.h"
+#include "render/layer_chain_hook/shader_filter_effects.h"
 #include "render/layer_filters/filter_handling.h"
 #include "render/layout_groups/layer_borders.h"
 #include "render/scenes/scene_filters.h"
@@ -39,9 +41,28 @@ void add_to_key(render::FilterRun& run, const Filter& filter, std::string& json)
         motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
     }
     run.motions.push_back(std::move(motion));
-    run.keyed.push_back({filter.type_id, std::nullopt});
+    run.keyed.push_back({filter.type_id, render::resolve_filter_shader(filter)});
     const Result<std::string> text = json::to_compact(filter);
     json += (json.size() > 1 ? "," : "") + (text ? *text : std::string("null"));
+}
+
+// A source's active filters still resolve to the shader texts its phase record was made with:
+// an edited shader file makes a new record, whose key draws the filtered picture again.
+bool same_shader_texts(const render::PhaseSource& made, const Source& source) {
+    auto entry = made.filters.begin();
+    for (const Filter& filter : source.filters) {
+        if (!filter.enabled || !render::filter_kind_has_pass(filter.type_id)) {
+            continue;
+        }
+        if (entry == made.filters.end()) {
+            return false;
+        }
+        if (entry->shader != render::resolve_filter_shader(filter)) {
+            return false;
+        }
+        ++entry;
+    }
+    return entry == made.filters.end();
 }
 
 // Every item of the collection's scenes with the source it shows.
@@ -505,7 +526,7 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
     const Shared<Source>& shared) {
     const Source& source = *shared;
     auto& kept = phase_sources_[source.id];
-    if (kept.first == shared && kept.second) {
+    if (kept.first == shared && kept.second && same_shader_texts(*kept.second, source)) {
         return kept.second;
     }
     auto made = std::make_shared<render::PhaseSource>();
@@ -527,6 +548,7 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
         for (const auto& [key, fade] : filter.fades) {
             entry.motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
         }
+        entry.shader = render::resolve_filter_shader(filter);
         made->filters.push_back(std::move(entry));
     }
     made->filters_text = render::filter_chain_json(active);
@@ -864,5 +886,16 @@ void ProgramFilterPhase::keep_pictures() {
     }
     pictures_ = std::move(kept);
 }
+
+ProgramShaderEffects::ProgramShaderEffects(render::PassRenderer& passes,
+                                           render::LayerFilterCaches& caches, gpu::Device& device,
+                                           WGPUPipelineLayout layout)
+    : runner{passes,
+             nullptr,
+             caches,
+             pipelines,
+             render::gpu_effect_compiler(device, layout),
+             render::resolve_filter_effect,
+             0} {}
 
 }  // namespace tandra::clock

@@ -22,10 +22,12 @@
 #include "render/filter_passes/pass_target.h"
 #include "render/filter_phase/filter_phase.h"
 #include "render/frame_pass/frame_phases.h"
+#include "render/layer_filters/apply_layer_filters.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/layout_groups/visualizer_pictures.h"
 #include "render/picture_store/picture_stores.h"
+#include "render/shader_effects/shader_effect_pass.h"
 #include "render/text/text_pictures.h"
 
 namespace tandra::clock {
@@ -180,6 +182,15 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     gpu::Owned<WGPUCommandEncoder> encoder_;
     std::vector<std::string> failures_;
     const Frame* frame_ = nullptr;
+};
+
+// Shader filters' effects for the layer filter chain: their pipelines, kept by program text
+// (bounded), and the runner the chain records them with. The frame's clock is set each tick.
+struct ProgramShaderEffects {
+    ProgramShaderEffects(render::PassRenderer& passes, render::LayerFilterCaches& caches,
+                         gpu::Device& device, WGPUPipelineLayout layout);
+    render::EffectPipelines pipelines;
+    render::ShaderEffectRunner runner;
 };
 
 }  // namespace tandra::clock

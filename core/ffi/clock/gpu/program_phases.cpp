@@ -241,7 +241,7 @@ std::optional<render::SceneGroups> StillTransitionPictures::planned_scene(
 }
 
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
-                             render::StingerOpener open_stinger)
+                             render::StingerOpener open_stinger, LiveFeedOpener open_live_feed)
     : renderer_(renderer),
       parts_(std::move(parts)),
       pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
@@ -267,6 +267,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           [this](const std::string& path, const render::StingerFrame& frame) {
               return stinger_pictures_.upload(path, frame);
           }),
+      live_feeds_(renderer, limits_, std::move(open_live_feed)),
       filter_phase_(ProgramFilterPhase::Kit{
           renderer.device,
           *renderer.health,
@@ -284,6 +285,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
     };
+    chain_context_.shader_effects = &shader_effects_.runner;
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
     };
@@ -509,17 +511,28 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         return sets;
     };
     services.used_source_ids = [&] { return render::used_sources_of(snapshot); };
-    const render::LivePictureContext live{renderer_.device, *renderer_.health, limits_,
-                                          renderer_.pipelines.tex.get(),
-                                          renderer_.pipelines.linear.get()};
-    if (parts_.live_step) {
-        services.run_kind_step = [&](render::SourceStepCall& call) {
-            parts_.live_step(snapshot, call, live);
-        };
-    }
-    render::update_sources_for_frame(live_sources_, renderer_.pictures->phase().stores.live,
-                                     render::source_pass_input(snapshot), services, scene, time_ms,
-                                     false);
+    render::LiveRecords& live = renderer_.pictures->phase().stores.live;
+    const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
+                                             renderer_.pipelines.tex.get(),
+                                             renderer_.pipelines.linear.get()};
+    services.camera_ownership = [&](const render::FrameSourceSets& sets, render::SourcePassState&) {
+        return live_feeds_.decide_camera_owners(sets, snapshot);
+    };
+    services.run_kind_step = [&](render::SourceStepCall& call) {
+        if (call.step == render::SourceStep::SharedPicture) {
+            live_feeds_.share_owner_picture(call, snapshot, live);
+        } else if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
+                   source != nullptr && *source != nullptr) {
+            live_feeds_.step(call, **source, time_ms);
+        }
+        if (parts_.live_step) {
+            parts_.live_step(snapshot, call, context);
+        }
+    };
+    services.release_device_session = [this](const Uuid& id) { live_feeds_.drop(id); };
+    render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
+                                     services, scene, time_ms, false);
+    live_feeds_.sweep(live);
 }
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {
@@ -543,6 +556,7 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {
+    shader_effects_.runner.now_ms = frame_time_ms_;
     render::SourceFilterTable table =
         source_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
     // Filters that are more than one pass (freezes, masks, shapes, hiding filters) run the
@@ -787,10 +801,23 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     return groups;
 }
 
-PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger) {
-    return [parts = std::move(parts),
-            open_stinger = std::move(open_stinger)](render::GpuRenderer& renderer) {
-        return std::make_unique<ProgramPhases>(renderer, parts, open_stinger);
+void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOver& hand_over) {
+    auto* program = dynamic_cast<ProgramPhases*>(&phases);
+    if (program == nullptr) {
+        return;
+    }
+    const SourcesInUse& sources = hand_over.sources;
+    render::SourceIds kept(sources.in_use.begin(), sources.in_use.end());
+    kept.insert(sources.isolated_tracks.begin(), sources.isolated_tracks.end());
+    program->keep_sources_live(std::move(kept), render::SourceIds(sources.projector_set.begin(),
+                                                                  sources.projector_set.end()));
+}
+
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger,
+                           LiveFeedOpener open_live_feed) {
+    return [parts = std::move(parts), open_stinger = std::move(open_stinger),
+            open_live_feed = std::move(open_live_feed)](render::GpuRenderer& renderer) {
+        return std::make_unique<ProgramPhases>(renderer, parts, open_stinger, open_live_feed);
     };
 }
 

@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/live_feeds.h"
 #include "ffi/clock/gpu/program_filters.h"
+#include "ffi/clock/sources_in_use.h"
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
 #include "render/dynamic_picks/dynamic_picks.h"
@@ -94,8 +96,10 @@ class ProgramPhases final : public render::FramePhases {
   public:
     // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
     // fails to open with `no_stinger_reader`, and its switch completes without the transition.
+    // `open_live_feed` opens the feeds of camera, capture and media sources; none: live sources
+    // keep their records without pictures.
     ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
-                  render::StingerOpener open_stinger = {});
+                  render::StingerOpener open_stinger = {}, LiveFeedOpener open_live_feed = {});
     // A renderer that goes no longer keeps the clock drawing for its borders.
     ~ProgramPhases() override;
 
@@ -153,6 +157,13 @@ class ProgramPhases final : public render::FramePhases {
     // The renderer's effect pipelines, kept by shader text; the layers' shader effects share them.
     render::EffectPipelines& effect_pipelines() { return effect_passes_.pipelines(); }
 
+    // What the clock hands over before the frame: the sources it keeps running off the program
+    // and those shown elsewhere (scenes among them stand for the sources they hold).
+    void keep_sources_live(render::SourceIds kept_live, render::SourceIds externally_shown) {
+        live_sources_.kept_live = std::move(kept_live);
+        live_sources_.externally_shown = std::move(externally_shown);
+    }
+
   private:
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
@@ -190,6 +201,8 @@ class ProgramPhases final : public render::FramePhases {
     render::PassRenderer passes_{pass_road_};
     render::LayerFilterCaches layer_caches_;
     render::LayerChainContext chain_context_{passes_, layer_caches_, {}, {}, {}};
+    ProgramShaderEffects shader_effects_{passes_, layer_caches_, renderer_.device,
+                                         renderer_.pipelines.shader_effects_layout.get()};
     render::FilteredPictures filtered_;
     // The scenes' own filters for the frame, run over a nested scene's picture.
     std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filters_;
@@ -207,6 +220,8 @@ class ProgramPhases final : public render::FramePhases {
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;
+    // Their feeds and the feeds' pictures uploaded into the live records.
+    LiveFeedUploads live_feeds_;
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;
@@ -227,7 +242,12 @@ class ProgramPhases final : public render::FramePhases {
     bool borders_moved_ = false;
 };
 
+// The tick's sources in use and the recordings' own tracks stay live; the projectors' set is
+// shown elsewhere. Phases other than the program's are left as they are.
+void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOver& hand_over);
+
 // Phases for `make_gpu_program_renderer`.
-PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {});
+PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {},
+                           LiveFeedOpener open_live_feed = {});
 
 }  // namespace tandra::clock

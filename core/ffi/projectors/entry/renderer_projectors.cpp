@@ -18,12 +18,27 @@ bool same_owner(const std::weak_ptr<clock::ClockShared>& a,
     return !a.owner_before(b) && !b.owner_before(a);
 }
 
+std::mutex& slots_lock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::unordered_map<const TandraRenderer*, RegistrySlot>& slots_table() {
+    static std::unordered_map<const TandraRenderer*, RegistrySlot> slots;
+    return slots;
+}
+
 }  // namespace
 
+void adopt_renderer_projectors(TandraRenderer& renderer,
+                               std::shared_ptr<ProjectorRegistry> registry) {
+    std::lock_guard guard(slots_lock());
+    slots_table()[&renderer] = RegistrySlot{renderer.state, std::move(registry)};
+}
+
 std::shared_ptr<ProjectorRegistry> renderer_projectors(TandraRenderer& renderer) {
-    static std::mutex lock;
-    static std::unordered_map<const TandraRenderer*, RegistrySlot> slots;
-    std::lock_guard guard(lock);
+    std::lock_guard guard(slots_lock());
+    auto& slots = slots_table();
     // The registries of freed handles go with the next look-up.
     std::erase_if(slots, [](const auto& slot) { return slot.second.owner.expired(); });
     RegistrySlot& slot = slots[&renderer];

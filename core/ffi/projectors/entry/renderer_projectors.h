@@ -13,4 +13,8 @@ namespace tandra {
 // The registry of a live renderer handle, made on first use.
 std::shared_ptr<ProjectorRegistry> renderer_projectors(TandraRenderer& renderer);
 
+// Makes `registry` the handle's registry: the one its clock's renderer draws projectors into.
+void adopt_renderer_projectors(TandraRenderer& renderer,
+                               std::shared_ptr<ProjectorRegistry> registry);
+
 }  // namespace tandra

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <vector>
 
 #include "ffi/projectors/pixel_bytes.h"
 #include "model/records/new_id.h"
@@ -15,15 +16,16 @@ TEST(PixelBytes, ProductsThatWrapOrPassTheCapAreNoLength) {
     EXPECT_EQ(pixel_bytes(0, 1080), 0u);
     // 2^32 x 2^30 x 4 wraps a 64-bit product to 0.
     EXPECT_EQ(pixel_bytes(uint64_t{1} << 32, uint64_t{1} << 30), std::nullopt);
-    EXPECT_EQ(pixel_bytes(std::numeric_limits<uint32_t>::max(),
-                          std::numeric_limits<uint32_t>::max()),
-              std::nullopt);
+    EXPECT_EQ(
+        pixel_bytes(std::numeric_limits<uint32_t>::max(), std::numeric_limits<uint32_t>::max()),
+        std::nullopt);
     EXPECT_EQ(pixel_bytes(16384, 16384), largest_pixel_buffer);
     EXPECT_EQ(pixel_bytes(16384, 16385), std::nullopt);
 }
 
 TEST(SourceKindIsLive, LiveTypesAndWellFormedPluginTypes) {
-    for (std::string_view type : {"tandra.camera", "tandra.browser", "plugin.v/n", "plugin.v/n/m"}) {
+    for (std::string_view type :
+         {"tandra.camera", "tandra.browser", "plugin.v/n", "plugin.v/n/m"}) {
         EXPECT_TRUE(source_kind_is_live(type)) << type;
     }
     for (std::string_view type : {"tandra.image", "plugin./n", "plugin.v/", "plugin.v", ""}) {
@@ -104,8 +106,8 @@ TEST(ProjectorRegistry, ResizeCentresThePictureAndStartsThePumpForShownSources) 
     EXPECT_TRUE(shown->start_pump);
     EXPECT_EQ(registry.entry(source)->state, 2);
     // The same size again keeps the state the renderer set.
-    ASSERT_TRUE(registry.store_picture(source, 1001, 500,
-                                       std::vector<uint8_t>(size_t{1001} * 500 * 4), 2));
+    ASSERT_TRUE(
+        registry.store_picture(source, 1001, 500, std::vector<uint8_t>(size_t{1001} * 500 * 4), 2));
     std::optional<ResizeOutcome> again = registry.resize(source, 1920, 1080);
     EXPECT_EQ(registry.entry(source)->state, 1);
     EXPECT_EQ(again->layout.offset_x, 459);
@@ -113,6 +115,46 @@ TEST(ProjectorRegistry, ResizeCentresThePictureAndStartsThePumpForShownSources) 
     EXPECT_FALSE(registry.resize(source, 0, 0)->start_pump);
     EXPECT_FALSE(registry.resize(program, 800, 600)->start_pump);
     EXPECT_FALSE(registry.resize(9999, 800, 600).has_value());
+}
+
+// Each window is called back once for every picture it was not told of, and never once closed.
+TEST(ProjectorRegistry, DeliveryCallsEachWindowOncePerNewPicture) {
+    ProjectorRegistry registry;
+    std::vector<uint32_t> calls;
+    auto record = [](void* context, uint32_t id) {
+        static_cast<std::vector<uint32_t>*>(context)->push_back(id);
+    };
+    const uint32_t a = registry.open(ProjectorKind::program, std::nullopt, record, &calls);
+    const uint32_t b = registry.open(ProjectorKind::program, std::nullopt, record, &calls);
+    registry.resize(a, 2, 1);
+    registry.resize(b, 2, 1);
+    registry.deliver();
+    EXPECT_TRUE(calls.empty());  // no pictures yet
+
+    ASSERT_TRUE(registry.store_picture(a, 2, 1, std::vector<uint8_t>(8), 1, 40, std::pair{2u, 1u}));
+    registry.deliver();
+    registry.deliver();  // nothing new: no second call
+    EXPECT_EQ(calls, std::vector<uint32_t>{a});
+
+    // A picture drawn for a size the window has left is not stored.
+    registry.resize(b, 4, 2);
+    EXPECT_FALSE(registry.store_picture(b, 2, 1, std::vector<uint8_t>(8), 2, 0, std::pair{2u, 1u}));
+    EXPECT_EQ(registry.entry(b)->frames, 0u);
+
+    ASSERT_TRUE(registry.store_picture(a, 2, 1, std::vector<uint8_t>(8), 3, 60, std::pair{2u, 1u}));
+    ASSERT_TRUE(registry.store_picture(b, 4, 2, std::vector<uint8_t>(32), 3, 0, std::pair{4u, 2u}));
+    // Two drawings of 40 and 60 microseconds; one delivery so far.
+    const std::string a_stats = registry.stats(a);
+    EXPECT_NE(a_stats.find(R"("latency":{"frames":2,"max_ms":0.06,"mean_ms":0.05})"),
+              std::string::npos)
+        << a_stats;
+    EXPECT_NE(a_stats.find(R"("main_preview":{"frames":1,)"), std::string::npos) << a_stats;
+    registry.close(a);
+    registry.deliver();
+    EXPECT_EQ(calls, (std::vector<uint32_t>{a, b}));
+    const std::optional<ProjectorEntry> shown = registry.entry(b);
+    EXPECT_EQ(shown->main_preview.samples, 1u);
+    EXPECT_EQ(shown->latency.samples, 1u);
 }
 
 }  // namespace

@@ -23,14 +23,16 @@ CardsReportInputs two_cards() {
                       uint64_t{10} << 30,
                       "535.1",
                       {"DP-1"},
-                      "h264_nvenc"};
+                      "h264_nvenc",
+                      std::nullopt};
     ReportCard intel{card("Intel UHD 770", 0x8086, 0x4680, "00:02.0"),
                      "integrated",
                      "vulkan",
                      0,
                      "23.2",
                      {},
-                     std::nullopt};
+                     std::nullopt,
+                     "the i915 driver does not tell the card's memory"};
     inputs.inventory.cards = {nvidia, intel};
     inputs.inventory.unplaced_monitors = {"HDMI-2"};
     return inputs;
@@ -53,9 +55,11 @@ TEST(GraphicsCardsReport, WithoutAHandleEverythingButTheRendererIsFilled) {
         text(report),
         R"({"cards":[{"backend":"vulkan","drawing":false,"driver":"535.1","encoder":"h264_nvenc",)"
         R"("encoding":false,"kind":"discrete","label":"GeForce RTX 3080","memory":10737418240,)"
+        R"("memory_unknown":null,)"
         R"("monitors":["DP-1"],"name":"GeForce RTX 3080","vendor_name":"NVIDIA"},)"
         R"({"backend":"vulkan","drawing":false,"driver":"23.2","encoder":null,"encoding":false,)"
-        R"("kind":"integrated","label":"Intel UHD 770","memory":0,"monitors":[],)"
+        R"("kind":"integrated","label":"Intel UHD 770","memory":0,)"
+        R"("memory_unknown":"the i915 driver does not tell the card's memory","monitors":[],)"
         R"("name":"Intel UHD 770","vendor_name":"Intel"}],)"
         R"("choice":{"draw":"auto","encode":"auto"},)"
         R"("draw":{"draw_on":"auto","encode_on":"auto"},"draw_pending":false,"drawing":null,)"

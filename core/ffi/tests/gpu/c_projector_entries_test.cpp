@@ -3,10 +3,18 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "ffi/tandra_core.h"
+#include "tests/c_interface_support.h"
+#include "tests/small_collection.h"
 
 namespace tandra {
 namespace {
@@ -118,6 +126,246 @@ TEST(CProjectorEntries, EachRendererKnowsOnlyItsOwnProjectors) {
     EXPECT_EQ(take(core_projector_stats(next, gone)), "null");
     core_renderer_free(next);
     EXPECT_EQ(core_projector_frame(h.renderer, id, nullptr, 0, nullptr, nullptr, nullptr), 1);
+}
+
+// The projector windows' callbacks as they arrive, from whichever thread calls them.
+struct CallbackLog {
+    std::mutex lock;
+    std::condition_variable arrived;
+    std::vector<uint32_t> ids;
+    // Set once the projector was closed: a callback that still comes is a fault.
+    std::atomic<bool> closed{false};
+    std::atomic<int> after_close{0};
+
+    static void record(void* context, uint32_t id) {
+        auto* self = static_cast<CallbackLog*>(context);
+        if (self->closed.load()) {
+            self->after_close.fetch_add(1);
+        }
+        std::lock_guard guard(self->lock);
+        self->ids.push_back(id);
+        self->arrived.notify_all();
+    }
+    size_t count() {
+        std::lock_guard guard(lock);
+        return ids.size();
+    }
+    // Waits for `count` callbacks in all; the first frames come once the renderer started.
+    bool wait_for(size_t count) {
+        std::unique_lock guard(lock);
+        return arrived.wait_for(guard, std::chrono::seconds(60),
+                                [&] { return ids.size() >= count; });
+    }
+};
+
+const std::string red_backdrop = "0192f3a0-7a5e-7000-8000-00000000a001";
+const std::string red_layer = "0192f3a0-7a5e-7000-8000-00000000a002";
+const std::string player = "0192f3a0-7a5e-7000-8000-00000000a003";
+
+// A collection whose scene on air is filled with a red colour source, bound to the renderer.
+struct RedScene {
+    ffi_testing::CoreHandle core = ffi_testing::open_in_memory();
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    std::string canvas = ffi_testing::first_id(core, "canvases");
+    std::string scene = ffi_testing::first_id(core, "scenes");
+
+    RedScene() {
+        ffi_testing::commit(
+            core, ffi_testing::create_source(red_backdrop, "tandra.color", "Red") + "," +
+                      R"({"cmd":"set_property","node":")" + red_backdrop +
+                      R"(","key":"color","value":{"t":"color","v":{"r":1,"g":0,"b":0,"a":1}}},)" +
+                      ffi_testing::add_item(scene, canvas,
+                                            ffi_testing::source_item(red_layer, red_backdrop)));
+        EXPECT_NE(core_renderer_want(renderer, core.get(), 0, 64, 36), -1);
+    }
+    ~RedScene() { core_renderer_free(renderer); }
+
+    struct Picture {
+        int32_t result = -1;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        uint64_t frames = 0;
+        std::vector<uint8_t> bytes;
+    };
+    Picture pull(uint32_t id) {
+        Picture p;
+        p.result = core_projector_frame(renderer, id, nullptr, 0, &p.width, &p.height, &p.frames);
+        p.bytes.resize(uint64_t{p.width} * p.height * 4);
+        if (p.result == 1 && !p.bytes.empty()) {
+            p.result = core_projector_frame(renderer, id, p.bytes.data(), p.bytes.size(), &p.width,
+                                            &p.height, &p.frames);
+        }
+        return p;
+    }
+};
+
+// Pulls pictures as the callbacks come until one has the size asked for.
+RedScene::Picture pull_at_size(RedScene& s, CallbackLog& log, uint32_t id, uint32_t width,
+                               uint32_t height) {
+    RedScene::Picture p;
+    for (size_t seen = log.count() + 1; log.wait_for(seen); ++seen) {
+        p = s.pull(id);
+        if (p.result == 0 && p.width == width && p.height == height) {
+            break;
+        }
+    }
+    return p;
+}
+
+using Bgr = std::array<uint8_t, 3>;
+constexpr Bgr red{0, 0, 255};
+constexpr Bgr blue{255, 0, 0};
+
+size_t pixels_other_than(const RedScene::Picture& p, Bgr colour) {
+    size_t wrong = 0;
+    for (size_t i = 0; i + 3 < p.bytes.size(); i += 4) {
+        // Blue, green, red; the fourth byte is not read.
+        if (Bgr{p.bytes[i], p.bytes[i + 1], p.bytes[i + 2]} != colour) {
+            ++wrong;
+        }
+    }
+    return wrong;
+}
+
+size_t non_red_pixels(const RedScene::Picture& p) {
+    return pixels_other_than(p, red);
+}
+
+TEST(CProjectorPictures, ASceneProjectorIsDrawnAtItsWindowsSizeUntilItCloses) {
+    RedScene s;
+    CallbackLog log;
+    const uint32_t id = core_projector_open(s.renderer, s.core.get(), 2, s.scene.c_str(),
+                                            CallbackLog::record, &log);
+    ASSERT_NE(id, 0u);
+    core_projector_resize(s.renderer, id, 64, 36);
+    RedScene::Picture first = pull_at_size(s, log, id, 64, 36);
+    ASSERT_EQ(first.result, 0) << "no picture of the red scene came";
+    EXPECT_EQ(first.width, 64u);
+    EXPECT_EQ(first.height, 36u);
+    EXPECT_GE(first.frames, 1u);
+    EXPECT_EQ(non_red_pixels(first), 0u);
+    {
+        std::lock_guard guard(log.lock);
+        for (uint32_t called : log.ids) {
+            EXPECT_EQ(called, id);
+        }
+    }
+    // A buffer one byte short takes no copy but learns the size.
+    std::vector<uint8_t> short_buffer(64 * 36 * 4 - 1, 7);
+    uint32_t width = 0;
+    uint32_t height = 0;
+    EXPECT_EQ(core_projector_frame(s.renderer, id, short_buffer.data(), short_buffer.size(), &width,
+                                   &height, nullptr),
+              1);
+    EXPECT_EQ(width, 64u);
+    EXPECT_EQ(short_buffer[0], 7);
+
+    // A new window size gives pictures of that size, drawn anew rather than scaled.
+    core_projector_resize(s.renderer, id, 32, 18);
+    RedScene::Picture resized = pull_at_size(s, log, id, 32, 18);
+    ASSERT_EQ(resized.result, 0);
+    EXPECT_EQ(resized.width, 32u);
+    EXPECT_EQ(resized.height, 18u);
+    EXPECT_GT(resized.frames, first.frames);
+    EXPECT_EQ(non_red_pixels(resized), 0u);
+    const std::string stats = take(core_projector_stats(s.renderer, id));
+    EXPECT_TRUE(stats.starts_with(R"({"frames":)")) << stats;
+    EXPECT_EQ(stats.find(R"("frames":0)"), std::string::npos) << stats;
+    EXPECT_EQ(stats.find(R"("mean_ms":null)"), std::string::npos) << stats;
+    EXPECT_NE(stats.find(R"("gone":false)"), std::string::npos) << stats;
+
+    // Closed, it is called back no more, while a second projector on the renderer goes on.
+    CallbackLog other;
+    const uint32_t program =
+        core_projector_open(s.renderer, s.core.get(), 0, nullptr, CallbackLog::record, &other);
+    core_projector_resize(s.renderer, program, 16, 9);
+    core_projector_close(s.renderer, id);
+    log.closed = true;
+    ASSERT_TRUE(other.wait_for(3));
+    EXPECT_EQ(log.after_close.load(), 0);
+    EXPECT_EQ(core_projector_frame(s.renderer, id, nullptr, 0, nullptr, nullptr, nullptr), -1);
+    EXPECT_EQ(non_red_pixels(s.pull(program)), 0u);  // the program shows the red scene too
+    core_projector_close(s.renderer, program);
+}
+
+TEST(CProjectorPictures, EachKindShowsItsOwnPicture) {
+    RedScene s;
+    const std::string blue_scene = "0192f3a0-7a5e-7000-8000-00000000a005";
+    const std::string blue_backdrop = "0192f3a0-7a5e-7000-8000-00000000a006";
+    const std::string blue_layer = "0192f3a0-7a5e-7000-8000-00000000a007";
+    // Studio mode: the blue scene waits in the preview while the red one is on air.
+    ffi_testing::commit(
+        s.core, ffi_testing::create_scene(blue_scene, "Blue") + "," +
+                    ffi_testing::create_source(blue_backdrop, "tandra.color", "Blue fill") + "," +
+                    R"({"cmd":"set_property","node":")" + blue_backdrop +
+                    R"(","key":"color","value":{"t":"color","v":{"r":0,"g":0,"b":1,"a":1}}},)" +
+                    ffi_testing::add_item(blue_scene, s.canvas,
+                                          ffi_testing::source_item(blue_layer, blue_backdrop)) +
+                    R"(,{"cmd":"set_preview","scene":")" + blue_scene + R"("})");
+    struct Case {
+        const char* name;
+        int32_t kind;
+        const char* target;
+        Bgr colour;
+    };
+    const Case cases[] = {
+        {"the program", 0, nullptr, red},
+        {"the preview", 1, nullptr, blue},
+        {"a scene off air", 2, blue_scene.c_str(), blue},
+        {"the scene on air", 2, s.scene.c_str(), red},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        CallbackLog log;
+        const uint32_t id = core_projector_open(s.renderer, s.core.get(), c.kind, c.target,
+                                                CallbackLog::record, &log);
+        ASSERT_NE(id, 0u);
+        core_projector_resize(s.renderer, id, 16, 9);
+        const RedScene::Picture p = pull_at_size(s, log, id, 16, 9);
+        ASSERT_EQ(p.result, 0);
+        EXPECT_EQ(pixels_other_than(p, c.colour), 0u);
+        core_projector_close(s.renderer, id);
+    }
+}
+
+TEST(CProjectorPictures, AProjectorWhoseTargetWasDeletedIsGone) {
+    RedScene s;
+    ffi_testing::commit(s.core, ffi_testing::create_source(player, "tandra.media", "Player"));
+    const std::string second_scene = "0192f3a0-7a5e-7000-8000-00000000a004";
+    ffi_testing::commit(s.core, ffi_testing::create_scene(second_scene, "Spare"));
+    struct Case {
+        const char* name;
+        int32_t kind;
+        std::string target;
+        std::string removal;
+    };
+    const Case cases[] = {
+        {"a source", 3, player,
+         R"({"cmd":"remove_source_everywhere","source":")" + player + R"(","delete":true})"},
+        {"a scene", 2, second_scene, R"({"cmd":"delete_node","id":")" + second_scene + R"("})"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const uint32_t id = core_projector_open(s.renderer, s.core.get(), c.kind, c.target.c_str(),
+                                                nullptr, nullptr);
+        ASSERT_NE(id, 0u);
+        core_projector_resize(s.renderer, id, 64, 36);
+        ffi_testing::commit(s.core, c.removal);
+        // The renderer finds it gone on a tick after the removal.
+        CallbackLog ticks;
+        const uint32_t watch =
+            core_projector_open(s.renderer, s.core.get(), 0, nullptr, CallbackLog::record, &ticks);
+        core_projector_resize(s.renderer, watch, 8, 8);
+        ASSERT_TRUE(ticks.wait_for(2));
+        uint32_t width = 99;
+        EXPECT_EQ(core_projector_frame(s.renderer, id, nullptr, 0, &width, nullptr, nullptr), 2);
+        EXPECT_EQ(width, 99u);
+        const std::string stats = take(core_projector_stats(s.renderer, id));
+        EXPECT_NE(stats.find(R"("gone":true)"), std::string::npos) << stats;
+        core_projector_close(s.renderer, watch);
+        core_projector_close(s.renderer, id);
+        EXPECT_EQ(take(core_projector_stats(s.renderer, id)), "null");
+    }
 }
 
 TEST(CNdiOutputStart, SettingsAreCheckedBeforeTheSenderIsAskedFor) {

@@ -158,6 +158,30 @@ TEST(FilterPhase, EndedFadeStopsRedrawing) {
     }
 }
 
+TEST(FilterPhase, AShaderFiltersTextChangeDrawsTheSourceAgain) {
+    FilterPhaseState state;
+    FakeServices services;
+    FilterPhaseSnapshot snapshot;
+    const auto shaded = [](std::string text) {
+        return source(
+            1, "tandra.color",
+            {ActiveFilter{id(7), "tandra.filter.shader", "", {}, ResolvedShader{false, text}}});
+    };
+    struct Step {
+        const char* what;
+        std::string text;
+        uint64_t runs;
+    };
+    for (const Step& step : std::vector<Step>{{"first frame", "fn a() {}", 1},
+                                              {"the same text", "fn a() {}", 0},
+                                              {"the file edited", "fn b() {}", 1},
+                                              {"edited back", "fn a() {}", 1}}) {
+        snapshot.sources = {shaded(step.text)};
+        EXPECT_EQ(run_filter_phase(state, snapshot, services, 0, 8192).chains_run, step.runs)
+            << step.what;
+    }
+}
+
 TEST(FilterPhase, FreezeStatesKeptWhileTheFilterIsThere) {
     FilterPhaseState state;
     FakeServices services;

@@ -1,0 +1,240 @@
+#include "ffi/clock/gpu/live_feeds.h"
+
+#include <vector>
+
+#include "ffi/clock/gpu/media_feed.h"
+#include "gpu/checked.h"
+#include "gpu/text.h"
+#include "gpu/transfer.h"
+#include "model/devices/capture_keys.h"
+#include "model/sources/media_speed.h"
+#include "render/live/live_pictures.h"
+#include "render/yuv/captured/captured_picture.h"
+
+namespace tandra::clock {
+namespace {
+
+class CaptureFeed final : public LiveFeed {
+  public:
+    explicit CaptureFeed(std::unique_ptr<CaptureHandle> capture) : capture_(std::move(capture)) {}
+    std::shared_ptr<const LatestPicture> picture(int64_t) override { return capture_->latest(); }
+    std::optional<std::string> problem() override { return capture_->error(); }
+
+  private:
+    std::unique_ptr<CaptureHandle> capture_;
+};
+
+bool fed_kind(render::SourceStep step) {
+    return step == render::SourceStep::Camera || step == render::SourceStep::Capture ||
+           step == render::SourceStep::Media;
+}
+
+// Records the copy of the converted picture into the record's own texture.
+void copy_output(gpu::Device& device, WGPUTexture from_texture, WGPUTexture to_texture,
+                 uint32_t width, uint32_t height) {
+    const gpu::Procs& procs = device.procs();
+    WGPUCommandEncoderDescriptor descriptor{};
+    descriptor.label = gpu::view_of("live source copy");
+    gpu::Owned encoder(procs.DeviceCreateCommandEncoder(device.raw(), &descriptor),
+                       procs.CommandEncoderRelease);
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = from_texture;
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyTextureInfo to{};
+    to.texture = to_texture;
+    to.aspect = WGPUTextureAspect_All;
+    WGPUExtent3D size{width, height, 1};
+    procs.CommandEncoderCopyTextureToTexture(encoder.get(), &from, &to, &size);
+    gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
+                        procs.CommandBufferRelease);
+    const WGPUCommandBuffer batch[] = {commands.get()};
+    procs.QueueSubmit(device.queue(), 1, batch);
+}
+
+}  // namespace
+
+std::string live_feed_key(const Source& source) {
+    return source.type_id + "|" + capture_key(source).value_or("");
+}
+
+std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
+    if (!capture) {
+        return nullptr;
+    }
+    return std::make_unique<CaptureFeed>(std::move(capture));
+}
+
+void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms) {
+    if (!fed_kind(call.step) || !open_) {
+        return;
+    }
+    const std::string key = live_feed_key(source);
+    auto found = feeds_.find(source.id);
+    if (found == feeds_.end() || found->second.key != key) {
+        // A source pointed at another file or device shows nothing of the old one.
+        feeds_.erase(source.id);
+        call.live.picture.reset();
+        Fed fed;
+        fed.key = key;
+        fed.feed = open_(source);
+        found = feeds_.emplace(source.id, std::move(fed)).first;
+    }
+    Fed& fed = found->second;
+    if (!fed.feed) {
+        return;
+    }
+    if (call.step == render::SourceStep::Media) {
+        fed.feed->play_at_speed(media_speed_factor(source.props.values), now_ms);
+    }
+    // Each picture is tried once: one that could not be shown waits for the next.
+    if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
+        picture && picture != fed.tried) {
+        fed.tried = picture;
+        if (show(fed, call.live, *picture)) {
+            call.live.status.reset();
+            ++call.live.generation;
+            call.live.changed = true;
+        }
+    }
+    if (std::optional<std::string> problem = fed.feed->problem()) {
+        call.live.status = std::move(problem);
+    }
+}
+
+bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture) {
+    const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
+                                             renderer_.pipelines.tex.get(),
+                                             renderer_.pipelines.linear.get()};
+    if (const auto* rgba = std::get_if<source_pictures::Rgba>(&picture.picture)) {
+        // A short block of pixels is dropped before anything reads it.
+        const auto needed = gpu::checked_mul(uint64_t{picture.width} * 4, picture.height);
+        if (!rgba->bytes || picture.width == 0 || picture.height == 0 || !needed ||
+            rgba->bytes->size() < *needed) {
+            return false;
+        }
+        if (!render::ensure_live_picture(context, live, picture.width, picture.height,
+                                         WGPUTextureFormat_RGBA8UnormSrgb)) {
+            return false;
+        }
+        if (!gpu::write_texture(renderer_.device, live.picture->texture->texture.get(),
+                                std::span(rgba->bytes->data(), *needed), picture.width * 4)) {
+            return false;
+        }
+        live.current = render::MemoryFrame{rgba->bytes, false, picture.width, picture.height};
+        return true;
+    }
+    const auto& decoded = std::get<source_pictures::Decoded>(picture.picture);
+    const std::shared_ptr<const render::CapturedYuv> planes =
+        render::captured_yuv_of(decoded.picture);
+    if (!planes) {
+        return false;
+    }
+    // The converter leaves a picture whose rows do not hold its planes undrawn: it is not shown.
+    const std::vector<render::YuvPlaneShape> shapes = render::yuv_plane_shapes(planes->key);
+    if (planes->key.width == 0 || planes->key.height == 0 ||
+        !render::yuv_planes_fit(shapes, planes->planes)) {
+        return false;
+    }
+    render::upload_yuv_picture(renderer_.yuv, renderer_.device, fed.target, fed.staging, planes);
+    const uint32_t width = planes->key.width;
+    const uint32_t height = planes->key.height;
+    const uint32_t largest = renderer_.device.limits().maxTextureDimension2D;
+    if (!fed.target && width <= largest && height <= largest) {
+        // The card had no room: the source keeps its last picture and tries the next frame.
+        renderer_.health->note_out_of_memory("a video frame", width, height,
+                                             uint64_t{width} * height * 4);
+        return false;
+    }
+    if (!fed.target || fed.target->key != planes->key) {
+        return false;  // past the largest texture
+    }
+    if (!render::ensure_live_picture(context, live, width, height,
+                                     WGPUTextureFormat_RGBA8UnormSrgb)) {
+        return false;
+    }
+    copy_output(renderer_.device, fed.target->output.get(), live.picture->texture->texture.get(),
+                width, height);
+    live.current = render::VideoFrameRef{decoded.picture};
+    return true;
+}
+
+render::SourceIds LiveFeedUploads::decide_camera_owners(const render::FrameSourceSets& sets,
+                                                        const ModelState& snapshot) {
+    owners_.clear();
+    std::unordered_map<std::string, Uuid> owner_by_device;
+    std::vector<std::pair<Uuid, std::string>> cameras;
+    for (const auto& [id, source] : snapshot.sources) {
+        if (source == nullptr || source->type_id != "tandra.camera" ||
+            (!sets.used.contains(id) && !sets.referenced.contains(id))) {
+            continue;
+        }
+        std::optional<std::string> device = camera_device_of(*source);
+        if (!device) {
+            continue;  // a camera naming no device shares nothing
+        }
+        auto [owner, added] = owner_by_device.try_emplace(*device, id);
+        if (!added && id < owner->second) {
+            owner->second = id;
+        }
+        cameras.emplace_back(id, std::move(*device));
+    }
+    render::SourceIds sharing;
+    for (const auto& [id, device] : cameras) {
+        if (const Uuid& owner = owner_by_device.at(device); owner != id) {
+            owners_.emplace(id, owner);
+            sharing.insert(id);
+        }
+    }
+    return sharing;
+}
+
+void LiveFeedUploads::share_owner_picture(render::SourceStepCall& call, const ModelState& snapshot,
+                                          const render::LiveRecords& live) {
+    const Uuid& id = call.source.id;
+    feeds_.erase(id);  // its own open of the device, from before it shared
+    const auto owner = owners_.find(id);
+    if (owner == owners_.end()) {
+        return;
+    }
+    const auto record = live.find(owner->second);
+    const render::LivePictureOnCard* picture =
+        record != live.end() && record->second.picture ? &*record->second.picture : nullptr;
+    if (picture == nullptr) {
+        call.live.picture.reset();
+        if (record != live.end() && record->second.status) {
+            call.live.status = record->second.status;
+        } else {
+            const Shared<Source>* named = snapshot.sources.find(owner->second);
+            const std::string name(named != nullptr && *named != nullptr ? (*named)->name.text()
+                                                                         : std::string_view());
+            call.live.status = "Shares \"" + name + "\"" + std::string(shared_device_waiting);
+        }
+        return;
+    }
+    if (call.live.generation != 0 && call.live.picture &&
+        record->second.generation == shared_generation_[id]) {
+        return;  // the owner's picture has not changed since it was copied
+    }
+    const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
+                                             renderer_.pipelines.tex.get(),
+                                             renderer_.pipelines.linear.get()};
+    if (!render::ensure_live_picture(context, call.live, picture->width, picture->height,
+                                     picture->format)) {
+        return;
+    }
+    copy_output(renderer_.device, picture->texture->texture.get(),
+                call.live.picture->texture->texture.get(), picture->width, picture->height);
+    shared_generation_[id] = record->second.generation;
+    call.live.current = record->second.current;
+    call.live.status.reset();
+    ++call.live.generation;
+    call.live.changed = true;
+}
+
+void LiveFeedUploads::sweep(const render::LiveRecords& records) {
+    std::erase_if(feeds_, [&](const auto& entry) { return !records.contains(entry.first); });
+    std::erase_if(shared_generation_,
+                  [&](const auto& entry) { return !records.contains(entry.first); });
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,105 @@
+#pragma once
+// Live sources' pictures on air: each camera, capture or media source in use gets a feed that
+// delivers its newest decoded picture, and the frame's source pass uploads that picture (YUV
+// planes through the renderer's YUV converter, packed RGBA directly) into the source's live
+// record, where the canvas layout finds it. A feed goes with its source's live record, and is
+// opened again when the file or device the source names changes.
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+#include "base/uuid.h"
+#include "media/capture/capture_handle.h"
+#include "model/records/source.h"
+#include "model/state/model_state.h"
+#include "render/live/live_queries.h"
+#include "render/renderer/gpu_renderer.h"
+#include "render/source_pass/update_sources.h"
+#include "render/textures/texture_maker.h"
+#include "render/yuv/yuv_target.h"
+
+namespace tandra::clock {
+
+inline constexpr std::string_view shared_device_waiting = "'s device; waiting for its picture";
+
+// Where a live source's pictures come from.
+class LiveFeed {
+  public:
+    virtual ~LiveFeed() = default;
+    // The newest picture whose time has come at `now_ms`; none before the first. The same
+    // record again means nothing new arrived.
+    virtual std::shared_ptr<const LatestPicture> picture(int64_t now_ms) = 0;
+    // Why the feed shows nothing (a file that can't be read, a device that failed); none while
+    // it works or is still opening.
+    virtual std::optional<std::string> problem() = 0;
+    // The speed a player plays at from `now_ms` on, its position kept; called before `picture`.
+    // Feeds that are not players ignore it.
+    virtual void play_at_speed(double /*speed*/, int64_t /*now_ms*/) {}
+};
+
+// Opens the feed a live source's settings name; none: the kind has no feed here.
+using LiveFeedOpener = std::function<std::unique_ptr<LiveFeed>(const Source& source)>;
+
+// What a source's feed is opened from: its type and the file or device it names. A change of it
+// opens the feed again.
+std::string live_feed_key(const Source& source);
+
+// A feed over an open capture: its newest picture and its failure.
+std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture);
+
+// Feeds kept by source, and their pictures uploaded into the live records.
+class LiveFeedUploads {
+  public:
+    LiveFeedUploads(render::GpuRenderer& renderer, const render::TextureLimits& limits,
+                    LiveFeedOpener open)
+        : renderer_(renderer), limits_(limits), open_(std::move(open)) {}
+
+    // One source's step of the frame's source pass: the feed opened when missing, its newest
+    // picture put on the card in the live record, and the record's status set from the feed.
+    void step(render::SourceStepCall& call, const Source& source, int64_t now_ms);
+
+    // Decides, before the frame's walk, which camera owns each device the used cameras name:
+    // the one whose id is smallest. Gives the cameras that share another's device; their step
+    // shows the owner's picture instead of opening the device again.
+    render::SourceIds decide_camera_owners(const render::FrameSourceSets& sets,
+                                           const ModelState& snapshot);
+    // A sharing camera's step: the owner's picture copied into its own, else why it waits.
+    // `live` is the records the frame's pass fills, the owner's among them.
+    void share_owner_picture(render::SourceStepCall& call, const ModelState& snapshot,
+                             const render::LiveRecords& live);
+
+    // The feed and card state of a source whose live record went.
+    void drop(const Uuid& source) { feeds_.erase(source); }
+    // Every feed whose source has no live record any more.
+    void sweep(const render::LiveRecords& records);
+
+    bool holds(const Uuid& source) const { return feeds_.contains(source); }
+
+  private:
+    struct Fed {
+        std::string key;
+        std::unique_ptr<LiveFeed> feed;
+        std::shared_ptr<const LatestPicture> tried;  // the last picture it tried to show
+        std::optional<render::YuvTarget> target;
+        std::shared_ptr<render::YuvStaging> staging = render::new_yuv_staging();
+    };
+
+    // The picture into the record's own texture; false when it could not be shown (the last
+    // one stays).
+    bool show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture);
+
+    render::GpuRenderer& renderer_;
+    const render::TextureLimits& limits_;
+    LiveFeedOpener open_;
+    std::unordered_map<Uuid, Fed, render::LiveIdHash> feeds_;
+    // Sharing camera to the camera that owns its device, as of the frame's decision.
+    std::unordered_map<Uuid, Uuid, render::LiveIdHash> owners_;
+    // The owner's picture count a sharing camera's picture was last copied at.
+    std::unordered_map<Uuid, uint64_t, render::LiveIdHash> shared_generation_;
+};
+
+}  // namespace tandra::clock

@@ -1,0 +1,48 @@
+#pragma once
+// The feeds of the renderer's own live sources: a media source's file decoded with FFmpeg, and a
+// camera's Video4Linux device opened through the capture subsystem. Each opens on a joined
+// thread of its own, so neither a slow file nor a slow device holds up the frames.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "ffi/clock/gpu/live_feeds.h"
+#include "media/capture/capture_open.h"
+
+namespace tandra::clock {
+
+// The file's first video stream played from the first frame that asks for a picture: each
+// picture shows once its time has come, and after the end the file plays again from its start.
+std::unique_ptr<LiveFeed> open_media_feed(const std::string& path);
+
+// Opens a capture device, called off by the flag.
+using CaptureOpener = std::function<CaptureOutcome(const std::string& device, const StopFlag&)>;
+
+// The device opened with `open` on a thread of the feed's own, which shows nothing until it
+// has opened. A failed open says why and is tried again after the wait its kind of failure
+// gives (a device in use by another program sooner than other failures); a capture that closes
+// by itself is opened again after a wait that grows while it keeps closing soon after opening.
+std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open);
+// The Video4Linux device opened as it is.
+std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device);
+
+inline constexpr std::string_view no_media_file = "No file chosen";
+// Display, window and game captures wait for the screen capture machinery.
+inline constexpr std::string_view no_screen_capture =
+    "Screen capture is not available in this version yet";
+
+// A feed that shows nothing and says why.
+std::unique_ptr<LiveFeed> status_feed(std::string text);
+
+// The file a media source plays ("file") and the device a camera shows ("device_path", else
+// "device").
+std::optional<std::string> media_file_of(const Source& source);
+std::optional<std::string> camera_device_of(const Source& source);
+
+// Media sources from their file, cameras from their device; a media source without a file and
+// the screen captures say why they show nothing; other kinds have no feed here.
+std::unique_ptr<LiveFeed> open_live_feed(const Source& source);
+
+}  // namespace tandra::clock

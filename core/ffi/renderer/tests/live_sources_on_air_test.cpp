@@ -1,0 +1,572 @@
+// Live sources drawn in program frames by the clock's renderer with the renderer's own phases: a
+// media source plays a video FFmpeg writes here, a camera shows what its capture delivers (a
+// stand-in capture thread of the test's), odd-sized YUV pictures are uploaded from exactly the
+// bytes their planes hold, and a source's feed goes with its layer.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstring>
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/frame.h>
+}
+
+#include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/media_feed.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "ffi/clock/source_info_tables.h"
+#include "media/capture/capture_open.h"
+#include "media/capture/capture_shared.h"
+#include "media/open/open_watchdog.h"
+#include "media/test_media/test_media.h"
+#include "model/records/property_value.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/filter_params/shader_filter_params.h"
+#include "render/layout_groups/still_picture_layout.h"
+
+namespace tandra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tandra::testing;
+using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
+
+constexpr int64_t start_ms = 1'700'000'000'000;
+constexpr uint32_t frame_width = 64;
+constexpr uint32_t frame_height = 36;
+
+bool near(const Pixel& got, const Pixel& want) {
+    for (size_t i = 0; i < 4; ++i) {
+        if (std::abs(int{got[i]} - int{want[i]}) > 40) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::string shown(const Pixel& p) {
+    return "bgra(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
+           std::to_string(p[2]) + "," + std::to_string(p[3]) + ")";
+}
+
+// A YUV colour in limited range, BT.601 as an untagged video is read.
+struct ClipColour {
+    uint8_t y, u, v;
+    int frames;
+};
+constexpr ClipColour clip_red{81, 90, 240, 10};
+constexpr ClipColour clip_blue{41, 240, 110, 10};
+
+void encode(AVFormatContext& out, AVCodecContext& codec, AVStream& stream, AVFrame* frame) {
+    ASSERT_GE(avcodec_send_frame(&codec, frame), 0);
+    AVPacket* packet = av_packet_alloc();
+    while (avcodec_receive_packet(&codec, packet) == 0) {
+        av_packet_rescale_ts(packet, codec.time_base, stream.time_base);
+        packet->stream_index = stream.index;
+        ASSERT_GE(av_interleaved_write_frame(&out, packet), 0);
+    }
+    av_packet_free(&packet);
+}
+
+// An MPEG-4 video in Matroska at 25 frames a second, 64 x 36: each colour for its frames.
+void write_colour_clip(const fs::path& path, const std::vector<ClipColour>& colours) {
+    AVFormatContext* out = nullptr;
+    ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, "matroska", path.c_str()), 0);
+    const AVCodec* mpeg4 = avcodec_find_encoder_by_name("mpeg4");
+    ASSERT_NE(mpeg4, nullptr);
+    AVCodecContext* codec = avcodec_alloc_context3(mpeg4);
+    codec->width = frame_width;
+    codec->height = frame_height;
+    codec->pix_fmt = AV_PIX_FMT_YUV420P;
+    codec->time_base = {1, 25};
+    codec->framerate = {25, 1};
+    codec->gop_size = 5;
+    codec->flags |= AV_CODEC_FLAG_QSCALE;
+    codec->global_quality = FF_QP2LAMBDA * 2;
+    if (out->oformat->flags & AVFMT_GLOBALHEADER) {
+        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+    }
+    ASSERT_GE(avcodec_open2(codec, mpeg4, nullptr), 0);
+    AVStream* stream = avformat_new_stream(out, nullptr);
+    stream->time_base = codec->time_base;
+    stream->avg_frame_rate = {25, 1};
+    avcodec_parameters_from_context(stream->codecpar, codec);
+    ASSERT_GE(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
+    ASSERT_GE(avformat_write_header(out, nullptr), 0);
+    AVFrame* picture = av_frame_alloc();
+    picture->format = AV_PIX_FMT_YUV420P;
+    picture->width = frame_width;
+    picture->height = frame_height;
+    ASSERT_GE(av_frame_get_buffer(picture, 0), 0);
+    int64_t index = 0;
+    for (const ClipColour& colour : colours) {
+        for (int n = 0; n < colour.frames; ++n) {
+            ASSERT_GE(av_frame_make_writable(picture), 0);
+            const uint8_t values[3] = {colour.y, colour.u, colour.v};
+            for (int plane = 0; plane < 3; ++plane) {
+                const int rows = plane == 0 ? picture->height : picture->height / 2;
+                const int row = plane == 0 ? picture->width : picture->width / 2;
+                for (int y = 0; y < rows; ++y) {
+                    std::memset(picture->data[plane] + y * picture->linesize[plane], values[plane],
+                                row);
+                }
+            }
+            picture->pts = index++;
+            encode(*out, *codec, *stream, picture);
+        }
+    }
+    encode(*out, *codec, *stream, nullptr);
+    ASSERT_GE(av_write_trailer(out), 0);
+    av_frame_free(&picture);
+    avcodec_free_context(&codec);
+    avio_closep(&out->pb);
+    avformat_free_context(out);
+}
+
+// A capture as its thread shares it; the test stands in for the thread.
+struct StandInCapture {
+    std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
+
+    std::unique_ptr<CaptureHandle> handle() const {
+        return std::make_unique<CaptureHandle>(
+            shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
+            std::make_shared<DeviceGate>());
+    }
+    // A block of RGBA pixels said to be `width` x `height`, of `bytes` bytes.
+    void deliver_rgba(uint32_t width, uint32_t height, size_t bytes, const Pixel& bgra) const {
+        auto pixels = std::make_shared<std::vector<uint8_t>>();
+        for (size_t i = 0; i < bytes; ++i) {
+            const size_t channel = i % 4;
+            pixels->push_back(channel == 3 ? bgra[3] : bgra[2 - channel]);
+        }
+        auto latest = std::make_shared<LatestPicture>();
+        latest->width = width;
+        latest->height = height;
+        latest->picture = source_pictures::Rgba{std::move(pixels)};
+        std::scoped_lock hold(shared->latest_lock);
+        shared->latest = std::move(latest);
+        ++shared->frames;
+    }
+    void deliver(DecodedPictureRef picture) const {
+        auto latest = std::make_shared<LatestPicture>();
+        latest->width = picture->width();
+        latest->height = picture->height();
+        latest->picture = source_pictures::Decoded{std::move(picture)};
+        std::scoped_lock hold(shared->latest_lock);
+        shared->latest = std::move(latest);
+        ++shared->frames;
+    }
+};
+
+// A YUV picture whose every plane is a buffer of exactly its rows: a read past a plane is a
+// read past its allocation.
+struct OddPicture {
+    PictureLayout layout;
+    const char* name;
+    friend void PrintTo(const OddPicture& picture, std::ostream* out) { *out << picture.name; }
+};
+
+DecodedPictureRef exact_picture(PictureLayout layout, int width, int height, uint8_t y, uint8_t u,
+                                uint8_t v) {
+    FramePtr frame = new_frame();
+    frame->width = width;
+    frame->height = height;
+    frame->color_range = AVCOL_RANGE_MPEG;
+    frame->colorspace = AVCOL_SPC_BT709;
+    const int chroma_width = (width + 1) / 2;
+    const int chroma_rows = (height + 1) / 2;
+    auto plane = [&](int index, int stride, int rows, auto fill) {
+        frame->buf[index] = av_buffer_alloc(static_cast<size_t>(stride) * rows);
+        frame->data[index] = frame->buf[index]->data;
+        frame->linesize[index] = stride;
+        for (int i = 0; i < stride * rows; ++i) {
+            frame->data[index][i] = fill(i);
+        }
+    };
+    plane(0, width, height, [&](int) { return y; });
+    if (layout == PictureLayout::Nv12) {
+        frame->format = AV_PIX_FMT_NV12;
+        plane(1, chroma_width * 2, chroma_rows, [&](int i) { return i % 2 == 0 ? u : v; });
+    } else {
+        frame->format = AV_PIX_FMT_YUV420P;
+        plane(1, chroma_width, chroma_rows, [&](int) { return u; });
+        plane(2, chroma_width, chroma_rows, [&](int) { return v; });
+    }
+    return std::make_shared<const DecodedPicture>(std::move(frame), layout, true, true);
+}
+
+// BT.709 limited range green, drawn as about (0, 255, 0).
+constexpr uint8_t green_y = 173, green_u = 42, green_v = 26;
+constexpr Pixel green{0, 255, 0, 255};
+constexpr Pixel red{0, 0, 255, 255};
+constexpr Pixel blue{255, 0, 0, 255};
+
+struct Rig {
+    TestFolder folder;
+    ModelState state = new_collection(64, 36, 30, "Live");
+    Uuid scene = state.program.begin()->second;
+    Uuid source;
+    Uuid layer;
+    std::unique_ptr<clock::ProgramRenderer> renderer;
+    int64_t now_ms = start_ms;
+    // The feeds the renderer asked for, and how many of them are still open.
+    std::shared_ptr<std::atomic<int>> opened = std::make_shared<std::atomic<int>>(0);
+    std::shared_ptr<std::atomic<int>> open_now = std::make_shared<std::atomic<int>>(0);
+
+    // The renderer's phases with `open` as the live sources' feeds.
+    explicit Rig(clock::LiveFeedOpener open) {
+        clock::LiveFeedOpener counted = [open = std::move(open), opened = opened,
+                                         open_now = open_now](const Source& source) {
+            ++*opened;
+            std::unique_ptr<clock::LiveFeed> feed = open(source);
+            return feed ? std::make_unique<Counted>(std::move(feed), open_now) : nullptr;
+        };
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        auto made = clock::make_gpu_program_renderer(
+            quiet, clock::program_phases(
+                       {render::lay_out_with_pictures, render::filter_pass_at, {}}, {}, counted));
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
+        if (made) {
+            renderer = std::move(*made);
+        }
+    }
+    ~Rig() { renderer.reset(); }
+
+    // The feed the test hands out, counted while it lives.
+    class Counted final : public clock::LiveFeed {
+      public:
+        Counted(std::unique_ptr<clock::LiveFeed> inner, std::shared_ptr<std::atomic<int>> open_now)
+            : inner_(std::move(inner)), open_now_(std::move(open_now)) {
+            ++*open_now_;
+        }
+        ~Counted() override { --*open_now_; }
+        std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
+            return inner_->picture(now_ms);
+        }
+        std::optional<std::string> problem() override { return inner_->problem(); }
+        void play_at_speed(double speed, int64_t now_ms) override {
+            inner_->play_at_speed(speed, now_ms);
+        }
+
+      private:
+        std::unique_ptr<clock::LiveFeed> inner_;
+        std::shared_ptr<std::atomic<int>> open_now_;
+    };
+
+    void add_live(std::string_view type, std::string_view key, const std::string& value) {
+        source = add_source(state, "Live source", type);
+        set_source_property(state, source, key, Value(PropertyPath{value}));
+        layer = add_layer(state, scene, item_contents::Source{source});
+    }
+
+    std::vector<uint8_t> frame_pixels(int64_t at_ms) {
+        if (!renderer) {
+            return {};
+        }
+        auto model = std::make_shared<const ModelState>(state);
+        auto frame = renderer->draw_program(
+            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, frame_width,
+            frame_height);
+        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
+        if (!frame || frame->pixels.size() < size_t{frame_width} * frame_height * 4) {
+            return {};
+        }
+        return std::move(frame->pixels);
+    }
+
+    static Pixel at(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y) {
+        if (pixels.empty()) {
+            return {};
+        }
+        const size_t i = (size_t{y} * frame_width + x) * 4;
+        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
+    }
+
+    // Frames from `from_ms` on, 1 ms apart (feeds deliver on threads of their own), until the
+    // top-left pixel is near `want`; the last frame's pixels.
+    std::vector<uint8_t> shows_soon(const Pixel& want, int64_t from_ms) {
+        now_ms = std::max(now_ms, from_ms);
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        std::vector<uint8_t> pixels;
+        while (std::chrono::steady_clock::now() < deadline) {
+            pixels = frame_pixels(++now_ms);
+            if (near(at(pixels, 0, 0), want)) {
+                return pixels;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ADD_FAILURE() << "the program frame shows " << shown(at(pixels, 0, 0)) << ", not "
+                      << shown(want);
+        return pixels;
+    }
+};
+
+TEST(LiveSourcesOnAir, AMediaSourcePlaysItsVideosColoursInTheProgramFrame) {
+    std::string clip;
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    clip = (rig.folder.path() / "red then blue.mkv").string();
+    write_colour_clip(clip, {clip_red, clip_blue});
+    rig.add_live("tandra.media", "file", clip);
+    // The first 0.4 s are red, the next 0.4 s blue; then the video plays again.
+    const std::vector<uint8_t> first = rig.shows_soon(red, start_ms);
+    EXPECT_TRUE(near(Rig::at(first, 63, 35), red)) << "the picture covers the frame";
+    const int64_t played = rig.now_ms;
+    EXPECT_LT(played - start_ms, 400);
+    rig.shows_soon(blue, played + 500);
+    EXPECT_LT(rig.now_ms - played, 750) << "blue while the second colour's frames play";
+    rig.shows_soon(red, played + 900);
+    EXPECT_LT(rig.now_ms - played, 1150) << "red again from the start of the second pass";
+}
+
+TEST(LiveSourcesOnAir, AMediaSourcePlaysAtItsSpeedAndASpeedChangeKeepsItsPosition) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    const std::string clip = (rig.folder.path() / "red then blue.mkv").string();
+    write_colour_clip(clip, {clip_red, clip_blue});
+    rig.add_live("tandra.media", "file", clip);
+    set_source_property(rig.state, rig.source, "speed", Value(2.0));
+    rig.shows_soon(red, start_ms);
+    const int64_t played = rig.now_ms;
+    // At twice the speed the second colour comes after 0.2 s.
+    rig.shows_soon(blue, played + 250);
+    EXPECT_LT(rig.now_ms - played, 380) << "at 1x it would still be red";
+    // Back at 1x from 0.5 s into the video: 0.3 s later is 0.8 s, the second pass.
+    set_source_property(rig.state, rig.source, "speed", Value(1.0));
+    const int64_t slowed = rig.now_ms;
+    rig.frame_pixels(slowed);
+    rig.shows_soon(red, slowed + 350);
+    EXPECT_LT(rig.now_ms - slowed, 500) << "at 2x still it would be the second pass's blue";
+}
+
+TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    const Pixel empty = Rig::at(rig.frame_pixels(start_ms), 0, 0);
+    rig.add_live("tandra.media", "file", (rig.folder.path() / "missing.mkv").string());
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(Rig::at(rig.frame_pixels(++rig.now_ms), 0, 0), empty) << "nothing drawn";
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(*rig.opened, 1) << "a failed file is not opened again every frame";
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    ASSERT_TRUE(tables.messages.contains(rig.source)) << "the source says why it shows nothing";
+    EXPECT_NE(tables.messages.at(rig.source).find("missing.mkv"), std::string::npos)
+        << tables.messages.at(rig.source);
+}
+
+struct StatusCase {
+    const char* type;
+    std::string_view text;
+    const char* name;
+    friend void PrintTo(const StatusCase& c, std::ostream* out) { *out << c.name; }
+};
+class LiveSourceStatus : public ::testing::TestWithParam<StatusCase> {};
+
+TEST_P(LiveSourceStatus, ASourceWithoutAPictureToShowSaysWhy) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    rig.source = add_source(rig.state, "Live source", GetParam().type);
+    add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    rig.frame_pixels(++rig.now_ms);
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    ASSERT_TRUE(tables.messages.contains(rig.source));
+    EXPECT_EQ(tables.messages.at(rig.source), GetParam().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Kinds, LiveSourceStatus,
+    ::testing::Values(StatusCase{"tandra.media", clock::no_media_file, "MediaWithoutAFile"},
+                      StatusCase{"tandra.display_capture", clock::no_screen_capture, "Display"},
+                      StatusCase{"tandra.window_capture", clock::no_screen_capture, "Window"},
+                      StatusCase{"tandra.game_capture", clock::no_screen_capture, "Game"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Odd sides: the chroma planes hold one sample more than half the luma's.
+class OddSizedPictures : public ::testing::TestWithParam<OddPicture> {};
+
+TEST_P(OddSizedPictures, ACameraShowsItsCapturedPictureAtItsOwnSize) {
+    StandInCapture capture;
+    Rig rig([&](const Source&) { return clock::capture_feed(capture.handle()); });
+    rig.add_live("tandra.camera", "device_path", "/dev/video-stand-in");
+    rig.frame_pixels(++rig.now_ms);  // the feed opens; nothing has arrived yet
+    capture.deliver(exact_picture(GetParam().layout, 7, 5, green_y, green_u, green_v));
+    const std::vector<uint8_t> pixels = rig.shows_soon(green, rig.now_ms);
+    // Laid out at its picture's size: 7 x 5 pixels of a 36-high canvas of 36 rows.
+    EXPECT_TRUE(near(Rig::at(pixels, 6, 4), green)) << shown(Rig::at(pixels, 6, 4));
+    EXPECT_FALSE(near(Rig::at(pixels, 20, 20), green)) << shown(Rig::at(pixels, 20, 20));
+    const std::vector<clock::CapturePicture> sizes = rig.renderer->live_picture_sizes();
+    EXPECT_EQ(sizes, (std::vector<clock::CapturePicture>{{rig.source, 7, 5}}));
+    const uint64_t marker = rig.renderer->source_picture_marker(rig.source);
+    EXPECT_NE(marker, 0u) << "the record holds the camera's picture as its current frame";
+    // A new picture from the capture replaces it.
+    capture.deliver(exact_picture(GetParam().layout, 7, 5, 81, 90, 240));
+    rig.shows_soon(red, rig.now_ms);
+    EXPECT_NE(rig.renderer->source_picture_marker(rig.source), marker);
+}
+
+INSTANTIATE_TEST_SUITE_P(Layouts, OddSizedPictures,
+                         ::testing::Values(OddPicture{PictureLayout::Nv12, "Nv12"},
+                                           OddPicture{PictureLayout::Planar, "I420"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(LiveSourcesOnAir, ACamerasFeedClosesWithItsLayerAndReopensForAnotherDevice) {
+    StandInCapture capture;
+    Rig rig([&](const Source&) { return clock::capture_feed(capture.handle()); });
+    rig.add_live("tandra.camera", "device_path", "/dev/video-stand-in");
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    rig.shows_soon(green, start_ms);
+    EXPECT_EQ(*rig.open_now, 1);
+
+    set_source_property(rig.state, rig.source, "device_path",
+                        Value(PropertyPath{"/dev/video-other"}));
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_EQ(*rig.opened, 2) << "another device opens another feed";
+    EXPECT_EQ(*rig.open_now, 1) << "the old device's feed is closed";
+
+    edit_scene(rig.state, rig.scene,
+               [](Scene& scene) { scene.layouts.begin()->second.items = {}; });
+    const std::vector<uint8_t> gone = rig.frame_pixels(++rig.now_ms);
+    EXPECT_FALSE(near(Rig::at(gone, 0, 0), green)) << "nothing drawn once the layer went";
+    EXPECT_EQ(*rig.open_now, 0) << "the feed is closed with its layer";
+}
+
+TEST(LiveSourcesOnAir, ACapturedBlockOfPixelsShorterThanItsSizeIsDropped) {
+    StandInCapture capture;
+    Rig rig([&](const Source&) { return clock::capture_feed(capture.handle()); });
+    rig.add_live("tandra.camera", "device_path", "/dev/video-stand-in");
+    capture.deliver_rgba(4, 4, 4 * 4 * 4, green);
+    rig.shows_soon(green, start_ms);
+    // One byte short: dropped before anything reads it; the last picture stays.
+    capture.deliver_rgba(4, 4, 4 * 4 * 4 - 1, red);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(near(Rig::at(rig.frame_pixels(++rig.now_ms), 0, 0), green));
+    }
+    capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+    rig.shows_soon(red, rig.now_ms);
+}
+
+TEST(LiveSourcesOnAir, ACameraInUseElsewhereIsTriedAgainAfterASecondAndThenShows) {
+    StandInCapture capture;
+    auto tries = std::make_shared<std::atomic<int>>(0);
+    Rig rig([&](const Source& source) {
+        return clock::open_camera_feed(
+            clock::camera_device_of(source).value_or(""),
+            [&capture, tries](const std::string& device, const StopFlag&) -> CaptureOutcome {
+                if (++*tries == 1) {
+                    return std::unexpected(
+                        OpenFailure(open_failures::Busy{device, "in use by another app"}));
+                }
+                return capture.handle();
+            });
+    });
+    rig.add_live("tandra.camera", "device_path", "/dev/video-busy");
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+
+    // Frames until the failed open is seen: the camera says why it shows nothing.
+    std::string said;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (said.empty() && std::chrono::steady_clock::now() < deadline) {
+        rig.frame_pixels(++rig.now_ms);
+        clock::SourceInfoTables tables;
+        rig.renderer->record_source_info(tables);
+        said = tables.messages[rig.source];
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    EXPECT_NE(said.find("in use by another app"), std::string::npos) << said;
+    const int64_t failed = rig.now_ms;
+
+    // Not tried again before its second is up.
+    rig.frame_pixels(failed + 900);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(near(Rig::at(rig.frame_pixels(failed + 950), 0, 0), green));
+    EXPECT_EQ(*tries, 1);
+    rig.now_ms = failed + 950;
+    rig.shows_soon(green, failed + 1000);
+    EXPECT_EQ(*tries, 2);
+}
+
+TEST(LiveSourcesOnAir, ACaptureThatClosesByItselfIsOpenedAgainTwoSecondsLater) {
+    StandInCapture capture;
+    auto tries = std::make_shared<std::atomic<int>>(0);
+    Rig rig([&](const Source& source) {
+        return clock::open_camera_feed(
+            clock::camera_device_of(source).value_or(""),
+            [&capture, tries](const std::string&, const StopFlag&) -> CaptureOutcome {
+                ++*tries;
+                return capture.handle();
+            });
+    });
+    rig.add_live("tandra.camera", "device_path", "/dev/video-unplugged");
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    rig.shows_soon(green, start_ms);
+    {
+        std::scoped_lock hold(capture.shared->error_lock);
+        capture.shared->error = "the device went away";
+    }
+    rig.frame_pixels(++rig.now_ms);
+    const int64_t closed = rig.now_ms;
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    EXPECT_EQ(tables.messages[rig.source], "the device went away");
+    {
+        std::scoped_lock hold(capture.shared->error_lock);
+        capture.shared->error.reset();  // the device is back
+    }
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, 81, 90, 240));
+    rig.frame_pixels(closed + 1900);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(near(Rig::at(rig.frame_pixels(closed + 1950), 0, 0), red));
+    EXPECT_EQ(*tries, 1) << "not opened again before its wait is over";
+    rig.now_ms = closed + 1950;
+    rig.shows_soon(red, closed + 2000);
+    EXPECT_EQ(*tries, 2);
+}
+
+TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
+    StandInCapture capture;
+    std::vector<Uuid> opened_for;
+    Rig rig([&](const Source& source) {
+        opened_for.push_back(source.id);
+        return clock::capture_feed(capture.handle());
+    });
+    const Uuid first = add_source(rig.state, "Camera", "tandra.camera");
+    const Uuid second = add_source(rig.state, "Camera again", "tandra.camera");
+    const Uuid owner = std::min(first, second);
+    const Uuid sharer = std::max(first, second);
+    for (const Uuid& camera : {first, second}) {
+        set_source_property(rig.state, camera, "device_path", Value(PropertyPath{"/dev/video7"}));
+    }
+    const Uuid owner_layer = add_layer(rig.state, rig.scene, item_contents::Source{owner});
+    add_layer(rig.state, rig.scene, item_contents::Source{sharer});
+    change_layer(rig.state, rig.scene, owner_layer, [](Item& item) { item.visible = false; });
+
+    // Before the owner has a picture, the sharer says whose it waits for.
+    rig.frame_pixels(++rig.now_ms);
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    const std::string owner_name = owner == first ? "Camera" : "Camera again";
+    EXPECT_EQ(tables.messages[sharer],
+              "Shares \"" + owner_name + "\"'s device; waiting for its picture");
+
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, green_y, green_u, green_v));
+    rig.shows_soon(green, rig.now_ms);  // only the sharer's layer is visible
+    EXPECT_EQ(opened_for, std::vector<Uuid>{owner}) << "the device is opened by its owner only";
+    capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, 81, 90, 240));
+    rig.shows_soon(red, rig.now_ms);
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,32 @@
+#include "render/layer_chain_hook/shader_filter_effects.h"
+
+#include "model/effects/shader_header.h"
+#include "model/effects/shader_template.h"
+#include "model/effects/shader_values.h"
+#include "model/records/property_bag.h"
+#include "render/filter_params/shader_sources.h"
+
+namespace tandra::render {
+
+std::optional<ResolvedEffect> resolve_filter_effect(const Filter& filter) {
+    const std::optional<ResolvedShader> shader = resolve_filter_shader(filter);
+    // A text of the resolver's own says why there is no shader; it is no program.
+    if (!shader || shader->owned) {
+        return std::nullopt;
+    }
+    Result<ShaderHeader> header = parse_shader_params(shader->text);
+    if (!header) {
+        return std::nullopt;
+    }
+    std::vector<ShaderSlot> slots =
+        shader_slots(header->params, [&filter](std::string_view name) -> std::optional<Value> {
+            if (const Value* value = find_property(filter.props, name)) {
+                return *value;
+            }
+            return std::nullopt;
+        });
+    return ResolvedEffect{build_shader_source(ShaderKind::effect, header->params, shader->text),
+                          std::move(slots)};
+}
+
+}  // namespace tandra::render
