@@ -77,7 +77,9 @@ TEST(VisualizerSoundTaps, AVisualizerListeningToAToneShowsItsBandAtOneKilohertz)
     visualizer::VisualizerRegistry registry;
     VisualizerFeed feed(registry);  // the wall clock: the bars rise and fall with time
     std::vector<std::string> handed;
+    int handovers = 0;
     feed.set_sound_tap_sink([&](auto sources, auto mix) {
+        ++handovers;
         handed.clear();
         for (const auto& [key, producer] : sources) {
             handed.push_back(key);
@@ -88,6 +90,8 @@ TEST(VisualizerSoundTaps, AVisualizerListeningToAToneShowsItsBandAtOneKilohertz)
     registry.mark_drawn(bars);
     feed.refresh(state);
     EXPECT_EQ(handed, std::vector<std::string>{uuid_text(mic)}) << "only the listened source";
+    feed.refresh(state);
+    EXPECT_EQ(handovers, 1) << "the same sounds keep their taps";
     ASSERT_EQ(feed.plans().size(), 1u);
     const VisualizerPlan plan = feed.plans()[0];
     const std::vector<float> edges =
