@@ -14,7 +14,8 @@ struct AnimationSignals {
     std::atomic<bool> transition_media_playing{false};
     std::atomic<bool> sound_moves_picture{false};     // a sound-reactive layer hears its level
     std::atomic<bool> visualizer_hears_sound{false};  // a visualizer saw a level above 0.001
-    std::atomic<bool> fresh_input{false};  // input the input overlay has not shown yet
+    std::atomic<bool> fresh_input{false};             // input the input overlay has not shown yet
+    std::atomic<bool> neon_letters_due{false};        // a neon sign's letters are still being found
     std::atomic<uint64_t> drawn_texts_fingerprint{0};
 };
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "base/thread.h"
+#include "render/picture_reads/picture_frames.h"
 #include "render/picture_reads/picture_read_queue.h"
 #include "render/pictures/picture_threads.h"
 #include "render/stills/animation_updates.h"
@@ -31,9 +32,14 @@ class AnimationReads {
 // made for them rely on it, and a frame of 0 ms would never be seen.
 uint32_t animation_frame_delay_ms(uint32_t delay_ms);
 
-// Read on the calling thread: several frames are an animation, one is not, and frames past the
-// first that can't be decoded (or need too much memory) can't be played.
-AnimationResult read_animation(const std::string& path, uint32_t max_side);
+// Read on the calling thread: several frames are an animation, one is not. A file that can't be
+// opened, a frame that can't be decoded, frames of different sizes or frames needing more than
+// the frames' memory limit can't be played, with the reason. Each frame's clear edges take their
+// neighbours' colour and a frame larger than max_side a side is scaled down to fit.
+// `byte_limit` bounds the frames together, counted at the size they are kept at, and the canvas
+// decoded, checked from the header.
+AnimationResult read_animation(const std::string& path, uint32_t max_side,
+                               uint64_t byte_limit = frames_byte_limit);
 
 // Answers wait two at a time at most (an animation's frames are large); the reader waits for
 // room. When its thread can't start, files are read where they are asked.

@@ -40,7 +40,8 @@ Result<void> draw_frame(GifFileType* gif, std::vector<uint8_t>& canvas, uint32_t
         for (int x = 0; x < desc.Width; ++x) {
             const int64_t cx = int64_t{desc.Left} + x;
             const int index = line[size_t(x)];
-            if (cx < 0 || cx >= int64_t{width} || index == transparent || index >= map->ColorCount) {
+            if (cx < 0 || cx >= int64_t{width} || index == transparent ||
+                index >= map->ColorCount) {
                 continue;
             }
             uint8_t* p = &canvas[(size_t(y) * width + size_t(cx)) * 4];
@@ -93,7 +94,8 @@ bool gif_signature(const uint8_t* head, size_t size) {
 }
 
 Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_side, bool first_only,
-                                    uint64_t byte_limit, const DecodeAllowance& allow) {
+                                        uint64_t byte_limit, const DecodeAllowance& allow,
+                                        const FrameSink& sink) {
     int error = 0;
     std::unique_ptr<GifFileType, GifCloser> gif(DGifOpenFileName(path.c_str(), &error));
     if (!gif) {
@@ -101,8 +103,8 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
     }
     if (gif->SWidth <= 0 || gif->SHeight <= 0 || uint32_t(gif->SWidth) > max_side ||
         uint32_t(gif->SHeight) > max_side) {
-        return fail(fmt::format("its {} x {} is larger than the card takes", gif->SWidth,
-                                gif->SHeight));
+        return fail(
+            fmt::format("its {} x {} is larger than the card takes", gif->SWidth, gif->SHeight));
     }
     if (allow && !allow(uint32_t(gif->SWidth), uint32_t(gif->SHeight))) {
         return fail("there is no room to decode it");
@@ -116,7 +118,7 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
     for (;;) {
         GifRecordType type = UNDEFINED_RECORD_TYPE;
         if (DGifGetRecordType(gif.get(), &type) != GIF_OK) {
-            return fail(library_error(gif->Error));
+            return frame_error(out.durations.size() + 1, library_error(gif->Error));
         }
         if (type == TERMINATE_RECORD_TYPE) {
             break;
@@ -125,14 +127,14 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
             int code = 0;
             GifByteType* block = nullptr;
             if (DGifGetExtension(gif.get(), &code, &block) != GIF_OK) {
-                return fail(library_error(gif->Error));
+                return frame_error(out.durations.size() + 1, library_error(gif->Error));
             }
             if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
                 DGifExtensionToGCB(block[0], block + 1, &control);
             }
             while (block != nullptr) {
                 if (DGifGetExtensionNext(gif.get(), &block) != GIF_OK) {
-                    return fail(library_error(gif->Error));
+                    return frame_error(out.durations.size() + 1, library_error(gif->Error));
                 }
             }
             continue;
@@ -141,18 +143,21 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
             continue;
         }
         if (DGifGetImageDesc(gif.get()) != GIF_OK) {
-            return fail(library_error(gif->Error));
+            return frame_error(out.durations.size() + 1, library_error(gif->Error));
         }
-        if ((out.frames.size() + 1) * frame_bytes > byte_limit) {
+        if (!sink && (out.frames.size() + 1) * frame_bytes > byte_limit) {
             return fail(frames_over_limit_text(byte_limit));
         }
         std::vector<uint8_t> before;
         if (control.DisposalMode == DISPOSE_PREVIOUS) {
             before = canvas;
         }
-        TRY(draw_frame(gif.get(), canvas, out.width, out.height, control.TransparentColor));
-        out.frames.push_back(canvas);
-        out.durations.push_back(uint32_t(std::max(0, control.DelayTime)) * 10);
+        if (Result<void> drawn =
+                draw_frame(gif.get(), canvas, out.width, out.height, control.TransparentColor);
+            !drawn) {
+            return frame_error(out.durations.size() + 1, drawn.error().message);
+        }
+        TRY(keep_frame(out, sink, canvas, uint32_t(std::max(0, control.DelayTime)) * 10));
         if (first_only) {
             break;
         }
@@ -163,7 +168,7 @@ Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_si
         }
         control = {DISPOSAL_UNSPECIFIED, false, 0, NO_TRANSPARENT_COLOR};
     }
-    if (out.frames.empty()) {
+    if (out.durations.empty()) {
         return fail("it has no frames");
     }
     return out;

@@ -20,10 +20,13 @@ bool gif_signature(const uint8_t* head, size_t size);
 
 // Frames decoded one by one, the canvas at most `max_side` a side (checked from the header).
 // `first_only`: stops after the first frame. `allow` is asked the canvas size before any pixel
-// memory is taken. The error names what went wrong.
+// memory is taken. The error names what went wrong, and which frame when reading one failed.
+// With a `sink` the frames go to it and only their delays are kept (`byte_limit` is then the
+// sink's to keep).
 Result<PictureFrames> decode_gif_frames(const std::string& path, uint32_t max_side, bool first_only,
-                                    uint64_t byte_limit = frames_byte_limit,
-                                    const DecodeAllowance& allow = {});
+                                        uint64_t byte_limit = frames_byte_limit,
+                                        const DecodeAllowance& allow = {},
+                                        const FrameSink& sink = {});
 
 // The first frame; none when it can't be read.
 std::optional<DecodedPicture> decode_gif_file(const std::string& path, uint32_t max_side,

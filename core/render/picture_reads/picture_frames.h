@@ -3,10 +3,14 @@
 // they may take together.
 
 #include <cstdint>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <fmt/format.h>
+
+#include "base/error.h"
 
 namespace tandra::render {
 
@@ -27,5 +31,28 @@ struct PictureFrames {
     uint32_t width = 0;
     uint32_t height = 0;
 };
+
+// Takes each composed frame as the decoder yields it, in order, instead of the decoder keeping
+// them all at the size decoded: the animation reader scales and counts frames one by one. An
+// error stops the decode with that error.
+using FrameSink = std::function<Result<void>(std::vector<uint8_t> rgba, uint32_t width,
+                                             uint32_t height, uint32_t delay_ms)>;
+
+// The frame kept in `out`, or handed to `sink` when there is one.
+inline Result<void> keep_frame(PictureFrames& out, const FrameSink& sink, std::vector<uint8_t> rgba,
+                               uint32_t delay_ms) {
+    if (sink) {
+        out.durations.push_back(delay_ms);  // counts the frames handed over
+        return sink(std::move(rgba), out.width, out.height, delay_ms);
+    }
+    out.frames.push_back(std::move(rgba));
+    out.durations.push_back(delay_ms);
+    return {};
+}
+
+// A decoder's failure while reading frame `number` (counted from 1).
+inline std::unexpected<Error> frame_error(size_t number, const std::string& why) {
+    return fail(fmt::format("frame {}: {}", number, why));
+}
 
 }  // namespace tandra::render

@@ -207,7 +207,7 @@ Result<std::vector<uint8_t>> decode_frame(const Animation& animation, const Fram
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     if (!png_image_begin_read_from_memory(&image, file.data(), file.size())) {
-        return fail("a frame can't be decoded");
+        return fail("it can't be decoded");
     }
     image.format = PNG_FORMAT_RGBA;
     std::vector<uint8_t> pixels(size_t{frame.control.width} * frame.control.height * 4);
@@ -215,7 +215,7 @@ Result<std::vector<uint8_t>> decode_frame(const Animation& animation, const Fram
         PNG_IMAGE_SIZE(image) != pixels.size() ||
         !png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr)) {
         png_image_free(&image);
-        return fail("a frame can't be decoded");
+        return fail("it can't be decoded");
     }
     return pixels;
 }
@@ -304,7 +304,8 @@ bool png_animated(const std::string& path) {
 }
 
 Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_side, bool first_only,
-                                        uint64_t byte_limit, const DecodeAllowance& allow) {
+                                        uint64_t byte_limit, const DecodeAllowance& allow,
+                                        const FrameSink& sink) {
     const std::optional<std::vector<uint8_t>> bytes = file_bytes(path);
     if (!bytes) {
         return fail("it can't be read");
@@ -315,7 +316,13 @@ Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_si
     }
     const Animation animation = TRY(sort_chunks(*chunks));
     if (animation.frames.empty()) {
-        return still_frame(path, max_side, allow);
+        PictureFrames still = TRY(still_frame(path, max_side, allow));
+        if (!sink) {
+            return still;
+        }
+        PictureFrames handed{{}, {}, still.width, still.height};
+        TRY(keep_frame(handed, sink, std::move(still.frames.front()), 0));
+        return handed;
     }
     PictureFrames out;
     out.width = be32(animation.header->data);
@@ -335,15 +342,19 @@ Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_si
         if (control.width == 0 || control.height == 0 ||
             uint64_t{control.x} + control.width > out.width ||
             uint64_t{control.y} + control.height > out.height) {
-            return fail("a frame reaches outside the picture");
+            return frame_error(i + 1, "it reaches outside the picture");
         }
         if (frame.data.empty()) {
-            return fail("a frame has no image data");
+            return frame_error(i + 1, "it has no image data");
         }
-        if (frame_bytes > byte_limit / (out.frames.size() + 1)) {
+        if (!sink && frame_bytes > byte_limit / (out.frames.size() + 1)) {
             return fail(frames_over_limit_text(byte_limit));
         }
-        const std::vector<uint8_t> pixels = TRY(decode_frame(animation, frame));
+        Result<std::vector<uint8_t>> decoded = decode_frame(animation, frame);
+        if (!decoded) {
+            return frame_error(i + 1, decoded.error().message);
+        }
+        const std::vector<uint8_t>& pixels = *decoded;
         // The first frame can't go back to a canvas before it: it clears instead.
         const uint8_t dispose =
             i == 0 && control.dispose == dispose_previous ? dispose_background : control.dispose;
@@ -352,8 +363,7 @@ Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_si
             before = canvas;
         }
         lay_frame(canvas, out.width, control, pixels, control.blend == blend_over);
-        out.frames.push_back(canvas);
-        out.durations.push_back(control.delay_ms);
+        TRY(keep_frame(out, sink, canvas, control.delay_ms));
         if (first_only) {
             break;
         }

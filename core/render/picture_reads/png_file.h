@@ -28,9 +28,11 @@ bool png_animated(const std::string& path);
 
 // Every frame of an animated PNG composed on the canvas; a still PNG gives its one frame.
 // `first_only`: stops after the first. Frames needing more than `byte_limit` together, frames
-// reaching outside the canvas and chunks out of order are refused.
+// reaching outside the canvas and chunks out of order are refused. With a `sink` the frames go to
+// it and only their delays are kept (the limit is then the sink's to keep).
 Result<PictureFrames> decode_png_frames(const std::string& path, uint32_t max_side, bool first_only,
                                         uint64_t byte_limit = frames_byte_limit,
-                                        const DecodeAllowance& allow = {});
+                                        const DecodeAllowance& allow = {},
+                                        const FrameSink& sink = {});
 
 }  // namespace tandra::render

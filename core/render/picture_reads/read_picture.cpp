@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdio>
 
+#include "render/edge_bleed/edge_bleed.h"
 #include "render/picture_reads/gif_decoder.h"
 #include "render/picture_reads/jpeg_decoder.h"
 #include "render/picture_reads/png_file.h"
@@ -62,6 +63,10 @@ std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32
     std::optional<DecodedPicture> decoded = decode_any(file->path(), max_side, allow);
     if (!decoded) {
         return std::nullopt;
+    }
+    // Filtering at a picture's clear edges then blends towards its own colours, not black.
+    if (!decoded->opaque) {
+        bleed_edges(decoded->pixels, decoded->width, decoded->height);
     }
     const AutoKey key =
         analyze_border_band(decoded->pixels, decoded->width, decoded->height, false);

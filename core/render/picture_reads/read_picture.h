@@ -34,8 +34,9 @@ using PictureFileReader =
 using BudgetedFileReader = std::function<std::optional<ReadPicture>(
     const std::string& path, uint32_t max_side, const DecodeAllowance& allow)>;
 
-// Reads and decodes on the calling thread, no side above `max_side`; the automatic key is worked
-// out here too, so the frame never scans the pixels.
+// Reads and decodes on the calling thread, no side above `max_side`; clear pixels next to the
+// picture take its colour (alpha unchanged), and the automatic key is worked out here too, so the
+// frame never scans the pixels.
 std::optional<ReadPicture> decode_picture_file(const std::string& path, uint32_t max_side);
 // The same, asking `allow` once the header has given the size.
 std::optional<ReadPicture> decode_picture_within(const std::string& path, uint32_t max_side,

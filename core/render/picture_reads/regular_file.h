@@ -7,12 +7,17 @@
 #include <optional>
 #include <string>
 
+#include "base/error.h"
+
 namespace tandra::render {
 
 class RegularFile {
   public:
     // None when the path cannot be opened or names anything but a regular file.
     static std::optional<RegularFile> open(const std::string& path);
+    // The same, saying why not: the system's text when it can't be opened, "it is a pipe or a
+    // device, not a file" for anything but a regular file.
+    static Result<RegularFile> open_or_why(const std::string& path);
 
     RegularFile(RegularFile&& other) noexcept;
     RegularFile& operator=(RegularFile&&) = delete;
@@ -21,6 +26,7 @@ class RegularFile {
 
     // The name the decoders open: this process's own descriptor of the checked file.
     const std::string& path() const { return path_; }
+    int descriptor() const { return fd_; }
 
   private:
     explicit RegularFile(int fd);

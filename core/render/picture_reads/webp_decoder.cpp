@@ -53,14 +53,15 @@ bool all_opaque(const std::vector<uint8_t>& rgba) {
 }
 
 Result<PictureFrames> animated_frames(const std::vector<uint8_t>& bytes, bool first_only,
-                                      uint64_t byte_limit) {
+                                      uint64_t byte_limit, const FrameSink& sink) {
     WebPAnimDecoderOptions options;
     if (!WebPAnimDecoderOptionsInit(&options)) {
         return fail("the WebP decoder can't start");
     }
     options.color_mode = MODE_RGBA;
     const WebPData data{bytes.data(), bytes.size()};
-    std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(WebPAnimDecoderNew(&data, &options));
+    std::unique_ptr<WebPAnimDecoder, AnimDecoderDeleter> decoder(
+        WebPAnimDecoderNew(&data, &options));
     WebPAnimInfo info{};
     if (!decoder || !WebPAnimDecoderGetInfo(decoder.get(), &info)) {
         return fail("its frames can't be read");
@@ -70,7 +71,7 @@ Result<PictureFrames> animated_frames(const std::vector<uint8_t>& bytes, bool fi
     out.height = info.canvas_height;
     const uint64_t frame_bytes = uint64_t{out.width} * out.height * 4;
     const uint64_t kept = first_only ? 1 : info.frame_count;
-    if (kept * frame_bytes > byte_limit) {
+    if (!sink && kept * frame_bytes > byte_limit) {
         return fail(frames_over_limit_text(byte_limit));
     }
     int last = 0;
@@ -78,16 +79,16 @@ Result<PictureFrames> animated_frames(const std::vector<uint8_t>& bytes, bool fi
         uint8_t* canvas = nullptr;
         int timestamp = 0;
         if (!WebPAnimDecoderGetNext(decoder.get(), &canvas, &timestamp)) {
-            return fail("a frame can't be decoded");
+            return frame_error(out.durations.size() + 1, "it can't be decoded");
         }
-        out.frames.emplace_back(canvas, canvas + frame_bytes);
-        out.durations.push_back(uint32_t(std::max(0, timestamp - last)));
+        TRY(keep_frame(out, sink, std::vector<uint8_t>(canvas, canvas + frame_bytes),
+                       uint32_t(std::max(0, timestamp - last))));
         last = timestamp;
         if (first_only) {
             break;
         }
     }
-    if (out.frames.empty()) {
+    if (out.durations.empty()) {
         return fail("it has no frames");
     }
     return out;
@@ -101,7 +102,7 @@ bool webp_signature(const uint8_t* head, size_t size) {
 
 Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_side,
                                          bool first_only, uint64_t byte_limit,
-                                         const DecodeAllowance& allow) {
+                                         const DecodeAllowance& allow, const FrameSink& sink) {
     const std::optional<std::vector<uint8_t>> bytes = file_bytes(path);
     if (!bytes) {
         return fail("it isn't a WebP file that can be read");
@@ -114,7 +115,7 @@ Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_s
         return fail("there is no room to decode it");
     }
     if (features->has_animation) {
-        return animated_frames(*bytes, first_only, byte_limit);
+        return animated_frames(*bytes, first_only, byte_limit, sink);
     }
     PictureFrames out;
     out.width = uint32_t(features->width);
@@ -124,8 +125,7 @@ Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_s
                            int(out.width * 4)) == nullptr) {
         return fail("it can't be decoded");
     }
-    out.frames.push_back(std::move(pixels));
-    out.durations.push_back(0);
+    TRY(keep_frame(out, sink, std::move(pixels), 0));
     return out;
 }
 

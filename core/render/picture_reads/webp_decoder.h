@@ -21,10 +21,12 @@ std::optional<DecodedPicture> decode_webp_file(const std::string& path, uint32_t
 
 // Every frame of an animated WebP, composed by the library; a still WebP gives its one frame.
 // `first_only`: stops after the first. Frames needing more than `byte_limit` together are refused
-// before any is decoded.
+// before any is decoded. With a `sink` the frames go to it and only their delays are kept (the
+// limit is then the sink's to keep).
 Result<PictureFrames> decode_webp_frames(const std::string& path, uint32_t max_side,
                                          bool first_only, uint64_t byte_limit = frames_byte_limit,
-                                         const DecodeAllowance& allow = {});
+                                         const DecodeAllowance& allow = {},
+                                         const FrameSink& sink = {});
 
 // The file begins as a WebP does: "RIFF", four bytes, "WEBP".
 bool webp_signature(const uint8_t* head, size_t size);

@@ -1,6 +1,7 @@
 #include "ffi/clock/animation/is_animating.h"
 
 #include "ffi/clock/animation/collection_activity.h"
+#include "ffi/clock/animation/neon_sign_activity.h"
 #include "model/state/model_queries.h"
 #include "render/visualizer/visualizer_registry.h"
 
@@ -38,7 +39,8 @@ bool has_input_overlay(const IdMap<Source>& sources) {
 bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals) {
     if (signals.transition_running.load(std::memory_order_relaxed) ||
         signals.transition_media_playing.load(std::memory_order_relaxed) ||
-        signals.sound_moves_picture.load(std::memory_order_relaxed)) {
+        signals.sound_moves_picture.load(std::memory_order_relaxed) ||
+        signals.neon_letters_due.load(std::memory_order_relaxed)) {
         return true;
     }
     if (has_input_overlay(state.sources) && signals.fresh_input.load(std::memory_order_relaxed) &&
@@ -51,7 +53,8 @@ bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignal
     }
     if (switcher_changes_near(state, now_ms, switcher_margin_ms) ||
         signals.visualizer_hears_sound.load(std::memory_order_relaxed) ||
-        visualizer_shows_sound(state.sources) || timed_entries_running(state, now_ms)) {
+        visualizer_shows_sound(state.sources) || timed_entries_running(state, now_ms) ||
+        neon_signs_change(state.sources, now_ms)) {
         return true;
     }
     if (collection_has_moving_source(state.sources) && moving_source_on_air(state, now_ms)) {

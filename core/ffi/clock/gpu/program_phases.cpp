@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ffi/clock/animation_signals.h"
+#include "ffi/clock/gpu/neon_filter_flicker.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_picks.h"
 #include "ffi/clock/gpu/transition_choice.h"
@@ -285,6 +286,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
     };
+    chain_context_.builders.neon_flicker = [this](const Filter& filter) {
+        return neon_filter_flicker(filter, frame_time_ms_);
+    };
     chain_context_.shader_effects = &shader_effects_.runner;
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
@@ -304,6 +308,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
 }
 
 ProgramPhases::~ProgramPhases() {
+    animation_signals().neon_letters_due.store(false, std::memory_order_relaxed);
     if (borders_moved_) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
     }
@@ -462,6 +467,16 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene)
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
                                      revealing_text_services());
     }
+    draw_neon_signs(snapshot);
+}
+
+void ProgramPhases::draw_neon_signs(const ModelState& snapshot) {
+    neon_signs_.draw(snapshot, revealing_text_services(),
+                     renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
+                     frame_time_ms_);
+    // The sign is drawn again with its letters once its job has found them.
+    animation_signals().neon_letters_due.store(neon_signs_.letters_due(),
+                                               std::memory_order_relaxed);
 }
 
 void ProgramPhases::draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene) {
@@ -633,6 +648,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (renderer_.pictures) {
         attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
     }
+    neon_signs_.put_on(*layout, snapshot);
     for (auto& [id, groups] : layout->scenes) {
         render::apply_reveals(groups, snapshot, time_ms);
     }
@@ -793,6 +809,7 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     if (renderer_.pictures) {
         attach_layer_sources(*laid, *model, renderer_.pictures->phase().stores);
     }
+    neon_signs_.put_on(*laid, *model);
     std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);
     if (groups) {
         render::apply_reveals(*groups, *model, time_ms);

@@ -13,6 +13,7 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/live_feeds.h"
+#include "ffi/clock/gpu/neon_sign_frames.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/sources_in_use.h"
 #include "model/records/transition.h"
@@ -147,10 +148,15 @@ class ProgramPhases final : public render::FramePhases {
         for (std::string& failure : filtered_.take_failures()) {
             failures.push_back(std::move(failure));
         }
+        for (std::string& failure : neon_signs_.take_failures()) {
+            failures.push_back(std::move(failure));
+        }
         return failures;
     }
     // The tick's filter phase over text, colour and visualizer sources.
     const ProgramFilterPhase& filter_phase() const { return filter_phase_; }
+    // The tick's neon signs, as the layers showing them draw them.
+    const NeonSignFrames& neon_signs() const { return neon_signs_; }
 
     // Why shader and pack transitions were mixed like a fade on the last frames.
     std::vector<std::string> take_transition_failures() { return effect_passes_.take_failures(); }
@@ -168,6 +174,8 @@ class ProgramPhases final : public render::FramePhases {
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
+    // The neon signs of the tick, drawn after the still and text pictures they letter.
+    void draw_neon_signs(const ModelState& snapshot);
     // The text services with the reveal the frame's timing drives, for every text drawn.
     render::TextServices revealing_text_services() const;
 
@@ -236,6 +244,10 @@ class ProgramPhases final : public render::FramePhases {
     // Audio visualizers' pictures, drawn again when their parameter block or size changes.
     render::VisualizerPictures visualizers_;
     ProgramFilterPhase filter_phase_;
+    NeonSignFrames neon_signs_{{renderer_.device,
+                                *renderer_.health,
+                                limits_,
+                                {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}}};
     render::BorderReactions borders_;
     ProgramAmbient ambient_{renderer_.device, passes_};
     // This renderer's borders told the clock the picture moves with sound.
