@@ -23,6 +23,7 @@
 #include "ffi/present_devices.h"
 #include "ffi/program_meters.h"
 #include "ffi/visualizer_worker/visualizer_feed.h"
+#include "ffi/visualizer_worker/visualizer_sound_taps.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/collection_file_error.h"
 #include "model/collection/collection_storage.h"
@@ -190,9 +191,15 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
 
     avatars_bind_core(core->audio_bridge.state);
     core->hotkeys = start_hotkeys(client.snapshots, subscribe_events(*core->model));
-    // Ends with the model, and the visualizer worker with it.
-    core->service_threads.push_back(start_visualizer_feed(std::make_shared<VisualizerFeed>(),
-                                                          client.snapshots,
+    // Ends with the model, and the visualizer worker with it; the engine writes the listened
+    // sounds into its taps (the services are joined before the engine stops).
+    auto visualizers = std::make_shared<VisualizerFeed>();
+    visualizers->set_sound_tap_sink([audio = core->audio](auto sources, auto mix) {
+        if (audio && audio->engine) {
+            hand_taps_to_engine(*audio->engine, std::move(sources), std::move(mix));
+        }
+    });
+    core->service_threads.push_back(start_visualizer_feed(std::move(visualizers), client.snapshots,
                                                           subscribe_events(*core->model)));
 
     core->load_report = std::move(initial.report);

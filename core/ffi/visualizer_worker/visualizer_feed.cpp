@@ -109,6 +109,45 @@ std::optional<visualizer::SampleProducer> VisualizerFeed::set_program_mix_tap(bo
     return producer;
 }
 
+ListenedSounds listened_sounds(const std::vector<VisualizerPlan>& plans) {
+    ListenedSounds sounds;
+    std::set<Uuid> seen;
+    for (const VisualizerPlan& plan : plans) {
+        for (const VisualizerSound& sound : plan.sources) {
+            if (sound.kind == VisualizerSound::Kind::stream_mix) {
+                sounds.stream_mix = true;
+            } else if (seen.insert(sound.source).second) {
+                sounds.sources.push_back(uuid_text(sound.source));
+            }
+        }
+    }
+    return sounds;
+}
+
+void VisualizerFeed::set_sound_tap_sink(SoundTapSink sink) {
+    std::lock_guard guard(sink_lock_);
+    sink_ = std::move(sink);
+    handed_.reset();
+}
+
+void VisualizerFeed::hand_over_taps(const std::vector<VisualizerPlan>& plans) {
+    std::lock_guard guard(sink_lock_);
+    {
+        std::lock_guard feed(shared_->lock);
+        if (shared_->stopping) {
+            return;
+        }
+    }
+    ListenedSounds wanted = listened_sounds(plans);
+    if (!sink_ || handed_ == wanted) {
+        return;
+    }
+    auto sources = create_source_taps(wanted.sources);
+    auto mix = set_program_mix_tap(wanted.stream_mix);
+    sink_(std::move(sources), std::move(mix));
+    handed_ = std::move(wanted);
+}
+
 void VisualizerFeed::refresh(const ModelState& state) {
     const Canvas* main = main_canvas(state);
     const double height = main != nullptr ? main->resolution.height : 1080.0;
@@ -120,6 +159,7 @@ void VisualizerFeed::refresh(const ModelState& state) {
         kept.insert(plan.node);
     }
     shared_->registry.retain(kept);
+    hand_over_taps(plans);
 
     std::lock_guard threads(thread_lock_);
     bool start = false;

@@ -28,6 +28,20 @@ namespace tandra {
 
 using WallClockMs = std::function<int64_t()>;
 
+// Takes the writing ends of new taps: one per listened source (keyed by its id as text), and the
+// stream mix's when some layer listens to it. Whatever it held before is to be fed no more.
+using SoundTapSink =
+    std::function<void(std::vector<std::pair<std::string, visualizer::SampleProducer>>,
+                       std::optional<visualizer::SampleProducer>)>;
+
+// The sounds the plans listen to: each source once, in the plans' order, and the stream mix.
+struct ListenedSounds {
+    std::vector<std::string> sources;
+    bool stream_mix = false;
+    friend bool operator==(const ListenedSounds&, const ListenedSounds&) = default;
+};
+ListenedSounds listened_sounds(const std::vector<VisualizerPlan>& plans);
+
 struct VisualizerFeedShared;
 
 class VisualizerFeed {
@@ -47,6 +61,10 @@ class VisualizerFeed {
     // A new stream-mix tap when wanted, else none; either way the worker replaces its own.
     std::optional<visualizer::SampleProducer> set_program_mix_tap(bool wanted);
 
+    // From now on each refresh whose plans listen to other sounds than before makes new taps
+    // and hands their writing ends to `sink` (the audio engine); the first refresh always does.
+    void set_sound_tap_sink(SoundTapSink sink);
+
     // Plans every sound layer of `state`, drops what the registry keeps of any other visualizer
     // and starts the worker when there is something to analyse and it is not running.
     void refresh(const ModelState& state);
@@ -58,7 +76,12 @@ class VisualizerFeed {
     std::vector<VisualizerPlan> plans() const;
 
   private:
+    void hand_over_taps(const std::vector<VisualizerPlan>& plans);
+
     std::shared_ptr<VisualizerFeedShared> shared_;
+    std::mutex sink_lock_;  // "sound taps": the sink and what it was last handed
+    SoundTapSink sink_;
+    std::optional<ListenedSounds> handed_;
     std::mutex thread_lock_;  // "visualizer worker": starting, replacing and joining the thread
     std::optional<NamedThread> worker_;
 };

@@ -17,10 +17,21 @@
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
 #include "render/presentation/x_error_log.h"
+#include "render/text/vars/text_vars.h"
 
 namespace tandra::clock {
 
 namespace {
+
+// Every text of the frame shows the same token values and the frame's instant.
+render::TextFrame pin_token_values(int64_t unix_ms) {
+    return render::enter_text_frame(render::current_text_vars(), unix_ms);
+}
+
+// What the token texts showed is drawn now: the clock draws again when one of their values moves.
+void remember_drawn_token_texts(const ModelState& state) {
+    render::remember_drawn_fingerprint(render::text_vars_fingerprint(state));
+}
 
 class GpuProgramRenderer final : public ProgramRenderer {
   public:
@@ -50,6 +61,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         request.target_width = width;
         request.target_height = height;
         const render::CanvasDraw draw{canvas->id, *scene, width, height, true, true};
+        const render::TextFrame pinned = pin_token_values(unix_ms);
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
         if (!outputs) {
             return fail(outputs.error().text);
@@ -60,6 +72,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         // What the timers and texts showed is drawn now: they move again when it changes.
         animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
                                                           std::memory_order_relaxed);
+        remember_drawn_token_texts(*state);
         DrawnFrame frame;
         frame.pixels = std::move(*outputs->preview);
         swap_red_and_blue(frame.pixels);
@@ -81,6 +94,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
                                               const std::vector<BoundWindow>& windows) override {
+        const render::TextFrame pinned = pin_token_values(unix_ms);
         draw_projectors(snapshot, unix_ms);
         return windows_.present(windows, main_program_picture(road_, state_, *phases_, snapshot,
                                                               unix_ms, last_ms_ == unix_ms));

@@ -5,6 +5,7 @@
 #include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
+#include "render/text/vars/text_vars.h"
 
 namespace tandra::clock {
 
@@ -21,7 +22,8 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     }
     // Every committed change makes a new revision, so it names what a picture shows.
     out.program_marker = state->rev;
-    out.animating = is_animating(*state, unix_ms, signals);
+    // A text showing a token moves when the token's value does, the project unchanged.
+    out.animating = is_animating(*state, unix_ms, signals) || render::text_vars_changed(*state);
     out.live_source_in_use = live_source_in_use(*state);
     out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
     out.has_studio_preview = preview_is_scene(*state);

@@ -40,8 +40,9 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-TextVarInputs process_inputs() {
-    TextVarInputs inputs;
+// The process's readers with its own locale, and a revision that also moves with the readers'.
+TextVarInputs process_inputs(TextVarInputs readers) {
+    TextVarInputs inputs = std::move(readers);
     inputs.locale = [] {
         LocaleOverride& slot = locale_override();
         std::string chosen;
@@ -51,19 +52,36 @@ TextVarInputs process_inputs() {
         }
         return text_locale_from(chosen, [](const char* name) { return std::getenv(name); });
     };
-    inputs.revision = [] { return inputs_revision().load(std::memory_order_acquire); };
+    inputs.revision = [own = std::move(inputs.revision)] {
+        return inputs_revision().load(std::memory_order_acquire) + (own ? own() : 0);
+    };
     return inputs;
 }
 
-TextVarsCache& process_cache() {
-    static TextVarsCache cache(process_inputs());
-    return cache;
+struct ProcessCache {
+    std::mutex lock;  // "process vars": held only to take or replace the cache
+    std::shared_ptr<TextVarsCache> cache =
+        std::make_shared<TextVarsCache>(process_inputs({}), system_clock());
+};
+ProcessCache& process_slot() {
+    static ProcessCache slot;
+    return slot;
+}
+std::shared_ptr<TextVarsCache> process_cache() {
+    ProcessCache& slot = process_slot();
+    std::lock_guard guard(slot.lock);
+    return slot.cache;
 }
 
 thread_local std::shared_ptr<const TextVars> installed_vars;
 thread_local std::optional<int64_t> pinned_frame_ms;
 
-std::atomic<uint64_t> drawn_fingerprint{0};
+// Starts as the digest of a project without token texts: such a project was never drawn
+// differently, so it is not taken as changed before its first frame.
+std::atomic<uint64_t>& drawn_fingerprint() {
+    static std::atomic<uint64_t> fingerprint{siphash13({})};
+    return fingerprint;
+}
 
 std::string shown_text(const Source& source) {
     if (source.type_id == "tandra.timer") {
@@ -142,7 +160,7 @@ std::shared_ptr<const TextVars> current_text_vars() {
     if (installed_vars) {
         return installed_vars;
     }
-    return process_cache().current();
+    return process_cache()->current();
 }
 
 void set_text_locale(std::string_view locale) {
@@ -152,7 +170,14 @@ void set_text_locale(std::string_view locale) {
         slot.text = trimmed(locale);
     }
     inputs_revision().fetch_add(1, std::memory_order_acq_rel);
-    process_cache().clear();
+    process_cache()->clear();
+}
+
+void set_text_var_readers(TextVarInputs readers, const Clock& clock) {
+    auto cache = std::make_shared<TextVarsCache>(process_inputs(std::move(readers)), clock);
+    ProcessCache& slot = process_slot();
+    std::lock_guard guard(slot.lock);
+    slot.cache = std::move(cache);
 }
 
 int64_t text_vars_now_ms() {
@@ -226,11 +251,11 @@ uint64_t text_vars_fingerprint(const ModelState& state) {
 }
 
 bool text_vars_changed(const ModelState& state) {
-    return text_vars_fingerprint(state) != drawn_fingerprint.load(std::memory_order_relaxed);
+    return text_vars_fingerprint(state) != drawn_fingerprint().load(std::memory_order_relaxed);
 }
 
 void remember_drawn_fingerprint(uint64_t fingerprint) {
-    drawn_fingerprint.store(fingerprint, std::memory_order_relaxed);
+    drawn_fingerprint().store(fingerprint, std::memory_order_relaxed);
 }
 
 }  // namespace tandra::render

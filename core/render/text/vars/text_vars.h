@@ -72,6 +72,10 @@ std::string text_locale_from(std::string_view override_text,
 std::shared_ptr<const TextVars> current_text_vars();
 // Sets the locale override (trimmed; empty clears it) and empties the shared snapshot.
 void set_text_locale(std::string_view locale);
+// Replaces the readers of the process's snapshot: the stream info, scene and session variable
+// services, and the clock its date and time come from (which outlives its use). The locale
+// reader is always the process's own; a revision reader adds to the process's revision.
+void set_text_var_readers(TextVarInputs readers, const Clock& clock = system_clock());
 // This thread's frame time, else the wall clock (0 before 1970).
 int64_t text_vars_now_ms();
 

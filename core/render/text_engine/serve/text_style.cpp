@@ -5,11 +5,13 @@
 #include <memory>
 
 #include "model/records/property_bag.h"
+#include "model/sources/node_settings.h"
 #include "model/sources/timer.h"
 #include "model/text_tokens/text_tokens.h"
-#include "model/text_tokens/text_tokens_clock.h"
 #include "render/fills/fill_pictures.h"
+#include "render/led_text/led_look.h"
 #include "render/text/text_effects.h"
+#include "render/text/vars/text_vars.h"
 #include "render/text_engine/serve/text_job_pictures.h"
 
 namespace tandra::render {
@@ -50,6 +52,26 @@ uint16_t line_limit(const Source& source) {
     return 0;
 }
 
+// The margin an LED look's glow needs around the lamps, in pixels: a whole number of lamp cells
+// for a dot lettering, else the glow's reach at the font's lamp pitch.
+uint16_t led_glow_pad(const LedSettings& look, const TextSpec& spec, double h) {
+    const AutoPitchKey font{spec.family, spec.weight, spec.size_tenths, spec.gdi_sizing};
+    const double pitch = led_lamp_pitch(look, font, h);
+    if (!(look.glow > 0)) {
+        return 0;
+    }
+    double pad = 0;
+    if (look.lettering != LedLettering::smooth) {
+        const double cell = std::max(pitch, 1.0);
+        const double bound = 255 - std::fmod(255.0, cell);
+        pad = std::ceil(look.glow_size + 0.5) * pitch;
+        pad = std::isnan(pad) ? bound : std::min(pad, bound);
+    } else {
+        pad = std::min(std::ceil((look.glow_size + 0.5) * pitch), 255.0);
+    }
+    return static_cast<uint16_t>(std::clamp(std::isnan(pad) ? 0.0 : pad, 0.0, 65535.0));
+}
+
 }  // namespace
 
 std::string source_display_text(const Source& source, int64_t now_ms) {
@@ -59,11 +81,8 @@ std::string source_display_text(const Source& source, int64_t now_ms) {
     } else if (const auto* value = property_if<ValueKind::text>(source.props, "text")) {
         text = value->text;
     }
-    if (text.find_first_of("{}") == std::string::npos)
-        return text;
-    TokenContext context;
-    context.now = local_now();
-    return expand_time_tokens(text, context);
+    // The frame's pinned token values, so every text of a frame shows the same ones.
+    return expand_text_tokens_now(text);
 }
 
 TextSpec text_style_for_source(const Source& source, double h, int64_t now_ms) {
@@ -96,6 +115,11 @@ TextSpec text_style_for_source(const Source& source, double h, int64_t now_ms) {
     }
     const bool* gdi = property_if<ValueKind::bool_>(source.props, "gdi_sizing");
     spec.gdi_sizing = gdi != nullptr && *gdi;
+    // An LED look's glow takes the place of the outline's margin.
+    if (const std::optional<LedSettings> led = led_settings(source.props)) {
+        spec.led_lettering = static_cast<uint8_t>(led->lettering);
+        spec.pad = led_glow_pad(*led, spec, h);
+    }
     return spec;
 }
 

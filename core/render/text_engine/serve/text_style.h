@@ -17,7 +17,8 @@
 namespace tandra::render {
 
 // The text the source shows at `now_ms`: a timer's time, else its "text" (empty when that is
-// missing or not a text), with date and time tokens filled in when it holds a brace.
+// missing or not a text), with its tokens filled from this thread's text variables (the frame's
+// pinned snapshot, else the process's) when it holds a brace.
 std::string source_display_text(const Source& source, int64_t now_ms);
 
 // Never fails: a missing or mistyped setting takes its default ("Inter", 6 % of the height,

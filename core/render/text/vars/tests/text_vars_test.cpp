@@ -212,5 +212,33 @@ TEST(TextFingerprint, FollowsOnlyTheTextsThatDependOnTokensAndEveryTimer) {
     EXPECT_TRUE(text_vars_changed(plain));
 }
 
+TEST(TextVarReaders, TheProcessSnapshotReadsTheInjectedReadersAndClock) {
+    ManualClock clock(1'780'000'000'000, std::chrono::seconds(5));
+    uint64_t revision = 0;
+    std::string score = "1";
+    TextVarInputs readers;
+    readers.scene_name = [] { return std::string("Intro"); };
+    readers.variables = [&score] {
+        return std::map<std::string, std::string, std::less<>>{{"score", score}};
+    };
+    readers.revision = [&revision] { return revision; };
+    set_text_var_readers(readers, clock);
+
+    EXPECT_EQ(expand_text_tokens_now("{scene} {var:score}"), "Intro 1");
+    score = "2";
+    EXPECT_EQ(expand_text_tokens_now("{scene} {var:score}"), "Intro 1") << "shared, same revision";
+    ++revision;
+    EXPECT_EQ(expand_text_tokens_now("{scene} {var:score}"), "Intro 2") << "the readers' revision";
+
+    const std::string before = expand_text_tokens_now("{time}");
+    clock.advance(std::chrono::milliseconds(100));
+    EXPECT_EQ(expand_text_tokens_now("{time}"), before) << "younger than 250 ms";
+    clock.advance(std::chrono::minutes(61));
+    EXPECT_NE(expand_text_tokens_now("{time}"), before) << "the time comes from the given clock";
+
+    set_text_var_readers({});
+    EXPECT_EQ(expand_text_tokens_now("{scene}"), "");
+}
+
 }  // namespace
 }  // namespace tandra::render

@@ -140,6 +140,69 @@ TEST(TextStyle, SettingsAreReadByTheirKindAndHeldToTheirRanges) {
     }
 }
 
+TEST(TextStyle, AnLedLookStoresItsLetteringAndPadsForItsGlow) {
+    struct Case {
+        const char* name;
+        std::vector<std::pair<std::string, Value>> props;
+        double height;
+        uint8_t lettering;
+        uint16_t pad;
+    };
+    const Value on(true);
+    const std::vector<Case> cases = {
+        // A cell of round(100 x 0.7 / 7) = 10 px; ceil(2.5 + 0.5) cells.
+        {"5 x 7 lamps at 100 px",
+         {{"led", on}, {"led_lettering", text("sign5x7")}},
+         1000 / 0.6,
+         1,
+         30},
+        // A cell of round(100 x 0.7 / 9) = 8 px; ceil(8 + 0.5) = 9 cells.
+        {"7 x 9 lamps",
+         {{"led", on}, {"led_lettering", text("sign7x9")}, {"led_glow_size", Value(8.0)}},
+         1000 / 0.6,
+         2,
+         72},
+        // Cells of 100 px: nine would pass 255, held to whole cells below it (255 - 55).
+        {"a big cell's pad bound",
+         {{"led", on},
+          {"led_lettering", text("sign5x7")},
+          {"size", Value(0.5)},
+          {"led_glow_size", Value(8.0)}},
+         2000,
+         1,
+         200},
+        // A pitch of 0.01 x 1080 = 10.8 px.
+        {"smooth at a spacing", {{"led", on}, {"led_spacing", Value(0.01)}}, 1080, 0, 33},
+        {"smooth held to 255",
+         {{"led", on}, {"led_spacing", Value(0.2)}, {"led_glow_size", Value(8.0)}},
+         1080,
+         0,
+         255},
+        {"no glow, no pad, the outline's replaced",
+         {{"led", on},
+          {"led_glow", Value(0.0)},
+          {"led_lettering", text("sign5x7")},
+          {"outline_width", Value(4.0 / 1080)},
+          {"outline_color", Value(Rgba{1, 0, 0, 1})}},
+         1080,
+         1,
+         0},
+        {"the look switched off keeps the outline's pad",
+         {{"led", Value(false)},
+          {"led_lettering", text("sign5x7")},
+          {"outline_width", Value(4.0 / 1080)},
+          {"outline_color", Value(Rgba{1, 0, 0, 1})}},
+         1080,
+         0,
+         4},
+    };
+    for (const Case& c : cases) {
+        const TextSpec spec = text_style_for_source(text_source(c.props), c.height, 0);
+        EXPECT_EQ(spec.led_lettering, c.lettering) << c.name;
+        EXPECT_EQ(spec.pad, c.pad) << c.name;
+    }
+}
+
 TEST(TextStyle, TheShownTextIsTheTextTheTimersTimeOrTheTextWithItsTokensFilled) {
     EXPECT_EQ(source_display_text(text_source({{"text", text("$time_24h")}}), 0), "$time_24h");
     EXPECT_EQ(source_display_text(text_source({{"text", Value(3.0)}}), 0), "");
