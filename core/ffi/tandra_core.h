@@ -348,7 +348,9 @@ TANDRA_API char* core_log_upload(const char* log_path, const char* kind, const c
 /* One shot ({"kind":"program"|"scene"|"source"|"captures",...}) drawn now, scaled down with a
  * Lanczos-3 filter to fit max_width x max_height (0 counts as 1; never enlarged) and written as an
  * 8-bit RGBA PNG file at `path`, replacing it whole. {"height":H,"ok":true,"width":W} with the
- * written size, or {"error":text}. Only the program is pictured so far. */
+ * written size, or {"error":text}. A scene or a source is drawn alone, on a copy of the
+ * collection; "no such scene" / "no such source" when it does not exist. Captures are not
+ * pictured yet. */
 TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char* shot_json,
                                            uint32_t max_width, uint32_t max_height,
                                            const char* path);

@@ -124,6 +124,15 @@ class ProgramRenderer {
     // Draws the scene on air on the main canvas at width × height; the error's text on failure.
     virtual Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
                                             uint32_t width, uint32_t height) = 0;
+    // One scene of `model` (a collection, maybe a private copy) drawn on `canvas` at width x
+    // height, apart from the program's own frames: no transition or shown time of the program
+    // moves. None by default.
+    virtual Result<DrawnFrame> draw_scene_picture(const std::shared_ptr<const void>& /*model*/,
+                                                  const Uuid& /*canvas*/, const Uuid& /*scene*/,
+                                                  int64_t /*unix_ms*/, uint32_t /*width*/,
+                                                  uint32_t /*height*/) {
+        return fail("this renderer draws only the program");
+    }
     // The scene on air drawn straight into an encoder's form, for a group that found no picture
     // of its size in the frame. Packed BGRA from `draw_program` unless a renderer does better;
     // NV12 only from a renderer that converts on the card.

@@ -1,9 +1,11 @@
 // The preview picture entry: one shot drawn at once on the clock thread, fitted into a box and
 // written as a PNG file at the caller's path. Every failure is an {"error": text} answer.
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <variant>
@@ -18,23 +20,74 @@
 #include "ffi/screenshots/saved_picture.h"
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
+#include "model/records/new_id.h"
 #include "model/records/shot.h"
+#include "model/state/model_queries.h"
+#include "render/node_preview/node_preview.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 namespace clock = tandra::clock;
 namespace shots = tandra::shots;
+namespace render = tandra::render;
 
 // One render plus the time a busy clock thread may take to reach the job.
 constexpr auto render_patience = 10s;
 
 int64_t unix_ms_now() {
     const auto since = std::chrono::system_clock::now().time_since_epoch();
-    return std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
+    return std::max<int64_t>(0,
+                             std::chrono::duration_cast<std::chrono::milliseconds>(since).count());
 }
 
-tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const tandra::Shot& shot) {
+// A scene or a source alone, drawn in a scene of its own on a private copy of the collection at
+// about three times the box (never above the node's own size); the live collection is untouched.
+tandra::Result<clock::DrawnFrame> draw_node(clock::ClockShared& shared,
+                                            const clock::TickSnapshot& snapshot,
+                                            const tandra::Shot& shot, render::PreviewSize box,
+                                            int64_t unix_ms) {
+    const auto* state = static_cast<const tandra::ModelState*>(snapshot.model.get());
+    const tandra::Canvas* canvas = state ? tandra::main_canvas(*state) : nullptr;
+    if (!canvas) {
+        return tandra::fail("the collection has no Main canvas");
+    }
+    render::PreviewAsk ask;
+    if (const auto* scene = std::get_if<tandra::ShotScene>(&shot)) {
+        if (!state->scenes.find(scene->scene)) {
+            return tandra::fail("no such scene");
+        }
+        ask.node = scene->scene;
+        ask.node_is_scene = true;
+    } else {
+        const auto& source = std::get<tandra::ShotSource>(shot);
+        if (!state->sources.find(source.source)) {
+            return tandra::fail("no such source");
+        }
+        ask.node = source.source;
+    }
+    // The node's own picture size is not known here: the canvas's stands for it.
+    const render::PreviewSize drawn =
+        render::preview_render_size({canvas->resolution.width, canvas->resolution.height}, box);
+    const render::PreviewIds ids{tandra::new_id(), tandra::new_id(), tandra::new_id(),
+                                 tandra::new_id()};
+    tandra::Result<tandra::ModelState> copy = render::preview_collection(*state, drawn, ask, ids);
+    if (!copy) {
+        return tandra::fail(copy.error().message);
+    }
+    auto model = std::make_shared<const tandra::ModelState>(std::move(*copy));
+    const tandra::Uuid canvas_id = canvas->id;
+    return clock::draw_on_clock_thread(
+        shared,
+        [model, canvas_id, scene = ids.scene, unix_ms, drawn](clock::ProgramRenderer& renderer) {
+            return renderer.draw_scene_picture(model, canvas_id, scene, unix_ms, drawn.width,
+                                               drawn.height);
+        },
+        render_patience);
+}
+
+tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const tandra::Shot& shot,
+                                               render::PreviewSize box) {
     const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(shared);
     if (!feed) {
         return tandra::fail("the preview isn't showing a collection");
@@ -47,17 +100,22 @@ tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const
     if (!snapshot.has_on_air_scene) {
         return tandra::fail("nothing on air");
     }
-    if (!std::holds_alternative<tandra::ShotProgram>(shot)) {
-        return tandra::fail("only the program can be pictured yet");
+    if (std::holds_alternative<tandra::ShotCaptures>(shot)) {
+        return tandra::fail("only the program, a scene or a source can be pictured yet");
     }
-    const uint32_t width = snapshot.canvas->width;
-    const uint32_t height = snapshot.canvas->height;
-    clock::DrawnFrame frame = TRY(clock::draw_on_clock_thread(
-        shared,
-        [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
-            return renderer.draw_program(snapshot, unix_ms, width, height);
-        },
-        render_patience));
+    clock::DrawnFrame frame;
+    if (std::holds_alternative<tandra::ShotProgram>(shot)) {
+        const uint32_t width = snapshot.canvas->width;
+        const uint32_t height = snapshot.canvas->height;
+        frame = TRY(clock::draw_on_clock_thread(
+            shared,
+            [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
+                return renderer.draw_program(snapshot, unix_ms, width, height);
+            },
+            render_patience));
+    } else {
+        frame = TRY(draw_node(shared, snapshot, shot, box, unix_ms));
+    }
     // A frame whose rows cannot be packed is a picture of the wrong size.
     tandra::Result<std::vector<uint8_t>> packed = clock::packed_bgra(frame);
     if (!packed) {
@@ -83,18 +141,19 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
         if (!shot) {
             return tandra::error_reply("not a picture to take");
         }
-        tandra::Result<shots::ShotPicture> picture = render_shot(*renderer->state, *shot);
+        tandra::Result<shots::ShotPicture> picture = render_shot(
+            *renderer->state, *shot, {std::max(max_width, 1u), std::max(max_height, 1u)});
         if (!picture) {
             return tandra::error_reply(picture.error().message);
         }
-        const tandra::Result<shots::PictureSize> written = shots::save_fitted_png(
-            *picture, {max_width, max_height}, std::filesystem::path(path));
+        const tandra::Result<shots::PictureSize> written =
+            shots::save_fitted_png(*picture, {max_width, max_height}, std::filesystem::path(path));
         if (!written) {
             return tandra::error_reply(written.error().message);
         }
-        return tandra::reply_to_c_string("{\"height\":" + std::to_string(written->height) +
-                                         ",\"ok\":true,\"width\":" +
-                                         std::to_string(written->width) + "}");
+        return tandra::reply_to_c_string(
+            "{\"height\":" + std::to_string(written->height) +
+            ",\"ok\":true,\"width\":" + std::to_string(written->width) + "}");
     });
 }
 

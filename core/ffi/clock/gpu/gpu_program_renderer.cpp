@@ -10,6 +10,7 @@
 #include "ffi/clock/gpu/live_source_facts.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/projector_pictures.h"
+#include "ffi/clock/gpu/scene_pictures.h"
 #include "ffi/clock/gpu/window_presenters.h"
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
@@ -80,6 +81,17 @@ class GpuProgramRenderer final : public ProgramRenderer {
         frame.height = height;
         frame.stride = uint64_t{width} * 4;
         return frame;
+    }
+
+    Result<DrawnFrame> draw_scene_picture(const std::shared_ptr<const void>& model,
+                                          const Uuid& canvas, const Uuid& scene, int64_t unix_ms,
+                                          uint32_t width, uint32_t height) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state) {
+            return fail("no canvas");
+        }
+        return draw_picture_apart(road_, picture_state_, *phases_, *state,
+                                  {canvas, scene, width, height, false, false}, unix_ms);
     }
 
     std::optional<DrawingAdapter> drawing_adapter() const override {
@@ -165,6 +177,8 @@ class GpuProgramRenderer final : public ProgramRenderer {
     render::GpuRenderer renderer_;
     render::FrameRoad road_;
     render::FramePassState state_;
+    // Pictures drawn apart from the program keep their own transitions and times.
+    render::FramePassState picture_state_;
     std::unique_ptr<render::FramePhases> phases_;
     ProjectorPictures projectors_;
     int64_t last_ms_ = 0;

@@ -1,0 +1,33 @@
+#include "ffi/clock/gpu/scene_pictures.h"
+
+#include <utility>
+
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+
+namespace tandra::clock {
+
+Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePassState& pass_state,
+                                      render::FramePhases& phases, const ModelState& state,
+                                      const render::CanvasDraw& draw, int64_t unix_ms) {
+    pass_state.wall_ms = [unix_ms] { return unix_ms; };
+    render::FrameOutputRequest request;
+    request.has_target_size = true;
+    request.target_width = draw.width;
+    request.target_height = draw.height;
+    auto outputs = render::render_and_deliver(road, pass_state, phases, state, draw, request);
+    if (!outputs) {
+        return fail(outputs.error().text);
+    }
+    if (!outputs->preview) {
+        return fail("the frame came back without its preview picture");
+    }
+    DrawnFrame frame;
+    frame.pixels = std::move(*outputs->preview);
+    swap_red_and_blue(frame.pixels);
+    frame.width = draw.width;
+    frame.height = draw.height;
+    frame.stride = uint64_t{draw.width} * 4;
+    return frame;
+}
+
+}  // namespace tandra::clock

@@ -1,0 +1,20 @@
+#pragma once
+// Pictures of one scene drawn apart from the program's frames, on the program's renderer: the
+// pictures of a source or a scene the front end asks for.
+
+#include <cstdint>
+
+#include "ffi/clock/program_source.h"
+#include "model/state/model_state.h"
+#include "render/frame_pass/render_entries.h"
+#include "render/frames/frame_road.h"
+
+namespace tandra::clock {
+
+// Draws `draw` of `state` once, with `pass_state` holding its own transitions and times, and
+// reads it back as packed BGRA rows.
+Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePassState& pass_state,
+                                      render::FramePhases& phases, const ModelState& state,
+                                      const render::CanvasDraw& draw, int64_t unix_ms);
+
+}  // namespace tandra::clock
