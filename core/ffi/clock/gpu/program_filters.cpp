@@ -1,5 +1,7 @@
 #include "ffi/clock/gpu/program_filters.h"
 
+#include "ffi/clock/animation/collection_activity.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -37,6 +39,7 @@ namespace {
 // The filter's part of the key its layer's picture is kept under: its fades, kind and settings.
 void add_to_key(render::FilterRun& run, const Filter& filter, std::string& json) {
     render::FilterMotion motion;
+    motion.moves_by_itself = filter_moves_by_itself(filter);
     for (const auto& [key, fade] : filter.fades) {
         motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
     }
@@ -545,6 +548,7 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
         if (const auto placement = text_property(filter.props, "placement")) {
             entry.placement = std::string(*placement);
         }
+        entry.motion.moves_by_itself = filter_moves_by_itself(filter);
         for (const auto& [key, fade] : filter.fades) {
             entry.motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
         }
