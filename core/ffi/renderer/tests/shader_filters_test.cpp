@@ -1,6 +1,7 @@
 // Shader filters in the program frame: a colour or picture layer whose source has a shader
 // filter shows the effect the filter's file holds, and editing the file redraws the layer with
-// the new effect while the collection stays the same.
+// the new effect while the collection stays the same. On a program where nothing else moves, the
+// clock keeps drawing for the filter: an effect that follows its time changes and an edit shows.
 
 #include <gtest/gtest.h>
 
