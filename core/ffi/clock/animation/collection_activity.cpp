@@ -75,8 +75,8 @@ std::optional<double> number_setting(const PropertyBag& props, std::string_view 
 
 bool effect_moves(std::string_view effect) {
     static constexpr std::array<std::string_view, 10> moving = {
-        "vhs", "wave", "shine", "shake", "pulse", "glitch", "reveal", "flicker", "rainbow",
-        "hologram"};
+        "vhs",    "wave",   "shine",   "shake",   "pulse",
+        "glitch", "reveal", "flicker", "rainbow", "hologram"};
     for (const std::string_view name : moving) {
         if (name == effect) {
             return true;
@@ -84,6 +84,18 @@ bool effect_moves(std::string_view effect) {
     }
     return false;
 }
+
+// FNV-1a, 64 bits.
+void mix_in(uint64_t& hash, std::string_view bytes) {
+    for (const char c : bytes) {
+        hash ^= static_cast<uint8_t>(c);
+        hash *= 0x100000001b3ULL;
+    }
+    hash ^= 0xff;  // ends each part, so "ab"+"c" and "a"+"bc" differ
+    hash *= 0x100000001b3ULL;
+}
+
+}  // namespace
 
 bool filter_moves_by_itself(const Filter& filter) {
     if (!filter.enabled) {
@@ -106,20 +118,13 @@ bool filter_moves_by_itself(const Filter& filter) {
         const std::optional<std::string_view> idle = text_setting(filter.props, "idle_flicker");
         return idle && (*idle == "rare" || *idle == "occasional" || *idle == "lively");
     }
+    // A shader's effect may follow its `time`, and a file shader's text may change on disk
+    // while the collection stays the same: the clock keeps drawing so both reach the screen.
+    if (filter.type_id == "tandra.filter.shader") {
+        return true;
+    }
     return false;
 }
-
-// FNV-1a, 64 bits.
-void mix_in(uint64_t& hash, std::string_view bytes) {
-    for (const char c : bytes) {
-        hash ^= static_cast<uint8_t>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    hash ^= 0xff;  // ends each part, so "ab"+"c" and "a"+"bc" differ
-    hash *= 0x100000001b3ULL;
-}
-
-}  // namespace
 
 bool on_air_has_input_overlay(const std::set<Uuid>& on_air, const IdMap<Source>& sources) {
     if (sources.empty()) {
@@ -198,16 +203,16 @@ bool items_have_animated_border(const IdMap<Scene>& scenes) {
 
 bool items_have_running_reveal(const IdMap<Scene>& scenes, int64_t now_ms) {
     return any_item(scenes, [now_ms](const Item& item) {
-        return item.reveal && still_running(now_ms, item.reveal->started_ms,
-                                            item.reveal->transition.delay_ms,
-                                            item.reveal->transition.duration_ms);
+        return item.reveal &&
+               still_running(now_ms, item.reveal->started_ms, item.reveal->transition.delay_ms,
+                             item.reveal->transition.duration_ms);
     });
 }
 
 bool items_have_running_motion(const IdMap<Scene>& scenes, int64_t now_ms) {
     return any_item(scenes, [now_ms](const Item& item) {
-        return item.motion && still_running(now_ms, item.motion->started_ms,
-                                            item.motion->duration_ms, 0);
+        return item.motion &&
+               still_running(now_ms, item.motion->started_ms, item.motion->duration_ms, 0);
     });
 }
 
@@ -265,8 +270,8 @@ uint64_t timers_and_texts_fingerprint(const ModelState& state) {
         if (source->type_id != "tandra.timer" && source->type_id != "tandra.text") {
             continue;
         }
-        mix_in(hash, std::string_view(reinterpret_cast<const char*>(id.bytes.data()),
-                                      id.bytes.size()));
+        mix_in(hash,
+               std::string_view(reinterpret_cast<const char*>(id.bytes.data()), id.bytes.size()));
         mix_in(hash, source->type_id);
         const Result<std::string> settings = json::to_compact(source->props);
         mix_in(hash, settings ? *settings : std::string_view{});
@@ -275,8 +280,8 @@ uint64_t timers_and_texts_fingerprint(const ModelState& state) {
             const std::array<int64_t, 3> times = {typing->started_ms,
                                                   static_cast<int64_t>(typing->from_index),
                                                   static_cast<int64_t>(typing->length_ms)};
-            mix_in(hash, std::string_view(reinterpret_cast<const char*>(times.data()),
-                                          sizeof(times)));
+            mix_in(hash,
+                   std::string_view(reinterpret_cast<const char*>(times.data()), sizeof(times)));
         }
     }
     return hash;

@@ -36,10 +36,14 @@ bool items_have_running_reveal(const IdMap<Scene>& scenes, int64_t now_ms);
 // A layer's move not ended at `now_ms`.
 bool items_have_running_motion(const IdMap<Scene>& scenes, int64_t now_ms);
 
+// An enabled filter whose own settings make it move: a scroll with a speed, a moving effect, a
+// neon sign that flickers when idle, a shader (its effect may follow its time, its file may be
+// edited). Its picture is drawn again every frame.
+bool filter_moves_by_itself(const Filter& filter);
+
 // A fade of a setting of a source's or a scene's filter not ended at `now_ms`.
 bool filters_have_running_animation(const ModelState& state, int64_t now_ms);
-// An enabled filter whose own settings make it move: a scroll with a speed, a moving effect, a
-// neon sign that flickers when idle.
+// Any source's or scene's filter moves by itself.
 bool filters_have_motion_effect(const ModelState& state);
 
 // A switcher whose shown member `margin_ms` before `now_ms` is not the one `margin_ms` after.

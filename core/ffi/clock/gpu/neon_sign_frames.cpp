@@ -135,16 +135,26 @@ void grow_layer(render::PlacedLayer& layer, const DrawnNeonSign& sign) {
 }
 
 void put_on_group(render::SceneGroup& group, const std::map<Uuid, Uuid>& items,
-                  const std::function<const DrawnNeonSign*(const Uuid&)>& find) {
+                  const std::function<const DrawnNeonSign*(const Uuid&)>& find,
+                  const NeonSignFrames::FilteredSign& filtered) {
     for (const render::ItemSpan& span : group.item_spans) {
         const auto shown = items.find(span.item);
         const DrawnNeonSign* sign = shown != items.end() ? find(shown->second) : nullptr;
         if (sign == nullptr || !sign->group) {
             continue;
         }
+        // The filters ran over the sign's picture at its size, margin and all.
+        const render::FilteredLayerPicture* through = filtered ? filtered(shown->second) : nullptr;
+        if (through != nullptr &&
+            (!through->group || through->width != sign->width || through->height != sign->height)) {
+            through = nullptr;
+        }
         for (uint64_t i = span.first; i < span.end && i < group.layout.layers.size(); ++i) {
             if (i < group.pictures.size()) {
-                group.pictures[i] = render::EntryPicture{sign->group->get(), 1u};
+                group.pictures[i] =
+                    through != nullptr
+                        ? render::EntryPicture{through->group->get(), through->alpha_mode}
+                        : render::EntryPicture{sign->group->get(), 1u};
             }
             if (i < group.layer_sources.size() && group.layer_sources[i]) {
                 group.layer_sources[i]->picture = sign->picture;
@@ -545,16 +555,17 @@ void NeonSignFrames::draw(const ModelState& snapshot, const render::TextServices
     }
 }
 
-void NeonSignFrames::put_on(render::CanvasLayout& layout, const ModelState& snapshot) const {
+void NeonSignFrames::put_on(render::CanvasLayout& layout, const ModelState& snapshot,
+                            const FilteredSign& filtered) const {
     if (signs_.empty()) {
         return;
     }
     const std::map<Uuid, Uuid> items = shown_sources(snapshot);
     const auto find = [this](const Uuid& source) { return drawn(source); };
     for (auto& [id, groups] : layout.scenes) {
-        put_on_group(groups.top, items, find);
+        put_on_group(groups.top, items, find, filtered);
         for (render::SceneGroup& nested : groups.nested) {
-            put_on_group(nested, items, find);
+            put_on_group(nested, items, find, filtered);
         }
     }
 }

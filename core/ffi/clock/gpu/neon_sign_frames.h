@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "render/canvas_state/canvas_layer_state.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/health/gpu_health.h"
+#include "render/layout_groups/filtered_layer_pictures.h"
 #include "render/neon_inputs/neon_inputs.h"
 #include "render/neon_lettering/neon_lettering.h"
 #include "render/neon_pipelines/neon_pipelines.h"
@@ -55,8 +57,11 @@ class NeonSignFrames {
     // Draws the snapshot's signs at `time_ms`; signs gone from the snapshot are let go.
     void draw(const ModelState& snapshot, const render::TextServices& text,
               const render::PictureStores* stores, int64_t time_ms);
-    // The layers showing a drawn sign show the sign instead of their own picture.
-    void put_on(render::CanvasLayout& layout, const ModelState& snapshot) const;
+    // The layers showing a drawn sign show the sign instead of their own picture, or the sign
+    // through their source's filters where `filtered` has that picture.
+    using FilteredSign = std::function<const render::FilteredLayerPicture*(const Uuid& source)>;
+    void put_on(render::CanvasLayout& layout, const ModelState& snapshot,
+                const FilteredSign& filtered = {}) const;
 
     const DrawnNeonSign* drawn(const Uuid& source) const;
     // Why signs could not be drawn on the last frames; taking empties the list.

@@ -1,5 +1,7 @@
 #include "ffi/clock/gpu/program_filters.h"
 
+#include "ffi/clock/animation/collection_activity.h"
+
 #include <map>
 #include <string>
 #include <utility>
@@ -34,9 +36,13 @@ namespace tandra::clock {
 
 namespace {
 
+// Starts the input key of a sign's picture, apart from every other generated picture's.
+constexpr std::string_view neon_sign_prefix = "neon:";
+
 // The filter's part of the key its layer's picture is kept under: its fades, kind and settings.
 void add_to_key(render::FilterRun& run, const Filter& filter, std::string& json) {
     render::FilterMotion motion;
+    motion.moves_by_itself = filter_moves_by_itself(filter);
     for (const auto& [key, fade] : filter.fades) {
         motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
     }
@@ -545,6 +551,7 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
         if (const auto placement = text_property(filter.props, "placement")) {
             entry.placement = std::string(*placement);
         }
+        entry.motion.moves_by_itself = filter_moves_by_itself(filter);
         for (const auto& [key, fade] : filter.fades) {
             entry.motion.fades.push_back({fade.started_ms, int64_t{fade.duration_ms}});
         }
@@ -778,6 +785,10 @@ std::optional<render::SizedPicture> ProgramFilterPhase::resolve(
         return render::SizedPicture{found->second.picture.texture, input.width, input.height};
     }
     if (input.picture == render::InputPicture::generated) {
+        if (const DrawnNeonSign* sign = sign_of(input.source);
+            sign != nullptr && input.key.starts_with(neon_sign_prefix)) {
+            return render::SizedPicture{sign->picture, sign->width, sign->height};
+        }
         const auto held =
             frame_->visualizers.pictures.find({input.source, {input.width, input.height}});
         if (held == frame_->visualizers.pictures.end()) {
@@ -786,6 +797,45 @@ std::optional<render::SizedPicture> ProgramFilterPhase::resolve(
         return render::SizedPicture{held->second.texture.target, input.width, input.height};
     }
     return std::nullopt;
+}
+
+const DrawnNeonSign* ProgramFilterPhase::sign_of(const Uuid& source) const {
+    if (frame_ == nullptr || frame_->neon_signs == nullptr) {
+        return nullptr;
+    }
+    const DrawnNeonSign* sign = frame_->neon_signs->drawn(source);
+    return sign != nullptr && sign->picture ? sign : nullptr;
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::neon_sign(const render::PhaseSource& source) {
+    // Picture signs reach their filters through the layer's own picture, which the sign replaces.
+    if (render::input_kind(source.type_id, source.live_kind) != render::InputKind::text) {
+        return std::nullopt;
+    }
+    const DrawnNeonSign* sign = sign_of(source.id);
+    if (sign == nullptr) {
+        return std::nullopt;
+    }
+    render::ChainInput input;
+    input.picture = render::InputPicture::generated;
+    input.source = source.id;
+    input.key =
+        render::generated_key(neon_sign_prefix, {sign->width, sign->height}, sign->frame_hash);
+    input.width = sign->width;
+    input.height = sign->height;
+    input.alpha_mode = 1;  // the sign's passes write premultiplied light
+    return input;
+}
+
+const render::FilteredLayerPicture* ProgramFilterPhase::filtered_sign(const Uuid& source) const {
+    const auto result = state_.filter_results.find(source);
+    const auto picture = pictures_.find(source);
+    if (result == state_.filter_results.end() || picture == pictures_.end() ||
+        result->second.input.picture != render::InputPicture::generated ||
+        !result->second.input.key.starts_with(neon_sign_prefix)) {
+        return nullptr;
+    }
+    return &picture->second;
 }
 
 render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_chain(

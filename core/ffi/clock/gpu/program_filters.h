@@ -12,6 +12,7 @@
 #include <utility>
 #include <vector>
 
+#include "ffi/clock/gpu/neon_sign_frames.h"
 #include "model/state/model_state.h"
 #include "render/ambient_sampling/ambient_sampling.h"
 #include "render/audio_levels/audio_levels.h"
@@ -136,6 +137,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         const render::VisualizerPictures& visualizers;
         int64_t time_ms = 0;
         const render::PictureStores* stores = nullptr;  // the stills linked sources may show
+        const NeonSignFrames* neon_signs = nullptr;     // the tick's drawn signs
     };
     // Walks the sources; the phase's passes go to the card in one submission.
     void run(const Frame& frame);
@@ -155,6 +157,10 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     std::optional<std::string> picked_file(const render::PhaseSource& source) override;
     ChainRun run_linked_chain(const render::PhaseSource& source, const render::ChainInput& input,
                               uint64_t seed) override;
+    // A text or timer source drawn as a neon sign is filtered from the sign's picture.
+    std::optional<render::ChainInput> neon_sign(const render::PhaseSource& source) override;
+    // The filtered picture of a source whose filters ran over its neon sign this tick.
+    const render::FilteredLayerPicture* filtered_sign(const Uuid& source) const;
 
   private:
     std::optional<render::ChainInput> text_input(const Source& source,
@@ -162,6 +168,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                  double reference_height,
                                                  render::PhaseTouches& touches);
     std::optional<render::SizedPicture> resolve(const render::ChainInput& input) const;
+    const DrawnNeonSign* sign_of(const Uuid& source) const;
     WGPUCommandEncoder encoder();
     void submit();
     void keep_pictures();

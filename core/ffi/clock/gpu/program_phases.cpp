@@ -479,6 +479,12 @@ void ProgramPhases::draw_neon_signs(const ModelState& snapshot) {
                                                std::memory_order_relaxed);
 }
 
+void ProgramPhases::put_on_neon_signs(render::CanvasLayout& layout,
+                                      const ModelState& snapshot) const {
+    neon_signs_.put_on(layout, snapshot,
+                       [this](const Uuid& source) { return filter_phase_.filtered_sign(source); });
+}
+
 void ProgramPhases::draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene) {
     std::set<Uuid> on_program;
     if (const Canvas* main = main_canvas(snapshot)) {
@@ -599,7 +605,8 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     key_shadow_lifts(snapshot, table);
     scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
     filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
-                       renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr});
+                       renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
+                       &neon_signs_});
     filtered_.set_source_filters(std::move(table));
 }
 
@@ -648,7 +655,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (renderer_.pictures) {
         attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
     }
-    neon_signs_.put_on(*layout, snapshot);
+    put_on_neon_signs(*layout, snapshot);
     for (auto& [id, groups] : layout->scenes) {
         render::apply_reveals(groups, snapshot, time_ms);
     }
@@ -809,7 +816,7 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     if (renderer_.pictures) {
         attach_layer_sources(*laid, *model, renderer_.pictures->phase().stores);
     }
-    neon_signs_.put_on(*laid, *model);
+    put_on_neon_signs(*laid, *model);
     std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);
     if (groups) {
         render::apply_reveals(*groups, *model, time_ms);

@@ -176,6 +176,8 @@ class ProgramPhases final : public render::FramePhases {
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
     // The neon signs of the tick, drawn after the still and text pictures they letter.
     void draw_neon_signs(const ModelState& snapshot);
+    // The layout's sign layers show their signs, through their filters where they have any.
+    void put_on_neon_signs(render::CanvasLayout& layout, const ModelState& snapshot) const;
     // The text services with the reveal the frame's timing drives, for every text drawn.
     render::TextServices revealing_text_services() const;
 

@@ -9,9 +9,12 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <string>
 #include <vector>
 
 #include <stdlib.h>
+#include <unistd.h>
 
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/neon/neon_timing.h"
@@ -179,6 +182,50 @@ TEST(NeonSigns, ALitSignGlowsAroundItsLettersWhichKeepTheirPlace) {
     for (uint32_t x = 140; x < frame_width; ++x) {
         ASSERT_FALSE(frame.lit(x, frame_height - 1)) << x;
     }
+}
+
+// A text sign's filters run over the sign: a shader that turns green light red shows red tubes
+// on the letters and a red halo beside them, which the plain text never had.
+TEST(NeonSigns, ASignsFiltersRunOverTheSignItself) {
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() /
+                                         ("program_neon_filters_" + std::to_string(::getpid()));
+    std::filesystem::create_directories(folder);
+    const std::string file = (folder / "green_to_red.wgsl").string();
+    std::ofstream(file, std::ios::binary | std::ios::trunc)
+        << "fn effect(uv: vec2<f32>) -> vec4<f32> {\n"
+           "    let c = image(uv);\n"
+           "    return vec4<f32>(c.g, 0.0, 0.0, c.a);\n"
+           "}\n";
+    Sign sign;
+    sign.neon(0.0, 1.0, 6);
+    edit_source(sign.state, sign.text, [&](Source& s) {
+        Filter filter;
+        filter.id = new_id();
+        filter.name = "Green to red";
+        filter.type_id = "tandra.filter.shader";
+        filter.props.values.emplace("shader", Value(PropertyEnum{"file"}));
+        filter.props.values.emplace("file", Value(PropertyPath{file}));
+        s.filters.push_back(std::move(filter));
+    });
+    const auto red_letters = [](const Frame& frame) {
+        return std::all_of(coverage().full.begin(), coverage().full.end(), [&](const auto& at) {
+            const auto p = frame.at(at.first, at.second);
+            return p[2] >= 200 && p[1] <= 3;
+        });
+    };
+    const Frame frame = program_frame_when(sign.state, frame_width, frame_height,
+                                           frame_testing::own_parts(), red_letters);
+    std::filesystem::remove_all(folder);
+    EXPECT_TRUE(red_letters(frame)) << "the letters show the filtered tubes";
+    uint64_t glowing = 0;
+    for (const auto& [x, y] : coverage().empty) {
+        const auto p = frame.at(x, y);
+        if (p[2] > 0) {
+            ++glowing;
+            ASSERT_LE(p[1], 3) << "red light at " << x << "," << y;
+        }
+    }
+    EXPECT_GT(glowing, 50u) << "the filter ran over the sign's halo too";
 }
 
 TEST(NeonSigns, AnIgniteTakesTheSignFromDarkGlassToFullyLitWhileTheClockDraws) {

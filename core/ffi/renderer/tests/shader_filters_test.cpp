@@ -1,6 +1,7 @@
 // Shader filters in the program frame: a colour or picture layer whose source has a shader
 // filter shows the effect the filter's file holds, and editing the file redraws the layer with
-// the new effect while the collection stays the same.
+// the new effect while the collection stays the same. On a program where nothing else moves, the
+// clock keeps drawing for the filter: an effect that follows its time changes and an edit shows.
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,16 @@ constexpr const char* swap_red_and_blue =
 constexpr const char* leave_as_is =
     "fn effect(uv: vec2<f32>) -> vec4<f32> {\n"
     "    return image(uv);\n"
+    "}\n";
+
+// Swaps red and blue for the second half of every second of the effect's clock.
+constexpr const char* swap_every_other_half_second =
+    "fn effect(uv: vec2<f32>) -> vec4<f32> {\n"
+    "    let c = image(uv);\n"
+    "    if (fract(ctx.time) < 0.5) {\n"
+    "        return c;\n"
+    "    }\n"
+    "    return vec4<f32>(c.b, c.g, c.r, c.a);\n"
     "}\n";
 
 // The shader file, in a folder of its own removed with the fixture.
@@ -180,6 +191,44 @@ TEST_F(ShaderFilters, EditingTheShaderFileRedrawsTheLayerWithTheNewEffect) {
     const Colours seen = colours_of(last);
     EXPECT_GE(seen.lit, 40u * 40u);
     EXPECT_EQ(seen.blue, 0u) << "the layer kept the effect the file held before";
+    EXPECT_EQ(seen.red, seen.lit);
+}
+
+// Nothing but the shader filter moves in these programs, and every frame is asked through the
+// same link: the clock has to keep drawing for the filter's sake.
+TEST_F(ShaderFilters, AnEffectThatFollowsItsTimeKeepsChangingOnAQuietProgram) {
+    write(swap_every_other_half_second, 0);
+    bool seen_red = false;
+    bool seen_blue = false;
+    frame_testing::program_frame_when(
+        red_layer_with_the_file(), 160, 90, frame_testing::own_parts(), [&](const Frame& frame) {
+            const Colours seen = colours_of(frame);
+            seen_red = seen_red || all_of_a_layer(seen, &Colours::red);
+            seen_blue = seen_blue || all_of_a_layer(seen, &Colours::blue);
+            return seen_red && seen_blue;
+        });
+    EXPECT_TRUE(seen_red) << "the effect never showed its first half";
+    EXPECT_TRUE(seen_blue) << "the effect stood still: its second half never showed";
+}
+
+TEST_F(ShaderFilters, AnEditedShaderFileShowsOnAQuietProgram) {
+    write(swap_red_and_blue, 0);
+    bool edited = false;
+    const Frame last = frame_testing::program_frame_when(
+        red_layer_with_the_file(), 160, 90, frame_testing::own_parts(), [&](const Frame& frame) {
+            const Colours seen = colours_of(frame);
+            if (!edited) {
+                if (all_of_a_layer(seen, &Colours::blue)) {
+                    write(leave_as_is, 5);
+                    edited = true;
+                }
+                return false;
+            }
+            return all_of_a_layer(seen, &Colours::red);
+        });
+    ASSERT_TRUE(edited) << "the first effect was never shown";
+    const Colours seen = colours_of(last);
+    EXPECT_EQ(seen.blue, 0u) << "the edit never reached the screen";
     EXPECT_EQ(seen.red, seen.lit);
 }
 

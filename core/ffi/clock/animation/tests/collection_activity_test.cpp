@@ -42,18 +42,12 @@ TEST(CollectionActivity, MovingSourceKinds) {
         bool moves;
     };
     const std::vector<Row> rows = {
-        {"tandra.color", std::nullopt, false},
-        {"tandra.image", std::nullopt, false},
-        {"tandra.camera", std::nullopt, true},
-        {"tandra.media", std::nullopt, true},
-        {"tandra.display_capture", std::nullopt, true},
-        {"plugin.acme/clock", std::nullopt, true},
-        {"tandra.slideshow", std::nullopt, true},
-        {"tandra.clip_wall", std::nullopt, true},
-        {"tandra.aurora", std::nullopt, false},
-        {"tandra.aurora", Value(0.0), false},
-        {"tandra.aurora", Value(-1.0), false},
-        {"tandra.aurora", Value(0.25), true},
+        {"tandra.color", std::nullopt, false},          {"tandra.image", std::nullopt, false},
+        {"tandra.camera", std::nullopt, true},          {"tandra.media", std::nullopt, true},
+        {"tandra.display_capture", std::nullopt, true}, {"plugin.acme/clock", std::nullopt, true},
+        {"tandra.slideshow", std::nullopt, true},       {"tandra.clip_wall", std::nullopt, true},
+        {"tandra.aurora", std::nullopt, false},         {"tandra.aurora", Value(0.0), false},
+        {"tandra.aurora", Value(-1.0), false},          {"tandra.aurora", Value(0.25), true},
         {"tandra.aurora", Value(int64_t{2}), true},
     };
     EXPECT_FALSE(collection_has_moving_source(IdMap<Source>{}));
@@ -83,7 +77,7 @@ TEST(CollectionActivity, ALiveSourceIsInUseOnlyWhenASceneShowsIt) {
     c.layer_of(add_source(c.state, "Colour"), c.scene);
     EXPECT_FALSE(live_source_in_use(c.state));  // a camera no scene shows
     c.layer_of(camera, c.other_scene);
-    EXPECT_TRUE(live_source_in_use(c.state));   // off air still counts: a scene uses it
+    EXPECT_TRUE(live_source_in_use(c.state));  // off air still counts: a scene uses it
 }
 
 TEST(CollectionActivity, RunningMotionAndRevealEndExactlyAtTheirSum) {
@@ -110,9 +104,8 @@ TEST(CollectionActivity, RunningMotionAndRevealEndExactlyAtTheirSum) {
     EXPECT_FALSE(items_have_running_reveal(c.state.scenes, 1500));
 
     // An end past the 64-bit range ends after every time.
-    change_layer(c.state, c.scene, hiding, [](Item& item) {
-        item.reveal->started_ms = INT64_MAX - 10;
-    });
+    change_layer(c.state, c.scene, hiding,
+                 [](Item& item) { item.reveal->started_ms = INT64_MAX - 10; });
     EXPECT_TRUE(items_have_running_reveal(c.state.scenes, INT64_MAX));
 }
 
@@ -167,6 +160,9 @@ TEST(CollectionActivity, FiltersThatMoveByThemselves) {
         {"tandra.filter.effect", "effect", Value(PropertyText{"sepia"}), true, false},
         {"tandra.filter.neon", "idle_flicker", Value(PropertyText{"occasional"}), true, true},
         {"tandra.filter.neon", "idle_flicker", Value(PropertyText{"off"}), true, false},
+        {"tandra.filter.shader", "shader", Value(PropertyEnum{"file"}), true, true},
+        {"tandra.filter.shader", "shader", Value(PropertyEnum{"rounded_rect"}), true, true},
+        {"tandra.filter.shader", "shader", Value(PropertyEnum{"file"}), false, false},
         {"tandra.filter.blur", "radius", Value(12.0), true, false},
     };
     for (const Row& row : rows) {
@@ -232,7 +228,8 @@ TEST(IsAnimating, EachCauseMakesTheSceneMove) {
     const std::vector<Row> rows = {
         {"transition running",
          [](Collection&, AnimationSignals& s) { s.transition_running = true; }},
-        {"transition media", [](Collection&, AnimationSignals& s) { s.transition_media_playing = true; }},
+        {"transition media",
+         [](Collection&, AnimationSignals& s) { s.transition_media_playing = true; }},
         {"sound", [](Collection&, AnimationSignals& s) { s.sound_moves_picture = true; }},
         {"visualizer", [](Collection&, AnimationSignals& s) { s.visualizer_hears_sound = true; }},
         {"input overlay on air with fresh input",
