@@ -123,6 +123,11 @@ bool filter_moves_by_itself(const Filter& filter) {
     if (filter.type_id == "tandra.filter.shader") {
         return true;
     }
+    // An ambient match eases towards the colours of pictures that change on their own frames:
+    // its layer is drawn again every frame so the tint reaches the screen.
+    if (filter.type_id == "tandra.filter.ambient") {
+        return true;
+    }
     return false;
 }
 

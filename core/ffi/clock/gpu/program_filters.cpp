@@ -1,5 +1,11 @@
 #include "ffi/clock/gpu/program_filters.h"
 
+#include "model/state/live_source_kinds.h"
+#include "render/ambient_match/ambient_match.h"
+#include "render/ambient_tints/followed_nodes.h"
+#include "render/follow_graph/follow_graph.h"
+#include "render/layer_filters/layer_filter_caches.h"
+
 #include "ffi/clock/animation/collection_activity.h"
 
 #include <map>
@@ -239,9 +245,11 @@ std::string text_job_key(const render::TextJob& job) {
 
 namespace {
 
-// The sources the snapshot's borders take an ambient colour from.
+// The sources the snapshot's borders take an ambient colour from, and those its ambient match
+// effects follow.
 std::vector<Uuid> ambient_sources_wanted(const ModelState& snapshot) {
-    std::vector<Uuid> wanted;
+    std::vector<Uuid> wanted =
+        render::followed_source_ids(render::build_follow_graph(snapshot), snapshot);
     for (const render::BorderRow& row : render::border_rows(snapshot)) {
         if (row.ambient > 0 && row.ambient_from &&
             std::find(wanted.begin(), wanted.end(), *row.ambient_from) == wanted.end()) {
@@ -269,11 +277,12 @@ float linear_of_byte(uint8_t byte) {
 
 }  // namespace
 
-void ProgramAmbient::take_mapped(Sampled& sampled) {
+bool ProgramAmbient::take_mapped(Sampled& sampled) {
     const int state = sampled.state->load();
     if (state != mapped && state != refused) {
-        return;
+        return false;
     }
+    bool taken = false;
     const gpu::Procs& procs = device_.procs();
     if (state == mapped) {
         const auto* bytes = static_cast<const uint8_t*>(
@@ -290,10 +299,58 @@ void ProgramAmbient::take_mapped(Sampled& sampled) {
                 }
             }
             sampled.grid = grid;
+            taken = true;
         }
         procs.BufferUnmap(sampled.buffer.get());
     }
     sampled.state->store(idle);
+    return taken;
+}
+
+void ProgramAmbient::store_samples(const Uuid& id, const std::optional<render::AmbientGrid>& grid) {
+    std::optional<std::vector<render::AmbientSample>> samples;
+    if (grid) {
+        samples.emplace();
+        for (const render::AmbientColour& cell : *grid) {
+            samples->push_back({cell[0], cell[1], cell[2], cell[3]});
+        }
+    }
+    render::store_grid_samples(nodes_, id, std::move(samples));
+}
+
+bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
+                                  render::LayerFilterCaches& caches) {
+    const render::FollowGraph graph = render::build_follow_graph(snapshot);
+    std::vector<render::AmbientTintFollower> followers;
+    const auto add_followers = [&](const std::vector<Filter>& filters) {
+        for (const Filter& filter : filters) {
+            const auto followed = graph.followed.find(filter.id);
+            if (filter.enabled && filter.type_id == "tandra.filter.ambient" &&
+                followed != graph.followed.end()) {
+                followers.push_back(
+                    {filter.id, render::read_ambient_settings(filter, time_ms), followed->second});
+            }
+        }
+    };
+    for (const auto& [id, source] : snapshot.sources) {
+        add_followers(source->filters);
+    }
+    for (const auto& [id, scene] : snapshot.scenes) {
+        add_followers(scene->filters);
+    }
+    const auto is_live = [&snapshot](const Uuid& node) {
+        const Uuid shown = source_link_target(snapshot, node).value_or(node);
+        const Shared<Source>* source = snapshot.sources.find(shown);
+        return source != nullptr && *source != nullptr && source_kind_is_live((*source)->type_id);
+    };
+    render::update_ambient_tints(tints_, nodes_, followers, is_live,
+                                 static_cast<uint64_t>(std::max<int64_t>(time_ms, 0)));
+    for (const auto& [effect, ease] : tints_.tints) {
+        render::AmbientState& state = caches.ambient[effect];
+        state.tint = {ease.shown[0], ease.shown[1], ease.shown[2]};
+        state.weight = ease.shown[3];
+    }
+    return render::ambient_animating(tints_, nodes_);
 }
 
 void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
@@ -306,7 +363,9 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
                entry.second.state->load() != pending;
     });
     for (auto& [id, sampled] : sampled_) {
-        take_mapped(sampled);
+        if (take_mapped(sampled)) {
+            store_samples(id, sampled.grid);
+        }
     }
     gpu::Owned<WGPUCommandEncoder> encoder;
     std::vector<Uuid> on_card;
@@ -322,6 +381,7 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
         const Shared<Source>* source = snapshot.sources.find(shown);
         if (source == nullptr || *source == nullptr) {
             sampled.grid.reset();
+            store_samples(id, std::nullopt);
             continue;
         }
         if ((*source)->type_id == "tandra.color") {
@@ -330,6 +390,7 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
                 colour = render::AmbientColour{c->r, c->g, c->b, c->a};
             }
             sampled.grid = render::colour_layer_grid(colour);
+            store_samples(id, sampled.grid);
             continue;
         }
         const std::optional<Picture> picture = find ? find(id) : std::nullopt;

@@ -15,6 +15,7 @@
 #include "ffi/clock/gpu/neon_sign_frames.h"
 #include "model/state/model_state.h"
 #include "render/ambient_sampling/ambient_sampling.h"
+#include "render/ambient_tints/ambient_tints.h"
 #include "render/audio_levels/audio_levels.h"
 #include "render/border_reactions/border_reactions.h"
 #include "render/filter_chain/filtered_pictures.h"
@@ -91,6 +92,11 @@ class ProgramAmbient {
     std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
     // A border wants a source that exists and has no sample yet, or one on its way back.
     bool waiting(const ModelState& snapshot) const;
+    // The tints of the snapshot's ambient match effects brought up to date from the samples
+    // taken so far and written into `caches` for the layer filters to draw with. True while a
+    // tint is still moving.
+    bool update_tints(const ModelState& snapshot, int64_t time_ms,
+                      render::LayerFilterCaches& caches);
 
   private:
     enum MapState : int { idle = 0, pending = 1, mapped = 2, refused = 3 };
@@ -100,11 +106,15 @@ class ProgramAmbient {
         gpu::Owned<WGPUBuffer> buffer;  // "ambient grid"
         std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(idle);
     };
-    void take_mapped(Sampled& sampled);
+    // True when a new grid was taken.
+    bool take_mapped(Sampled& sampled);
+    void store_samples(const Uuid& id, const std::optional<render::AmbientGrid>& grid);
 
     gpu::Device& device_;
     render::PassRenderer& passes_;
     std::unordered_map<Uuid, Sampled, render::UuidHash> sampled_;
+    render::AmbientNodes nodes_;
+    render::AmbientTints tints_;
 };
 
 // The picture an ambient sample of `source` reads: its filtered picture (unless it carries an

@@ -557,6 +557,7 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
 }
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {
+    ease_ambient_tints(snapshot);
     if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters,
                                      &ambient_)) {
         animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
@@ -564,6 +565,10 @@ void ProgramPhases::ambient_state(const ModelState& snapshot) {
     } else if (std::exchange(borders_moved_, false)) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
     }
+}
+
+void ProgramPhases::ease_ambient_tints(const ModelState& snapshot) {
+    ambient_.update_tints(snapshot, frame_time_ms_, layer_caches_);
 }
 
 void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {

@@ -132,6 +132,8 @@ class ProgramPhases final : public render::FramePhases {
     void filters(const ModelState& snapshot) override;
     // The ambient colours the borders glow in, sampled after the filters.
     void sample_ambient_sources(const ModelState& snapshot) override;
+    // The ambient match effects' tints eased once a frame and handed to the layer filters.
+    void ease_ambient_tints(const ModelState& snapshot);
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;

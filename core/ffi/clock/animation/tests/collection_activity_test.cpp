@@ -163,6 +163,8 @@ TEST(CollectionActivity, FiltersThatMoveByThemselves) {
         {"tandra.filter.shader", "shader", Value(PropertyEnum{"file"}), true, true},
         {"tandra.filter.shader", "shader", Value(PropertyEnum{"rounded_rect"}), true, true},
         {"tandra.filter.shader", "shader", Value(PropertyEnum{"file"}), false, false},
+        {"tandra.filter.ambient", "follow", Value(PropertyText{"x"}), true, true},
+        {"tandra.filter.ambient", "follow", Value(PropertyText{"x"}), false, false},
         {"tandra.filter.blur", "radius", Value(12.0), true, false},
     };
     for (const Row& row : rows) {
