@@ -107,6 +107,40 @@ class PipewireApplicationTest : public tandra::testing::PipewireSuite {
         return text;
     }
 
+    // The application audio service over this graph, asked to capture "tone-high" as the input
+    // "high-sound"; `reader` takes that input's ring once the service has attached it.
+    void start_high_capture(std::unique_ptr<ApplicationAudio>& audio, RingReader& reader) {
+        ApplicationCaptureSystem system;
+        system.processes = std::make_shared<ProcProcessList>();
+        system.make_starter = [graph = graph_](std::shared_ptr<RingRegistry> rings) {
+            return std::make_unique<PipewireCaptureStarter>(graph, std::move(rings));
+        };
+        auto started = ApplicationAudio::start(
+            [](std::string name, std::function<void()> body) {
+                return start_named_thread(std::move(name), std::move(body));
+            },
+            system);
+        ASSERT_TRUE(started) << started.error().message;
+        audio = std::move(*started);
+        ApplicationInputOrder order;
+        order.id = "high-sound";
+        order.name = "High";
+        order.kind = input_kind::Application{{"tone-high", std::nullopt, "Tone High"}};
+        order.generation = 1;
+        audio->set_application_inputs({order});
+
+        RingRegistry& rings = *audio->rings();
+        ASSERT_TRUE(eventually([&] {
+            std::lock_guard lock(rings.mutex);
+            auto found = rings.attachments.find("high-sound");
+            if (found == rings.attachments.end() || !found->second.second.reader.valid()) {
+                return false;
+            }
+            reader = std::move(found->second.second.reader);
+            return true;
+        }));
+    }
+
     std::string folder_;
     std::shared_ptr<PipewireGraph> graph_;
 };
@@ -175,35 +209,9 @@ TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenAppli
     ASSERT_TRUE(playing(low)) << low.said();
     ASSERT_TRUE(playing(high)) << high.said();
 
-    ApplicationCaptureSystem system;
-    system.processes = std::make_shared<ProcProcessList>();
-    system.make_starter = [graph = graph_](std::shared_ptr<RingRegistry> rings) {
-        return std::make_unique<PipewireCaptureStarter>(graph, std::move(rings));
-    };
-    auto audio = ApplicationAudio::start(
-        [](std::string name, std::function<void()> body) {
-            return start_named_thread(std::move(name), std::move(body));
-        },
-        system);
-    ASSERT_TRUE(audio) << audio.error().message;
-    ApplicationInputOrder order;
-    order.id = "high-sound";
-    order.name = "High";
-    order.kind = input_kind::Application{{"tone-high", std::nullopt, "Tone High"}};
-    order.generation = 1;
-    (*audio)->set_application_inputs({order});
-
-    RingRegistry& rings = *(*audio)->rings();
+    std::unique_ptr<ApplicationAudio> audio;
     RingReader reader;
-    ASSERT_TRUE(eventually([&] {
-        std::lock_guard lock(rings.mutex);
-        auto found = rings.attachments.find("high-sound");
-        if (found == rings.attachments.end() || !found->second.second.reader.valid()) {
-            return false;
-        }
-        reader = std::move(found->second.second.reader);
-        return true;
-    }));
+    ASSERT_NO_FATAL_FAILURE(start_high_capture(audio, reader));
     std::optional<float> level;
     ASSERT_TRUE(eventually([&] {
         level = steady_level(reader);
@@ -278,48 +286,22 @@ TEST_F(PipewireApplicationTest, TheServiceKeepsTheLevelOfASourceThatIgnoresTheVo
     PipewireSessions sessions(graph_);
     ASSERT_TRUE(set_application_volume(sessions, "tone-high", 0.25f, std::nullopt));
 
-    ApplicationCaptureSystem system;
-    system.processes = std::make_shared<ProcProcessList>();
-    system.make_starter = [graph = graph_](std::shared_ptr<RingRegistry> rings) {
-        return std::make_unique<PipewireCaptureStarter>(graph, std::move(rings));
-    };
-    auto audio = ApplicationAudio::start(
-        [](std::string name, std::function<void()> body) {
-            return start_named_thread(std::move(name), std::move(body));
-        },
-        system);
-    ASSERT_TRUE(audio) << audio.error().message;
-    ApplicationInputOrder order;
-    order.id = "high-sound";
-    order.name = "High";
-    order.kind = input_kind::Application{{"tone-high", std::nullopt, "Tone High"}};
-    order.generation = 1;
-    (*audio)->set_application_inputs({order});
-
-    RingRegistry& rings = *(*audio)->rings();
+    std::unique_ptr<ApplicationAudio> audio;
     RingReader reader;
-    ASSERT_TRUE(eventually([&] {
-        std::lock_guard lock(rings.mutex);
-        auto found = rings.attachments.find("high-sound");
-        if (found == rings.attachments.end() || !found->second.second.reader.valid()) {
-            return false;
-        }
-        reader = std::move(found->second.second.reader);
-        return true;
-    }));
+    ASSERT_NO_FATAL_FAILURE(start_high_capture(audio, reader));
     std::optional<float> level;
     ASSERT_TRUE(eventually([&] {
         level = steady_level(reader);
         return level && std::abs(*level - 0.125f) < 1e-3f;
     })) << "heard "
         << (level ? *level : -1.0f);
-    (*audio)->set_kept_application_levels({"other-source", "high-sound"});
+    audio->set_kept_application_levels({"other-source", "high-sound"});
     EXPECT_TRUE(eventually([&] {
         level = steady_level(reader);
         return level && std::abs(*level - 0.5f) < 1e-3f;
     })) << "heard "
         << (level ? *level : -1.0f);
-    (*audio)->set_kept_application_levels({"other-source"});
+    audio->set_kept_application_levels({"other-source"});
     EXPECT_TRUE(eventually([&] {
         level = steady_level(reader);
         return level && std::abs(*level - 0.125f) < 1e-3f;
