@@ -65,6 +65,9 @@ std::optional<std::pair<double, double>> peaks_db(const std::string& answer,
     return std::nullopt;
 }
 
+// The camera's sound is undecided when the core opens, its picture device is not listed, and its
+// capture starts sending sound later, as a camera opened by the renderer does: the device pass
+// then settles its sound as its capture's own stream.
 TEST_F(CameraOwnSoundTest, ACamerasOwnSoundIsHeardOnAirThroughTheMixer) {
     ModelState state = new_collection(1920, 1080, 60, "Scene");
     const Uuid camera = testing::add_source(state, "Desk Camera", "tandra.camera");
@@ -73,29 +76,23 @@ TEST_F(CameraOwnSoundTest, ACamerasOwnSoundIsHeardOnAirThroughTheMixer) {
         s.audio->gain_db = 0.0f;
         s.props.values.insert_or_assign("device", Value(PropertyText{"/dev/video-desk"}));
         s.props.values.insert_or_assign("audio_device", Value(PropertyText{"auto"}));
-        s.props.values.insert_or_assign("audio_identity", Value(PropertyText{"device"}));
     });
     testing::add_layer(state, state.scene_order[0], item_contents::Source{camera});
     ScratchFolder folder;
     write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
 
     // The camera sends left at 0.25 and right at -0.25, paced as a device sends them.
     auto capture = open_capture_input(
-        "Desk Camera", {"lavfi", live_device_with_sound(0.25f, -0.25f, 3)}, {}, new_stop_flag());
+        "Desk Camera", {"lavfi", live_device_with_sound(0.25f, -0.25f, 10)}, {}, new_stop_flag());
     ASSERT_TRUE(capture) << open_failure_text(capture.error());
     route_capture_sound(**capture, camera);
-    for (int turn = 0; turn < 500 && !sound_carried(camera); ++turn) {
-        std::this_thread::sleep_for(10ms);
-    }
-    ASSERT_TRUE(sound_carried(camera));
-
-    CoreHandle core(core_open(folder.path().c_str(), nullptr));
-    ASSERT_NE(core, nullptr);
     Receiver<audio::TapBlock> track = core->audio->engine->add_track_tap(0, 1000);
     const std::string id = uuid_text(camera);
     std::optional<std::pair<double, double>> heard;
     std::string answer;
-    for (int turn = 0; turn < 800 && !(heard && heard->first > -12.2 && heard->second > -12.2);
+    for (int turn = 0; turn < 900 && !(heard && heard->first > -12.2 && heard->second > -12.2);
          ++turn) {
         std::this_thread::sleep_for(10ms);
         answer = take(core_audio_levels(core.get()));
@@ -126,7 +123,7 @@ TEST_F(CameraOwnSoundTest, ACamerasOwnSoundIsHeardOnAirThroughTheMixer) {
         steady_block = steady;
     }
     EXPECT_TRUE(steady_block) << "last frame " << left_seen << ", " << right_seen;
-    for (int turn = 0; turn < 500 && !(*capture)->error(); ++turn) {
+    for (int turn = 0; turn < 1200 && !(*capture)->error(); ++turn) {
         std::this_thread::sleep_for(10ms);  // the device ends by itself
     }
     const std::weak_ptr<const void> streaming = (*capture)->shared_state();
