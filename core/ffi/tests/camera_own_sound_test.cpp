@@ -123,6 +123,12 @@ TEST_F(CameraOwnSoundTest, ACamerasOwnSoundIsHeardOnAirThroughTheMixer) {
         steady_block = steady;
     }
     EXPECT_TRUE(steady_block) << "last frame " << left_seen << ", " << right_seen;
+
+    // Closing the collection while the camera still sends: its sound reaches nothing that has
+    // gone (the sanitizer would tell), and the capture goes on.
+    track = {};
+    core.reset();
+    EXPECT_FALSE((*capture)->error());
     for (int turn = 0; turn < 1200 && !(*capture)->error(); ++turn) {
         std::this_thread::sleep_for(10ms);  // the device ends by itself
     }
