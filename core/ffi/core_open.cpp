@@ -199,7 +199,9 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     auto visualizers = std::make_shared<VisualizerFeed>();
     visualizers->set_sound_tap_sink([audio = core->audio](auto sources, auto mix) {
         if (audio && audio->engine) {
-            hand_taps_to_engine(*audio->engine, std::move(sources), std::move(mix));
+            audio->analysers.set_listened(*audio->engine,
+                                          visualizer_source_analysers(std::move(sources)));
+            audio->engine->set_mix_taps(visualizer_mix_taps(std::move(mix)));
         }
     });
     core->service_threads.push_back(start_visualizer_feed(std::move(visualizers), client.snapshots,
