@@ -7,8 +7,8 @@
 
 #include "ffi/entry_guard.h"
 #include "ffi/tandra_core.h"
+#include "ffi/web_pages/entry/page_frame_copy.h"
 #include "ffi/web_pages/entry/renderer_web_pages.h"
-#include "ffi/web_pages/page_frame_copy.h"
 #include "ffi/web_pages/page_input_reader.h"
 #include "web/page_cursor.h"
 

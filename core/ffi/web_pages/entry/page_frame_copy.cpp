@@ -1,7 +1,9 @@
-#include "ffi/web_pages/page_frame_copy.h"
+#include "ffi/web_pages/entry/page_frame_copy.h"
 
 #include <cstring>
 #include <optional>
+
+#include "ffi/projectors/pixel_bytes.h"
 
 namespace tandra {
 
@@ -18,17 +20,13 @@ int32_t copy_page_frame(const web::WebPage& page, uint64_t since, uint8_t* buffe
     if (height != nullptr) {
         *height = picture.height;
     }
-    // Counted in 64 bits with the overflow checked: a size whose byte count wraps fits nothing.
-    uint64_t bytes = 0;
-    if (__builtin_mul_overflow(uint64_t{picture.width}, uint64_t{picture.height}, &bytes) ||
-        __builtin_mul_overflow(bytes, uint64_t{4}, &bytes)) {
+    // A size whose byte count wraps 64 bits, or passes the largest picture, fits no buffer.
+    const std::optional<uint64_t> bytes = pixel_bytes(picture.width, picture.height);
+    if (!bytes || buffer == nullptr || capacity < *bytes || picture.pixels.size() < *bytes) {
         return -1;
     }
-    if (buffer == nullptr || capacity < bytes || picture.pixels.size() < bytes) {
-        return -1;
-    }
-    if (bytes != 0) {
-        std::memcpy(buffer, picture.pixels.data(), bytes);
+    if (*bytes != 0) {
+        std::memcpy(buffer, picture.pixels.data(), *bytes);
     }
     if (stamp != nullptr) {
         *stamp = latest->stamp;
