@@ -58,6 +58,10 @@ TEST(AudioPluginFeeds, TheCycleInstallsTheFeedsAheadOfTheVisualizersOnlyWhenThey
     const PluginFeed mic{plugin_feed_of_device, "usb", "", std::make_shared<NoRing>(), 1};
     const PluginFeed clip{plugin_feed_of_source, "0f8fad5b-d9cb-469f-a165-70867728950e", "",
                           std::make_shared<NoRing>(), 2};
+    // The list is the process's: whatever happens here, no later test inherits these feeds.
+    struct Unpublish {
+        ~Unpublish() { publish_plugin_audio_feeds({}); }
+    } unpublish;
     publish_plugin_audio_feeds({mic, clip});
     cycle();
     EXPECT_EQ(names(), (std::vector<std::string>{"plugin-feed:usb",

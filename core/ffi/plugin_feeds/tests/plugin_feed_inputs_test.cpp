@@ -113,6 +113,10 @@ TEST(PluginFeedInputs, DeviceFeedsArePrefixedAndEachWritesIntoItsOwnRing) {
 TEST(PluginAudioFeeds, TheManagersListIsHandedOutAsACopy) {
     auto ring = std::make_shared<RecordingRing>();
     EXPECT_TRUE(plugin_audio_feeds().empty()) << "no plug-in runs";
+    // The list is the process's: whatever happens here, no later test inherits these feeds.
+    struct Unpublish {
+        ~Unpublish() { publish_plugin_audio_feeds({}); }
+    } unpublish;
     publish_plugin_audio_feeds({feed(plugin_feed_of_device, "usb", ring, 3, "x")});
     std::vector<PluginFeed> feeds = plugin_audio_feeds();
     ASSERT_EQ(feeds.size(), 1u);
