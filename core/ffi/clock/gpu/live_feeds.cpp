@@ -1,6 +1,5 @@
 #include "ffi/clock/gpu/live_feeds.h"
 
-#include <variant>
 #include <vector>
 
 #include "ffi/clock/gpu/media_feed.h"
@@ -58,8 +57,7 @@ void copy_output(gpu::Device& device, WGPUTexture from_texture, WGPUTexture to_t
 std::string live_feed_key(const Source& source) {
     std::string key = source.type_id + "|" + capture_key(source).value_or("");
     // A camera opens again when its own sound is asked for or let go.
-    if (source.type_id == "tandra.camera" &&
-        std::holds_alternative<audio_device_choices::Auto>(read_audio_device(source))) {
+    if (camera_takes_own_sound(source)) {
         key += "|own sound";
     }
     return key;

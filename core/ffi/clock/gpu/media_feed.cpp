@@ -356,7 +356,7 @@ std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
     }
     if (source.type_id == "tandra.camera") {
         if (std::optional<std::string> device = camera_device_of(source)) {
-            if (!std::holds_alternative<audio_device_choices::Auto>(read_audio_device(source))) {
+            if (!camera_takes_own_sound(source)) {
                 return open_camera_feed(*device);
             }
             // Automatic sound: the camera's own microphone, when it has one, is heard as the
