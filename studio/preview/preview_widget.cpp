@@ -16,6 +16,7 @@
 
 #include "core/core_client.h"
 #include "core/core_string.h"
+#include "core/graphics_card_choice.h"
 #include "ffi/tandra_core.h"
 #include "preview/overlay_window.h"
 #include "preview/present_policy.h"
@@ -225,6 +226,8 @@ void PreviewWidget::initGpu() {
         gpuStatus_ = tr("CPU preview (TANDRA_PREVIEW=cpu)");
         return;
     }
+    // The card the user chose earlier is the core's before it makes the renderer.
+    applyKeptGraphicsCardChoice();
     char* error = nullptr;
     ownRenderer_ = core_renderer_new(&error);
     if (!ownRenderer_) {
@@ -232,6 +235,15 @@ void PreviewWidget::initGpu() {
         return;
     }
     takeCoreText(error);
+    // The main picture is wanted from the start, at the canvas's size when it has one yet: the
+    // renderer draws it before the first paint asks.
+    const QSize wanted =
+        QSize(static_cast<int>(std::lround(canvasRect().width() * devicePixelRatioF())),
+              static_cast<int>(std::lround(canvasRect().height() * devicePixelRatioF())));
+    if (wanted.width() >= 2 && wanted.height() >= 2) {
+        core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(wanted.width()),
+                           static_cast<uint32_t>(wanted.height()));
+    }
     const QSettings settings;
     core_renderer_set_keep_ready(ownRenderer_,
                                  settings.value("performance/keepReady", false).toBool() ? 1 : 0);

@@ -105,6 +105,15 @@ class PreviewWidget : public QWidget {
     // the system; any other stored value reads as 0. Start-up hands it to the core once.
     static int gpuPriority();
     static void applyGpuPriority();
+    // "performance/hwDecode" (on unless turned off): videos are decoded on the graphics card.
+    static bool hardwareDecoding();
+    static void applyHardwareDecoding();
+    // "web/engine" 1 asks for the WebView2 engine for web pages; anything else leaves the core's.
+    static bool useWebView2();
+    // Where the web pages' profiles keep their stores: "web-store" in the data folder, empty
+    // when the data folder is not known.
+    static QString webStoreFolder();
+    static void applyWebSettings();
     // Stores the choice (values outside 0..2 as 0) and hands it to the core at once.
     static void setGpuPriority(int priority);
     // "preview/hidden": every preview shows the placeholder instead of the canvas and the
