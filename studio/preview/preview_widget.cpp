@@ -666,8 +666,7 @@ void PreviewWidget::drawStatus(QPainter& painter) {
     font.setPixelSize(caption > 0 ? caption : 11);
     painter.setFont(font);
     painter.setPen(ThemeManager::instance().color("color.muted"));
-    painter.drawText(QRectF(rect()).adjusted(12, 0, -12, -6), Qt::AlignLeft | Qt::AlignBottom,
-                     gpuStatus_);
+    painter.drawText(statusRect(), Qt::AlignLeft | Qt::AlignBottom, gpuStatus_);
     painter.restore();
 }
 
@@ -790,7 +789,7 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (overlayPass_ == 2) {
         // Only the marks, over the presented picture; the rest stays transparent.
-        drawSelection(painter, editedScene());
+        drawMarks(painter, editedScene());
         return;
     }
     if (overlayPass_ != 0) {
@@ -809,16 +808,21 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     if (ownRenderer_ && !vertical_) {
         core_renderer_set_preview_hidden(ownRenderer_, 0);
     }
+    const QColor backdrop = ThemeManager::instance().color("color.preview.backdrop");
     if (gpuPresenting_) {
-        // The canvas area belongs to the native window.
-        painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));
+        // The canvas's whole pixels belong to the native window; what lies beyond them is drawn
+        // here: the canvas's fringe and the parts of the marks outside the window.
+        painter.fillRect(rect(), backdrop);
+        fillCanvasFringe(painter);
+        drawMarks(painter, editedScene());
         drawStatus(painter);
         return;
     }
-    painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));
+    painter.fillRect(rect(), backdrop);
     painter.fillRect(canvas, Qt::black);
     const QString scene = editedScene();
     if (scene.isEmpty()) {
+        drawCanvasEdge(painter);
         drawStatus(painter);
         return;
     }
@@ -834,7 +838,7 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         painter.restore();
     }
 
-    drawSelection(painter, scene);
+    drawMarks(painter, scene);
     drawStatus(painter);
 }
 
@@ -977,25 +981,6 @@ void PreviewWidget::presentOverlay() {
 
 QWidget* PreviewWidget::overlayWindow() const {
     return overlayWindow_;
-}
-
-void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
-    if (selectedItem_.isEmpty()) {
-        return;
-    }
-    QTransform inner;
-    QSizeF size;
-    QString holder;
-    QJsonObject item;
-    if (geometry_.itemTransform(scene, selectedPath_, &size, &inner, &holder) &&
-        geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &item)) {
-        const LayerPlacement p = geometry_.placementTransform(item, size);
-        const QPolygonF outline =
-            (p.transform * inner * canvasTransform()).map(QPolygonF(p.sourceRect));
-        painter.setPen(QPen(ThemeManager::instance().color("color.accent"), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolygon(outline);
-    }
 }
 
 void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size) {

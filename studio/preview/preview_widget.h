@@ -73,6 +73,9 @@ class PreviewWidget : public QWidget {
     QTransform canvasTransform() const;
     QString topItemAt(const QPointF& pos) const;
     QString selectedItem() const { return selectedItem_; }
+    // While a layer inside a nested scene is selected, the banner's text naming that scene
+    // (and how many scenes use it); empty otherwise.
+    QString nestedSceneText() const;
     void setSelectedItem(const QString& itemId);
     bool isPictureItem(const QJsonObject& item) const;
     QSize minimumSizeHint() const override;
@@ -174,7 +177,19 @@ class PreviewWidget : public QWidget {
     void presentOverlay();
     void watchCovering(QWidget* widget);
     bool overlapsPreview(QObject* watched) const;
+    // The editing marks over the canvas picture, in this order: the canvas edge, the frame of
+    // the nested scene being edited, the selection with its handles, the nested scene's banner
+    // and the empty scene's text. The ordinary paint draws them; while the picture is presented
+    // into the window they also go into the overlay (the parts over the window show there).
+    void drawMarks(QPainter& painter, const QString& scene);
+    void drawCanvasEdge(QPainter& painter);
+    void drawNestedFrame(QPainter& painter, const QString& scene);
     void drawSelection(QPainter& painter, const QString& scene);
+    void drawNestedBanner(QPainter& painter);
+    void drawEmptyScene(QPainter& painter);
+    // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).
+    void fillCanvasFringe(QPainter& painter);
+    QRectF statusRect() const;
     void ensurePresenter(const QString& adapterKey);
     void stopGpuPresent(const QString& reason, bool remember, bool hide);
     void watchPresenter();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
@@ -24,6 +25,7 @@
 #include "preview/preview_widget.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"
+#include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
 #include "window/main_window.h"
 
@@ -307,6 +309,56 @@ TEST(MainRoadUnderXvfb, TheSelectionOutlineShowsOverTheGpuPicture) {
     EXPECT_TRUE(eventually([&] { return onScreen(preview, edge) == QColor(255, 0, 0); }))
         << onScreen(preview, edge).name().toStdString();
     EXPECT_FALSE(preview->overlayWindow()->isVisible());
+}
+
+// The handles of a layer that can be dragged show over the GPU picture in their own colour,
+// which stays the layer's picture a little further in.
+TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    tandra::CoreClient client;
+    // Colour layers: a free layer of one is the canvas's size at scale 1.
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString layer = "0192f3a0-7a5e-7000-8000-00000000d001";
+    QJsonObject add = tandra::testing_support::fullLayer(ids.one, canvas, layer,
+                                                         "0192f3a0-7a5e-7000-8000-00000000c001");
+    QJsonObject item = add.value("item").toObject();
+    item.insert("placement", QJsonObject{{"kind", "free"},
+                                         {"transform", QJsonObject{{"pos", QJsonArray{0.2, 0.2}},
+                                                                   {"anchor", QJsonArray{0, 0}},
+                                                                   {"scale", QJsonArray{0.5, 0.5}},
+                                                                   {"rotation", 0}}}});
+    add.insert("item", item);
+    ASSERT_TRUE(client.transact(
+        "Place", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", layer}}, add}));
+    tandra::MainWindow window(client, "Two scenes", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    // The layer's top-left corner, where its top-left handle goes.
+    const QRectF area = preview->canvasRect();
+    const QPointF corner = area.topLeft() + QPointF(0.2 * area.height(), 0.2 * area.height());
+    // The handle is 8 pixels wide around the corner: its middle is its fill, clear of its edge.
+    const QPointF inHandle = corner;
+    const QPointF inLayer = corner + QPointF(12, 12);
+    ASSERT_TRUE(eventually([&] {
+        return onScreen(preview, inHandle) == QColor(255, 0, 0) &&
+               onScreen(preview, inLayer) == QColor(255, 0, 0);
+    })) << onScreen(preview, inHandle).name().toStdString();
+
+    preview->setSelectedItem(layer);
+    const QColor handle = tandra::ThemeManager::instance().color("color.preview.handle");
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, inHandle) == handle; }))
+        << onScreen(preview, inHandle).name().toStdString();
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_HANDLES_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
+    EXPECT_EQ(onScreen(preview, inLayer), QColor(255, 0, 0));
+    EXPECT_TRUE(preview->gpuPresenting());
 }
 
 }  // namespace
