@@ -52,6 +52,8 @@ class CoreClient : public QObject {
     bool setPreview(const QString& sceneId);
     void take();
     bool setStudioMode(bool on);
+    // The vertical canvas follows the main canvas's program (an empty id) or stays on a scene.
+    bool setVerticalProgram(const QString& sceneId);
 
     static QString newId();
     static QString abiMismatchText(int coreAbi);

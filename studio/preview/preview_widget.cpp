@@ -778,6 +778,10 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) {
+        // With two canvases, a press says which one the user is working on.
+        if (!core_.readers().activeVerticalCanvas().isEmpty()) {
+            emit activated(vertical_);
+        }
         setSelectedItem(topItemAt(event->position()));
     }
     QWidget::mousePressEvent(event);
