@@ -361,6 +361,52 @@ TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
     EXPECT_TRUE(preview->gpuPresenting());
 }
 
+// With a vertical canvas the vertical preview shows beside the main one, holding the main
+// preview's renderer, and follows the scene taken on air as the main picture does. (The renderer
+// makes no vertical picture yet, so the preview draws the vertical canvas itself.)
+TEST(MainRoadUnderXvfb, TheVerticalCanvasShowsBesideTheMainOneAndFollowsTheProgram) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
+    ASSERT_TRUE(client.transact(
+        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
+                                           {"id", vertical},
+                                           {"role", "vertical"},
+                                           {"resolution", QJsonArray{1080, 1920}},
+                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
+                               QJsonObject{{"cmd", "set_canvas_presence"},
+                                           {"canvas", vertical},
+                                           {"presence", "active"}}}));
+    tandra::MainWindow window(client, "Two canvases", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* main = window.mainPreview();
+    tandra::PreviewWidget* side = window.verticalPreview();
+    ASSERT_TRUE(eventually([&] { return main->gpuPresenting() && side->isVisible(); }))
+        << main->gpuFailure().toStdString();
+    const QPointF mainCentre = main->canvasRect().center();
+    const QPointF sideCentre = side->canvasRect().center();
+    EXPECT_LT(side->canvasRect().width(), side->canvasRect().height());  // a portrait canvas
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(main, mainCentre) == QColor(255, 0, 0) &&
+               onScreen(side, sideCentre) == QColor(255, 0, 0) && side->renderer() != nullptr;
+    })) << onScreen(side, sideCentre).name().toStdString();
+
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    ASSERT_TRUE(client.transact(
+        "Switch",
+        QJsonArray{QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.two}}}));
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(main, mainCentre) == QColor(0, 0, 255) &&
+               onScreen(side, sideCentre) == QColor(0, 0, 255);
+    })) << onScreen(side, sideCentre).name().toStdString();
+    EXPECT_TRUE(main->gpuPresenting());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
