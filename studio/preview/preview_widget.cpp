@@ -77,6 +77,8 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
     connect(&core_, &CoreClient::layerSelectionChanged, this, [this] { update(); });
     connect(&core_, &CoreClient::changed, this, &PreviewWidget::upkeepSelection);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { update(); });
+    // A source that changed its size moves the marks drawn over it.
+    connect(this, &PreviewWidget::liveSizesChanged, this, &PreviewWidget::scheduleOverlay);
     allPreviews().append(this);
 }
 

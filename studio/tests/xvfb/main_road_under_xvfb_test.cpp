@@ -359,6 +359,10 @@ TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
     }
     EXPECT_EQ(onScreen(preview, inLayer), QColor(255, 0, 0));
     EXPECT_TRUE(preview->gpuPresenting());
+    // A source whose live size changed moves the marks over it: the overlay is made again.
+    const int before = preview->overlayRefreshes();
+    emit preview->liveSizesChanged(QString());
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
 }
 
 // With a vertical canvas the vertical preview shows beside the main one, holding the main
