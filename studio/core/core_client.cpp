@@ -280,22 +280,6 @@ bool CoreClient::setPreview(const QString& sceneId) {
                     QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", sceneId}}});
 }
 
-bool CoreClient::setVerticalProgram(const QString& sceneId) {
-    const QString canvas = readers_.verticalCanvas().value("id").toString();
-    if (canvas.isEmpty()) {
-        return false;
-    }
-    const QJsonObject program = sceneId.isEmpty()
-                                    ? QJsonObject{{"kind", "follow_main"}}
-                                    : QJsonObject{{"kind", "pinned"}, {"scene", sceneId}};
-    const QString label = sceneId.isEmpty()
-                              ? tr("Vertical follows the scene on air")
-                              : tr("Vertical stays on %1").arg(readers_.displayName(sceneId));
-    return transact(label,
-                    QJsonArray{QJsonObject{
-                        {"cmd", "set_canvas_program"}, {"canvas", canvas}, {"program", program}}});
-}
-
 void CoreClient::take() {
     const QString preview = readers_.previewScene();
     const QString program = readers_.programScene();
