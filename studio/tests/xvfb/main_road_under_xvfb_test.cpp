@@ -409,6 +409,10 @@ TEST(MainRoadUnderXvfb, TheVerticalCanvasShowsBesideTheMainOneAndFollowsTheProgr
                onScreen(side, sideCentre) == QColor(0, 0, 255);
     })) << onScreen(side, sideCentre).name().toStdString();
     EXPECT_TRUE(main->gpuPresenting());
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_VERTICAL_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
 }
 
 }  // namespace
