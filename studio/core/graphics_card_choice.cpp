@@ -23,8 +23,15 @@ GpuChoiceSender coreGpuChoiceSender() {
     using Entry = char*(TandraRenderer*, const char*);
     static Entry* const entry = optionalCoreEntry<Entry>("core_gpu_choice_request");
     if (!entry) {
-        return [](TandraRenderer*, const QByteArray&) {
-            return compact({{"error", "this core takes no graphics card choice"}});
+        // The core starts on Automatic for both sides: only another choice needs the entry.
+        return [](TandraRenderer*, const QByteArray& request) {
+            const QJsonObject asked = parseObject(request);
+            for (auto side = asked.begin(); side != asked.end(); ++side) {
+                if (side.value() != QJsonValue(QStringLiteral("auto"))) {
+                    return compact({{"error", "this core takes no graphics card choice"}});
+                }
+            }
+            return QByteArray("{}");
         };
     }
     return [](TandraRenderer* renderer, const QByteArray& request) {

@@ -130,5 +130,13 @@ TEST_F(KeptCardChoice, AnAppliedChoiceIsKeptOnlyWhenTheCoreTakesIt) {
     EXPECT_EQ(readGraphicsCardSetting("graphics/encodeOn"), "software");
 }
 
+// The core starts on Automatic for both sides, so the kept choice of a first run is always taken.
+TEST_F(KeptCardChoice, TheCoreTakesAutomaticForBothSides) {
+    const QJsonObject answer = applyGraphicsCardChoice(
+        nullptr, {{"draw", "auto"}, {"encode", "auto"}}, coreGpuChoiceSender());
+    EXPECT_FALSE(answer.contains("error")) << answer.value("error").toString().toStdString();
+    EXPECT_EQ(QSettings().value("graphics/drawOn").toString(), "auto");  // taken, so kept
+}
+
 }  // namespace
 }  // namespace tandra
