@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QSettings>
 #include <QStyle>
 #include <QTimer>
@@ -16,6 +17,7 @@
 #include "core/core_client.h"
 #include "core/frame_rate_text.h"
 #include "preview/preview_widget.h"
+#include "preview/program_monitor.h"
 #include "preview/vertical_shows.h"
 #include "theme/plain_tooltip.h"
 
@@ -108,15 +110,27 @@ CanvasArea::CanvasArea(CoreClient& core, PreviewWidget* mainPreview, PreviewWidg
     studio->addWidget(mutedLabel(tr("Program: on air"), studioHeader_), 1);
     box->addWidget(studioHeader_);
 
+    // The monitor draws from the main preview's renderer while that preview lives.
+    QPointer<PreviewWidget> main(mainPreview_);
+    programMonitor_ = new ProgramMonitor(core_, [main]() -> TandraRenderer* {
+        if (!main) {
+            return nullptr;
+        }
+        main->initGpu();
+        return main->renderer();
+    });
     canvasRow_ = new QHBoxLayout;
     canvasRow_->setContentsMargins(0, 0, 0, 0);
     canvasRow_->setSpacing(0);
     canvasRow_->addWidget(mainPreview_, 1);
     canvasRow_->addWidget(verticalPreview_, 0);
+    canvasRow_->addWidget(programMonitor_, 1);
     box->addLayout(canvasRow_, 1);
 
     noticeTimer_ = new QTimer(this);
     noticeTimer_->setSingleShot(true);
+    connect(mainPreview_, &PreviewWidget::frameRendered, programMonitor_,
+            &ProgramMonitor::refreshIfNewFrame);
     connect(viewGroup_, &QButtonGroup::idClicked, this, &CanvasArea::setView);
     for (PreviewWidget* preview : {mainPreview_, verticalPreview_}) {
         connect(preview, &PreviewWidget::activated, this, [this](bool vertical) {
@@ -138,6 +152,7 @@ CanvasArea::CanvasArea(CoreClient& core, PreviewWidget* mainPreview, PreviewWidg
     switchHeader_->hide();
     verticalPreview_->hide();
     studioHeader_->hide();
+    programMonitor_->hide();
     refresh();
 }
 
@@ -177,6 +192,7 @@ void CanvasArea::refresh() {
         verticalPreview_->hide();
         mainPreview_->show();
         studioHeader_->show();
+        programMonitor_->show();
         mainPreview_->setProperty("editing", false);
         liftWidthLimits(verticalPreview_);
         return;
@@ -184,6 +200,7 @@ void CanvasArea::refresh() {
     if (studioMode_) {
         studioMode_ = false;
         studioHeader_->hide();
+        programMonitor_->hide();
     }
     updateVerticalShows();
     const QJsonObject canvas = state.activeVerticalCanvas();

@@ -2,7 +2,8 @@
 // The centre of the preview dock: a header with the canvas switch over the row of canvas
 // previews. It decides which canvases are seen (the main one, the vertical one or both side by
 // side), which one is edited and how wide the vertical preview is beside the main one; in studio
-// mode a two-part header names the edited preview and the program. It keeps no collection state
+// mode a two-part header names the edited preview and the program, whose picture shows beside
+// it. It keeps no collection state
 // of its own: everything is read again from the snapshot on each change.
 
 #include <QString>
@@ -19,6 +20,7 @@ namespace tandra {
 
 class CoreClient;
 class PreviewWidget;
+class ProgramMonitor;
 
 class CanvasArea : public QWidget {
     Q_OBJECT
@@ -40,6 +42,7 @@ class CanvasArea : public QWidget {
     QLabel* editingLabel() const { return editingLabel_; }
     QToolButton* verticalShowsButton() const { return verticalShowsButton_; }
     QLabel* deletedNotice() const { return deletedNotice_; }
+    ProgramMonitor* programMonitor() const { return programMonitor_; }
 
   public slots:
     void refresh();
@@ -66,6 +69,7 @@ class CanvasArea : public QWidget {
     QString lastPinnedName_;
     QHBoxLayout* canvasRow_ = nullptr;
     QWidget* studioHeader_ = nullptr;
+    ProgramMonitor* programMonitor_ = nullptr;
     int canvasView_ = Both;
     bool hasVertical_ = false;
     bool studioMode_ = false;

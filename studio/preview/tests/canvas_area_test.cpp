@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "preview/canvas_area.h"
 #include "preview/preview_widget.h"
+#include "preview/program_monitor.h"
 #include "preview/vertical_shows.h"
 #include "testing/studio_fixture.h"
 
@@ -199,11 +200,13 @@ TEST_F(CanvasAreaTest, StudioModeNamesThePreviewAndTheProgram) {
     client.setEditingVertical(true);
     ASSERT_TRUE(client.setPreview(ids.two));
     EXPECT_TRUE(area->studioHeader()->isVisible());
+    EXPECT_TRUE(area->programMonitor()->isVisible());
     EXPECT_FALSE(area->switchHeader()->isVisible());
     EXPECT_FALSE(vertical->isVisible());
     EXPECT_FALSE(client.readers().editingVerticalFlag());
     ASSERT_TRUE(client.transact("Leave", QJsonArray{QJsonObject{{"cmd", "set_preview"}}}));
     EXPECT_FALSE(area->studioHeader()->isVisible());
+    EXPECT_FALSE(area->programMonitor()->isVisible());
     EXPECT_TRUE(area->switchHeader()->isVisible());
     EXPECT_TRUE(vertical->isVisible());
 }
