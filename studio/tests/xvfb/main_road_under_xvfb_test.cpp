@@ -22,7 +22,9 @@
 
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
+#include "preview/canvas_area.h"
 #include "preview/preview_widget.h"
+#include "preview/program_monitor.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"
 #include "theme/theme_manager.h"
@@ -410,6 +412,37 @@ TEST(MainRoadUnderXvfb, TheVerticalCanvasShowsBesideTheMainOneAndFollowsTheProgr
     })) << onScreen(side, sideCentre).name().toStdString();
     EXPECT_TRUE(main->gpuPresenting());
     const QByteArray shot = qgetenv("TANDRA_STUDIO_VERTICAL_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
+}
+
+// Studio mode on the screen: the edited preview shows the preview scene and the program monitor
+// beside it what is on air; taking the preview swaps them.
+TEST(MainRoadUnderXvfb, StudioModeShowsTheProgramBesideThePreviewScene) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    tandra::MainWindow window(client, "Two scenes", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    ASSERT_TRUE(client.setPreview(ids.two));
+    tandra::ProgramMonitor* monitor = window.canvasArea()->programMonitor();
+    ASSERT_TRUE(eventually([&] { return monitor->isVisible(); }));
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(preview, preview->canvasRect().center()) == QColor(0, 0, 255) &&
+               onScreen(monitor, monitor->pictureRect().center()) == QColor(255, 0, 0);
+    })) << onScreen(monitor, monitor->pictureRect().center()).name().toStdString();
+    client.take();
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(preview, preview->canvasRect().center()) == QColor(255, 0, 0) &&
+               onScreen(monitor, monitor->pictureRect().center()) == QColor(0, 0, 255);
+    })) << onScreen(monitor, monitor->pictureRect().center()).name().toStdString();
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_MODE_SHOT");
     if (!shot.isEmpty()) {
         window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
     }
