@@ -107,11 +107,12 @@ class GpuProgramRenderer final : public ProgramRenderer {
     std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
                                               const std::vector<BoundWindow>& windows) override {
         const render::TextFrame pinned = pin_token_values(unix_ms);
-        // The windows first: a projector window's surface is made there.
-        std::vector<WindowReport> reports = windows_.present(
-            windows,
-            main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms));
-        draw_projectors(snapshot, unix_ms);
+        // One program frame for the preview window and the program's projectors; the windows
+        // first, as a projector window's surface is made there.
+        const std::optional<WindowPicture> program =
+            main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms);
+        std::vector<WindowReport> reports = windows_.present(windows, program);
+        draw_projectors(snapshot, unix_ms, program);
         return reports;
     }
 
@@ -177,13 +178,15 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
   private:
-    void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms) {
+    void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,
+                         const std::optional<WindowPicture>& program) {
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
             projectors_.draw(*state, unix_ms,
                              ProjectorSurfaces{windows_.surfaces(),
                                                [this](std::optional<render::LastPresented>& last) {
                                                    return windows_.present_context(last);
-                                               }});
+                                               }},
+                             program);
         }
     }
 

@@ -13,6 +13,7 @@
 #include "model/state/model_queries.h"
 #include "render/frame_pass/compose_canvas.h"
 #include "render/frame_pass/render_entries.h"
+#include "render/frames/deliver_frame.h"
 
 namespace tandra::clock {
 namespace {
@@ -76,17 +77,9 @@ class ProjectorDrawPhases final : public render::FramePhases {
     bool compose_live_;
 };
 
-// The scene a projector of the program, the preview or a scene shows on the main canvas; none
-// while nothing is on air.
-std::optional<Uuid> shown_scene(const ModelState& state, const Canvas& canvas,
-                                const ProjectorWork& work) {
-    if (work.kind == ProjectorKind::scene) {
-        return work.target;
-    }
-    if (work.kind == ProjectorKind::preview && preview_is_scene(state)) {
-        return state.preview;
-    }
-    return canvas_program_scene(state, canvas.id);
+// The scene a projector of a scene or of the studio-mode preview shows on the main canvas.
+std::optional<Uuid> shown_scene(const ModelState& state, const ProjectorWork& work) {
+    return work.kind == ProjectorKind::scene ? std::optional(work.target) : state.preview;
 }
 
 bool target_exists(const ModelState& state, const ProjectorWork& work) {
@@ -135,6 +128,7 @@ struct ProjectorPictures::Target {
     uint32_t width = 0;
     uint32_t height = 0;
     bool source = false;
+    bool program = false;  // drawn from the program's own frame
     Drawn drawn;
 };
 
@@ -164,7 +158,8 @@ std::vector<Uuid> ProjectorPictures::shown_sources() const {
 }
 
 std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
-    const ModelState& state, const ProjectorWork& projector, Own& own) {
+    const ModelState& state, const ProjectorWork& projector, Own& own,
+    const std::optional<WindowPicture>& program) {
     const Canvas* canvas = main_canvas(state);
     if (canvas == nullptr) {
         return std::nullopt;
@@ -172,9 +167,13 @@ std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
     Target target;
     target.canvas = canvas->id;
     if (projector.kind != ProjectorKind::source) {
-        const std::optional<Uuid> scene = shown_scene(state, *canvas, projector);
+        target.program = projector.kind == ProjectorKind::program ||
+                         (projector.kind == ProjectorKind::preview && !preview_is_scene(state));
+        const std::optional<Uuid> scene =
+            target.program ? (program ? std::optional(program->target) : std::nullopt)
+                           : shown_scene(state, projector);
         if (!scene) {
-            return std::nullopt;
+            return std::nullopt;  // nothing on air
         }
         target.model = &state;
         target.scene = *scene;
@@ -210,7 +209,8 @@ std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
 
 void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
                                  const ProjectorWork& projector,
-                                 const std::optional<ProjectorSurfaces>& surfaces) {
+                                 const std::optional<ProjectorSurfaces>& surfaces,
+                                 const std::optional<WindowPicture>& program) {
     auto [found, made] = own_.try_emplace(projector.id);
     Own& own = found->second;
     if (made) {
@@ -228,32 +228,30 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
         // Until a new picture comes, the window shows the last one where its layout puts it.
         render::update_surface_view(*surface, surface_view(projector.layout));
     }
-    const std::optional<Target> target = target_of(state, projector, own);
+    const std::optional<Target> target = target_of(state, projector, own, program);
     if (!target) {
         return;
     }
     const auto started = std::chrono::steady_clock::now();
     own.state.wall_ms = [unix_ms] { return unix_ms; };
     render::FramePhases& phases = target->source ? *source_phases_ : *scene_phases_;
-    const render::CanvasDraw draw{target->canvas, target->scene, target->width,
-                                  target->height, true,          false};
+    // The program's projectors show the program's own frame, re-rendered at their size with its
+    // transition where it is; the others draw their scene as a tick of their own.
+    const render::ComposeTarget own_compose = [&](const Uuid& scene, int64_t, uint32_t width,
+                                                  uint32_t height) {
+        return render::compose_canvas(road_, own.state, phases, *target->model,
+                                      {target->canvas, scene, width, height, true, false});
+    };
+    const render::ComposeTarget& compose = target->program ? program->compose : own_compose;
+    const int64_t frame_time = target->program ? program->frame_time_ms : unix_ms;
     const std::pair window{projector.width, projector.height};
     if (surface) {
-        const ModelState& model = *target->model;
-        const render::ComposeTarget compose = [&](const Uuid& scene, int64_t, uint32_t width,
-                                                  uint32_t height) {
-            render::CanvasDraw at = draw;
-            at.scene = scene;
-            at.width = width;
-            at.height = height;
-            return render::compose_canvas(road_, own.state, phases, model, at);
-        };
         render::update_surface_view(
             *surface, surface_view(centred_layout(projector.width, projector.height, target->width,
                                                   target->height)));
         render::PresentContext context = surfaces->context(last_presented_);
         auto presented =
-            render::present_preview(context, compose, target->scene, unix_ms, target->width,
+            render::present_preview(context, compose, target->scene, frame_time, target->width,
                                     target->height, {render::numbered_surface_tag, projector.id});
         if (!presented || !*presented) {
             return;  // the next tick tries again
@@ -261,14 +259,22 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
         projectors_->note_presented(projector.id, target->width, target->height,
                                     microseconds_since(started), window);
     } else {
+        auto composed = compose(target->scene, frame_time, target->width, target->height);
+        if (!composed) {
+            return;  // the next tick tries again
+        }
         render::FrameOutputRequest request;
         request.has_target_size = true;
         request.target_width = target->width;
         request.target_height = target->height;
-        auto outputs =
-            render::render_and_deliver(road_, own.state, phases, *target->model, draw, request);
+        render::FrameResult result;
+        result.width = target->width;
+        result.height = target->height;
+        auto outputs = render::deliver_frame_and_wait(
+            road_, std::move(composed->encoder), composed->picture, result, target->width,
+            target->height, request, render::FrameClock::now());
         if (!outputs || !outputs->preview) {
-            return;  // the next tick tries again
+            return;
         }
         std::vector<uint8_t> pixels = std::move(*outputs->preview);
         swap_red_and_blue(pixels);
@@ -282,7 +288,8 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
 }
 
 void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms,
-                             const std::optional<ProjectorSurfaces>& surfaces) {
+                             const std::optional<ProjectorSurfaces>& surfaces,
+                             const std::optional<WindowPicture>& program) {
     if (!projectors_) {
         return;
     }
@@ -300,7 +307,7 @@ void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms,
         if (projector.width == 0 || projector.height == 0) {
             continue;
         }
-        draw_one(state, unix_ms, projector, surfaces);
+        draw_one(state, unix_ms, projector, surfaces, program);
     }
     projectors_->deliver();
 }

@@ -1,6 +1,7 @@
 #pragma once
-// The projector windows' pictures, drawn on the clock's renderer once a tick: the program, the
-// studio-mode preview or one scene at the main canvas's shape fitted into the window, and one
+// The projector windows' pictures, drawn on the clock's renderer once a tick: the program (its
+// own frame, re-rendered at the projector's size), the studio-mode preview or one scene, each at
+// the main canvas's shape fitted into the window, and one
 // source alone at its own picture's shape, drawn again only when that source has a new picture
 // or the window another size. A projector whose window has a surface of its own is presented
 // there, centred; the others are read back, stored into the renderer's projector registry, and
@@ -14,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "ffi/clock/gpu/window_presenters.h"
 #include "ffi/projectors/projector_registry.h"
 #include "ffi/projectors/source_projector_scene.h"
 #include "model/state/model_state.h"
@@ -46,9 +48,11 @@ class ProjectorPictures {
                       std::shared_ptr<ProjectorRegistry> projectors, ProjectedSourceFacts facts);
     ~ProjectorPictures();
 
-    // `surfaces`: none, every projector is read back.
+    // `surfaces`: none, every projector is read back. `program`: the program's frame of this
+    // tick, which the program's projectors show; none while nothing is on air.
     void draw(const ModelState& state, int64_t unix_ms,
-              const std::optional<ProjectorSurfaces>& surfaces = std::nullopt);
+              const std::optional<ProjectorSurfaces>& surfaces,
+              const std::optional<WindowPicture>& program);
 
     // The sources shown source projectors show: kept running although no scene on air holds
     // them.
@@ -69,9 +73,10 @@ class ProjectorPictures {
     struct Target;
 
     void draw_one(const ModelState& state, int64_t unix_ms, const ProjectorWork& projector,
-                  const std::optional<ProjectorSurfaces>& surfaces);
+                  const std::optional<ProjectorSurfaces>& surfaces,
+                  const std::optional<WindowPicture>& program);
     std::optional<Target> target_of(const ModelState& state, const ProjectorWork& projector,
-                                    Own& own);
+                                    Own& own, const std::optional<WindowPicture>& program);
 
     render::FrameRoad& road_;
     // The scenes' projectors compose the live sources of what they show; a source projector

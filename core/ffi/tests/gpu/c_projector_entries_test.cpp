@@ -331,6 +331,47 @@ TEST(CProjectorPictures, EachKindShowsItsOwnPicture) {
     }
 }
 
+// The program projector shows the program itself, a slow fade to the blue scene just begun,
+// while a projector of the blue scene shows that scene whole.
+TEST(CProjectorPictures, AProgramProjectorShowsTheProgramsOwnTransition) {
+    RedScene s;
+    const std::string blue_scene = "0192f3a0-7a5e-7000-8000-00000000a009";
+    const std::string blue_backdrop = "0192f3a0-7a5e-7000-8000-00000000a00a";
+    ffi_testing::commit(
+        s.core,
+        ffi_testing::create_scene(blue_scene, "Blue") + "," +
+            ffi_testing::create_source(blue_backdrop, "tandra.color", "Blue fill") + "," +
+            R"({"cmd":"set_property","node":")" + blue_backdrop +
+            R"(","key":"color","value":{"t":"color","v":{"r":0,"g":0,"b":1,"a":1}}},)" +
+            ffi_testing::add_item(
+                blue_scene, s.canvas,
+                ffi_testing::source_item("0192f3a0-7a5e-7000-8000-00000000a00b", blue_backdrop)) +
+            R"(,{"cmd":"set_transition","transition":{"type":"fade","duration_ms":20000}})");
+    CallbackLog program_log;
+    const uint32_t program = core_projector_open(s.renderer, s.core.get(), 0, nullptr,
+                                                 CallbackLog::record, &program_log);
+    CallbackLog scene_log;
+    const uint32_t scene = core_projector_open(s.renderer, s.core.get(), 2, blue_scene.c_str(),
+                                               CallbackLog::record, &scene_log);
+    core_projector_resize(s.renderer, program, 16, 9);
+    core_projector_resize(s.renderer, scene, 16, 9);
+    ASSERT_EQ(non_red_pixels(pull_at_size(s, program_log, program, 16, 9)), 0u);
+
+    ffi_testing::commit(s.core, R"({"cmd":"set_program","canvas":")" + s.canvas + R"(","scene":")" +
+                                    blue_scene + R"("})");
+    // A few pictures on, the twenty seconds of fading have hardly begun.
+    const size_t seen = program_log.count();
+    ASSERT_TRUE(program_log.wait_for(seen + 5));
+    const RedScene::Picture p = s.pull(program);
+    ASSERT_EQ(p.result, 0);
+    const size_t i = (size_t{4} * p.width + 8) * 4;
+    EXPECT_GT(p.bytes[i + 2], 128) << "red, blue " << int{p.bytes[i]};
+    EXPECT_LT(p.bytes[i], 128) << "blue";
+    EXPECT_EQ(pixels_other_than(pull_at_size(s, scene_log, scene, 16, 9), blue), 0u);
+    core_projector_close(s.renderer, program);
+    core_projector_close(s.renderer, scene);
+}
+
 TEST(CProjectorPictures, AProjectorWhoseTargetWasDeletedIsGone) {
     RedScene s;
     ffi_testing::commit(s.core, ffi_testing::create_source(player, "tandra.media", "Player"));
