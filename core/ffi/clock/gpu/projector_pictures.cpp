@@ -3,12 +3,11 @@
 #include <algorithm>
 #include <chrono>
 #include <optional>
-#include <tuple>
 #include <utility>
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
-#include "ffi/projectors/projector_fit.h"
+#include "ffi/window_fit/projector_fit.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
 #include "render/frame_pass/compose_canvas.h"
@@ -177,8 +176,10 @@ std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
         }
         target.model = &state;
         target.scene = *scene;
-        std::tie(target.width, target.height) = fit_projector_picture(
-            canvas->resolution.width, canvas->resolution.height, projector.width, projector.height);
+        const FittedSize fitted = projector_fit(canvas->resolution.width, canvas->resolution.height,
+                                                projector.width, projector.height);
+        target.width = fitted.width;
+        target.height = fitted.height;
         return target;
     }
     // A source is drawn at its own picture's shape, once it has a picture, and again only for
@@ -189,10 +190,12 @@ std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
         return std::nullopt;
     }
     target.source = true;
-    target.drawn.size =
-        fit_projector_picture(natural->first, natural->second, projector.width, projector.height);
+    const FittedSize fitted =
+        projector_fit(natural->first, natural->second, projector.width, projector.height);
+    target.drawn.size = {fitted.width, fitted.height};
     target.drawn.marker = facts_.picture_marker ? facts_.picture_marker(projector.target) : 0;
-    std::tie(target.width, target.height) = target.drawn.size;
+    target.width = fitted.width;
+    target.height = fitted.height;
     if (own.drawn && own.drawn->marker == target.drawn.marker &&
         own.drawn->size == target.drawn.size) {
         return std::nullopt;
