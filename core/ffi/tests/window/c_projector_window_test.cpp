@@ -105,6 +105,10 @@ TEST(CProjectorWindow, TheWindowShowsTheProjectorsPictureCentredAndFilledAfterAR
           Spot{"its left edge", 0, 30, blue}, Spot{"its right edge", 63, 30, blue}}) {
         EXPECT_EQ(window.pixel(spot.x, spot.y), spot.colour) << spot.name << std::hex;
     }
+    // The window's surface reports it shows pictures: the front end leaves the drawing to it.
+    EXPECT_TRUE(eventually([&] { return core_surface_state(renderer, 1000 + id) == 1; }))
+        << core_surface_state(renderer, 1000 + id) << ": "
+        << ffi_testing::take(core_surface_status(renderer, 1000 + id));
     // Presented on the window, the picture is not kept for pulling.
     EXPECT_EQ(core_projector_frame(renderer, id, nullptr, 0, nullptr, nullptr, nullptr), 1);
 
