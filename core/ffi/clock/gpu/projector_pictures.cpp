@@ -158,7 +158,7 @@ std::vector<Uuid> ProjectorPictures::shown_sources() const {
 
 std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
     const ModelState& state, const ProjectorWork& projector, Own& own,
-    const std::optional<WindowPicture>& program) {
+    const std::optional<WindowPicture>& program, bool on_surface) {
     const Canvas* canvas = main_canvas(state);
     if (canvas == nullptr) {
         return std::nullopt;
@@ -183,7 +183,7 @@ std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
         return target;
     }
     // A source is drawn at its own picture's shape, once it has a picture, and again only for
-    // a new picture or another size.
+    // a new picture, another size, or a window that gained or lost its surface.
     const std::optional<std::pair<uint32_t, uint32_t>> natural =
         facts_.picture_size ? facts_.picture_size(projector.target) : std::nullopt;
     if (!natural || natural->first == 0 || natural->second == 0) {
@@ -194,10 +194,11 @@ std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
         projector_fit(natural->first, natural->second, projector.width, projector.height);
     target.drawn.size = {fitted.width, fitted.height};
     target.drawn.marker = facts_.picture_marker ? facts_.picture_marker(projector.target) : 0;
+    target.drawn.on_surface = on_surface;
     target.width = fitted.width;
     target.height = fitted.height;
     if (own.drawn && own.drawn->marker == target.drawn.marker &&
-        own.drawn->size == target.drawn.size) {
+        own.drawn->size == target.drawn.size && own.drawn->on_surface == on_surface) {
         return std::nullopt;
     }
     Result<ModelState> alone = source_projector_collection(state, projector.target, own.ids);
@@ -231,7 +232,8 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
         // Until a new picture comes, the window shows the last one where its layout puts it.
         render::update_surface_view(*surface, surface_view(projector.layout));
     }
-    const std::optional<Target> target = target_of(state, projector, own, program);
+    const std::optional<Target> target =
+        target_of(state, projector, own, program, surface != nullptr);
     if (!target) {
         return;
     }

@@ -62,6 +62,9 @@ class ProjectorPictures {
     struct Drawn {
         uint64_t marker = 0;
         std::pair<uint32_t, uint32_t> size;
+        // Onto the window's surface rather than read back: a window that loses its surface
+        // has no picture to pull until one is drawn for it.
+        bool on_surface = false;
     };
     // One projector's own: its frame state (its frames never count as the program's nor as
     // another projector's), the private scene of a source projector and what it drew last.
@@ -76,7 +79,8 @@ class ProjectorPictures {
                   const std::optional<ProjectorSurfaces>& surfaces,
                   const std::optional<WindowPicture>& program);
     std::optional<Target> target_of(const ModelState& state, const ProjectorWork& projector,
-                                    Own& own, const std::optional<WindowPicture>& program);
+                                    Own& own, const std::optional<WindowPicture>& program,
+                                    bool on_surface);
 
     render::FrameRoad& road_;
     // The scenes' projectors compose the live sources of what they show; a source projector

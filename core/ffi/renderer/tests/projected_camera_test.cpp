@@ -1,12 +1,14 @@
 // A camera that no scene holds, shown by a source projector alone: the renderer keeps its feed
 // open and its picture moving, and the projector shows each new picture at the camera's shape,
-// while the program, which does not show the camera, stays without it.
+// while the program, which does not show the camera, stays without it; shown in a window of an
+// Xvfb the test starts itself, then read back once that window's surface goes.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
@@ -24,6 +26,8 @@
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/layout_groups/still_picture_layout.h"
+
+#include "testing/x11_test_display.h"  // last: Xlib's macros
 
 namespace tandra {
 namespace {
@@ -85,7 +89,7 @@ struct ProjectedCamera {
 
     // One tick as the clock runs it: the sources handed over, the program drawn, the windows and
     // projectors served. The program's pixels.
-    std::vector<uint8_t> tick() {
+    std::vector<uint8_t> tick(const std::vector<clock::BoundWindow>& windows = {}) {
         if (!renderer) {
             return {};
         }
@@ -95,7 +99,7 @@ struct ProjectedCamera {
         renderer->take_sources_in_use({});
         auto program = renderer->draw_program(snapshot, now_ms, 64, 36);
         EXPECT_TRUE(program.has_value()) << (program ? "" : program.error().message);
-        (void)renderer->present_windows(snapshot, now_ms, {});
+        (void)renderer->present_windows(snapshot, now_ms, windows);
         return program ? std::move(program->pixels) : std::vector<uint8_t>{};
     }
 
@@ -142,6 +146,53 @@ TEST(ProjectedCamera, ACameraOnlyAProjectorShowsKeepsItsPictureMoving) {
     rig.projectors->close(id);
     rig.tick();
     EXPECT_TRUE(rig.renderer->live_picture_sizes().empty());
+}
+
+// A projector window that loses its surface (the front end paints the pulled pictures itself
+// from then on) gets a picture to pull although the camera sends nothing new.
+TEST(ProjectedCamera, AWindowThatLosesItsSurfaceGetsAPictureToPull) {
+    XInitThreads();
+    tandra::testing::XvfbServer server;
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    // The renderer's device is made for presenting on this display.
+    setenv("DISPLAY", server.name().c_str(), 1);
+    setenv("EGL_PLATFORM", "x11", 1);
+    {
+        tandra::testing::X11TestWindow window(display, 32, 32);
+        ProjectedCamera rig;
+        ASSERT_TRUE(rig.renderer);
+        const uint32_t id =
+            rig.projectors->open(ProjectorKind::source, rig.camera, nullptr, nullptr);
+        ASSERT_TRUE(rig.projectors->resize(id, 32, 32));
+        clock::BoundWindow bound;
+        bound.surface = 1000 + id;
+        bound.display = display;
+        bound.window = window.id();
+        bound.width = 32;
+        bound.height = 32;
+        bound.generation = 1;
+        rig.tick({bound});
+        rig.capture.deliver(8, 6, {0, 255, 0});
+        // Shown on the surface: green in the middle, the 4 rows above the picture black.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (window.pixel(16, 16) != 0x00FF00u && std::chrono::steady_clock::now() < deadline) {
+            rig.tick({bound});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(window.pixel(16, 16), 0x00FF00u);
+        EXPECT_EQ(window.pixel(16, 3), 0x000000u);
+        EXPECT_FALSE(rig.projectors->entry(id)->pixels) << "nothing to pull while on the surface";
+
+        // The surface goes; the camera's picture stays the same.
+        EXPECT_TRUE(rig.shows(id, 32, 24, {0, 255, 0}));
+        rig.projectors->close(id);
+        rig.tick();
+    }
+    unsetenv("EGL_PLATFORM");
+    unsetenv("DISPLAY");
+    XCloseDisplay(display);
 }
 
 }  // namespace
