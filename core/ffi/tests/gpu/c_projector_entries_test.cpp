@@ -347,28 +347,35 @@ TEST(CProjectorPictures, AProgramProjectorShowsTheProgramsOwnTransition) {
                 blue_scene, s.canvas,
                 ffi_testing::source_item("0192f3a0-7a5e-7000-8000-00000000a00b", blue_backdrop)) +
             R"(,{"cmd":"set_transition","transition":{"type":"fade","duration_ms":20000}})");
-    CallbackLog program_log;
-    const uint32_t program = core_projector_open(s.renderer, s.core.get(), 0, nullptr,
-                                                 CallbackLog::record, &program_log);
+    // Outside studio mode the preview's projector shows the program too.
+    std::array<CallbackLog, 2> program_logs;
+    std::array<uint32_t, 2> programs{};
+    for (int32_t kind : {0, 1}) {
+        programs[kind] = core_projector_open(s.renderer, s.core.get(), kind, nullptr,
+                                             CallbackLog::record, &program_logs[kind]);
+        core_projector_resize(s.renderer, programs[kind], 16, 9);
+    }
     CallbackLog scene_log;
     const uint32_t scene = core_projector_open(s.renderer, s.core.get(), 2, blue_scene.c_str(),
                                                CallbackLog::record, &scene_log);
-    core_projector_resize(s.renderer, program, 16, 9);
     core_projector_resize(s.renderer, scene, 16, 9);
-    ASSERT_EQ(non_red_pixels(pull_at_size(s, program_log, program, 16, 9)), 0u);
+    ASSERT_EQ(non_red_pixels(pull_at_size(s, program_logs[0], programs[0], 16, 9)), 0u);
 
     ffi_testing::commit(s.core, R"({"cmd":"set_program","canvas":")" + s.canvas + R"(","scene":")" +
                                     blue_scene + R"("})");
     // A few pictures on, the twenty seconds of fading have hardly begun.
-    const size_t seen = program_log.count();
-    ASSERT_TRUE(program_log.wait_for(seen + 5));
-    const RedScene::Picture p = s.pull(program);
-    ASSERT_EQ(p.result, 0);
-    const size_t i = (size_t{4} * p.width + 8) * 4;
-    EXPECT_GT(p.bytes[i + 2], 128) << "red, blue " << int{p.bytes[i]};
-    EXPECT_LT(p.bytes[i], 128) << "blue";
+    for (int32_t kind : {0, 1}) {
+        SCOPED_TRACE(kind == 0 ? "the program" : "the preview outside studio mode");
+        const size_t seen = program_logs[kind].count();
+        ASSERT_TRUE(program_logs[kind].wait_for(seen + 5));
+        const RedScene::Picture p = s.pull(programs[kind]);
+        ASSERT_EQ(p.result, 0);
+        const size_t i = (size_t{4} * p.width + 8) * 4;
+        EXPECT_GT(p.bytes[i + 2], 128) << "red, blue " << int{p.bytes[i]};
+        EXPECT_LT(p.bytes[i], 128) << "blue";
+        core_projector_close(s.renderer, programs[kind]);
+    }
     EXPECT_EQ(pixels_other_than(pull_at_size(s, scene_log, scene, 16, 9), blue), 0u);
-    core_projector_close(s.renderer, program);
     core_projector_close(s.renderer, scene);
 }
 
