@@ -41,7 +41,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         : renderer_(std::move(renderer)),
           road_(renderer_.device, *renderer_.health, renderer_.pipelines, renderer_.number),
           phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()),
-          projectors_(road_, *phases_, std::move(projectors)),
+          projectors_(road_, *phases_, std::move(projectors), projected_source_facts()),
           windows_(renderer_, road_) {}
 
     Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
@@ -107,9 +107,13 @@ class GpuProgramRenderer final : public ProgramRenderer {
     std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
                                               const std::vector<BoundWindow>& windows) override {
         const render::TextFrame pinned = pin_token_values(unix_ms);
-        draw_projectors(snapshot, unix_ms);
-        return windows_.present(windows, main_program_picture(road_, state_, *phases_, snapshot,
-                                                              unix_ms, last_ms_ == unix_ms));
+        // One program frame for the preview window and the program's projectors; the windows
+        // first, as a projector window's surface is made there.
+        const std::optional<WindowPicture> program =
+            main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms);
+        std::vector<WindowReport> reports = windows_.present(windows, program);
+        draw_projectors(snapshot, unix_ms, program);
+        return reports;
     }
 
     std::string status_text() const override { return renderer_.adapter_description; }
@@ -133,7 +137,13 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
     void take_sources_in_use(const RendererHandOver& hand_over) override {
-        hand_over_sources_in_use(*phases_, hand_over);
+        // The sources source projectors show keep running, shown off the program.
+        RendererHandOver with_projected = hand_over;
+        for (const Uuid& shown : projectors_.shown_sources()) {
+            with_projected.sources.in_use.insert(shown);
+            with_projected.sources.projector_set.insert(shown);
+        }
+        hand_over_sources_in_use(*phases_, with_projected);
     }
 
     std::optional<std::string> device_lost_note() const override {
@@ -168,10 +178,31 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
   private:
-    void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms) {
+    void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,
+                         const std::optional<WindowPicture>& program) {
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
-            projectors_.draw(*state, unix_ms);
+            projectors_.draw(*state, unix_ms,
+                             ProjectorSurfaces{windows_.surfaces(),
+                                               [this](std::optional<render::LastPresented>& last) {
+                                                   return windows_.present_context(last);
+                                               }},
+                             program);
         }
+    }
+
+    ProjectedSourceFacts projected_source_facts() {
+        ProjectedSourceFacts facts;
+        facts.picture_size =
+            [this](const Uuid& source) -> std::optional<std::pair<uint32_t, uint32_t>> {
+            if (!renderer_.pictures) {
+                return std::nullopt;
+            }
+            const auto sizes = render::live_picture_sizes(renderer_.pictures->phase().stores);
+            const auto found = sizes.find(source);
+            return found == sizes.end() ? std::nullopt : std::optional(found->second);
+        };
+        facts.picture_marker = [this](const Uuid& source) { return source_picture_marker(source); };
+        return facts;
     }
 
     render::GpuRenderer renderer_;
