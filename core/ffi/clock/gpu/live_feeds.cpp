@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "ffi/clock/gpu/media_feed.h"
+#include "ffi/clock/gpu/screen_feed.h"
 #include "gpu/checked.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
@@ -54,6 +55,9 @@ void copy_output(gpu::Device& device, WGPUTexture from_texture, WGPUTexture to_t
 }  // namespace
 
 std::string live_feed_key(const Source& source) {
+    if (is_screen_capture(source)) {
+        return source.type_id + "|" + screen_feed_key(source);
+    }
     return source.type_id + "|" + capture_key(source).value_or("");
 }
 
