@@ -68,7 +68,8 @@ std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
     return std::make_unique<CaptureFeed>(std::move(capture));
 }
 
-void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms) {
+void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms,
+                           const ModelState& snapshot) {
     if (!fed_kind(call.step) || !open_) {
         return;
     }
@@ -89,6 +90,9 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     }
     if (call.step == render::SourceStep::Media) {
         fed.feed->play_at_speed(media_speed_factor(source.props.values), now_ms);
+    }
+    if (is_screen_capture(source)) {
+        fed.feed->want(screen_capture_demand(call, source), main_canvas_fps(snapshot));
     }
     // Each picture is tried once: one that could not be shown waits for the next.
     if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);

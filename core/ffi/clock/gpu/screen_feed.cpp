@@ -1,5 +1,8 @@
 #include "ffi/clock/gpu/screen_feed.h"
 
+#include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <utility>
 #include <variant>
@@ -8,29 +11,40 @@
 #include "ffi/capture_targets/window_spec.h"
 #include "ffi/capture_targets/x11_targets.h"
 #include "ffi/clock/gpu/media_feed.h"
+#include "model/records/property_bag.h"
+#include "model/state/model_queries.h"
 #include "render/capture_specs/capture_specs.h"
 #include "render/one_shot_opens/one_shot_open.h"
 #include "render/one_shot_opens/screen_open.h"
 #include "render/screen_capture/screen_capture.h"
+#include "render/screen_capture/screen_demand.h"
 #include "render/screen_capture/x11_screen_grabber.h"
 
 namespace tandra::clock {
 namespace {
 
-// The canvas rate is not known where the feed opens: captures aim at 60 pictures a second.
-constexpr uint32_t capture_fps = 60;
+// The rate a capture aims at before its first frame says the canvas's.
+constexpr uint32_t first_fps = 60;
 constexpr int64_t reopen_wait_ms = 2000;
 
 using Opened = std::unique_ptr<render::ScreenCapture>;
 using OpenReply = render::ScreenOpenReply<Opened>;
 
 std::expected<render::CaptureSpec, std::string> spec_without_displays(const Source& source) {
-    return render::read_capture_spec(source, capture_fps, render::followed_game_lookup(source.id),
+    return render::read_capture_spec(source, first_fps, render::followed_game_lookup(source.id),
                                      {});
 }
 
+// The canvas rate rounded to a whole number of pictures a second.
+uint32_t whole_fps(double fps) {
+    if (!(fps > 0)) {
+        return 0;
+    }
+    return fps >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(std::lround(fps));
+}
+
 // The capture of the source's target, its displays listed from the server first.
-OpenReply open_capture_of(const Source& source, const std::string& display_name) {
+OpenReply open_capture_of(const Source& source, const std::string& display_name, uint32_t fps) {
     std::vector<render::CaptureDisplay> displays;
     if (Result<capture::X11Connection> connection =
             capture::X11Connection::open(display_name.empty() ? nullptr : display_name.c_str())) {
@@ -41,8 +55,8 @@ OpenReply open_capture_of(const Source& source, const std::string& display_name)
             }
         }
     }
-    std::expected<render::CaptureSpec, std::string> spec = render::read_capture_spec(
-        source, capture_fps, render::followed_game_lookup(source.id), displays);
+    std::expected<render::CaptureSpec, std::string> spec =
+        render::read_capture_spec(source, fps, render::followed_game_lookup(source.id), displays);
     if (!spec) {
         return OpenReply(std::in_place_index<1>, std::move(spec.error()));
     }
@@ -61,8 +75,17 @@ class ScreenFeed final : public LiveFeed {
     ScreenFeed(const Source& source, std::string display_name)
         : source_(source), display_name_(std::move(display_name)) {}
 
+    void want(render::ScreenDemand demand, double canvas_fps) override {
+        demand_ = demand;
+        fps_ = canvas_fps;
+    }
+
     std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
         take_reply(now_ms);
+        if (capture_) {
+            capture_->set_demand(demand_);
+            capture_->set_frame_rate(fps_);
+        }
         if (!capture_) {
             if (!opening_ && now_ms >= reopen_at_ms_) {
                 start_open();
@@ -89,10 +112,11 @@ class ScreenFeed final : public LiveFeed {
     void start_open() {
         auto [sender, receiver] = make_channel<OpenReply>(1);
         replies_ = std::move(receiver);
-        opening_ = render::start_one_shot_open(render::screen_open_thread, std::move(sender),
-                                               [source = source_, display_name = display_name_] {
-                                                   return open_capture_of(source, display_name);
-                                               });
+        opening_ = render::start_one_shot_open(
+            render::screen_open_thread, std::move(sender),
+            [source = source_, display_name = display_name_, fps = whole_fps(fps_)] {
+                return open_capture_of(source, display_name, fps);
+            });
         if (!opening_) {
             failure_ = "no thread could be started to open the capture";
         }
@@ -128,6 +152,8 @@ class ScreenFeed final : public LiveFeed {
     Opened capture_;
     std::shared_ptr<const LatestPicture> shown_;
     uint64_t shown_sequence_ = 0;
+    render::ScreenDemand demand_ = render::ScreenDemand::full;
+    double fps_ = first_fps;
 };
 
 }  // namespace
@@ -137,6 +163,41 @@ ScreenDesktop screen_desktop_of_environment() {
     return {capture::desktop_kind(std::getenv("WAYLAND_DISPLAY"), std::getenv("XDG_SESSION_TYPE"),
                                   x_display),
             x_display ? x_display : ""};
+}
+
+double main_canvas_fps(const ModelState& snapshot) {
+    const Canvas* canvas = main_canvas(snapshot);
+    if (canvas == nullptr) {
+        return 60;
+    }
+    return double(canvas->fps.num) / double(canvas->fps.den == 0 ? 1 : canvas->fps.den);
+}
+
+render::ScreenDemand screen_capture_demand(const render::SourceStepCall& call,
+                                           const Source& source) {
+    const Uuid& id = source.id;
+    const render::SourcePassState& state = call.state;
+    const auto now = std::chrono::steady_clock::now();
+    render::ScreenDemandFacts facts;
+    facts.watched = state.watched.contains(id);
+    if (const auto viewed = state.source_view_times.find(id);
+        viewed != state.source_view_times.end()) {
+        facts.viewed_alone =
+            viewed->second <= now && now - viewed->second < std::chrono::seconds(1);
+    }
+    if (const auto asked = state.capture_requests.find(id); asked != state.capture_requests.end()) {
+        facts.requested =
+            render::capture_requested(asked->second.requested, asked->second.delivered, now);
+    }
+    const auto* keep = property_if<ValueKind::bool_>(source.props, "keep_running_hidden");
+    facts.keep_running_hidden = keep != nullptr && *keep;
+    facts.in_transition = call.sets.transition.contains(id);
+    facts.kept_by_renderer = state.externally_shown.contains(id) || state.kept_live.contains(id);
+    facts.drawn = call.sets.program.contains(id) || call.sets.other_views.contains(id) ||
+                  call.sets.referenced.contains(id);
+    facts.run_all = state.run_all;
+    facts.kept_live = call.sets.kept_live.contains(id);
+    return render::screen_demand(facts);
 }
 
 bool is_screen_capture(const Source& source) {

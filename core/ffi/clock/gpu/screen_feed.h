@@ -11,6 +11,7 @@
 
 #include "ffi/capture_targets/desktop_targets.h"
 #include "ffi/clock/gpu/live_feeds.h"
+#include "render/screen_capture/screen_capture.h"
 
 namespace tandra::clock {
 
@@ -26,6 +27,13 @@ struct ScreenDesktop {
 ScreenDesktop screen_desktop_of_environment();
 
 bool is_screen_capture(const Source& source);
+
+// The main canvas's frame rate; 60 without a main canvas, and a denominator of 0 taken as 1.
+double main_canvas_fps(const ModelState& snapshot);
+
+// How much the frame of `call` needs the capture's pictures.
+render::ScreenDemand screen_capture_demand(const render::SourceStepCall& call,
+                                           const Source& source);
 
 // What a capture's feed is opened from: its target, pointer and pick. A change of it opens the
 // capture again.

@@ -291,6 +291,56 @@ TEST(ScreenCapturesOnAir, AFailedOpenSaysWhyAndIsTriedAgainTwoSecondsLater) {
     EXPECT_EQ(rig.message(), std::nullopt);
 }
 
+// What the frame's sets and the pass's state say of a capture, read into its demand.
+TEST(ScreenCaptureDemand, TheFrameTellsTheCaptureHowMuchItIsNeeded) {
+    struct Case {
+        const char* what;
+        void (*arrange)(render::FrameSourceSets&, render::SourcePassState&, Source&);
+        render::ScreenDemand demand;
+    };
+    const Case cases[] = {
+        {"shown nowhere", [](auto&, auto&, auto&) {}, render::ScreenDemand::resting},
+        {"on air", [](auto& sets, auto&, auto& s) { sets.program.insert(s.id); },
+         render::ScreenDemand::full},
+        {"in another view", [](auto& sets, auto&, auto& s) { sets.other_views.insert(s.id); },
+         render::ScreenDemand::full},
+        {"kept live by the frame", [](auto& sets, auto&, auto& s) { sets.kept_live.insert(s.id); },
+         render::ScreenDemand::trickle},
+        {"kept live by the renderer",
+         [](auto&, auto& state, auto& s) { state.kept_live.insert(s.id); },
+         render::ScreenDemand::full},
+        {"watched", [](auto&, auto& state, auto& s) { state.watched.insert(s.id); },
+         render::ScreenDemand::full},
+        {"every source running", [](auto&, auto& state, auto&) { state.run_all = true; },
+         render::ScreenDemand::trickle},
+        {"asked for a picture just now",
+         [](auto&, auto& state, auto& s) {
+             state.capture_requests[s.id].requested = std::chrono::steady_clock::now();
+         },
+         render::ScreenDemand::trickle},
+        {"set to keep running hidden",
+         [](auto&, auto&, auto& s) {
+             s.props.values.insert_or_assign("keep_running_hidden", Value(true));
+         },
+         render::ScreenDemand::full},
+    };
+    for (const Case& c : cases) {
+        Source source;
+        source.id = *parse_uuid("0192f000-0000-7000-8000-00000000c0de");
+        source.type_id = "tandra.display_capture";
+        render::FrameSourceSets sets;
+        render::SourcePassState state;
+        c.arrange(sets, state, source);
+        const render::PassSource pass{source.id, source.type_id, "Capture", std::nullopt};
+        render::SourceRuntime runtime;
+        render::LiveRecord live;
+        const render::MediaEvents events;
+        const render::SourceStepCall call{
+            render::SourceStep::Capture, pass, runtime, live, sets, events, state, 0};
+        EXPECT_EQ(clock::screen_capture_demand(call, source), c.demand) << c.what;
+    }
+}
+
 struct StatusCase {
     const char* type;
     const char* key;
