@@ -250,6 +250,29 @@ std::string quoted(const std::string& text) {
     return "\"" + text + "\"";
 }
 
+// The window manager's frame around a client window: its ancestor that is a child of the root
+// window (the window itself where no manager framed it).
+uint64_t frame_of(::Display* display, uint64_t window) {
+    ::Window current = window;
+    for (int depth = 0; depth < 64; ++depth) {
+        ::Window root = 0;
+        ::Window parent = 0;
+        ::Window* children = nullptr;
+        unsigned int count = 0;
+        if (!XQueryTree(display, current, &root, &parent, &children, &count)) {
+            return window;
+        }
+        if (children) {
+            XFree(children);
+        }
+        if (parent == 0 || parent == root) {
+            return current;
+        }
+        current = parent;
+    }
+    return window;
+}
+
 class X11Grabber final : public ScreenGrabber {
   public:
     X11Grabber(capture::X11Connection connection, bool pointer)
@@ -404,8 +427,12 @@ std::expected<std::unique_ptr<ScreenGrabber>, ScreenError> open_x11_grabber(
         return std::unexpected(error(ScreenFailure::not_found,
                                      "the window " + quoted(window.spec.title) + " is not open"));
     }
+    // The whole window with its manager's frame, unless only what the program draws is asked.
+    const uint64_t shown =
+        spec.client_area ? match->window
+                         : frame_of(static_cast<::Display*>(connection->display()), match->window);
     auto grabber = std::make_unique<X11Grabber>(std::move(*connection), spec.cursor);
-    grabber->show_window(match->window);
+    grabber->show_window(shown);
     return grabber;
 }
 

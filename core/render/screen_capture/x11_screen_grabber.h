@@ -1,7 +1,8 @@
 #pragma once
 // Display and window pictures of an X11 desktop. A display is its XRandR monitor's area of the
 // root window; a window is the pixmap the compositing manager keeps of it (XComposite) when it is
-// redirected, so it shows even while covered, else its area of the root window. The pixels come
+// redirected, so it shows even while covered, else its area of the root window; with its window
+// manager's frame unless the capture asks for the client area only. The pixels come
 // through shared memory (MIT-SHM) where the server offers it, and the pointer is drawn in from
 // XFixes when the capture asks for it.
 

@@ -221,7 +221,10 @@ clock::ScreenDesktop x11_desktop(const Desktop& desktop) {
     return {capture::DesktopKind::x11, desktop.server.name()};
 }
 
-TEST(ScreenCapturesOnAir, AWindowShowsItsColourInTheProgramFrame) {
+// A window capture, and a game capture with a chosen window, show the window the same way.
+class WindowKinds : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(WindowKinds, AWindowShowsItsColourInTheProgramFrame) {
     Desktop desktop;
     ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
     desktop.fill_root(0x445566);
@@ -234,6 +237,13 @@ TEST(ScreenCapturesOnAir, AWindowShowsItsColourInTheProgramFrame) {
         << "the window's picture covers the frame: " << shown(Rig::at(pixels, 63, 35));
     EXPECT_EQ(rig.message(), std::nullopt);
 }
+
+INSTANTIATE_TEST_SUITE_P(ScreenCapturesOnAir, WindowKinds,
+                         ::testing::Values("tandra.window_capture", "tandra.game_capture"),
+                         [](const auto& info) {
+                             return std::string(info.param) == "tandra.window_capture" ? "Window"
+                                                                                       : "Game";
+                         });
 
 TEST(ScreenCapturesOnAir, ADisplayShowsItsMonitorsAreaOfTheScreen) {
     Desktop desktop;

@@ -84,8 +84,9 @@ struct Desktop {
     }
 };
 
-CaptureSpec window_spec(const std::string& title, bool cursor = false) {
+CaptureSpec window_spec(const std::string& title, bool cursor = false, bool client_area = true) {
     CaptureSpec spec;
+    spec.client_area = client_area;
     CaptureWindow window;
     window.spec.title = title;
     window.spec.match_mode = 1;  // the same title
@@ -185,6 +186,43 @@ TEST(ScreenCapture, ARedirectedWindowShowsItsOwnPixmapWhileAnotherCoversIt) {
     ASSERT_TRUE(picture) << (*capture)->error().value_or("no error");
     EXPECT_EQ(picture->width, 40u);
     EXPECT_EQ(at(*picture, 20, 15), teal);
+}
+
+TEST(ScreenCapture, AFramedWindowWithItsFrameOrItsClientAreaOnly) {
+    Desktop desktop;
+    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    // A frame as a reparenting window manager makes one, the client 4 pixels in from its left
+    // and 10 from its top; the client is what the manager lists.
+    const Window frame =
+        XCreateSimpleWindow(desktop.display, desktop.root(), 50, 60, 48, 44, 0, 0, 0x882266);
+    const Window client =
+        XCreateSimpleWindow(desktop.display, frame, 4, 10, 40, 30, 0, 0, 0x118899);
+    const std::string title = "Framed";
+    XChangeProperty(desktop.display, client, XInternAtom(desktop.display, "_NET_WM_NAME", False),
+                    XInternAtom(desktop.display, "UTF8_STRING", False), 8, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(title.data()),
+                    static_cast<int>(title.size()));
+    XMapWindow(desktop.display, client);
+    XMapWindow(desktop.display, frame);
+    desktop.clients.push_back(client);
+    desktop.publish();
+    struct Case {
+        bool client_area;
+        uint32_t width, height;
+        Rgba corner;
+    };
+    for (const Case& c : {Case{true, 40, 30, teal}, Case{false, 48, 44, plum}}) {
+        auto capture =
+            ScreenCapture::open(window_spec("Framed", false, c.client_area), desktop.opener());
+        ASSERT_TRUE(capture) << capture.error().text;
+        const auto picture = picture_when(**capture, [&](const ScreenPicture& p) {
+            return p.width == c.width && at(p, 0, 0) == c.corner;
+        });
+        ASSERT_TRUE(picture) << c.client_area;
+        EXPECT_EQ(picture->height, c.height) << c.client_area;
+        EXPECT_EQ(at(*picture, c.client_area ? 0 : 4, c.client_area ? 0 : 10), teal)
+            << "the client's corner";
+    }
 }
 
 TEST(ScreenCapture, ADisplayIsItsMonitorsAreaOfTheScreen) {
