@@ -280,6 +280,25 @@ TEST(ScreenCapturesOnAir, AWindowThatClosesSaysWhyAndShowsAgainWhenItReturns) {
     EXPECT_EQ(rig.message(), std::nullopt);
 }
 
+TEST(ScreenCapturesOnAir, AnotherWindowChosenIsCapturedInsteadAndThePointerSettingReopensIt) {
+    Desktop desktop;
+    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    desktop.open_window("First", 0, 0, frame_width, frame_height, 0x118899);
+    desktop.open_window("Second", 100, 0, frame_width, frame_height, 0x882266);
+    Rig rig(x11_desktop(desktop));
+    rig.add_capture("tandra.window_capture", "window",
+                    capture::encode_window_spec("First", "", ""));
+    rig.shows_soon(0, 0, teal);
+    set_source_property(rig.state, rig.source, "window",
+                        Value(PropertyText{capture::encode_window_spec("Second", "", "")}));
+    rig.shows_soon(0, 0, plum);
+    const std::string before = clock::live_feed_key(**rig.state.sources.find(rig.source));
+    set_source_property(rig.state, rig.source, "cursor", Value(false));
+    EXPECT_NE(clock::live_feed_key(**rig.state.sources.find(rig.source)), before)
+        << "the pointer setting is part of what the capture is opened from";
+    rig.shows_soon(0, 0, plum);
+}
+
 TEST(ScreenCapturesOnAir, AFailedOpenSaysWhyAndIsTriedAgainTwoSecondsLater) {
     Desktop desktop;
     ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
