@@ -1,7 +1,8 @@
 #pragma once
 // One picture source of a screen capture: what the capture thread asks for each picture, and why
-// it can't give one. A picture is rows of width x 4 bytes, red, green, blue and alpha, top to
-// bottom without gaps, shared by reference and never changed once made.
+// it can't give one. A picture is rows of width x 4 bytes, top to bottom without gaps, in two
+// orders: red, green, blue, alpha for the card, and blue, green, red, alpha for the readers of
+// pictures in memory; both shared by reference and never changed once made.
 
 #include <cstdint>
 #include <expected>
@@ -14,6 +15,7 @@ namespace tandra::render {
 
 struct ScreenPicture {
     std::shared_ptr<const std::vector<uint8_t>> rgba;
+    std::shared_ptr<const std::vector<uint8_t>> bgra;
     uint32_t width = 0;
     uint32_t height = 0;
     uint64_t sequence =

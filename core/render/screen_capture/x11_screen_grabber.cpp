@@ -192,20 +192,34 @@ bool readable(const XImage& image, const Visual* visual) {
            (image.byte_order == LSBFirst) == little;
 }
 
-// The image's pixels as red, green, blue and opaque alpha.
-std::vector<uint8_t> rgba_of(const XImage& image, uint32_t width, uint32_t height) {
-    std::vector<uint8_t> out(size_t(width) * height * 4);
+struct TwoOrders {
+    std::vector<uint8_t> rgba;
+    std::vector<uint8_t> bgra;
+};
+
+// The image's pixels with opaque alpha, in both orders.
+TwoOrders pixels_of(const XImage& image, uint32_t width, uint32_t height) {
+    TwoOrders out{std::vector<uint8_t>(size_t(width) * height * 4),
+                  std::vector<uint8_t>(size_t(width) * height * 4)};
     for (uint32_t y = 0; y < height; ++y) {
         const auto* row =
             reinterpret_cast<const uint8_t*>(image.data) + size_t(y) * image.bytes_per_line;
-        uint8_t* to = out.data() + size_t(y) * width * 4;
+        uint8_t* rgba = out.rgba.data() + size_t(y) * width * 4;
+        uint8_t* bgra = out.bgra.data() + size_t(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x) {
             uint32_t pixel = 0;
             std::memcpy(&pixel, row + size_t(x) * 4, 4);
-            to[x * 4 + 0] = static_cast<uint8_t>(pixel >> 16);
-            to[x * 4 + 1] = static_cast<uint8_t>(pixel >> 8);
-            to[x * 4 + 2] = static_cast<uint8_t>(pixel);
-            to[x * 4 + 3] = 255;
+            const auto red = static_cast<uint8_t>(pixel >> 16);
+            const auto green = static_cast<uint8_t>(pixel >> 8);
+            const auto blue = static_cast<uint8_t>(pixel);
+            rgba[x * 4 + 0] = red;
+            rgba[x * 4 + 1] = green;
+            rgba[x * 4 + 2] = blue;
+            rgba[x * 4 + 3] = 255;
+            bgra[x * 4 + 0] = blue;
+            bgra[x * 4 + 1] = green;
+            bgra[x * 4 + 2] = red;
+            bgra[x * 4 + 3] = 255;
         }
     }
     return out;
@@ -213,7 +227,7 @@ std::vector<uint8_t> rgba_of(const XImage& image, uint32_t width, uint32_t heigh
 
 // The pointer drawn over the picture whose top-left corner is at `origin` on the root window.
 // XFixes gives its pixels premultiplied, as alpha, red, green and blue in each long.
-void draw_pointer(::Display* display, std::vector<uint8_t>& rgba, const Area& origin) {
+void draw_pointer(::Display* display, TwoOrders& pixels, const Area& origin) {
     XFixesCursorImage* pointer = XFixesGetCursorImage(display);
     if (!pointer) {
         return;
@@ -235,11 +249,13 @@ void draw_pointer(::Display* display, std::vector<uint8_t>& rgba, const Area& or
             if (alpha == 0) {
                 continue;
             }
-            uint8_t* to = rgba.data() + (size_t(y) * origin.width + size_t(x)) * 4;
+            const size_t at = (size_t(y) * origin.width + size_t(x)) * 4;
+            uint8_t* rgba = pixels.rgba.data() + at;
+            uint8_t* bgra = pixels.bgra.data() + at;
             const uint32_t channels[3] = {(argb >> 16) & 0xFF, (argb >> 8) & 0xFF, argb & 0xFF};
             for (int c = 0; c < 3; ++c) {
-                const uint32_t mixed = channels[c] + (to[c] * (255 - alpha) + 127) / 255;
-                to[c] = static_cast<uint8_t>(std::min<uint32_t>(mixed, 255));
+                const uint32_t mixed = channels[c] + (rgba[c] * (255 - alpha) + 127) / 255;
+                rgba[c] = bgra[2 - c] = static_cast<uint8_t>(std::min<uint32_t>(mixed, 255));
             }
         }
     }
@@ -376,12 +392,14 @@ class X11Grabber final : public ScreenGrabber {
             return std::unexpected(
                 error(ScreenFailure::unsupported, "the desktop's pixels are not 24-bit colour"));
         }
-        auto rgba =
-            std::make_shared<std::vector<uint8_t>>(rgba_of(image, placed.width, placed.height));
+        TwoOrders pixels = pixels_of(image, placed.width, placed.height);
         if (pointer_) {
-            draw_pointer(display_, *rgba, placed);
+            draw_pointer(display_, pixels, placed);
         }
-        return std::optional(ScreenPicture{std::move(rgba), placed.width, placed.height, 0});
+        return std::optional(
+            ScreenPicture{std::make_shared<const std::vector<uint8_t>>(std::move(pixels.rgba)),
+                          std::make_shared<const std::vector<uint8_t>>(std::move(pixels.bgra)),
+                          placed.width, placed.height, 0});
     }
 
     capture::X11Connection connection_;

@@ -128,7 +128,13 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
                                 std::span(rgba->bytes->data(), *needed), picture.width * 4)) {
             return false;
         }
-        live.current = render::MemoryFrame{rgba->bytes, false, picture.width, picture.height};
+        // Readers of the picture in memory take it in blue, green, red, alpha order where the
+        // feed has it so.
+        if (rgba->bgra && rgba->bgra->size() >= *needed) {
+            live.current = render::MemoryFrame{rgba->bgra, true, picture.width, picture.height};
+        } else {
+            live.current = render::MemoryFrame{rgba->bytes, false, picture.width, picture.height};
+        }
         return true;
     }
     const auto& decoded = std::get<source_pictures::Decoded>(picture.picture);

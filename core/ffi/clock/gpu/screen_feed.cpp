@@ -95,7 +95,7 @@ class ScreenFeed final : public LiveFeed {
         std::optional<render::ScreenPicture> latest = capture_->latest();
         if (latest && latest->sequence != shown_sequence_ && latest->rgba) {
             auto picture = std::make_shared<LatestPicture>();
-            picture->picture = source_pictures::Rgba{latest->rgba};
+            picture->picture = source_pictures::Rgba{latest->rgba, latest->bgra};
             picture->width = latest->width;
             picture->height = latest->height;
             shown_ = std::move(picture);

@@ -236,6 +236,18 @@ TEST_P(WindowKinds, AWindowShowsItsColourInTheProgramFrame) {
     EXPECT_TRUE(near(Rig::at(pixels, 63, 35), teal))
         << "the window's picture covers the frame: " << shown(Rig::at(pixels, 63, 35));
     EXPECT_EQ(rig.message(), std::nullopt);
+    // Readers of pictures in memory (the picture detectors) get it in blue, green, red, alpha.
+    const std::optional<clock::SourceFrame> in_memory =
+        rig.renderer->current_source_frame(rig.source);
+    ASSERT_TRUE(in_memory);
+    const auto* bgra = std::get_if<clock::BgraSourcePicture>(&in_memory->picture);
+    ASSERT_NE(bgra, nullptr);
+    EXPECT_EQ(bgra->width, frame_width);
+    EXPECT_EQ(bgra->height, frame_height);
+    ASSERT_TRUE(bgra->pixels);
+    EXPECT_EQ(
+        (Pixel{(*bgra->pixels)[0], (*bgra->pixels)[1], (*bgra->pixels)[2], (*bgra->pixels)[3]}),
+        teal);
 }
 
 INSTANTIATE_TEST_SUITE_P(ScreenCapturesOnAir, WindowKinds,

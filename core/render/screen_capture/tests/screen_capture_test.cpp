@@ -158,6 +158,11 @@ TEST(ScreenCapture, AWindowIsCapturedAtItsSizeInItsOwnColour) {
     EXPECT_EQ(picture->height, 30u);
     EXPECT_EQ(at(*picture, 0, 0), teal);
     EXPECT_EQ(at(*picture, 39, 29), teal) << "nothing of the desktop around it";
+    ASSERT_TRUE(picture->bgra);
+    ASSERT_EQ(picture->bgra->size(), picture->rgba->size());
+    EXPECT_EQ((std::vector<uint8_t>(picture->bgra->begin(), picture->bgra->begin() + 4)),
+              (std::vector<uint8_t>{0x99, 0x88, 0x11, 255}))
+        << "the same picture, blue first";
     EXPECT_EQ((*capture)->error(), std::nullopt);
 }
 
@@ -335,6 +340,9 @@ TEST_P(PointerDrawing, ThePointerIsDrawnOnlyWhenAsked) {
     });
     ASSERT_TRUE(picture);
     EXPECT_EQ(at(*picture, 10, 20), GetParam().at_pointer);
+    const size_t pointer_at = (size_t{20} * picture->width + 10) * 4;
+    EXPECT_EQ((*picture->bgra)[pointer_at], GetParam().at_pointer[2]) << "drawn in both orders";
+    EXPECT_EQ((*picture->bgra)[pointer_at + 2], GetParam().at_pointer[0]);
     EXPECT_EQ(at(*picture, 15, 25), GetParam().at_pointer) << "its far corner";
     EXPECT_EQ(at(*picture, 16, 26), teal) << "beside it";
     EXPECT_EQ(at(*picture, 9, 19), teal);

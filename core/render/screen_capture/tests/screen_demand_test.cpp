@@ -72,7 +72,7 @@ class CountingGrabber final : public ScreenGrabber {
     std::expected<std::optional<ScreenPicture>, ScreenError> grab() override {
         ++*grabs_;
         return std::optional(
-            ScreenPicture{std::make_shared<const std::vector<uint8_t>>(4, 0), 1, 1, 0});
+            ScreenPicture{std::make_shared<const std::vector<uint8_t>>(4, 0), nullptr, 1, 1, 0});
     }
 
   private:
