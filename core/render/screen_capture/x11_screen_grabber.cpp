@@ -178,9 +178,9 @@ class ServerImage {
     int depth_ = 0;
 };
 
-// 32-bit pixels with red, green and blue in the low three bytes, the server's order as this
-// machine's: what every true-colour desktop of 24 or 32 bits gives. An image of a pixmap knows
-// no visual, so its colours are those of the visual it was read for.
+// 32-bit pixels with red, green and blue in the low three bytes, least significant byte first,
+// on a machine of that order: what every true-colour desktop of 24 or 32 bits gives there. An image
+// of a pixmap knows no visual, so its colours are those of the visual it was read for.
 bool readable(const XImage& image, const Visual* visual) {
     const uint32_t one = 1;
     const bool little = *reinterpret_cast<const uint8_t*>(&one) == 1;
@@ -189,7 +189,7 @@ bool readable(const XImage& image, const Visual* visual) {
     const unsigned long green = own ? image.green_mask : visual ? visual->green_mask : 0;
     const unsigned long blue = own ? image.blue_mask : visual ? visual->blue_mask : 0;
     return image.bits_per_pixel == 32 && red == 0xFF0000 && green == 0xFF00 && blue == 0xFF &&
-           (image.byte_order == LSBFirst) == little;
+           little && image.byte_order == LSBFirst;
 }
 
 struct TwoOrders {
@@ -197,7 +197,8 @@ struct TwoOrders {
     std::vector<uint8_t> bgra;
 };
 
-// The image's pixels with opaque alpha, in both orders.
+// The image's pixels with opaque alpha, in both orders. Whole pixels at a time, so the loop
+// compiles to vector instructions.
 TwoOrders pixels_of(const XImage& image, uint32_t width, uint32_t height) {
     TwoOrders out{std::vector<uint8_t>(size_t(width) * height * 4),
                   std::vector<uint8_t>(size_t(width) * height * 4)};
@@ -207,19 +208,13 @@ TwoOrders pixels_of(const XImage& image, uint32_t width, uint32_t height) {
         uint8_t* rgba = out.rgba.data() + size_t(y) * width * 4;
         uint8_t* bgra = out.bgra.data() + size_t(y) * width * 4;
         for (uint32_t x = 0; x < width; ++x) {
-            uint32_t pixel = 0;
+            uint32_t pixel = 0;  // 0xXXRRGGBB: in memory B, G, R, X on this machine
             std::memcpy(&pixel, row + size_t(x) * 4, 4);
-            const auto red = static_cast<uint8_t>(pixel >> 16);
-            const auto green = static_cast<uint8_t>(pixel >> 8);
-            const auto blue = static_cast<uint8_t>(pixel);
-            rgba[x * 4 + 0] = red;
-            rgba[x * 4 + 1] = green;
-            rgba[x * 4 + 2] = blue;
-            rgba[x * 4 + 3] = 255;
-            bgra[x * 4 + 0] = blue;
-            bgra[x * 4 + 1] = green;
-            bgra[x * 4 + 2] = red;
-            bgra[x * 4 + 3] = 255;
+            const uint32_t blue_first = pixel | 0xFF000000u;
+            const uint32_t red_first =
+                ((pixel >> 16) & 0xFFu) | (pixel & 0xFF00u) | ((pixel & 0xFFu) << 16) | 0xFF000000u;
+            std::memcpy(bgra + size_t(x) * 4, &blue_first, 4);
+            std::memcpy(rgba + size_t(x) * 4, &red_first, 4);
         }
     }
     return out;
