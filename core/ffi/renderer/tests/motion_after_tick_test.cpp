@@ -51,5 +51,42 @@ TEST(MotionAfterTick, AProgramFrameLeavesItsFadesAndClockValueInTheSlot) {
     renderer->reset();
 }
 
+TEST(MotionAfterTick, ASwitchWithAFadeLeavesItsRunningTransitionInTheSlot) {
+    ModelState state = new_collection(64, 36, 30, "First");
+    const Uuid canvas = main_canvas_id(state);
+    const Uuid first = state.program.begin()->second;
+    const Uuid second = add_scene(state, "Second");
+    for (const Uuid& scene : {first, second}) {
+        add_layer(state, scene, item_contents::Source{add_source(state, "Colour", "tandra.color")});
+    }
+    state.transition.kind = transition_kinds::Fade{};
+    state.transition.duration_ms = 1000;
+
+    render::RendererSetup quiet;
+    quiet.print = [](std::string_view) {};
+    auto renderer = clock::make_gpu_program_renderer(
+        quiet, clock::program_phases({render::lay_out_with_pictures, render::filter_pass_at, {}}));
+    ASSERT_TRUE(renderer) << renderer.error().message;
+    auto draw = [&](int64_t at_ms) {
+        auto model = std::make_shared<const ModelState>(state);
+        auto frame = (*renderer)->draw_program(
+            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, 64, 36);
+        ASSERT_TRUE(frame) << frame.error().message;
+    };
+    const int64_t start = 1'700'000'000'000;
+    draw(start);
+    EXPECT_TRUE(render::latest_motion_snapshot().transitions.empty());
+    state.program = std::move(state.program).set(canvas, second);
+    draw(start + 100);
+    const render::MotionSnapshot switching = render::latest_motion_snapshot();
+    ASSERT_EQ(switching.transitions.size(), 1u) << "one canvas switching";
+    EXPECT_EQ(switching.transitions[0].to, second);
+    EXPECT_EQ(switching.transitions[0].length_ms, 1000u);
+    EXPECT_EQ(switching.clock_value, static_cast<uint64_t>(start + 100));
+    draw(start + 1200);
+    EXPECT_TRUE(render::latest_motion_snapshot().transitions.empty()) << "the fade is over";
+    renderer->reset();
+}
+
 }  // namespace
 }  // namespace tandra
