@@ -17,6 +17,7 @@
 #include "model/state/model_queries.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
+#include "render/motion_snapshot/motion_snapshot.h"
 #include "render/presentation/x_error_log.h"
 #include "render/text/vars/text_vars.h"
 
@@ -70,6 +71,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         if (!outputs->preview) {
             return fail("the frame came back without its preview picture");
         }
+        store_motion(*state, unix_ms);
         // What the timers and texts showed is drawn now: they move again when it changes.
         animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
                                                           std::memory_order_relaxed);
@@ -81,6 +83,17 @@ class GpuProgramRenderer final : public ProgramRenderer {
         frame.height = height;
         frame.stride = uint64_t{width} * 4;
         return frame;
+    }
+
+    // What still moves after this tick, for the threads that must not touch the renderer.
+    void store_motion(const ModelState& state, int64_t unix_ms) const {
+        std::vector<render::RunningTransition> running;
+        running.reserve(state_.transitions.size());
+        for (const auto& [canvas, transition] : state_.transitions) {
+            running.push_back(transition);
+        }
+        render::store_motion_snapshot(render::motion_snapshot(
+            running, render::filter_fades(state), {}, {}, static_cast<uint64_t>(unix_ms)));
     }
 
     Result<DrawnFrame> draw_scene_picture(const std::shared_ptr<const void>& model,
