@@ -1,0 +1,33 @@
+#include "render/chat_overlay/live/process_chat_overlay_step.h"
+
+#include <memory>
+#include <utility>
+
+#include "chat/chat_services.h"
+
+namespace tandra::chat_overlay {
+
+LiveSourceStep process_chat_overlay_step(render::TextEngineOptions options) {
+    struct Lazy {
+        render::TextEngineOptions options;
+        std::unique_ptr<render::TextEngine> engine;
+        LiveSourceStep step;
+    };
+    auto lazy = std::make_shared<Lazy>(Lazy{std::move(options), nullptr, {}});
+    return [lazy](const ModelState& snapshot, render::SourceStepCall& call,
+                  const render::LivePictureContext& context) {
+        if (call.source.type_id != chat_overlay_type) {
+            return;
+        }
+        if (!lazy->step) {
+            // Fonts are loaded only once an overlay is drawn.
+            lazy->engine = std::make_unique<render::TextEngine>(new_text_engine(lazy->options));
+            chat::ChatServices& chat = chat::process_chat_services();
+            lazy->step =
+                chat_overlay_live_step({chat.bus, chat.images, chat.emotes, *lazy->engine});
+        }
+        lazy->step(snapshot, call, context);
+    };
+}
+
+}  // namespace tandra::chat_overlay
