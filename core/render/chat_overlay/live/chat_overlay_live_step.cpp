@@ -26,11 +26,11 @@ void sound_alerts(OverlaySteps& steps, const ModelState& snapshot, render::Sourc
     if (!steps.sound_services.open || source == nullptr || *source == nullptr) {
         return;
     }
-    const std::optional<std::string> failure = steps.sounds[call.source.id].step(
+    const std::vector<std::string> failures = steps.sounds[call.source.id].step(
         call.source.id, alert_sound_files((*source)->props),
         call.sets.program.contains(call.source.id), due, call.now_ms, steps.sound_services);
-    if (failure) {
-        call.live.status = *failure;
+    if (!failures.empty()) {
+        call.live.status = failures.back();
     }
 }
 

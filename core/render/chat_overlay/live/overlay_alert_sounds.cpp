@@ -14,12 +14,12 @@ std::set<std::string> OverlayAlertSounds::decoded() const {
     return out;
 }
 
-std::optional<std::string> OverlayAlertSounds::step(
+std::vector<std::string> OverlayAlertSounds::step(
     const Uuid& source, const std::vector<std::string>& paths, bool on_air,
     const std::optional<std::string>& due, int64_t now_ms, const AlertSoundServices& services) {
     if (paths.empty()) {
         state_.reset();
-        return std::nullopt;
+        return {};
     }
     if (!state_) {
         state_.emplace();
@@ -28,7 +28,7 @@ std::optional<std::string> OverlayAlertSounds::step(
     if (!on_air) {
         s.pending.reset();
         s.playing.reset();
-        return std::nullopt;
+        return {};
     }
     const auto named = [&](const std::string& path) {
         return std::ranges::find(paths, path) != paths.end();
@@ -41,11 +41,11 @@ std::optional<std::string> OverlayAlertSounds::step(
             s.decoding.insert(path);
         }
     }
-    std::optional<std::string> failure;
+    std::vector<std::string> failures;
     while (auto reply = s.replies.receiver.try_recv()) {
         s.decoding.erase(reply->path);
         if (auto* why = std::get_if<std::string>(&reply->opened)) {
-            failure = std::string(alert_sound_failure) + *why;
+            failures.push_back(std::string(alert_sound_failure) + *why);
             s.failed.insert(reply->path);
         } else if (named(reply->path)) {
             s.decoded[reply->path] = std::get<AlertSamples>(reply->opened);
@@ -77,7 +77,7 @@ std::optional<std::string> OverlayAlertSounds::step(
             s.playing.reset();
         }
     }
-    return failure;
+    return failures;
 }
 
 }  // namespace tandra::chat_overlay

@@ -37,10 +37,11 @@ inline constexpr std::string_view alert_sound_failure = "Alert sound: ";
 class OverlayAlertSounds {
   public:
     // One frame. `paths`: the overlay's sound files; `due`: the sound of the alert the frame
-    // brought. Gives the text to show when a sound failed to decode (once per failure).
-    std::optional<std::string> step(const Uuid& source, const std::vector<std::string>& paths,
-                                    bool on_air, const std::optional<std::string>& due,
-                                    int64_t now_ms, const AlertSoundServices& services);
+    // brought. Gives a text to show for every sound that failed to decode in this
+    // frame (each failure is told once).
+    std::vector<std::string> step(const Uuid& source, const std::vector<std::string>& paths,
+                                  bool on_air, const std::optional<std::string>& due,
+                                  int64_t now_ms, const AlertSoundServices& services);
 
     bool active() const { return state_.has_value(); }
     bool playing() const { return state_ && state_->playing; }

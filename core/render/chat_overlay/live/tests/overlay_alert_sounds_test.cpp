@@ -64,9 +64,11 @@ int64_t frames_until(OverlayAlertSounds& sounds, const std::vector<std::string>&
     while (!done() && std::chrono::steady_clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         now += 10;
-        if (auto failure = sounds.step(chat, paths, true, std::nullopt, now, files.services);
-            failure && failures) {
-            failures->push_back(*failure);
+        for (std::string& failure :
+             sounds.step(chat, paths, true, std::nullopt, now, files.services)) {
+            if (failures) {
+                failures->push_back(std::move(failure));
+            }
         }
     }
     return now;
@@ -77,7 +79,7 @@ TEST(OverlayAlertSounds, AnAlertDueWhileItsSoundDecodesPlaysItWholeOnceDecoded) 
     OverlayAlertSounds sounds;
     const std::vector<std::string> paths = {files.ding};
     // The alert comes on the first frame, before the sound is decoded: it waits for it.
-    EXPECT_EQ(sounds.step(chat, paths, true, files.ding, 1000, files.services), std::nullopt);
+    EXPECT_TRUE(sounds.step(chat, paths, true, files.ding, 1000, files.services).empty());
     int64_t now = frames_until(sounds, paths, files, 1000, [&] { return sounds.playing(); });
     ASSERT_TRUE(sounds.playing());
     now = frames_until(sounds, paths, files, now, [&] { return !sounds.playing(); });
@@ -100,10 +102,8 @@ TEST(OverlayAlertSounds, AFailedSoundIsToldAndTheOthersStillPlay) {
     Sounds files;
     OverlayAlertSounds sounds;
     const std::vector<std::string> paths = {files.broken, files.gone, files.ding};
-    std::vector<std::string> failures;
-    if (auto f = sounds.step(chat, paths, true, std::nullopt, 0, files.services)) {
-        failures.push_back(*f);
-    }
+    std::vector<std::string> failures =
+        sounds.step(chat, paths, true, std::nullopt, 0, files.services);
     frames_until(
         sounds, paths, files, 0,
         [&] { return failures.size() >= 2 && sounds.decoded().contains(files.ding); }, &failures);
