@@ -95,7 +95,7 @@ bool ChatImageStore::failed_lately(const std::string& address) const {
 std::shared_ptr<const ChatImage> ChatImageStore::get(std::string_view address) {
     const std::string key(address);
     const auto [kind, why] = kind_of(address);
-    ChatImageLoader* loader = nullptr;
+    ChatImageLoader loader;
     {
         std::lock_guard guard(lock_);
         const uint64_t use = ++use_counter_;
@@ -106,16 +106,14 @@ std::shared_ptr<const ChatImage> ChatImageStore::get(std::string_view address) {
         if (kind == Kind::never || failed_lately(key) || pending_.contains(key)) {
             return nullptr;
         }
-        loader = kind == Kind::web ? &loaders_.web : &loaders_.local;
-        if (!*loader) {
-            fail_locked(key, std::string(kind == Kind::web ? web_pictures_not_fetched
-                                                           : local_pictures_not_read));
-            return nullptr;
+        loader = kind == Kind::web ? loaders_.web : loaders_.local;
+        if (!loader) {
+            return nullptr;  // why_missing tells why while no loader is given
         }
         failures_.erase(key);  // an old failure may be tried again
         pending_.insert(key);
     }
-    (*loader)(key, [this, key](std::expected<ChatImage, std::string> result) {
+    loader(key, [this, key](std::expected<ChatImage, std::string> result) {
         finish(key, std::move(result));
     });
     return nullptr;
@@ -167,11 +165,16 @@ std::optional<std::string> ChatImageStore::why_missing(std::string_view address)
     if (kind == Kind::never) {
         return why;
     }
-    const ChatImageLoader& loader = kind == Kind::web ? loaders_.web : loaders_.local;
-    if (!loader) {
+    std::lock_guard guard(lock_);
+    if (!(kind == Kind::web ? loaders_.web : loaders_.local)) {
         return std::string(kind == Kind::web ? web_pictures_not_fetched : local_pictures_not_read);
     }
     return std::nullopt;  // it may still load
+}
+
+void ChatImageStore::use_loaders(ChatImageLoaders loaders) {
+    std::lock_guard guard(lock_);
+    loaders_ = std::move(loaders);
 }
 
 void ChatImageStore::allow_local(std::string_view address) {

@@ -4,12 +4,13 @@
 // addresses being loaded, and those that failed lately. A picture that is not there is asked of
 // the loader the store was given, on the loader's own thread; a web address is given to it only
 // when it is https from a public host, a "file://" address only when it was allowed and names an
-// image file. Without a loader for an address's kind the address fails at once, with the reason
-// kept, so drawings stop waiting for it.
+// image file. Without a loader for an address's kind the address counts as failed, with the
+// reason told, so drawings stop waiting for it.
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,6 +66,9 @@ class ChatImageStore final : public ChatImages {
 
     // Why the address shows no picture: none while it is here or loading.
     std::optional<std::string> why_missing(std::string_view address);
+
+    // Replaces the loaders; requests already given to the old ones still finish.
+    void use_loaders(ChatImageLoaders loaders);
 
     // Stores a decoded picture (the loaders' answers come this way too).
     void cache_image(std::string address, ChatImage image);
