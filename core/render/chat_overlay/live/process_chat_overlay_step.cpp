@@ -4,6 +4,8 @@
 #include <utility>
 
 #include "chat/chat_services.h"
+#include "chat/image_workers.h"
+#include "render/chat_overlay/live/local_chat_pictures.h"
 
 namespace tandra::chat_overlay {
 
@@ -23,6 +25,8 @@ LiveSourceStep process_chat_overlay_step(render::TextEngineOptions options) {
             // Fonts are loaded only once an overlay is drawn.
             lazy->engine = std::make_unique<render::TextEngine>(new_text_engine(lazy->options));
             chat::ChatServices& chat = chat::process_chat_services();
+            // Local pictures are read on the picture threads; web pictures are not fetched.
+            chat.images.use_loaders({{}, chat::worker_loader(read_local_chat_picture)});
             lazy->step =
                 chat_overlay_live_step({chat.bus, chat.images, chat.emotes, *lazy->engine});
         }

@@ -1,0 +1,75 @@
+#include <gtest/gtest.h>
+#include <png.h>
+#include <stdlib.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "render/chat_overlay/live/local_chat_pictures.h"
+
+namespace tandra::chat_overlay {
+namespace {
+
+struct Folder {
+    std::filesystem::path path;
+    Folder() {
+        char pattern[] = "/tmp/tandra-chat-pictures-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~Folder() { std::filesystem::remove_all(path); }
+};
+
+void write_png(const std::filesystem::path& path, uint32_t width, uint32_t height,
+               const std::vector<uint8_t>& rgba) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = width;
+    image.height = height;
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr))
+        << image.message;
+}
+
+TEST(LocalChatPictures, AnAllowedPictureIsReadFromItsPathAsWritten) {
+    Folder folder;
+    const std::vector<uint8_t> pixels = {255, 0, 0,   255, 0, 255, 0, 128,
+                                         0,   0, 255, 255, 9, 9,   9, 255};
+    // A name with what looks like an escape: the file is found under exactly that name.
+    write_png(folder.path / "alert%20one.png", 2, 2, pixels);
+    write_png(folder.path / "wide.png", 4097, 2, std::vector<uint8_t>(4097 * 2 * 4, 200));
+    std::ofstream(folder.path / "broken.png") << "not a picture";
+    const std::string base = "file://" + folder.path.string() + "/";
+
+    const auto read = read_local_chat_picture(base + "alert%20one.png");
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read->width, 2u);
+    EXPECT_EQ(read->height, 2u);
+    ASSERT_EQ(read->frames.size(), 1u);
+    EXPECT_EQ(read->frames[0].pixels, pixels);
+    EXPECT_EQ(read->total_ms, 0u);
+
+    struct Case {
+        std::string address;
+        const char* why;
+    };
+    const Case refused[] = {
+        {base + "alert one.png", "the picture could not be read"},
+        {base + "broken.png", "the picture could not be read"},
+        {base + "wide.png", "the picture could not be read"},  // a side above 4096
+        {base + "notes.txt", "the local file is not a picture"},
+        {"https://cdn.example.com/a.png", "the local file is not a picture"},
+    };
+    for (const Case& c : refused) {
+        SCOPED_TRACE(c.address);
+        const auto r = read_local_chat_picture(c.address);
+        ASSERT_FALSE(r.has_value());
+        EXPECT_EQ(r.error(), c.why);
+    }
+}
+
+}  // namespace
+}  // namespace tandra::chat_overlay
