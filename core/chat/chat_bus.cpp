@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "chat/emote_store.h"
+#include "chat/platform_keys.h"
 
 namespace tandra::chat {
 
@@ -21,7 +22,35 @@ bool has_native_id(const ChatEvent& event, ChatPlatform platform, std::string_vi
     return event.platform == platform && event.native_id && *event.native_id == native_id;
 }
 
+int64_t system_wall_ms() {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                        std::chrono::system_clock::now().time_since_epoch())
+                        .count();
+    return std::max<int64_t>(ms, 0);
+}
+
+std::string_view trimmed(std::string_view text) {
+    const auto space = [](char c) { return c == ' ' || (c >= '\t' && c <= '\r'); };
+    while (!text.empty() && space(text.front())) {
+        text.remove_prefix(1);
+    }
+    while (!text.empty() && space(text.back())) {
+        text.remove_suffix(1);
+    }
+    return text;
+}
+
+bool same_ascii_nocase(std::string_view a, std::string_view b) {
+    return std::ranges::equal(a, b, [](char x, char y) {
+        const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; };
+        return lower(x) == lower(y);
+    });
+}
+
 }  // namespace
+
+ChatBus::ChatBus(const ServiceEmoteStore* emotes, Clock clock, WallClock wall)
+    : emotes_(emotes), clock_(std::move(clock)), wall_(wall ? std::move(wall) : system_wall_ms) {}
 
 void ChatBus::record(ChatChange change) {
     ++seq_;
@@ -70,15 +99,36 @@ uint64_t ChatBus::insert_locked(ChatEvent event) {
     return eid;
 }
 
+void ChatBus::flag_own_message(ChatEvent& event) {
+    const auto now = clock_();
+    std::erase_if(sent_, [&](const SentMessage& sent) {
+        return now >= sent.at &&
+               std::chrono::duration_cast<std::chrono::seconds>(now - sent.at) >= chat_echo_window;
+    });
+    if (!is_chat_message(event) || !event.author) {
+        return;
+    }
+    for (const SentMessage& sent : sent_) {
+        if (sent.platform == event.platform && sent.text == event.text &&
+            (same_ascii_nocase(sent.channel, event.author->login) ||
+             sent.channel == event.author->id)) {
+            event.flags.own = true;
+            return;
+        }
+    }
+}
+
 uint64_t ChatBus::publish_chat_event(ChatEvent event) {
     resolve_emotes(event);  // outside the lock: it takes the emote sets' own
     std::lock_guard guard(lock_);
+    flag_own_message(event);
     return insert_locked(std::move(event));
 }
 
 uint64_t ChatBus::publish_or_replace_chat_event(ChatEvent event) {
     resolve_emotes(event);
-    std::lock_guard guard(lock_);
+    std::unique_lock guard(lock_);
+    flag_own_message(event);
     if (event.native_id) {
         for (ChatEvent& row : history_) {
             if (has_native_id(row, event.platform, *event.native_id)) {
@@ -90,7 +140,8 @@ uint64_t ChatBus::publish_or_replace_chat_event(ChatEvent event) {
             }
         }
     }
-    return insert_locked(std::move(event));
+    guard.unlock();
+    return publish_chat_event(std::move(event));
 }
 
 void ChatBus::edit_chat_message(ChatPlatform platform, std::string_view native_id,
@@ -189,6 +240,108 @@ void ChatBus::set_featured_message(std::optional<ChatEvent> event) {
     std::lock_guard guard(lock_);
     featured_ = event;
     record(chat_changes::Featured{std::move(event)});
+}
+
+void ChatBus::set_connection_state(ChatPlatform platform, Connection state) {
+    std::lock_guard guard(lock_);
+    const std::string key = platform_map_key(platform);
+    if (const auto it = connections_.find(key); it != connections_.end() && it->second == state) {
+        return;
+    }
+    connections_[key] = state;
+    std::optional<std::string> account;
+    if (const auto channel = channels_.find(key); channel != channels_.end()) {
+        account = channel->second;
+    }
+    record(chat_changes::ConnectionChanged{platform, std::move(state), std::move(account)});
+}
+
+void ChatBus::set_platform_channel(ChatPlatform platform, std::string_view channel) {
+    const std::string_view text = trimmed(channel);
+    if (text.empty()) {
+        return;
+    }
+    std::lock_guard guard(lock_);
+    const std::string key = platform_map_key(platform);
+    if (const auto it = channels_.find(key); it != channels_.end() && it->second == text) {
+        return;
+    }
+    channels_[key] = std::string(text);
+    if (const auto state = connections_.find(key); state != connections_.end()) {
+        record(chat_changes::ConnectionChanged{platform, state->second, std::string(text)});
+    }
+}
+
+void ChatBus::set_pinned_message(ChatPlatform platform, std::optional<Pinned> pinned) {
+    std::lock_guard guard(lock_);
+    const std::string key = platform_map_key(platform);
+    if (pinned) {
+        pinned_[key] = *pinned;
+    } else {
+        pinned_.erase(key);
+    }
+    record(chat_changes::PinnedChanged{platform, std::move(pinned)});
+}
+
+void ChatBus::set_viewer_count(ChatPlatform platform, std::optional<uint64_t> count) {
+    std::lock_guard guard(lock_);
+    const std::string key(chat_platform_key(platform));
+    if (count) {
+        viewers_[key] = *count;
+    } else {
+        viewers_.erase(key);
+    }
+}
+
+void ChatBus::note_sent_message(ChatPlatform platform, std::string text) {
+    std::lock_guard guard(lock_);
+    const auto channel = channels_.find(platform_map_key(platform));
+    if (channel == channels_.end()) {
+        return;
+    }
+    sent_.push_back({channel->second, std::move(text), platform, clock_()});
+    while (sent_.size() > chat_sent_limit) {
+        sent_.pop_front();
+    }
+}
+
+std::optional<uint64_t> ChatBus::replay_chat_event(uint64_t eid) {
+    std::optional<ChatEvent> copy;
+    {
+        std::lock_guard guard(lock_);
+        const auto row = std::ranges::find(history_, eid, &ChatEvent::eid);
+        if (row == history_.end()) {
+            return std::nullopt;
+        }
+        copy = *row;
+    }
+    if (copy->kind < ChatEventKind::follow || copy->kind > ChatEventKind::raid) {
+        return std::nullopt;
+    }
+    copy->native_id.reset();
+    copy->flags.replay = true;
+    copy->ts = wall_();
+    return publish_chat_event(std::move(*copy));
+}
+
+std::vector<std::pair<std::string, Connection>> ChatBus::connections_snapshot() const {
+    std::lock_guard guard(lock_);
+    return {connections_.begin(), connections_.end()};
+}
+
+std::vector<std::pair<std::string, std::string>> ChatBus::channels_snapshot() const {
+    std::lock_guard guard(lock_);
+    return {channels_.begin(), channels_.end()};
+}
+
+std::vector<std::pair<std::string, Pinned>> ChatBus::pinned_snapshot() const {
+    std::lock_guard guard(lock_);
+    return {pinned_.begin(), pinned_.end()};
+}
+
+std::vector<std::pair<std::string, uint64_t>> ChatBus::viewer_counts_snapshot() const {
+    std::lock_guard guard(lock_);
+    return {viewers_.begin(), viewers_.end()};
 }
 
 uint64_t ChatBus::sequence() const {

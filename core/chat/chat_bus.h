@@ -10,6 +10,8 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -28,13 +30,18 @@ class ServiceEmoteStore;
 
 inline constexpr size_t chat_history_limit = 5000;
 inline constexpr size_t chat_change_log_limit = 20000;
+inline constexpr size_t chat_sent_limit = 256;
+inline constexpr auto chat_echo_window = std::chrono::seconds(30);
 
 class ChatBus final : public ChatBusReader {
   public:
     // `emotes` turns the emote-service codes in Twitch, Kick and YouTube messages into emote
     // parts and makes the parts of edited texts; none: texts stay as they came. It must outlive
     // the bus.
-    explicit ChatBus(const ServiceEmoteStore* emotes = nullptr) : emotes_(emotes) {}
+    using Clock = std::function<std::chrono::steady_clock::time_point()>;
+    using WallClock = std::function<int64_t()>;  // milliseconds since 1970
+    explicit ChatBus(const ServiceEmoteStore* emotes = nullptr,
+                     Clock clock = std::chrono::steady_clock::now, WallClock wall = {});
 
     // Numbers the event (eids from 1 up), files it after every row of an earlier or equal time
     // and logs a "row" change; the oldest row goes beyond 5000 rows. Gives the eid.
@@ -58,6 +65,29 @@ class ChatBus final : public ChatBusReader {
     void clear_channel_chat(ChatPlatform platform, std::string_view channel);
     // Logs "featured" every time.
     void set_featured_message(std::optional<ChatEvent> event);
+    // Logs "connection" (with the platform's channel as "account") unless the state is the one
+    // the platform has.
+    void set_connection_state(ChatPlatform platform, Connection state);
+    // The channel the platform's chat is connected to, trimmed; an empty one is ignored. A new
+    // channel of a platform with a connection state logs "connection".
+    void set_platform_channel(ChatPlatform platform, std::string_view channel);
+    // Logs "pinned" every time.
+    void set_pinned_message(ChatPlatform platform, std::optional<Pinned> pinned);
+    // Not logged: readers see counts in their copy only.
+    void set_viewer_count(ChatPlatform platform, std::optional<uint64_t> count);
+    // A text the studio sent, so that its echo from the platform is flagged as the studio's own
+    // for 30 s; nothing is noted while the platform's channel is unknown.
+    void note_sent_message(ChatPlatform platform, std::string text);
+    // An event row (follow to raid) published again as a replay at the present time; none for
+    // another kind or an unknown eid.
+    std::optional<uint64_t> replay_chat_event(uint64_t eid);
+
+    // Copies of the tables, in key order: the connection, channel and pinned tables keyed by
+    // the platform's JSON text, the viewer counts by its plain key.
+    std::vector<std::pair<std::string, Connection>> connections_snapshot() const;
+    std::vector<std::pair<std::string, std::string>> channels_snapshot() const;
+    std::vector<std::pair<std::string, Pinned>> pinned_snapshot() const;
+    std::vector<std::pair<std::string, uint64_t>> viewer_counts_snapshot() const;
 
     uint64_t sequence() const;
     // The sequence number once it is past `after`, or when `timeout` has run out.
@@ -79,8 +109,18 @@ class ChatBus final : public ChatBusReader {
     std::vector<ChatPart> parts_for(ChatPlatform platform, std::string_view channel,
                                     std::string_view text) const;
     void resolve_emotes(ChatEvent& event) const;
+    void flag_own_message(ChatEvent& event);
+
+    struct SentMessage {
+        std::string channel;
+        std::string text;
+        ChatPlatform platform;
+        std::chrono::steady_clock::time_point at;
+    };
 
     const ServiceEmoteStore* emotes_;
+    Clock clock_;
+    WallClock wall_;
     mutable std::mutex lock_;  // "bus"
     mutable std::condition_variable changed_;
     std::deque<ChatEvent> history_;
@@ -89,6 +129,11 @@ class ChatBus final : public ChatBusReader {
     uint64_t seq_ = 0;
     std::optional<ChatEvent> featured_;
     std::vector<ClearPoint> clears_;
+    std::deque<SentMessage> sent_;
+    std::map<std::string, Connection> connections_;
+    std::map<std::string, std::string> channels_;
+    std::map<std::string, Pinned> pinned_;
+    std::map<std::string, uint64_t> viewers_;
 };
 
 }  // namespace tandra::chat

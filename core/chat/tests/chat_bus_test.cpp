@@ -230,5 +230,103 @@ TEST(ChatBus, AWaiterWakesOnTheNextChangeAndAnOldNumberReturnsAtOnce) {
     writer.join();
 }
 
+TEST(ChatBus, ConnectionStatesAndChannelsAreLoggedOnlyWhenTheyChange) {
+    ChatBus bus;
+    bus.set_platform_channel(ChatPlatform::twitch, "   ");
+    bus.set_platform_channel(ChatPlatform::twitch, "  studio \n");
+    EXPECT_EQ(bus.sequence(), 0u) << "a channel without a connection state logs nothing";
+    bus.set_connection_state(ChatPlatform::twitch, connections::Live{});
+    bus.set_connection_state(ChatPlatform::twitch, connections::Live{});
+    bus.set_connection_state(ChatPlatform::twitch, connections::Retrying{"timeout"});
+    bus.set_connection_state(ChatPlatform::twitch, connections::Retrying{"refused"});
+    bus.set_platform_channel(ChatPlatform::twitch, "studio");
+    bus.set_platform_channel(ChatPlatform::twitch, "other");
+    bus.set_connection_state(ChatPlatform::kick, connections::Connecting{});
+    const std::vector<ChatChange> log = changes_after(bus, 0);
+    const std::vector<ChatChange> expected = {
+        chat_changes::ConnectionChanged{ChatPlatform::twitch, connections::Live{}, "studio"},
+        chat_changes::ConnectionChanged{ChatPlatform::twitch, connections::Retrying{"timeout"},
+                                        "studio"},
+        chat_changes::ConnectionChanged{ChatPlatform::twitch, connections::Retrying{"refused"},
+                                        "studio"},
+        chat_changes::ConnectionChanged{ChatPlatform::twitch, connections::Retrying{"refused"},
+                                        "other"},
+        chat_changes::ConnectionChanged{ChatPlatform::kick, connections::Connecting{},
+                                        std::nullopt},
+    };
+    EXPECT_EQ(log, expected);
+    // Tables by the platform's JSON text; viewer counts by its plain key.
+    bus.set_viewer_count(ChatPlatform::youtube, 12);
+    bus.set_viewer_count(ChatPlatform::twitch, 3);
+    bus.set_viewer_count(ChatPlatform::twitch, std::nullopt);
+    EXPECT_EQ(bus.channels_snapshot(),
+              (std::vector<std::pair<std::string, std::string>>{{"\"twitch\"", "other"}}));
+    EXPECT_EQ(bus.connections_snapshot().front().first, "\"kick\"");
+    EXPECT_EQ(bus.viewer_counts_snapshot(),
+              (std::vector<std::pair<std::string, uint64_t>>{{"youtube", 12}}));
+    EXPECT_EQ(bus.sequence(), 5u) << "viewer counts are not logged";
+}
+
+TEST(ChatBus, PinnedMessagesAreLoggedEveryTime) {
+    ChatBus bus;
+    const Pinned pin{"n1", "someone", "read the rules", "mod", 99};
+    bus.set_pinned_message(ChatPlatform::youtube, pin);
+    bus.set_pinned_message(ChatPlatform::youtube, pin);
+    EXPECT_EQ(bus.pinned_snapshot(),
+              (std::vector<std::pair<std::string, Pinned>>{{"\"youtube\"", pin}}));
+    bus.set_pinned_message(ChatPlatform::youtube, std::nullopt);
+    EXPECT_TRUE(bus.pinned_snapshot().empty());
+    const std::vector<ChatChange> log = changes_after(bus, 0);
+    ASSERT_EQ(log.size(), 3u);
+    EXPECT_EQ(std::get<chat_changes::PinnedChanged>(log[2]).pinned, std::nullopt);
+}
+
+TEST(ChatBus, TheStudiosOwnEchoIsFlaggedForThirtySeconds) {
+    std::chrono::steady_clock::time_point now{};
+    ChatBus bus(nullptr, [&] { return now; });
+    auto from = [](std::string login, std::string text) {
+        ChatEvent e = event(1, std::move(text));
+        e.author.emplace();
+        e.author->login = std::move(login);
+        e.author->id = "id-" + e.author->login;
+        return e;
+    };
+    const auto own = [&](const ChatEvent& e) {
+        const uint64_t eid = bus.publish_chat_event(e);
+        for (const ChatEvent& row : bus.history_snapshot().events) {
+            if (row.eid == eid) {
+                return row.flags.own;
+            }
+        }
+        return false;
+    };
+    bus.note_sent_message(ChatPlatform::twitch, "before the channel");
+    EXPECT_FALSE(own(from("studio", "before the channel"))) << "no channel, nothing noted";
+    bus.set_platform_channel(ChatPlatform::twitch, "Studio");
+    bus.note_sent_message(ChatPlatform::twitch, "hello all");
+    now += std::chrono::seconds(10);
+    EXPECT_TRUE(own(from("studio", "hello all"))) << "the login, letter case aside";
+    EXPECT_FALSE(own(from("viewer", "hello all")));
+    EXPECT_FALSE(own(from("studio", "hello all!")));
+    now += std::chrono::seconds(21);
+    EXPECT_FALSE(own(from("studio", "hello all"))) << "31 s later";
+}
+
+TEST(ChatBus, OnlyEventRowsAreReplayedAndAsNewRowsOfThePresent) {
+    ChatBus bus(nullptr, std::chrono::steady_clock::now, [] { return int64_t{777}; });
+    const uint64_t message = bus.publish_chat_event(with_native_id(event(5, "hi"), "m"));
+    const uint64_t raid =
+        bus.publish_chat_event(with_native_id(event(6, "raid", ChatEventKind::raid), "r"));
+    EXPECT_EQ(bus.replay_chat_event(message), std::nullopt);
+    EXPECT_EQ(bus.replay_chat_event(99), std::nullopt);
+    const std::optional<uint64_t> again = bus.replay_chat_event(raid);
+    ASSERT_EQ(again, raid + 1);
+    const ChatEvent copy = bus.history_snapshot().events.back();
+    EXPECT_EQ(copy.eid, *again);
+    EXPECT_EQ(copy.ts, 777);
+    EXPECT_TRUE(copy.flags.replay);
+    EXPECT_EQ(copy.native_id, std::nullopt);
+}
+
 }  // namespace
 }  // namespace tandra::chat
