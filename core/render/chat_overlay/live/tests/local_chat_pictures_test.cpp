@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "render/chat_overlay/live/local_chat_pictures.h"
+#include "render/picture_reads/tests/gif_testing.h"
 
 namespace tandra::chat_overlay {
 namespace {
@@ -69,6 +70,23 @@ TEST(LocalChatPictures, AnAllowedPictureIsReadFromItsPathAsWritten) {
         ASSERT_FALSE(r.has_value());
         EXPECT_EQ(r.error(), c.why);
     }
+}
+
+TEST(LocalChatPictures, AnAnimatedPictureKeepsEveryFrameAndItsDelay) {
+    Folder folder;
+    using render::testing::GifFrame;
+    // Red for 100 ms, then blue for 200 ms; the name says PNG, the bytes say GIF.
+    ASSERT_TRUE(
+        render::testing::write_gif((folder.path / "alert.png").string(), 1, 1,
+                                   {GifFrame{0, 0, 1, 1, {0}, 10}, GifFrame{0, 0, 1, 1, {2}, 20}}));
+    const auto read = read_local_chat_picture("file://" + (folder.path / "alert.png").string());
+    ASSERT_TRUE(read.has_value()) << read.error();
+    ASSERT_EQ(read->frames.size(), 2u);
+    EXPECT_EQ(read->frames[0].pixels, (std::vector<uint8_t>{255, 0, 0, 255}));
+    EXPECT_EQ(read->frames[1].pixels, (std::vector<uint8_t>{0, 0, 255, 255}));
+    EXPECT_EQ(read->frames[0].delay_ms, 100u);
+    EXPECT_EQ(read->frames[1].delay_ms, 200u);
+    EXPECT_EQ(read->total_ms, 300u);
 }
 
 }  // namespace
