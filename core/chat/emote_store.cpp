@@ -1,5 +1,6 @@
 #include "chat/emote_store.h"
 
+#include <algorithm>
 #include <mutex>
 
 namespace tandra::chat {
@@ -181,6 +182,51 @@ std::optional<FoundEmote> ServiceEmoteStore::lookup_channel_emote(ChatPlatform p
                                                                   bool respect_disabled) const {
     std::shared_lock guard(lock_);
     return lookup_locked(platform, channel, word, respect_disabled);
+}
+
+std::optional<FoundEmote> ServiceEmoteStore::find_emote_in_platform(ChatPlatform platform,
+                                                                    std::string_view word) const {
+    std::shared_lock guard(lock_);
+    // The channels map is ordered by (platform, name), so its platform's entries come in
+    // channel-name order.
+    for (const auto& [key, channel] : channels_) {
+        if (key.first != platform) {
+            continue;
+        }
+        if (auto found = lookup_locked(platform, key.second, word, false)) {
+            return found;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<ListedEmoteSet> ServiceEmoteStore::emote_sets_for_platform(
+    ChatPlatform platform) const {
+    std::shared_lock guard(lock_);
+    std::vector<EmoteService> services;
+    for (const EmoteService service : platform_emote_services(platform)) {
+        if (!disabled_.contains({platform, service})) {
+            services.push_back(service);
+        }
+    }
+    std::vector<ListedEmoteSet> listed;
+    const auto first = std::ranges::find_if(
+        channels_, [&](const auto& entry) { return entry.first.first == platform; });
+    if (first != channels_.end()) {
+        for (const EmoteService service : services) {
+            const auto set = first->second.sets.find(service);
+            if (set != first->second.sets.end() && !set->second.emotes.empty()) {
+                listed.push_back({set->second.emotes, service, false});
+            }
+        }
+    }
+    for (const EmoteService service : services) {
+        const auto set = global_sets_.find(service);
+        if (set != global_sets_.end() && !set->second.emotes.empty()) {
+            listed.push_back({set->second.emotes, service, true});
+        }
+    }
+    return listed;
 }
 
 std::vector<ChatPart> ServiceEmoteStore::resolve_emotes_in_parts(

@@ -47,6 +47,12 @@ struct FoundEmote {
     bool is_global = false;
 };
 
+struct ListedEmoteSet {
+    std::vector<ServiceEmote> emotes;
+    EmoteService service = EmoteService::seventv;
+    bool is_global = false;
+};
+
 // Appends a part: adjacent texts become one; a zero-width emote leans on the emote just before
 // it (a lone space between them is dropped), else it is drawn as an ordinary emote.
 void push_part(std::vector<ChatPart>& parts, ChatPart part);
@@ -71,6 +77,13 @@ class ServiceEmoteStore final : public ChatEmotes {
     std::optional<FoundEmote> lookup_channel_emote(ChatPlatform platform, std::string_view channel,
                                                    std::string_view word,
                                                    bool respect_disabled) const;
+    // The emote of the platform's followed channels (in channel-name order), services switched
+    // off included.
+    std::optional<FoundEmote> find_emote_in_platform(ChatPlatform platform,
+                                                     std::string_view word) const;
+    // For the emote picker: the first followed channel's non-empty sets, then the non-empty
+    // global sets, of the services switched on for the platform.
+    std::vector<ListedEmoteSet> emote_sets_for_platform(ChatPlatform platform) const;
     // The text parts' words that name an emote of a followed channel become emote parts.
     std::vector<ChatPart> resolve_emotes_in_parts(ChatPlatform platform, std::string_view channel,
                                                   std::vector<ChatPart> parts) const;

@@ -118,6 +118,29 @@ TEST(EmoteStore, OtherPartsKeepTheirPlaceAndLoadedSetsRaiseTheGeneration) {
     EXPECT_EQ(written(store.emotes.parts_from_text(ChatPlatform::twitch, "chan", "Bt")), "'Bt'");
 }
 
+TEST(EmoteStore, PlatformLookupsAndThePickersSets) {
+    Store store;
+    store.emotes.follow_channel(ChatPlatform::twitch, "another", "7");
+    store.emotes.put_channel_set(ChatPlatform::twitch, "another", EmoteService::ffz,
+                                 {emote("Only", EmoteService::ffz)});
+    store.emotes.set_service_enabled(ChatPlatform::twitch, EmoteService::bttv, false);
+    // Channels in name order ("another" before "chan"); a service switched off still counts.
+    const auto bt = store.emotes.find_emote_in_platform(ChatPlatform::twitch, "Bt");
+    ASSERT_TRUE(bt);
+    EXPECT_EQ(bt->emote.service, EmoteService::bttv);
+    EXPECT_FALSE(bt->is_global);
+    EXPECT_TRUE(store.emotes.find_emote_in_platform(ChatPlatform::twitch, "Only"));
+    EXPECT_FALSE(store.emotes.find_emote_in_platform(ChatPlatform::rumble, "Glob"));
+    // The picker: the first channel's sets, then the globals, without switched-off services.
+    std::vector<std::pair<EmoteService, bool>> listed;
+    for (const ListedEmoteSet& set : store.emotes.emote_sets_for_platform(ChatPlatform::twitch)) {
+        listed.emplace_back(set.service, set.is_global);
+    }
+    EXPECT_EQ(listed, (std::vector<std::pair<EmoteService, bool>>{{EmoteService::ffz, false},
+                                                                  {EmoteService::seventv, true},
+                                                                  {EmoteService::ffz, true}}));
+}
+
 TEST(EmoteSet, TheFirstEmoteOfANameKeepsIt) {
     const ServiceEmoteSet set = make_emote_set({emote("A", EmoteService::ffz, false, {"first"}),
                                                 emote("A", EmoteService::ffz, false, {"second"})});
