@@ -5,6 +5,7 @@
 
 #include "chat/chat_services.h"
 #include "chat/image_workers.h"
+#include "render/chat_overlay/live/alert_sound_decoding.h"
 #include "render/chat_overlay/live/local_chat_pictures.h"
 
 namespace tandra::chat_overlay {
@@ -27,8 +28,11 @@ LiveSourceStep process_chat_overlay_step(render::TextEngineOptions options) {
             chat::ChatServices& chat = chat::process_chat_services();
             // Local pictures are read on the picture threads; web pictures are not fetched.
             chat.images.use_loaders({{}, chat::worker_loader(read_local_chat_picture)});
-            lazy->step =
-                chat_overlay_live_step({chat.bus, chat.images, chat.emotes, *lazy->engine});
+            // Alert sounds are decoded and played; the renderer has no sound output for its
+            // sources yet, so they play unheard, while a file that cannot be played is told in
+            // the source's status.
+            lazy->step = chat_overlay_live_step({chat.bus, chat.images, chat.emotes, *lazy->engine},
+                                                {decode_alert_sound, {}});
         }
         lazy->step(snapshot, call, context);
     };
