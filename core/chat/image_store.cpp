@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chat/picture_address.h"
+#include "chat/texture_tiles.h"
 
 namespace tandra::chat {
 
@@ -103,6 +104,15 @@ std::shared_ptr<const ChatImage> ChatImageStore::get(std::string_view address) {
             hit->second.last_use = use;
             return hit->second.image;
         }
+        // A texture tile is drawn at once, on the caller's thread.
+        if (address.starts_with(texture_address_prefix)) {
+            std::optional<ChatImage> tile = read_texture_address(address);
+            if (!tile) {
+                return nullptr;
+            }
+            cache_locked(key, std::move(*tile));
+            return cache_.at(key).image;
+        }
         if (kind == Kind::never || failed_lately(key) || pending_.contains(key)) {
             return nullptr;
         }
@@ -160,6 +170,12 @@ std::optional<std::string> ChatImageStore::why_missing(std::string_view address)
         if (failed_lately(key)) {
             return failures_.at(key).why;
         }
+    }
+    if (address.starts_with(texture_address_prefix)) {
+        if (read_texture_address(address)) {
+            return std::nullopt;
+        }
+        return std::string("not a texture that can be drawn");
     }
     const auto [kind, why] = kind_of(address);
     if (kind == Kind::never) {
