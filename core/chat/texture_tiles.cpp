@@ -1,69 +1,21 @@
 #include "chat/texture_tiles.h"
 
 #include <algorithm>
-#include <array>
-#include <bit>
 #include <charconv>
 #include <cmath>
-#include <numbers>
 #include <vector>
+
+#include "chat/vector_marks.h"
 
 namespace tandra::chat {
 
 namespace {
-
-struct Point {
-    double x = 0, y = 0;
-};
-
-// One white shape of a tile, in the tile's own units.
-struct Shape {
-    enum class Kind { fill_polygon, stroke_polyline, fill_circle } kind;
-    std::vector<Point> points;  // a circle: its centre
-    double size = 0;            // stroke width, or circle radius
-    double opacity = 1;
-    bool closed = false;  // a stroked outline joins its last point to its first
-};
 
 struct Tile {
     std::string_view name;
     uint32_t width, height;
     std::vector<Shape> shapes;
 };
-
-Shape line(std::vector<Point> points, double width, bool closed = false) {
-    return {Shape::Kind::stroke_polyline, std::move(points), width, 1, closed};
-}
-
-Shape polygon(std::vector<Point> points, double opacity = 1) {
-    return {Shape::Kind::fill_polygon, std::move(points), 0, opacity, true};
-}
-
-Shape circle(Point centre, double radius, double opacity = 1) {
-    return {Shape::Kind::fill_circle, {centre}, radius, opacity, false};
-}
-
-// A square of side `side` at (x, y) turned by `degrees` about (cx, cy).
-Shape turned_square(double x, double y, double side, double degrees, Point about) {
-    const double a = degrees * std::numbers::pi / 180;
-    std::vector<Point> corners;
-    for (const Point p :
-         {Point{x, y}, Point{x + side, y}, Point{x + side, y + side}, Point{x, y + side}}) {
-        const double dx = p.x - about.x, dy = p.y - about.y;
-        corners.push_back({about.x + dx * std::cos(a) - dy * std::sin(a),
-                           about.y + dx * std::sin(a) + dy * std::cos(a)});
-    }
-    return polygon(std::move(corners));
-}
-
-// A quadratic curve from `from` to `to` around `control`, as short straight pieces.
-void add_curve(std::vector<Point>& out, Point from, Point control, Point to) {
-    for (int i = 1; i <= 16; ++i) {
-        const double t = i / 16.0, u = 1 - t;
-        out.push_back({u * u * from.x + 2 * u * t * control.x + t * t * to.x,
-                       u * u * from.y + 2 * u * t * control.y + t * t * to.y});
-    }
-}
 
 std::vector<Point> waves() {
     // "M0 10 Q10 0 20 10 T40 10": the second curve's control mirrors the first's.
@@ -125,119 +77,6 @@ const Tile* find_tile(std::string_view name) {
     return nullptr;
 }
 
-double segment_distance(Point p, Point a, Point b) {
-    const double dx = b.x - a.x, dy = b.y - a.y;
-    const double length = dx * dx + dy * dy;
-    const double t =
-        length > 0 ? std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / length, 0.0, 1.0) : 0;
-    return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-bool inside(Point p, const std::vector<Point>& polygon) {
-    bool in = false;
-    for (size_t i = 0, j = polygon.size() - 1; i < polygon.size(); j = i++) {
-        const Point a = polygon[i], b = polygon[j];
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) {
-            in = !in;
-        }
-    }
-    return in;
-}
-
-struct Box {
-    double x0, y0, x1, y1;  // tile units
-};
-
-// Marks which of a pixel's 4 x 4 samples `test` covers, for the pixels of `box` only, so that a
-// thin line across a large tile costs its own pixels, not the tile's.
-template <typename Test>
-void mark(std::vector<uint16_t>& samples, uint32_t width, uint32_t height, double scale, Box box,
-          Test test) {
-    const auto first = [&](double v, uint32_t limit) {
-        return static_cast<uint32_t>(std::clamp(std::floor(v * scale), 0.0, double(limit)));
-    };
-    const auto last = [&](double v, uint32_t limit) {
-        return static_cast<uint32_t>(std::clamp(std::ceil(v * scale), 0.0, double(limit)));
-    };
-    for (uint32_t y = first(box.y0, height); y < last(box.y1, height); ++y) {
-        for (uint32_t x = first(box.x0, width); x < last(box.x1, width); ++x) {
-            uint16_t& bits = samples[size_t{y} * width + x];
-            for (int j = 0; j < 4; ++j) {
-                for (int i = 0; i < 4; ++i) {
-                    const Point p{(x + (i + 0.5) / 4) / scale, (y + (j + 0.5) / 4) / scale};
-                    if (test(p)) {
-                        bits |= uint16_t(1u << (j * 4 + i));
-                    }
-                }
-            }
-        }
-    }
-}
-
-Box bounds(const std::vector<Point>& points, double grow) {
-    Box box{points[0].x, points[0].y, points[0].x, points[0].y};
-    for (const Point p : points) {
-        box = {std::min(box.x0, p.x), std::min(box.y0, p.y), std::max(box.x1, p.x),
-               std::max(box.y1, p.y)};
-    }
-    return {box.x0 - grow, box.y0 - grow, box.x1 + grow, box.y1 + grow};
-}
-
-void mark_shape(std::vector<uint16_t>& samples, uint32_t width, uint32_t height, double scale,
-                const Shape& shape) {
-    switch (shape.kind) {
-        case Shape::Kind::fill_circle: {
-            const Point c = shape.points[0];
-            const double r = shape.size;
-            mark(samples, width, height, scale, {c.x - r, c.y - r, c.x + r, c.y + r},
-                 [&](Point p) { return std::hypot(p.x - c.x, p.y - c.y) <= r; });
-            return;
-        }
-        case Shape::Kind::fill_polygon:
-            mark(samples, width, height, scale, bounds(shape.points, 0),
-                 [&](Point p) { return inside(p, shape.points); });
-            return;
-        case Shape::Kind::stroke_polyline: {
-            const size_t n = shape.points.size();
-            const double half = shape.size / 2;
-            for (size_t i = 0; i + 1 < n + (shape.closed ? 1 : 0); ++i) {
-                const Point a = shape.points[i], b = shape.points[(i + 1) % n];
-                mark(samples, width, height, scale, bounds({a, b}, half),
-                     [&](Point p) { return segment_distance(p, a, b) <= half; });
-            }
-            return;
-        }
-    }
-}
-
-// Shapes laid over each other at their opacity, each with its own coverage.
-ChatImage draw(const Tile& tile, double scale, uint32_t width, uint32_t height) {
-    const size_t count = size_t{width} * height;
-    std::vector<float> alpha(count, 0);
-    std::vector<uint16_t> samples(count);
-    for (const Shape& shape : tile.shapes) {
-        std::ranges::fill(samples, 0);
-        mark_shape(samples, width, height, scale, shape);
-        for (size_t i = 0; i < count; ++i) {
-            const float a = float(shape.opacity) * float(std::popcount(samples[i])) / 16;
-            alpha[i] = a + alpha[i] * (1 - a);
-        }
-    }
-    ChatImageFrame frame;
-    frame.pixels.assign(count * 4, 0);
-    for (size_t i = 0; i < count; ++i) {
-        if (alpha[i] > 0) {
-            frame.pixels[i * 4] = frame.pixels[i * 4 + 1] = frame.pixels[i * 4 + 2] = 255;
-            frame.pixels[i * 4 + 3] = static_cast<uint8_t>(std::lround(alpha[i] * 255));
-        }
-    }
-    ChatImage image;
-    image.width = width;
-    image.height = height;
-    image.frames.push_back(std::move(frame));
-    return image;
-}
-
 }  // namespace
 
 bool is_texture_pattern(std::string_view name) {
@@ -287,8 +126,8 @@ std::optional<ChatImage> read_texture_address(std::string_view address) {
     if (width > texture_tile_max_side || height > texture_tile_max_side) {
         return std::nullopt;
     }
-    return draw(*tile, std::max(scale, 1e-6), static_cast<uint32_t>(width),
-                static_cast<uint32_t>(height));
+    return draw_shapes(tile->shapes, std::max(scale, 1e-6), static_cast<uint32_t>(width),
+                       static_cast<uint32_t>(height));
 }
 
 }  // namespace tandra::chat
