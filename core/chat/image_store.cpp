@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "chat/picture_address.h"
+#include "chat/platform_marks.h"
 #include "chat/texture_tiles.h"
 
 namespace tandra::chat {
@@ -104,9 +105,12 @@ std::shared_ptr<const ChatImage> ChatImageStore::get(std::string_view address) {
             hit->second.last_use = use;
             return hit->second.image;
         }
-        // A texture tile is drawn at once, on the caller's thread.
-        if (address.starts_with(texture_address_prefix)) {
-            std::optional<ChatImage> tile = read_texture_address(address);
+        // Texture tiles and platform marks are drawn at once, on the caller's thread.
+        if (address.starts_with(texture_address_prefix) ||
+            address.starts_with(platform_mark_prefix)) {
+            std::optional<ChatImage> tile = address.starts_with(platform_mark_prefix)
+                                                ? platform_mark(address)
+                                                : read_texture_address(address);
             if (!tile) {
                 return nullptr;
             }
@@ -176,6 +180,12 @@ std::optional<std::string> ChatImageStore::why_missing(std::string_view address)
             return std::nullopt;
         }
         return std::string("not a texture that can be drawn");
+    }
+    if (address.starts_with(platform_mark_prefix)) {
+        if (platform_mark(address)) {
+            return std::nullopt;
+        }
+        return std::string("not a platform mark");
     }
     const auto [kind, why] = kind_of(address);
     if (kind == Kind::never) {

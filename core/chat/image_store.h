@@ -5,7 +5,8 @@
 // the loader the store was given, on the loader's own thread; a web address is given to it only
 // when it is https from a public host, a "file://" address only when it was allowed and names an
 // image file. Without a loader for an address's kind the address counts as failed, with the
-// reason told, so drawings stop waiting for it. Texture tiles are drawn at once when asked for.
+// reason told, so drawings stop waiting for it. Texture tiles and platform marks are drawn at once
+// when asked for.
 
 #include <atomic>
 #include <chrono>
