@@ -1,10 +1,15 @@
 #include "render/chat_overlay/live/local_chat_pictures.h"
 
+#include <stdlib.h>
+#include <unistd.h>
+
 #include <array>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 
 #include "chat/picture_address.h"
+#include "chat/web_picture_fetch.h"
 #include "render/picture_reads/gif_decoder.h"
 #include "render/picture_reads/png_file.h"
 #include "render/picture_reads/read_picture.h"
@@ -67,15 +72,19 @@ std::expected<chat::ChatImage, std::string> read_local_chat_picture(const std::s
     if (!path) {
         return std::unexpected(std::string("the local file is not a picture"));
     }
+    return read_chat_picture_file(std::string(*path));
+}
+
+std::expected<chat::ChatImage, std::string> read_chat_picture_file(const std::string& path) {
     // The header's size is checked before any pixel memory is taken.
     const render::DecodeAllowance allow = [](uint32_t width, uint32_t height) {
         return render::decoded_bytes(width, height) <= chat::picture_max_decoded_bytes;
     };
-    if (std::optional<chat::ChatImage> moving = animated(std::string(*path), allow)) {
+    if (std::optional<chat::ChatImage> moving = animated(path, allow)) {
         return std::move(*moving);
     }
     std::optional<render::ReadPicture> read =
-        render::decode_picture_within(std::string(*path), local_chat_picture_side, allow);
+        render::decode_picture_within(path, local_chat_picture_side, allow);
     if (!read || read->decoded.width == 0 || read->decoded.height == 0) {
         return std::unexpected(std::string("the picture could not be read"));
     }
@@ -84,6 +93,39 @@ std::expected<chat::ChatImage, std::string> read_local_chat_picture(const std::s
     image.height = read->decoded.height;
     image.frames.push_back({std::move(read->decoded.pixels), 0});
     return image;
+}
+
+std::expected<chat::ChatImage, std::string> decode_chat_picture_bytes(
+    std::span<const uint8_t> bytes) {
+    // The picture readers read files: the bytes go through a private file, removed at once.
+    std::string name =
+        (std::filesystem::temp_directory_path() / "tandra-chat-picture-XXXXXX").string();
+    const int fd = mkstemp(name.data());
+    if (fd < 0) {
+        return std::unexpected(std::string("no room for the picture's bytes"));
+    }
+    size_t written = 0;
+    while (written < bytes.size()) {
+        const ssize_t n = write(fd, bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            break;
+        }
+        written += static_cast<size_t>(n);
+    }
+    close(fd);
+    std::expected<chat::ChatImage, std::string> image =
+        written == bytes.size() ? read_chat_picture_file(name)
+                                : std::unexpected(std::string("no room for the picture's bytes"));
+    std::filesystem::remove(name);
+    return image;
+}
+
+std::expected<chat::ChatImage, std::string> read_web_chat_picture(const std::string& address) {
+    std::expected<std::vector<uint8_t>, std::string> bytes = chat::fetch_web_picture(address);
+    if (!bytes) {
+        return std::unexpected(std::move(bytes.error()));
+    }
+    return decode_chat_picture_bytes(*bytes);
 }
 
 }  // namespace tandra::chat_overlay

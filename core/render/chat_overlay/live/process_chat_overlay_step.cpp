@@ -26,8 +26,9 @@ LiveSourceStep process_chat_overlay_step(render::TextEngineOptions options) {
             // Fonts are loaded only once an overlay is drawn.
             lazy->engine = std::make_unique<render::TextEngine>(new_text_engine(lazy->options));
             chat::ChatServices& chat = chat::process_chat_services();
-            // Local pictures are read on the picture threads; web pictures are not fetched.
-            chat.images.use_loaders({{}, chat::worker_loader(read_local_chat_picture)});
+            // Web and local pictures are read on picture threads of their own.
+            chat.images.use_loaders({chat::worker_loader(read_web_chat_picture, 4),
+                                     chat::worker_loader(read_local_chat_picture, 2)});
             // Alert sounds are decoded and played; the renderer has no sound output for its
             // sources yet, so they play unheard, while a file that cannot be played is told in
             // the source's status.

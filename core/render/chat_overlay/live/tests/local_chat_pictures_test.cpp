@@ -89,5 +89,35 @@ TEST(LocalChatPictures, AnAnimatedPictureKeepsEveryFrameAndItsDelay) {
     EXPECT_EQ(read->total_ms, 300u);
 }
 
+TEST(LocalChatPictures, APicturesBytesAreDecodedAndLeaveNoFileBehind) {
+    const std::vector<uint8_t> pixels = {10, 20, 30, 255, 40, 50, 60, 255};
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 2;
+    image.height = 1;
+    image.format = PNG_FORMAT_RGBA;
+    png_alloc_size_t size = 0;
+    ASSERT_TRUE(png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), 0, nullptr));
+    std::vector<uint8_t> bytes(size);
+    ASSERT_TRUE(
+        png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), 0, nullptr));
+    const auto leftovers = [] {
+        size_t n = 0;
+        for (const auto& entry :
+             std::filesystem::directory_iterator(std::filesystem::temp_directory_path())) {
+            n += entry.path().filename().string().starts_with("tandra-chat-picture-");
+        }
+        return n;
+    };
+    const size_t before = leftovers();
+    const auto read = decode_chat_picture_bytes(bytes);
+    ASSERT_TRUE(read.has_value()) << read.error();
+    EXPECT_EQ(read->frames[0].pixels, pixels);
+    const std::vector<uint8_t> junk = {1, 2, 3, 4, 5};
+    EXPECT_EQ(decode_chat_picture_bytes(junk).error(), "the picture could not be read");
+    EXPECT_EQ(leftovers(), before);
+}
+
 }  // namespace
 }  // namespace tandra::chat_overlay
