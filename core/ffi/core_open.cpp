@@ -23,6 +23,7 @@
 #include "ffi/notice_pump.h"
 #include "ffi/present_devices.h"
 #include "ffi/program_meters.h"
+#include "ffi/program_sound.h"
 #include "ffi/tandra_core.h"
 #include "ffi/visualizer_worker/visualizer_feed.h"
 #include "ffi/visualizer_worker/visualizer_sound_taps.h"
@@ -175,6 +176,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     auto application_capture = audio::hold_pipewire_application_capture();
     core->audio = start_core_audio();
     core->meter_reader = install_program_meters(core->audio);
+    core->sound_receiver = install_program_sound(core->audio);
     if (application_capture) {
         core->audio->application_capture = std::move(*application_capture);
     }

@@ -6,6 +6,7 @@
 #include "gpu/checked.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
+#include "model/audio/camera_audio.h"
 #include "model/devices/capture_keys.h"
 #include "model/sources/media_speed.h"
 #include "render/live/live_pictures.h"
@@ -54,7 +55,12 @@ void copy_output(gpu::Device& device, WGPUTexture from_texture, WGPUTexture to_t
 }  // namespace
 
 std::string live_feed_key(const Source& source) {
-    return source.type_id + "|" + capture_key(source).value_or("");
+    std::string key = source.type_id + "|" + capture_key(source).value_or("");
+    // A camera opens again when its own sound is asked for or let go.
+    if (camera_takes_own_sound(source)) {
+        key += "|own sound";
+    }
+    return key;
 }
 
 std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {

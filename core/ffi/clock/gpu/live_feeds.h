@@ -44,8 +44,8 @@ class LiveFeed {
 // Opens the feed a live source's settings name; none: the kind has no feed here.
 using LiveFeedOpener = std::function<std::unique_ptr<LiveFeed>(const Source& source)>;
 
-// What a source's feed is opened from: its type and the file or device it names. A change of it
-// opens the feed again.
+// What a source's feed is opened from: its type and the file or device it names, and for a camera
+// whether it brings its own sound. A change of it opens the feed again.
 std::string live_feed_key(const Source& source);
 
 // A feed over an open capture: its newest picture and its failure.
