@@ -15,8 +15,11 @@
 
 namespace tandra::chat {
 
+// A downloaded picture's body.
+inline constexpr uint64_t web_picture_max_bytes = 8'388'608;
+
 struct WebPictureFetch {
-    uint64_t max_bytes = picture_fetch_max_bytes;
+    uint64_t max_bytes = web_picture_max_bytes;
     uint32_t max_ms = picture_fetch_max_ms;
     // Which connected addresses may be spoken to; tests widen it.
     std::function<bool(const HostAddress&)> allow = is_public_address;

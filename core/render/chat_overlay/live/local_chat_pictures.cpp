@@ -76,6 +76,14 @@ std::expected<chat::ChatImage, std::string> read_local_chat_picture(const std::s
 }
 
 std::expected<chat::ChatImage, std::string> read_chat_picture_file(const std::string& path) {
+    std::error_code error;
+    const uintmax_t size = std::filesystem::file_size(path, error);
+    if (error) {
+        return std::unexpected(std::string("the picture could not be read"));
+    }
+    if (size > local_chat_picture_bytes) {
+        return std::unexpected(std::string("the picture file is larger than allowed"));
+    }
     // The header's size is checked before any pixel memory is taken.
     const render::DecodeAllowance allow = [](uint32_t width, uint32_t height) {
         return render::decoded_bytes(width, height) <= chat::picture_max_decoded_bytes;

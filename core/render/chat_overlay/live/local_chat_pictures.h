@@ -12,8 +12,9 @@
 
 namespace tandra::chat_overlay {
 
-// Chat pictures are drawn small: a file with a longer side is refused.
+// Chat pictures are drawn small: a file with a longer side is refused, as is a larger file.
 inline constexpr uint32_t local_chat_picture_side = 4096;
+inline constexpr uint64_t local_chat_picture_bytes = 33'554'432;
 
 // The picture, straight RGBA: every frame of an animated GIF, PNG or WebP with its delay, else
 // the one frame; the error says why it can't be shown.

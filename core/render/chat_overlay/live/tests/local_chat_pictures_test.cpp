@@ -43,6 +43,8 @@ TEST(LocalChatPictures, AnAllowedPictureIsReadFromItsPathAsWritten) {
     write_png(folder.path / "alert%20one.png", 2, 2, pixels);
     write_png(folder.path / "wide.png", 4097, 2, std::vector<uint8_t>(4097 * 2 * 4, 200));
     std::ofstream(folder.path / "broken.png") << "not a picture";
+    std::ofstream(folder.path / "huge.png") << "x";  // sparse, one byte past the bound
+    std::filesystem::resize_file(folder.path / "huge.png", local_chat_picture_bytes + 1);
     const std::string base = "file://" + folder.path.string() + "/";
 
     const auto read = read_local_chat_picture(base + "alert%20one.png");
@@ -61,6 +63,7 @@ TEST(LocalChatPictures, AnAllowedPictureIsReadFromItsPathAsWritten) {
         {base + "alert one.png", "the picture could not be read"},
         {base + "broken.png", "the picture could not be read"},
         {base + "wide.png", "the picture could not be read"},  // a side above 4096
+        {base + "huge.png", "the picture file is larger than allowed"},
         {base + "notes.txt", "the local file is not a picture"},
         {"https://cdn.example.com/a.png", "the local file is not a picture"},
     };
