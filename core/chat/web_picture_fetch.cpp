@@ -97,6 +97,9 @@ std::expected<std::vector<uint8_t>, std::string> fetch_web_picture(const std::st
     if (resolve) {
         curl_easy_setopt(c, CURLOPT_RESOLVE, resolve.get());
     }
+    if (!limits.ca_file.empty()) {
+        curl_easy_setopt(c, CURLOPT_CAINFO, limits.ca_file.c_str());
+    }
     const CURLcode result = curl_easy_perform(c);
     if (transfer.refused_address) {
         return std::unexpected(std::string("pictures are fetched only from public addresses"));

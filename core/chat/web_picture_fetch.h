@@ -23,8 +23,10 @@ struct WebPictureFetch {
     uint32_t max_ms = picture_fetch_max_ms;
     // Which connected addresses may be spoken to; tests widen it.
     std::function<bool(const HostAddress&)> allow = is_public_address;
-    // Fixed answers for names ("host:port:address"), as tests give them.
+    // Fixed answers for names ("host:port:address") and a certificate file to trust, as tests
+    // give them; empty: the system's.
     std::vector<std::string> resolve;
+    std::string ca_file;
 };
 
 inline constexpr std::string_view picture_too_large = "the picture is larger than allowed";
