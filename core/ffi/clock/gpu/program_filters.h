@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -18,7 +19,9 @@
 #include "render/ambient_tints/ambient_tints.h"
 #include "render/audio_levels/audio_levels.h"
 #include "render/border_reactions/border_reactions.h"
+#include "render/chat_overlay/aurora/aurora_state.h"
 #include "render/filter_chain/filtered_pictures.h"
+#include "render/filter_chain/generated_pictures.h"
 #include "render/filter_chain/linked_filter_chain.h"
 #include "render/filter_inputs/layer_inputs.h"
 #include "render/filter_passes/pass_target.h"
@@ -124,10 +127,12 @@ std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapsho
                                                        const render::HeldLayerPictures& held,
                                                        const render::PictureStores* stores);
 
-// The tick's filter phase over the program's sources: text, timer, colour and visualizer sources
-// with filters get their own picture (texts drawn again in their colour, colour layers at their
-// size, the visualizer's picture) run through their filters once, kept under its key from frame
-// to frame, and handed to the layout as the picture their layers show.
+// The tick's filter phase over the program's sources: text, timer, colour, visualizer and live
+// sources with filters get their own picture (texts drawn again in their colour, colour layers at
+// their size, the visualizer's picture, the live record's picture) run through their filters
+// once, kept under its key from frame to frame, and handed to the layout as the picture their
+// layers show. Auroras are drawn here, filtered or not, and texts with an LED look are lettered
+// with lamps here.
 class ProgramFilterPhase final : public render::FilterPhaseServices {
   public:
     struct Kit {
@@ -136,6 +141,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         const render::TextureLimits& limits;
         render::PictureBinding binding;
         render::FilterPassKit passes;
+        WGPURenderPipeline aurora = nullptr;
+        render::PassRenderer* lamps = nullptr;  // the LED lettering's passes
     };
     explicit ProgramFilterPhase(Kit kit) : kit_(kit) {}
 
@@ -163,6 +170,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                  render::PhaseTouches& touches) override;
     ChainRun run_chain(const render::PhaseSource& source, const render::ChainInput& input,
                        uint64_t seed, bool outer_effect) override;
+    std::optional<render::LiveInput> live_record(const render::PhaseSource& source) override;
     std::optional<Stored> stored_picture(const std::string& path) override;
     std::optional<std::string> picked_file(const render::PhaseSource& source) override;
     ChainRun run_linked_chain(const render::PhaseSource& source, const render::ChainInput& input,
@@ -177,17 +185,34 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                  const render::SourceStyle& style,
                                                  double reference_height,
                                                  render::PhaseTouches& touches);
+    std::optional<render::ChainInput> aurora_input(const Source& source,
+                                                   const render::PhaseSource& phase,
+                                                   double reference_height,
+                                                   render::PhaseTouches& touches);
+    // The LED board of a text's tinted letters; none when the look cannot be drawn.
+    std::optional<render::PictureTexture> led_lettering(const Source& source,
+                                                        const render::PictureTexture& tinted,
+                                                        double reference_height, double scale);
+    // Brings every aurora's colours, sound and clock up to the frame's time.
+    void update_auroras(const ModelState& snapshot);
     std::optional<render::SizedPicture> resolve(const render::ChainInput& input) const;
     const DrawnNeonSign* sign_of(const Uuid& source) const;
     WGPUCommandEncoder encoder();
     void submit();
     void keep_pictures();
+    // A source without filters whose layers show the phase's own drawing of it (an aurora, an
+    // LED lettered text).
+    bool shows_own_input(const Uuid& id, const render::ChainInput& input) const;
     // The phase's record of a source, made again only when the collection's record changes.
     std::shared_ptr<const render::PhaseSource> phase_source(const Shared<Source>& source);
 
     Kit kit_;
     render::FilterPhaseState state_;
     render::LayerTextures layer_textures_;
+    render::GeneratedTextures generated_;  // the auroras' pictures
+    chat_overlay::AuroraState auroras_;
+    // The sources on the program this tick: an aurora nobody sees keeps its picture.
+    std::set<Uuid> on_program_;
     render::FilteredLayerPictures pictures_;
     // Sources whose filters drew no pass: their result is their own picture, alpha and all.
     render::UuidSet passed_through_;

@@ -277,7 +277,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           render::FilterPassKit{renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
                                 renderer.pipelines.filter_params.get(),
                                 renderer.pipelines.linear.get(),
-                                renderer.pipelines.placeholder_group.get()}}) {
+                                renderer.pipelines.placeholder_group.get()},
+          renderer.pipelines.aurora.get(),
+          &passes_}) {
     if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
                                                   renderer.pipelines.white_view.get(),
                                                   renderer.pipelines.linear.get())) {

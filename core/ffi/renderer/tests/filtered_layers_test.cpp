@@ -1,6 +1,6 @@
-// The tick's filter phase in the program frame: colour, text and visualizer layers whose sources
-// have a colour filter are drawn from their filtered pictures (here red turned blue); filters that
-// draw no pass leave the picture as it is.
+// The tick's filter phase in the program frame: colour, text, visualizer, aurora and live layers
+// (a camera, a media file) whose sources have a colour filter are drawn from their filtered
+// pictures (here red turned blue); filters that draw no pass leave the picture as it is.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "ffi/renderer/tests/program_frames.h"
+#include "media/capture/capture_shared.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/picture_reads/tests/gif_testing.h"
 #include "render/visualizer/visualizer_registry.h"
@@ -68,6 +69,54 @@ Uuid red_text(ModelState& state, const Uuid& scene) {
     return id;
 }
 
+// Live sources are fed one red 16 x 16 picture, whatever they name.
+class RedFeed final : public clock::LiveFeed {
+  public:
+    std::shared_ptr<const LatestPicture> picture(int64_t) override {
+        static const std::shared_ptr<const LatestPicture> red = [] {
+            auto pixels = std::make_shared<std::vector<uint8_t>>();
+            for (int i = 0; i < 16 * 16; ++i) {
+                pixels->insert(pixels->end(), {255, 0, 0, 255});
+            }
+            auto latest = std::make_shared<LatestPicture>();
+            latest->width = 16;
+            latest->height = 16;
+            latest->picture = source_pictures::Rgba{std::move(pixels)};
+            return latest;
+        }();
+        return red;
+    }
+    std::optional<std::string> problem() override { return std::nullopt; }
+};
+
+std::unique_ptr<clock::LiveFeed> red_feed(const Source&) {
+    return std::make_unique<RedFeed>();
+}
+
+Uuid red_camera(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Camera", "tandra.camera");
+    set_source_property(state, id, "device_path", Value(PropertyPath{"/dev/video-stand-in"}));
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+Uuid red_media(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Clip", "tandra.media");
+    set_source_property(state, id, "file", Value(PropertyPath{"/nowhere/red.mkv"}));
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+// Glows in red along its bottom edge.
+Uuid red_aurora(ModelState& state, const Uuid& scene) {
+    const Uuid id = add_source(state, "Aurora", "tandra.aurora");
+    set_source_property(state, id, "palette", Value(PropertyText{"#ff0000,#ff0000"}));
+    set_source_property(state, id, "intensity", Value(1.0));
+    set_source_property(state, id, "drift", Value(0.3));
+    add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
 // Eight full bars over the canvas.
 Uuid red_visualizer(ModelState& state, const Uuid& scene) {
     const Uuid id = add_source(state, "Visualizer", "tandra.visualizer");
@@ -96,6 +145,9 @@ const LayerCase layer_cases[] = {
     {"colour", red_colour, 40 * 40},
     {"text", red_text, 100},
     {"visualizer", red_visualizer, 8 * 10 * 80},
+    {"camera", red_camera, 16 * 16},
+    {"media", red_media, 16 * 16},
+    {"aurora", red_aurora, 160 * 10},
 };
 
 struct Colours {
@@ -133,7 +185,7 @@ TEST(FilteredLayers, ALayerWhoseSourceHasAColourFilterShowsItsFilteredPicture) {
         const Uuid scene = state.program.begin()->second;
         const Uuid source = c.add(state, scene);
         add_filter_of_kind(state, source, "tandra.filter.color_correction");
-        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts(), red_feed));
         EXPECT_GE(seen.lit, c.at_least_lit);
         EXPECT_EQ(seen.red, 0u);
         EXPECT_EQ(seen.blue, seen.lit);
@@ -146,7 +198,7 @@ TEST(FilteredLayers, TheSameLayersWithoutAFilterKeepTheirOwnColour) {
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
         c.add(state, scene);
-        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+        const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts(), red_feed));
         EXPECT_GE(seen.lit, c.at_least_lit);
         EXPECT_EQ(seen.blue, 0u);
         EXPECT_EQ(seen.red, seen.lit);
@@ -163,7 +215,7 @@ TEST(FilteredLayers, ALayerWhoseFiltersDrawNoPassShowsItsPictureAsItIs) {
         parts.filter_pass = [](const Filter&, int64_t) -> std::optional<render::FilterParams> {
             return std::nullopt;
         };
-        const Colours seen = colours_of(program_frame(state, 160, 90, std::move(parts)));
+        const Colours seen = colours_of(program_frame(state, 160, 90, std::move(parts), red_feed));
         EXPECT_GE(seen.lit, c.at_least_lit);
         EXPECT_EQ(seen.red, seen.lit);
     }
