@@ -318,5 +318,60 @@ TEST(FilteredLayers, ANestedScenesOwnFiltersRunOverItsPicture) {
     }
 }
 
+// A red block letter, 54 px high on the 90 px canvas; with the LED look its lamps are 9 px apart,
+// neither glowing nor ghosting, so the gaps between them are dark.
+ModelState block_letter(bool led, bool filtered) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid id = red_text(state, scene);
+    set_source_property(state, id, "text", Value(PropertyText{"\u2588"}));
+    set_source_property(state, id, "size", Value(0.6));
+    if (led) {
+        set_source_property(state, id, "led", Value(true));
+        set_source_property(state, id, "led_spacing", Value(0.1));
+        set_source_property(state, id, "led_glow", Value(0.0));
+        set_source_property(state, id, "led_ghost", Value(0.0));
+    }
+    if (filtered) {
+        add_filter_of_kind(state, id, "tandra.filter.color_correction");
+    }
+    return state;
+}
+
+TEST(FilteredLayers, ATextWithAnLedLookShowsItsLettersAsLampsThroughItsFilters) {
+    const Frame plain = program_frame(block_letter(false, false), 160, 90, swapping_parts());
+    // Where the plain letter is solid red, and so are its neighbours.
+    std::vector<std::pair<uint32_t, uint32_t>> solid;
+    for (uint32_t y = 1; y + 1 < plain.height; ++y) {
+        for (uint32_t x = 1; x + 1 < plain.width; ++x) {
+            bool all = true;
+            for (int dy = -1; dy <= 1; ++dy) {
+                for (int dx = -1; dx <= 1; ++dx) {
+                    all = all && plain.at(x + dx, y + dy)[2] > 250;
+                }
+            }
+            if (all) {
+                solid.emplace_back(x, y);
+            }
+        }
+    }
+    ASSERT_GE(solid.size(), 20u * 30u) << "the plain letter is a solid block";
+    for (const bool filtered : {false, true}) {
+        SCOPED_TRACE(filtered ? "with the colour filter" : "without filters");
+        const Frame led = program_frame(block_letter(true, filtered), 160, 90, swapping_parts());
+        uint64_t dark = 0;
+        uint64_t lamp = 0;
+        for (const auto& [x, y] : solid) {
+            const auto p = led.at(x, y);
+            dark += std::max({p[0], p[1], p[2]}) < 40 ? 1 : 0;
+            lamp += (filtered ? p[0] > 200 && p[2] <= 2 : p[2] > 200 && p[0] <= 2) ? 1 : 0;
+        }
+        EXPECT_GT(dark, solid.size() / 10) << "no gaps between lamps: the letter is drawn plain";
+        EXPECT_GT(lamp, solid.size() / 10) << "lamps lit in the text's colour, filtered";
+        const Colours seen = colours_of(led);
+        EXPECT_EQ(filtered ? seen.red : seen.blue, 0u);
+    }
+}
+
 }  // namespace
 }  // namespace tandra
