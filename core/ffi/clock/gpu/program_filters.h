@@ -161,6 +161,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
 
     const render::FilteredLayerPictures& pictures() const { return pictures_; }
     const render::FilterPhaseState& state() const { return state_; }
+    // An aurora's glow still eases towards its colours (or follows a sound).
+    bool auroras_fading() const { return chat_overlay::aurora_fading(auroras_); }
     // Filter chains that failed on the last frames, oldest first; taking empties the list.
     std::vector<std::string> take_failures() { return std::exchange(failures_, {}); }
 

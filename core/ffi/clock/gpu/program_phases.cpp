@@ -311,6 +311,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
 
 ProgramPhases::~ProgramPhases() {
     animation_signals().neon_letters_due.store(false, std::memory_order_relaxed);
+    animation_signals().aurora_fading.store(false, std::memory_order_relaxed);
     if (borders_moved_) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
     }
@@ -614,6 +615,9 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
                        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
                        &neon_signs_});
+    // An aurora that does not drift still has to be drawn while its glow fades in.
+    animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
+                                            std::memory_order_relaxed);
     filtered_.set_source_filters(std::move(table));
 }
 

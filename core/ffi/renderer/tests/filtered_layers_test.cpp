@@ -318,6 +318,18 @@ TEST(FilteredLayers, ANestedScenesOwnFiltersRunOverItsPicture) {
     }
 }
 
+TEST(FilteredLayers, AnAuroraThatDoesNotDriftFadesInOnAQuietProgram) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid aurora = red_aurora(state, state.program.begin()->second);
+    set_source_property(state, aurora, "drift", Value(0.0));
+    set_source_property(state, aurora, "ease", Value(0.2));
+    // Its points start unlit and take their palette's colour over the ease: only frames drawn
+    // on the way show it.
+    const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+    EXPECT_GE(seen.lit, 160u * 10u);
+    EXPECT_EQ(seen.red, seen.lit);
+}
+
 // A red block letter, 54 px high on the 90 px canvas; with the LED look its lamps are 9 px apart,
 // neither glowing nor ghosting, so the gaps between them are dark.
 ModelState block_letter(bool led, bool filtered) {
