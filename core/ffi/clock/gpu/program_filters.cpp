@@ -1,5 +1,6 @@
 #include "ffi/clock/gpu/program_filters.h"
 
+#include "model/neon/neon_ignition.h"
 #include "model/state/live_source_kinds.h"
 #include "render/ambient_match/ambient_match.h"
 #include "render/ambient_tints/followed_nodes.h"
@@ -572,10 +573,10 @@ bool ProgramAmbient::waiting(const ModelState& snapshot) const {
     return false;
 }
 
-bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
-                                  int64_t time_ms,
-                                  const std::function<render::MeterLevels()>& meters,
-                                  const ProgramAmbient* ambient) {
+bool run_program_border_reactions(
+    render::BorderReactions& reactions, const ModelState& snapshot, int64_t time_ms,
+    const std::function<render::MeterLevels()>& meters, const ProgramAmbient* ambient,
+    const std::unordered_map<Uuid, int64_t, render::TimingIdHash>* flash_starts) {
     const std::vector<render::BorderRow> rows = render::border_rows(snapshot);
     if (rows.empty() && reactions.reactions.empty() && reactions.levels.empty()) {
         return false;
@@ -598,6 +599,15 @@ bool run_program_border_reactions(render::BorderReactions& reactions, const Mode
             return ambient->answer(from);
         };
     }
+    if (flash_starts != nullptr) {
+        ports.flash_start = [flash_starts](const Uuid& layer) -> std::optional<int64_t> {
+            const auto found = flash_starts->find(layer);
+            return found == flash_starts->end() ? std::nullopt : std::optional(found->second);
+        };
+    }
+    ports.flicker_running = [](uint64_t seed, int64_t elapsed_ms) {
+        return still_igniting(seed, static_cast<double>(elapsed_ms));
+    };
     render::run_border_reactions(reactions, rows, time_ms, ports);
     return heard || (ambient != nullptr && ambient->waiting(snapshot)) ||
            render::any_border_level_above_zero(reactions) || reactions.flicker_until > time_ms;

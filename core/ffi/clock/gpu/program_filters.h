@@ -34,6 +34,7 @@
 #include "render/picture_store/picture_stores.h"
 #include "render/shader_effects/shader_effect_pass.h"
 #include "render/text/text_pictures.h"
+#include "render/timing/frame_timing.h"
 
 namespace tandra::clock {
 
@@ -65,10 +66,11 @@ void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
 // sources for a border that follows the program. True while a border still moves with its sound
 // or a tube's ignition flicker runs, so the clock keeps drawing.
 class ProgramAmbient;
-bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
-                                  int64_t time_ms,
-                                  const std::function<render::MeterLevels()>& meters,
-                                  const ProgramAmbient* ambient = nullptr);
+// `flash_starts`: when each lit tube border lit (the frame pass's), for its ignition flicker.
+bool run_program_border_reactions(
+    render::BorderReactions& reactions, const ModelState& snapshot, int64_t time_ms,
+    const std::function<render::MeterLevels()>& meters, const ProgramAmbient* ambient = nullptr,
+    const std::unordered_map<Uuid, int64_t, render::TimingIdHash>* flash_starts = nullptr);
 
 // The ambient colours borders glow in: the sources borders take their ambient colour from are
 // sampled into 8 x 8 grids at most every 200 ms each. A colour source's grid is filled from its

@@ -561,8 +561,8 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {
     ease_ambient_tints(snapshot);
-    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters,
-                                     &ambient_)) {
+    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters, &ambient_,
+                                     timing() ? &timing()->layer_flash_starts : nullptr)) {
         animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
         borders_moved_ = true;
     } else if (std::exchange(borders_moved_, false)) {

@@ -216,5 +216,55 @@ TEST(LayerBorders, ABorderTakesTheAmbientColourOfAPictureSampledOnTheCard) {
     EXPECT_TRUE(green(frame, 80, 45));
 }
 
+// The brightest blue of the left edge's inside border, 8 pixels wide, at mid height.
+int tube_light(const Frame& frame) {
+    int most = 0;
+    for (uint32_t x = 0; x < 8; ++x) {
+        most = std::max<int>(most, frame.at(x, 45)[0]);
+    }
+    return most;
+}
+
+TEST(LayerBorders, ATubeBorderThatLightsUpStuttersIntoFullLight) {
+    for (const bool flicker_on : {true, false}) {
+        SCOPED_TRACE(flicker_on ? "ignition flicker on" : "no ignition flicker");
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 8;
+            border.colors = {Rgba{0, 0, 1, 1}};
+            border.align = BorderAlign::inside;
+            border.style = BorderStyle::tube;
+            border.core = 0;
+            border.flicker_on = flicker_on;
+            look.border = border;
+            item.look = look;
+        });
+        // Lit from the first frame that shows it: its ignition starts dim and stutters up
+        // within 1.2 s, the clock drawing all the while.
+        std::optional<int> first;
+        const Frame last =
+            program_frame_when(state, 160, 90, frame_testing::own_parts(), [&](const Frame& drawn) {
+                if (!green(drawn, 80, 45)) {
+                    return false;
+                }
+                first = first.value_or(tube_light(drawn));
+                return tube_light(drawn) > 200;
+            });
+        ASSERT_TRUE(first.has_value()) << "the layer was never shown";
+        EXPECT_GT(tube_light(last), 200) << "the tube reaches its full light";
+        if (flicker_on) {
+            EXPECT_LT(*first, 150) << "it struck at full light at once";
+        } else {
+            EXPECT_GT(*first, 200) << "a tube without ignition flicker is lit at once";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tandra
