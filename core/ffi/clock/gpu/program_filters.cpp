@@ -266,7 +266,21 @@ std::vector<Uuid> ambient_sources_wanted(const ModelState& snapshot) {
     std::vector<Uuid> wanted =
         render::followed_source_ids(render::build_follow_graph(snapshot), snapshot);
     for (const render::BorderRow& row : render::border_rows(snapshot)) {
-        if (row.ambient > 0 && row.ambient_from &&
+        if (row.ambient > 0 && row.ambient_from && !snapshot.scenes.contains(*row.ambient_from) &&
+            std::find(wanted.begin(), wanted.end(), *row.ambient_from) == wanted.end()) {
+            wanted.push_back(*row.ambient_from);
+        }
+    }
+    return wanted;
+}
+
+// The scenes the snapshot's borders take an ambient colour from, and those its ambient match
+// effects follow: sampled from the pictures the frame draws of them.
+std::vector<Uuid> ambient_scenes_wanted(const ModelState& snapshot) {
+    std::vector<Uuid> wanted =
+        render::followed_scene_ids(render::build_follow_graph(snapshot), snapshot);
+    for (const render::BorderRow& row : render::border_rows(snapshot)) {
+        if (row.ambient > 0 && row.ambient_from && snapshot.scenes.contains(*row.ambient_from) &&
             std::find(wanted.begin(), wanted.end(), *row.ambient_from) == wanted.end()) {
             wanted.push_back(*row.ambient_from);
         }
@@ -371,10 +385,15 @@ bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
 void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
                                     const FindPicture& find) {
     device_.poll();
+    // The scenes' copies recorded after the last frame's drawing go after that frame's commands.
+    send_samples(queued_scenes_);
+    queued_scenes_ = {};
     const std::vector<Uuid> wanted = ambient_sources_wanted(snapshot);
+    const std::vector<Uuid> scenes = ambient_scenes_wanted(snapshot);
     std::erase_if(sampled_, [&](const auto& entry) {
         // A grid whose mapping is under way is kept until its callback has run.
         return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end() &&
+               std::find(scenes.begin(), scenes.end(), entry.first) == scenes.end() &&
                entry.second.state->load() != pending;
     });
     for (auto& [id, sampled] : sampled_) {
@@ -382,9 +401,7 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
             store_samples(id, sampled.grid);
         }
     }
-    gpu::Owned<WGPUCommandEncoder> encoder;
-    std::vector<Uuid> on_card;
-    const gpu::Procs& procs = device_.procs();
+    Samples samples;
     for (const Uuid& id : wanted) {
         Sampled& sampled = sampled_[id];
         if (!render::ambient_due(sampled.last_ms, time_ms, sampled.state->load() != idle, false)) {
@@ -412,41 +429,70 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
         if (!picture || picture->group == nullptr) {
             continue;  // no picture yet: tried again when due
         }
-        if (!sampled.buffer) {
-            auto buffer = gpu::create_buffer(device_, "ambient grid", render::ambient_grid_bytes,
-                                             WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
-            if (!buffer) {
-                continue;
-            }
-            sampled.buffer = std::move(*buffer);
-        }
-        if (!encoder) {
-            WGPUCommandEncoderDescriptor descriptor{};
-            descriptor.label = gpu::view_of("ambient");
-            encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(device_.raw(), &descriptor),
-                                 procs.CommandEncoderRelease);
-        }
-        const render::PassOutput grid = render::filter_pass(
-            passes_, encoder.get(), picture->group, nullptr, nullptr,
-            render::ambient_grid_params(picture->width, picture->height, picture->colour_mode),
-            render::ambient_grid_side, render::ambient_grid_side);
-        if (!grid.texture || !grid.texture->texture) {
+        record_sample(samples, id, sampled, *picture);
+    }
+    send_samples(samples);
+}
+
+void ProgramAmbient::sample_scenes(const ModelState& snapshot, int64_t time_ms,
+                                   const FindPicture& find) {
+    for (const Uuid& id : ambient_scenes_wanted(snapshot)) {
+        Sampled& sampled = sampled_[id];
+        const bool queued = std::find(queued_scenes_.on_card.begin(), queued_scenes_.on_card.end(),
+                                      id) != queued_scenes_.on_card.end();
+        if (!render::ambient_due(sampled.last_ms, time_ms, sampled.state->load() != idle, queued)) {
             continue;
         }
-        WGPUTexelCopyTextureInfo from{};
-        from.texture = grid.texture->texture.get();
-        from.aspect = WGPUTextureAspect_All;
-        WGPUTexelCopyBufferInfo to{};
-        to.layout = {0, 256, static_cast<uint32_t>(render::ambient_grid_side)};
-        to.buffer = sampled.buffer.get();
-        const WGPUExtent3D extent{render::ambient_grid_side, render::ambient_grid_side, 1};
-        procs.CommandEncoderCopyTextureToBuffer(encoder.get(), &from, &to, &extent);
-        on_card.push_back(id);
+        const std::optional<Picture> picture = find ? find(id) : std::nullopt;
+        if (!picture || picture->group == nullptr) {
+            continue;  // not drawn this frame: tried again when due
+        }
+        sampled.last_ms = time_ms;
+        record_sample(queued_scenes_, id, sampled, *picture);
     }
-    if (!encoder) {
+}
+
+void ProgramAmbient::record_sample(Samples& samples, const Uuid& id, Sampled& sampled,
+                                   const Picture& picture) {
+    if (!sampled.buffer) {
+        auto buffer = gpu::create_buffer(device_, "ambient grid", render::ambient_grid_bytes,
+                                         WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
+        if (!buffer) {
+            return;
+        }
+        sampled.buffer = std::move(*buffer);
+    }
+    const gpu::Procs& procs = device_.procs();
+    if (!samples.encoder) {
+        WGPUCommandEncoderDescriptor descriptor{};
+        descriptor.label = gpu::view_of("ambient");
+        samples.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(device_.raw(), &descriptor),
+                                     procs.CommandEncoderRelease);
+    }
+    const render::PassOutput grid = render::filter_pass(
+        passes_, samples.encoder.get(), picture.group, nullptr, nullptr,
+        render::ambient_grid_params(picture.width, picture.height, picture.colour_mode),
+        render::ambient_grid_side, render::ambient_grid_side);
+    if (!grid.texture || !grid.texture->texture) {
         return;
     }
-    gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = grid.texture->texture.get();
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyBufferInfo to{};
+    to.layout = {0, 256, static_cast<uint32_t>(render::ambient_grid_side)};
+    to.buffer = sampled.buffer.get();
+    const WGPUExtent3D extent{render::ambient_grid_side, render::ambient_grid_side, 1};
+    procs.CommandEncoderCopyTextureToBuffer(samples.encoder.get(), &from, &to, &extent);
+    samples.on_card.push_back(id);
+}
+
+void ProgramAmbient::send_samples(Samples& samples) {
+    if (!samples.encoder) {
+        return;
+    }
+    const gpu::Procs& procs = device_.procs();
+    gpu::Owned commands(procs.CommandEncoderFinish(samples.encoder.get(), nullptr),
                         procs.CommandBufferRelease);
     if (!commands) {
         return;
@@ -455,8 +501,12 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
     if (!device_.submit({&raw, 1})) {
         return;
     }
-    for (const Uuid& id : on_card) {
-        Sampled& sampled = sampled_[id];
+    for (const Uuid& id : samples.on_card) {
+        const auto found = sampled_.find(id);
+        if (found == sampled_.end() || !found->second.buffer) {
+            continue;
+        }
+        Sampled& sampled = found->second;
         sampled.state->store(pending);
         WGPUBufferMapCallbackInfo callback{};
         callback.mode = WGPUCallbackMode_AllowProcessEvents;
@@ -567,6 +617,16 @@ bool ProgramAmbient::waiting(const ModelState& snapshot) const {
         const auto found = sampled_.find(id);
         if (snapshot.sources.contains(id) && (found == sampled_.end() || !found->second.last_ms ||
                                               found->second.state->load() != idle)) {
+            return true;
+        }
+    }
+    // A scene is sampled only from a frame that draws it: waited for while on its way back.
+    if (!queued_scenes_.on_card.empty()) {
+        return true;
+    }
+    for (const Uuid& id : ambient_scenes_wanted(snapshot)) {
+        const auto found = sampled_.find(id);
+        if (found != sampled_.end() && found->second.state->load() != idle) {
             return true;
         }
     }

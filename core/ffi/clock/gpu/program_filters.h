@@ -92,6 +92,10 @@ class ProgramAmbient {
 
     // The sources the snapshot's borders want, sampled when due.
     void sample_sources(const ModelState& snapshot, int64_t time_ms, const FindPicture& find);
+    // The scenes they want, sampled when due from the pictures `find` has of them (those the
+    // frame drew); a scene without one is tried again on a later frame. The copies are recorded
+    // now and sent at the next tick's source sampling, after the frame that drew the pictures.
+    void sample_scenes(const ModelState& snapshot, int64_t time_ms, const FindPicture& find);
     // The colour (linear, at full strength) and its level for a border taking its colour from
     // `from`; none while it has no sample.
     std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
@@ -111,13 +115,23 @@ class ProgramAmbient {
         gpu::Owned<WGPUBuffer> buffer;  // "ambient grid"
         std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(idle);
     };
+    // The grid copies of one tick, sent to the card together.
+    struct Samples {
+        gpu::Owned<WGPUCommandEncoder> encoder;  // "ambient"
+        std::vector<Uuid> on_card;
+    };
     // True when a new grid was taken.
     bool take_mapped(Sampled& sampled);
+    // Reduces the picture to the grid on the card and copies it into the id's buffer.
+    void record_sample(Samples& samples, const Uuid& id, Sampled& sampled, const Picture& picture);
+    // Submits the copies and starts mapping their buffers.
+    void send_samples(Samples& samples);
     void store_samples(const Uuid& id, const std::optional<render::AmbientGrid>& grid);
 
     gpu::Device& device_;
     render::PassRenderer& passes_;
     std::unordered_map<Uuid, Sampled, render::UuidHash> sampled_;
+    Samples queued_scenes_;
     render::AmbientNodes nodes_;
     render::AmbientTints tints_;
 };

@@ -584,6 +584,45 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
     });
 }
 
+void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
+                                                const render::DrawContext& context,
+                                                const render::GpuPicture* frame) {
+    std::optional<Uuid> on_air;
+    if (const Canvas* main = main_canvas(snapshot)) {
+        on_air = canvas_program_scene(snapshot, main->id);
+    }
+    gpu::Owned<WGPUBindGroup> frame_group;
+    ambient_.sample_scenes(
+        snapshot, frame_time_ms_, [&](const Uuid& scene) -> std::optional<ProgramAmbient::Picture> {
+            // Scene pictures hold premultiplied colour.
+            if (const auto nested = context.nested.find(scene);
+                nested != context.nested.end() && nested->second.picture && nested->second.group) {
+                return ProgramAmbient::Picture{nested->second.group.get(),
+                                               nested->second.picture->spec.width,
+                                               nested->second.picture->spec.height, 1};
+            }
+            if (frame == nullptr || *frame == nullptr || !(*frame)->view || scene != on_air) {
+                return std::nullopt;
+            }
+            if (!frame_group) {
+                auto group = render::create_texture_group(
+                    renderer_.device, renderer_.pipelines.tex.get(), (*frame)->view.get(),
+                    renderer_.pipelines.linear.get());
+                if (!group) {
+                    return std::nullopt;
+                }
+                frame_group = std::move(*group);
+            }
+            return ProgramAmbient::Picture{frame_group.get(), (*frame)->spec.width,
+                                           (*frame)->spec.height, 1};
+        });
+    // The samples go to the card on the next tick: the clock has to draw it.
+    if (ambient_.waiting(snapshot)) {
+        animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
+        borders_moved_ = true;
+    }
+}
+
 void ProgramPhases::filters(const ModelState& snapshot) {
     shader_effects_.runner.now_ms = frame_time_ms_;
     render::SourceFilterTable table =
