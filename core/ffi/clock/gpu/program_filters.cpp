@@ -265,6 +265,18 @@ namespace {
 std::vector<Uuid> ambient_sources_wanted(const ModelState& snapshot) {
     std::vector<Uuid> wanted =
         render::followed_source_ids(render::build_follow_graph(snapshot), snapshot);
+    // The sources auroras take their colours from.
+    for (const auto& [id, source] : snapshot.sources) {
+        if (!source || !chat_overlay::is_aurora(*source)) {
+            continue;
+        }
+        for (const Uuid& followed : chat_overlay::read_follow_list(source->props)) {
+            if (snapshot.sources.contains(followed) &&
+                std::find(wanted.begin(), wanted.end(), followed) == wanted.end()) {
+                wanted.push_back(followed);
+            }
+        }
+    }
     for (const render::BorderRow& row : render::border_rows(snapshot)) {
         if (row.ambient > 0 && row.ambient_from && !snapshot.scenes.contains(*row.ambient_from) &&
             std::find(wanted.begin(), wanted.end(), *row.ambient_from) == wanted.end()) {
@@ -515,6 +527,11 @@ void ProgramAmbient::send_samples(Samples& samples) {
         procs.BufferMapAsync(sampled.buffer.get(), WGPUMapMode_Read, 0, render::ambient_grid_bytes,
                              callback);
     }
+}
+
+const std::optional<render::AmbientGrid>* ProgramAmbient::grid(const Uuid& node) const {
+    const auto found = sampled_.find(node);
+    return found == sampled_.end() ? nullptr : &found->second.grid;
 }
 
 std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<Uuid>& from) const {
@@ -987,9 +1004,25 @@ void ProgramFilterPhase::update_auroras(const ModelState& snapshot) {
     if (sources.empty() && auroras_.clocks.empty() && auroras_.colours.empty()) {
         return;
     }
-    // Each aurora glows in its palette: the colours of the sources it follows are not sampled
-    // for it here.
+    // The sources an aurora follows lend it the colours last sampled of them.
     chat_overlay::AuroraFrame frame;
+    for (const Source* aurora : sources) {
+        std::vector<Uuid> followed = chat_overlay::read_follow_list(aurora->props);
+        for (const Uuid& id : followed) {
+            const std::optional<render::AmbientGrid>* grid =
+                frame_->ambient != nullptr ? frame_->ambient->grid(id) : nullptr;
+            if (grid == nullptr || !*grid || frame.sampled.contains(id)) {
+                continue;
+            }
+            chat_overlay::SampledSource sampled;
+            sampled.grid.assign((*grid)->begin(), (*grid)->end());
+            const Shared<Source>* source = snapshot.sources.find(id);
+            sampled.live =
+                source != nullptr && *source != nullptr && source_kind_is_live((*source)->type_id);
+            frame.sampled.emplace(id, std::move(sampled));
+        }
+        frame.followed.emplace(aurora->id, std::move(followed));
+    }
     if (const Canvas* main = main_canvas(snapshot);
         main != nullptr && main->resolution.height > 0) {
         frame.main_canvas = std::pair{main->resolution.width, main->resolution.height};

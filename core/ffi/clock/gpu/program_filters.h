@@ -99,6 +99,8 @@ class ProgramAmbient {
     // The colour (linear, at full strength) and its level for a border taking its colour from
     // `from`; none while it has no sample.
     std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
+    // The last grid sampled of a source or scene; none before its first sample.
+    const std::optional<render::AmbientGrid>* grid(const Uuid& node) const;
     // A border wants a source that exists and has no sample yet, or one on its way back.
     bool waiting(const ModelState& snapshot) const;
     // The tints of the snapshot's ambient match effects brought up to date from the samples
@@ -171,6 +173,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         int64_t time_ms = 0;
         const render::PictureStores* stores = nullptr;  // the stills linked sources may show
         const NeonSignFrames* neon_signs = nullptr;     // the tick's drawn signs
+        const ProgramAmbient* ambient = nullptr;        // the colours auroras follow
     };
     // Walks the sources; the phase's passes go to the card in one submission.
     void run(const Frame& frame);

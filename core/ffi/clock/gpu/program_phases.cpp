@@ -653,7 +653,7 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
     filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
                        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
-                       &neon_signs_});
+                       &neon_signs_, &ambient_});
     // An aurora that does not drift still has to be drawn while its glow fades in.
     animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
                                             std::memory_order_relaxed);

@@ -330,6 +330,35 @@ TEST(FilteredLayers, AnAuroraThatDoesNotDriftFadesInOnAQuietProgram) {
     EXPECT_EQ(seen.red, seen.lit);
 }
 
+TEST(FilteredLayers, AnAuroraGlowsInTheColourOfTheSourceItFollows) {
+    for (const bool follows : {true, false}) {
+        SCOPED_TRACE(follows ? "following a red lamp" : "in its own palette");
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid aurora = add_source(state, "Aurora", "tandra.aurora");
+        set_source_property(state, aurora, "intensity", Value(1.0));
+        set_source_property(state, aurora, "drift", Value(0.3));
+        set_source_property(state, aurora, "ease", Value(0.1));
+        add_layer(state, state.program.begin()->second, item_contents::Source{aurora});
+        // The lamp is in the collection but on no scene.
+        const Uuid lamp = add_source(state, "Lamp", "tandra.color");
+        set_source_property(state, lamp, "color", Value(Rgba{1, 0, 0, 1}));
+        if (follows) {
+            set_source_property(state, aurora, "follow", Value(PropertyText{uuid_text(lamp)}));
+        }
+        const Colours seen = colours_of(frame_testing::program_frame_when(
+            state, 160, 90, swapping_parts(), [follows](const Frame& frame) {
+                const Colours now = colours_of(frame);
+                return now.lit >= 160u * 10u && (!follows || now.red == now.lit);
+            }));
+        EXPECT_GE(seen.lit, 160u * 10u);
+        if (follows) {
+            EXPECT_EQ(seen.red, seen.lit);
+        } else {
+            EXPECT_LT(seen.red, seen.lit / 2) << "the default palette is not red";
+        }
+    }
+}
+
 // A red block letter, 54 px high on the 90 px canvas; with the LED look its lamps are 9 px apart,
 // neither glowing nor ghosting, so the gaps between them are dark.
 ModelState block_letter(bool led, bool filtered) {
