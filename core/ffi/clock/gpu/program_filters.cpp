@@ -894,11 +894,18 @@ std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& s
             return std::nullopt;
         }
         const bool led = led_settings(source.props).has_value();
+        // Lamps take a gradient fill's colours from the letters; they draw no outline, and the
+        // board lays its own background.
+        const std::optional<render::Fill> fill =
+            led ? render::source_fill(source.props) : std::nullopt;
         std::vector<uint8_t> pixels;
         if (!led && !job.effects_key.empty() && text.paint_effects) {
             // The letters carry their own fill, outline and background.
             text.paint_effects(source, job, bitmap);
             pixels = *bitmap.pixels;
+        } else if (fill) {
+            pixels = render::render_fill(*fill, bitmap.width, bitmap.height,
+                                         std::span<const uint8_t>(*bitmap.pixels));
         } else {
             const auto colour = color_property(source.props, "color");
             pixels = render::tint_pixels(
@@ -914,7 +921,7 @@ std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& s
             const double scale = static_cast<double>(bitmap.width) /
                                  static_cast<double>(std::max<uint32_t>(bitmap.asked.width, 1));
             std::optional<render::PictureTexture> board =
-                led_lettering(source, picture, reference_height, scale);
+                led_lettering(source, picture, reference_height, scale, fill.has_value());
             if (!board) {
                 return std::nullopt;
             }
@@ -1034,7 +1041,7 @@ void ProgramFilterPhase::update_auroras(const ModelState& snapshot) {
 
 std::optional<render::PictureTexture> ProgramFilterPhase::led_lettering(
     const Source& source, const render::PictureTexture& tinted, double reference_height,
-    double scale) {
+    double scale, bool own_colours) {
     const std::optional<LedSettings> look = led_settings(source.props);
     if (!look || kit_.lamps == nullptr || !tinted.bind_group) {
         return std::nullopt;
@@ -1049,8 +1056,8 @@ std::optional<render::PictureTexture> ProgramFilterPhase::led_lettering(
         render::text_effects(source.props, reference_height);
     const std::optional<std::array<uint8_t, 4>> background =
         effects ? effects->background : std::nullopt;
-    const render::LedText params =
-        render::led_pass_params(*look, tinted.width, tinted.height, pitch, lamp, background, false);
+    const render::LedText params = render::led_pass_params(*look, tinted.width, tinted.height,
+                                                           pitch, lamp, background, own_colours);
     const render::PassOutput board = render::led_text_pass(
         *kit_.lamps, encoder(), tinted.bind_group.get(), tinted.width, tinted.height, params);
     if (!board.texture || !board.texture->view) {

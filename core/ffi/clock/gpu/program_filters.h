@@ -211,9 +211,11 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                    double reference_height,
                                                    render::PhaseTouches& touches);
     // The LED board of a text's tinted letters; none when the look cannot be drawn.
+    // `own_colours`: the lamps keep the letters' colours (a gradient fill), else the text's colour.
     std::optional<render::PictureTexture> led_lettering(const Source& source,
                                                         const render::PictureTexture& tinted,
-                                                        double reference_height, double scale);
+                                                        double reference_height, double scale,
+                                                        bool own_colours);
     // Brings every aurora's colours, sound and clock up to the frame's time.
     void update_auroras(const ModelState& snapshot);
     std::optional<render::SizedPicture> resolve(const render::ChainInput& input) const;

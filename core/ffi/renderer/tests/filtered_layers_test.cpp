@@ -361,7 +361,7 @@ TEST(FilteredLayers, AnAuroraGlowsInTheColourOfTheSourceItFollows) {
 
 // A red block letter, 54 px high on the 90 px canvas; with the LED look its lamps are 9 px apart,
 // neither glowing nor ghosting, so the gaps between them are dark.
-ModelState block_letter(bool led, bool filtered) {
+ModelState block_letter(bool led, bool filtered, bool green_fill = false) {
     ModelState state = new_collection(160, 90, 30, "Scene");
     const Uuid scene = state.program.begin()->second;
     const Uuid id = red_text(state, scene);
@@ -375,6 +375,13 @@ ModelState block_letter(bool led, bool filtered) {
     }
     if (filtered) {
         add_filter_of_kind(state, id, "tandra.filter.color_correction");
+    }
+    if (green_fill) {
+        json::Object fill;
+        fill.emplace("kind", json::Value("linear"));
+        fill.emplace("colors",
+                     json::Value(json::Array{json::Value("#00ff00"), json::Value("#00ff00")}));
+        set_source_property(state, id, "fill", Value(PropertyOpaque{json::Value(std::move(fill))}));
     }
     return state;
 }
@@ -397,20 +404,39 @@ TEST(FilteredLayers, ATextWithAnLedLookShowsItsLettersAsLampsThroughItsFilters) 
         }
     }
     ASSERT_GE(solid.size(), 20u * 30u) << "the plain letter is a solid block";
-    for (const bool filtered : {false, true}) {
-        SCOPED_TRACE(filtered ? "with the colour filter" : "without filters");
-        const Frame led = program_frame(block_letter(true, filtered), 160, 90, swapping_parts());
+    struct LampCase {
+        const char* name;
+        bool filtered;
+        bool green_fill;
+        size_t lit_channel;  // of blue, green, red: the one the lamps light
+    };
+    const LampCase cases[] = {
+        {"in the text's colour", false, false, 2},
+        {"through the colour filter", true, false, 0},
+        {"in the colours of the text's fill", false, true, 1},
+    };
+    for (const LampCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Frame led =
+            program_frame(block_letter(true, c.filtered, c.green_fill), 160, 90, swapping_parts());
         uint64_t dark = 0;
         uint64_t lamp = 0;
+        uint64_t other = 0;  // lit pixels anywhere in another channel
         for (const auto& [x, y] : solid) {
             const auto p = led.at(x, y);
             dark += std::max({p[0], p[1], p[2]}) < 40 ? 1 : 0;
-            lamp += (filtered ? p[0] > 200 && p[2] <= 2 : p[2] > 200 && p[0] <= 2) ? 1 : 0;
+            lamp += p[c.lit_channel] > 200 ? 1 : 0;
+        }
+        for (uint32_t y = 0; y < led.height; ++y) {
+            for (uint32_t x = 0; x < led.width; ++x) {
+                for (size_t k = 0; k < 3; ++k) {
+                    other += k != c.lit_channel && led.at(x, y)[k] > 2 ? 1 : 0;
+                }
+            }
         }
         EXPECT_GT(dark, solid.size() / 10) << "no gaps between lamps: the letter is drawn plain";
-        EXPECT_GT(lamp, solid.size() / 10) << "lamps lit in the text's colour, filtered";
-        const Colours seen = colours_of(led);
-        EXPECT_EQ(filtered ? seen.red : seen.blue, 0u);
+        EXPECT_GT(lamp, solid.size() / 10) << "too few lamps lit";
+        EXPECT_EQ(other, 0u) << "lamps lit in another colour";
     }
 }
 
