@@ -145,9 +145,8 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
             std::scoped_lock hold(shared.lock);
             shared.sound.push_back(std::move(timed_sound));
         }
-        if (decoder) {
-            return;  // the pictures pace the reading
-        }
+        // The sound is read no further ahead than this, with or without pictures (a file's cover
+        // picture shows once and would let the whole file's sound be decoded at once).
         std::unique_lock hold(shared.lock);
         shared.wake.wait(hold, stop, [&] {
             return shared.sound.empty() || (shared.wanted_s && !(shared.sound.back().time >
