@@ -7,7 +7,6 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -16,7 +15,7 @@
 
 #include "base/uuid.h"
 #include "ffi/clock/gpu/media_feed.h"
-#include "media/capture/source_sound_board.h"
+#include "ffi/renderer/tests/sound_listener.h"
 #include "media/test_media/test_media.h"
 
 namespace tandra {
@@ -26,40 +25,6 @@ using namespace std::chrono_literals;
 
 const Uuid clip_source = *parse_uuid("0192f3a0-7a5e-7000-8000-00000000c11f");
 constexpr double picture_s = 1.0 / 25;  // the test clips' picture period, and their sound runs'
-
-// What the board handed out while the test listened.
-class Listener {
-  public:
-    Listener()
-        : token_(install_source_sound_receiver(
-              [this](const Uuid& source, std::span<const float> block) {
-                  std::scoped_lock hold(lock_);
-                  if (source != clip_source) {
-                      ++others_;
-                  }
-                  samples_.insert(samples_.end(), block.begin(), block.end());
-              })) {}
-    ~Listener() { remove_source_sound_receiver(token_); }
-
-    std::vector<float> samples() {
-        std::scoped_lock hold(lock_);
-        return samples_;
-    }
-    size_t frames() {
-        std::scoped_lock hold(lock_);
-        return samples_.size() / 2;
-    }
-    int others() {
-        std::scoped_lock hold(lock_);
-        return others_;
-    }
-
-  private:
-    std::mutex lock_;
-    std::vector<float> samples_;
-    int others_ = 0;
-    uint64_t token_;
-};
 
 struct SoundCase {
     const char* name;
@@ -78,7 +43,7 @@ struct Played {
     std::vector<float> heard;
 };
 
-Played play_to(clock::LiveFeed& feed, Listener& listener, const SoundCase& c) {
+Played play_to(clock::LiveFeed& feed, SoundListener& listener, const SoundCase& c) {
     feed.play_at_speed(c.speed, 0);
     feed.picture(0);
     const double position_s = c.speed * static_cast<double>(c.at_ms) / 1000;
@@ -107,7 +72,7 @@ TEST_P(MediaFeedSound, TheSoundDueByThePicturesPositionIsHeardAsTheSourcesSound)
     TestFolder folder;
     const auto clip = folder.path() / "clip.mkv";
     write_test_media(clip, c.shape);
-    Listener listener;
+    SoundListener listener(clip_source);
     std::unique_ptr<clock::LiveFeed> feed = clock::open_media_feed(clip.string(), clip_source);
     const Played played = play_to(*feed, listener, c);
     EXPECT_FALSE(feed->problem()) << *feed->problem();
@@ -168,7 +133,7 @@ TEST(MediaFeedSpeedChange, TheSoundFollowsThePositionAcrossASpeedChange) {
     TestFolder folder;
     const auto clip = folder.path() / "clip.mkv";
     write_test_media(clip, {.frames = 25, .steady = true});
-    Listener listener;
+    SoundListener listener(clip_source);
     std::unique_ptr<clock::LiveFeed> feed = clock::open_media_feed(clip.string(), clip_source);
     const Played first = play_to(*feed, listener, {"1x", {.frames = 25}, 1.0, 300});
     ASSERT_TRUE(first.picture);
@@ -200,7 +165,7 @@ TEST(MediaFeedSoundOwner, AFeedWithoutASourcePushesNothing) {
     TestFolder folder;
     const auto clip = folder.path() / "clip.mkv";
     write_test_media(clip, {.frames = 20, .steady = true});
-    Listener listener;
+    SoundListener listener(clip_source);
     std::unique_ptr<clock::LiveFeed> unheard = clock::open_media_feed(clip.string());
     const Played played =
         play_to(*unheard, listener, {"unnamed", {.frames = 20, .sound = false}, 1.0, 300});
