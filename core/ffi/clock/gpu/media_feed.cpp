@@ -249,13 +249,16 @@ class MediaFeed final : public LiveFeed {
             start_ms_ = now_ms;
         }
         const double position_s = speed_ * static_cast<double>(now_ms - *start_ms_) / 1000.0;
+        // The sound played at another speed comes out a little later than it goes in: what is
+        // still held is taken in ahead.
+        const double sound_s = position_s + (sound_of_ ? at_speed_.held_s() : 0);
         std::vector<TimedSound> due;
         std::shared_ptr<const LatestPicture> latest;
         {
             std::scoped_lock hold(shared_.lock);
             shared_.wanted_s = position_s;
             // The sound due by the pictures' position goes out with them.
-            while (!shared_.sound.empty() && !(shared_.sound.front().time > position_s)) {
+            while (!shared_.sound.empty() && !(shared_.sound.front().time > sound_s)) {
                 due.push_back(std::move(shared_.sound.front()));
                 shared_.sound.pop_front();
             }

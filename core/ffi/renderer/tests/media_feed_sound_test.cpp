@@ -92,19 +92,22 @@ TEST_P(MediaFeedSound, TheSoundDueByThePicturesPositionIsHeardAsTheSourcesSound)
     }
     // The file's time the heard sound covers: every run due by the position and none after it
     // (runs are a picture long and begin with their picture).
+    // At another speed the sound is laid down in overlapping pieces, and the pieces' overlap
+    // moves where it ends by less than a run.
+    const double within = c.speed == 1 ? 0.005 : picture_s;
     const double heard_file_s = static_cast<double>(played.heard.size() / 2) * c.speed / 48000;
-    EXPECT_GT(heard_file_s, position_s - 0.005);
-    EXPECT_LT(heard_file_s, position_s + picture_s + 0.005);
+    EXPECT_GT(heard_file_s, position_s - within);
+    EXPECT_LT(heard_file_s, position_s + picture_s + within);
     if (c.shape.video) {
-        EXPECT_NEAR(heard_file_s, played.picture->time + picture_s, 0.005)
+        EXPECT_NEAR(heard_file_s, played.picture->time + picture_s, within)
             << "the sound heard ends with the picture shown";
     }
-    // Channels kept in place and levels kept (past the resampler's first few frames).
+    // Channels kept in place and levels kept, at every speed.
     size_t wrong = 0;
     size_t first_wrong = 0;
-    for (size_t i = 2 * 64; i + 1 < played.heard.size(); i += 2) {
-        if (std::fabs(played.heard[i] - steady_left) > 1e-3f ||
-            std::fabs(played.heard[i + 1] - steady_right) > 1e-3f) {
+    for (size_t i = 0; i + 1 < played.heard.size(); i += 2) {
+        if (std::fabs(played.heard[i] - steady_left) > 1e-5f ||
+            std::fabs(played.heard[i + 1] - steady_right) > 1e-5f) {
             first_wrong = wrong++ == 0 ? i / 2 : first_wrong;
         }
     }
@@ -157,7 +160,7 @@ TEST(MediaFeedSpeedChange, TheSoundFollowsThePositionAcrossASpeedChange) {
     EXPECT_NEAR(picture->time, 0.48, 1e-6) << "the position did not jump";
     const double after_s = static_cast<double>(listener.frames() - at_one) * 2 / 48000;
     const double heard_file_s = static_cast<double>(at_one) / 48000 + after_s;
-    EXPECT_NEAR(heard_file_s, picture->time + picture_s, 0.005);
+    EXPECT_NEAR(heard_file_s, picture->time + picture_s, picture_s);
 }
 
 // A feed opened without a source is heard by nobody.
