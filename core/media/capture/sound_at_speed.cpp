@@ -91,8 +91,9 @@ void SoundAtSpeed::stretch(std::vector<float>& out) {
             for (int64_t at = lowest; at <= nominal + reach; at += 2) {
                 double sum = 0;
                 for (int64_t n = 0; n < compared; n += 2) {
-                    sum += (frame(at + n, 0) + frame(at + n, 1)) *
-                           (frame(natural + n, 0) + frame(natural + n, 1));
+                    // Channel by channel: a sound whose channels cancel matches too.
+                    sum += frame(at + n, 0) * frame(natural + n, 0) +
+                           frame(at + n, 1) * frame(natural + n, 1);
                 }
                 if (sum > best) {
                     best = sum;

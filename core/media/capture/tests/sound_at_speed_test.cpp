@@ -15,14 +15,16 @@ namespace tandra {
 namespace {
 
 constexpr int rate = 48000;
-constexpr size_t run = 1920;  // frames handed in at once, as a file's sound comes
+constexpr size_t run = 1920;
+constexpr double tone_hz = 1050;  // frames handed in at once, as a file's sound comes
 
-// One second of a 1 kHz tone at 0.5 on the left and its negative on the right.
+// One second of a 1050 Hz tone at 0.5 on the left and its negative on the right: ten and a half
+// of its periods fit a piece's hop, so pieces laid down where they fall would cancel.
 std::vector<float> tone_second() {
     std::vector<float> samples;
     for (int n = 0; n < rate; ++n) {
         const auto value =
-            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * 1000.0 * n / rate));
+            static_cast<float>(0.5 * std::sin(2 * std::numbers::pi * tone_hz * n / rate));
         samples.push_back(value);
         samples.push_back(-value);
     }
@@ -75,14 +77,20 @@ TEST_P(SoundAtSpeedCases, ASecondOfAToneKeepsItsPitchAndChannelsAndLastsASecondO
     EXPECT_LT(at_speed.held_s(), 0.1) << "nothing more than a few pieces is held";
     const size_t frames = out.size() / 2;
     ASSERT_GT(frames, 4000u);
-    EXPECT_NEAR(pitch_hz(out, 480, frames - 480), 1000.0, 10.0) << "the pitch is kept";
+    EXPECT_NEAR(pitch_hz(out, 480, frames - 480), tone_hz, 10.0) << "the pitch is kept";
+    // Pieces that continue each other add up to the tone's own loudness; pieces out of step
+    // would cancel where they overlap.
     float peak = 0;
     float channel_gap = 0;
+    double power = 0;
     for (size_t n = 480; n < frames; ++n) {
         peak = std::max(peak, std::fabs(out[2 * n]));
         channel_gap = std::max(channel_gap, std::fabs(out[2 * n] + out[2 * n + 1]));
+        power += double{out[2 * n]} * out[2 * n];
     }
     EXPECT_NEAR(peak, 0.5f, 0.03f);
+    EXPECT_NEAR(std::sqrt(power / static_cast<double>(frames - 480)), 0.5 / std::numbers::sqrt2,
+                0.01);
     EXPECT_LT(channel_gap, 1e-6f) << "the right stays the left's negative";
 }
 
