@@ -355,6 +355,21 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
                                            uint32_t max_width, uint32_t max_height,
                                            const char* path);
 
+/* ---- Pictures into buffers the caller owns ---- */
+
+/* The source alone, fitted into width x height and centred on transparent black, as 8-bit RGBA
+ * with straight alpha (rows from the top, width x 4 bytes each), written into `out` only on 0.
+ * `override_json` (or null): {"type_id": a filter type added for the picture, "props": its
+ * settings as the project file writes them ({"values": {...}}), "without": the id of one of the
+ * source's filters left out}; the collection itself never changes. `core` must be non-null.
+ * 0 written; -1 bad arguments (a buffer shorter than width x height x 4 among them), an override
+ * that is not JSON, a bad "props" or "without", no main canvas or no such source; -2 no
+ * collection shown or no renderer made yet; -3 the drawing failed. */
+TANDRA_API int32_t core_renderer_source_picture(TandraRenderer* renderer, TandraCore* core,
+                                                const char* source_id, const char* override_json,
+                                                uint32_t width, uint32_t height, uint8_t* out,
+                                                uint64_t out_len);
+
 /* ---- The renderer's switches and texts ---- */
 
 /* Non-zero while the application is the desktop's active one: previews run every tick again. */

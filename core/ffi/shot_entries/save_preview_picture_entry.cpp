@@ -15,12 +15,12 @@
 #include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/renderer_jobs.h"
 #include "ffi/entry_guard.h"
+#include "ffi/renderer/node_picture.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/screenshots/saved_picture.h"
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
-#include "model/records/new_id.h"
 #include "model/records/shot.h"
 #include "model/state/model_queries.h"
 #include "render/node_preview/node_preview.h"
@@ -43,10 +43,10 @@ int64_t unix_ms_now() {
 
 // A scene or a source alone, drawn in a scene of its own on a private copy of the collection at
 // about three times the box (never above the node's own size); the live collection is untouched.
-tandra::Result<clock::DrawnFrame> draw_node(clock::ClockShared& shared,
-                                            const clock::TickSnapshot& snapshot,
-                                            const tandra::Shot& shot, render::PreviewSize box,
-                                            int64_t unix_ms) {
+tandra::Result<shots::ShotPicture> draw_node(clock::ClockShared& shared,
+                                             const clock::TickSnapshot& snapshot,
+                                             const tandra::Shot& shot, render::PreviewSize box,
+                                             int64_t unix_ms) {
     const auto* state = static_cast<const tandra::ModelState*>(snapshot.model.get());
     const tandra::Canvas* canvas = state ? tandra::main_canvas(*state) : nullptr;
     if (!canvas) {
@@ -66,24 +66,12 @@ tandra::Result<clock::DrawnFrame> draw_node(clock::ClockShared& shared,
         }
         ask.node = source.source;
     }
-    // The node's own picture size is not known here: the canvas's stands for it.
-    const render::PreviewSize drawn =
-        render::preview_render_size({canvas->resolution.width, canvas->resolution.height}, box);
-    const render::PreviewIds ids{tandra::new_id(), tandra::new_id(), tandra::new_id(),
-                                 tandra::new_id()};
-    tandra::Result<tandra::ModelState> copy = render::preview_collection(*state, drawn, ask, ids);
-    if (!copy) {
-        return tandra::fail(copy.error().message);
+    const render::PreviewSize drawn = tandra::node_draw_size(shared, *canvas, ask, box);
+    auto picture = tandra::draw_node_alone(shared, *state, ask, drawn, unix_ms);
+    if (!picture) {
+        return tandra::fail(picture.error().text);
     }
-    auto model = std::make_shared<const tandra::ModelState>(std::move(*copy));
-    const tandra::Uuid canvas_id = canvas->id;
-    return clock::draw_on_clock_thread(
-        shared,
-        [model, canvas_id, scene = ids.scene, unix_ms, drawn](clock::ProgramRenderer& renderer) {
-            return renderer.draw_scene_picture(model, canvas_id, scene, unix_ms, drawn.width,
-                                               drawn.height);
-        },
-        render_patience);
+    return shots::ShotPicture{drawn.width, drawn.height, std::move(*picture)};
 }
 
 tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const tandra::Shot& shot,
@@ -103,19 +91,17 @@ tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const
     if (std::holds_alternative<tandra::ShotCaptures>(shot)) {
         return tandra::fail("only the program, a scene or a source can be pictured yet");
     }
-    clock::DrawnFrame frame;
-    if (std::holds_alternative<tandra::ShotProgram>(shot)) {
-        const uint32_t width = snapshot.canvas->width;
-        const uint32_t height = snapshot.canvas->height;
-        frame = TRY(clock::draw_on_clock_thread(
-            shared,
-            [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
-                return renderer.draw_program(snapshot, unix_ms, width, height);
-            },
-            render_patience));
-    } else {
-        frame = TRY(draw_node(shared, snapshot, shot, box, unix_ms));
+    if (!std::holds_alternative<tandra::ShotProgram>(shot)) {
+        return draw_node(shared, snapshot, shot, box, unix_ms);
     }
+    const uint32_t width = snapshot.canvas->width;
+    const uint32_t height = snapshot.canvas->height;
+    const clock::DrawnFrame frame = TRY(clock::draw_on_clock_thread(
+        shared,
+        [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
+            return renderer.draw_program(snapshot, unix_ms, width, height);
+        },
+        render_patience));
     // A frame whose rows cannot be packed is a picture of the wrong size.
     tandra::Result<std::vector<uint8_t>> packed = clock::packed_bgra(frame);
     if (!packed) {
