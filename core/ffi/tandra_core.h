@@ -370,6 +370,15 @@ TANDRA_API int32_t core_renderer_source_picture(TandraRenderer* renderer, Tandra
                                                 uint32_t width, uint32_t height, uint8_t* out,
                                                 uint64_t out_len);
 
+/* The latest frame of a plug-in's preview window (the number the plug-in request "preview"
+ * answered) at width x height (each 1 to 2048), 8-bit RGBA, copied into `out` (at least
+ * width x height x 4 bytes). 0 copied; 1 no frame of this size yet (the preview now waits for
+ * one; a new size drops the frame of the old one); -1 bad arguments, a preview the plug-in
+ * manager does not list as open, or 32 other previews open. */
+TANDRA_API int32_t core_renderer_plugin_preview(TandraRenderer* renderer, uint64_t preview,
+                                                uint32_t width, uint32_t height, uint8_t* out,
+                                                uint64_t out_len);
+
 /* ---- The renderer's switches and texts ---- */
 
 /* Non-zero while the application is the desktop's active one: previews run every tick again. */

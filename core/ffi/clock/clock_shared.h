@@ -23,6 +23,7 @@
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
+#include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/source_info_tables.h"
 #include "ffi/clock/supervisor_record.h"
@@ -135,6 +136,10 @@ struct ClockShared {
     // the last picture of each noted source it was told about.
     NamedLock<FedSequences> fed{"fed"};
     NamedLock<NotedPictures> noted{"noted"};
+    // The frames of the plug-in preview windows the front end shows, and whether the plug-in
+    // manager lists a preview number as open (no manager: none is).
+    NamedLock<PluginPreviewSlots> plugin_previews{"plugin previews"};
+    std::function<bool(uint64_t preview)> plugin_preview_open;
     // A device loss the test harness asked for, reported once by the supervisor's next check.
     NamedLock<std::optional<std::string>> test_loss{"test loss"};
     // Wakes the remote control when a transition starts or ends; none: no remote control.
