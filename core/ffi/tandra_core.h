@@ -355,6 +355,14 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
                                            uint32_t max_width, uint32_t max_height,
                                            const char* path);
 
+/* A screenshot of the shot ({"kind":"program"|"scene"|"source",...}: a scene or a source drawn
+ * alone at its own size) saved as a PNG file into the screenshot folder (made when missing) as
+ * "Screenshot <yyyy-mm-dd> <hh-mm-ss>.png", with " (2)" and on before ".png" when that is taken:
+ * {"ok":true,"paths":[...]} or {"error":text} ("bad arguments", "not a picture to take", "the
+ * preview isn't showing a collection", "no canvas", "nothing on air", "the GPU is still starting",
+ * "no screenshot folder is set", "can't make <folder>: ...", "can't save <file>: ..."). */
+TANDRA_API char* core_take_screenshot(TandraRenderer* renderer, const char* shot_json);
+
 /* ---- Pictures into buffers the caller owns ---- */
 
 /* The source alone, fitted into width x height and centred on transparent black, as 8-bit RGBA

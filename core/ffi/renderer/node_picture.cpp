@@ -103,14 +103,19 @@ std::expected<std::vector<uint8_t>, NodePictureError> draw_node_alone(clock::Clo
     if (frame->width != drawn.width || frame->height != drawn.height) {
         return std::unexpected(failed("the picture came back the wrong size"));
     }
-    Result<std::vector<uint8_t>> packed = clock::packed_bgra(*frame);
-    if (!packed) {
-        return std::unexpected(failed(packed.error().message));
+    Result<std::vector<uint8_t>> rgba = straight_rgba(*frame);
+    if (!rgba) {
+        return std::unexpected(failed(rgba.error().message));
     }
+    return std::move(*rgba);
+}
+
+Result<std::vector<uint8_t>> straight_rgba(const clock::DrawnFrame& frame) {
+    std::vector<uint8_t> packed = TRY(clock::packed_bgra(frame));
     // The card composes with premultiplied alpha; pictures leave the core with straight alpha.
-    shots::bgra_to_rgba(*packed);
-    straighten_encoded(*packed);
-    return std::move(*packed);
+    shots::bgra_to_rgba(packed);
+    straighten_encoded(packed);
+    return packed;
 }
 
 }  // namespace tandra

@@ -31,6 +31,9 @@ struct NodePictureError {
     std::string text;
 };
 
+// A drawn frame's rows packed as RGBA with straight alpha, as pictures leave the core.
+Result<std::vector<uint8_t>> straight_rgba(const clock::DrawnFrame& frame);
+
 // The node drawn at `drawn` on a private copy of `state` (which has a main canvas), read back as
 // packed RGBA rows with straight alpha.
 std::expected<std::vector<uint8_t>, NodePictureError> draw_node_alone(clock::ClockShared& shared,

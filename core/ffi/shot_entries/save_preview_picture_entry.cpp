@@ -1,5 +1,6 @@
-// The preview picture entry: one shot drawn at once on the clock thread, fitted into a box and
-// written as a PNG file at the caller's path. Every failure is an {"error": text} answer.
+// The shot entries: the preview picture, one shot drawn at once on the clock thread, fitted into a
+// box and written as a PNG file at the caller's path; and the screenshot saved into the
+// screenshot folder. Every failure is an {"error": text} answer.
 
 #include <algorithm>
 #include <chrono>
@@ -17,6 +18,8 @@
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/node_picture.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/screenshot_service.h"
+#include "ffi/replies/path_json.h"
 #include "ffi/reply_text.h"
 #include "ffi/screenshots/saved_picture.h"
 #include "ffi/tandra_core.h"
@@ -140,6 +143,33 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
         return tandra::reply_to_c_string(
             "{\"height\":" + std::to_string(written->height) +
             ",\"ok\":true,\"width\":" + std::to_string(written->width) + "}");
+    });
+}
+
+TANDRA_API char* core_take_screenshot(TandraRenderer* renderer, const char* shot_json) {
+    return tandra::guarded_entry("core_take_screenshot", [&]() -> char* {
+        if (!renderer || !renderer->state || !shot_json || !tandra::is_valid_utf8(shot_json)) {
+            return tandra::error_reply("bad arguments");
+        }
+        auto shot = tandra::json::read_text<tandra::Shot>(shot_json);
+        if (!shot) {
+            return tandra::error_reply("not a picture to take");
+        }
+        // Named by the date, as PNG at full size, into the screenshot folder.
+        tandra::Result<std::vector<std::filesystem::path>> saved =
+            tandra::take_shot(*renderer->state, *shot, std::nullopt, tandra::ShotSave{},
+                              tandra::shot_naming_now(), unix_ms_now());
+        if (!saved) {
+            return tandra::error_reply(saved.error().message);
+        }
+        tandra::json::Array paths;
+        for (const std::filesystem::path& path : *saved) {
+            paths.emplace_back(tandra::path_text_lossy(path));
+        }
+        tandra::json::Object answer;
+        answer.emplace("ok", true);
+        answer.emplace("paths", std::move(paths));
+        return tandra::value_to_c_string(tandra::json::Value(std::move(answer)));
     });
 }
 
