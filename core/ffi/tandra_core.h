@@ -125,6 +125,59 @@ TANDRA_API char* core_surface_error(TandraRenderer* renderer, uint32_t surface);
 /* The bound presenter's status text, or null. */
 TANDRA_API char* core_surface_status(TandraRenderer* renderer, uint32_t surface);
 
+/* ---- Window presentation by target (0 main, 1 vertical, 2 studio preview, 1000 + n projector
+ * n); a null renderer or a code naming no target does nothing and answers -1, 0 or "" ---- */
+
+/* Where the preview's canvas sits in its window, in device pixels. `mode`: 0 nothing drawn over
+ * the frame; 1 the canvas pixel for pixel at a whole-pixel place; 2 placed by a translation; 3 any
+ * other placement (above 3 is stored as 0). */
+typedef struct TandraPresentView {
+    uint32_t window_width;
+    uint32_t window_height;
+    int32_t widget_x;
+    int32_t widget_y;
+    uint32_t mode;
+    uint32_t area_width;
+    uint32_t area_height;
+    int32_t canvas_x;
+    int32_t canvas_y;
+    double canvas_rect[4];  /* x, y, width, height in the widget */
+    double back_mapping[4]; /* x scale, x offset, y scale, y offset: widget to canvas pixels */
+} TandraPresentView;
+
+/* Kinds 1 to 5 attach a window, width and height (at least 1 each) in device pixels; on this
+ * system kind 3 is an X11 window: `first` its id, `second` the Display* it was made on (which must
+ * outlive the attachment); the other kinds answer "presenting to a window is not available on this
+ * system" through the state and the note. Any other kind detaches and returns once nothing more is
+ * shown in the window (at most about a second), so it may then be destroyed. */
+TANDRA_API void core_present_attach(TandraRenderer* renderer, int32_t target, uint32_t kind,
+                                    uint64_t first, uint64_t second, int32_t width,
+                                    int32_t height);
+/* Copied; null does nothing. */
+TANDRA_API void core_present_view(TandraRenderer* renderer, int32_t target,
+                                  const TandraPresentView* view);
+/* Premultiplied blue, green, red, alpha rows, row i at pixels + i x stride, drawn over the frame
+ * (overlay) or under its edges (underlay); null pixels, a side of 0 or a stride below width x 4
+ * clears the picture. */
+TANDRA_API void core_present_overlay(TandraRenderer* renderer, int32_t target,
+                                     const uint8_t* pixels, uint32_t width, uint32_t height,
+                                     uint64_t stride);
+TANDRA_API void core_present_underlay(TandraRenderer* renderer, int32_t target,
+                                      const uint8_t* pixels, uint32_t width, uint32_t height,
+                                      uint64_t stride);
+/* Asks the attached window's presenter to present again. */
+TANDRA_API void core_present_kick(TandraRenderer* renderer, int32_t target);
+/* 1 pictures arrive; -1 the window cannot be presented to (see the note); 2 attached, presenter
+ * not made yet; 3 the window not visible; 0 otherwise. */
+TANDRA_API int32_t core_present_state(TandraRenderer* renderer, int32_t target);
+/* Pictures the running presenter presented; 0 when none runs or it failed. */
+TANDRA_API uint64_t core_present_count(TandraRenderer* renderer, int32_t target);
+/* Why the window cannot be presented to ("Device lost: ..." after a device loss), else "". */
+TANDRA_API char* core_present_note(TandraRenderer* renderer, int32_t target);
+/* The running presenter's statistics line ("woke N times: ..., M presented (window WxH, surface
+ * WxH)"), else "". */
+TANDRA_API char* core_present_stats_text(TandraRenderer* renderer, int32_t target);
+
 /* ---- Layer geometry: pure computations the preview shares with the compositor ---- */
 
 /* {"crop":...,"placement":...} of the item (its project-file JSON) at `now_ms`, in the item's

@@ -24,6 +24,7 @@
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/plugin_preview_slots.h"
+#include "ffi/clock/present_settings.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/source_info_tables.h"
 #include "ffi/clock/supervisor_record.h"
@@ -114,6 +115,10 @@ struct ClockShared {
     NamedLock<SurfacePresences> surface_presences{"surfaces"};
     // The windows bound for presenting (lock "present").
     SurfaceBindings surface_bindings;
+    // What the front end gave each present target besides its window, and the targets attached
+    // with a window this system cannot present to, with why.
+    NamedLock<PresentSettingsMap> present_settings{"present"};
+    NamedLock<std::vector<std::pair<uint32_t, std::string>>> present_refusals{"present"};
     // The live streams of the two canvases: the destination text of a running one.
     NamedLock<std::optional<std::string>> main_stream{"stream"};
     NamedLock<std::optional<std::string>> vertical_stream{"stream"};

@@ -50,6 +50,7 @@ struct SurfaceWindowReport {
     std::string status;  // the presenter's status text
     bool presented = false;
     bool occluded = false;  // nothing presented yet and the window hidden at the last try
+    uint64_t presented_frames = 0;
 };
 
 // The platform's side of a surface: the window it presents to.

@@ -87,7 +87,8 @@ class PresenterSurfaceWindow final : public SurfaceWindow {
         present::PresentShared& shared = *presenter_->shared();
         SurfaceWindowReport report;
         report.status = present::format_present_status(present::read_stats(shared));
-        report.presented = present::presented_count(shared) > 0;
+        report.presented_frames = present::presented_count(shared);
+        report.presented = report.presented_frames > 0;
         report.occluded = present::folded_present_state(shared) == 3;
         return report;
     }

@@ -212,6 +212,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             continue;
         }
         presence.presented = found->presents > 0;
+        presence.presented_frames = found->presents;
         // Nothing to draw is no failure of the window: its presenter is alive.
         if (!picture || found->draw_error) {
             presence.report = PresenterReport::Alive;
@@ -222,6 +223,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             if (auto own = surface->second->window->report()) {
                 // A presenter with a thread of its own tells what reached the window.
                 presence.presented = own->presented;
+                presence.presented_frames = own->presented_frames;
                 presence.status = own->status;
                 if (own->occluded) {
                     presence.report = PresenterReport::NotVisible;
