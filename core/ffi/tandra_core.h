@@ -408,12 +408,15 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
                                            uint32_t max_width, uint32_t max_height,
                                            const char* path);
 
-/* A screenshot of the shot ({"kind":"program"|"scene"|"source",...}: a scene or a source drawn
- * alone at its own size) saved as a PNG file into the screenshot folder (made when missing) as
- * "Screenshot <yyyy-mm-dd> <hh-mm-ss>.png", with " (2)" and on before ".png" when that is taken:
+/* A screenshot of the shot ({"kind":"program"|"scene"|"source"|"captures",...}: a scene or a
+ * source drawn alone at its own size; "captures" one picture of each capture source the scene's
+ * visible layers show, the scene on air without "scene") saved as PNG files into the screenshot
+ * folder (made when missing) as "Screenshot <yyyy-mm-dd> <hh-mm-ss>.png" (a capture's with a space
+ * and its name before ".png"), with " (2)" and on when that is taken:
  * {"ok":true,"paths":[...]} or {"error":text} ("bad arguments", "not a picture to take", "the
  * preview isn't showing a collection", "no canvas", "nothing on air", "the GPU is still starting",
- * "no screenshot folder is set", "can't make <folder>: ...", "can't save <file>: ..."). */
+ * "no capture is showing in <scene>", "no screenshot folder is set", "can't make <folder>: ...",
+ * "can't save <file>: ..."). */
 TANDRA_API char* core_take_screenshot(TandraRenderer* renderer, const char* shot_json);
 
 /* ---- Pictures into buffers the caller owns ---- */

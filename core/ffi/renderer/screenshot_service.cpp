@@ -1,9 +1,11 @@
 #include "ffi/renderer/screenshot_service.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <memory>
 #include <random>
+#include <string_view>
 #include <system_error>
 #include <utility>
 #include <variant>
@@ -61,6 +63,73 @@ std::string node_name(const ModelState& state, const Shot& shot) {
     return name ? std::string(name->text()) : std::string();
 }
 
+// One picture of a shot; a capture's picture names its source.
+struct TakenPicture {
+    shots::ShotPicture picture;
+    std::optional<Uuid> capture;
+};
+
+bool is_capture_type(std::string_view type_id) {
+    return type_id == "tandra.camera" || type_id == "tandra.game_capture" ||
+           type_id == "tandra.window_capture" || type_id == "tandra.display_capture";
+}
+
+// The capture sources shown by the scene's visible layers on the main canvas, each once, in the
+// scene's layer order.
+std::vector<Uuid> scene_captures(const ModelState& state, const Scene& scene, const Uuid& canvas) {
+    std::vector<Uuid> captures;
+    const auto layout = scene.layouts.find(canvas);
+    if (layout == scene.layouts.end()) {
+        return captures;
+    }
+    for (const Item& item : layout->second.items) {
+        const auto* shown = std::get_if<item_contents::Source>(&item.content);
+        const auto* source = shown ? state.sources.find(shown->source) : nullptr;
+        if (item.visible && source && is_capture_type((*source)->type_id) &&
+            std::ranges::find(captures, shown->source) == captures.end()) {
+            captures.push_back(shown->source);
+        }
+    }
+    return captures;
+}
+
+// A source alone at its own size.
+Result<shots::ShotPicture> draw_source_alone(clock::ClockShared& shared, const ModelState& state,
+                                             const Canvas& main, const Uuid& source,
+                                             int64_t unix_ms) {
+    render::PreviewAsk ask;
+    ask.node = source;
+    const render::PreviewSize full =
+        node_draw_size(shared, main, ask, {main.resolution.width, main.resolution.height});
+    const render::PreviewSize drawn = node_draw_size(shared, main, ask, full);
+    auto picture = draw_node_alone(shared, state, ask, drawn, unix_ms);
+    if (!picture) {
+        return fail(picture.error().text);
+    }
+    return shots::ShotPicture{drawn.width, drawn.height, std::move(*picture)};
+}
+
+Result<std::vector<TakenPicture>> draw_captures(clock::ClockShared& shared, const ModelState& state,
+                                                const Canvas& main, const ShotCaptures& shot,
+                                                int64_t unix_ms) {
+    const std::optional<Uuid> scene_id =
+        shot.scene ? shot.scene : canvas_program_scene(state, main.id);
+    const auto* scene = scene_id ? state.scenes.find(*scene_id) : nullptr;
+    if (scene == nullptr) {
+        return fail("readback: that scene isn't in the collection");
+    }
+    const std::vector<Uuid> captures = scene_captures(state, **scene, main.id);
+    if (captures.empty()) {
+        return fail("no capture is showing in " + std::string((*scene)->name.text()));
+    }
+    std::vector<TakenPicture> pictures;
+    for (const Uuid& capture : captures) {
+        pictures.push_back(
+            {TRY(draw_source_alone(shared, state, main, capture, unix_ms)), capture});
+    }
+    return pictures;
+}
+
 Result<shots::ShotPicture> draw_shot(clock::ClockShared& shared,
                                      const clock::TickSnapshot& snapshot, const ModelState& state,
                                      const Canvas& main, const Shot& shot, int64_t unix_ms) {
@@ -82,13 +151,12 @@ Result<shots::ShotPicture> draw_shot(clock::ClockShared& shared,
         }
         ask.node = scene->scene;
         ask.node_is_scene = true;
-    } else if (const auto* source = std::get_if<ShotSource>(&shot)) {
-        if (!state.sources.find(source->source)) {
+    } else {
+        const auto& source = std::get<ShotSource>(shot);
+        if (!state.sources.find(source.source)) {
             return fail("that source isn't in the collection");
         }
-        ask.node = source->source;
-    } else {
-        return fail("pictures of each capture a scene shows can't be taken yet");
+        return draw_source_alone(shared, state, main, source.source, unix_ms);
     }
     // At the node's own size: the size asked of the drawing is the node's, which it never
     // exceeds.
@@ -148,18 +216,30 @@ Result<std::vector<fs::path>> take_shot(clock::ClockShared& shared, const Shot& 
     if (!*shared.renderer_slot.lenient()) {
         return fail(std::string(clock::gpu_still_starting));
     }
-    const shots::ShotPicture picture =
-        TRY(draw_shot(shared, snapshot, *state, *main, shot, unix_ms));
+    std::vector<TakenPicture> pictures;
+    if (const auto* captures = std::get_if<ShotCaptures>(&shot)) {
+        pictures = TRY(draw_captures(shared, *state, *main, *captures, unix_ms));
+    } else {
+        pictures.push_back({TRY(draw_shot(shared, snapshot, *state, *main, shot, unix_ms)), {}});
+    }
     const fs::path place = TRY(shot_folder(shared, folder, naming.now));
     std::error_code made;
     fs::create_directories(place, made);
     if (made) {
         return fail(shots::folder_error_text(place, made.message()));
     }
-    const std::string base =
-        shot_file_stem("Screenshot", save.name, name_context(naming, node_name(*state, shot)));
     std::vector<fs::path> saved;
-    saved.push_back(TRY(shots::save_shot_picture(place, base, picture, save.format, save.size)));
+    for (const TakenPicture& taken : pictures) {
+        // A capture's file also names the capture; the others' names say only when.
+        const std::string base =
+            taken.capture ? shot_file_name(
+                                save.name,
+                                name_context(naming, node_name(*state, ShotSource{*taken.capture})))
+                          : shot_file_stem("Screenshot", save.name,
+                                           name_context(naming, node_name(*state, shot)));
+        saved.push_back(
+            TRY(shots::save_shot_picture(place, base, taken.picture, save.format, save.size)));
+    }
     return saved;
 }
 

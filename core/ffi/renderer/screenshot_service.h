@@ -1,6 +1,7 @@
 #pragma once
-// Screenshots taken on request: of what is on air on the main canvas, of one scene or of one
-// source, drawn by the program's renderer and saved into the screenshot folder (or the folder a
+// Screenshots taken on request: of what is on air on the main canvas, of one scene, of one
+// source, or of each capture (camera, game, window or display capture) a scene's visible layers
+// show, drawn by the program's renderer and saved into the screenshot folder (or the folder a
 // request names) under names made from the save settings, the local date and time and what was
 // shot.
 

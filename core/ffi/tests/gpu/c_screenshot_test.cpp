@@ -25,6 +25,7 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
+#include "model/records/new_id.h"
 #include "model/state/tests/model_fixtures.h"
 #include "tests/c_interface_support.h"
 
@@ -175,6 +176,40 @@ TEST(CScreenshot, EachShotIsSavedAsANewPngInTheScreenshotFolder) {
     std::ranges::sort(in_folder);
     std::ranges::sort(saved);
     EXPECT_EQ(in_folder, saved);
+}
+
+TEST(CScreenshot, EachCaptureTheSceneShowsIsSavedUnderItsName) {
+    Collection collection;
+    const Uuid program = collection.state.program.begin()->second;
+    const Uuid first = add_source(collection.state, "Desk cam", "tandra.camera");
+    const Uuid hidden = add_source(collection.state, "Hidden cam", "tandra.camera");
+    const Uuid second = add_source(collection.state, "Screen", "tandra.display_capture");
+    add_layer(collection.state, program, item_contents::Source{first});
+    const Uuid hidden_layer = add_layer(collection.state, program, item_contents::Source{hidden});
+    edit_layer(collection.state, hidden_layer, [](Item& item) { item.visible = false; });
+    add_layer(collection.state, program, item_contents::Source{second});
+    add_layer(collection.state, program, item_contents::Source{first});  // shown twice, one file
+    Renderer renderer = showing(collection.state);
+    ScratchFolder scratch;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+
+    const std::vector<fs::path> paths =
+        answered_paths(shoot(renderer.get(), R"({"kind":"captures"})"));
+    ASSERT_EQ(paths.size(), 2u);
+    const std::regex desk(R"(Screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d Desk cam\.png)");
+    const std::regex screen(R"(Screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d Screen\.png)");
+    EXPECT_TRUE(std::regex_match(paths[0].filename().string(), desk)) << paths[0];
+    EXPECT_TRUE(std::regex_match(paths[1].filename().string(), screen)) << paths[1];
+    for (const fs::path& path : paths) {
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    }
+
+    EXPECT_EQ(shoot(renderer.get(),
+                    R"({"kind":"captures","scene":")" + uuid_text(collection.red_scene) + "\"}"),
+              R"({"error":"no capture is showing in Red only"})");
+    EXPECT_EQ(
+        shoot(renderer.get(), R"({"kind":"captures","scene":")" + uuid_text(new_id()) + "\"}"),
+        R"({"error":"readback: that scene isn't in the collection"})");
 }
 
 TEST(CScreenshot, ShotsThatCannotBeTakenAreAnsweredAndWriteNothing) {
