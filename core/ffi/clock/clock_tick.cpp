@@ -119,6 +119,8 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
     const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
     if (!feed) {
         present_bound_windows(shared, TickSnapshot{}, clock.unix_ms());
+        retire_plugin_previews(*shared.plugin_previews.strict(), std::chrono::steady_clock::now(),
+                               plugin_preview_idle);
         Result<GridInstant> until = add_duration(tick_start, duration_from_ns(idle_tick_ns));
         clock.sleep_until(until ? *until : tick_start, shared.stop);
         return;

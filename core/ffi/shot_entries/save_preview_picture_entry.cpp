@@ -13,7 +13,6 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/renderer_jobs.h"
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/node_picture.h"
@@ -106,12 +105,11 @@ tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const
         },
         render_patience));
     // A frame whose rows cannot be packed is a picture of the wrong size.
-    tandra::Result<std::vector<uint8_t>> packed = clock::packed_bgra(frame);
-    if (!packed) {
+    tandra::Result<std::vector<uint8_t>> rgba = tandra::straight_rgba(frame);
+    if (!rgba) {
         return shots::ShotPicture{frame.width, frame.height, std::nullopt};
     }
-    shots::bgra_to_rgba(*packed);
-    return shots::ShotPicture{frame.width, frame.height, std::move(*packed)};
+    return shots::ShotPicture{frame.width, frame.height, std::move(*rgba)};
 }
 
 }  // namespace
