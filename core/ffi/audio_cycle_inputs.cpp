@@ -73,23 +73,21 @@ std::optional<audio::InputPlan> transitions_input(const ModelState& state) {
     return plan;
 }
 
-void append_plugin_feeds(std::vector<audio::InputPlan>& plans,
-                         const std::vector<PluginAudioFeed>& feeds, const ModelState& state,
-                         DeviceResolutionCache& devices,
+void append_plugin_feeds(std::vector<audio::InputPlan>& plans, const std::vector<PluginFeed>& feeds,
+                         const ModelState& state, DeviceResolutionCache& devices,
                          DeviceResolutionCache::Clock::time_point now) {
-    for (const PluginAudioFeed& feed : feeds) {
-        if (const auto* device = std::get_if<plugin_feeds::Device>(&feed)) {
-            std::string id = "plugin-feed:" + device->reference;
+    for (const PluginFeed& feed : feeds) {
+        if (feed.kind == plugin_feed_of_device) {
+            std::string id = "plugin-feed:" + feed.name;
             if (planned(plans, id)) {
                 continue;
             }
-            const std::string shown =
-                device->reference.empty() ? "the default input" : device->reference;
+            const std::string shown = feed.name.empty() ? "the default input" : feed.name;
             plans.push_back(plugin_input(std::move(id), "a plugin's input (" + shown + ")",
-                                         audio::input_kind::Device{device->reference}));
+                                         audio::input_kind::Device{feed.name}));
             continue;
         }
-        const std::string& id = std::get<plugin_feeds::Source>(feed).id;
+        const std::string& id = feed.name;
         if (planned(plans, id)) {
             continue;
         }

@@ -22,7 +22,7 @@ std::vector<std::string> vod_source_ids(const ModelState& state) {
     return ids;
 }
 
-std::set<std::string> kept_level_source_ids(const ModelState& state) {
+std::set<std::string> app_volume_ignored_source_ids(const ModelState& state) {
     std::set<std::string> ids;
     for (const auto& [id, source] : state.sources) {
         if (source_captures_application(*source) && ignore_app_volume(*source)) {

@@ -16,8 +16,9 @@ namespace tandra {
 // recorded broadcast, sorted.
 std::vector<std::string> vod_source_ids(const ModelState& state);
 
-// The id texts of the application-audio sources whose "ignore_app_volume" is on.
-std::set<std::string> kept_level_source_ids(const ModelState& state);
+// The id texts of the application-audio sources whose "ignore_app_volume" is the boolean true:
+// their captures keep their level whatever the application's own volume says.
+std::set<std::string> app_volume_ignored_source_ids(const ModelState& state);
 
 struct AvatarSoundSource {
     std::string id;  // the input's id text

@@ -19,6 +19,7 @@
 #include "ffi/audio_side_lists.h"
 #include "ffi/capture_problem_report.h"
 #include "ffi/diagnostic_line.h"
+#include "ffi/visualizer_plans/visualizer_plans.h"
 #include "model/state/model_queries.h"
 
 namespace tandra {
@@ -36,6 +37,7 @@ struct AudioCycleState {
     CaptureProblemReport problems;
     OnAirTracking on_air;
     std::set<std::string> kept_levels;       // as last handed to the application captures
+    PluginFeedWatch feeds;                   // the plug-in feeds and listened sources last seen
     std::vector<AvatarSoundSource> avatars;  // as last handed to the avatars
     bool reconciled = false;                 // the device reconcile pass ran once
     SplitRegistry splits;
@@ -198,7 +200,7 @@ void hand_side_lists(CoreAudio& audio, AudioCycleState& applied,
         audio.avatar_sources = std::move(avatars);
     }
     audio.engine->set_vod_sources(vod_source_ids(state));
-    std::set<std::string> kept = kept_level_source_ids(state);
+    std::set<std::string> kept = app_volume_ignored_source_ids(state);
     if (kept != applied.kept_levels) {
         audio.engine->set_kept_application_levels(
             std::vector<std::string>(kept.begin(), kept.end()));
@@ -274,6 +276,8 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         if (std::optional<audio::InputPlan> transitions = transitions_input(*state)) {
             plans.push_back(std::move(*transitions));
         }
+        const std::vector<PluginFeed> feeds = plugin_audio_feeds();
+        append_plugin_feeds(plans, feeds, *state, applied->devices, now);
         for (const std::string& line : applied->problems.lines_for(plans)) {
             write_diagnostic_line(line);
         }
@@ -297,6 +301,10 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         if (applied->plans != plans) {
             applied->plans = plans;
             audio->engine->set_audio_inputs(std::move(plans));
+        }
+        // The feeds' entries are made anew only when the feeds or the listened sources changed.
+        if (applied->feeds.changed(plugin_feed_keys(feeds), listened_audio_source_ids(*state))) {
+            audio->analysers.set_feeds(*audio->engine, analyser_entries(plugin_feed_inputs(feeds)));
         }
         run_split_pass(*audio, applied->splits, *state);
     };

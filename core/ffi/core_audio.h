@@ -18,6 +18,7 @@
 #include "audio/input_plan.h"
 #include "ffi/audio_side_lists.h"
 #include "ffi/audio_splits/split_instances.h"
+#include "ffi/plugin_feeds/plugin_feed_inputs.h"
 #include "ffi/present_devices.h"
 #include "model/collection/model_notices.h"
 #include "model/edit/edit_transaction.h"
@@ -56,6 +57,9 @@ struct CoreAudio {
     // The plug-in manager's side of the splitting filters; none while no manager runs, and then
     // the collection's splitting filters are not run.
     std::shared_ptr<SplitPluginHost> split_host;
+    // The engine's analysers: the plug-in feeds' entries, set by the cycle, then the listened
+    // sources' taps, set by the visualizer feed.
+    EngineAnalysers analysers;
 };
 
 void set_split_plugin_host(CoreAudio& audio, std::shared_ptr<SplitPluginHost> host);

@@ -14,17 +14,20 @@
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
+#include "ffi/desktop_windows/desktop_windows.h"
 #include "ffi/diagnostic_line.h"
 #include "ffi/encoder_memory/encoder_memory.h"
 #include "ffi/encoder_memory/encoder_memory_file.h"
+#include "ffi/encoder_memory/inventory_cards.h"
 #include "ffi/load_repairs.h"
 #include "ffi/load_report.h"
 #include "ffi/notice_pump.h"
 #include "ffi/present_devices.h"
 #include "ffi/program_meters.h"
+#include "ffi/program_sound.h"
+#include "ffi/tandra_core.h"
 #include "ffi/visualizer_worker/visualizer_feed.h"
 #include "ffi/visualizer_worker/visualizer_sound_taps.h"
-#include "ffi/tandra_core.h"
 #include "model/collection/collection_file_error.h"
 #include "model/collection/collection_storage.h"
 #include "model/collection/data_folder.h"
@@ -156,22 +159,27 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->service_threads.push_back(std::move(automation.thread));
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
 
-    // Until a card inventory with driver versions exists no present card is known to run a
-    // remembered encoder, so the memory is read (and its damage reported) but skips nothing.
-    encoder_memory_apply_once(encoder_memory_path(data_dir()), {}, encoder_skip_list(),
-                              [](std::string_view line) {
-                                  if (line.ends_with('\n')) {
-                                      line.remove_suffix(1);
-                                  }
-                                  write_diagnostic_line(line);
-                              });
+    // The cards come from the kernel's list, which starts no driver thread as the GPU library's
+    // listing would.
+    encoder_memory_apply_once(
+        encoder_memory_path(data_dir()), [] { return system_inventory_cards(); },
+        encoder_skip_list(),
+        [](std::string_view line) {
+            if (line.ends_with('\n')) {
+                line.remove_suffix(1);
+            }
+            write_diagnostic_line(line);
+        });
 
     core->devices = system_present_devices();
+    // A Steam game chosen by its window class is heard through the processes of its windows.
+    install_desktop_window_list();
     // The engine reads the application capture system when it starts. Without PipeWire the
     // application sources wait, as the status of each says.
     auto application_capture = audio::hold_pipewire_application_capture();
     core->audio = start_core_audio();
     core->meter_reader = install_program_meters(core->audio);
+    core->sound_receiver = install_program_sound(core->audio);
     if (application_capture) {
         core->audio->application_capture = std::move(*application_capture);
     }
@@ -196,7 +204,9 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     auto visualizers = std::make_shared<VisualizerFeed>();
     visualizers->set_sound_tap_sink([audio = core->audio](auto sources, auto mix) {
         if (audio && audio->engine) {
-            hand_taps_to_engine(*audio->engine, std::move(sources), std::move(mix));
+            audio->analysers.set_listened(*audio->engine,
+                                          visualizer_source_analysers(std::move(sources)));
+            audio->engine->set_mix_taps(visualizer_mix_taps(std::move(mix)));
         }
     });
     core->service_threads.push_back(start_visualizer_feed(std::move(visualizers), client.snapshots,

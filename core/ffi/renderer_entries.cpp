@@ -20,6 +20,7 @@
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
 #include "render/audio_levels/meter_board.h"
+#include "render/chat_overlay/live/process_chat_overlay_step.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/text_engine/serve/text_style.h"
@@ -80,13 +81,14 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
         // its text and colour layers, the sources' filters with each filter's pass at the
         // frame's time, the filtered pictures of layers, text drawn by the text engine over the
         // system's fonts, the open core's sound levels for the borders that follow a sound,
-        // stinger videos read with FFmpeg, and media files and cameras fed into their live
-        // sources' pictures.
+        // the chat overlays drawn from the process's chat bus, stinger videos read with FFmpeg,
+        // and media files and cameras fed into their live sources' pictures.
         return clock::make_gpu_program_renderer(
             tandra::render::RendererSetup{},
             clock::program_phases(
                 {tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
-                 tandra::render::text_engine_services({}), tandra::render::read_meters},
+                 tandra::render::text_engine_services({}), tandra::render::read_meters,
+                 tandra::chat_overlay::process_chat_overlay_step({})},
                 clock::open_stinger_video, clock::open_live_feed),
             projectors);
     });

@@ -525,10 +525,34 @@ TANDRA_API void core_projector_close(TandraRenderer* renderer, uint32_t projecto
 
 /* ---- Browser sources ---- */
 
-/* Removes the logins, cookies and site data the source's page kept: a page of a local file keeps
- * its own, all web pages share theirs (page_address decides; null counts as a web page). 1 when
- * removed (or nothing was kept), 0 otherwise: a null or non-UTF-8 id, an id that is no UUID, or
- * a profile another studio has open. */
+/* Sends one input event to the source's running page (source_id: a UUID in any spelling). The
+ * event is a JSON object whose "t" is "move", "leave", "down", "up", "wheel", "keydown", "keyup",
+ * "char", "text" or "focus"; every kind reads "x", "y" and "mods", "down" and "up" also "button"
+ * ("left", "middle", "right"; needed) and "clicks" (1-3), "wheel" "dx" and "dy", the key kinds
+ * "code", "native", "ch" and "unmodified", "text" its "text" (needed), "focus" "on". Integers are
+ * clamped to their ranges; a member missing or not an integer takes its default. 1 when queued;
+ * 0 for a null renderer, a bad id or event, or a source without a running page. */
+TANDRA_API int32_t core_web_input(TandraRenderer* renderer, const char* source_id,
+                                  const char* event_json);
+/* Copies the page's newest picture (4 bytes a pixel: blue, green, red, alpha, premultiplied; rows
+ * without padding), or its still picture, whose stamp has the top bit set, while the page shows
+ * one. 0: nothing newer than `since`, no running page or a bad id (out values untouched); -1: a
+ * newer picture but no buffer, or one smaller than width x height x 4 (width and height
+ * written); 1: copied, with width, height and stamp written. Out pointers may be null. */
+TANDRA_API int32_t core_web_frame(TandraRenderer* renderer, const char* source_id, uint64_t since,
+                                  uint8_t* buffer, uint64_t capacity, uint32_t* width,
+                                  uint32_t* height, uint64_t* stamp);
+/* The page's mouse cursor: 0 arrow (and any cursor without a code), 1 hand, 2 text, 3 wait,
+ * 4 progress, 5 cross, 6 help, 7 move, 8 ew-resize, 9 ns-resize, 10 nwse-resize, 11 nesw-resize,
+ * 12 not-allowed, 13 grab, 14 grabbing, 15 none; -1 for a null renderer, a bad id or a source
+ * without a running page. */
+TANDRA_API int32_t core_web_cursor(TandraRenderer* renderer, const char* source_id);
+
+/* Removes the logins, cookies and site data the source's page kept: a running page with a profile
+ * of its own clears that one; otherwise a page of a local file keeps its own, all web pages share
+ * theirs (page_address decides; null counts as a web page). 1 when removed (or nothing was kept),
+ * 0 otherwise: a null or non-UTF-8 id, an id that is no UUID, or a profile another studio has
+ * open. */
 TANDRA_API int32_t core_web_clear_logins(TandraRenderer* renderer, const char* source_id,
                                          const char* page_address);
 

@@ -91,17 +91,15 @@ TEST(AppendPluginFeeds, PlansEachDeviceOrSourceOnceAndSkipsWhatCannotBeHeard) {
     const std::string absent = uuid_text(new_id());
 
     std::vector<audio::InputPlan> plans = {plugin_plan(media, "Clip", audio::input_kind::Pushed{})};
-    const std::vector<PluginAudioFeed> feeds = {
-        plugin_feeds::Device{""},
-        plugin_feeds::Device{"usb"},
-        plugin_feeds::Device{""},
-        plugin_feeds::Source{input},
-        plugin_feeds::Source{input},
-        plugin_feeds::Source{media},
-        plugin_feeds::Source{silent_camera},
-        plugin_feeds::Source{unheard},
-        plugin_feeds::Source{absent},
-        plugin_feeds::Source{"not an id"},
+    auto device = [](std::string reference) {
+        return PluginFeed{plugin_feed_of_device, std::move(reference), "", nullptr, 1};
+    };
+    auto source = [](std::string id) {
+        return PluginFeed{plugin_feed_of_source, std::move(id), "", nullptr, 1};
+    };
+    const std::vector<PluginFeed> feeds = {
+        device(""),    device("usb"),         device(""),      source(input),  source(input),
+        source(media), source(silent_camera), source(unheard), source(absent), source("not an id"),
     };
     DeviceResolutionCache devices(host);
     append_plugin_feeds(plans, feeds, state, devices, std::chrono::steady_clock::now());

@@ -58,27 +58,61 @@ TEST(AudioSideLists, TheVodMixTakesTheChannelsKeptForIt) {
     EXPECT_EQ(vod_source_ids(state), expected);
 }
 
+// Exempt only when the source captures applications (an application, a rule over applications or
+// the other program's capture) and its "ignore_app_volume" is the boolean true.
 TEST(AudioSideLists, OnlyApplicationCapturesThatIgnoreTheApplicationsVolumeKeepTheirLevel) {
     ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Value application = Value(PropertyOpaque{"{}"});
     struct Case {
         const char* name;
-        bool application;
+        const char* type;
+        std::vector<std::pair<const char*, Value>> captures;
         std::optional<Value> ignore;
         bool kept;
     };
     const std::vector<Case> cases = {
-        {"Game", true, Value{true}, true},
-        {"Chat app", true, Value{false}, false},
-        {"Music", true, std::nullopt, false},
-        {"Numbered", true, Value{int64_t{1}}, false},
-        {"Microphone", false, Value{true}, false},
+        {"Game", "tandra.audio_output", {{"application", application}}, Value{true}, true},
+        {"Chat app", "tandra.audio_output", {{"application", application}}, Value{false}, false},
+        {"Music", "tandra.audio_output", {{"application", application}}, std::nullopt, false},
+        {"Numbered",
+         "tandra.audio_output",
+         {{"application", application}},
+         Value{int64_t{1}},
+         false},
+        {"Worded",
+         "tandra.audio_output",
+         {{"application", application}},
+         Value{PropertyText{"true"}},
+         false},
+        {"Only some",
+         "tandra.audio_output",
+         {{"application_mode", Value{PropertyText{"only"}}}},
+         Value{true},
+         true},
+        {"All but some",
+         "tandra.audio_output",
+         {{"application_mode", Value{PropertyText{"except"}}}},
+         Value{true},
+         true},
+        {"Imported",
+         "tandra.audio_output",
+         {{"obs_id", Value{PropertyText{"wasapi_process_output_capture"}}}},
+         Value{true},
+         true},
+        {"Other mode",
+         "tandra.audio_output",
+         {{"application_mode", Value{PropertyText{"all"}}}},
+         Value{true},
+         false},
+        {"Microphone", "tandra.audio_output", {}, Value{true}, false},
+        {"Clip", "tandra.media", {}, Value{true}, false},
     };
     std::set<std::string> expected;
     for (const Case& c : cases) {
-        const Uuid id = testing::add_source(state, c.name, "tandra.audio_output");
+        const Uuid id = testing::add_source(state, c.name, c.type);
         testing::edit_source(state, id, [&](Source& s) {
-            if (c.application) {
-                s.props.values.insert_or_assign("application", Value(PropertyOpaque{"{}"}));
+            for (const auto& [key, value] : c.captures) {
+                s.props.values.insert_or_assign(key, value);
             }
             if (c.ignore) {
                 s.props.values.insert_or_assign("ignore_app_volume", *c.ignore);
@@ -88,7 +122,7 @@ TEST(AudioSideLists, OnlyApplicationCapturesThatIgnoreTheApplicationsVolumeKeepT
             expected.insert(uuid_text(id));
         }
     }
-    EXPECT_EQ(kept_level_source_ids(state), expected);
+    EXPECT_EQ(app_volume_ignored_source_ids(state), expected);
 }
 
 // After a cycle the engine's VOD tap mixes the kept channels, and the avatars know every source
@@ -105,8 +139,8 @@ TEST(AudioSideLists, ACycleHandsTheVodMembersAndTheAvatarsTheirSources) {
 
     ModelState state = new_collection(1920, 1080, 60, "Scene");
     const Uuid open = heard_source(state, "Open", "tandra.media", AudioVisibility::public_);
-    const Uuid live = heard_source(state, "Live only", "tandra.media",
-                                   AudioVisibility::public_drop_vod);
+    const Uuid live =
+        heard_source(state, "Live only", "tandra.media", AudioVisibility::public_drop_vod);
     auto snapshots = std::make_shared<SnapshotCell>(std::make_shared<const ModelState>(state));
     std::function<void()> cycle = audio_cycle(audio, snapshots);
     cycle();

@@ -6,10 +6,15 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include "base/uuid.h"
+#include "ffi/renderer/renderer_handle.h"
+#include "ffi/web_pages/entry/renderer_web_pages.h"
 #include "tests/c_interface_support.h"
+#include "web/web_page.h"
 
 namespace tandra {
 namespace {
@@ -64,6 +69,27 @@ TEST_F(WebLogins, AWebPageOrNoAddressClearsTheSharedProfile) {
     keep(profiles_ / "web");
     EXPECT_EQ(core_web_clear_logins(nullptr, page_id, nullptr), 1);
     EXPECT_FALSE(kept("web"));
+}
+
+// A running page that keeps a profile of its own clears that one, whatever address the inspector
+// hands in; a page without one, or a renderer where the source's page does not run, falls back to
+// the profile the id and the address name.
+TEST_F(WebLogins, ARunningPageClearsTheProfileItKeeps) {
+    TandraRenderer renderer;
+    renderer.state = std::make_shared<clock::ClockShared>();
+    const Uuid id = *parse_uuid_opt(page_id);
+    const std::string own = std::string("pages/") + page_id;
+    renderer_web_pages(renderer)->page_started(
+        id, std::make_shared<web::WebPage>(web::OwnProfile{page_id, true}));
+    EXPECT_EQ(core_web_clear_logins(&renderer, page_id, "https://example.com/widget"), 1);
+    EXPECT_FALSE(kept(own.c_str()));
+    EXPECT_TRUE(kept("web"));
+
+    keep(profiles_ / "pages" / page_id);
+    renderer_web_pages(renderer)->page_started(id, std::make_shared<web::WebPage>());
+    EXPECT_EQ(core_web_clear_logins(&renderer, page_id, "https://example.com/widget"), 1);
+    EXPECT_FALSE(kept("web"));
+    EXPECT_TRUE(kept(own.c_str()));
 }
 
 TEST_F(WebLogins, ATextThatIsNoIdClearsNothing) {

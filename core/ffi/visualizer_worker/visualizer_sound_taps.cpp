@@ -32,19 +32,22 @@ void VisualizerMixTap::take(std::span<const float> track1, std::chrono::nanoseco
     writer_.write(track1, track1.size() / 2);
 }
 
-void hand_taps_to_engine(audio::AudioEngine& engine,
-                         std::vector<std::pair<std::string, visualizer::SampleProducer>> sources,
-                         std::optional<visualizer::SampleProducer> mix) {
+std::vector<std::pair<std::string, std::shared_ptr<audio::Analyser>>> visualizer_source_analysers(
+    std::vector<std::pair<std::string, visualizer::SampleProducer>> sources) {
     std::vector<std::pair<std::string, std::shared_ptr<audio::Analyser>>> analysers;
     for (auto& [key, producer] : sources) {
         analysers.emplace_back(key, std::make_shared<VisualizerSourceTap>(std::move(producer)));
     }
+    return analysers;
+}
+
+std::vector<std::shared_ptr<audio::MixTap>> visualizer_mix_taps(
+    std::optional<visualizer::SampleProducer> mix) {
     std::vector<std::shared_ptr<audio::MixTap>> mix_taps;
     if (mix) {
         mix_taps.push_back(std::make_shared<VisualizerMixTap>(std::move(*mix)));
     }
-    engine.set_analysers(std::move(analysers));
-    engine.set_mix_taps(std::move(mix_taps));
+    return mix_taps;
 }
 
 }  // namespace tandra

@@ -53,10 +53,14 @@ class VisualizerMixTap final : public audio::MixTap {
     TapRingWriter writer_;
 };
 
-// The engine's tap lists for the given writing ends: one analyser per source key, the mix tap
-// when there is one (the engine's lists are replaced whole, so none stays fed after a change).
-void hand_taps_to_engine(audio::AudioEngine& engine,
-                         std::vector<std::pair<std::string, visualizer::SampleProducer>> sources,
-                         std::optional<visualizer::SampleProducer> mix);
+// One analyser per listened source key, for the engine's analyser list (whose other entries are
+// the plug-in feeds').
+std::vector<std::pair<std::string, std::shared_ptr<audio::Analyser>>> visualizer_source_analysers(
+    std::vector<std::pair<std::string, visualizer::SampleProducer>> sources);
+
+// The engine's mix-tap list: the mix tap when there is one (the list is replaced whole, so none
+// stays fed after a change).
+std::vector<std::shared_ptr<audio::MixTap>> visualizer_mix_taps(
+    std::optional<visualizer::SampleProducer> mix);
 
 }  // namespace tandra

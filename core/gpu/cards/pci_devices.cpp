@@ -42,25 +42,30 @@ std::optional<uint32_t> read_id(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::optional<PciDevice> read_pci_device(const std::filesystem::path& folder) {
+    auto vendor = read_id(folder / "vendor");
+    auto device = read_id(folder / "device");
+    auto class_code = read_id(folder / "class");
+    if (!vendor || !device || !class_code) {
+        return std::nullopt;
+    }
+    PciDevice pci;
+    pci.address = folder.filename().string();
+    pci.vendor = *vendor;
+    pci.device = *device;
+    pci.subsystem_device = read_id(folder / "subsystem_device").value_or(0);
+    pci.class_code = *class_code;
+    pci.label = std::string(trim_white_space(read_line(folder / "label").value_or("")));
+    return pci;
+}
+
 std::vector<PciDevice> SysfsPciDevices::devices() const {
     std::vector<PciDevice> found;
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(root_, error)) {
-        const std::filesystem::path& folder = entry.path();
-        auto vendor = read_id(folder / "vendor");
-        auto device = read_id(folder / "device");
-        auto class_code = read_id(folder / "class");
-        if (!vendor || !device || !class_code) {
-            continue;
+        if (std::optional<PciDevice> pci = read_pci_device(entry.path())) {
+            found.push_back(std::move(*pci));
         }
-        PciDevice pci;
-        pci.address = folder.filename().string();
-        pci.vendor = *vendor;
-        pci.device = *device;
-        pci.subsystem_device = read_id(folder / "subsystem_device").value_or(0);
-        pci.class_code = *class_code;
-        pci.label = std::string(trim_white_space(read_line(folder / "label").value_or("")));
-        found.push_back(std::move(pci));
     }
     // The directory's order is the file system's; the bus order is stable.
     std::sort(found.begin(), found.end(),

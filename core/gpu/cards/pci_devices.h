@@ -3,6 +3,8 @@
 // slots and ids, which the GPU library's adapter descriptions lack on Linux. Linux has no LUIDs.
 
 #include <cstdint>
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,7 +18,7 @@ struct PciDevice {
     uint32_t device = 0;
     uint32_t subsystem_device = 0;
     uint32_t class_code = 0;  // 24 bits: base class, subclass, programming interface
-    std::string label;  // the firmware's name of the slot, when it gives one
+    std::string label;        // the firmware's name of the slot, when it gives one
 };
 
 class PciDeviceSource {
@@ -24,6 +26,10 @@ class PciDeviceSource {
     virtual ~PciDeviceSource() = default;
     virtual std::vector<PciDevice> devices() const = 0;
 };
+
+// The PCI device described by one sysfs device folder (its name is the slot); none when its
+// vendor, device or class file can't be read.
+std::optional<PciDevice> read_pci_device(const std::filesystem::path& folder);
 
 // Reads the folders under `root`; a folder whose files can't be read is left out.
 class SysfsPciDevices : public PciDeviceSource {

@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -139,6 +141,20 @@ TestFolder::TestFolder() {
 TestFolder::~TestFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::string live_device_with_sound(float left, float right, double seconds) {
+    const std::string length = ":d=" + std::to_string(seconds);
+    return "testsrc2=s=64x48:r=10" + length +
+           ",realtime[out0];aevalsrc=exprs=" + std::to_string(left) + "|" + std::to_string(right) +
+           ":s=48000:c=stereo" + length + ",arealtime[out1]";
+}
+
+bool wait_until_released(const std::weak_ptr<const void>& held) {
+    for (int turn = 0; turn < 500 && !held.expired(); ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return held.expired();
 }
 
 }  // namespace tandra

@@ -3,6 +3,8 @@
 // MPEG-4 video with PCM sound in Matroska.
 
 #include <filesystem>
+#include <memory>
+#include <string>
 
 namespace tandra {
 
@@ -15,6 +17,15 @@ struct TestMediaShape {
 
 // Writes the file; fails the current test when FFmpeg refuses.
 void write_test_media(const std::filesystem::path& path, TestMediaShape shape = {});
+
+// The address of a live FFmpeg "lavfi" device with a picture and a sound of its own, paced as a
+// camera sends them: stereo at 48000 Hz, the left channel steady at `left`, the right at `right`,
+// for `seconds`. (Let it end by itself: FFmpeg's device leaks when it is closed while it streams.)
+std::string live_device_with_sound(float left, float right, double seconds);
+
+// Waits until nothing holds what `held` points at (a capture thread's share of its state, once it
+// has closed its device); false when something still does after 5 s.
+bool wait_until_released(const std::weak_ptr<const void>& held);
 
 // A fresh folder under the system's temporary folder, removed when dropped.
 class TestFolder {

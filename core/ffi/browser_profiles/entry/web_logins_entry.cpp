@@ -1,5 +1,8 @@
 // "Clear saved logins" of a browser source's inspector.
 
+#include <filesystem>
+#include <memory>
+#include <optional>
 #include <string_view>
 
 #include "base/unicode.h"
@@ -8,6 +11,7 @@
 #include "ffi/entry_guard.h"
 #include "ffi/plain_answers/browser_profile.h"
 #include "ffi/tandra_core.h"
+#include "ffi/web_pages/entry/renderer_web_pages.h"
 #include "model/collection/data_folder.h"
 
 using namespace tandra;
@@ -20,11 +24,17 @@ int32_t core_web_clear_logins(TandraRenderer* renderer, const char* source_id,
         if (source_id == nullptr || !is_valid_utf8(source_id)) {
             return 0;
         }
-        // No browser page runs in the renderer yet, so none holds a profile of its own there:
-        // the profile is the one the source's id names, kept apart when the page is a local file.
-        (void)renderer;
+        const std::filesystem::path root = browser_profiles_root(data_dir());
+        // A running page that keeps a profile of its own clears that one, as the page keeps it.
+        if (const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id)) {
+            if (const std::optional<web::OwnProfile>& own = page->own_profile()) {
+                return clear_browser_profile(root, own->name, own->local_file);
+            }
+        }
+        // Otherwise the profile is the one the source's id names, kept apart when the page is a
+        // local file.
         const bool local_file = page_address_is_local_file(c_text_argument(page_address));
-        return clear_browser_profile(browser_profiles_root(data_dir()), source_id, local_file);
+        return clear_browser_profile(root, source_id, local_file);
     });
 }
 

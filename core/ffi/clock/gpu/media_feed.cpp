@@ -15,12 +15,15 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "ffi/clock/gpu/screen_feed.h"
+#include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
 #include "media/decoding/video_decoder.h"
 #include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
 #include "media/pictures/picture_makers.h"
+#include "model/audio/camera_audio.h"
 #include "render/capture_opening/capture_retries.h"
 
 namespace tandra::clock {
@@ -348,13 +351,25 @@ std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
         }
         return status_feed(std::string(no_media_file));
     }
-    if (source.type_id == "tandra.display_capture" || source.type_id == "tandra.window_capture" ||
-        source.type_id == "tandra.game_capture") {
-        return status_feed(std::string(no_screen_capture));
+    if (is_screen_capture(source)) {
+        return open_screen_feed(source, screen_desktop_of_environment());
     }
     if (source.type_id == "tandra.camera") {
         if (std::optional<std::string> device = camera_device_of(source)) {
-            return open_camera_feed(*device);
+            if (!camera_takes_own_sound(source)) {
+                return open_camera_feed(*device);
+            }
+            // Automatic sound: the camera's own microphone, when it has one, is heard as the
+            // source's sound.
+            return open_camera_feed(
+                *device, [id = source.id, name = std::string(source.name.text())](
+                             const std::string& path, const StopFlag& stop) {
+                    CaptureOutcome opened = open_capture(path, CaptureRequest{}, stop);
+                    if (opened) {
+                        open_camera_source_sound(name, **opened, path, id);
+                    }
+                    return opened;
+                });
         }
     }
     return nullptr;

@@ -544,7 +544,7 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
             live_feeds_.share_owner_picture(call, snapshot, live);
         } else if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
                    source != nullptr && *source != nullptr) {
-            live_feeds_.step(call, **source, time_ms);
+            live_feeds_.step(call, **source, time_ms, snapshot);
         }
         if (parts_.live_step) {
             parts_.live_step(snapshot, call, context);

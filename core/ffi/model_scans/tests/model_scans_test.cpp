@@ -117,7 +117,7 @@ TEST(RedrawTests, BordersThatMoveOrFollowSound) {
     }
 }
 
-TEST(ModelSets, NdiSendersNamesAndVolumeExemptions) {
+TEST(ModelSets, NdiSendersAndTakenNames) {
     ModelState state;
     const Uuid camera_audio =
         add_source(state, "Cam", "tandra.camera", props({{"ndi_send", PropertyText{"audio"}}}));
@@ -131,15 +131,6 @@ TEST(ModelSets, NdiSendersNamesAndVolumeExemptions) {
     std::set<std::string> taken;
     lowercase_source_names(state, taken);
     EXPECT_EQ(taken, (std::set<std::string>{"cam", "mic"}));
-
-    const Uuid game = add_source(state, "Game", "tandra.app_audio",
-                                 props({{"application", PropertyText{"game"}},
-                                        {"ignore_app_volume", true}}));
-    add_source(state, "Chat", "tandra.app_audio",
-               props({{"application_mode", PropertyText{"only"}},
-                      {"ignore_app_volume", PropertyText{"true"}}}));
-    add_source(state, "Music", "tandra.media", props({{"ignore_app_volume", true}}));
-    EXPECT_EQ(app_volume_ignored_source_ids(state), std::set<std::string>{uuid_text(game)});
 }
 
 }  // namespace

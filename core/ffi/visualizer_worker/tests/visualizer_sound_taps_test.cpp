@@ -85,7 +85,8 @@ TEST(VisualizerSoundTaps, AVisualizerListeningToAToneShowsItsBandAtOneKilohertz)
             handed.push_back(key);
         }
         EXPECT_FALSE(mix.has_value()) << "nobody listens to the stream mix";
-        hand_taps_to_engine(engine, std::move(sources), std::move(mix));
+        engine.set_analysers(visualizer_source_analysers(std::move(sources)));
+        engine.set_mix_taps(visualizer_mix_taps(std::move(mix)));
     });
     registry.mark_drawn(bars);
     feed.refresh(state);

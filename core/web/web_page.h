@@ -1,0 +1,90 @@
+#pragma once
+// One running web page as the rest of the core sees it: its newest picture, the still picture it
+// shows in its paused states, its mouse cursor, its queue of input events, and the profile it
+// keeps its logins in. The browser code writes the pictures and the cursor from its own threads
+// and drains the input queue on the page's worker; each part has its own lock, so no reader
+// ever waits on the browser.
+
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <stop_token>
+#include <string>
+#include <vector>
+
+#include "web/page_input.h"
+
+namespace tandra::web {
+
+// Width x height pixels of 4 bytes (blue, green, red, alpha, premultiplied), rows without
+// padding. A picture can hold fewer bytes than its size asks for; readers check.
+struct PagePicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> pixels;
+};
+
+// A picture and its stamp, which changes with every new picture; a still picture's stamp has its
+// top bit set.
+struct StampedPicture {
+    std::shared_ptr<const PagePicture> picture;
+    uint64_t stamp = 0;
+};
+
+inline constexpr uint64_t still_stamp_bit = uint64_t{1} << 63;
+
+// A page that keeps a browser profile of its own: its name, and whether it is a local file's.
+struct OwnProfile {
+    std::string name;
+    bool local_file = false;
+};
+
+class WebPage {
+  public:
+    explicit WebPage(std::optional<OwnProfile> profile = std::nullopt)
+        : profile_(std::move(profile)) {}
+    WebPage(const WebPage&) = delete;
+    WebPage& operator=(const WebPage&) = delete;
+
+    const std::optional<OwnProfile>& own_profile() const { return profile_; }
+
+    // The browser code: a new live picture, stamped with the next stamp (returned).
+    uint64_t publish_picture(std::shared_ptr<const PagePicture> picture);
+    // The browser code: the still picture and whether the page shows it instead of live ones.
+    void set_still_picture(std::shared_ptr<const PagePicture> picture);
+    void show_still(bool shown);
+    void set_cursor(std::string name);
+
+    // The newest picture (the still one while it is shown), unless its stamp is `since` or there
+    // is none.
+    std::optional<StampedPicture> latest_picture(uint64_t since) const;
+    std::string cursor() const;
+
+    // Queues the event and wakes the page's worker; never fails.
+    void queue_input(PageInput input);
+    // The worker: the queued events in order, waiting until there is one or `stop` is asked for
+    // (then possibly none).
+    std::vector<PageInput> wait_inputs(std::stop_token stop);
+
+  private:
+    std::optional<OwnProfile> profile_;
+
+    mutable std::mutex latest_lock_;  // "latest"
+    StampedPicture latest_;
+
+    mutable std::mutex still_lock_;  // "still"
+    StampedPicture still_;
+    bool still_shown_ = false;
+
+    mutable std::mutex cursor_lock_;  // "cursor"
+    std::string cursor_ = "arrow";
+
+    std::mutex input_lock_;  // "input"
+    std::condition_variable_any input_wake_;
+    std::deque<PageInput> inputs_;
+};
+
+}  // namespace tandra::web
