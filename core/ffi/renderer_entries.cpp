@@ -18,6 +18,7 @@
 #include "ffi/renderer/transitions_report.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
+#include "gpu/surface/window_environment.h"
 #include "model/collection/model_handle.h"
 #include "render/audio_levels/meter_board.h"
 #include "render/chat_overlay/live/process_chat_overlay_step.h"
@@ -74,6 +75,11 @@ int32_t copy(TandraRenderer* renderer, TandraCore* core, CopyTarget target, uint
 extern "C" {
 
 TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
+    // The GPU library reads its platform and runtime folder from the environment. Setting them
+    // from the clock thread would change the environment while the caller's threads read it
+    // (getenv is not safe beside setenv: the desktop program crashed painting its preview), so
+    // they are set here, on the caller's thread, before the clock thread starts.
+    tandra::gpu::prepare_window_environment();
     // The projectors the front end opens on this handle are drawn by its renderer.
     auto projectors = std::make_shared<tandra::ProjectorRegistry>();
     auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [=] {
