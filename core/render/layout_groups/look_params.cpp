@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 
 #include "model/neon/neon_ignition.h"
@@ -64,6 +65,22 @@ void put_colours(Look& block, const Border& border, const BorderReaction* live) 
 
 }  // namespace
 
+float border_tube_light(const Uuid& layer, const Border& border, const BorderReaction* reaction,
+                        int64_t time_ms) {
+    if (border.style != BorderStyle::tube ||
+        (!border.flicker_on && border.idle_flicker == IdleFlicker::off)) {
+        return 1.0f;
+    }
+    const std::optional<int64_t> lit = reaction ? reaction->lit_since : std::nullopt;
+    int64_t since = 0;
+    if (lit && __builtin_sub_overflow(time_ms, *lit, &since)) {
+        since = time_ms < *lit ? 0 : std::numeric_limits<int64_t>::max();
+    }
+    const float light = neon_level(border_flicker_seed(layer), border.flicker_on,
+                                   border.idle_flicker, lit, since, time_ms);
+    return std::isfinite(light) ? std::clamp(light, 0.0f, 1.0f) : 1.0f;
+}
+
 double look_phase(uint32_t period_ms, int64_t time_ms) {
     const int64_t p = std::max<int64_t>(period_ms, 100);
     int64_t at = time_ms % p;
@@ -115,15 +132,7 @@ std::optional<LookParams> look_params(const Uuid& item, const tandra::Look& look
             block.tube = {
                 static_cast<float>(std::clamp(finite_or(border.thickness, 1.5), 1.5, 12.0)), 0, 0,
                 0};
-            if (border.flicker_on || border.idle_flicker != IdleFlicker::off) {
-                const std::optional<int64_t> lit = live != nullptr ? live->lit_since : std::nullopt;
-                // Saturating: a lighting time far from the frame's cannot wrap the difference.
-                int64_t since = 0;
-                if (lit && __builtin_sub_overflow(time_ms, *lit, &since))
-                    since = time_ms < *lit ? INT64_MIN : INT64_MAX;
-                block.intensity *= neon_level(border_flicker_seed(item), border.flicker_on,
-                                              border.idle_flicker, lit, since, time_ms);
-            }
+            block.intensity *= border_tube_light(item, border, live, time_ms);
         }
         out.reach = 2.0 * block.glow + border_reach(border, block.border);
     }

@@ -27,6 +27,11 @@ std::optional<LookParams> look_params(const Uuid& item, const tandra::Look& look
                                       std::array<double, 2> size, int64_t time_ms,
                                       const BorderReaction* live);
 
+// A tube border's light at `time_ms`: with ignition flicker it stutters up from the time the
+// reaction says it lit, and its idle flicker dips it now and then; 1 for any other border.
+float border_tube_light(const Uuid& layer, const Border& border, const BorderReaction* reaction,
+                        int64_t time_ms);
+
 // The phase of a border's animation at `time_ms`, 0 to 1: periods under 100 ms count as 100.
 double look_phase(uint32_t period_ms, int64_t time_ms);
 

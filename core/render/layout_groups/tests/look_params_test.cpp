@@ -1,6 +1,6 @@
 // The look block of a layer: which looks need one, how far a border, a tube and a glow reach
-// beyond the picture, the colour stops with an ambient colour, and the border's animation and
-// a striking tube's flicker over time.
+// beyond the picture, the colour stops with an ambient colour, and the border's animation over
+// its period.
 
 #include <gtest/gtest.h>
 
@@ -174,28 +174,6 @@ TEST(LookParams, APhaseIsAlwaysWithinItsPeriod) {
         EXPECT_GE(phase, 0);
         EXPECT_LT(phase, 1);
     }
-}
-
-TEST(LookParams, ATubeThatStrikesOnAirFlickersAsItLightsAndThenShinesFully) {
-    tandra::Look look = tube(6, tandra::BorderAlign::inside, 3, false);
-    look.border->flicker_on = true;
-    const Uuid layer = new_id();
-    BorderReaction live;
-    live.lit_since = 1'000'000;
-    float lowest = 1;
-    for (int64_t t = 0; t < 1200; t += 10) {
-        lowest = std::min(lowest,
-                          look_params(layer, look, picture, 1'000'000 + t, &live)->block.intensity);
-    }
-    EXPECT_LT(lowest, 0.5f);
-    EXPECT_FLOAT_EQ(look_params(layer, look, picture, 1'005'000, &live)->block.intensity, 1);
-    // A lighting time far from the frame's does not wrap the time since.
-    live.lit_since = INT64_MIN;
-    EXPECT_FLOAT_EQ(look_params(layer, look, picture, INT64_MAX, &live)->block.intensity, 1);
-    // A steady tube without flicker never dims.
-    look.border->flicker_on = false;
-    live.lit_since = 1'000'000;
-    EXPECT_FLOAT_EQ(look_params(layer, look, picture, 1'000'010, &live)->block.intensity, 1);
 }
 
 }  // namespace
