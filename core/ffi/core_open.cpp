@@ -14,6 +14,7 @@
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
+#include "ffi/desktop_windows/desktop_windows.h"
 #include "ffi/diagnostic_line.h"
 #include "ffi/encoder_memory/encoder_memory.h"
 #include "ffi/encoder_memory/encoder_memory_file.h"
@@ -171,6 +172,8 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
         });
 
     core->devices = system_present_devices();
+    // A Steam game chosen by its window class is heard through the processes of its windows.
+    install_desktop_window_list();
     // The engine reads the application capture system when it starts. Without PipeWire the
     // application sources wait, as the status of each says.
     auto application_capture = audio::hold_pipewire_application_capture();

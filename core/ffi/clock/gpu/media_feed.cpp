@@ -15,6 +15,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "ffi/clock/gpu/screen_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
 #include "media/decoding/video_decoder.h"
@@ -350,9 +351,8 @@ std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
         }
         return status_feed(std::string(no_media_file));
     }
-    if (source.type_id == "tandra.display_capture" || source.type_id == "tandra.window_capture" ||
-        source.type_id == "tandra.game_capture") {
-        return status_feed(std::string(no_screen_capture));
+    if (is_screen_capture(source)) {
+        return open_screen_feed(source, screen_desktop_of_environment());
     }
     if (source.type_id == "tandra.camera") {
         if (std::optional<std::string> device = camera_device_of(source)) {

@@ -29,9 +29,6 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device);
 
 inline constexpr std::string_view no_media_file = "No file chosen";
-// Display, window and game captures wait for the screen capture machinery.
-inline constexpr std::string_view no_screen_capture =
-    "Screen capture is not available in this version yet";
 
 // A feed that shows nothing and says why.
 std::unique_ptr<LiveFeed> status_feed(std::string text);
@@ -41,8 +38,8 @@ std::unique_ptr<LiveFeed> status_feed(std::string text);
 std::optional<std::string> media_file_of(const Source& source);
 std::optional<std::string> camera_device_of(const Source& source);
 
-// Media sources from their file, cameras from their device; a media source without a file and
-// the screen captures say why they show nothing; other kinds have no feed here.
+// Media sources from their file, cameras from their device, screen captures from the desktop of
+// this process's session; a media source without a file says so; other kinds have no feed here.
 std::unique_ptr<LiveFeed> open_live_feed(const Source& source);
 
 }  // namespace tandra::clock

@@ -17,6 +17,11 @@ namespace {
 
 constexpr uint32_t vertical_preview_tag = 5;
 constexpr uint32_t studio_preview_tag = 6;
+constexpr uint32_t first_projector_surface = 1000;
+
+bool projector_surface(uint32_t surface) {
+    return surface >= first_projector_surface;
+}
 
 // Of the previews, only the main canvas's program is composed for a window so far.
 constexpr std::string_view only_main_preview =
@@ -111,7 +116,7 @@ WindowPresenters::Presenter& WindowPresenters::presenter_for(const BoundWindow& 
 }
 
 void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, WindowReport& report) {
-    if (window.surface != 0) {
+    if (window.surface != 0 && !projector_surface(window.surface)) {
         presenter.failed = std::string(only_main_preview);
         return;
     }
@@ -136,18 +141,23 @@ void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, Win
 
 // Every tick: what the picture shows can change without the collection changing (a still
 // picture read in, a live source), and the window may have been drawn over.
-void WindowPresenters::present_into(Presenter& presenter, const BoundWindow& window,
-                                    const WindowPicture& picture, WindowReport& report) {
-    render::PresentContext context{
+render::PresentContext WindowPresenters::present_context(
+    std::optional<render::LastPresented>& last) {
+    return render::PresentContext{
         road_.device,
         road_.health,
         road_.gate,
         road_.caches,
         render::bgrx_pass_of(renderer_.pipelines, &road_.bind_group_count),
         surfaces_,
-        last_presented_,
+        last,
         road_.submission_count,
         road_.note_stage_time};
+}
+
+void WindowPresenters::present_into(Presenter& presenter, const BoundWindow& window,
+                                    const WindowPicture& picture, WindowReport& report) {
+    render::PresentContext context = present_context(last_presented_);
     auto presented =
         render::present_preview(context, picture.compose, picture.target, picture.frame_time_ms,
                                 window.width, window.height, window_surface_key(window.surface));
@@ -184,7 +194,8 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
         report.surface = window.surface;
         report.generation = window.generation;
         Presenter& presenter = presenter_for(window, report);
-        if (!presenter.failed && presenter.opened && picture) {
+        if (!presenter.failed && presenter.opened && picture &&
+            !projector_surface(window.surface)) {
             present_into(presenter, window, *picture, report);
         }
         reports.push_back(std::move(report));

@@ -50,8 +50,13 @@ class WindowPresenters {
     WindowPresenters(const WindowPresenters&) = delete;
     WindowPresenters& operator=(const WindowPresenters&) = delete;
 
+    // Projector windows get their surfaces here; their pictures are the projectors' own.
     std::vector<WindowReport> present(const std::vector<BoundWindow>& windows,
                                       const std::optional<WindowPicture>& picture);
+
+    render::SurfaceMap& surfaces() { return surfaces_; }
+    // The road into the surfaces, with `last` as the record of what was presented last.
+    render::PresentContext present_context(std::optional<render::LastPresented>& last);
 
   private:
     struct Presenter {

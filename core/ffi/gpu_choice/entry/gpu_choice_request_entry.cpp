@@ -25,7 +25,6 @@
 #include "gpu/cards/pci_devices.h"
 #include "gpu/instance.h"
 #include "gpu/library.h"
-#include "gpu/surface/window_environment.h"
 #include "json/text_reader.h"
 #include "model/collection/data_folder.h"
 
@@ -55,8 +54,8 @@ char* retry_encoders() {
 }
 
 // The cards the GPU library lists now, as the renderer would see them; none when it can't list.
+// Asked only beside a renderer already made, whose handle set the library's environment.
 std::vector<gpu::AdapterId> listed_card_ids() {
-    gpu::prepare_window_environment();
     Result<const gpu::Library*> library = gpu::gpu_library();
     if (!library) {
         return {};

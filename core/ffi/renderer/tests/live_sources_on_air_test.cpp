@@ -389,9 +389,10 @@ TEST_P(LiveSourceStatus, ASourceWithoutAPictureToShowSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LiveSourceStatus,
     ::testing::Values(StatusCase{"tandra.media", clock::no_media_file, "MediaWithoutAFile"},
-                      StatusCase{"tandra.display_capture", clock::no_screen_capture, "Display"},
-                      StatusCase{"tandra.window_capture", clock::no_screen_capture, "Window"},
-                      StatusCase{"tandra.game_capture", clock::no_screen_capture, "Game"}),
+                      StatusCase{"tandra.window_capture", "No window chosen", "WindowUnchosen"},
+                      StatusCase{"tandra.game_capture",
+                                 "Waiting for a game: start one, or bring it to the front",
+                                 "GameNotInFront"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Odd sides: the chroma planes hold one sample more than half the luma's.
