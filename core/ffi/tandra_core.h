@@ -478,6 +478,10 @@ TANDRA_API void core_renderer_set_live_size_callback(TandraRenderer* renderer,
 /* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);
+/* Whether media opened from now on decode their video on the graphics card (non-zero) or on the
+ * processor (0); on until said otherwise. A change is said in the log; the same value again does
+ * nothing. TANDRA_HW_DECODE=0 keeps decoding on the processor either way. */
+TANDRA_API void core_set_hardware_decoding(int32_t enabled);
 
 /* ---- The host's log ---- */
 
@@ -555,6 +559,13 @@ TANDRA_API int32_t core_web_cursor(TandraRenderer* renderer, const char* source_
  * open. */
 TANDRA_API int32_t core_web_clear_logins(TandraRenderer* renderer, const char* source_id,
                                          const char* page_address);
+/* The engine browser pages opened from now on run in: WebView2 when `engine` is 1, else the
+ * studio's own browser engine. The environment variable TANDRA_WEB_ENGINE overrides it. */
+TANDRA_API void core_set_use_webview2(int32_t engine);
+/* The folder browser pages keep their stores in (logins, cookies, site data), from now on: an
+ * absolute path in UTF-8. Null, text that is not UTF-8, and a blank or relative path set no
+ * folder; the stores then stay in the data folder's "browser-profiles". */
+TANDRA_API void core_set_web_store_dir(const char* folder);
 
 /* ---- NDI ---- */
 
@@ -665,6 +676,16 @@ TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* ren
  * clock pass once no stream or recording runs, and the report's "draw_pending" is true until
  * then. Nothing for a null renderer. */
 TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
+/* Forgets the hardware encoders that stalled, or sets the card choice, by the request (compact
+ * JSON): {"retry_encoders": true} empties the memory of stalled encoders (the next Go Live starts
+ * on the card's encoder again) and answers {"retried": how many were forgotten}; otherwise
+ * "draw" ("auto" or a card {"name","vendor","device","pci","luid"}) and "encode" ("auto",
+ * "software", "x264" or a card) change that side of the choice, an absent or null member leaving
+ * it as it is. The answer is {"draw_applies": "at_start" (no renderer, or one not made yet: the
+ * renderer made next starts on the choice), "now" or "when_off_air" (the renderer moves once no
+ * stream or recording runs), "encode_applies": "next_encode"}; {"error": text} for a request
+ * that is not JSON or a value of neither form, and nothing is changed then. */
+TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* request);
 
 /* ---- Test hooks ---- */
 
