@@ -15,7 +15,9 @@ namespace {
 
 constexpr std::string_view white_space = " \t\n\r\f\v";
 
-std::optional<double> decimal_text(std::string_view text) {
+}  // namespace
+
+std::optional<double> decimal_number(std::string_view text) {
     const size_t first = text.find_first_not_of(white_space);
     if (first == std::string_view::npos) {
         return std::nullopt;
@@ -36,6 +38,8 @@ std::optional<double> decimal_text(std::string_view text) {
     return value;
 }
 
+namespace {
+
 std::optional<double> number_like(const json::Value& value) {
     if (const auto* u = std::get_if<uint64_t>(&value.data)) {
         return static_cast<double>(*u);
@@ -50,7 +54,7 @@ std::optional<double> number_like(const json::Value& value) {
         return *b ? 1.0 : 0.0;
     }
     if (const std::string* text = value.if_string()) {
-        return decimal_text(*text);
+        return decimal_number(*text);
     }
     return std::nullopt;
 }

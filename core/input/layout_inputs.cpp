@@ -1,6 +1,7 @@
 #include "input/layout_inputs.h"
 
 #include "input/json_layout.h"
+#include "input/legacy_layout.h"
 
 namespace tandra::input {
 
@@ -49,7 +50,7 @@ std::expected<OverlayLayout, std::string> parse_overlay_layout(std::string_view 
     if (first != std::string_view::npos && text[first] == '{') {
         return read_json_layout(text);
     }
-    return std::unexpected(std::string(keyed_layout_unread));
+    return read_legacy_layout(text);
 }
 
 }  // namespace tandra::input

@@ -27,11 +27,8 @@ InputInterest layout_input_interest(const OverlayLayout& layout);
 // {"elements", "gamepad", "height", "keys", "mouse", "skipped", "width"}.
 json::Value layout_summary_json(const OverlayLayout& layout);
 
-// A text that begins with "{" after white space is the JSON form; any other is the key-value
-// form, which this reader does not take yet (its answer says so).
+// A text that begins with "{" after white space is the JSON form; any other (an empty one, one
+// that opens with a byte-order mark) is the key-value form.
 std::expected<OverlayLayout, std::string> parse_overlay_layout(std::string_view text);
-
-inline constexpr std::string_view keyed_layout_unread =
-    "This layout is in the older key-value form, which Studio can't read yet";
 
 }  // namespace tandra::input

@@ -185,10 +185,15 @@ TEST(LayoutInputs, TheInterestAndSummaryFollowTheElementKinds) {
     EXPECT_EQ(layout_input_interest(*pad), (InputInterest{{}, false, true}));
 }
 
-TEST(LayoutInputs, TextsThatDoNotOpenWithABraceAreNotReadAsJson) {
-    for (const char* text : {"", "   \n", "\xEF\xBB\xBF{\"elements\": []}", "key_count=3"}) {
-        EXPECT_EQ(parse_overlay_layout(text).error(), keyed_layout_unread) << text;
-    }
+TEST(LayoutInputs, TextsThatDoNotOpenWithABraceAreReadAsKeyValueLines) {
+    EXPECT_EQ(parse_overlay_layout("   \n").error(), "This isn't an input overlay layout");
+    EXPECT_EQ(parse_overlay_layout("").error(), "This isn't an input overlay layout");
+    // A byte-order mark is no white space: the key-value reader finds no pair in it.
+    EXPECT_EQ(parse_overlay_layout("\xEF\xBB\xBF{\"elements\": []}").error(),
+              "This isn't an input overlay layout");
+    const auto pad = parse_overlay_layout("layout_type=3\npad_w=10\npad_h=20\n");
+    ASSERT_TRUE(pad) << pad.error();
+    EXPECT_EQ(layout_input_interest(*pad), (InputInterest{{}, false, true}));
 }
 
 }  // namespace

@@ -44,8 +44,16 @@ TEST_F(LiveOverlays, ALayoutFileIsReadOrItsFailureNamed) {
 
     const std::string missing = (dir / "gone.json").string();
     EXPECT_EQ(read_overlay_layout(missing).error(), "Preset not found: " + missing);
-    EXPECT_EQ(read_overlay_layout(file("old.ini", "key_count=1\n")).error(),
-              input::keyed_layout_unread);
+    // The older key-value form: one key a unit wide.
+    const auto keys = read_overlay_layout(
+        file("old.ini",
+             "layout_type=2\nkey_count=1\nkey_order=0x1e\nkey_abs_w=40\n"
+             "key_abs_h=30\nkey_cols=1\nkey_rows=1\nkey_width=1\nkey_height=1\n"));
+    ASSERT_TRUE(keys) << keys.error();
+    EXPECT_EQ((*keys)->width, 40u);
+    EXPECT_EQ((*keys)->height, 30u);
+    ASSERT_EQ((*keys)->elements.size(), 1u);
+    EXPECT_EQ((*keys)->elements[0].code, 48);
     EXPECT_TRUE(read_overlay_layout(file("bad.json", "{\"elements\": ["))
                     .error()
                     .starts_with("This isn't an input overlay layout ("));
