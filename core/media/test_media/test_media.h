@@ -1,18 +1,27 @@
 #pragma once
 // Small media files written by the tests themselves with FFmpeg's libraries: a few frames of
-// MPEG-4 video with PCM sound in Matroska.
+// MPEG-4 video with PCM sound in Matroska (or either of them alone).
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
+#include <utility>
 
 namespace tandra {
+
+inline constexpr float steady_left = 0.25f;
+inline constexpr float steady_right = -0.25f;
 
 struct TestMediaShape {
     int width = 64;
     int height = 48;
     int frames = 5;  // at 25 frames a second, with as much 48000 Hz stereo sound
     bool sound = true;
+    bool video = true;
+    // The sound's left channel held at `steady_left` and its right at `steady_right`; else a
+    // sawtooth.
+    bool steady = false;
 };
 
 // Writes the file; fails the current test when FFmpeg refuses.

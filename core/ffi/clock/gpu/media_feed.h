@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,12 @@
 
 namespace tandra::clock {
 
-// The file's first video stream played from the first frame that asks for a picture: each
-// picture shows once its time has come, and after the end the file plays again from its start.
-std::unique_ptr<LiveFeed> open_media_feed(const std::string& path);
+// The file's first video stream and its sound played from the first frame that asks for a
+// picture: each picture shows once its time has come, the sound due by then goes out as
+// `sound_of`'s sound (through the source sound board; none: not heard), at the feed's speed, and
+// after the end the file plays again from its start. A file of sound alone plays its sound.
+std::unique_ptr<LiveFeed> open_media_feed(const std::string& path,
+                                          std::optional<Uuid> sound_of = std::nullopt);
 
 // Opens a capture device, called off by the flag.
 using CaptureOpener = std::function<CaptureOutcome(const std::string& device, const StopFlag&)>;

@@ -271,7 +271,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           render::FilterPassKit{renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
                                 renderer.pipelines.filter_params.get(),
                                 renderer.pipelines.linear.get(),
-                                renderer.pipelines.placeholder_group.get()}}) {
+                                renderer.pipelines.placeholder_group.get()},
+          renderer.pipelines.aurora.get(),
+          &passes_}) {
     if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
                                                   renderer.pipelines.white_view.get(),
                                                   renderer.pipelines.linear.get())) {
@@ -303,6 +305,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
 
 ProgramPhases::~ProgramPhases() {
     animation_signals().neon_letters_due.store(false, std::memory_order_relaxed);
+    animation_signals().aurora_fading.store(false, std::memory_order_relaxed);
     if (borders_moved_) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
     }
@@ -553,8 +556,8 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {
     ease_ambient_tints(snapshot);
-    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters,
-                                     &ambient_)) {
+    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters, &ambient_,
+                                     timing() ? &timing()->layer_flash_starts : nullptr)) {
         animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
         borders_moved_ = true;
     } else if (std::exchange(borders_moved_, false)) {
@@ -574,6 +577,45 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
     ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
         return ambient_picture(snapshot, source, held, stores);
     });
+}
+
+void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
+                                                const render::DrawContext& context,
+                                                const render::GpuPicture* frame) {
+    std::optional<Uuid> on_air;
+    if (const Canvas* main = main_canvas(snapshot)) {
+        on_air = canvas_program_scene(snapshot, main->id);
+    }
+    gpu::Owned<WGPUBindGroup> frame_group;
+    ambient_.sample_scenes(
+        snapshot, frame_time_ms_, [&](const Uuid& scene) -> std::optional<ProgramAmbient::Picture> {
+            // Scene pictures hold premultiplied colour.
+            if (const auto nested = context.nested.find(scene);
+                nested != context.nested.end() && nested->second.picture && nested->second.group) {
+                return ProgramAmbient::Picture{nested->second.group.get(),
+                                               nested->second.picture->spec.width,
+                                               nested->second.picture->spec.height, 1};
+            }
+            if (frame == nullptr || *frame == nullptr || !(*frame)->view || scene != on_air) {
+                return std::nullopt;
+            }
+            if (!frame_group) {
+                auto group = render::create_texture_group(
+                    renderer_.device, renderer_.pipelines.tex.get(), (*frame)->view.get(),
+                    renderer_.pipelines.linear.get());
+                if (!group) {
+                    return std::nullopt;
+                }
+                frame_group = std::move(*group);
+            }
+            return ProgramAmbient::Picture{frame_group.get(), (*frame)->spec.width,
+                                           (*frame)->spec.height, 1};
+        });
+    // The samples go to the card on the next tick: the clock has to draw it.
+    if (ambient_.waiting(snapshot)) {
+        animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
+        borders_moved_ = true;
+    }
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {
@@ -606,7 +648,10 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
     filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
                        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
-                       &neon_signs_});
+                       &neon_signs_, &ambient_});
+    // An aurora that does not drift still has to be drawn while its glow fades in.
+    animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
+                                            std::memory_order_relaxed);
     filtered_.set_source_filters(std::move(table));
 }
 

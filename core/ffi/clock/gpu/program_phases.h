@@ -132,6 +132,10 @@ class ProgramPhases final : public render::FramePhases {
     void filters(const ModelState& snapshot) override;
     // The ambient colours the borders glow in, sampled after the filters.
     void sample_ambient_sources(const ModelState& snapshot) override;
+    // The scenes borders and ambient match effects take their colour from, sampled from the
+    // nested scenes the frame drew and from the frame itself when it shows the scene directly.
+    void sample_ambient_scenes_drawn(const ModelState& snapshot, const render::DrawContext& context,
+                                     const render::GpuPicture* frame) override;
     // The ambient match effects' tints eased once a frame and handed to the layer filters.
     void ease_ambient_tints(const ModelState& snapshot);
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
