@@ -498,6 +498,12 @@ TANDRA_API char* core_dynamic_request(TandraCore* core, const char* request_json
  * isn't JSON"}; never null. */
 TANDRA_API char* core_gallery_request(const char* request_json);
 
+/* A publishing-service action {"op": "sign_in"|"verify"|"status"|"sign_out"|"fingerprint", ...}
+ * (no core handle: the client is process-wide): its result object, or {"error", "error_kind",
+ * "report"}; {"error": "bad arguments"} for a null or non-UTF-8 text, or {"error": "the request
+ * isn't JSON"}; never null. */
+TANDRA_API char* core_connect(const char* request_json);
+
 /* 1 when a projector can show a source of this type (live sources and plug-in sources), else 0. */
 TANDRA_API int32_t core_projector_source_supported(const char* type_id);
 

@@ -6,18 +6,11 @@
 #include "render/images_phase/still_pictures.h"
 #include "render/layout_groups/canvas_layout_groups.h"
 #include "render/layout_groups/layer_borders.h"
+#include "render/picture_wants/shown_pictures.h"
 #include "render/text/text_effects.h"
 
 namespace tandra::render {
 namespace {
-
-std::optional<std::string> file_of(const Source& source) {
-    if (const auto* path = property_if<ValueKind::path>(source.props, "file"))
-        return path->text;
-    if (auto text = text_property(source.props, "file"))
-        return std::string(*text);
-    return std::nullopt;
-}
 
 // The picture of a text layer at a reference height, once the text pass has drawn it.
 const PictureTexture* text_picture(const TextPictures* texts, const Uuid& source, double height) {
@@ -101,7 +94,7 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         return CanvasLayout{};
 
     LayoutMeasures measures;
-    measures.image_file = file_of;
+    measures.image_file = shown_image_file;  // its random pick when on
     measures.image_size = [&](const std::string& path) -> std::optional<MeasuredPixels> {
         auto it = stores.stills.find(path);
         if (it == stores.stills.end() || !it->second)

@@ -22,6 +22,7 @@
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
+#include "render/picture_wants/shown_pictures.h"
 #include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/scene_filters.h"
@@ -208,14 +209,7 @@ std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canva
 }
 
 std::optional<std::string> image_file_of(const Source& source) {
-    if (source.type_id != "tandra.image") {
-        return std::nullopt;
-    }
-    const PropertyPath* file = property_if<ValueKind::path>(source.props, "file");
-    if (!file || file->text.empty()) {
-        return std::nullopt;
-    }
-    return file->text;
+    return render::shown_image_file(source);
 }
 
 std::optional<render::GpuPicture> StillTransitionPictures::decoded_picture(std::string_view path) {
@@ -414,6 +408,7 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
     };
     render::PictureSources sources;
     sources.pick_image_file = image_file_of;
+    sources.image_files_of = render::shown_image_candidates;
     sources.wipe_pictures = wipe_picture_files(snapshot);
     render::prepare_still_pictures(
         *renderer_.pictures,

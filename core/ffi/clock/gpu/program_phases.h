@@ -64,7 +64,7 @@ inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be 
 std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
                                       const Uuid& scene, int64_t now_ms);
 
-// A still picture source's file: the "file" setting of a "tandra.image" source.
+// A still picture source's file: what a "tandra.image" source shows now (its random pick when on).
 std::optional<std::string> image_file_of(const Source& source);
 
 // The transition draw's decoded pictures (a luma wipe's own) from the renderer's stills, and
