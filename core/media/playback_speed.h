@@ -1,5 +1,5 @@
 #pragma once
-// Playing sound at another speed through FFmpeg's `atempo` filter, which takes only factors in
+// Playing sound at another speed through FFmpeg's `atempo` filter, whose factors are kept in
 // [0.5, 2]: a speed is split into equal factors in that range and chained.
 
 #include <span>
