@@ -139,6 +139,46 @@ void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, Win
     report.retire = [shared] { render::retire_surface_presenter(*shared); };
 }
 
+namespace {
+
+// The front end's placement of the canvas in its window, as the presenter draws by it.
+present::PresentView front_view(const PresentViewRecord& view) {
+    present::PresentView out;
+    out.size = {std::max(view.window_width, 1u), std::max(view.window_height, 1u)};
+    out.at = {view.widget_x, view.widget_y};
+    out.draw = view.mode;
+    out.src = {view.area_width, view.area_height};
+    out.pos = {view.canvas_x, view.canvas_y};
+    out.covers = view.canvas_rect;
+    out.m = view.back_mapping;
+    return out;
+}
+
+std::optional<present::PresentPicture> front_picture(
+    const std::optional<PresentPictureCopy>& copy) {
+    if (!copy || !copy->bytes) {
+        return std::nullopt;
+    }
+    return present::PresentPicture{copy->width, copy->height, *copy->bytes};
+}
+
+}  // namespace
+
+void WindowPresenters::hand_front_settings(Presenter& presenter, const BoundWindow& window) {
+    if (!window.settings || presenter.settings_revision == window.settings->revision) {
+        return;
+    }
+    const auto surface = surfaces_.find(window_surface_key(window.surface));
+    if (surface == surfaces_.end() || !surface->second->window) {
+        return;
+    }
+    const PresentTargetSettings& settings = *window.settings;
+    surface->second->window->take_front_settings(
+        settings.view ? std::optional(front_view(*settings.view)) : std::nullopt,
+        front_picture(settings.overlay), front_picture(settings.underlay));
+    presenter.settings_revision = settings.revision;
+}
+
 // Every tick: what the picture shows can change without the collection changing (a still
 // picture read in, a live source), and the window may have been drawn over.
 render::PresentContext WindowPresenters::present_context(
@@ -194,6 +234,9 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
         report.surface = window.surface;
         report.generation = window.generation;
         Presenter& presenter = presenter_for(window, report);
+        if (!presenter.failed && presenter.opened) {
+            hand_front_settings(presenter, window);
+        }
         if (!presenter.failed && presenter.opened && picture &&
             !projector_surface(window.surface)) {
             present_into(presenter, window, *picture, report);
@@ -223,6 +266,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             continue;
         }
         presence.presented = found->presents > 0;
+        presence.presented_frames = found->presents;
         // Nothing to draw is no failure of the window: its presenter is alive.
         if (!picture || found->draw_error) {
             presence.report = PresenterReport::Alive;
@@ -233,6 +277,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             if (auto own = surface->second->window->report()) {
                 // A presenter with a thread of its own tells what reached the window.
                 presence.presented = own->presented;
+                presence.presented_frames = own->presented_frames;
                 presence.status = own->status;
                 if (own->occluded) {
                     presence.report = PresenterReport::NotVisible;

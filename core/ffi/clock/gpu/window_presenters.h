@@ -66,12 +66,14 @@ class WindowPresenters {
         bool opened = false;
         uint64_t presents = 0;
         std::optional<std::string> draw_error;  // the last composition's failure, for the status
+        std::optional<uint64_t> settings_revision;  // of the front end's settings handed over
     };
 
     Presenter& presenter_for(const BoundWindow& window, WindowReport& report);
     void open(Presenter& presenter, const BoundWindow& window, WindowReport& report);
     void present_into(Presenter& presenter, const BoundWindow& window, const WindowPicture& picture,
                       WindowReport& report);
+    void hand_front_settings(Presenter& presenter, const BoundWindow& window);
     void drop(uint32_t surface);
 
     render::GpuRenderer& renderer_;
