@@ -564,6 +564,11 @@ TANDRA_API int32_t core_web_clear_logins(TandraRenderer* renderer, const char* s
  * start}; this system has no NDI sender. */
 TANDRA_API char* core_ndi_output_start(TandraCore* core, TandraRenderer* renderer,
                                        const char* settings);
+/* The NDI senders seen within the wait (cut to 5000 ms), as an array of {"label", "machine",
+ * "name", "url"}: "STUDIO-PC (Camera 1)" has the machine "STUDIO-PC" and the label "Camera 1", a
+ * name without that form the machine "" and itself as label. This system has no NDI discovery:
+ * the array is empty, at once. */
+TANDRA_API char* core_ndi_sources(uint32_t wait_ms);
 
 /* ---- Video capture devices ---- */
 
