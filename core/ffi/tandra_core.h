@@ -581,6 +581,11 @@ TANDRA_API void core_set_web_store_dir(const char* folder);
  * start}; this system has no NDI sender. */
 TANDRA_API char* core_ndi_output_start(TandraCore* core, TandraRenderer* renderer,
                                        const char* settings);
+/* The NDI senders seen within the wait (cut to 5000 ms), as an array of {"label", "machine",
+ * "name", "url"}: "STUDIO-PC (Camera 1)" has the machine "STUDIO-PC" and the label "Camera 1", a
+ * name without that form the machine "" and itself as label. This system has no NDI discovery:
+ * the array is empty, at once. */
+TANDRA_API char* core_ndi_sources(uint32_t wait_ms);
 
 /* ---- Video capture devices ---- */
 
