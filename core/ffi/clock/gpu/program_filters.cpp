@@ -1,6 +1,7 @@
 #include "ffi/clock/gpu/program_filters.h"
 
 #include "model/state/live_source_kinds.h"
+#include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "render/ambient_match/ambient_match.h"
 #include "render/ambient_tints/followed_nodes.h"
 #include "render/follow_graph/follow_graph.h"
@@ -320,7 +321,8 @@ void ProgramAmbient::store_samples(const Uuid& id, const std::optional<render::A
 
 bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
                                   render::LayerFilterCaches& caches) {
-    const render::FollowGraph graph = render::build_follow_graph(snapshot);
+    graph_ = render::build_follow_graph(snapshot);
+    const render::FollowGraph& graph = graph_;
     std::vector<render::AmbientTintFollower> followers;
     const auto add_followers = [&](const std::vector<Filter>& filters) {
         for (const Filter& filter : filters) {
@@ -339,9 +341,7 @@ bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
         add_followers(scene->filters);
     }
     const auto is_live = [&snapshot](const Uuid& node) {
-        const Uuid shown = source_link_target(snapshot, node).value_or(node);
-        const Shared<Source>* source = snapshot.sources.find(shown);
-        return source != nullptr && *source != nullptr && source_kind_is_live((*source)->type_id);
+        return node_shows_live_source(snapshot, node);
     };
     render::update_ambient_tints(tints_, nodes_, followers, is_live,
                                  static_cast<uint64_t>(std::max<int64_t>(time_ms, 0)));
@@ -356,10 +356,20 @@ bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
 void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
                                     const FindPicture& find) {
     device_.poll();
+    // The scene grids the last frame drew have gone to the card with it.
+    scene_groups_.clear();
+    for (const Uuid& id : render::take_deferred_readbacks(nodes_)) {
+        if (const auto found = sampled_.find(id);
+            found != sampled_.end() && found->second.state->load() == idle) {
+            request_readback(found->second);
+        }
+    }
     const std::vector<Uuid> wanted = ambient_sources_wanted(snapshot);
+    const std::vector<Uuid> scenes = render::followed_scene_ids(graph_, snapshot);
     std::erase_if(sampled_, [&](const auto& entry) {
         // A grid whose mapping is under way is kept until its callback has run.
         return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end() &&
+               !std::binary_search(scenes.begin(), scenes.end(), entry.first) &&
                entry.second.state->load() != pending;
     });
     for (auto& [id, sampled] : sampled_) {
@@ -397,36 +407,15 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
         if (!picture || picture->group == nullptr) {
             continue;  // no picture yet: tried again when due
         }
-        if (!sampled.buffer) {
-            auto buffer = gpu::create_buffer(device_, "ambient grid", render::ambient_grid_bytes,
-                                             WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
-            if (!buffer) {
-                continue;
-            }
-            sampled.buffer = std::move(*buffer);
-        }
         if (!encoder) {
             WGPUCommandEncoderDescriptor descriptor{};
             descriptor.label = gpu::view_of("ambient");
             encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(device_.raw(), &descriptor),
                                  procs.CommandEncoderRelease);
         }
-        const render::PassOutput grid = render::filter_pass(
-            passes_, encoder.get(), picture->group, nullptr, nullptr,
-            render::ambient_grid_params(picture->width, picture->height, picture->colour_mode),
-            render::ambient_grid_side, render::ambient_grid_side);
-        if (!grid.texture || !grid.texture->texture) {
-            continue;
+        if (record_grid(sampled, encoder.get(), *picture)) {
+            on_card.push_back(id);
         }
-        WGPUTexelCopyTextureInfo from{};
-        from.texture = grid.texture->texture.get();
-        from.aspect = WGPUTextureAspect_All;
-        WGPUTexelCopyBufferInfo to{};
-        to.layout = {0, 256, static_cast<uint32_t>(render::ambient_grid_side)};
-        to.buffer = sampled.buffer.get();
-        const WGPUExtent3D extent{render::ambient_grid_side, render::ambient_grid_side, 1};
-        procs.CommandEncoderCopyTextureToBuffer(encoder.get(), &from, &to, &extent);
-        on_card.push_back(id);
     }
     if (!encoder) {
         return;
@@ -441,15 +430,46 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
         return;
     }
     for (const Uuid& id : on_card) {
-        Sampled& sampled = sampled_[id];
-        sampled.state->store(pending);
-        WGPUBufferMapCallbackInfo callback{};
-        callback.mode = WGPUCallbackMode_AllowProcessEvents;
-        callback.callback = on_grid_mapped;
-        callback.userdata1 = new std::shared_ptr<std::atomic<int>>(sampled.state);
-        procs.BufferMapAsync(sampled.buffer.get(), WGPUMapMode_Read, 0, render::ambient_grid_bytes,
-                             callback);
+        request_readback(sampled_[id]);
     }
+}
+
+bool ProgramAmbient::record_grid(Sampled& sampled, WGPUCommandEncoder encoder,
+                                 const Picture& picture) {
+    if (!sampled.buffer) {
+        auto buffer = gpu::create_buffer(device_, "ambient grid", render::ambient_grid_bytes,
+                                         WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
+        if (!buffer) {
+            return false;
+        }
+        sampled.buffer = std::move(*buffer);
+    }
+    const render::PassOutput grid = render::filter_pass(
+        passes_, encoder, picture.group, nullptr, nullptr,
+        render::ambient_grid_params(picture.width, picture.height, picture.colour_mode),
+        render::ambient_grid_side, render::ambient_grid_side);
+    if (!grid.texture || !grid.texture->texture) {
+        return false;
+    }
+    WGPUTexelCopyTextureInfo from{};
+    from.texture = grid.texture->texture.get();
+    from.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyBufferInfo to{};
+    to.layout = {0, 256, static_cast<uint32_t>(render::ambient_grid_side)};
+    to.buffer = sampled.buffer.get();
+    const WGPUExtent3D extent{render::ambient_grid_side, render::ambient_grid_side, 1};
+    device_.procs().CommandEncoderCopyTextureToBuffer(encoder, &from, &to, &extent);
+    return true;
+}
+
+void ProgramAmbient::request_readback(Sampled& sampled) {
+    sampled.state->store(pending);
+    WGPUBufferMapCallbackInfo callback{};
+    callback.mode = WGPUCallbackMode_AllowProcessEvents;
+    callback.callback = on_grid_mapped;
+    callback.userdata1 = new std::shared_ptr<std::atomic<int>>(sampled.state);
+    device_.procs().BufferMapAsync(sampled.buffer.get(), WGPUMapMode_Read, 0,
+                                   render::ambient_grid_bytes, callback);
 }
 
 std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<Uuid>& from) const {

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -15,10 +16,12 @@
 #include "ffi/clock/gpu/neon_sign_frames.h"
 #include "model/state/model_state.h"
 #include "render/ambient_sampling/ambient_sampling.h"
+#include "render/ambient_tints/ambient_placements.h"
 #include "render/ambient_tints/ambient_tints.h"
 #include "render/audio_levels/audio_levels.h"
 #include "render/border_reactions/border_reactions.h"
 #include "render/filter_chain/filtered_pictures.h"
+#include "render/follow_graph/follow_graph.h"
 #include "render/filter_chain/linked_filter_chain.h"
 #include "render/filter_inputs/layer_inputs.h"
 #include "render/filter_passes/pass_target.h"
@@ -29,6 +32,7 @@
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/layout_groups/visualizer_pictures.h"
 #include "render/picture_store/picture_stores.h"
+#include "render/scenes/draw_context.h"
 #include "render/shader_effects/shader_effect_pass.h"
 #include "render/text/text_pictures.h"
 
@@ -85,8 +89,26 @@ class ProgramAmbient {
     };
     using FindPicture = std::function<std::optional<Picture>(const Uuid& source)>;
 
-    // The sources the snapshot's borders want, sampled when due.
+    // The sources the snapshot's borders want, sampled when due; first the read-backs of the
+    // scene grids the last frame drew are asked for.
     void sample_sources(const ModelState& snapshot, int64_t time_ms, const FindPicture& find);
+    // The scenes ambient match effects follow, sampled when due from the pictures the frame drew
+    // (`frame` for `frame_scene`, the nested scenes' pictures of `context`), their grids drawn
+    // into the frame's `encoder` and read back once the frame has gone to the card. A due scene
+    // without a picture has no samples.
+    void sample_scenes(const ModelState& snapshot, int64_t time_ms,
+                       const render::DrawContext& context, const render::GpuPicture* frame,
+                       const Uuid& frame_scene, WGPUCommandEncoder encoder);
+    // Where the program's layers sat in its last frame, for effects that spread by position.
+    void set_placements(render::AmbientPlacements placements) {
+        placements_ = std::move(placements);
+    }
+    // The pictures around a by-position effect's layer with their tints; none when its layer or
+    // every picture it follows was off the canvas.
+    std::optional<render::AmbientNeighbours> neighbours(const Filter& effect,
+                                                        int64_t time_ms) const;
+    // What a layer with these filters shows of the ambient tints, as part of its pictures' key.
+    std::string cache_key(std::span<const Filter> filters, int64_t time_ms) const;
     // The colour (linear, at full strength) and its level for a border taking its colour from
     // `from`; none while it has no sample.
     std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
@@ -109,12 +131,22 @@ class ProgramAmbient {
     // True when a new grid was taken.
     bool take_mapped(Sampled& sampled);
     void store_samples(const Uuid& id, const std::optional<render::AmbientGrid>& grid);
+    // The picture reduced to the grid and copied into the node's buffer, in `encoder`; false
+    // when nothing could be recorded.
+    bool record_grid(Sampled& sampled, WGPUCommandEncoder encoder, const Picture& picture);
+    // Asks for the buffer's mapping, once its copy has been submitted.
+    void request_readback(Sampled& sampled);
+    std::optional<render::SpreadData> spread_data(const Filter& effect, int64_t time_ms) const;
 
     gpu::Device& device_;
     render::PassRenderer& passes_;
     std::unordered_map<Uuid, Sampled, render::UuidHash> sampled_;
     render::AmbientNodes nodes_;
     render::AmbientTints tints_;
+    render::FollowGraph graph_;  // the last frame's
+    render::AmbientPlacements placements_;
+    // Bound to the frame's pictures the scene grids read; kept until the frame was submitted.
+    std::vector<gpu::Owned<WGPUBindGroup>> scene_groups_;
 };
 
 // The picture an ambient sample of `source` reads: its filtered picture (unless it carries an

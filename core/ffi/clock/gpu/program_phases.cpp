@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ffi/clock/animation_signals.h"
+#include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "ffi/clock/gpu/neon_filter_flicker.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_picks.h"
@@ -290,6 +291,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
         return neon_filter_flicker(filter, frame_time_ms_);
     };
     chain_context_.shader_effects = &shader_effects_.runner;
+    chain_context_.builders.ambient_neighbours = [this](const Filter& filter) {
+        return ambient_.neighbours(filter, frame_time_ms_);
+    };
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
     };
@@ -571,6 +575,17 @@ void ProgramPhases::ease_ambient_tints(const ModelState& snapshot) {
     ambient_.update_tints(snapshot, frame_time_ms_, layer_caches_);
 }
 
+void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
+                                                const render::DrawContext& context,
+                                                const render::GpuPicture* frame,
+                                                const Uuid& scene, WGPUCommandEncoder encoder) {
+    if (laid_placements_ && laid_placements_->first == scene) {
+        ambient_.set_placements(std::move(laid_placements_->second));
+    }
+    laid_placements_.reset();
+    ambient_.sample_scenes(snapshot, frame_time_ms_, context, frame, scene, encoder);
+}
+
 void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
     const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
                                          &visualizers_, &filter_phase_.pictures(), &borders_};
@@ -679,6 +694,14 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
         }
     }
     still_pictures_.set_planned(std::move(planned));
+    laid_placements_.reset();
+    if (placements_needed(snapshot)) {
+        if (const std::optional<render::SceneGroups> groups =
+                render::scene_groups(*layout, scene, scene)) {
+            laid_placements_.emplace(
+                scene, program_placements(snapshot, *groups, groups->top.layout.aspect()));
+        }
+    }
     return layout;
 }
 

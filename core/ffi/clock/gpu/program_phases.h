@@ -134,6 +134,10 @@ class ProgramPhases final : public render::FramePhases {
     void sample_ambient_sources(const ModelState& snapshot) override;
     // The ambient match effects' tints eased once a frame and handed to the layer filters.
     void ease_ambient_tints(const ModelState& snapshot);
+    // The followed scenes sampled from the program frame's pictures, and where its layers sat.
+    void sample_ambient_scenes_drawn(const ModelState& snapshot, const render::DrawContext& context,
+                                     const render::GpuPicture* frame, const Uuid& scene,
+                                     WGPUCommandEncoder encoder) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
@@ -254,6 +258,9 @@ class ProgramPhases final : public render::FramePhases {
                                 {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}}};
     render::BorderReactions borders_;
     ProgramAmbient ambient_{renderer_.device, passes_};
+    // The places of the layers of the scene laid out last, while an effect spreads by position;
+    // handed to the ambient sampler when that scene is the program frame's.
+    std::optional<std::pair<Uuid, render::AmbientPlacements>> laid_placements_;
     // This renderer's borders told the clock the picture moves with sound.
     bool borders_moved_ = false;
 };

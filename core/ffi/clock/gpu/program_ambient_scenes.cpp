@@ -1,0 +1,93 @@
+// The program's ambient sampler, its part after the frame is drawn: the scenes ambient match
+// effects follow are reduced to grids from the frame's own pictures, and the by-position tints
+// are read with the places the frame's layers took.
+
+#include <algorithm>
+
+#include "ffi/clock/gpu/ambient_frame_facts.h"
+#include "ffi/clock/gpu/program_filters.h"
+#include "render/ambient_match/ambient_cache_key.h"
+#include "render/ambient_match/ambient_match.h"
+#include "render/ambient_tints/followed_nodes.h"
+#include "render/filter_passes/pass_target.h"
+
+namespace tandra::clock {
+
+void ProgramAmbient::sample_scenes(const ModelState& snapshot, int64_t time_ms,
+                                   const render::DrawContext& context,
+                                   const render::GpuPicture* frame, const Uuid& frame_scene,
+                                   WGPUCommandEncoder encoder) {
+    // A scene's picture: the frame itself for the scene it shows, else the scene's picture as a
+    // nested layer drew it this frame. Both hold premultiplied colours.
+    const auto picture_of = [&](const Uuid& scene) -> std::optional<Picture> {
+        if (frame != nullptr && *frame && scene == frame_scene) {
+            gpu::Owned<WGPUBindGroup> group = render::texture_bind_group(passes_, frame->get());
+            if (!group) {
+                return std::nullopt;
+            }
+            const Picture picture{group.get(), (*frame)->spec.width, (*frame)->spec.height, 1};
+            scene_groups_.push_back(std::move(group));
+            return picture;
+        }
+        const auto nested = context.nested.find(scene);
+        if (nested == context.nested.end() || !nested->second.picture || !nested->second.group) {
+            return std::nullopt;
+        }
+        return Picture{nested->second.group.get(), nested->second.picture->spec.width,
+                       nested->second.picture->spec.height, 1};
+    };
+    for (const Uuid& id : render::followed_scene_ids(graph_, snapshot)) {
+        Sampled& sampled = sampled_[id];
+        const bool deferred = std::ranges::find(nodes_.deferred, id) != nodes_.deferred.end();
+        if (!render::ambient_due(sampled.last_ms, time_ms, sampled.state->load() != idle,
+                                 deferred)) {
+            continue;
+        }
+        sampled.last_ms = time_ms;
+        const std::optional<Picture> picture = picture_of(id);
+        if (!picture || encoder == nullptr || !record_grid(sampled, encoder, *picture)) {
+            sampled.grid.reset();
+            store_samples(id, std::nullopt);
+            continue;
+        }
+        // Mapped only once the frame's commands have been submitted: on the next frame.
+        render::defer_readback(nodes_, id);
+    }
+}
+
+std::optional<render::SpreadData> ProgramAmbient::spread_data(const Filter& effect,
+                                                              int64_t time_ms) const {
+    const auto owner = graph_.owners.find(effect.id);
+    const auto followed = graph_.followed.find(effect.id);
+    if (owner == graph_.owners.end() || followed == graph_.followed.end()) {
+        return std::nullopt;
+    }
+    return render::spread_data_of(placements_, tints_,
+                                  render::read_ambient_settings(effect, time_ms), effect.id,
+                                  owner->second, followed->second);
+}
+
+std::optional<render::AmbientNeighbours> ProgramAmbient::neighbours(const Filter& effect,
+                                                                    int64_t time_ms) const {
+    const std::optional<render::SpreadData> spread = spread_data(effect, time_ms);
+    if (!spread) {
+        return std::nullopt;
+    }
+    return spread_neighbours(*spread);
+}
+
+std::string ProgramAmbient::cache_key(std::span<const Filter> filters, int64_t time_ms) const {
+    const auto tint_of = [this](const Uuid& id) -> std::optional<render::AmbientTintNow> {
+        const auto found = tints_.tints.find(id);
+        if (found == tints_.tints.end()) {
+            return std::nullopt;
+        }
+        const std::array<float, 4>& shown = found->second.shown;
+        return render::AmbientTintNow{shown[0], shown[1], shown[2], shown[3]};
+    };
+    // Keyed with the settings the pass draws with at the frame's time.
+    const auto spread_of = [&](const Filter& filter) { return spread_data(filter, time_ms); };
+    return render::ambient_cache_key(filters, tint_of, spread_of);
+}
+
+}  // namespace tandra::clock
