@@ -90,4 +90,14 @@ std::string ProgramAmbient::cache_key(std::span<const Filter> filters, int64_t t
     return render::ambient_cache_key(filters, tint_of, spread_of);
 }
 
+bool ProgramAmbient::sampling_pending(const ModelState& snapshot) const {
+    const auto pending_of = [&](const Uuid& id) {
+        const auto found = sampled_.find(id);
+        return found == sampled_.end() || !found->second.last_ms ||
+               found->second.state->load() != idle;
+    };
+    return std::ranges::any_of(render::followed_source_ids(graph_, snapshot), pending_of) ||
+           std::ranges::any_of(render::followed_scene_ids(graph_, snapshot), pending_of);
+}
+
 }  // namespace tandra::clock

@@ -1,7 +1,7 @@
 #include "ffi/clock/gpu/program_filters.h"
 
-#include "model/state/live_source_kinds.h"
 #include "ffi/clock/gpu/ambient_frame_facts.h"
+#include "model/state/live_source_kinds.h"
 #include "render/ambient_match/ambient_match.h"
 #include "render/ambient_tints/followed_nodes.h"
 #include "render/follow_graph/follow_graph.h"
@@ -656,6 +656,18 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
     return made;
 }
 
+std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::ambient_keyed(
+    std::shared_ptr<const render::PhaseSource> made, const Source& source) const {
+    const std::string key = frame_->ambient_key ? frame_->ambient_key(source) : std::string();
+    if (key.empty()) {
+        return made;
+    }
+    // The tint the ambient match draws with joins the key its picture is kept under.
+    auto keyed = std::make_shared<render::PhaseSource>(*made);
+    keyed->filters_text = keyed->filters_text.value_or("") + key;
+    return keyed;
+}
+
 void ProgramFilterPhase::run(const Frame& frame) {
     frame_ = &frame;
     render::FilterPhaseSnapshot snapshot;
@@ -669,7 +681,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
         // pictures linked sources may show.
         if (source &&
             (render::phase_filters_kind(source->type_id) || source->type_id == "tandra.image")) {
-            snapshot.sources.push_back(phase_source(source));
+            snapshot.sources.push_back(ambient_keyed(phase_source(source), *source));
         }
         if (source) {
             for (const Filter& filter : source->filters) {

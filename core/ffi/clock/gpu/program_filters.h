@@ -21,11 +21,11 @@
 #include "render/audio_levels/audio_levels.h"
 #include "render/border_reactions/border_reactions.h"
 #include "render/filter_chain/filtered_pictures.h"
-#include "render/follow_graph/follow_graph.h"
 #include "render/filter_chain/linked_filter_chain.h"
 #include "render/filter_inputs/layer_inputs.h"
 #include "render/filter_passes/pass_target.h"
 #include "render/filter_phase/filter_phase.h"
+#include "render/follow_graph/follow_graph.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_filters/apply_layer_filters.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
@@ -109,6 +109,8 @@ class ProgramAmbient {
                                                         int64_t time_ms) const;
     // What a layer with these filters shows of the ambient tints, as part of its pictures' key.
     std::string cache_key(std::span<const Filter> filters, int64_t time_ms) const;
+    // A followed node has not been sampled yet, or its read-back is on its way.
+    bool sampling_pending(const ModelState& snapshot) const;
     // The colour (linear, at full strength) and its level for a border taking its colour from
     // `from`; none while it has no sample.
     std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
@@ -180,6 +182,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         int64_t time_ms = 0;
         const render::PictureStores* stores = nullptr;  // the stills linked sources may show
         const NeonSignFrames* neon_signs = nullptr;     // the tick's drawn signs
+        // What a source's filters show of the ambient tints; none: nothing.
+        std::function<std::string(const Source&)> ambient_key = {};
     };
     // Walks the sources; the phase's passes go to the card in one submission.
     void run(const Frame& frame);
@@ -216,6 +220,9 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     void keep_pictures();
     // The phase's record of a source, made again only when the collection's record changes.
     std::shared_ptr<const render::PhaseSource> phase_source(const Shared<Source>& source);
+    // The record with the frame's ambient key of the source's filters in its filters' text.
+    std::shared_ptr<const render::PhaseSource> ambient_keyed(
+        std::shared_ptr<const render::PhaseSource> made, const Source& source) const;
 
     Kit kit_;
     render::FilterPhaseState state_;

@@ -313,6 +313,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
 
 ProgramPhases::~ProgramPhases() {
     animation_signals().neon_letters_due.store(false, std::memory_order_relaxed);
+    animation_signals().ambient_tints_moving.store(false, std::memory_order_relaxed);
     if (borders_moved_) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
     }
@@ -572,13 +573,16 @@ void ProgramPhases::ambient_state(const ModelState& snapshot) {
 }
 
 void ProgramPhases::ease_ambient_tints(const ModelState& snapshot) {
-    ambient_.update_tints(snapshot, frame_time_ms_, layer_caches_);
+    // The clock draws on while a tint eases or a followed picture is still to be measured.
+    const bool moving = ambient_.update_tints(snapshot, frame_time_ms_, layer_caches_) ||
+                        ambient_.sampling_pending(snapshot);
+    animation_signals().ambient_tints_moving.store(moving, std::memory_order_relaxed);
 }
 
 void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
                                                 const render::DrawContext& context,
-                                                const render::GpuPicture* frame,
-                                                const Uuid& scene, WGPUCommandEncoder encoder) {
+                                                const render::GpuPicture* frame, const Uuid& scene,
+                                                WGPUCommandEncoder encoder) {
     if (laid_placements_ && laid_placements_->first == scene) {
         ambient_.set_placements(std::move(laid_placements_->second));
     }
@@ -623,10 +627,23 @@ void ProgramPhases::filters(const ModelState& snapshot) {
         }
     }
     key_shadow_lifts(snapshot, table);
+    // A layer's filtered picture is drawn again when the ambient tint it shows changes.
+    for (auto& [id, filters] : table) {
+        if (const Shared<Source>* source = snapshot.sources.find(id); source && *source) {
+            filters.run.filters_json += ambient_.cache_key((*source)->filters, frame_time_ms_);
+        }
+    }
     scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    for (auto& [id, run] : scene_filters_) {
+        if (const Shared<Scene>* scene = snapshot.scenes.find(id); scene && *scene) {
+            run.filters_json += ambient_.cache_key((*scene)->filters, frame_time_ms_);
+        }
+    }
     filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
                        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
-                       &neon_signs_});
+                       &neon_signs_, [this](const Source& source) {
+                           return ambient_.cache_key(source.filters, frame_time_ms_);
+                       }});
     filtered_.set_source_filters(std::move(table));
 }
 

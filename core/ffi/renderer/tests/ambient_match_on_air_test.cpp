@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "ffi/clock/animation_signals.h"
 #include "ffi/renderer/tests/program_frames.h"
 #include "model/state/tests/model_fixtures.h"
 
@@ -99,10 +100,15 @@ TEST(AmbientMatchOnAir, ALayerTakesTheTintOfTheColourItsEffectFollows) {
             s.filters.push_back(std::move(filter));
         });
         // The tint comes once the lamp's colour has been judged and the ease has run: an
-        // untinted case is asked for a drawn grey frame and then checked not to redden.
-        const Frame frame = program_frame_when(
-            state, 160, 90, frame_testing::own_parts(),
-            [&c](const Frame& drawn) { return c.tinted ? reddened(drawn) : grey(drawn); });
+        // untinted case is asked for a drawn grey frame and then checked not to redden. Once
+        // the tint has settled the program no longer needs drawing for it.
+        bool settled = false;
+        const Frame frame =
+            program_frame_when(state, 160, 90, frame_testing::own_parts(), [&](const Frame& drawn) {
+                settled = !clock::animation_signals().ambient_tints_moving.load();
+                return settled && (c.tinted ? reddened(drawn) : grey(drawn));
+            });
+        EXPECT_TRUE(settled);
         EXPECT_EQ(reddened(frame), c.tinted);
         EXPECT_EQ(grey(frame), !c.tinted);
     }
