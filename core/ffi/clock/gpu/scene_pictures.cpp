@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "render/renderer/render_error.h"
 
 namespace tandra::clock {
 
@@ -16,7 +17,7 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
     request.target_height = draw.height;
     auto outputs = render::render_and_deliver(road, pass_state, phases, state, draw, request);
     if (!outputs) {
-        return fail(outputs.error().text);
+        return fail(render::render_error_text(outputs.error()));
     }
     if (!outputs->preview) {
         return fail("the frame came back without its preview picture");
