@@ -3,12 +3,15 @@
 // are read with the places the frame's layers took.
 
 #include <algorithm>
+#include <limits>
 
 #include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "render/ambient_match/ambient_cache_key.h"
 #include "render/ambient_match/ambient_match.h"
+#include "render/ambient_tints/border_effect.h"
 #include "render/ambient_tints/followed_nodes.h"
+#include "render/chat_overlay/values/unit_byte.h"
 #include "render/filter_passes/pass_target.h"
 
 namespace tandra::clock {
@@ -98,6 +101,47 @@ bool ProgramAmbient::sampling_pending(const ModelState& snapshot) const {
     };
     return std::ranges::any_of(render::followed_source_ids(graph_, snapshot), pending_of) ||
            std::ranges::any_of(render::followed_scene_ids(graph_, snapshot), pending_of);
+}
+
+std::optional<render::AmbientAnswer> ProgramAmbient::border_answer(const ModelState& snapshot,
+                                                                   const std::optional<Uuid>& from,
+                                                                   const Uuid& item) const {
+    if (const std::optional<Filter> effect =
+            render::border_ambient_effect(snapshot, from, tints_)) {
+        const auto followed = graph_.followed.find(effect->id);
+        const std::optional<render::BorderAmbient> colour = render::border_ambient_colour(
+            placements_, tints_,
+            render::read_ambient_settings(*effect, std::numeric_limits<int64_t>::max()), effect->id,
+            item,
+            followed != graph_.followed.end() ? std::span<const Uuid>(followed->second)
+                                              : std::span<const Uuid>());
+        if (colour) {
+            // The borders draw in linear light.
+            render::AmbientAnswer answer;
+            for (size_t c = 0; c < 3; ++c) {
+                answer.colour[c] = chat_overlay::srgb_to_linear(colour->colour[c]);
+            }
+            answer.level = colour->amount;
+            return answer;
+        }
+    }
+    // A node with ambient match effects of its own lends only their tints.
+    const auto carries_effects = [&](const std::vector<Filter>& filters) {
+        return std::ranges::any_of(
+            filters, [](const Filter& f) { return f.type_id == "tandra.filter.ambient"; });
+    };
+    if (!from) {
+        return std::nullopt;
+    }
+    if (const Shared<Source>* source = snapshot.sources.find(*from);
+        source && *source && carries_effects((*source)->filters)) {
+        return std::nullopt;
+    }
+    if (const Shared<Scene>* scene = snapshot.scenes.find(*from);
+        scene && *scene && carries_effects((*scene)->filters)) {
+        return std::nullopt;
+    }
+    return answer(from);
 }
 
 }  // namespace tandra::clock

@@ -600,8 +600,8 @@ bool run_program_border_reactions(render::BorderReactions& reactions, const Mode
         }
     }
     if (ambient != nullptr) {
-        ports.ambient = [ambient](const std::optional<Uuid>& from, const Uuid&) {
-            return ambient->answer(from);
+        ports.ambient = [ambient, &snapshot](const std::optional<Uuid>& from, const Uuid& item) {
+            return ambient->border_answer(snapshot, from, item);
         };
     }
     render::run_border_reactions(reactions, rows, time_ms, ports);

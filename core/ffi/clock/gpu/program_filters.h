@@ -114,6 +114,13 @@ class ProgramAmbient {
     // The colour (linear, at full strength) and its level for a border taking its colour from
     // `from`; none while it has no sample.
     std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
+    // The colour of the border of layer `item`: the tint of the ambient match effect it takes
+    // its colour from (the first tinted one on the node `from` names; with no node, the tinted
+    // one of the smallest id), at the border's place for an effect that spreads by position;
+    // else the colour of the source `from` names, sampled as it is.
+    std::optional<render::AmbientAnswer> border_answer(const ModelState& snapshot,
+                                                       const std::optional<Uuid>& from,
+                                                       const Uuid& item) const;
     // A border wants a source that exists and has no sample yet, or one on its way back.
     bool waiting(const ModelState& snapshot) const;
     // The tints of the snapshot's ambient match effects brought up to date from the samples

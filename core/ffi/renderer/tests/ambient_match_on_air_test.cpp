@@ -188,5 +188,66 @@ TEST(AmbientMatchOnAir, SpreadByPositionEachPartOfALayerTakesTheTintNearestIt) {
     }
 }
 
+// A layer border set to glow in an ambient colour takes the tint of the ambient match effect of
+// the layer it names, or with none named the tinted effect of the smallest id; an effect turned
+// off lends nothing, and the border keeps its own blue.
+TEST(AmbientMatchOnAir, ABorderGlowsInTheTintOfTheEffectItTakesItsColourFrom) {
+    struct Case {
+        const char* name;
+        bool names_the_wall;  // else it names no layer
+        bool effect_on;
+        bool red;  // else its own blue
+    };
+    const Case cases[] = {
+        {"naming the layer with the effect", true, true, true},
+        {"naming no layer", false, true, true},
+        {"naming the layer whose effect is off", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid lamp = colour_source(state, "Lamp", Rgba{1, 0, 0, 1});
+        // The wall with the effect is on no scene; the framed layer is green.
+        const Uuid wall = colour_source(state, "Wall", Rgba{0.5, 0.5, 0.5, 1});
+        edit_source(state, wall, [&](Source& s) {
+            Filter filter = ambient_match({lamp});
+            filter.enabled = c.effect_on;
+            s.filters.push_back(std::move(filter));
+        });
+        const Uuid framed = colour_source(state, "Framed", Rgba{0, 1, 0, 1});
+        const Uuid layer = add_layer(state, scene, item_contents::Source{framed});
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 6;
+            border.colors = {Rgba{0, 0, 1, 1}};
+            border.align = BorderAlign::inside;
+            border.ambient = 1;
+            if (c.names_the_wall) {
+                border.ambient_from = wall;
+            }
+            look.border = border;
+            item.look = look;
+        });
+        const auto edge_red = [](const Frame& f) {
+            const auto p = f.at(2, 45);
+            return p[2] > 200 && p[0] < 40 && p[1] < 40;
+        };
+        const auto edge_blue = [](const Frame& f) {
+            const auto p = f.at(2, 45);
+            return p[0] > 200 && p[2] < 40 && p[1] < 40;
+        };
+        bool settled = false;
+        const Frame frame =
+            program_frame_when(state, 160, 90, frame_testing::own_parts(), [&](const Frame& drawn) {
+                settled = !clock::animation_signals().ambient_tints_moving.load();
+                return settled && (c.red ? edge_red(drawn) : edge_blue(drawn));
+            });
+        EXPECT_EQ(edge_red(frame), c.red);
+        EXPECT_EQ(edge_blue(frame), !c.red);
+    }
+}
+
 }  // namespace
 }  // namespace tandra
