@@ -321,6 +321,13 @@ void ProgramAmbient::store_samples(const Uuid& id, const std::optional<render::A
 
 bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
                                   render::LayerFilterCaches& caches) {
+    // Read-backs finished since the last frame count in this frame's tints.
+    device_.poll();
+    for (auto& [id, sampled] : sampled_) {
+        if (take_mapped(sampled)) {
+            store_samples(id, sampled.grid);
+        }
+    }
     graph_ = render::build_follow_graph(snapshot);
     const render::FollowGraph& graph = graph_;
     std::vector<render::AmbientTintFollower> followers;
