@@ -19,25 +19,34 @@ namespace tandra::clock {
 void ProgramAmbient::sample_scenes(const ModelState& snapshot, int64_t time_ms,
                                    const render::DrawContext& context,
                                    const render::GpuPicture* frame, const Uuid& frame_scene,
-                                   WGPUCommandEncoder encoder) {
+                                   WGPUCommandEncoder encoder, const ComposeScene& compose) {
     // A scene's picture: the frame itself for the scene it shows, else the scene's picture as a
     // nested layer drew it this frame. Both hold premultiplied colours.
-    const auto picture_of = [&](const Uuid& scene) -> std::optional<Picture> {
-        if (frame != nullptr && *frame && scene == frame_scene) {
-            gpu::Owned<WGPUBindGroup> group = render::texture_bind_group(passes_, frame->get());
-            if (!group) {
-                return std::nullopt;
-            }
-            const Picture picture{group.get(), (*frame)->spec.width, (*frame)->spec.height, 1};
-            scene_groups_.push_back(std::move(group));
-            return picture;
-        }
-        const auto nested = context.nested.find(scene);
-        if (nested == context.nested.end() || !nested->second.picture || !nested->second.group) {
+    const auto bound = [&](const render::GpuPicture& drawn) -> std::optional<Picture> {
+        gpu::Owned<WGPUBindGroup> group = render::texture_bind_group(passes_, drawn.get());
+        if (!group) {
             return std::nullopt;
         }
-        return Picture{nested->second.group.get(), nested->second.picture->spec.width,
-                       nested->second.picture->spec.height, 1};
+        const Picture picture{group.get(), drawn->spec.width, drawn->spec.height, 1};
+        scene_groups_.push_back(std::move(group));
+        return picture;
+    };
+    const auto picture_of = [&](const Uuid& scene) -> std::optional<Picture> {
+        if (frame != nullptr && *frame && scene == frame_scene) {
+            return bound(*frame);
+        }
+        const auto nested = context.nested.find(scene);
+        if (nested != context.nested.end() && nested->second.picture && nested->second.group) {
+            return Picture{nested->second.group.get(), nested->second.picture->spec.width,
+                           nested->second.picture->spec.height, 1};
+        }
+        // A scene the frame did not draw is composed apart, small.
+        std::optional<render::GpuPicture> composed = compose ? compose(scene) : std::nullopt;
+        if (!composed || !*composed) {
+            return std::nullopt;
+        }
+        composed_scenes_.push_back(*composed);
+        return bound(*composed);
     };
     for (const Uuid& id : render::followed_scene_ids(graph_, snapshot)) {
         Sampled& sampled = sampled_[id];

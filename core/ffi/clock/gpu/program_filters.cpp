@@ -365,6 +365,7 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
     device_.poll();
     // The scene grids the last frame drew have gone to the card with it.
     scene_groups_.clear();
+    composed_scenes_.clear();
     for (const Uuid& id : render::take_deferred_readbacks(nodes_)) {
         if (const auto found = sampled_.find(id);
             found != sampled_.end() && found->second.state->load() == idle) {

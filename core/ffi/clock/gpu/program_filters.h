@@ -93,12 +93,15 @@ class ProgramAmbient {
     // scene grids the last frame drew are asked for.
     void sample_sources(const ModelState& snapshot, int64_t time_ms, const FindPicture& find);
     // The scenes ambient match effects follow, sampled when due from the pictures the frame drew
-    // (`frame` for `frame_scene`, the nested scenes' pictures of `context`), their grids drawn
-    // into the frame's `encoder` and read back once the frame has gone to the card. A due scene
-    // without a picture has no samples.
+    // (`frame` for `frame_scene`, the nested scenes' pictures of `context`) or, for a scene the
+    // frame did not draw, the picture `compose` draws of it into the frame's commands; their
+    // grids drawn into the frame's `encoder` and read back once the frame has gone to the card.
+    // A due scene without a picture has no samples.
+    using ComposeScene = std::function<std::optional<render::GpuPicture>(const Uuid& scene)>;
     void sample_scenes(const ModelState& snapshot, int64_t time_ms,
                        const render::DrawContext& context, const render::GpuPicture* frame,
-                       const Uuid& frame_scene, WGPUCommandEncoder encoder);
+                       const Uuid& frame_scene, WGPUCommandEncoder encoder,
+                       const ComposeScene& compose = {});
     // Where the program's layers sat in its last frame, for effects that spread by position.
     void set_placements(render::AmbientPlacements placements) {
         placements_ = std::move(placements);
@@ -156,6 +159,7 @@ class ProgramAmbient {
     render::AmbientPlacements placements_;
     // Bound to the frame's pictures the scene grids read; kept until the frame was submitted.
     std::vector<gpu::Owned<WGPUBindGroup>> scene_groups_;
+    std::vector<render::GpuPicture> composed_scenes_;
 };
 
 // The picture an ambient sample of `source` reads: its filtered picture (unless it carries an

@@ -25,6 +25,7 @@
 #include "render/move_transition/move_mask_layers.h"
 #include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
+#include "render/scenes/draw_scene_picture.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
@@ -587,7 +588,35 @@ void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
         ambient_.set_placements(std::move(laid_placements_->second));
     }
     laid_placements_.reset();
-    ambient_.sample_scenes(snapshot, frame_time_ms_, context, frame, scene, encoder);
+    // A followed scene the frame did not draw: laid out on the main canvas and drawn as a
+    // thumbnail, without its items' own pictures or filters, into the frame's commands.
+    const auto compose = [&](const Uuid& followed) -> std::optional<render::GpuPicture> {
+        const Canvas* main = main_canvas(snapshot);
+        if (main == nullptr || !parts_.lay_out || encoder == nullptr) {
+            return std::nullopt;
+        }
+        const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
+                                             &visualizers_, &filter_phase_.pictures(), &borders_};
+        std::optional<render::CanvasLayout> laid =
+            parts_.lay_out(renderer_, held, snapshot, main->id, followed, frame_time_ms_);
+        std::optional<render::SceneGroups> groups =
+            laid ? render::scene_groups(*laid, followed, followed) : std::nullopt;
+        if (!groups) {
+            return std::nullopt;
+        }
+        const auto [width, height] = render::ambient_thumbnail_size(groups->top.layout.aspect());
+        render::DrawContext drawn;
+        const render::SceneDrawOptions options{main->id, render::SceneDrawMode::Thumbnail, nullptr,
+                                               nullptr};
+        render::RenderResult<render::GpuPicture> picture =
+            render::draw_scene_picture(pass_road_, ambient_covers_, encoder, std::move(*groups),
+                                       width, height, drawn, options);
+        if (!picture) {
+            return std::nullopt;
+        }
+        return std::move(*picture);
+    };
+    ambient_.sample_scenes(snapshot, frame_time_ms_, context, frame, scene, encoder, compose);
 }
 
 void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {

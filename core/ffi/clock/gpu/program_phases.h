@@ -261,6 +261,8 @@ class ProgramPhases final : public render::FramePhases {
     // The places of the layers of the scene laid out last, while an effect spreads by position;
     // handed to the ambient sampler when that scene is the program frame's.
     std::optional<std::pair<Uuid, render::AmbientPlacements>> laid_placements_;
+    // What the scenes composed apart for their ambient samples hide of what is under them.
+    render::CoverRecords ambient_covers_;
     // This renderer's borders told the clock the picture moves with sound.
     bool borders_moved_ = false;
 };

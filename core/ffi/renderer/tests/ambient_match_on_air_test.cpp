@@ -114,15 +114,17 @@ TEST(AmbientMatchOnAir, ALayerTakesTheTintOfTheColourItsEffectFollows) {
     }
 }
 
-TEST(AmbientMatchOnAir, ALayerTakesTheTintOfAScenePictureTheFrameDrew) {
+TEST(AmbientMatchOnAir, ALayerTakesTheTintOfAFollowedScenesPicture) {
     struct Case {
         const char* name;
         bool scene_has_lamp;  // else the followed scene shows nothing
+        bool nested;          // else it is on no canvas: the frame composes it apart
         bool tinted;
     };
     const Case cases[] = {
-        {"a nested scene showing a red lamp", true, true},
-        {"a nested scene showing nothing", false, false},
+        {"a nested scene showing a red lamp", true, true, true},
+        {"a nested scene showing nothing", false, true, false},
+        {"a scene off the canvas showing a red lamp", true, false, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -136,7 +138,9 @@ TEST(AmbientMatchOnAir, ALayerTakesTheTintOfAScenePictureTheFrameDrew) {
         const Uuid wall = colour_source(state, "Wall", Rgba{0.5, 0.5, 0.5, 1});
         add_layer(state, scene, item_contents::Source{wall});
         // The followed scene is drawn small in a corner; the wall shows at the centre.
-        placed_layer(state, scene, item_contents::Scene{followed}, {0, 0}, 0.2);
+        if (c.nested) {
+            placed_layer(state, scene, item_contents::Scene{followed}, {0, 0}, 0.2);
+        }
         edit_source(state, wall,
                     [&](Source& s) { s.filters.push_back(ambient_match({followed})); });
         const Frame frame = program_frame_when(
