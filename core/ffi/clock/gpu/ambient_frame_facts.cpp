@@ -5,6 +5,7 @@
 
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
+#include "render/capture_layers/capture_layer_walk.h"
 #include "render/follow_graph/follow_graph.h"
 
 namespace tandra::clock {
@@ -50,6 +51,61 @@ std::array<double, 6> picture_transform(const render::PlacedLayer& layer) {
     return {a, b, c, d, c0[0] - a * left - c * top, c0[1] - b * left - d * top};
 }
 
+constexpr int deepest_nesting = 32;
+
+// The items of `group`, its points mapped onto the canvas by `to_canvas`, and those of the scenes
+// nested in it.
+void place_items(const ModelState& snapshot, const render::SceneGroups& groups,
+                 const render::SceneGroup& group, const render::SceneMap& to_canvas, int depth,
+                 render::AmbientPlacements& placements) {
+    if (depth > deepest_nesting) {
+        return;
+    }
+    for (const render::ItemSpan& span : group.item_spans) {
+        const uint64_t end = std::min<uint64_t>(span.end, group.layout.layers.size());
+        if (span.first >= end) {
+            continue;
+        }
+        const std::optional<Uuid> node = node_of_item(snapshot, group.scene, span.item);
+        if (!node) {
+            continue;
+        }
+        render::AmbientPlacement placed;
+        placed.item = span.item;
+        placed.node = *node;
+        placed.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+        for (uint64_t i = span.first; i < end; ++i) {
+            for (const render::LayoutPoint& corner : group.layout.layers[i].corners) {
+                const render::CanvasPoint p = to_canvas({corner[0], corner[1]});
+                placed.box[0] = std::min(placed.box[0], p[0]);
+                placed.box[1] = std::min(placed.box[1], p[1]);
+                placed.box[2] = std::max(placed.box[2], p[0]);
+                placed.box[3] = std::max(placed.box[3], p[1]);
+            }
+        }
+        if (!std::ranges::all_of(placed.box, [](double v) { return std::isfinite(v); })) {
+            continue;
+        }
+        const std::array<double, 6> t = picture_transform(group.layout.layers[span.first]);
+        const render::SceneMap on_canvas =
+            to_canvas.after({{t[0], t[1]}, {t[2], t[3]}, {t[4], t[5]}});
+        placed.transform = {on_canvas.x[0], on_canvas.x[1],      on_canvas.y[0],
+                            on_canvas.y[1], on_canvas.offset[0], on_canvas.offset[1]};
+        placements.records.push_back(placed);
+    }
+    for (size_t i = 0; i < group.layout.layers.size(); ++i) {
+        const std::optional<Uuid>& shown = group.layout.layers[i].nested_scene;
+        const render::SceneGroup* inner = shown ? render::nested_group(groups, *shown) : nullptr;
+        if (inner == nullptr) {
+            continue;
+        }
+        if (const std::optional<render::SceneMap> map =
+                render::nested_scene_map(group, i, *inner)) {
+            place_items(snapshot, groups, *inner, to_canvas.after(*map), depth + 1, placements);
+        }
+    }
+}
+
 }  // namespace
 
 bool node_shows_live_source(const ModelState& snapshot, const Uuid& node) {
@@ -87,34 +143,7 @@ render::AmbientPlacements program_placements(const ModelState& snapshot,
     render::AmbientPlacements placements;
     placements.aspect = aspect;
     placements.canvas_node = groups.top.scene;
-    const render::SceneGroup& top = groups.top;
-    for (const render::ItemSpan& span : top.item_spans) {
-        const uint64_t end = std::min<uint64_t>(span.end, top.layout.layers.size());
-        if (span.first >= end) {
-            continue;
-        }
-        const std::optional<Uuid> node = node_of_item(snapshot, top.scene, span.item);
-        if (!node) {
-            continue;
-        }
-        render::AmbientPlacement placed;
-        placed.item = span.item;
-        placed.node = *node;
-        placed.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (uint64_t i = span.first; i < end; ++i) {
-            for (const render::LayoutPoint& p : top.layout.layers[i].corners) {
-                placed.box[0] = std::min(placed.box[0], p[0]);
-                placed.box[1] = std::min(placed.box[1], p[1]);
-                placed.box[2] = std::max(placed.box[2], p[0]);
-                placed.box[3] = std::max(placed.box[3], p[1]);
-            }
-        }
-        if (!std::ranges::all_of(placed.box, [](double v) { return std::isfinite(v); })) {
-            continue;
-        }
-        placed.transform = picture_transform(top.layout.layers[span.first]);
-        placements.records.push_back(placed);
-    }
+    place_items(snapshot, groups, groups.top, render::SceneMap{}, 0, placements);
     return placements;
 }
 

@@ -24,8 +24,8 @@ bool placements_needed(const ModelState& snapshot);
 
 // The canvas places of the items of the scene `groups` draws on a canvas of that aspect: per item
 // the bounding box of its layers and the map from the picture it shows (uv 0 to 1, before its
-// crop) onto the canvas, in canvas heights. The drawn scene is the canvas's own node. Items of
-// nested scenes are not placed.
+// crop) onto the canvas, in canvas heights, the items of the scenes nested in it (32 levels down
+// at most) placed where their scenes show them. The drawn scene is the canvas's own node.
 render::AmbientPlacements program_placements(const ModelState& snapshot,
                                              const render::SceneGroups& groups, double aspect);
 

@@ -75,10 +75,33 @@ TEST(AmbientFrameFacts, TheProgramSceneItemsArePlacedWithTheMapFromTheirWholePic
                              {nested_item, 2, 3, {}, ""},
                              {new_id(), 0, 1, {}, ""},    // not in the scene
                              {lamp_item, 3, 9, {}, ""}};  // past the layers
+    // Inside the nested scene (2 wide, 1 high), a lamp over its right half: the layer shows the
+    // nested scene's right half on the canvas from x 1 to 1.5, so the lamp lands there.
+    const Uuid inner_lamp = add_layer(state, nested, item_contents::Source{lamp});
+    render::SceneGroup inner;
+    inner.scene = nested;
+    inner.layout.width = 200;
+    inner.layout.height = 100;
+    inner.layout.layers = {layer_at(1, 0, 2, 1)};
+    inner.item_spans = {{inner_lamp, 0, 1, {}, ""}};
+    groups.nested.push_back(inner);
+    groups.top.layout.layers[2].nested_scene = nested;
     const render::AmbientPlacements placed = clock::program_placements(state, groups, 16.0 / 9);
     EXPECT_EQ(placed.canvas_node, scene);
     EXPECT_DOUBLE_EQ(placed.aspect, 16.0 / 9);
-    ASSERT_EQ(placed.records.size(), 2u);
+    ASSERT_EQ(placed.records.size(), 3u);
+    const render::AmbientPlacement& inside = placed.records[2];
+    EXPECT_EQ(inside.item, inner_lamp);
+    EXPECT_EQ(inside.node, lamp);
+    const std::array<double, 4> inner_box{1.0, 0.0, 1.5, 0.5};
+    for (size_t i = 0; i < 4; ++i) {
+        EXPECT_NEAR(inside.box[i], inner_box[i], 1e-9) << i;
+    }
+    // The lamp's picture spans the nested scene's x 1 to 2, half a canvas unit on the canvas.
+    const std::array<double, 6> inner_map{0.5, 0, 0, 0.5, 1.0, 0};
+    for (size_t i = 0; i < 6; ++i) {
+        EXPECT_NEAR(inside.transform[i], inner_map[i], 1e-9) << i;
+    }
     const render::AmbientPlacement& first = placed.records[0];
     EXPECT_EQ(first.item, lamp_item);
     EXPECT_EQ(first.node, lamp);
