@@ -9,8 +9,8 @@
 
 #include "base/unicode.h"
 #include "base/uuid.h"
+#include "media/capture/carried_sound.h"
 #include "model/audio/camera_audio.h"
-#include "model/audio/own_audio_listeners.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_match.h"
 #include "model/devices/device_session.h"
@@ -249,7 +249,7 @@ class CameraRun {
         using namespace audio_identity_choices;
         const std::string name = name_of(camera);
         std::optional<Value> value;
-        if (is_own_audio_listener(camera.id)) {
+        if (sound_carried(camera.id)) {
             value = text_value("device");
             if (!std::holds_alternative<OwnStream>(saved)) {
                 out_.lines.push_back("audio: " + name +

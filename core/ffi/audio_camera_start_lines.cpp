@@ -9,8 +9,8 @@
 
 #include "base/uuid.h"
 #include "ffi/audio_camera_pairing.h"
+#include "media/capture/carried_sound.h"
 #include "model/audio/camera_audio.h"
-#include "model/audio/own_audio_listeners.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_text.h"
 #include "model/records/property_bag.h"
@@ -84,7 +84,7 @@ std::string picture_text(const Source& camera, const std::optional<DeviceIdentit
 
 std::string pairing_text(const Source& camera, const std::optional<DeviceIdentity>& present,
                          std::span<const AudioEndpointEntry> inputs) {
-    if (is_own_audio_listener(camera.id)) {
+    if (sound_carried(camera.id)) {
         return "its own audio stream comes with its picture";
     }
     if (!present) {

@@ -9,6 +9,7 @@
 #include "ffi/core_services.h"
 #include "ffi/notice_pump.h"
 #include "ffi/tandra_core.h"
+#include "media/capture/source_sound_board.h"
 #include "model/collection/model_handle.h"
 #include "model/devices/device_session.h"
 #include "render/audio_levels/meter_board.h"
@@ -41,8 +42,10 @@ void close_core(std::unique_ptr<TandraCore> core) {
     std::optional<NamedThread> probe = std::move(core->media_probe);
     std::vector<NamedThread> services = std::move(core->service_threads);
     core->automation.reset();
-    // The program frame stops reading this core's meters before the engine can stop.
+    // The program frame stops reading this core's meters, and captures stop handing it sound,
+    // before the engine can stop.
     render::remove_meter_reader(core->meter_reader);
+    remove_source_sound_receiver(core->sound_receiver);
     std::shared_ptr<CoreAudio> audio = std::move(core->audio);
 
     // The rest goes in the order the members are declared, the model first: releasing it asks

@@ -39,6 +39,8 @@ struct TandraCore {
     std::shared_ptr<tandra::CoreAudio> audio;
     // The program frame's reader of this core's meters; removed before the audio stops.
     uint64_t meter_reader = 0;
+    // The receiver of the sound captures carry for this core's sources; removed with the meters.
+    uint64_t sound_receiver = 0;
 };
 
 namespace tandra {

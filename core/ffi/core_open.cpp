@@ -14,6 +14,7 @@
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/core_services.h"
+#include "ffi/desktop_windows/desktop_windows.h"
 #include "ffi/diagnostic_line.h"
 #include "ffi/encoder_memory/encoder_memory.h"
 #include "ffi/encoder_memory/encoder_memory_file.h"
@@ -23,6 +24,7 @@
 #include "ffi/notice_pump.h"
 #include "ffi/present_devices.h"
 #include "ffi/program_meters.h"
+#include "ffi/program_sound.h"
 #include "ffi/tandra_core.h"
 #include "ffi/visualizer_worker/visualizer_feed.h"
 #include "ffi/visualizer_worker/visualizer_sound_taps.h"
@@ -170,11 +172,14 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
         });
 
     core->devices = system_present_devices();
+    // A Steam game chosen by its window class is heard through the processes of its windows.
+    install_desktop_window_list();
     // The engine reads the application capture system when it starts. Without PipeWire the
     // application sources wait, as the status of each says.
     auto application_capture = audio::hold_pipewire_application_capture();
     core->audio = start_core_audio();
     core->meter_reader = install_program_meters(core->audio);
+    core->sound_receiver = install_program_sound(core->audio);
     if (application_capture) {
         core->audio->application_capture = std::move(*application_capture);
     }

@@ -18,8 +18,10 @@
 #include "ffi/renderer/transitions_report.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
+#include "gpu/surface/window_environment.h"
 #include "model/collection/model_handle.h"
 #include "render/audio_levels/meter_board.h"
+#include "render/chat_overlay/live/process_chat_overlay_step.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/text_engine/serve/text_style.h"
@@ -73,6 +75,11 @@ int32_t copy(TandraRenderer* renderer, TandraCore* core, CopyTarget target, uint
 extern "C" {
 
 TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
+    // The GPU library reads its platform and runtime folder from the environment. Setting them
+    // from the clock thread would change the environment while the caller's threads read it
+    // (getenv is not safe beside setenv: the desktop program crashed painting its preview), so
+    // they are set here, on the caller's thread, before the clock thread starts.
+    tandra::gpu::prepare_window_environment();
     // The projectors the front end opens on this handle are drawn by its renderer.
     auto projectors = std::make_shared<tandra::ProjectorRegistry>();
     auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [=] {
@@ -80,13 +87,14 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
         // its text and colour layers, the sources' filters with each filter's pass at the
         // frame's time, the filtered pictures of layers, text drawn by the text engine over the
         // system's fonts, the open core's sound levels for the borders that follow a sound,
-        // stinger videos read with FFmpeg, and media files and cameras fed into their live
-        // sources' pictures.
+        // the chat overlays drawn from the process's chat bus, stinger videos read with FFmpeg,
+        // and media files and cameras fed into their live sources' pictures.
         return clock::make_gpu_program_renderer(
             tandra::render::RendererSetup{},
             clock::program_phases(
                 {tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
-                 tandra::render::text_engine_services({}), tandra::render::read_meters},
+                 tandra::render::text_engine_services({}), tandra::render::read_meters,
+                 tandra::chat_overlay::process_chat_overlay_step({})},
                 clock::open_stinger_video, clock::open_live_feed),
             projectors);
     });

@@ -125,6 +125,59 @@ TANDRA_API char* core_surface_error(TandraRenderer* renderer, uint32_t surface);
 /* The bound presenter's status text, or null. */
 TANDRA_API char* core_surface_status(TandraRenderer* renderer, uint32_t surface);
 
+/* ---- Window presentation by target (0 main, 1 vertical, 2 studio preview, 1000 + n projector
+ * n); a null renderer or a code naming no target does nothing and answers -1, 0 or "" ---- */
+
+/* Where the preview's canvas sits in its window, in device pixels. `mode`: 0 nothing drawn over
+ * the frame; 1 the canvas pixel for pixel at a whole-pixel place; 2 placed by a translation; 3 any
+ * other placement (above 3 is stored as 0). */
+typedef struct TandraPresentView {
+    uint32_t window_width;
+    uint32_t window_height;
+    int32_t widget_x;
+    int32_t widget_y;
+    uint32_t mode;
+    uint32_t area_width;
+    uint32_t area_height;
+    int32_t canvas_x;
+    int32_t canvas_y;
+    double canvas_rect[4];  /* x, y, width, height in the widget */
+    double back_mapping[4]; /* x scale, x offset, y scale, y offset: widget to canvas pixels */
+} TandraPresentView;
+
+/* Kinds 1 to 5 attach a window, width and height (at least 1 each) in device pixels; on this
+ * system kind 3 is an X11 window: `first` its id, `second` the Display* it was made on (which must
+ * outlive the attachment); the other kinds answer "presenting to a window is not available on this
+ * system" through the state and the note. Any other kind detaches and returns once nothing more is
+ * shown in the window (at most about a second), so it may then be destroyed. */
+TANDRA_API void core_present_attach(TandraRenderer* renderer, int32_t target, uint32_t kind,
+                                    uint64_t first, uint64_t second, int32_t width,
+                                    int32_t height);
+/* Copied; null does nothing. */
+TANDRA_API void core_present_view(TandraRenderer* renderer, int32_t target,
+                                  const TandraPresentView* view);
+/* Premultiplied blue, green, red, alpha rows, row i at pixels + i x stride, drawn over the frame
+ * (overlay) or under its edges (underlay); null pixels, a side of 0 or a stride below width x 4
+ * clears the picture. */
+TANDRA_API void core_present_overlay(TandraRenderer* renderer, int32_t target,
+                                     const uint8_t* pixels, uint32_t width, uint32_t height,
+                                     uint64_t stride);
+TANDRA_API void core_present_underlay(TandraRenderer* renderer, int32_t target,
+                                      const uint8_t* pixels, uint32_t width, uint32_t height,
+                                      uint64_t stride);
+/* Asks the attached window's presenter to present again. */
+TANDRA_API void core_present_kick(TandraRenderer* renderer, int32_t target);
+/* 1 pictures arrive; -1 the window cannot be presented to (see the note); 2 attached, presenter
+ * not made yet; 3 the window not visible; 0 otherwise. */
+TANDRA_API int32_t core_present_state(TandraRenderer* renderer, int32_t target);
+/* Pictures the running presenter presented; 0 when none runs or it failed. */
+TANDRA_API uint64_t core_present_count(TandraRenderer* renderer, int32_t target);
+/* Why the window cannot be presented to ("Device lost: ..." after a device loss), else "". */
+TANDRA_API char* core_present_note(TandraRenderer* renderer, int32_t target);
+/* The running presenter's statistics line ("woke N times: ..., M presented (window WxH, surface
+ * WxH)"), else "". */
+TANDRA_API char* core_present_stats_text(TandraRenderer* renderer, int32_t target);
+
 /* ---- Layer geometry: pure computations the preview shares with the compositor ---- */
 
 /* {"crop":...,"placement":...} of the item (its project-file JSON) at `now_ms`, in the item's
@@ -354,6 +407,41 @@ TANDRA_API char* core_log_upload(const char* log_path, const char* kind, const c
 TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char* shot_json,
                                            uint32_t max_width, uint32_t max_height,
                                            const char* path);
+
+/* A screenshot of the shot ({"kind":"program"|"scene"|"source"|"captures",...}: a scene or a
+ * source drawn alone at its own size; "captures" one picture of each capture source the scene's
+ * visible layers show, the scene on air without "scene") saved as PNG files into the screenshot
+ * folder (made when missing) as "Screenshot <yyyy-mm-dd> <hh-mm-ss>.png" (a capture's with a space
+ * and its name before ".png"), with " (2)" and on when that is taken:
+ * {"ok":true,"paths":[...]} or {"error":text} ("bad arguments", "not a picture to take", "the
+ * preview isn't showing a collection", "no canvas", "nothing on air", "the GPU is still starting",
+ * "no capture is showing in <scene>", "no screenshot folder is set", "can't make <folder>: ...",
+ * "can't save <file>: ..."). */
+TANDRA_API char* core_take_screenshot(TandraRenderer* renderer, const char* shot_json);
+
+/* ---- Pictures into buffers the caller owns ---- */
+
+/* The source alone, fitted into width x height and centred on transparent black, as 8-bit RGBA
+ * with straight alpha (rows from the top, width x 4 bytes each), written into `out` only on 0.
+ * `override_json` (or null): {"type_id": a filter type added for the picture, "props": its
+ * settings as the project file writes them ({"values": {...}}), "without": the id of one of the
+ * source's filters left out}; the collection itself never changes. `core` must be non-null.
+ * 0 written; -1 bad arguments (a buffer shorter than width x height x 4 among them), an override
+ * that is not JSON, a bad "props" or "without", no main canvas or no such source; -2 no
+ * collection shown or no renderer made yet; -3 the drawing failed. */
+TANDRA_API int32_t core_renderer_source_picture(TandraRenderer* renderer, TandraCore* core,
+                                                const char* source_id, const char* override_json,
+                                                uint32_t width, uint32_t height, uint8_t* out,
+                                                uint64_t out_len);
+
+/* The latest frame of a plug-in's preview window (the number the plug-in request "preview"
+ * answered) at width x height (each 1 to 2048), 8-bit RGBA, copied into `out` (at least
+ * width x height x 4 bytes). 0 copied; 1 no frame of this size yet (the preview now waits for
+ * one; a new size drops the frame of the old one); -1 bad arguments, a preview the plug-in
+ * manager does not list as open, or 32 other previews open. */
+TANDRA_API int32_t core_renderer_plugin_preview(TandraRenderer* renderer, uint64_t preview,
+                                                uint32_t width, uint32_t height, uint8_t* out,
+                                                uint64_t out_len);
 
 /* ---- The renderer's switches and texts ---- */
 

@@ -52,6 +52,44 @@ class CoreClient : public QObject {
     bool setPreview(const QString& sceneId);
     void take();
     bool setStudioMode(bool on);
+    // The studio-wide switches: each sends nothing when the wanted state already holds, else
+    // one undoable batch; false when the core refused it.
+    bool setDefaultTransition(const QJsonObject& transition);
+    // An empty transition: the scene (or the pair) plays the usual one again.
+    bool setSceneTransition(const QString& sceneId, const QJsonObject& transition);
+    bool setPairTransition(const QString& fromId, const QString& toId,
+                           const QJsonObject& transition);
+    // On adds a 1080 x 1920 vertical canvas at the main canvas's rate, or shows the hidden one;
+    // off hides it (its layouts stay).
+    bool setVerticalCanvas(bool on);
+    // The vertical canvas follows the main canvas's program (an empty id) or stays on a scene;
+    // false without a vertical canvas.
+    bool setVerticalProgram(const QString& sceneId);
+    // The scene the virtual camera sends; empty: what is on air.
+    bool setVcamScene(const QString& sceneId);
+
+    // Commands a layer action adds to its own batch.
+    // While the vertical canvas is edited and the scene has no layout there: its layout, copied
+    // from the main canvas's.
+    QJsonArray ensureLayoutCommand(const QString& sceneId) const;
+    // The layers' removal, then the release of the sources they showed.
+    QJsonArray removeItemCommands(const QStringList& itemIds) const;
+    // The release of the sources the layers (and, with a scene id, every layer of that scene)
+    // show, each once; an empty object when there are none.
+    QJsonObject releaseCommand(const QStringList& itemIds, const QString& sceneId) const;
+    // The layers an action on this layer applies to: the whole selection when it holds the layer.
+    QStringList targetsFor(const QString& itemId) const;
+
+    // Finds the present device a camera or audio device source records; the error, or empty.
+    QString reconnectSource(const QString& sourceId);
+    // The error ends by offering a reconnect.
+    static bool offersReconnect(const QString& error);
+
+    // A transition's name for the chrome.
+    static QString transitionLabel(const QJsonObject& transition);
+    // The pack transitions' catalog, read once; a pack entry's name (its id when unknown).
+    static QJsonArray transitionPack();
+    static QString packName(const QString& packId);
 
     static QString newId();
     static QString abiMismatchText(int coreAbi);

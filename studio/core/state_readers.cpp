@@ -108,6 +108,53 @@ QString StateReaders::previewScene() const {
     return !id.isEmpty() && !scene(id).isEmpty() ? id : QString();
 }
 
+QString StateReaders::vcamScene() const {
+    const QString id = collection().value("vcam_scene").toString();
+    return !id.isEmpty() && !scene(id).isEmpty() ? id : QString();
+}
+
+QJsonArray StateReaders::transitions() const {
+    return collection().value("transitions").toArray();
+}
+
+QJsonArray StateReaders::transitionPairs() const {
+    return collection().value("transition_pairs").toArray();
+}
+
+QJsonObject StateReaders::sceneTransitionIn(const QString& sceneId) const {
+    return scene(sceneId).value("transition_in").toObject();
+}
+
+QJsonObject StateReaders::defaultTransition() const {
+    const QJsonObject transition = collection().value("transition").toObject();
+    if (transition.isEmpty()) {
+        return {{"type", "cut"}, {"duration_ms", 0}};
+    }
+    return transition;
+}
+
+QJsonObject StateReaders::pairTransition(const QString& fromId, const QString& toId) const {
+    for (const QJsonValue& value : transitionPairs()) {
+        const QJsonObject pair = value.toObject();
+        if (pair.value("from").toString() == fromId && pair.value("to").toString() == toId) {
+            return pair.value("transition").toObject();
+        }
+    }
+    return {};
+}
+
+bool StateReaders::isDeviceSource(const QJsonObject& source) {
+    const QString type = source.value("type_id").toString();
+    if (type == QLatin1String("tandra.camera")) {
+        return true;
+    }
+    if (type == QLatin1String("tandra.audio_input") ||
+        type == QLatin1String("tandra.audio_output")) {
+        return !source.value("props").toObject().value("values").toObject().contains("application");
+    }
+    return false;
+}
+
 QString StateReaders::verticalPinnedScene() const {
     const QJsonObject program = verticalCanvas().value("program").toObject();
     if (program.value("kind").toString() != "pinned") {

@@ -36,8 +36,21 @@ class StateReaders {
     QStringList sceneOrder() const;
     bool isDivider(const QString& id) const;
 
+    QJsonArray transitions() const;
+    QJsonArray transitionPairs() const;
+    // The scene's own transition on air; empty when it has none.
+    QJsonObject sceneTransitionIn(const QString& sceneId) const;
+    // The default transition; a cut of 0 ms when the collection has none.
+    QJsonObject defaultTransition() const;
+    // The transition of that pair of scenes; empty when the pair plays its usual one.
+    QJsonObject pairTransition(const QString& fromId, const QString& toId) const;
+    // A camera, or an audio device (not one application's sound).
+    static bool isDeviceSource(const QJsonObject& source);
+
     QString programScene() const;
     QString previewScene() const;
+    // The scene the virtual camera sends; empty: what is on air.
+    QString vcamScene() const;
     QString verticalPinnedScene() const;
     QString verticalProgramScene() const;
     bool editingVertical() const;

@@ -16,6 +16,7 @@
 
 #include "core/core_client.h"
 #include "core/core_string.h"
+#include "core/graphics_card_choice.h"
 #include "ffi/tandra_core.h"
 #include "preview/overlay_window.h"
 #include "preview/present_policy.h"
@@ -76,6 +77,8 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
     connect(&core_, &CoreClient::layerSelectionChanged, this, [this] { update(); });
     connect(&core_, &CoreClient::changed, this, &PreviewWidget::upkeepSelection);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { update(); });
+    // A source that changed its size moves the marks drawn over it.
+    connect(this, &PreviewWidget::liveSizesChanged, this, &PreviewWidget::scheduleOverlay);
     allPreviews().append(this);
 }
 
@@ -225,6 +228,8 @@ void PreviewWidget::initGpu() {
         gpuStatus_ = tr("CPU preview (TANDRA_PREVIEW=cpu)");
         return;
     }
+    // The card the user chose earlier is the core's before it makes the renderer.
+    applyKeptGraphicsCardChoice();
     char* error = nullptr;
     ownRenderer_ = core_renderer_new(&error);
     if (!ownRenderer_) {
@@ -232,6 +237,15 @@ void PreviewWidget::initGpu() {
         return;
     }
     takeCoreText(error);
+    // The main picture is wanted from the start, at the canvas's size when it has one yet: the
+    // renderer draws it before the first paint asks.
+    const QSize wanted =
+        QSize(static_cast<int>(std::lround(canvasRect().width() * devicePixelRatioF())),
+              static_cast<int>(std::lround(canvasRect().height() * devicePixelRatioF())));
+    if (wanted.width() >= 2 && wanted.height() >= 2) {
+        core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(wanted.width()),
+                           static_cast<uint32_t>(wanted.height()));
+    }
     const QSettings settings;
     core_renderer_set_keep_ready(ownRenderer_,
                                  settings.value("performance/keepReady", false).toBool() ? 1 : 0);
@@ -654,8 +668,7 @@ void PreviewWidget::drawStatus(QPainter& painter) {
     font.setPixelSize(caption > 0 ? caption : 11);
     painter.setFont(font);
     painter.setPen(ThemeManager::instance().color("color.muted"));
-    painter.drawText(QRectF(rect()).adjusted(12, 0, -12, -6), Qt::AlignLeft | Qt::AlignBottom,
-                     gpuStatus_);
+    painter.drawText(statusRect(), Qt::AlignLeft | Qt::AlignBottom, gpuStatus_);
     painter.restore();
 }
 
@@ -767,6 +780,10 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         return;
     }
     if (event->button() == Qt::LeftButton) {
+        // With two canvases, a press says which one the user is working on.
+        if (!core_.readers().activeVerticalCanvas().isEmpty()) {
+            emit activated(vertical_);
+        }
         setSelectedItem(topItemAt(event->position()));
     }
     QWidget::mousePressEvent(event);
@@ -778,7 +795,7 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (overlayPass_ == 2) {
         // Only the marks, over the presented picture; the rest stays transparent.
-        drawSelection(painter, editedScene());
+        drawMarks(painter, editedScene());
         return;
     }
     if (overlayPass_ != 0) {
@@ -797,16 +814,21 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     if (ownRenderer_ && !vertical_) {
         core_renderer_set_preview_hidden(ownRenderer_, 0);
     }
+    const QColor backdrop = ThemeManager::instance().color("color.preview.backdrop");
     if (gpuPresenting_) {
-        // The canvas area belongs to the native window.
-        painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));
+        // The canvas's whole pixels belong to the native window; what lies beyond them is drawn
+        // here: the canvas's fringe and the parts of the marks outside the window.
+        painter.fillRect(rect(), backdrop);
+        fillCanvasFringe(painter);
+        drawMarks(painter, editedScene());
         drawStatus(painter);
         return;
     }
-    painter.fillRect(rect(), ThemeManager::instance().color("color.canvas.back"));
+    painter.fillRect(rect(), backdrop);
     painter.fillRect(canvas, Qt::black);
     const QString scene = editedScene();
     if (scene.isEmpty()) {
+        drawCanvasEdge(painter);
         drawStatus(painter);
         return;
     }
@@ -822,7 +844,7 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         painter.restore();
     }
 
-    drawSelection(painter, scene);
+    drawMarks(painter, scene);
     drawStatus(painter);
 }
 
@@ -965,25 +987,6 @@ void PreviewWidget::presentOverlay() {
 
 QWidget* PreviewWidget::overlayWindow() const {
     return overlayWindow_;
-}
-
-void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
-    if (selectedItem_.isEmpty()) {
-        return;
-    }
-    QTransform inner;
-    QSizeF size;
-    QString holder;
-    QJsonObject item;
-    if (geometry_.itemTransform(scene, selectedPath_, &size, &inner, &holder) &&
-        geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &item)) {
-        const LayerPlacement p = geometry_.placementTransform(item, size);
-        const QPolygonF outline =
-            (p.transform * inner * canvasTransform()).map(QPolygonF(p.sourceRect));
-        painter.setPen(QPen(ThemeManager::instance().color("color.accent"), 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPolygon(outline);
-    }
 }
 
 void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size) {

@@ -73,6 +73,9 @@ class PreviewWidget : public QWidget {
     QTransform canvasTransform() const;
     QString topItemAt(const QPointF& pos) const;
     QString selectedItem() const { return selectedItem_; }
+    // While a layer inside a nested scene is selected, the banner's text naming that scene
+    // (and how many scenes use it); empty otherwise.
+    QString nestedSceneText() const;
     void setSelectedItem(const QString& itemId);
     bool isPictureItem(const QJsonObject& item) const;
     QSize minimumSizeHint() const override;
@@ -105,6 +108,15 @@ class PreviewWidget : public QWidget {
     // the system; any other stored value reads as 0. Start-up hands it to the core once.
     static int gpuPriority();
     static void applyGpuPriority();
+    // "performance/hwDecode" (on unless turned off): videos are decoded on the graphics card.
+    static bool hardwareDecoding();
+    static void applyHardwareDecoding();
+    // "web/engine" 1 asks for the WebView2 engine for web pages; anything else leaves the core's.
+    static bool useWebView2();
+    // Where the web pages' profiles keep their stores: "web-store" in the data folder, empty
+    // when the data folder is not known.
+    static QString webStoreFolder();
+    static void applyWebSettings();
     // Stores the choice (values outside 0..2 as 0) and hands it to the core at once.
     static void setGpuPriority(int priority);
     // "preview/hidden": every preview shows the placeholder instead of the canvas and the
@@ -165,7 +177,19 @@ class PreviewWidget : public QWidget {
     void presentOverlay();
     void watchCovering(QWidget* widget);
     bool overlapsPreview(QObject* watched) const;
+    // The editing marks over the canvas picture, in this order: the canvas edge, the frame of
+    // the nested scene being edited, the selection with its handles, the nested scene's banner
+    // and the empty scene's text. The ordinary paint draws them; while the picture is presented
+    // into the window they also go into the overlay (the parts over the window show there).
+    void drawMarks(QPainter& painter, const QString& scene);
+    void drawCanvasEdge(QPainter& painter);
+    void drawNestedFrame(QPainter& painter, const QString& scene);
     void drawSelection(QPainter& painter, const QString& scene);
+    void drawNestedBanner(QPainter& painter);
+    void drawEmptyScene(QPainter& painter);
+    // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).
+    void fillCanvasFringe(QPainter& painter);
+    QRectF statusRect() const;
     void ensurePresenter(const QString& adapterKey);
     void stopGpuPresent(const QString& reason, bool remember, bool hide);
     void watchPresenter();

@@ -353,6 +353,21 @@ bool SceneGeometry::pathTo(const QString& sceneId, const QString& itemId, QStrin
     return true;
 }
 
+int SceneGeometry::useCount(const QString& sceneId) const {
+    int count = 0;
+    for (const QString& scene : state_.sceneOrder()) {
+        for (const QJsonValue& value : layoutItems(scene)) {
+            const QJsonObject content = value.toObject().value("content").toObject();
+            if (content.value("kind").toString() == "scene" &&
+                content.value("scene").toString() == sceneId) {
+                ++count;
+                break;
+            }
+        }
+    }
+    return count;
+}
+
 bool SceneGeometry::search(const QString& sceneId, const QString& itemId, int depth,
                            QStringList& path, QString* outScene, QJsonObject* outItem,
                            const QStringList& hint) const {

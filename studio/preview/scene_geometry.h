@@ -56,6 +56,8 @@ class SceneGeometry {
                        QTransform* outTransform, QString* outScene) const;
     bool pathTo(const QString& sceneId, const QString& itemId, QStringList* outPath,
                 QString* outScene, QJsonObject* outItem, const QStringList& hint = {}) const;
+    // How many scenes hold a layer showing `sceneId`.
+    int useCount(const QString& sceneId) const;
 
     // Pins one layer's content size while it is being resized.
     QString sizeOverrideItem;

@@ -6,6 +6,8 @@
 namespace tandra::previewstartup {
 
 void applyBeforeWindow() {
+    PreviewWidget::applyHardwareDecoding();
+    PreviewWidget::applyWebSettings();
     PreviewWidget::applyGpuPriority();
     // Early, before any preview marks itself as drawing on the card: the marker found now can
     // only be the last run's.

@@ -5,7 +5,8 @@
 
 namespace tandra::previewstartup {
 
-// Before the main window is built: the graphics priority goes to the core, and a run that ended
+// Before the main window is built: decoding on the graphics card, the web engine and its store
+// folder and the graphics priority go to the core, and a run that ended
 // while the preview was drawn on the graphics card turns into a record that keeps the next
 // clean runs on the compatible way.
 void applyBeforeWindow();

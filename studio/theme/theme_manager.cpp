@@ -20,6 +20,13 @@ ThemeManager::ThemeManager() {
         {"color.live.text", QColor("#ff5a5f")},   {"color.warning.text", QColor("#ffb020")},
         {"color.tooltip", QColor(40, 41, 48, 240)}, {"color.tooltip.text", QColor("#f2f2f5")},
         {"color.canvas.back", QColor("#0d0e10")},
+        {"color.text.tertiary", QColor("#7c7c86")},
+        {"color.accent.strong", QColor("#f3d7a6")},
+        // The preview's editing marks.
+        {"color.preview.backdrop", QColor("#0d0e10")},
+        {"color.preview.canvas-edge", QColor("#3a3b44")},
+        {"color.preview.selection", QColor("#e9c58b")},
+        {"color.preview.handle", QColor("#1f2026")},
     };
     numbers_ = {{"radius.panel", 8}, {"metric.border", 1}};
 }

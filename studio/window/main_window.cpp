@@ -10,6 +10,7 @@
 
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
+#include "preview/canvas_area.h"
 #include "preview/preview_widget.h"
 #include "window/advanced_menu.h"
 #include "window/dock_layer.h"
@@ -93,8 +94,11 @@ MainWindow::~MainWindow() = default;
 
 void MainWindow::buildDocks() {
     mainPreview_ = new PreviewWidget(core_, nullptr, false);
+    verticalPreview_ = new PreviewWidget(core_, nullptr, true);
+    verticalPreview_->followMainPreview(mainPreview_);
+    canvasArea_ = new CanvasArea(core_, mainPreview_, verticalPreview_);
     scenesPanel_ = new ScenesPanel(core_);
-    docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), mainPreview_);
+    docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
     docks_->addPanel(QStringLiteral("tandra.scenes"), tr("Scenes"), scenesPanel_);
     docks_->addPanel(QStringLiteral("tandra.layers"), tr("Layers"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.inspector"), tr("Inspector"), emptyPanel());

@@ -10,6 +10,7 @@ namespace tandra {
 class CoreClient;
 class DockLayer;
 class HeaderBar;
+class CanvasArea;
 class PreviewWidget;
 class ScenesPanel;
 class StudioStatusBar;
@@ -35,6 +36,8 @@ class MainWindow : public QMainWindow {
     HeaderBar* headerBar() const { return headerBar_; }
     DockLayer* docks() const { return docks_; }
     PreviewWidget* mainPreview() const { return mainPreview_; }
+    PreviewWidget* verticalPreview() const { return verticalPreview_; }
+    CanvasArea* canvasArea() const { return canvasArea_; }
     ScenesPanel* scenesPanel() const { return scenesPanel_; }
     Toast* toast() const { return toast_; }
     StudioStatusBar* studioStatusBar() const { return statusBar_; }
@@ -55,6 +58,8 @@ class MainWindow : public QMainWindow {
     HeaderBar* headerBar_ = nullptr;
     DockLayer* docks_ = nullptr;
     PreviewWidget* mainPreview_ = nullptr;
+    PreviewWidget* verticalPreview_ = nullptr;
+    CanvasArea* canvasArea_ = nullptr;
     ScenesPanel* scenesPanel_ = nullptr;
     Toast* toast_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;

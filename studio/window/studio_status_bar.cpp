@@ -3,9 +3,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QSettings>
-#include <QTextDocument>
 
 #include "preview/present_policy.h"
+#include "theme/plain_tooltip.h"
 
 namespace tandra {
 
@@ -26,10 +26,7 @@ StudioStatusBar::StudioStatusBar(QWidget* parent) : QStatusBar(parent) {
 void StudioStatusBar::updateNote() {
     const QString title = presentPolicy::noteTitle();
     noteLabel_->setText(title);
-    // Shown as given: a text that merely looks like markup is escaped, not read as markup.
-    const QString text = presentPolicy::noteText();
-    noteLabel_->setToolTip(
-        Qt::mightBeRichText(text) ? QStringLiteral("<qt>%1</qt>").arg(text.toHtmlEscaped()) : text);
+    noteLabel_->setToolTip(plainToolTip(presentPolicy::noteText()));
     noteLabel_->setVisible(!title.isEmpty());
 }
 

@@ -5,6 +5,7 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/Xrandr.h>
 
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -14,7 +15,9 @@ namespace tandra::capture {
 
 namespace {
 
-::Display* as_display(void* display) { return static_cast<::Display*>(display); }
+::Display* as_display(void* display) {
+    return static_cast<::Display*>(display);
+}
 
 // One property of a window as its raw items; empty when it is not there or of another type.
 struct Property {
@@ -70,18 +73,48 @@ std::string window_title(::Display* display, Window window) {
     return title;
 }
 
-// WM_CLASS holds the instance name and then the class name, each ending in a NUL.
-std::string window_class(::Display* display, Window window) {
+struct ClassTexts {
+    std::string instance;
+    std::string class_name;
+};
+
+// WM_CLASS holds the instance name and then the class name, each ending in a NUL. A property
+// with one text only is taken as the class.
+ClassTexts window_class(::Display* display, Window window) {
     const std::string both = text_property(display, window, "WM_CLASS", XA_STRING);
     const size_t end_of_instance = both.find('\0');
     if (end_of_instance == std::string::npos) {
-        return both;
+        return {{}, both};
     }
     std::string class_name = both.substr(end_of_instance + 1);
     if (const size_t end = class_name.find('\0'); end != std::string::npos) {
         class_name.resize(end);
     }
-    return class_name;
+    return {both.substr(0, end_of_instance), std::move(class_name)};
+}
+
+// The EDID block the output's monitor gave the server; empty when it gave none.
+std::vector<uint8_t> output_edid(::Display* display, RROutput output) {
+    std::vector<uint8_t> edid;
+    const Atom atom = XInternAtom(display, RR_PROPERTY_RANDR_EDID, True);
+    if (atom == None) {
+        return edid;
+    }
+    Atom actual = None;
+    int format = 0;
+    unsigned long items = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    // EDID blocks are 128 bytes each, at most 256 of them: 32 kB in 32-bit units.
+    if (XRRGetOutputProperty(display, output, atom, 0, 8192, False, False, AnyPropertyType, &actual,
+                             &format, &items, &after, &data) == Success &&
+        data && format == 8 && actual == XA_INTEGER) {
+        edid.assign(data, data + items);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return edid;
 }
 
 std::vector<long> long_items(const Property& p) {
@@ -99,8 +132,7 @@ std::vector<long> long_items(const Property& p) {
 Result<X11Connection> X11Connection::open(const char* display_name) {
     ::Display* display = XOpenDisplay(display_name);
     if (!display) {
-        return fail("no X server at " +
-                    std::string(display_name ? display_name : "$DISPLAY"));
+        return fail("no X server at " + std::string(display_name ? display_name : "$DISPLAY"));
     }
     return X11Connection(display);
 }
@@ -140,6 +172,21 @@ Result<std::vector<DisplayRecord>> x11_displays(const X11Connection& connection)
         record.width = m.width < 0 ? 0 : static_cast<uint32_t>(m.width);
         record.height = m.height < 0 ? 0 : static_cast<uint32_t>(m.height);
         record.primary = m.primary != 0;
+        XRRScreenResources* resources =
+            m.noutput > 0 ? XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display))
+                          : nullptr;
+        for (int o = 0; resources && o < m.noutput; ++o) {
+            DisplayRecord::Output output;
+            if (XRROutputInfo* info = XRRGetOutputInfo(display, resources, m.outputs[o])) {
+                output.name.assign(info->name, static_cast<size_t>(info->nameLen));
+                XRRFreeOutputInfo(info);
+            }
+            output.edid = output_edid(display, m.outputs[o]);
+            record.outputs.push_back(std::move(output));
+        }
+        if (resources) {
+            XRRFreeScreenResources(resources);
+        }
         out.push_back(std::move(record));
     }
     if (monitors) {
@@ -158,12 +205,16 @@ std::vector<WindowRecord> x11_windows(const X11Connection& connection) {
         const auto window = static_cast<Window>(item);
         WindowRecord record;
         record.order = ++order;
+        record.window = static_cast<uint64_t>(window);
         record.title = window_title(display, window);
-        record.class_name = window_class(display, window);
+        ClassTexts class_texts = window_class(display, window);
+        record.class_name = std::move(class_texts.class_name);
+        record.instance = std::move(class_texts.instance);
         const std::vector<long> pid =
             long_items(read_property(display, window, "_NET_WM_PID", XA_CARDINAL));
-        if (!pid.empty() && pid[0] > 0) {
-            Executable exe = executable_of(static_cast<uint64_t>(pid[0]));
+        if (!pid.empty() && pid[0] > 0 && pid[0] <= long{INT32_MAX}) {
+            record.pid = static_cast<uint32_t>(pid[0]);
+            Executable exe = executable_of(record.pid);
             record.path = std::move(exe.path);
             record.exe = std::move(exe.name);
         }

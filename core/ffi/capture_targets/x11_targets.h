@@ -1,8 +1,9 @@
 #pragma once
 // Displays and windows of an X11 desktop. Displays are XRandR's monitors (each output, or a
-// monitor the user set up across several); windows are the window manager's client list
-// (`_NET_CLIENT_LIST`), each with its title (`_NET_WM_NAME`, else `WM_NAME`), its class
-// (`WM_CLASS`) and, through `_NET_WM_PID`, its executable from /proc.
+// monitor the user set up across several), each with its outputs and the EDID their monitors
+// gave; windows are the window manager's client list (`_NET_CLIENT_LIST`), each with its id, its
+// title (`_NET_WM_NAME`, else `WM_NAME`), its class texts (`WM_CLASS`) and the process
+// `_NET_WM_PID` names, with that process's executable from /proc.
 
 #include <string>
 #include <vector>

@@ -23,6 +23,8 @@
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
+#include "ffi/clock/plugin_preview_slots.h"
+#include "ffi/clock/present_settings.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/source_info_tables.h"
 #include "ffi/clock/supervisor_record.h"
@@ -113,6 +115,10 @@ struct ClockShared {
     NamedLock<SurfacePresences> surface_presences{"surfaces"};
     // The windows bound for presenting (lock "present").
     SurfaceBindings surface_bindings;
+    // What the front end gave each present target besides its window, and the targets attached
+    // with a window this system cannot present to, with why.
+    NamedLock<PresentSettingsMap> present_settings{"present"};
+    NamedLock<std::vector<std::pair<uint32_t, std::string>>> present_refusals{"present"};
     // The live streams of the two canvases: the destination text of a running one.
     NamedLock<std::optional<std::string>> main_stream{"stream"};
     NamedLock<std::optional<std::string>> vertical_stream{"stream"};
@@ -135,6 +141,10 @@ struct ClockShared {
     // the last picture of each noted source it was told about.
     NamedLock<FedSequences> fed{"fed"};
     NamedLock<NotedPictures> noted{"noted"};
+    // The frames of the plug-in preview windows the front end shows, and whether the plug-in
+    // manager lists a preview number as open (no manager: none is).
+    NamedLock<PluginPreviewSlots> plugin_previews{"plugin previews"};
+    std::function<bool(uint64_t preview)> plugin_preview_open;
     // A device loss the test harness asked for, reported once by the supervisor's next check.
     NamedLock<std::optional<std::string>> test_loss{"test loss"};
     // Wakes the remote control when a transition starts or ends; none: no remote control.

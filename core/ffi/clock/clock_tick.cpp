@@ -1,10 +1,12 @@
 #include "ffi/clock/clock_tick.h"
 
+#include <chrono>
 #include <string>
 
 #include "ffi/clock/draw_decision.h"
 #include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/output_groups.h"
+#include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/program_frame_step.h"
 #include "ffi/clock/readback_polling.h"
 #include "ffi/clock/source_upkeep.h"
@@ -117,6 +119,8 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
     const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
     if (!feed) {
         present_bound_windows(shared, TickSnapshot{}, clock.unix_ms());
+        retire_plugin_previews(*shared.plugin_previews.strict(), std::chrono::steady_clock::now(),
+                               plugin_preview_idle);
         Result<GridInstant> until = add_duration(tick_start, duration_from_ns(idle_tick_ns));
         clock.sleep_until(until ? *until : tick_start, shared.stop);
         return;
@@ -151,6 +155,8 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
         present_bound_windows(shared, snapshot, unix_ms);
+        retire_plugin_previews(*shared.plugin_previews.strict(), std::chrono::steady_clock::now(),
+                               plugin_preview_idle);
         shared.stats.strict()->ticks += 1;
         run_source_upkeep(shared, snapshot, local.frame, local.period, unix_ms,
                           UpkeepAsks{in_use.isolated_in_play, in_use.projector_refresh});

@@ -5,12 +5,16 @@
 
 #include <chrono>
 #include <functional>
+#include <string_view>
 
 #include "base/error.h"
 #include "ffi/clock/clock_shared.h"
 #include "ffi/clock/program_source.h"
 
 namespace tandra::clock {
+
+// The answer of a job posted while no renderer is in the slot.
+inline constexpr std::string_view gpu_still_starting = "the GPU is still starting";
 
 // Runs on the clock thread with the renderer slot held.
 using RendererJob = std::function<Result<DrawnFrame>(ProgramRenderer& renderer)>;

@@ -2,6 +2,7 @@
 // What the front end reads of a preview window bound to the renderer: the clock thread writes it
 // as the window's presenter reports, the C interface reads it from any thread.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -15,6 +16,7 @@ struct SurfacePresence {
     bool presented = false;            // a picture has been shown in the window
     PresenterReport report = PresenterReport::None;
     std::string status;
+    uint64_t presented_frames = 0;  // pictures shown in the window so far
 };
 
 }  // namespace tandra::clock

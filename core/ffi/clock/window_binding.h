@@ -4,8 +4,10 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string_view>
 
+#include "ffi/clock/present_settings.h"
 #include "ffi/clock/surface_presence_record.h"
 
 namespace tandra::clock {
@@ -24,6 +26,9 @@ struct BoundWindow {
     uint32_t height = 1;
     uint64_t generation = 0;
     bool wake = false;  // present again even when the picture has not changed
+    // What the front end gave the window's target besides the window (its view, overlay and
+    // underlay); none when it gave nothing.
+    std::shared_ptr<const PresentTargetSettings> settings{};
 };
 
 // One bound window after a tick.

@@ -21,7 +21,17 @@ const WindowReport* report_of(const std::vector<WindowReport>& reports, const Bo
 }  // namespace
 
 void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms) {
-    const std::vector<BoundWindow> windows = shared.surface_bindings.windows_for_tick();
+    std::vector<BoundWindow> windows = shared.surface_bindings.windows_for_tick();
+    if (!windows.empty()) {
+        auto settings = shared.present_settings.strict();
+        for (BoundWindow& window : windows) {
+            for (const auto& [surface, entry] : *settings) {
+                if (surface == window.surface) {
+                    window.settings = std::make_shared<const PresentTargetSettings>(entry);
+                }
+            }
+        }
+    }
     std::vector<WindowReport> reports;
     bool renderer_made = false;
     {

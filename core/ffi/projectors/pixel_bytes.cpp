@@ -2,8 +2,7 @@
 
 namespace tandra {
 
-std::optional<uint64_t> pixel_bytes(uint64_t width, uint64_t height, uint64_t count,
-                                    uint64_t cap) {
+std::optional<uint64_t> pixel_bytes(uint64_t width, uint64_t height, uint64_t count, uint64_t cap) {
     uint64_t bytes = 0;
     if (__builtin_mul_overflow(width, height, &bytes) ||
         __builtin_mul_overflow(bytes, count, &bytes) ||

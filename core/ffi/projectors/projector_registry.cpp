@@ -43,6 +43,18 @@ json::Value timing_json(const TimingStat& stat) {
 
 }  // namespace
 
+SurfaceLayout centred_layout(uint32_t width, uint32_t height, uint32_t content_width,
+                             uint32_t content_height) {
+    SurfaceLayout layout;
+    layout.surface_width = std::max<uint32_t>(width, 1);
+    layout.surface_height = std::max<uint32_t>(height, 1);
+    layout.content_width = content_width;
+    layout.content_height = content_height;
+    layout.offset_x = (int64_t{layout.surface_width} - int64_t{content_width}) / 2;
+    layout.offset_y = (int64_t{layout.surface_height} - int64_t{content_height}) / 2;
+    return layout;
+}
+
 std::optional<std::optional<Uuid>> projector_target(const ModelState& state, int32_t kind,
                                                     const char* target) {
     if (kind == 0 || kind == 1) {
@@ -87,27 +99,21 @@ std::optional<ResizeOutcome> ProjectorRegistry::resize(uint32_t id, uint32_t wid
         return std::nullopt;
     }
     ProjectorEntry& entry = it->second;
-    uint32_t content_width = entry.rendered_width;
-    uint32_t content_height = entry.rendered_height;
+    // The content shown until a picture is made for the new size: the last one, or while none
+    // was made for the size before, the pending size (nothing when there is none).
+    std::pair<uint32_t, uint32_t> content{entry.rendered_width, entry.rendered_height};
     if (entry.state == 2) {
-        content_width = entry.pending_size ? entry.pending_size->first : 0;
-        content_height = entry.pending_size ? entry.pending_size->second : 0;
+        content = entry.pending_size.value_or(std::pair<uint32_t, uint32_t>{0, 0});
     }
+    ResizeOutcome outcome;
+    outcome.layout = centred_layout(width, height, content.first, content.second);
+    entry.layout = outcome.layout;
     if (width != entry.wanted_width || height != entry.wanted_height) {
         entry.wanted_width = width;
         entry.wanted_height = height;
         entry.state = 2;
         entry.pending_size.reset();
     }
-    ResizeOutcome outcome;
-    outcome.layout.surface_width = std::max<uint32_t>(width, 1);
-    outcome.layout.surface_height = std::max<uint32_t>(height, 1);
-    outcome.layout.content_width = content_width;
-    outcome.layout.content_height = content_height;
-    // Signed, truncated toward zero: a picture one pixel wider than the window stays at 0.
-    outcome.layout.offset_x = (int64_t{outcome.layout.surface_width} - int64_t{content_width}) / 2;
-    outcome.layout.offset_y =
-        (int64_t{outcome.layout.surface_height} - int64_t{content_height}) / 2;
     outcome.start_pump = width != 0 && height != 0 && entry.kind == ProjectorKind::source;
     return outcome;
 }
@@ -188,6 +194,7 @@ bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t heig
     entry.picture_height = height;
     entry.rendered_width = width;
     entry.rendered_height = height;
+    entry.layout = centred_layout(entry.wanted_width, entry.wanted_height, width, height);
     entry.picture_time = time;
     entry.state = 1;
     ++entry.frames;
@@ -196,12 +203,36 @@ bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t heig
     return true;
 }
 
+bool ProjectorRegistry::note_presented(uint32_t id, uint32_t width, uint32_t height,
+                                       uint64_t drawing_us,
+                                       std::pair<uint32_t, uint32_t> drawn_for) {
+    std::lock_guard lock(projectors_);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) {
+        return false;
+    }
+    ProjectorEntry& entry = it->second;
+    if (drawn_for != std::pair{entry.wanted_width, entry.wanted_height}) {
+        return false;
+    }
+    entry.pixels.reset();
+    entry.rendered_width = width;
+    entry.rendered_height = height;
+    entry.layout = centred_layout(entry.wanted_width, entry.wanted_height, width, height);
+    entry.state = 1;
+    ++entry.frames;
+    entry.delivered_frames = entry.frames;  // nothing for the window to pull
+    add_sample(entry.latency, drawing_us);
+    return true;
+}
+
 std::vector<ProjectorWork> ProjectorRegistry::work() {
     std::vector<ProjectorWork> out;
     {
         std::lock_guard lock(projectors_);
         for (const auto& [id, entry] : entries_) {
-            out.push_back({id, entry.kind, entry.target, entry.wanted_width, entry.wanted_height});
+            out.push_back({id, entry.kind, entry.target, entry.wanted_width, entry.wanted_height,
+                           entry.layout});
         }
     }
     std::ranges::sort(out, {}, &ProjectorWork::id);

@@ -28,6 +28,22 @@ struct TimingStat {
     uint64_t max_us = 0;
 };
 
+// How the window surface draws the picture: unscaled, centred, black around it.
+struct SurfaceLayout {
+    uint32_t surface_width = 1;
+    uint32_t surface_height = 1;
+    uint32_t content_width = 0;
+    uint32_t content_height = 0;
+    int64_t offset_x = 0;  // negative when the content is larger than the window
+    int64_t offset_y = 0;
+    friend bool operator==(const SurfaceLayout&, const SurfaceLayout&) = default;
+};
+
+// A window of width x height showing content of that size: each window side at least 1, the
+// offsets halved toward zero (a picture one pixel wider than the window stays at 0).
+SurfaceLayout centred_layout(uint32_t width, uint32_t height, uint32_t content_width,
+                             uint32_t content_height);
+
 struct ProjectorEntry {
     uint32_t id = 0;
     ProjectorKind kind = ProjectorKind::program;
@@ -48,6 +64,7 @@ struct ProjectorEntry {
     TimingStat latency;
     TimingStat main_preview;
     bool gone = false;              // the target no longer exists
+    SurfaceLayout layout;           // the window surface's, set on resize and with each picture
     uint64_t delivered_frames = 0;  // the frames counter the window was last told of
     uint64_t stored_at_us = 0;      // steady time the latest picture was stored
 };
@@ -59,17 +76,8 @@ struct ProjectorWork {
     Uuid target;
     uint32_t width = 0;  // the wanted size; 0 x 0 while hidden
     uint32_t height = 0;
-};
-
-// How the window surface draws the picture: unscaled, centred, black around it.
-struct SurfaceLayout {
-    uint32_t surface_width = 1;
-    uint32_t surface_height = 1;
-    uint32_t content_width = 0;
-    uint32_t content_height = 0;
-    int64_t offset_x = 0;  // negative when the content is larger than the window
-    int64_t offset_y = 0;
-    friend bool operator==(const SurfaceLayout&, const SurfaceLayout&) = default;
+    // Where the window surface shows the projector's current picture, until a new one comes.
+    SurfaceLayout layout;
 };
 
 struct ResizeOutcome {
@@ -103,6 +111,11 @@ class ProjectorRegistry {
     bool store_picture(uint32_t id, uint32_t width, uint32_t height, std::vector<uint8_t> pixels,
                        uint64_t time, uint64_t drawing_us = 0,
                        std::optional<std::pair<uint32_t, uint32_t>> drawn_for = std::nullopt);
+    // The rendering side put a width x height picture on the projector's window surface: it
+    // counts as a frame, and no pixels are kept while the window shows it itself. The same
+    // checks as store_picture.
+    bool note_presented(uint32_t id, uint32_t width, uint32_t height, uint64_t drawing_us,
+                        std::pair<uint32_t, uint32_t> drawn_for);
     // Every open projector, in id order.
     std::vector<ProjectorWork> work();
     // Calls the callback of every projector with a picture it was not told of yet, outside the

@@ -37,15 +37,17 @@ CardsInventory inventory_of_listing(const gpu::CardListing& listing) {
     return inventory;
 }
 
-void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::string>& monitors,
+void place_desktop_monitors(CardsInventory& inventory,
+                            std::span<const gpu::DesktopDisplay> monitors,
                             std::span<const gpu::DisplayConnector> connectors) {
     inventory.unplaced_monitors.clear();
     for (ReportCard& card : inventory.cards) {
         card.monitors.clear();
     }
-    for (const std::string& monitor : monitors) {
+    for (const gpu::DesktopDisplay& desktop : monitors) {
+        const std::string& monitor = desktop.output;
         const gpu::DisplayConnector* connector =
-            gpu::connector_for_display(connectors, monitor, {});
+            gpu::connector_for_display(connectors, monitor, desktop.edid);
         const auto card = std::ranges::find_if(inventory.cards, [&](const ReportCard& listed) {
             return connector && connector->pci && listed.id.pci == connector->pci;
         });
@@ -71,18 +73,27 @@ void attach_hardware_encoders(CardsInventory& inventory, const gpu::SystemAdapte
     }
 }
 
-std::vector<std::string> x_desktop_monitors(const char* display_name) {
-    std::vector<std::string> names;
+std::vector<gpu::DesktopDisplay> x_desktop_monitors(const char* display_name) {
+    std::vector<gpu::DesktopDisplay> monitors;
     Result<capture::X11Connection> connection = capture::X11Connection::open(display_name);
     if (!connection) {
-        return names;
+        return monitors;
     }
     if (Result<std::vector<capture::DisplayRecord>> displays = capture::x11_displays(*connection)) {
         for (capture::DisplayRecord& display : *displays) {
-            names.push_back(std::move(display.name));
+            gpu::DesktopDisplay monitor;
+            monitor.output = std::move(display.name);
+            const auto shown = std::ranges::find_if(
+                display.outputs, [](const auto& output) { return !output.edid.empty(); });
+            if (shown != display.outputs.end()) {
+                monitor.edid = std::move(shown->edid);
+            }
+            monitor.width = display.width;
+            monitor.height = display.height;
+            monitors.push_back(std::move(monitor));
         }
     }
-    return names;
+    return monitors;
 }
 
 Result<CardsInventory> present_card_inventory(const char* display_name) {

@@ -23,10 +23,12 @@ ReportCard report_card_of(const gpu::ListedAdapter& listed, const gpu::AdapterIn
 // One entry per listed card, in listing order.
 CardsInventory inventory_of_listing(const gpu::CardListing& listing);
 
-// The desktop's monitors, in its order, on the cards whose connected connectors they name; the
-// others (a name of no connector, or of connectors on several cards, or a card the inventory does
-// not list) are claimed by no card.
-void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::string>& monitors,
+// The desktop's monitors, in its order, on the cards whose connected connectors show them: the
+// connector with the monitor's EDID, else the one of its name; the others (a name of no
+// connector, or of connectors on several cards, or a card the inventory does not list) are
+// claimed by no card.
+void place_desktop_monitors(CardsInventory& inventory,
+                            std::span<const gpu::DesktopDisplay> monitors,
                             std::span<const gpu::DisplayConnector> connectors);
 
 // Each card's hardware encoder where the system can open one on it: an adapter of the system's
@@ -34,9 +36,10 @@ void place_desktop_monitors(CardsInventory& inventory, const std::vector<std::st
 void attach_hardware_encoders(CardsInventory& inventory, const gpu::SystemAdapterListing& listing,
                               const gpu::CudaInventory& cuda);
 
-// The monitors of the X desktop `display_name` (null: $DISPLAY) by XRandR's names; none when no
-// X server answers (a Wayland desktop without one lists no monitors here).
-std::vector<std::string> x_desktop_monitors(const char* display_name);
+// The monitors of the X desktop `display_name` (null: $DISPLAY) by XRandR's names, each with the
+// EDID the first of its outputs that has one gave; none when no X server answers (a Wayland
+// desktop without one lists no monitors here).
+std::vector<gpu::DesktopDisplay> x_desktop_monitors(const char* display_name);
 
 // Lists the cards of this machine now, with the monitors of the X desktop `display_name`; a
 // failure is the GPU library's text.

@@ -1,5 +1,6 @@
-// The preview picture entry: one shot drawn at once on the clock thread, fitted into a box and
-// written as a PNG file at the caller's path. Every failure is an {"error": text} answer.
+// The shot entries: the preview picture, one shot drawn at once on the clock thread, fitted into a
+// box and written as a PNG file at the caller's path; and the screenshot saved into the
+// screenshot folder. Every failure is an {"error": text} answer.
 
 #include <algorithm>
 #include <chrono>
@@ -12,15 +13,16 @@
 #include <vector>
 
 #include "base/unicode.h"
-#include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/renderer_jobs.h"
 #include "ffi/entry_guard.h"
+#include "ffi/renderer/node_picture.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/screenshot_service.h"
+#include "ffi/replies/path_json.h"
 #include "ffi/reply_text.h"
 #include "ffi/screenshots/saved_picture.h"
 #include "ffi/tandra_core.h"
 #include "json/record_io.h"
-#include "model/records/new_id.h"
 #include "model/records/shot.h"
 #include "model/state/model_queries.h"
 #include "render/node_preview/node_preview.h"
@@ -43,10 +45,10 @@ int64_t unix_ms_now() {
 
 // A scene or a source alone, drawn in a scene of its own on a private copy of the collection at
 // about three times the box (never above the node's own size); the live collection is untouched.
-tandra::Result<clock::DrawnFrame> draw_node(clock::ClockShared& shared,
-                                            const clock::TickSnapshot& snapshot,
-                                            const tandra::Shot& shot, render::PreviewSize box,
-                                            int64_t unix_ms) {
+tandra::Result<shots::ShotPicture> draw_node(clock::ClockShared& shared,
+                                             const clock::TickSnapshot& snapshot,
+                                             const tandra::Shot& shot, render::PreviewSize box,
+                                             int64_t unix_ms) {
     const auto* state = static_cast<const tandra::ModelState*>(snapshot.model.get());
     const tandra::Canvas* canvas = state ? tandra::main_canvas(*state) : nullptr;
     if (!canvas) {
@@ -66,24 +68,12 @@ tandra::Result<clock::DrawnFrame> draw_node(clock::ClockShared& shared,
         }
         ask.node = source.source;
     }
-    // The node's own picture size is not known here: the canvas's stands for it.
-    const render::PreviewSize drawn =
-        render::preview_render_size({canvas->resolution.width, canvas->resolution.height}, box);
-    const render::PreviewIds ids{tandra::new_id(), tandra::new_id(), tandra::new_id(),
-                                 tandra::new_id()};
-    tandra::Result<tandra::ModelState> copy = render::preview_collection(*state, drawn, ask, ids);
-    if (!copy) {
-        return tandra::fail(copy.error().message);
+    const render::PreviewSize drawn = tandra::node_draw_size(shared, *canvas, ask, box);
+    auto picture = tandra::draw_node_alone(shared, *state, ask, drawn, unix_ms);
+    if (!picture) {
+        return tandra::fail(picture.error().text);
     }
-    auto model = std::make_shared<const tandra::ModelState>(std::move(*copy));
-    const tandra::Uuid canvas_id = canvas->id;
-    return clock::draw_on_clock_thread(
-        shared,
-        [model, canvas_id, scene = ids.scene, unix_ms, drawn](clock::ProgramRenderer& renderer) {
-            return renderer.draw_scene_picture(model, canvas_id, scene, unix_ms, drawn.width,
-                                               drawn.height);
-        },
-        render_patience);
+    return shots::ShotPicture{drawn.width, drawn.height, std::move(*picture)};
 }
 
 tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const tandra::Shot& shot,
@@ -103,26 +93,23 @@ tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const
     if (std::holds_alternative<tandra::ShotCaptures>(shot)) {
         return tandra::fail("only the program, a scene or a source can be pictured yet");
     }
-    clock::DrawnFrame frame;
-    if (std::holds_alternative<tandra::ShotProgram>(shot)) {
-        const uint32_t width = snapshot.canvas->width;
-        const uint32_t height = snapshot.canvas->height;
-        frame = TRY(clock::draw_on_clock_thread(
-            shared,
-            [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
-                return renderer.draw_program(snapshot, unix_ms, width, height);
-            },
-            render_patience));
-    } else {
-        frame = TRY(draw_node(shared, snapshot, shot, box, unix_ms));
+    if (!std::holds_alternative<tandra::ShotProgram>(shot)) {
+        return draw_node(shared, snapshot, shot, box, unix_ms);
     }
+    const uint32_t width = snapshot.canvas->width;
+    const uint32_t height = snapshot.canvas->height;
+    const clock::DrawnFrame frame = TRY(clock::draw_on_clock_thread(
+        shared,
+        [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
+            return renderer.draw_program(snapshot, unix_ms, width, height);
+        },
+        render_patience));
     // A frame whose rows cannot be packed is a picture of the wrong size.
-    tandra::Result<std::vector<uint8_t>> packed = clock::packed_bgra(frame);
-    if (!packed) {
+    tandra::Result<std::vector<uint8_t>> rgba = tandra::straight_rgba(frame);
+    if (!rgba) {
         return shots::ShotPicture{frame.width, frame.height, std::nullopt};
     }
-    shots::bgra_to_rgba(*packed);
-    return shots::ShotPicture{frame.width, frame.height, std::move(*packed)};
+    return shots::ShotPicture{frame.width, frame.height, std::move(*rgba)};
 }
 
 }  // namespace
@@ -154,6 +141,33 @@ TANDRA_API char* core_save_preview_picture(TandraRenderer* renderer, const char*
         return tandra::reply_to_c_string(
             "{\"height\":" + std::to_string(written->height) +
             ",\"ok\":true,\"width\":" + std::to_string(written->width) + "}");
+    });
+}
+
+TANDRA_API char* core_take_screenshot(TandraRenderer* renderer, const char* shot_json) {
+    return tandra::guarded_entry("core_take_screenshot", [&]() -> char* {
+        if (!renderer || !renderer->state || !shot_json || !tandra::is_valid_utf8(shot_json)) {
+            return tandra::error_reply("bad arguments");
+        }
+        auto shot = tandra::json::read_text<tandra::Shot>(shot_json);
+        if (!shot) {
+            return tandra::error_reply("not a picture to take");
+        }
+        // Named by the date, as PNG at full size, into the screenshot folder.
+        tandra::Result<std::vector<std::filesystem::path>> saved =
+            tandra::take_shot(*renderer->state, *shot, std::nullopt, tandra::ShotSave{},
+                              tandra::shot_naming_now(), unix_ms_now());
+        if (!saved) {
+            return tandra::error_reply(saved.error().message);
+        }
+        tandra::json::Array paths;
+        for (const std::filesystem::path& path : *saved) {
+            paths.emplace_back(tandra::path_text_lossy(path));
+        }
+        tandra::json::Object answer;
+        answer.emplace("ok", true);
+        answer.emplace("paths", std::move(paths));
+        return tandra::value_to_c_string(tandra::json::Value(std::move(answer)));
     });
 }
 

@@ -9,8 +9,8 @@
 
 #include "base/uuid.h"
 #include "ffi/audio_camera_pairing.h"
+#include "media/capture/carried_sound.h"
 #include "model/audio/audio_input_pairing.h"
-#include "model/audio/own_audio_listeners.h"
 #include "model/commands/command.h"
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
@@ -137,9 +137,9 @@ TEST(DecideCameraSound, AChosenInputBackUnderANewIdIsSavedOnce) {
 TEST(DecideCameraSound, ACaptureWithItsOwnAudioStreamIsSavedAndClearedOnceItIsGone) {
     Rig rig;
     const Uuid camera = rig.camera("Cam", {{"audio_device", text("auto")}});
-    set_own_audio_listener(camera, true);
+    set_sound_carried(camera, true);
     CameraSoundDecisions decided = rig.run();
-    set_own_audio_listener(camera, false);
+    set_sound_carried(camera, false);
     EXPECT_EQ(decided.commands,
               (std::vector<Command>{set(camera, "audio_identity", text("device"))}));
     EXPECT_EQ(decided.lines, (std::vector<std::string>{"audio: Cam's sound is its device's own "

@@ -1,8 +1,11 @@
 #include "media/camera/camera_sound_open.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <vector>
 
 #include "media/capture/sound_input.h"
+#include "media/capture/source_sound_board.h"
 
 namespace tandra {
 
@@ -36,6 +39,20 @@ bool open_camera_sound(std::string_view label, CaptureHandle& handle, const Capt
         }
     }
     return false;
+}
+
+bool open_camera_source_sound(std::string_view label, CaptureHandle& handle,
+                              std::string_view device_path, const Uuid& source,
+                              const std::filesystem::path& root,
+                              const std::function<void(const std::string&)>& log) {
+    const std::vector<CaptureDevice> listed = list_capture_devices(root);
+    const auto device = std::ranges::find(listed, device_path, &CaptureDevice::path);
+    if (device == listed.end()) {
+        return false;
+    }
+    // In place before the card's first block.
+    route_capture_sound(handle, source);
+    return open_camera_sound(label, handle, *device, root, log);
 }
 
 }  // namespace tandra

@@ -8,6 +8,7 @@
 #include <string>
 #include <string_view>
 
+#include "base/uuid.h"
 #include "media/capture/capture_handle.h"
 #include "media/capture/capture_request.h"
 #include "media/devices/camera_sound.h"
@@ -23,5 +24,13 @@ CaptureInput camera_sound_capture_input(const CameraSoundInput& sound);
 bool open_camera_sound(std::string_view label, CaptureHandle& handle, const CaptureDevice& device,
                        const std::filesystem::path& root = "/",
                        const std::function<void(const std::string&)>& log = {});
+
+// A camera source's own sound: the device at `device_path`, as the device tree under `root` lists
+// it, has its card read beside the open capture, and the capture's sound goes to the installed
+// receiver as `source`'s. True when the card's sound runs.
+bool open_camera_source_sound(std::string_view label, CaptureHandle& handle,
+                              std::string_view device_path, const Uuid& source,
+                              const std::filesystem::path& root = "/",
+                              const std::function<void(const std::string&)>& log = {});
 
 }  // namespace tandra

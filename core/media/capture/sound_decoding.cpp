@@ -76,4 +76,8 @@ std::vector<std::vector<float>> SoundDecoding::decode(const AVPacket& packet) {
     return blocks;
 }
 
+void SoundDecoding::flush() {
+    avcodec_flush_buffers(decoder_);
+}
+
 }  // namespace tandra

@@ -22,6 +22,8 @@ class SoundDecoding {
     int stream() const { return stream_; }
     // The converted blocks of one packet; a refused packet gives none.
     std::vector<std::vector<float>> decode(const AVPacket& packet);
+    // Forgets what the decoder holds of the sound before a seek.
+    void flush();
 
   private:
     friend std::unique_ptr<SoundDecoding> open_sound_decoding(AVFormatContext& input);

@@ -64,6 +64,9 @@ using DecodedPictureRef = std::shared_ptr<const DecodedPicture>;
 namespace source_pictures {
 struct Rgba {
     RgbaBytes bytes;
+    // The same picture in blue, green, red, alpha order where its producer made one too (a
+    // screen capture): what readers of a source's picture in memory take. None elsewhere.
+    RgbaBytes bgra = nullptr;
 };
 struct Decoded {
     DecodedPictureRef picture;

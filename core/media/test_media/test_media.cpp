@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cmath>
 #include <cstdlib>
 #include <string>
+#include <thread>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -53,18 +56,21 @@ Encoder add_stream(AVFormatContext& out, const char* name,
 void write_test_media(const std::filesystem::path& path, TestMediaShape shape) {
     AVFormatContext* out = nullptr;
     ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, "matroska", path.c_str()), 0);
-    Encoder video = add_stream(
-        *out, "mpeg4",
-        [](AVCodecContext& c, const TestMediaShape& s) {
-            c.width = s.width;
-            c.height = s.height;
-            c.pix_fmt = AV_PIX_FMT_YUV420P;
-            c.time_base = {1, 25};
-            c.framerate = {25, 1};
-            c.gop_size = 5;
-        },
-        shape);
-    video.stream->avg_frame_rate = {25, 1};
+    Encoder video;
+    if (shape.video) {
+        video = add_stream(
+            *out, "mpeg4",
+            [](AVCodecContext& c, const TestMediaShape& s) {
+                c.width = s.width;
+                c.height = s.height;
+                c.pix_fmt = AV_PIX_FMT_YUV420P;
+                c.time_base = {1, 25};
+                c.framerate = {25, 1};
+                c.gop_size = 5;
+            },
+            shape);
+        video.stream->avg_frame_rate = {25, 1};
+    }
     Encoder sound;
     if (shape.sound) {
         sound = add_stream(
@@ -100,7 +106,9 @@ void write_test_media(const std::filesystem::path& path, TestMediaShape shape) {
             }
         }
         picture->pts = index;
-        drain(*out, video, picture);
+        if (shape.video) {
+            drain(*out, video, picture);
+        }
         if (shape.sound) {
             av_frame_unref(samples);
             samples->format = AV_SAMPLE_FMT_S16;
@@ -110,13 +118,17 @@ void write_test_media(const std::filesystem::path& path, TestMediaShape shape) {
             ASSERT_GE(av_frame_get_buffer(samples, 0), 0);
             auto* data = reinterpret_cast<int16_t*>(samples->data[0]);
             for (int i = 0; i < samples->nb_samples * 2; ++i) {
-                data[i] = static_cast<int16_t>((i % 96) * 300 - 14400);
+                data[i] = shape.steady ? static_cast<int16_t>(std::lround(
+                                             (i % 2 == 0 ? steady_left : steady_right) * 32768.0f))
+                                       : static_cast<int16_t>((i % 96) * 300 - 14400);
             }
             samples->pts = int64_t{index} * samples->nb_samples;
             drain(*out, sound, samples);
         }
     }
-    drain(*out, video, nullptr);
+    if (shape.video) {
+        drain(*out, video, nullptr);
+    }
     if (shape.sound) {
         drain(*out, sound, nullptr);
     }
@@ -139,6 +151,20 @@ TestFolder::TestFolder() {
 TestFolder::~TestFolder() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+std::string live_device_with_sound(float left, float right, double seconds) {
+    const std::string length = ":d=" + std::to_string(seconds);
+    return "testsrc2=s=64x48:r=10" + length +
+           ",realtime[out0];aevalsrc=exprs=" + std::to_string(left) + "|" + std::to_string(right) +
+           ":s=48000:c=stereo" + length + ",arealtime[out1]";
+}
+
+bool wait_until_released(const std::weak_ptr<const void>& held) {
+    for (int turn = 0; turn < 500 && !held.expired(); ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return held.expired();
 }
 
 }  // namespace tandra

@@ -87,5 +87,11 @@ inline AudioIdentityChoice read_audio_identity(const Source& source) {
 inline bool camera_audio_device(const Source& source) {
     return camera_audio_device(source.type_id, source.audio, source.props);
 }
+// Whether a camera's capture is to bring the device's own sound: its sound is Automatic (a
+// chosen input is the audio engine's to open, not the capture's).
+inline bool camera_takes_own_sound(const Source& source) {
+    return source.type_id == "tandra.camera" &&
+           std::holds_alternative<audio_device_choices::Auto>(read_audio_device(source));
+}
 
 }  // namespace tandra

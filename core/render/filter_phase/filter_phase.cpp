@@ -10,11 +10,12 @@
 namespace tandra::render {
 namespace {
 
-std::optional<ChainInput> live_input(const PhaseSource& source) {
-    if (!source.live || !source.live->has_picture) {
+std::optional<ChainInput> live_input(const PhaseSource& source,
+                                     const std::optional<LiveInput>& record) {
+    if (!record || !record->has_picture) {
         return std::nullopt;
     }
-    const LiveInput& live = *source.live;
+    const LiveInput& live = *record;
     ChainInput input;
     input.picture = InputPicture::live;
     input.source = source.id;
@@ -116,7 +117,7 @@ PhaseTouches run_filter_phase(FilterPhaseState& state, const FilterPhaseSnapshot
         }
         std::optional<ChainInput> input =
             kind == InputKind::live
-                ? live_input(*source)
+                ? live_input(*source, services.live_record(*source))
                 : services.make_input(*source, *style, kind, canvas.reference_height, touches);
         if (!input) {
             continue;

@@ -48,6 +48,8 @@ class FilterPhaseServices {
     virtual std::optional<ChainInput> make_input(const PhaseSource&, const SourceStyle&, InputKind,
                                                  double reference_height,
                                                  PhaseTouches& touches) = 0;
+    // A live source's record as the frame stands: whether it holds a picture, and which.
+    virtual std::optional<LiveInput> live_record(const PhaseSource& source) { return source.live; }
     // A neon sign drawn for the source replaces its input.
     virtual std::optional<ChainInput> neon_sign(const PhaseSource&) { return std::nullopt; }
     // Runs the chain over the resolved input (making the phase's encoder when it has none).

@@ -1,7 +1,8 @@
 #pragma once
-// The pictures of text, colour and visualizer layers after their sources' own filters, as the
-// filter phase of the tick left them: a layer whose source has one is drawn from it instead of
-// its own picture.
+// The pictures of text, colour, visualizer and live layers after their sources' own filters, as
+// the filter phase of the tick left them: a layer whose source has one is drawn from it instead of
+// its own picture. Auroras and LED lettered texts are drawn by the phase alone, so their layers
+// always show its picture.
 
 #include <cstdint>
 #include <memory>
@@ -31,14 +32,18 @@ struct FilteredLayerPicture {
 using FilteredLayerPictures = std::unordered_map<Uuid, FilteredLayerPicture, UuidHash>;
 
 // The source kinds whose layers the filter phase filters (pictures are filtered layer by layer
-// as the scene draws them, live sources through their own records).
+// as the scene draws them).
 bool phase_filters_kind(std::string_view type_id);
+
+// Kinds nothing but the filter phase draws: their layers show its picture, filters or not.
+bool phase_draws_kind(std::string_view type_id);
 
 // Mirrors, switchers and dynamic sources: they show another source's picture.
 bool linked_kind(std::string_view type_id);
 
 // A source of such a kind with an enabled filter that draws a pass: its layer shows only its
-// filtered picture, never its own (a hiding filter must not fail open).
+// filtered picture, never its own (a hiding filter must not fail open). An aurora, and a text or
+// timer with an LED look (the phase letters it with lamps), always.
 bool layer_shows_filtered(const Source& source);
 
 }  // namespace tandra::render

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <variant>
 
+#include "model/neon/neon_ignition.h"
 #include "render/colours/srgb.h"
 
 namespace tandra::render {
@@ -68,8 +70,24 @@ std::vector<BorderRow> border_rows(const ModelState& state) {
     return rows;
 }
 
+float border_tube_light(const Uuid& layer, const Border& border, const BorderReaction* reaction,
+                        int64_t time_ms) {
+    if (border.style != BorderStyle::tube ||
+        (!border.flicker_on && border.idle_flicker == IdleFlicker::off)) {
+        return 1.0f;
+    }
+    const std::optional<int64_t> lit = reaction ? reaction->lit_since : std::nullopt;
+    int64_t since = 0;
+    if (lit && __builtin_sub_overflow(time_ms, *lit, &since)) {
+        since = time_ms < *lit ? 0 : std::numeric_limits<int64_t>::max();
+    }
+    const float light = neon_level(border_flicker_seed(layer), border.flicker_on,
+                                   border.idle_flicker, lit, since, time_ms);
+    return std::isfinite(light) ? std::clamp(light, 0.0f, 1.0f) : 1.0f;
+}
+
 void apply_layer_border(PlacedLayer& layer, const tandra::Look& look, double unit,
-                        const BorderReaction* reaction) {
+                        const BorderReaction* reaction, float light) {
     if (!look.border || !(unit > 0) || !std::isfinite(unit)) {
         return;
     }
@@ -85,6 +103,7 @@ void apply_layer_border(PlacedLayer& layer, const tandra::Look& look, double uni
     drawn.size = {static_cast<float>(w), static_cast<float>(h)};
     const double width = reaction && reaction->sound_width ? *reaction->sound_width : border.width;
     drawn.border = finite_at_least_zero(width);
+    drawn.intensity = light;
     drawn.glow = finite_at_least_zero(border.glow);
     drawn.shape = static_cast<uint32_t>(look.shape == Shape::circle ? LookShape::Ellipse
                                         : look.shape == Shape::pill ? LookShape::Capsule

@@ -19,9 +19,14 @@ namespace tandra::render {
 std::vector<BorderRow> border_rows(const ModelState& state);
 
 // Puts the look of `look`'s border on the layer; `unit` is the pixels of one layout unit (the
-// canvas's reference height). A layer without a border, or whose frame has no area, is left as
-// it is.
+// canvas's reference height). `light` is the border's strength (a tube's flicker). A layer without
+// a border, or whose frame has no area, is left as it is.
 void apply_layer_border(PlacedLayer& layer, const tandra::Look& look, double unit,
-                        const BorderReaction* reaction);
+                        const BorderReaction* reaction, float light = 1.0f);
+
+// A tube border's light at `time_ms`: with ignition flicker it stutters up from the time the
+// reaction says it lit, and its idle flicker dips it now and then; 1 for any other border.
+float border_tube_light(const Uuid& layer, const Border& border, const BorderReaction* reaction,
+                        int64_t time_ms);
 
 }  // namespace tandra::render

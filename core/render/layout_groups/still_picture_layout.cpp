@@ -34,7 +34,7 @@ const PictureTexture* text_picture(const TextPictures* texts, const Uuid& source
 
 // Every layer of the laid-out scenes whose item's look has a border gets the border's look.
 void put_borders(CanvasLayout& layout, const ModelState& state, double unit,
-                 const BorderReactions* borders) {
+                 const BorderReactions* borders, int64_t time_ms) {
     std::unordered_map<Uuid, const Item*, UuidHash> bordered;
     for (const auto& [id, scene] : state.scenes) {
         for (const auto& [canvas, scene_layout] : scene->layouts) {
@@ -57,8 +57,11 @@ void put_borders(CanvasLayout& layout, const ModelState& state, double unit,
                 const auto found = borders->reactions.find(span.item);
                 reaction = found != borders->reactions.end() ? &found->second : nullptr;
             }
+            const float light =
+                border_tube_light(span.item, *item->second->look->border, reaction, time_ms);
             for (uint64_t i = span.first; i < span.end && i < group.layout.layers.size(); ++i)
-                apply_layer_border(group.layout.layers[i], *item->second->look, unit, reaction);
+                apply_layer_border(group.layout.layers[i], *item->second->look, unit, reaction,
+                                   light);
         }
     };
     for (auto& [id, groups] : layout.scenes) {
@@ -201,7 +204,7 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         return FoundPicture{EntryPicture{it->second->bind_group.get(), alpha}, std::nullopt};
     };
     CanvasLayout layout = canvas_layout_groups(plan, find);
-    put_borders(layout, state, drawn.reference_height, held.borders);
+    put_borders(layout, state, drawn.reference_height, held.borders, time_ms);
     put_scene_filters(layout, state);
     return layout;
 }

@@ -18,6 +18,7 @@
 #include "gpu/device.h"
 #include "gpu/owned.h"
 #include "render/presentation/surface_key.h"
+#include "render/presenters/present_records.h"
 
 namespace tandra::render {
 
@@ -50,6 +51,7 @@ struct SurfaceWindowReport {
     std::string status;  // the presenter's status text
     bool presented = false;
     bool occluded = false;  // nothing presented yet and the window hidden at the last try
+    uint64_t presented_frames = 0;
 };
 
 // The platform's side of a surface: the window it presents to.
@@ -70,6 +72,16 @@ class SurfaceWindow {
     }
     // None for a window that presents on the device's thread as frames are handed.
     virtual std::optional<SurfaceWindowReport> report() const { return std::nullopt; }
+    // What the front end gives the window besides frames: where it places the canvas in the
+    // window (none: the renderer's own placement) and the pictures it paints over and under the
+    // frame. Ignored by windows that present no such pictures.
+    virtual void take_front_settings(const std::optional<present::PresentView>& view,
+                                     std::optional<present::PresentPicture> overlay,
+                                     std::optional<present::PresentPicture> underlay) {
+        (void)view;
+        (void)overlay;
+        (void)underlay;
+    }
 };
 
 // Shared with the surface's presentation thread.

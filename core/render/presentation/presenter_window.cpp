@@ -79,15 +79,30 @@ class PresenterSurfaceWindow final : public SurfaceWindow {
         present::PresentShared& shared = *presenter_->shared();
         // Work the thread handed over since the last tick runs first.
         presenter_->window().serve();
-        present::update_surface_view(shared, presenter_view(view, width, height));
+        present::update_surface_view(
+            shared, front_view_ ? *front_view_ : presenter_view(view, width, height));
         present::hand_frame(shared, present::PresentFrame{texture, width, height});
+    }
+
+    void take_front_settings(const std::optional<present::PresentView>& view,
+                             std::optional<present::PresentPicture> overlay,
+                             std::optional<present::PresentPicture> underlay) override {
+        front_view_ = view;
+        present::PresentShared& shared = *presenter_->shared();
+        if (view) {
+            present::update_surface_view(shared, *view);
+        }
+        present::set_overlay(shared, std::move(overlay));
+        present::set_underlay(shared, std::move(underlay));
+        present::request_redraw(shared);
     }
 
     std::optional<SurfaceWindowReport> report() const override {
         present::PresentShared& shared = *presenter_->shared();
         SurfaceWindowReport report;
         report.status = present::format_present_status(present::read_stats(shared));
-        report.presented = present::presented_count(shared) > 0;
+        report.presented_frames = present::presented_count(shared);
+        report.presented = report.presented_frames > 0;
         report.occluded = present::folded_present_state(shared) == 3;
         return report;
     }
@@ -97,6 +112,7 @@ class PresenterSurfaceWindow final : public SurfaceWindow {
     std::shared_ptr<present::DeviceLossNote> loss_;
     std::unique_ptr<present::Presenter> presenter_;
     mutable std::optional<std::string> failure_;
+    std::optional<present::PresentView> front_view_;
     std::mutex notes_lock_;
     std::string last_note_;
 };

@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "core/core_client.h"
+#include "ffi/tandra_core.h"
 #include "preview/preview_widget.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
@@ -126,6 +127,22 @@ TEST(PreviewGpu, WithoutNativeWindowsTheWidgetPaintsTheRenderersFrames) {
     EXPECT_GE(stats.newFrames, 2u);
     EXPECT_GT(stats.lastSerial, 0u);
     EXPECT_EQ(stats.painted, stats.newFrames + stats.repeats);
+}
+
+// The renderer is told at its start which picture the preview wants and at what size: it draws
+// the collection's program before any paint has asked for a picture.
+TEST(PreviewGpu, TheMainPictureIsWantedFromTheRenderersStart) {
+    const PreviewSwitch any(nullptr);
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    PreviewWidget preview(client);
+    preview.resize(400, 260);  // laid out, never shown: nothing paints
+    preview.initGpu();
+    ASSERT_NE(preview.renderer(), nullptr) << preview.gpuStatus().toStdString();
+    core_renderer_set_cpu_frames(preview.renderer(), 1);
+    EXPECT_TRUE(eventually([&] { return core_frame_number(preview.renderer(), 0) > 0; }));
+    EXPECT_EQ(core_frame_copy_number(preview.renderer(), 0), 0u);  // no paint copied one
 }
 
 // The provider holds the renderer of the preview that made it: once the preview and its renderer

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QJsonArray>
 #include <QListWidget>
 #include <QMenu>
 #include <QPalette>
@@ -21,9 +22,12 @@
 
 #include "core/core_client.h"
 #include "panels/scenes_panel.h"
+#include "preview/canvas_area.h"
 #include "preview/preview_widget.h"
+#include "preview/program_monitor.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"
+#include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
 #include "window/main_window.h"
 
@@ -307,6 +311,141 @@ TEST(MainRoadUnderXvfb, TheSelectionOutlineShowsOverTheGpuPicture) {
     EXPECT_TRUE(eventually([&] { return onScreen(preview, edge) == QColor(255, 0, 0); }))
         << onScreen(preview, edge).name().toStdString();
     EXPECT_FALSE(preview->overlayWindow()->isVisible());
+}
+
+// The handles of a layer that can be dragged show over the GPU picture in their own colour,
+// which stays the layer's picture a little further in.
+TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    tandra::CoreClient client;
+    // Colour layers: a free layer of one is the canvas's size at scale 1.
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString layer = "0192f3a0-7a5e-7000-8000-00000000d001";
+    QJsonObject add = tandra::testing_support::fullLayer(ids.one, canvas, layer,
+                                                         "0192f3a0-7a5e-7000-8000-00000000c001");
+    QJsonObject item = add.value("item").toObject();
+    item.insert("placement", QJsonObject{{"kind", "free"},
+                                         {"transform", QJsonObject{{"pos", QJsonArray{0.2, 0.2}},
+                                                                   {"anchor", QJsonArray{0, 0}},
+                                                                   {"scale", QJsonArray{0.5, 0.5}},
+                                                                   {"rotation", 0}}}});
+    add.insert("item", item);
+    ASSERT_TRUE(client.transact(
+        "Place", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", layer}}, add}));
+    tandra::MainWindow window(client, "Two scenes", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    // The layer's top-left corner, where its top-left handle goes.
+    const QRectF area = preview->canvasRect();
+    const QPointF corner = area.topLeft() + QPointF(0.2 * area.height(), 0.2 * area.height());
+    // The handle is 8 pixels wide around the corner: its middle is its fill, clear of its edge.
+    const QPointF inHandle = corner;
+    const QPointF inLayer = corner + QPointF(12, 12);
+    ASSERT_TRUE(eventually([&] {
+        return onScreen(preview, inHandle) == QColor(255, 0, 0) &&
+               onScreen(preview, inLayer) == QColor(255, 0, 0);
+    })) << onScreen(preview, inHandle).name().toStdString();
+
+    preview->setSelectedItem(layer);
+    const QColor handle = tandra::ThemeManager::instance().color("color.preview.handle");
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, inHandle) == handle; }))
+        << onScreen(preview, inHandle).name().toStdString();
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_HANDLES_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
+    EXPECT_EQ(onScreen(preview, inLayer), QColor(255, 0, 0));
+    EXPECT_TRUE(preview->gpuPresenting());
+    // A source whose live size changed moves the marks over it: the overlay is made again.
+    const int before = preview->overlayRefreshes();
+    emit preview->liveSizesChanged(QString());
+    EXPECT_TRUE(eventually([&] { return preview->overlayRefreshes() > before; }));
+}
+
+// With a vertical canvas the vertical preview shows beside the main one, holding the main
+// preview's renderer, and follows the scene taken on air as the main picture does. (The renderer
+// makes no vertical picture yet, so the preview draws the vertical canvas itself.)
+TEST(MainRoadUnderXvfb, TheVerticalCanvasShowsBesideTheMainOneAndFollowsTheProgram) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
+    ASSERT_TRUE(client.transact(
+        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
+                                           {"id", vertical},
+                                           {"role", "vertical"},
+                                           {"resolution", QJsonArray{1080, 1920}},
+                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
+                               QJsonObject{{"cmd", "set_canvas_presence"},
+                                           {"canvas", vertical},
+                                           {"presence", "active"}}}));
+    tandra::MainWindow window(client, "Two canvases", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* main = window.mainPreview();
+    tandra::PreviewWidget* side = window.verticalPreview();
+    ASSERT_TRUE(eventually([&] { return main->gpuPresenting() && side->isVisible(); }))
+        << main->gpuFailure().toStdString();
+    const QPointF mainCentre = main->canvasRect().center();
+    const QPointF sideCentre = side->canvasRect().center();
+    EXPECT_LT(side->canvasRect().width(), side->canvasRect().height());  // a portrait canvas
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(main, mainCentre) == QColor(255, 0, 0) &&
+               onScreen(side, sideCentre) == QColor(255, 0, 0) && side->renderer() != nullptr;
+    })) << onScreen(side, sideCentre).name().toStdString();
+
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    ASSERT_TRUE(client.transact(
+        "Switch",
+        QJsonArray{QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.two}}}));
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(main, mainCentre) == QColor(0, 0, 255) &&
+               onScreen(side, sideCentre) == QColor(0, 0, 255);
+    })) << onScreen(side, sideCentre).name().toStdString();
+    EXPECT_TRUE(main->gpuPresenting());
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_VERTICAL_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
+}
+
+// Studio mode on the screen: the edited preview shows the preview scene and the program monitor
+// beside it what is on air; taking the preview swaps them.
+TEST(MainRoadUnderXvfb, StudioModeShowsTheProgramBesideThePreviewScene) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    tandra::MainWindow window(client, "Two scenes", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    ASSERT_TRUE(client.setPreview(ids.two));
+    tandra::ProgramMonitor* monitor = window.canvasArea()->programMonitor();
+    ASSERT_TRUE(eventually([&] { return monitor->isVisible(); }));
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(preview, preview->canvasRect().center()) == QColor(0, 0, 255) &&
+               onScreen(monitor, monitor->pictureRect().center()) == QColor(255, 0, 0);
+    })) << onScreen(monitor, monitor->pictureRect().center()).name().toStdString();
+    client.take();
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(preview, preview->canvasRect().center()) == QColor(255, 0, 0) &&
+               onScreen(monitor, monitor->pictureRect().center()) == QColor(0, 0, 255);
+    })) << onScreen(monitor, monitor->pictureRect().center()).name().toStdString();
+    const QByteArray shot = qgetenv("TANDRA_STUDIO_MODE_SHOT");
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
+    }
 }
 
 }  // namespace

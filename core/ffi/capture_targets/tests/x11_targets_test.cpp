@@ -19,6 +19,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
+#include <X11/extensions/Xrandr.h>
 
 namespace tandra::capture {
 namespace {
@@ -33,10 +34,9 @@ void set_text(Display* display, Window window, const char* name, const char* typ
                     static_cast<int>(bytes.size()));
 }
 
-Window client(Display* display, const std::string& title, const std::string& wm_class,
-              long pid) {
-    const Window window = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10,
-                                              0, 0, 0);
+Window client(Display* display, const std::string& title, const std::string& wm_class, long pid) {
+    const Window window =
+        XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 10, 10, 0, 0, 0);
     set_text(display, window, "_NET_WM_NAME", "UTF8_STRING", title);
     set_text(display, window, "WM_CLASS", "STRING", wm_class);
     if (pid > 0) {
@@ -71,8 +71,8 @@ TEST(X11Targets, DisplaysAndTheWindowManagersClientsWithTheirExecutables) {
         client(display, "No process", std::string("bare\0Bare\0", 10), 0)};
     std::vector<long> ids(clients.begin(), clients.end());
     XChangeProperty(display, DefaultRootWindow(display),
-                    XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char*>(ids.data()),
+                    XInternAtom(display, "_NET_CLIENT_LIST", False), XA_WINDOW, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(ids.data()),
                     static_cast<int>(ids.size()));
     XSync(display, False);
 
@@ -80,9 +80,53 @@ TEST(X11Targets, DisplaysAndTheWindowManagersClientsWithTheirExecutables) {
     const std::vector<WindowRecord> windows = x11_windows(*connection);
     ASSERT_EQ(windows.size(), 2u);
     EXPECT_EQ(windows[0], (WindowRecord{"Notes: draft #2 \xc3\xa9t\xc3\xa9", "Notes",
-                                        self.filename().string(), 1, self.string(),
-                                        std::nullopt}));
-    EXPECT_EQ(windows[1], (WindowRecord{"No process", "Bare", "", 2, "", std::nullopt}));
+                                        self.filename().string(), 1, self.string(), std::nullopt,
+                                        clients[0], static_cast<uint32_t>(getpid()), "notes"}));
+    EXPECT_EQ(windows[1],
+              (WindowRecord{"No process", "Bare", "", 2, "", std::nullopt, clients[1], 0, "bare"}));
+}
+
+// The bytes a monitor would give: a header, then a running count, 128 bytes in all.
+std::vector<uint8_t> monitor_edid() {
+    std::vector<uint8_t> edid = {0x00, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0x00};
+    for (uint8_t i = 8; i < 128; ++i) {
+        edid.push_back(i);
+    }
+    return edid;
+}
+
+TEST(X11Targets, ADisplayNamesItsOutputsWithTheEdidTheirMonitorsGave) {
+    Xvfb server;
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    Result<X11Connection> connection = X11Connection::open(server.name().c_str());
+    ASSERT_TRUE(connection) << connection.error().message;
+    auto* display = static_cast<Display*>(connection->display());
+
+    Result<std::vector<DisplayRecord>> before = x11_displays(*connection);
+    ASSERT_TRUE(before) << before.error().message;
+    ASSERT_EQ(before->size(), 1u);
+    ASSERT_EQ((*before)[0].outputs.size(), 1u) << "Xvfb's one output shows its one monitor";
+    EXPECT_FALSE((*before)[0].outputs[0].name.empty());
+    EXPECT_TRUE((*before)[0].outputs[0].edid.empty()) << "a virtual output gives no EDID";
+
+    // The server's output takes an EDID as a driver would set it from the monitor.
+    XRRScreenResources* resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GE(resources->noutput, 1);
+    const RROutput output = resources->outputs[0];
+    XRRFreeScreenResources(resources);
+    const Atom edid_atom = XInternAtom(display, RR_PROPERTY_RANDR_EDID, False);
+    const std::vector<uint8_t> edid = monitor_edid();
+    XRRChangeOutputProperty(display, output, edid_atom, XA_INTEGER, 8, PropModeReplace, edid.data(),
+                            static_cast<int>(edid.size()));
+    XSync(display, False);
+
+    Result<std::vector<DisplayRecord>> after = x11_displays(*connection);
+    ASSERT_TRUE(after) << after.error().message;
+    ASSERT_EQ(after->size(), 1u);
+    ASSERT_EQ((*after)[0].outputs.size(), 1u);
+    EXPECT_EQ((*after)[0].outputs[0].edid, edid);
 }
 
 TEST(X11Targets, AnUnreachableServerIsAnError) {

@@ -8,6 +8,7 @@
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
+#include "render/chat_overlay/aurora/aurora_settings.h"
 
 namespace tandra::clock {
 
@@ -141,17 +142,10 @@ bool on_air_has_input_overlay(const std::set<Uuid>& on_air, const IdMap<Source>&
     return false;
 }
 
-bool aurora_is_drifting(const Source& source) {
-    if (source.type_id != "tandra.aurora") {
-        return false;
-    }
-    const std::optional<double> drift = number_setting(source.props, "drift");
-    return drift && *drift > 0;
-}
-
 bool source_moves_by_itself(const Source& source) {
+    // An aurora drifts unless its drift is 0; one without the setting drifts at the default.
     return source_kind_is_live(source.type_id) || source.type_id == "tandra.slideshow" ||
-           source.type_id == "tandra.clip_wall" || aurora_is_drifting(source);
+           source.type_id == "tandra.clip_wall" || chat_overlay::aurora_is_animated(source);
 }
 
 bool collection_has_moving_source(const IdMap<Source>& sources) {

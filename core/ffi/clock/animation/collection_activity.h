@@ -15,9 +15,6 @@ namespace tandra::clock {
 // One of the on-air ids names an input overlay; ids of removed sources are passed over.
 bool on_air_has_input_overlay(const std::set<Uuid>& on_air, const IdMap<Source>& sources);
 
-// An aurora background whose drift is above zero.
-bool aurora_is_drifting(const Source& source);
-
 // A source whose pictures can change by themselves: a live kind, a slideshow, a clip wall or a
 // drifting aurora.
 bool source_moves_by_itself(const Source& source);

@@ -17,6 +17,7 @@
 #include "model/state/model_queries.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
+#include "render/motion_snapshot/motion_snapshot.h"
 #include "render/presentation/x_error_log.h"
 #include "render/renderer/render_error.h"
 #include "render/text/vars/text_vars.h"
@@ -42,7 +43,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         : renderer_(std::move(renderer)),
           road_(renderer_.device, *renderer_.health, renderer_.pipelines, renderer_.number),
           phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()),
-          projectors_(road_, *phases_, std::move(projectors)),
+          projectors_(road_, *phases_, std::move(projectors), projected_source_facts()),
           windows_(renderer_, road_) {}
 
     Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
@@ -71,6 +72,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         if (!outputs->preview) {
             return fail("the frame came back without its preview picture");
         }
+        store_motion(*state, unix_ms);
         // What the timers and texts showed is drawn now: they move again when it changes.
         animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
                                                           std::memory_order_relaxed);
@@ -82,6 +84,17 @@ class GpuProgramRenderer final : public ProgramRenderer {
         frame.height = height;
         frame.stride = uint64_t{width} * 4;
         return frame;
+    }
+
+    // What still moves after this tick, for the threads that must not touch the renderer.
+    void store_motion(const ModelState& state, int64_t unix_ms) const {
+        std::vector<render::RunningTransition> running;
+        running.reserve(state_.transitions.size());
+        for (const auto& [canvas, transition] : state_.transitions) {
+            running.push_back(transition);
+        }
+        render::store_motion_snapshot(render::motion_snapshot(
+            running, render::filter_fades(state), {}, {}, static_cast<uint64_t>(unix_ms)));
     }
 
     Result<DrawnFrame> draw_scene_picture(const std::shared_ptr<const void>& model,
@@ -108,9 +121,13 @@ class GpuProgramRenderer final : public ProgramRenderer {
     std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
                                               const std::vector<BoundWindow>& windows) override {
         const render::TextFrame pinned = pin_token_values(unix_ms);
-        draw_projectors(snapshot, unix_ms);
-        return windows_.present(windows, main_program_picture(road_, state_, *phases_, snapshot,
-                                                              unix_ms, last_ms_ == unix_ms));
+        // One program frame for the preview window and the program's projectors; the windows
+        // first, as a projector window's surface is made there.
+        const std::optional<WindowPicture> program =
+            main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms);
+        std::vector<WindowReport> reports = windows_.present(windows, program);
+        draw_projectors(snapshot, unix_ms, program);
+        return reports;
     }
 
     std::string status_text() const override { return renderer_.adapter_description; }
@@ -134,7 +151,13 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
     void take_sources_in_use(const RendererHandOver& hand_over) override {
-        hand_over_sources_in_use(*phases_, hand_over);
+        // The sources source projectors show keep running, shown off the program.
+        RendererHandOver with_projected = hand_over;
+        for (const Uuid& shown : projectors_.shown_sources()) {
+            with_projected.sources.in_use.insert(shown);
+            with_projected.sources.projector_set.insert(shown);
+        }
+        hand_over_sources_in_use(*phases_, with_projected);
     }
 
     std::optional<std::string> device_lost_note() const override {
@@ -169,10 +192,31 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
   private:
-    void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms) {
+    void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,
+                         const std::optional<WindowPicture>& program) {
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
-            projectors_.draw(*state, unix_ms);
+            projectors_.draw(*state, unix_ms,
+                             ProjectorSurfaces{windows_.surfaces(),
+                                               [this](std::optional<render::LastPresented>& last) {
+                                                   return windows_.present_context(last);
+                                               }},
+                             program);
         }
+    }
+
+    ProjectedSourceFacts projected_source_facts() {
+        ProjectedSourceFacts facts;
+        facts.picture_size =
+            [this](const Uuid& source) -> std::optional<std::pair<uint32_t, uint32_t>> {
+            if (!renderer_.pictures) {
+                return std::nullopt;
+            }
+            const auto sizes = render::live_picture_sizes(renderer_.pictures->phase().stores);
+            const auto found = sizes.find(source);
+            return found == sizes.end() ? std::nullopt : std::optional(found->second);
+        };
+        facts.picture_marker = [this](const Uuid& source) { return source_picture_marker(source); };
+        return facts;
     }
 
     render::GpuRenderer renderer_;

@@ -3,9 +3,11 @@
 #include <vector>
 
 #include "ffi/clock/gpu/media_feed.h"
+#include "ffi/clock/gpu/screen_feed.h"
 #include "gpu/checked.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
+#include "model/audio/camera_audio.h"
 #include "model/devices/capture_keys.h"
 #include "model/sources/media_speed.h"
 #include "render/live/live_pictures.h"
@@ -54,7 +56,15 @@ void copy_output(gpu::Device& device, WGPUTexture from_texture, WGPUTexture to_t
 }  // namespace
 
 std::string live_feed_key(const Source& source) {
-    return source.type_id + "|" + capture_key(source).value_or("");
+    if (is_screen_capture(source)) {
+        return source.type_id + "|" + screen_feed_key(source);
+    }
+    std::string key = source.type_id + "|" + capture_key(source).value_or("");
+    // A camera opens again when its own sound is asked for or let go.
+    if (camera_takes_own_sound(source)) {
+        key += "|own sound";
+    }
+    return key;
 }
 
 std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
@@ -64,7 +74,8 @@ std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
     return std::make_unique<CaptureFeed>(std::move(capture));
 }
 
-void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms) {
+void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms,
+                           const ModelState& snapshot) {
     if (!fed_kind(call.step) || !open_) {
         return;
     }
@@ -85,6 +96,9 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     }
     if (call.step == render::SourceStep::Media) {
         fed.feed->play_at_speed(media_speed_factor(source.props.values), now_ms);
+    }
+    if (is_screen_capture(source)) {
+        fed.feed->want(screen_capture_demand(call, source), main_canvas_fps(snapshot));
     }
     // Each picture is tried once: one that could not be shown waits for the next.
     if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
@@ -120,7 +134,13 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
                                 std::span(rgba->bytes->data(), *needed), picture.width * 4)) {
             return false;
         }
-        live.current = render::MemoryFrame{rgba->bytes, false, picture.width, picture.height};
+        // Readers of the picture in memory take it in blue, green, red, alpha order where the
+        // feed has it so.
+        if (rgba->bgra && rgba->bgra->size() >= *needed) {
+            live.current = render::MemoryFrame{rgba->bgra, true, picture.width, picture.height};
+        } else {
+            live.current = render::MemoryFrame{rgba->bytes, false, picture.width, picture.height};
+        }
         return true;
     }
     const auto& decoded = std::get<source_pictures::Decoded>(picture.picture);

@@ -18,6 +18,7 @@
 #include "model/state/model_state.h"
 #include "render/live/live_queries.h"
 #include "render/renderer/gpu_renderer.h"
+#include "render/screen_capture/screen_capture.h"
 #include "render/source_pass/update_sources.h"
 #include "render/textures/texture_maker.h"
 #include "render/yuv/yuv_target.h"
@@ -39,13 +40,16 @@ class LiveFeed {
     // The speed a player plays at from `now_ms` on, its position kept; called before `picture`.
     // Feeds that are not players ignore it.
     virtual void play_at_speed(double /*speed*/, int64_t /*now_ms*/) {}
+    // How much the frame needs a capture's pictures and the canvas rate it draws at; called
+    // before `picture`. Feeds that are not screen captures ignore it.
+    virtual void want(render::ScreenDemand /*demand*/, double /*canvas_fps*/) {}
 };
 
 // Opens the feed a live source's settings name; none: the kind has no feed here.
 using LiveFeedOpener = std::function<std::unique_ptr<LiveFeed>(const Source& source)>;
 
-// What a source's feed is opened from: its type and the file or device it names. A change of it
-// opens the feed again.
+// What a source's feed is opened from: its type and the file or device it names, and for a camera
+// whether it brings its own sound. A change of it opens the feed again.
 std::string live_feed_key(const Source& source);
 
 // A feed over an open capture: its newest picture and its failure.
@@ -60,7 +64,9 @@ class LiveFeedUploads {
 
     // One source's step of the frame's source pass: the feed opened when missing, its newest
     // picture put on the card in the live record, and the record's status set from the feed.
-    void step(render::SourceStepCall& call, const Source& source, int64_t now_ms);
+    // A screen capture is told how much `snapshot`'s frame needs it and at what rate.
+    void step(render::SourceStepCall& call, const Source& source, int64_t now_ms,
+              const ModelState& snapshot);
 
     // Decides, before the frame's walk, which camera owns each device the used cameras name:
     // the one whose id is smallest. Gives the cameras that share another's device; their step

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdio>
+#include <deque>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -15,12 +16,18 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "ffi/clock/gpu/screen_feed.h"
+#include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
+#include "media/capture/sound_at_speed.h"
+#include "media/capture/sound_decoding.h"
+#include "media/capture/source_sound_board.h"
 #include "media/decoding/video_decoder.h"
 #include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
 #include "media/pictures/picture_makers.h"
+#include "model/audio/camera_audio.h"
 #include "render/capture_opening/capture_retries.h"
 
 namespace tandra::clock {
@@ -30,12 +37,24 @@ struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
 
+constexpr double mixer_rate = 48000;
+// How far ahead of the frames' time the sound of a file without pictures is decoded.
+constexpr double sound_ahead_s = 0.5;
+
+// A run of the file's sound (interleaved stereo float at 48000 Hz) and the time on the play
+// timeline at which its first frame plays.
+struct TimedSound {
+    double time = 0;
+    std::vector<float> samples;
+};
+
 // What the worker shares with the render thread.
 struct FeedShared {
     std::mutex lock;  // the fields below
     std::condition_variable_any wake;
     std::optional<double> wanted_s;  // how far the frames have asked to play
     std::shared_ptr<const LatestPicture> latest;
+    std::deque<TimedSound> sound;  // decoded and not yet due, oldest first
     std::optional<std::string> problem;
 
     void fail(std::string text) {
@@ -44,7 +63,9 @@ struct FeedShared {
     }
 };
 
-// The file's pictures decoded in order, each handed over once the frames' time reaches it.
+// The file's pictures and sound decoded in order, each handed over once the frames' time
+// reaches it. Both follow one play timeline: a single file plays again from its start after its
+// end, each pass after the ones before it, so pictures and sound stay together across passes.
 void play_file(const std::string& path, FeedShared& shared, std::stop_token stop) {
     auto media = open_media_input(path);
     if (!media) {
@@ -53,96 +74,158 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
     }
     AVFormatContext& input = (*media)->input();
     const int stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    if (stream < 0) {
+    std::unique_ptr<SoundDecoding> sound = open_sound_decoding(input);
+    if (stream < 0 && !sound) {
         shared.fail("\"" + path + "\" holds no video");
         return;
     }
-    auto decoder = open_cpu_decoder(input, stream, false);
-    if (!decoder) {
-        shared.fail(decoder.error());
-        return;
+    CodecContextPtr decoder;
+    if (stream >= 0) {
+        auto opened = open_cpu_decoder(input, stream, false);
+        if (!opened) {
+            shared.fail(opened.error());
+            return;
+        }
+        decoder = std::move(*opened);
     }
-    const AVStream& video = *input.streams[stream];
-    const int64_t start = video.start_time == AV_NOPTS_VALUE ? 0 : video.start_time;
-    const double rate = av_q2d(video.avg_frame_rate);
+    // The pictures' stream sets the timeline's origin; a file of sound alone, its sound's.
+    const int timed_stream = stream >= 0 ? stream : sound->stream();
+    const AVStream& timed = *input.streams[timed_stream];
+    const int64_t start = timed.start_time == AV_NOPTS_VALUE ? 0 : timed.start_time;
+    const double origin_s = static_cast<double>(start) * av_q2d(timed.time_base);
+    const double rate = av_q2d(timed.avg_frame_rate);
     const double frame_s = std::isfinite(rate) && rate > 0 ? 1.0 / rate : 1.0 / 30;
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     FramePtr picture = new_frame();
     bool draining = false;
-    // A single file plays again from its start after its end: each pass is shown after the
-    // ones before it.
     double pass_start_s = 0;
     std::optional<double> pass_end_s;
-    while (!stop.stop_requested()) {
-        const int received = avcodec_receive_frame(decoder->get(), picture.get());
-        if (received == AVERROR_EOF) {
-            if (!pass_end_s) {
-                return;  // a pass without a picture would start again forever
-            }
-            if (const int sought = av_seek_frame(&input, stream, start, AVSEEK_FLAG_BACKWARD);
-                sought < 0) {
-                shared.fail(av_error_text(sought));
-                return;  // the last picture stays
-            }
-            avcodec_flush_buffers(decoder->get());
-            draining = false;
-            pass_start_s = *pass_end_s;
-            pass_end_s.reset();
-            continue;
+    // Where the pass's sound begins, from its first packet; the sound after it follows on.
+    std::optional<double> sound_start_s;
+    double sound_frames = 0;
+
+    // The end of a pass: the file plays again from its start. False when it cannot.
+    const auto next_pass = [&] {
+        if (!pass_end_s) {
+            return false;  // a pass that played nothing would start again forever
         }
-        if (received == AVERROR(EAGAIN)) {
-            if (draining) {
-                return;
+        if (const int sought = av_seek_frame(&input, timed_stream, start, AVSEEK_FLAG_BACKWARD);
+            sought < 0) {
+            shared.fail(av_error_text(sought));
+            return false;  // the last picture stays
+        }
+        if (decoder) {
+            avcodec_flush_buffers(decoder.get());
+        }
+        if (sound) {
+            sound->flush();
+        }
+        draining = false;
+        pass_start_s = *pass_end_s;
+        pass_end_s.reset();
+        sound_start_s.reset();
+        sound_frames = 0;
+        return true;
+    };
+    const auto queue_sound = [&](const AVPacket& packet) {
+        const double packet_s = packet.pts == AV_NOPTS_VALUE
+                                    ? origin_s
+                                    : static_cast<double>(packet.pts) *
+                                          av_q2d(input.streams[packet.stream_index]->time_base);
+        for (std::vector<float>& samples : sound->decode(packet)) {
+            if (!sound_start_s) {
+                const double in_pass_s = packet_s - origin_s;
+                sound_start_s =
+                    pass_start_s + (std::isfinite(in_pass_s) && in_pass_s > 0 ? in_pass_s : 0);
             }
-            if (av_read_frame(&input, packet.get()) < 0) {
-                draining = true;  // the end of the file, or a read that failed
-                avcodec_send_packet(decoder->get(), nullptr);
+            const double frames = static_cast<double>(samples.size() / 2);
+            TimedSound timed_sound{*sound_start_s + sound_frames / mixer_rate, std::move(samples)};
+            sound_frames += frames;
+            const double end_s = *sound_start_s + sound_frames / mixer_rate;
+            pass_end_s = std::max(pass_end_s.value_or(end_s), end_s);
+            std::scoped_lock hold(shared.lock);
+            shared.sound.push_back(std::move(timed_sound));
+        }
+        // The sound is read no further ahead than this, with or without pictures (a file's cover
+        // picture shows once and would let the whole file's sound be decoded at once).
+        std::unique_lock hold(shared.lock);
+        shared.wake.wait(hold, stop, [&] {
+            return shared.sound.empty() || (shared.wanted_s && !(shared.sound.back().time >
+                                                                 *shared.wanted_s + sound_ahead_s));
+        });
+    };
+
+    while (!stop.stop_requested()) {
+        if (decoder) {
+            const int received = avcodec_receive_frame(decoder.get(), picture.get());
+            if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && draining)) {
+                if (!next_pass()) {
+                    return;
+                }
                 continue;
             }
-            if (packet->stream_index == stream) {
-                if (const int sent = avcodec_send_packet(decoder->get(), packet.get());
-                    sent < 0 && sent != AVERROR(EAGAIN)) {
-                    shared.fail(av_error_text(sent));
-                }
+            if (received < 0 && received != AVERROR(EAGAIN)) {
+                shared.fail(av_error_text(received));
+                return;
             }
-            av_packet_unref(packet.get());
+            if (received == 0) {
+                const int64_t pts = picture->best_effort_timestamp == AV_NOPTS_VALUE
+                                        ? start
+                                        : picture->best_effort_timestamp;
+                const double in_pass_s = static_cast<double>(pts - start) * av_q2d(timed.time_base);
+                const double at_s = pass_start_s + (std::isfinite(in_pass_s) ? in_pass_s : 0);
+                pass_end_s = std::max(pass_end_s.value_or(at_s + frame_s), at_s + frame_s);
+                auto latest = std::make_shared<LatestPicture>();
+                latest->time = at_s;
+                latest->width = static_cast<uint32_t>(picture->width);
+                latest->height = static_cast<uint32_t>(picture->height);
+                DecodedPictureRef decoded = make_decoded_picture_copied(*picture);
+                av_frame_unref(picture.get());
+                if (!decoded) {
+                    shared.fail("the video's pictures have a layout that cannot be shown");
+                    continue;
+                }
+                latest->picture = source_pictures::Decoded{std::move(decoded)};
+                std::unique_lock hold(shared.lock);
+                // A time that is not a number shows at once.
+                shared.wake.wait(hold, stop,
+                                 [&] { return shared.wanted_s && !(at_s > *shared.wanted_s); });
+                if (stop.stop_requested()) {
+                    return;
+                }
+                shared.latest = std::move(latest);
+                continue;
+            }
+        } else if (draining) {
+            if (!next_pass()) {
+                return;
+            }
             continue;
         }
-        if (received < 0) {
-            shared.fail(av_error_text(received));
-            return;
-        }
-        const int64_t pts = picture->best_effort_timestamp == AV_NOPTS_VALUE
-                                ? start
-                                : picture->best_effort_timestamp;
-        const double in_pass_s = static_cast<double>(pts - start) * av_q2d(video.time_base);
-        const double at_s = pass_start_s + (std::isfinite(in_pass_s) ? in_pass_s : 0);
-        pass_end_s = std::max(pass_end_s.value_or(at_s + frame_s), at_s + frame_s);
-        auto latest = std::make_shared<LatestPicture>();
-        latest->time = at_s;
-        latest->width = static_cast<uint32_t>(picture->width);
-        latest->height = static_cast<uint32_t>(picture->height);
-        DecodedPictureRef decoded = make_decoded_picture_copied(*picture);
-        av_frame_unref(picture.get());
-        if (!decoded) {
-            shared.fail("the video's pictures have a layout that cannot be shown");
+        if (av_read_frame(&input, packet.get()) < 0) {
+            draining = true;  // the end of the file, or a read that failed
+            if (decoder) {
+                avcodec_send_packet(decoder.get(), nullptr);
+            }
             continue;
         }
-        latest->picture = source_pictures::Decoded{std::move(decoded)};
-        std::unique_lock hold(shared.lock);
-        // A time that is not a number shows at once.
-        shared.wake.wait(hold, stop, [&] { return shared.wanted_s && !(at_s > *shared.wanted_s); });
-        if (stop.stop_requested()) {
-            return;
+        if (decoder && packet->stream_index == stream) {
+            if (const int sent = avcodec_send_packet(decoder.get(), packet.get());
+                sent < 0 && sent != AVERROR(EAGAIN)) {
+                shared.fail(av_error_text(sent));
+            }
+        } else if (sound && packet->stream_index == sound->stream()) {
+            queue_sound(*packet);
         }
-        shared.latest = std::move(latest);
+        av_packet_unref(packet.get());
     }
 }
 
 class MediaFeed final : public LiveFeed {
   public:
-    explicit MediaFeed(std::string path)
-        : worker_([this, path = std::move(path)](std::stop_token stop) {
+    MediaFeed(std::string path, std::optional<Uuid> sound_of)
+        : sound_of_(std::move(sound_of)),
+          worker_([this, path = std::move(path)](std::stop_token stop) {
               play_file(path, shared_, stop);
           }) {}
     ~MediaFeed() override {
@@ -165,10 +248,32 @@ class MediaFeed final : public LiveFeed {
         if (!start_ms_) {
             start_ms_ = now_ms;
         }
-        std::scoped_lock hold(shared_.lock);
-        shared_.wanted_s = speed_ * static_cast<double>(now_ms - *start_ms_) / 1000.0;
-        shared_.wake.notify_all();
-        return shared_.latest;
+        const double position_s = speed_ * static_cast<double>(now_ms - *start_ms_) / 1000.0;
+        // The sound played at another speed comes out a little later than it goes in: what is
+        // still held is taken in ahead.
+        const double sound_s = position_s + (sound_of_ ? at_speed_.held_s() : 0);
+        std::vector<TimedSound> due;
+        std::shared_ptr<const LatestPicture> latest;
+        {
+            std::scoped_lock hold(shared_.lock);
+            shared_.wanted_s = position_s;
+            // The sound due by the pictures' position goes out with them.
+            while (!shared_.sound.empty() && !(shared_.sound.front().time > sound_s)) {
+                due.push_back(std::move(shared_.sound.front()));
+                shared_.sound.pop_front();
+            }
+            shared_.wake.notify_all();
+            latest = shared_.latest;
+        }
+        for (const TimedSound& run : due) {
+            if (sound_of_) {
+                const std::vector<float> heard = at_speed_.play(run.samples, speed_);
+                if (!heard.empty()) {
+                    push_source_sound(*sound_of_, heard);
+                }
+            }
+        }
+        return latest;
     }
 
     std::optional<std::string> problem() override {
@@ -177,8 +282,10 @@ class MediaFeed final : public LiveFeed {
     }
 
   private:
+    std::optional<Uuid> sound_of_;  // the source whose sound the file's is
     std::optional<int64_t> start_ms_;
     double speed_ = 1;  // from 0.25 to 4, as the source's settings give it
+    SoundAtSpeed at_speed_;
     FeedShared shared_;
     std::jthread worker_;  // last: it uses the fields above
 };
@@ -304,8 +411,8 @@ std::optional<std::string> text_or_path(const Source& source, std::string_view n
 
 }  // namespace
 
-std::unique_ptr<LiveFeed> open_media_feed(const std::string& path) {
-    return std::make_unique<MediaFeed>(path);
+std::unique_ptr<LiveFeed> open_media_feed(const std::string& path, std::optional<Uuid> sound_of) {
+    return std::make_unique<MediaFeed>(path, std::move(sound_of));
 }
 
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open) {
@@ -344,17 +451,29 @@ std::unique_ptr<LiveFeed> status_feed(std::string text) {
 std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
     if (source.type_id == "tandra.media") {
         if (std::optional<std::string> file = media_file_of(source)) {
-            return open_media_feed(*file);
+            return open_media_feed(*file, source.id);
         }
         return status_feed(std::string(no_media_file));
     }
-    if (source.type_id == "tandra.display_capture" || source.type_id == "tandra.window_capture" ||
-        source.type_id == "tandra.game_capture") {
-        return status_feed(std::string(no_screen_capture));
+    if (is_screen_capture(source)) {
+        return open_screen_feed(source, screen_desktop_of_environment());
     }
     if (source.type_id == "tandra.camera") {
         if (std::optional<std::string> device = camera_device_of(source)) {
-            return open_camera_feed(*device);
+            if (!camera_takes_own_sound(source)) {
+                return open_camera_feed(*device);
+            }
+            // Automatic sound: the camera's own microphone, when it has one, is heard as the
+            // source's sound.
+            return open_camera_feed(
+                *device, [id = source.id, name = std::string(source.name.text())](
+                             const std::string& path, const StopFlag& stop) {
+                    CaptureOutcome opened = open_capture(path, CaptureRequest{}, stop);
+                    if (opened) {
+                        open_camera_source_sound(name, **opened, path, id);
+                    }
+                    return opened;
+                });
         }
     }
     return nullptr;

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -13,9 +14,12 @@
 
 namespace tandra::clock {
 
-// The file's first video stream played from the first frame that asks for a picture: each
-// picture shows once its time has come, and after the end the file plays again from its start.
-std::unique_ptr<LiveFeed> open_media_feed(const std::string& path);
+// The file's first video stream and its sound played from the first frame that asks for a
+// picture: each picture shows once its time has come, the sound due by then goes out as
+// `sound_of`'s sound (through the source sound board; none: not heard), at the feed's speed, and
+// after the end the file plays again from its start. A file of sound alone plays its sound.
+std::unique_ptr<LiveFeed> open_media_feed(const std::string& path,
+                                          std::optional<Uuid> sound_of = std::nullopt);
 
 // Opens a capture device, called off by the flag.
 using CaptureOpener = std::function<CaptureOutcome(const std::string& device, const StopFlag&)>;
@@ -29,9 +33,6 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device);
 
 inline constexpr std::string_view no_media_file = "No file chosen";
-// Display, window and game captures wait for the screen capture machinery.
-inline constexpr std::string_view no_screen_capture =
-    "Screen capture is not available in this version yet";
 
 // A feed that shows nothing and says why.
 std::unique_ptr<LiveFeed> status_feed(std::string text);
@@ -41,8 +42,8 @@ std::unique_ptr<LiveFeed> status_feed(std::string text);
 std::optional<std::string> media_file_of(const Source& source);
 std::optional<std::string> camera_device_of(const Source& source);
 
-// Media sources from their file, cameras from their device; a media source without a file and
-// the screen captures say why they show nothing; other kinds have no feed here.
+// Media sources from their file, cameras from their device, screen captures from the desktop of
+// this process's session; a media source without a file says so; other kinds have no feed here.
 std::unique_ptr<LiveFeed> open_live_feed(const Source& source);
 
 }  // namespace tandra::clock

@@ -1,6 +1,5 @@
-// The program's ambient sampler, its part after the frame is drawn: the scenes ambient match
-// effects follow are reduced to grids from the frame's own pictures, and the by-position tints
-// are read with the places the frame's layers took.
+// The program's ambient sampler, its part that reads the tints: the by-position tints with the
+// places the frame's layers took, the key of a layer's filtered picture, and borders' colours.
 
 #include <algorithm>
 #include <limits>
@@ -12,60 +11,8 @@
 #include "render/ambient_tints/border_effect.h"
 #include "render/ambient_tints/followed_nodes.h"
 #include "render/chat_overlay/values/unit_byte.h"
-#include "render/filter_passes/pass_target.h"
 
 namespace tandra::clock {
-
-void ProgramAmbient::sample_scenes(const ModelState& snapshot, int64_t time_ms,
-                                   const render::DrawContext& context,
-                                   const render::GpuPicture* frame, const Uuid& frame_scene,
-                                   WGPUCommandEncoder encoder, const ComposeScene& compose) {
-    // A scene's picture: the frame itself for the scene it shows, else the scene's picture as a
-    // nested layer drew it this frame. Both hold premultiplied colours.
-    const auto bound = [&](const render::GpuPicture& drawn) -> std::optional<Picture> {
-        gpu::Owned<WGPUBindGroup> group = render::texture_bind_group(passes_, drawn.get());
-        if (!group) {
-            return std::nullopt;
-        }
-        const Picture picture{group.get(), drawn->spec.width, drawn->spec.height, 1};
-        scene_groups_.push_back(std::move(group));
-        return picture;
-    };
-    const auto picture_of = [&](const Uuid& scene) -> std::optional<Picture> {
-        if (frame != nullptr && *frame && scene == frame_scene) {
-            return bound(*frame);
-        }
-        const auto nested = context.nested.find(scene);
-        if (nested != context.nested.end() && nested->second.picture && nested->second.group) {
-            return Picture{nested->second.group.get(), nested->second.picture->spec.width,
-                           nested->second.picture->spec.height, 1};
-        }
-        // A scene the frame did not draw is composed apart, small.
-        std::optional<render::GpuPicture> composed = compose ? compose(scene) : std::nullopt;
-        if (!composed || !*composed) {
-            return std::nullopt;
-        }
-        composed_scenes_.push_back(*composed);
-        return bound(*composed);
-    };
-    for (const Uuid& id : render::followed_scene_ids(graph_, snapshot)) {
-        Sampled& sampled = sampled_[id];
-        const bool deferred = std::ranges::find(nodes_.deferred, id) != nodes_.deferred.end();
-        if (!render::ambient_due(sampled.last_ms, time_ms, sampled.state->load() != idle,
-                                 deferred)) {
-            continue;
-        }
-        sampled.last_ms = time_ms;
-        const std::optional<Picture> picture = picture_of(id);
-        if (!picture || encoder == nullptr || !record_grid(sampled, encoder, *picture)) {
-            sampled.grid.reset();
-            store_samples(id, std::nullopt);
-            continue;
-        }
-        // Mapped only once the frame's commands have been submitted: on the next frame.
-        render::defer_readback(nodes_, id);
-    }
-}
 
 std::optional<render::SpreadData> ProgramAmbient::spread_data(const Filter& effect,
                                                               int64_t time_ms) const {

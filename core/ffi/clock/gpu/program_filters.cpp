@@ -1,6 +1,7 @@
 #include "ffi/clock/gpu/program_filters.h"
 
 #include "ffi/clock/gpu/ambient_frame_facts.h"
+#include "model/neon/neon_ignition.h"
 #include "model/state/live_source_kinds.h"
 #include "render/ambient_match/ambient_match.h"
 #include "render/ambient_tints/followed_nodes.h"
@@ -25,6 +26,7 @@
 #include "json/write.h"
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
+#include "render/chat_overlay/aurora/aurora_update.h"
 #include "render/fills/fill_pictures.h"
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"
@@ -34,9 +36,13 @@
 #include "render/layer_chain_hook/shader_filter_effects.h"
 #include "render/layer_filters/filter_handling.h"
 #include "render/layout_groups/layer_borders.h"
+#include "render/led_text/led_look.h"
+#include "render/led_text/led_text_pass.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
+#include "render/text/text_effects.h"
 #include "render/text/text_reveal.h"
+#include "render/text_engine/serve/text_style.h"
 #include "render/textures/texture_maker.h"
 
 namespace tandra::clock {
@@ -45,6 +51,15 @@ namespace {
 
 // Starts the input key of a sign's picture, apart from every other generated picture's.
 constexpr std::string_view neon_sign_prefix = "neon:";
+constexpr std::string_view aurora_prefix = "aurora:";
+
+// The LED look in one comparable text: the lettered picture is drawn again when it changes.
+std::string led_style_text(const LedSettings& look) {
+    const Rgba colour = look.color.value_or(Rgba{-1, -1, -1, -1});
+    return fmt::format("{}|{}|{}|{}|{}|{}|{},{},{},{}", look.spacing.value_or(-1), look.dot,
+                       look.ghost, look.glow, look.glow_size, static_cast<int>(look.lettering),
+                       colour.r, colour.g, colour.b, colour.a);
+}
 
 // The filter's part of the key its layer's picture is kept under: its fades, kind and settings.
 void add_to_key(render::FilterRun& run, const Filter& filter, std::string& json) {
@@ -251,8 +266,34 @@ namespace {
 std::vector<Uuid> ambient_sources_wanted(const ModelState& snapshot) {
     std::vector<Uuid> wanted =
         render::followed_source_ids(render::build_follow_graph(snapshot), snapshot);
+    // The sources auroras take their colours from.
+    for (const auto& [id, source] : snapshot.sources) {
+        if (!source || !chat_overlay::is_aurora(*source)) {
+            continue;
+        }
+        for (const Uuid& followed : chat_overlay::read_follow_list(source->props)) {
+            if (snapshot.sources.contains(followed) &&
+                std::find(wanted.begin(), wanted.end(), followed) == wanted.end()) {
+                wanted.push_back(followed);
+            }
+        }
+    }
     for (const render::BorderRow& row : render::border_rows(snapshot)) {
-        if (row.ambient > 0 && row.ambient_from &&
+        if (row.ambient > 0 && row.ambient_from && !snapshot.scenes.contains(*row.ambient_from) &&
+            std::find(wanted.begin(), wanted.end(), *row.ambient_from) == wanted.end()) {
+            wanted.push_back(*row.ambient_from);
+        }
+    }
+    return wanted;
+}
+
+// The scenes the snapshot's borders take an ambient colour from, and those its ambient match
+// effects follow: sampled from the pictures the frame draws of them.
+std::vector<Uuid> ambient_scenes_wanted(const ModelState& snapshot) {
+    std::vector<Uuid> wanted =
+        render::followed_scene_ids(render::build_follow_graph(snapshot), snapshot);
+    for (const render::BorderRow& row : render::border_rows(snapshot)) {
+        if (row.ambient > 0 && row.ambient_from && snapshot.scenes.contains(*row.ambient_from) &&
             std::find(wanted.begin(), wanted.end(), *row.ambient_from) == wanted.end()) {
             wanted.push_back(*row.ambient_from);
         }
@@ -363,21 +404,15 @@ bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
 void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
                                     const FindPicture& find) {
     device_.poll();
-    // The scene grids the last frame drew have gone to the card with it.
-    scene_groups_.clear();
-    composed_scenes_.clear();
-    for (const Uuid& id : render::take_deferred_readbacks(nodes_)) {
-        if (const auto found = sampled_.find(id);
-            found != sampled_.end() && found->second.state->load() == idle) {
-            request_readback(found->second);
-        }
-    }
+    // The scenes' copies recorded after the last frame's drawing go after that frame's commands.
+    send_samples(queued_scenes_);
+    queued_scenes_ = {};
     const std::vector<Uuid> wanted = ambient_sources_wanted(snapshot);
-    const std::vector<Uuid> scenes = render::followed_scene_ids(graph_, snapshot);
+    const std::vector<Uuid> scenes = ambient_scenes_wanted(snapshot);
     std::erase_if(sampled_, [&](const auto& entry) {
         // A grid whose mapping is under way is kept until its callback has run.
         return std::find(wanted.begin(), wanted.end(), entry.first) == wanted.end() &&
-               !std::binary_search(scenes.begin(), scenes.end(), entry.first) &&
+               std::find(scenes.begin(), scenes.end(), entry.first) == scenes.end() &&
                entry.second.state->load() != pending;
     });
     for (auto& [id, sampled] : sampled_) {
@@ -385,9 +420,7 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
             store_samples(id, sampled.grid);
         }
     }
-    gpu::Owned<WGPUCommandEncoder> encoder;
-    std::vector<Uuid> on_card;
-    const gpu::Procs& procs = device_.procs();
+    Samples samples;
     for (const Uuid& id : wanted) {
         Sampled& sampled = sampled_[id];
         if (!render::ambient_due(sampled.last_ms, time_ms, sampled.state->load() != idle, false)) {
@@ -415,49 +448,52 @@ void ProgramAmbient::sample_sources(const ModelState& snapshot, int64_t time_ms,
         if (!picture || picture->group == nullptr) {
             continue;  // no picture yet: tried again when due
         }
-        if (!encoder) {
-            WGPUCommandEncoderDescriptor descriptor{};
-            descriptor.label = gpu::view_of("ambient");
-            encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(device_.raw(), &descriptor),
-                                 procs.CommandEncoderRelease);
+        record_sample(samples, id, sampled, *picture);
+    }
+    send_samples(samples);
+}
+
+void ProgramAmbient::sample_scenes(const ModelState& snapshot, int64_t time_ms,
+                                   const FindPicture& find) {
+    for (const Uuid& id : ambient_scenes_wanted(snapshot)) {
+        Sampled& sampled = sampled_[id];
+        const bool queued = std::find(queued_scenes_.on_card.begin(), queued_scenes_.on_card.end(),
+                                      id) != queued_scenes_.on_card.end();
+        if (!render::ambient_due(sampled.last_ms, time_ms, sampled.state->load() != idle, queued)) {
+            continue;
         }
-        if (record_grid(sampled, encoder.get(), *picture)) {
-            on_card.push_back(id);
+        const std::optional<Picture> picture = find ? find(id) : std::nullopt;
+        if (!picture || picture->group == nullptr) {
+            continue;  // not drawn this frame: tried again when due
         }
-    }
-    if (!encoder) {
-        return;
-    }
-    gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
-                        procs.CommandBufferRelease);
-    if (!commands) {
-        return;
-    }
-    WGPUCommandBuffer raw = commands.get();
-    if (!device_.submit({&raw, 1})) {
-        return;
-    }
-    for (const Uuid& id : on_card) {
-        request_readback(sampled_[id]);
+        sampled.last_ms = time_ms;
+        record_sample(queued_scenes_, id, sampled, *picture);
     }
 }
 
-bool ProgramAmbient::record_grid(Sampled& sampled, WGPUCommandEncoder encoder,
-                                 const Picture& picture) {
+void ProgramAmbient::record_sample(Samples& samples, const Uuid& id, Sampled& sampled,
+                                   const Picture& picture) {
     if (!sampled.buffer) {
         auto buffer = gpu::create_buffer(device_, "ambient grid", render::ambient_grid_bytes,
                                          WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead);
         if (!buffer) {
-            return false;
+            return;
         }
         sampled.buffer = std::move(*buffer);
     }
+    const gpu::Procs& procs = device_.procs();
+    if (!samples.encoder) {
+        WGPUCommandEncoderDescriptor descriptor{};
+        descriptor.label = gpu::view_of("ambient");
+        samples.encoder = gpu::Owned(procs.DeviceCreateCommandEncoder(device_.raw(), &descriptor),
+                                     procs.CommandEncoderRelease);
+    }
     const render::PassOutput grid = render::filter_pass(
-        passes_, encoder, picture.group, nullptr, nullptr,
+        passes_, samples.encoder.get(), picture.group, nullptr, nullptr,
         render::ambient_grid_params(picture.width, picture.height, picture.colour_mode),
         render::ambient_grid_side, render::ambient_grid_side);
     if (!grid.texture || !grid.texture->texture) {
-        return false;
+        return;
     }
     WGPUTexelCopyTextureInfo from{};
     from.texture = grid.texture->texture.get();
@@ -466,18 +502,43 @@ bool ProgramAmbient::record_grid(Sampled& sampled, WGPUCommandEncoder encoder,
     to.layout = {0, 256, static_cast<uint32_t>(render::ambient_grid_side)};
     to.buffer = sampled.buffer.get();
     const WGPUExtent3D extent{render::ambient_grid_side, render::ambient_grid_side, 1};
-    device_.procs().CommandEncoderCopyTextureToBuffer(encoder, &from, &to, &extent);
-    return true;
+    procs.CommandEncoderCopyTextureToBuffer(samples.encoder.get(), &from, &to, &extent);
+    samples.on_card.push_back(id);
 }
 
-void ProgramAmbient::request_readback(Sampled& sampled) {
-    sampled.state->store(pending);
-    WGPUBufferMapCallbackInfo callback{};
-    callback.mode = WGPUCallbackMode_AllowProcessEvents;
-    callback.callback = on_grid_mapped;
-    callback.userdata1 = new std::shared_ptr<std::atomic<int>>(sampled.state);
-    device_.procs().BufferMapAsync(sampled.buffer.get(), WGPUMapMode_Read, 0,
-                                   render::ambient_grid_bytes, callback);
+void ProgramAmbient::send_samples(Samples& samples) {
+    if (!samples.encoder) {
+        return;
+    }
+    const gpu::Procs& procs = device_.procs();
+    gpu::Owned commands(procs.CommandEncoderFinish(samples.encoder.get(), nullptr),
+                        procs.CommandBufferRelease);
+    if (!commands) {
+        return;
+    }
+    WGPUCommandBuffer raw = commands.get();
+    if (!device_.submit({&raw, 1})) {
+        return;
+    }
+    for (const Uuid& id : samples.on_card) {
+        const auto found = sampled_.find(id);
+        if (found == sampled_.end() || !found->second.buffer) {
+            continue;
+        }
+        Sampled& sampled = found->second;
+        sampled.state->store(pending);
+        WGPUBufferMapCallbackInfo callback{};
+        callback.mode = WGPUCallbackMode_AllowProcessEvents;
+        callback.callback = on_grid_mapped;
+        callback.userdata1 = new std::shared_ptr<std::atomic<int>>(sampled.state);
+        procs.BufferMapAsync(sampled.buffer.get(), WGPUMapMode_Read, 0, render::ambient_grid_bytes,
+                             callback);
+    }
+}
+
+const std::optional<render::AmbientGrid>* ProgramAmbient::grid(const Uuid& node) const {
+    const auto found = sampled_.find(node);
+    return found == sampled_.end() ? nullptr : &found->second.grid;
 }
 
 std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<Uuid>& from) const {
@@ -583,13 +644,23 @@ bool ProgramAmbient::waiting(const ModelState& snapshot) const {
             return true;
         }
     }
+    // A scene is sampled only from a frame that draws it: waited for while on its way back.
+    if (!queued_scenes_.on_card.empty()) {
+        return true;
+    }
+    for (const Uuid& id : ambient_scenes_wanted(snapshot)) {
+        const auto found = sampled_.find(id);
+        if (found != sampled_.end() && found->second.state->load() != idle) {
+            return true;
+        }
+    }
     return false;
 }
 
-bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
-                                  int64_t time_ms,
-                                  const std::function<render::MeterLevels()>& meters,
-                                  const ProgramAmbient* ambient) {
+bool run_program_border_reactions(
+    render::BorderReactions& reactions, const ModelState& snapshot, int64_t time_ms,
+    const std::function<render::MeterLevels()>& meters, const ProgramAmbient* ambient,
+    const std::unordered_map<Uuid, int64_t, render::TimingIdHash>* flash_starts) {
     const std::vector<render::BorderRow> rows = render::border_rows(snapshot);
     if (rows.empty() && reactions.reactions.empty() && reactions.levels.empty()) {
         return false;
@@ -612,6 +683,15 @@ bool run_program_border_reactions(render::BorderReactions& reactions, const Mode
             return ambient->border_answer(snapshot, from, item);
         };
     }
+    if (flash_starts != nullptr) {
+        ports.flash_start = [flash_starts](const Uuid& layer) -> std::optional<int64_t> {
+            const auto found = flash_starts->find(layer);
+            return found == flash_starts->end() ? std::nullopt : std::optional(found->second);
+        };
+    }
+    ports.flicker_running = [](uint64_t seed, int64_t elapsed_ms) {
+        return still_igniting(seed, static_cast<double>(elapsed_ms));
+    };
     render::run_border_reactions(reactions, rows, time_ms, ports);
     return heard || (ambient != nullptr && ambient->waiting(snapshot)) ||
            render::any_border_level_above_zero(reactions) || reactions.flicker_until > time_ms;
@@ -657,6 +737,14 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
     if (const auto size = property_if<ValueKind::vec2>(source.props, "size")) {
         made->size_pair = *size;
     }
+    if (const double* size = property_if<ValueKind::float_>(source.props, "size")) {
+        made->size_number = *size;
+    }
+    if (source.type_id == "tandra.text" || source.type_id == "tandra.timer") {
+        if (const std::optional<LedSettings> look = led_settings(source.props)) {
+            made->led_style = led_style_text(*look);
+        }
+    }
     if (render::linked_kind(source.type_id) && frame_ != nullptr) {
         made->link_target = source_link_target(frame_->snapshot, source.id);
     }
@@ -678,6 +766,16 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::ambient_keyed(
 
 void ProgramFilterPhase::run(const Frame& frame) {
     frame_ = &frame;
+    on_program_.clear();
+    if (const Canvas* main = main_canvas(frame.snapshot)) {
+        if (const std::optional<Uuid> scene = canvas_program_scene(frame.snapshot, main->id)) {
+            for (const Uuid& id :
+                 scene_sources_shown(frame.snapshot, main->id, *scene, frame.time_ms)) {
+                on_program_.insert(id);
+            }
+        }
+    }
+    update_auroras(frame.snapshot);
     render::FilterPhaseSnapshot snapshot;
     if (const Canvas* main = main_canvas(frame.snapshot)) {
         snapshot.main_canvas =
@@ -715,6 +813,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
     const render::PhaseTouches touches =
         render::run_filter_phase(state_, snapshot, *this, frame.time_ms, largest);
     render::keep_only(layer_textures_, touches.used_layer_textures);
+    render::keep_only(generated_, touches.used_generated);
     std::erase_if(passed_through_,
                   [&](const Uuid& id) { return !touches.kept_results.contains(id); });
     submit();
@@ -727,12 +826,19 @@ std::optional<render::ChainInput> ProgramFilterPhase::make_input(const render::P
                                                                  render::InputKind kind,
                                                                  double reference_height,
                                                                  render::PhaseTouches& touches) {
-    // A source without filters keeps the picture its own phase draws: nothing is made here.
     const Shared<Source>* found = frame_->snapshot.sources.find(phase.id);
-    if (phase.filters.empty() || found == nullptr || *found == nullptr) {
+    if (found == nullptr || *found == nullptr) {
         return std::nullopt;
     }
     const Source& source = **found;
+    // An aurora has no other phase that draws it, and an LED look no other that letters it; any
+    // other source without filters keeps the picture its own phase draws.
+    if (kind == render::InputKind::generated && source.type_id == "tandra.aurora") {
+        return aurora_input(source, phase, reference_height, touches);
+    }
+    if (phase.filters.empty() && !(kind == render::InputKind::text && phase.led_style)) {
+        return std::nullopt;
+    }
     switch (kind) {
         case render::InputKind::colour: {
             const std::optional<render::Fill> fill = render::source_fill(source.props);
@@ -756,7 +862,7 @@ std::optional<render::ChainInput> ProgramFilterPhase::make_input(const render::P
             return text_input(source, style, reference_height, touches);
         case render::InputKind::generated: {
             if (source.type_id != "tandra.visualizer") {
-                return std::nullopt;  // auroras are not drawn on air yet
+                return std::nullopt;
             }
             const std::array<uint32_t, 2> size =
                 render::visualizer_pixels(source, reference_height);
@@ -806,11 +912,19 @@ std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& s
         if (!bitmap.pixels) {
             return std::nullopt;
         }
+        const bool led = led_settings(source.props).has_value();
+        // Lamps take a gradient fill's colours from the letters; they draw no outline, and the
+        // board lays its own background.
+        const std::optional<render::Fill> fill =
+            led ? render::source_fill(source.props) : std::nullopt;
         std::vector<uint8_t> pixels;
-        if (!job.effects_key.empty() && text.paint_effects) {
+        if (!led && !job.effects_key.empty() && text.paint_effects) {
             // The letters carry their own fill, outline and background.
             text.paint_effects(source, job, bitmap);
             pixels = *bitmap.pixels;
+        } else if (fill) {
+            pixels = render::render_fill(*fill, bitmap.width, bitmap.height,
+                                         std::span<const uint8_t>(*bitmap.pixels));
         } else {
             const auto colour = color_property(source.props, "color");
             pixels = render::tint_pixels(
@@ -821,6 +935,17 @@ std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& s
         render::PictureTexture picture =
             render::make_picture_texture(kit_.device, kit_.health, kit_.limits, kit_.binding,
                                          pixels, bitmap.width, bitmap.height, "tinted text");
+        if (led) {
+            // The tinted letters are only the LED board's input; the board stands for them.
+            const double scale = static_cast<double>(bitmap.width) /
+                                 static_cast<double>(std::max<uint32_t>(bitmap.asked.width, 1));
+            std::optional<render::PictureTexture> board =
+                led_lettering(source, picture, reference_height, scale, fill.has_value());
+            if (!board) {
+                return std::nullopt;
+            }
+            picture = std::move(*board);
+        }
         layer_textures_.insert_or_assign(
             source.id, render::LayerTexture{key, std::move(picture), bitmap.width, bitmap.height});
         kept = layer_textures_.find(source.id);
@@ -834,6 +959,141 @@ std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& s
     input.height = kept->second.height;
     input.alpha_mode = 0;
     return input;
+}
+
+std::optional<render::LiveInput> ProgramFilterPhase::live_record(
+    const render::PhaseSource& source) {
+    if (frame_->stores == nullptr) {
+        return std::nullopt;
+    }
+    const auto found = frame_->stores->live.find(source.id);
+    if (found == frame_->stores->live.end() || !found->second.picture ||
+        !found->second.picture->texture) {
+        return std::nullopt;
+    }
+    const render::LiveRecord& record = found->second;
+    return render::LiveInput{true,
+                             record.generation,
+                             record.picture->width,
+                             record.picture->height,
+                             record.alpha_mode,
+                             std::nullopt};
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::aurora_input(const Source& source,
+                                                                   const render::PhaseSource& phase,
+                                                                   double reference_height,
+                                                                   render::PhaseTouches& touches) {
+    if (kit_.aurora == nullptr) {
+        return std::nullopt;
+    }
+    const chat_overlay::AuroraSettings settings = chat_overlay::read_aurora_settings(source.props);
+    std::optional<std::array<double, 2>> own_size;
+    if (settings.size) {
+        own_size = std::array<double, 2>{settings.size->first, settings.size->second};
+    }
+    const Canvas* main = main_canvas(frame_->snapshot);
+    const double aspect = main != nullptr && main->resolution.height > 0
+                              ? double(main->resolution.width) / main->resolution.height
+                              : 16.0 / 9.0;
+    const uint32_t largest = std::max(
+        render::largest_texture_side(kit_.device.limits().maxTextureDimension2D, kit_.limits), 1u);
+    const render::PictureSize size =
+        render::aurora_size(own_size, reference_height, aspect, !phase.filters.empty(), largest);
+    const std::array<chat_overlay::AuroraParams, 2> blocks =
+        chat_overlay::aurora_param_blocks(auroras_, source.id, settings, size.width, size.height);
+    const bool shown =
+        render::generated_shown(on_program_.contains(source.id), std::nullopt, frame_->time_ms);
+    const auto kept = generated_.find(source.id);
+    const bool redraw = render::generated_needs_redraw(
+        kept == generated_.end() ? std::nullopt : std::optional(kept->second.drawn), size,
+        render::parameter_block_hash(blocks[0]), render::parameter_block_hash(blocks[1]), shown);
+    const render::GeneratedKit kit{kit_.passes.params, kit_.passes.tex, kit_.passes.sampler};
+    const render::GeneratedKind kind{"aurora", "aurora params", aurora_prefix, kit_.aurora};
+    Result<render::ChainInput> input = render::make_generated_input(
+        kit_.device, redraw ? encoder() : nullptr, generated_, touches.used_generated, source.id,
+        kit, kind, size, blocks[0], blocks[1], shown);
+    if (!input) {
+        failures_.push_back(input.error().message);
+        return std::nullopt;
+    }
+    return std::move(*input);
+}
+
+void ProgramFilterPhase::update_auroras(const ModelState& snapshot) {
+    std::vector<const Source*> sources;
+    for (const auto& [id, source] : snapshot.sources) {
+        if (source && chat_overlay::is_aurora(*source)) {
+            sources.push_back(source.get());
+        }
+    }
+    if (sources.empty() && auroras_.clocks.empty() && auroras_.colours.empty()) {
+        return;
+    }
+    // The sources an aurora follows lend it the colours last sampled of them.
+    chat_overlay::AuroraFrame frame;
+    for (const Source* aurora : sources) {
+        std::vector<Uuid> followed = chat_overlay::read_follow_list(aurora->props);
+        for (const Uuid& id : followed) {
+            const std::optional<render::AmbientGrid>* grid =
+                frame_->ambient != nullptr ? frame_->ambient->grid(id) : nullptr;
+            if (grid == nullptr || !*grid || frame.sampled.contains(id)) {
+                continue;
+            }
+            chat_overlay::SampledSource sampled;
+            sampled.grid.assign((*grid)->begin(), (*grid)->end());
+            const Shared<Source>* source = snapshot.sources.find(id);
+            sampled.live =
+                source != nullptr && *source != nullptr && source_kind_is_live((*source)->type_id);
+            frame.sampled.emplace(id, std::move(sampled));
+        }
+        frame.followed.emplace(aurora->id, std::move(followed));
+    }
+    if (const Canvas* main = main_canvas(snapshot);
+        main != nullptr && main->resolution.height > 0) {
+        frame.main_canvas = std::pair{main->resolution.width, main->resolution.height};
+        frame.aspect = double(main->resolution.width) / main->resolution.height;
+    }
+    chat_overlay::update_aurora_state(auroras_, sources, frame,
+                                      static_cast<uint64_t>(std::max<int64_t>(frame_->time_ms, 0)));
+}
+
+std::optional<render::PictureTexture> ProgramFilterPhase::led_lettering(
+    const Source& source, const render::PictureTexture& tinted, double reference_height,
+    double scale, bool own_colours) {
+    const std::optional<LedSettings> look = led_settings(source.props);
+    if (!look || kit_.lamps == nullptr || !tinted.bind_group) {
+        return std::nullopt;
+    }
+    const render::TextSpec spec =
+        render::text_style_for_source(source, reference_height, frame_->time_ms);
+    const render::AutoPitchKey font{spec.family, spec.weight, spec.size_tenths, spec.gdi_sizing};
+    const float pitch =
+        static_cast<float>(render::led_lamp_pitch(*look, font, reference_height) * scale);
+    Rgba lamp = color_property(source.props, "color").value_or(Rgba{1, 1, 1, 1});
+    const std::optional<render::TextEffects> effects =
+        render::text_effects(source.props, reference_height);
+    const std::optional<std::array<uint8_t, 4>> background =
+        effects ? effects->background : std::nullopt;
+    const render::LedText params = render::led_pass_params(*look, tinted.width, tinted.height,
+                                                           pitch, lamp, background, own_colours);
+    const render::PassOutput board = render::led_text_pass(
+        *kit_.lamps, encoder(), tinted.bind_group.get(), tinted.width, tinted.height, params);
+    if (!board.texture || !board.texture->view) {
+        return std::nullopt;
+    }
+    auto group = render::create_texture_group(kit_.device, kit_.binding.layout,
+                                              board.texture->view.get(), kit_.binding.sampler);
+    if (!group) {
+        failures_.push_back(group.error().message);
+        return std::nullopt;
+    }
+    render::PictureTexture out;
+    out.width = tinted.width;
+    out.height = tinted.height;
+    out.texture = board.texture;
+    out.bind_group = std::move(*group);
+    return out;
 }
 
 std::optional<render::FilterPhaseServices::Stored> ProgramFilterPhase::stored_picture(
@@ -860,6 +1120,17 @@ render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_linked_chain(
 
 std::optional<render::SizedPicture> ProgramFilterPhase::resolve(
     const render::ChainInput& input) const {
+    if (input.picture == render::InputPicture::live) {
+        if (frame_->stores == nullptr) {
+            return std::nullopt;
+        }
+        const auto found = frame_->stores->live.find(input.source);
+        if (found == frame_->stores->live.end() || !found->second.picture ||
+            !found->second.picture->texture) {
+            return std::nullopt;
+        }
+        return render::SizedPicture{found->second.picture->texture, input.width, input.height};
+    }
     if (input.picture == render::InputPicture::filter_result) {
         const auto found = state_.filter_results.find(input.source);
         if (found == state_.filter_results.end() || !found->second.output) {
@@ -889,6 +1160,13 @@ std::optional<render::SizedPicture> ProgramFilterPhase::resolve(
         if (const DrawnNeonSign* sign = sign_of(input.source);
             sign != nullptr && input.key.starts_with(neon_sign_prefix)) {
             return render::SizedPicture{sign->picture, sign->width, sign->height};
+        }
+        if (input.key.starts_with(aurora_prefix)) {
+            const auto aurora = generated_.find(input.source);
+            if (aurora == generated_.end() || !aurora->second.target) {
+                return std::nullopt;
+            }
+            return render::SizedPicture{aurora->second.target, input.width, input.height};
         }
         const auto held =
             frame_->visualizers.pictures.find({input.source, {input.width, input.height}});
@@ -1009,31 +1287,48 @@ void ProgramFilterPhase::submit() {
     }
 }
 
+bool ProgramFilterPhase::shows_own_input(const Uuid& id, const render::ChainInput& input) const {
+    // Only a source without filters: a chain that failed never puts its input on air.
+    const auto made = phase_sources_.find(id);
+    if (made == phase_sources_.end() || !made->second.second ||
+        !made->second.second->filters.empty()) {
+        return false;
+    }
+    return (input.picture == render::InputPicture::generated &&
+            input.key.starts_with(aurora_prefix)) ||
+           (input.picture == render::InputPicture::layer && made->second.second->led_style);
+}
+
 void ProgramFilterPhase::keep_pictures() {
     render::FilteredLayerPictures kept;
     for (const auto& [id, result] : state_.filter_results) {
-        if (!result.output || !result.output->picture) {
+        std::optional<render::ChainOutput> output = result.output;
+        uint32_t alpha = passed_through_.contains(id) ? result.input.alpha_mode : 1;
+        if (!output && shows_own_input(id, result.input)) {
+            if (const std::optional<render::SizedPicture> own = resolve(result.input)) {
+                output = render::ChainOutput{own->picture, own->width, own->height};
+                alpha = result.input.alpha_mode;
+            }
+        }
+        if (!output || !output->picture) {
             continue;
         }
-        const uint32_t alpha = passed_through_.contains(id) ? result.input.alpha_mode : 1;
         // A picture already bound keeps its group.
         if (const auto old = pictures_.find(id);
-            old != pictures_.end() && old->second.picture == result.output->picture) {
+            old != pictures_.end() && old->second.picture == output->picture) {
             kept.emplace(id, old->second);
             kept[id].alpha_mode = alpha;
             continue;
         }
-        auto group =
-            render::create_texture_group(kit_.device, kit_.binding.layout,
-                                         result.output->picture->view.get(), kit_.binding.sampler);
+        auto group = render::create_texture_group(
+            kit_.device, kit_.binding.layout, output->picture->view.get(), kit_.binding.sampler);
         if (!group) {
             failures_.push_back(group.error().message);
             continue;
         }
-        kept.emplace(
-            id, render::FilteredLayerPicture{
-                    std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group)),
-                    result.output->width, result.output->height, result.output->picture, alpha});
+        kept.emplace(id, render::FilteredLayerPicture{
+                             std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group)),
+                             output->width, output->height, output->picture, alpha});
     }
     pictures_ = std::move(kept);
 }

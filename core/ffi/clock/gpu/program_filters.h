@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <unordered_map>
@@ -20,7 +21,9 @@
 #include "render/ambient_tints/ambient_tints.h"
 #include "render/audio_levels/audio_levels.h"
 #include "render/border_reactions/border_reactions.h"
+#include "render/chat_overlay/aurora/aurora_state.h"
 #include "render/filter_chain/filtered_pictures.h"
+#include "render/filter_chain/generated_pictures.h"
 #include "render/filter_chain/linked_filter_chain.h"
 #include "render/filter_inputs/layer_inputs.h"
 #include "render/filter_passes/pass_target.h"
@@ -32,9 +35,9 @@
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/layout_groups/visualizer_pictures.h"
 #include "render/picture_store/picture_stores.h"
-#include "render/scenes/draw_context.h"
 #include "render/shader_effects/shader_effect_pass.h"
 #include "render/text/text_pictures.h"
+#include "render/timing/frame_timing.h"
 
 namespace tandra::clock {
 
@@ -66,10 +69,11 @@ void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
 // sources for a border that follows the program. True while a border still moves with its sound
 // or a tube's ignition flicker runs, so the clock keeps drawing.
 class ProgramAmbient;
-bool run_program_border_reactions(render::BorderReactions& reactions, const ModelState& snapshot,
-                                  int64_t time_ms,
-                                  const std::function<render::MeterLevels()>& meters,
-                                  const ProgramAmbient* ambient = nullptr);
+// `flash_starts`: when each lit tube border lit (the frame pass's), for its ignition flicker.
+bool run_program_border_reactions(
+    render::BorderReactions& reactions, const ModelState& snapshot, int64_t time_ms,
+    const std::function<render::MeterLevels()>& meters, const ProgramAmbient* ambient = nullptr,
+    const std::unordered_map<Uuid, int64_t, render::TimingIdHash>* flash_starts = nullptr);
 
 // The ambient colours borders glow in: the sources borders take their ambient colour from are
 // sampled into 8 x 8 grids at most every 200 ms each. A colour source's grid is filled from its
@@ -89,19 +93,17 @@ class ProgramAmbient {
     };
     using FindPicture = std::function<std::optional<Picture>(const Uuid& source)>;
 
-    // The sources the snapshot's borders want, sampled when due; first the read-backs of the
-    // scene grids the last frame drew are asked for.
+    // The sources the snapshot's borders want, sampled when due.
     void sample_sources(const ModelState& snapshot, int64_t time_ms, const FindPicture& find);
-    // The scenes ambient match effects follow, sampled when due from the pictures the frame drew
-    // (`frame` for `frame_scene`, the nested scenes' pictures of `context`) or, for a scene the
-    // frame did not draw, the picture `compose` draws of it into the frame's commands; their
-    // grids drawn into the frame's `encoder` and read back once the frame has gone to the card.
-    // A due scene without a picture has no samples.
-    using ComposeScene = std::function<std::optional<render::GpuPicture>(const Uuid& scene)>;
-    void sample_scenes(const ModelState& snapshot, int64_t time_ms,
-                       const render::DrawContext& context, const render::GpuPicture* frame,
-                       const Uuid& frame_scene, WGPUCommandEncoder encoder,
-                       const ComposeScene& compose = {});
+    // The scenes they want, sampled when due from the pictures `find` has of them (those the
+    // frame drew); a scene without one is tried again on a later frame. The copies are recorded
+    // now and sent at the next tick's source sampling, after the frame that drew the pictures.
+    void sample_scenes(const ModelState& snapshot, int64_t time_ms, const FindPicture& find);
+    // The colour (linear, at full strength) and its level for a border taking its colour from
+    // `from`; none while it has no sample.
+    std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
+    // The last grid sampled of a source or scene; none before its first sample.
+    const std::optional<render::AmbientGrid>* grid(const Uuid& node) const;
     // Where the program's layers sat in its last frame, for effects that spread by position.
     void set_placements(render::AmbientPlacements placements) {
         placements_ = std::move(placements);
@@ -114,13 +116,10 @@ class ProgramAmbient {
     std::string cache_key(std::span<const Filter> filters, int64_t time_ms) const;
     // A followed node has not been sampled yet, or its read-back is on its way.
     bool sampling_pending(const ModelState& snapshot) const;
-    // The colour (linear, at full strength) and its level for a border taking its colour from
-    // `from`; none while it has no sample.
-    std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
     // The colour of the border of layer `item`: the tint of the ambient match effect it takes
     // its colour from (the first tinted one on the node `from` names; with no node, the tinted
     // one of the smallest id), at the border's place for an effect that spreads by position;
-    // else the colour of the source `from` names, sampled as it is.
+    // else the colour of the source or scene `from` names, sampled as it is.
     std::optional<render::AmbientAnswer> border_answer(const ModelState& snapshot,
                                                        const std::optional<Uuid>& from,
                                                        const Uuid& item) const;
@@ -140,26 +139,28 @@ class ProgramAmbient {
         gpu::Owned<WGPUBuffer> buffer;  // "ambient grid"
         std::shared_ptr<std::atomic<int>> state = std::make_shared<std::atomic<int>>(idle);
     };
+    // The grid copies of one tick, sent to the card together.
+    struct Samples {
+        gpu::Owned<WGPUCommandEncoder> encoder;  // "ambient"
+        std::vector<Uuid> on_card;
+    };
     // True when a new grid was taken.
     bool take_mapped(Sampled& sampled);
+    // Reduces the picture to the grid on the card and copies it into the id's buffer.
+    void record_sample(Samples& samples, const Uuid& id, Sampled& sampled, const Picture& picture);
+    // Submits the copies and starts mapping their buffers.
+    void send_samples(Samples& samples);
     void store_samples(const Uuid& id, const std::optional<render::AmbientGrid>& grid);
-    // The picture reduced to the grid and copied into the node's buffer, in `encoder`; false
-    // when nothing could be recorded.
-    bool record_grid(Sampled& sampled, WGPUCommandEncoder encoder, const Picture& picture);
-    // Asks for the buffer's mapping, once its copy has been submitted.
-    void request_readback(Sampled& sampled);
     std::optional<render::SpreadData> spread_data(const Filter& effect, int64_t time_ms) const;
 
     gpu::Device& device_;
     render::PassRenderer& passes_;
     std::unordered_map<Uuid, Sampled, render::UuidHash> sampled_;
+    Samples queued_scenes_;
     render::AmbientNodes nodes_;
     render::AmbientTints tints_;
     render::FollowGraph graph_;  // the last frame's
     render::AmbientPlacements placements_;
-    // Bound to the frame's pictures the scene grids read; kept until the frame was submitted.
-    std::vector<gpu::Owned<WGPUBindGroup>> scene_groups_;
-    std::vector<render::GpuPicture> composed_scenes_;
 };
 
 // The picture an ambient sample of `source` reads: its filtered picture (unless it carries an
@@ -169,10 +170,12 @@ std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapsho
                                                        const render::HeldLayerPictures& held,
                                                        const render::PictureStores* stores);
 
-// The tick's filter phase over the program's sources: text, timer, colour and visualizer sources
-// with filters get their own picture (texts drawn again in their colour, colour layers at their
-// size, the visualizer's picture) run through their filters once, kept under its key from frame
-// to frame, and handed to the layout as the picture their layers show.
+// The tick's filter phase over the program's sources: text, timer, colour, visualizer and live
+// sources with filters get their own picture (texts drawn again in their colour, colour layers at
+// their size, the visualizer's picture, the live record's picture) run through their filters
+// once, kept under its key from frame to frame, and handed to the layout as the picture their
+// layers show. Auroras are drawn here, filtered or not, and texts with an LED look are lettered
+// with lamps here.
 class ProgramFilterPhase final : public render::FilterPhaseServices {
   public:
     struct Kit {
@@ -181,6 +184,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         const render::TextureLimits& limits;
         render::PictureBinding binding;
         render::FilterPassKit passes;
+        WGPURenderPipeline aurora = nullptr;
+        render::PassRenderer* lamps = nullptr;  // the LED lettering's passes
     };
     explicit ProgramFilterPhase(Kit kit) : kit_(kit) {}
 
@@ -193,6 +198,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         int64_t time_ms = 0;
         const render::PictureStores* stores = nullptr;  // the stills linked sources may show
         const NeonSignFrames* neon_signs = nullptr;     // the tick's drawn signs
+        const ProgramAmbient* ambient = nullptr;        // the colours auroras follow
         // What a source's filters show of the ambient tints; none: nothing.
         std::function<std::string(const Source&)> ambient_key = {};
     };
@@ -201,6 +207,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
 
     const render::FilteredLayerPictures& pictures() const { return pictures_; }
     const render::FilterPhaseState& state() const { return state_; }
+    // An aurora's glow still eases towards its colours (or follows a sound).
+    bool auroras_fading() const { return chat_overlay::aurora_fading(auroras_); }
     // Filter chains that failed on the last frames, oldest first; taking empties the list.
     std::vector<std::string> take_failures() { return std::exchange(failures_, {}); }
 
@@ -210,6 +218,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                  render::PhaseTouches& touches) override;
     ChainRun run_chain(const render::PhaseSource& source, const render::ChainInput& input,
                        uint64_t seed, bool outer_effect) override;
+    std::optional<render::LiveInput> live_record(const render::PhaseSource& source) override;
     std::optional<Stored> stored_picture(const std::string& path) override;
     std::optional<std::string> picked_file(const render::PhaseSource& source) override;
     ChainRun run_linked_chain(const render::PhaseSource& source, const render::ChainInput& input,
@@ -224,11 +233,26 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                  const render::SourceStyle& style,
                                                  double reference_height,
                                                  render::PhaseTouches& touches);
+    std::optional<render::ChainInput> aurora_input(const Source& source,
+                                                   const render::PhaseSource& phase,
+                                                   double reference_height,
+                                                   render::PhaseTouches& touches);
+    // The LED board of a text's tinted letters; none when the look cannot be drawn.
+    // `own_colours`: the lamps keep the letters' colours (a gradient fill), else the text's colour.
+    std::optional<render::PictureTexture> led_lettering(const Source& source,
+                                                        const render::PictureTexture& tinted,
+                                                        double reference_height, double scale,
+                                                        bool own_colours);
+    // Brings every aurora's colours, sound and clock up to the frame's time.
+    void update_auroras(const ModelState& snapshot);
     std::optional<render::SizedPicture> resolve(const render::ChainInput& input) const;
     const DrawnNeonSign* sign_of(const Uuid& source) const;
     WGPUCommandEncoder encoder();
     void submit();
     void keep_pictures();
+    // A source without filters whose layers show the phase's own drawing of it (an aurora, an
+    // LED lettered text).
+    bool shows_own_input(const Uuid& id, const render::ChainInput& input) const;
     // The phase's record of a source, made again only when the collection's record changes.
     std::shared_ptr<const render::PhaseSource> phase_source(const Shared<Source>& source);
     // The record with the frame's ambient key of the source's filters in its filters' text.
@@ -238,6 +262,10 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     Kit kit_;
     render::FilterPhaseState state_;
     render::LayerTextures layer_textures_;
+    render::GeneratedTextures generated_;  // the auroras' pictures
+    chat_overlay::AuroraState auroras_;
+    // The sources on the program this tick: an aurora nobody sees keeps its picture.
+    std::set<Uuid> on_program_;
     render::FilteredLayerPictures pictures_;
     // Sources whose filters drew no pass: their result is their own picture, alpha and all.
     render::UuidSet passed_through_;

@@ -279,7 +279,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           render::FilterPassKit{renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
                                 renderer.pipelines.filter_params.get(),
                                 renderer.pipelines.linear.get(),
-                                renderer.pipelines.placeholder_group.get()}}) {
+                                renderer.pipelines.placeholder_group.get()},
+          renderer.pipelines.aurora.get(),
+          &passes_}) {
     if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
                                                   renderer.pipelines.white_view.get(),
                                                   renderer.pipelines.linear.get())) {
@@ -315,6 +317,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
 ProgramPhases::~ProgramPhases() {
     animation_signals().neon_letters_due.store(false, std::memory_order_relaxed);
     animation_signals().ambient_tints_moving.store(false, std::memory_order_relaxed);
+    animation_signals().aurora_fading.store(false, std::memory_order_relaxed);
     if (borders_moved_) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
     }
@@ -550,7 +553,7 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
             live_feeds_.share_owner_picture(call, snapshot, live);
         } else if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
                    source != nullptr && *source != nullptr) {
-            live_feeds_.step(call, **source, time_ms);
+            live_feeds_.step(call, **source, time_ms, snapshot);
         }
         if (parts_.live_step) {
             parts_.live_step(snapshot, call, context);
@@ -564,8 +567,8 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {
     ease_ambient_tints(snapshot);
-    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters,
-                                     &ambient_)) {
+    if (run_program_border_reactions(borders_, snapshot, frame_time_ms_, parts_.meters, &ambient_,
+                                     timing() ? &timing()->layer_flash_starts : nullptr)) {
         animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
         borders_moved_ = true;
     } else if (std::exchange(borders_moved_, false)) {
@@ -580,17 +583,33 @@ void ProgramPhases::ease_ambient_tints(const ModelState& snapshot) {
     animation_signals().ambient_tints_moving.store(moving, std::memory_order_relaxed);
 }
 
+void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
+    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
+                                         &visualizers_, &filter_phase_.pictures(), &borders_};
+    const render::PictureStores* stores =
+        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
+    ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
+        return ambient_picture(snapshot, source, held, stores);
+    });
+}
+
 void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
                                                 const render::DrawContext& context,
-                                                const render::GpuPicture* frame, const Uuid& scene,
+                                                const render::GpuPicture* frame, const Uuid& drawn,
                                                 WGPUCommandEncoder encoder) {
-    if (laid_placements_ && laid_placements_->first == scene) {
+    if (laid_placements_ && laid_placements_->first == drawn) {
         ambient_.set_placements(std::move(laid_placements_->second));
     }
     laid_placements_.reset();
+    // The scenes composed apart for the last tick's samples have gone to the card since.
+    ambient_composed_.clear();
+    std::optional<Uuid> on_air;
+    if (const Canvas* main = main_canvas(snapshot)) {
+        on_air = canvas_program_scene(snapshot, main->id);
+    }
     // A followed scene the frame did not draw: laid out on the main canvas and drawn as a
     // thumbnail, without its items' own pictures or filters, into the frame's commands.
-    const auto compose = [&](const Uuid& followed) -> std::optional<render::GpuPicture> {
+    const auto compose = [&](const Uuid& followed) -> std::optional<ProgramAmbient::Picture> {
         const Canvas* main = main_canvas(snapshot);
         if (main == nullptr || !parts_.lay_out || encoder == nullptr) {
             return std::nullopt;
@@ -605,28 +624,56 @@ void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
             return std::nullopt;
         }
         const auto [width, height] = render::ambient_thumbnail_size(groups->top.layout.aspect());
-        render::DrawContext drawn;
+        render::DrawContext apart;
         const render::SceneDrawOptions options{main->id, render::SceneDrawMode::Thumbnail, nullptr,
                                                nullptr};
         render::RenderResult<render::GpuPicture> picture =
             render::draw_scene_picture(pass_road_, ambient_covers_, encoder, std::move(*groups),
-                                       width, height, drawn, options);
-        if (!picture) {
+                                       width, height, apart, options);
+        if (!picture || !*picture || !(*picture)->view) {
             return std::nullopt;
         }
-        return std::move(*picture);
+        auto group =
+            render::create_texture_group(renderer_.device, renderer_.pipelines.tex.get(),
+                                         (*picture)->view.get(), renderer_.pipelines.linear.get());
+        if (!group) {
+            return std::nullopt;
+        }
+        const ProgramAmbient::Picture bound{group->get(), (*picture)->spec.width,
+                                            (*picture)->spec.height, 1};
+        ambient_composed_.push_back({std::move(*picture), std::move(*group)});
+        return bound;
     };
-    ambient_.sample_scenes(snapshot, frame_time_ms_, context, frame, scene, encoder, compose);
-}
-
-void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
-    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
-                                         &visualizers_, &filter_phase_.pictures(), &borders_};
-    const render::PictureStores* stores =
-        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
-    ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
-        return ambient_picture(snapshot, source, held, stores);
-    });
+    gpu::Owned<WGPUBindGroup> frame_group;
+    ambient_.sample_scenes(
+        snapshot, frame_time_ms_, [&](const Uuid& scene) -> std::optional<ProgramAmbient::Picture> {
+            // Scene pictures hold premultiplied colour.
+            if (const auto nested = context.nested.find(scene);
+                nested != context.nested.end() && nested->second.picture && nested->second.group) {
+                return ProgramAmbient::Picture{nested->second.group.get(),
+                                               nested->second.picture->spec.width,
+                                               nested->second.picture->spec.height, 1};
+            }
+            if (frame == nullptr || *frame == nullptr || !(*frame)->view || scene != on_air) {
+                return compose(scene);
+            }
+            if (!frame_group) {
+                auto group = render::create_texture_group(
+                    renderer_.device, renderer_.pipelines.tex.get(), (*frame)->view.get(),
+                    renderer_.pipelines.linear.get());
+                if (!group) {
+                    return std::nullopt;
+                }
+                frame_group = std::move(*group);
+            }
+            return ProgramAmbient::Picture{frame_group.get(), (*frame)->spec.width,
+                                           (*frame)->spec.height, 1};
+        });
+    // The samples go to the card on the next tick: the clock has to draw it.
+    if (ambient_.waiting(snapshot)) {
+        animation_signals().sound_moves_picture.store(true, std::memory_order_relaxed);
+        borders_moved_ = true;
+    }
 }
 
 void ProgramPhases::filters(const ModelState& snapshot) {
@@ -670,9 +717,12 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     }
     filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
                        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
-                       &neon_signs_, [this](const Source& source) {
+                       &neon_signs_, &ambient_, [this](const Source& source) {
                            return ambient_.cache_key(source.filters, frame_time_ms_);
                        }});
+    // An aurora that does not drift still has to be drawn while its glow fades in.
+    animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
+                                            std::memory_order_relaxed);
     filtered_.set_source_filters(std::move(table));
 }
 

@@ -132,9 +132,10 @@ class ProgramPhases final : public render::FramePhases {
     void filters(const ModelState& snapshot) override;
     // The ambient colours the borders glow in, sampled after the filters.
     void sample_ambient_sources(const ModelState& snapshot) override;
-    // The ambient match effects' tints eased once a frame and handed to the layer filters.
-    void ease_ambient_tints(const ModelState& snapshot);
-    // The followed scenes sampled from the program frame's pictures, and where its layers sat.
+    // The scenes borders and ambient match effects take their colour from, sampled from the
+    // nested scenes the frame drew and from the frame itself when it shows the scene directly.
+    // A scene the frame did not draw is composed apart, small, into the frame's commands. The
+    // program frame's placements are kept for effects that spread by position.
     void sample_ambient_scenes_drawn(const ModelState& snapshot, const render::DrawContext& context,
                                      const render::GpuPicture* frame, const Uuid& scene,
                                      WGPUCommandEncoder encoder) override;
@@ -142,6 +143,8 @@ class ProgramPhases final : public render::FramePhases {
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
     void frame_drawn(const ModelState& snapshot) override;
+    // The ambient match effects' tints eased once a frame and handed to the layer filters.
+    void ease_ambient_tints(const ModelState& snapshot);
     render::SceneServices* scene_services() override { return &filtered_; }
     render::TransitionServices* transition_services() override { return &stinger_frames_; }
 
@@ -263,6 +266,12 @@ class ProgramPhases final : public render::FramePhases {
     std::optional<std::pair<Uuid, render::AmbientPlacements>> laid_placements_;
     // What the scenes composed apart for their ambient samples hide of what is under them.
     render::CoverRecords ambient_covers_;
+    // The scenes composed apart this tick and their bindings, until their samples went out.
+    struct ComposedScene {
+        render::GpuPicture picture;
+        gpu::Owned<WGPUBindGroup> group;
+    };
+    std::vector<ComposedScene> ambient_composed_;
     // This renderer's borders told the clock the picture moves with sound.
     bool borders_moved_ = false;
 };

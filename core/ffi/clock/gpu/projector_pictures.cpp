@@ -7,8 +7,12 @@
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/window_fit/projector_fit.h"
+#include "model/records/new_id.h"
 #include "model/state/model_queries.h"
+#include "render/frame_pass/compose_canvas.h"
 #include "render/frame_pass/render_entries.h"
+#include "render/frames/deliver_frame.h"
 
 namespace tandra::clock {
 namespace {
@@ -18,7 +22,8 @@ namespace {
 // the program's caches go.
 class ProjectorDrawPhases final : public render::FramePhases {
   public:
-    explicit ProjectorDrawPhases(render::FramePhases& program) : program_(program) {}
+    ProjectorDrawPhases(render::FramePhases& program, bool compose_live)
+        : program_(program), compose_live_(compose_live) {}
 
     void recompute_dynamic_picks(const ModelState& s, render::DynamicPicks& picks) override {
         program_.recompute_dynamic_picks(s, picks);
@@ -46,7 +51,9 @@ class ProjectorDrawPhases final : public render::FramePhases {
         program_.text_pictures(s, scene);
     }
     void compose_live_sources(const ModelState& s, const Uuid& scene, int64_t time_ms) override {
-        program_.compose_live_sources(s, scene, time_ms);
+        if (compose_live_) {
+            program_.compose_live_sources(s, scene, time_ms);
+        }
     }
     void filters(const ModelState& s) override { program_.filters(s); }
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& s, const Uuid& canvas,
@@ -66,25 +73,12 @@ class ProjectorDrawPhases final : public render::FramePhases {
 
   private:
     render::FramePhases& program_;
+    bool compose_live_;
 };
 
-// The scene a projector shows on the main canvas; none when there is nothing to show.
-std::optional<Uuid> shown_scene(const ModelState& state, const Canvas& canvas,
-                                const ProjectorWork& work) {
-    switch (work.kind) {
-        case ProjectorKind::scene:
-            return work.target;
-        case ProjectorKind::preview:
-            if (preview_is_scene(state)) {
-                return state.preview;
-            }
-            return canvas_program_scene(state, canvas.id);
-        case ProjectorKind::program:
-            return canvas_program_scene(state, canvas.id);
-        case ProjectorKind::source:
-            return std::nullopt;  // a single source is not drawn as a canvas
-    }
-    return std::nullopt;
+// The scene a projector of a scene or of the studio-mode preview shows on the main canvas.
+std::optional<Uuid> shown_scene(const ModelState& state, const ProjectorWork& work) {
+    return work.kind == ProjectorKind::scene ? std::optional(work.target) : state.preview;
 }
 
 bool target_exists(const ModelState& state, const ProjectorWork& work) {
@@ -100,61 +94,225 @@ bool target_exists(const ModelState& state, const ProjectorWork& work) {
     return true;
 }
 
+uint64_t microseconds_since(std::chrono::steady_clock::time_point started) {
+    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
+        std::chrono::steady_clock::now() - started);
+    return static_cast<uint64_t>(std::max<int64_t>(took.count(), 0));
+}
+
+render::SurfaceView surface_view(const SurfaceLayout& layout) {
+    render::SurfaceView view;
+    view.surface_width = layout.surface_width;
+    view.surface_height = layout.surface_height;
+    view.picture_width = layout.content_width;
+    view.picture_height = layout.content_height;
+    view.left = static_cast<int32_t>(layout.offset_x);
+    view.top = static_cast<int32_t>(layout.offset_y);
+    view.rect[0] = static_cast<double>(layout.offset_x);
+    view.rect[1] = static_cast<double>(layout.offset_y);
+    view.rect[2] = layout.content_width;
+    view.rect[3] = layout.content_height;
+    view.placed = true;
+    return view;
+}
+
 }  // namespace
 
+// What one projector draws this tick: a scene of `model` on its main canvas, at the fitted size.
+struct ProjectorPictures::Target {
+    const ModelState* model = nullptr;
+    std::shared_ptr<const ModelState> own_model;  // a source projector's private copy
+    Uuid canvas;
+    Uuid scene;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    bool source = false;
+    bool program = false;  // drawn from the program's own frame
+    Drawn drawn;
+};
+
 ProjectorPictures::ProjectorPictures(render::FrameRoad& road, render::FramePhases& phases,
-                                     std::shared_ptr<ProjectorRegistry> projectors)
+                                     std::shared_ptr<ProjectorRegistry> projectors,
+                                     ProjectedSourceFacts facts)
     : road_(road),
-      phases_(std::make_unique<ProjectorDrawPhases>(phases)),
-      projectors_(std::move(projectors)) {}
+      scene_phases_(std::make_unique<ProjectorDrawPhases>(phases, true)),
+      source_phases_(std::make_unique<ProjectorDrawPhases>(phases, false)),
+      projectors_(std::move(projectors)),
+      facts_(std::move(facts)) {}
 
 ProjectorPictures::~ProjectorPictures() = default;
 
-void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms) {
+std::vector<Uuid> ProjectorPictures::shown_sources() const {
+    std::vector<Uuid> shown;
+    if (!projectors_) {
+        return shown;
+    }
+    for (const ProjectorWork& projector : projectors_->work()) {
+        if (projector.kind == ProjectorKind::source && projector.width != 0 &&
+            projector.height != 0) {
+            shown.push_back(projector.target);
+        }
+    }
+    return shown;
+}
+
+std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
+    const ModelState& state, const ProjectorWork& projector, Own& own,
+    const std::optional<WindowPicture>& program, bool on_surface) {
+    const Canvas* canvas = main_canvas(state);
+    if (canvas == nullptr) {
+        return std::nullopt;
+    }
+    Target target;
+    target.canvas = canvas->id;
+    if (projector.kind != ProjectorKind::source) {
+        target.program = projector.kind == ProjectorKind::program ||
+                         (projector.kind == ProjectorKind::preview && !preview_is_scene(state));
+        const std::optional<Uuid> scene =
+            target.program ? (program ? std::optional(program->target) : std::nullopt)
+                           : shown_scene(state, projector);
+        if (!scene) {
+            return std::nullopt;  // nothing on air
+        }
+        target.model = &state;
+        target.scene = *scene;
+        const FittedSize fitted = projector_fit(canvas->resolution.width, canvas->resolution.height,
+                                                projector.width, projector.height);
+        target.width = fitted.width;
+        target.height = fitted.height;
+        return target;
+    }
+    // A source is drawn at its own picture's shape, once it has a picture, and again only for
+    // a new picture, another size, or a window that gained or lost its surface.
+    const std::optional<std::pair<uint32_t, uint32_t>> natural =
+        facts_.picture_size ? facts_.picture_size(projector.target) : std::nullopt;
+    if (!natural || natural->first == 0 || natural->second == 0) {
+        return std::nullopt;
+    }
+    target.source = true;
+    const FittedSize fitted =
+        projector_fit(natural->first, natural->second, projector.width, projector.height);
+    target.drawn.size = {fitted.width, fitted.height};
+    target.drawn.marker = facts_.picture_marker ? facts_.picture_marker(projector.target) : 0;
+    target.drawn.on_surface = on_surface;
+    target.width = fitted.width;
+    target.height = fitted.height;
+    if (own.drawn && own.drawn->marker == target.drawn.marker &&
+        own.drawn->size == target.drawn.size && own.drawn->on_surface == on_surface) {
+        return std::nullopt;
+    }
+    Result<ModelState> alone = source_projector_collection(state, projector.target, own.ids);
+    if (!alone) {
+        return std::nullopt;
+    }
+    target.own_model = std::make_shared<const ModelState>(std::move(*alone));
+    target.model = target.own_model.get();
+    target.scene = own.ids.scene;
+    return target;
+}
+
+void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
+                                 const ProjectorWork& projector,
+                                 const std::optional<ProjectorSurfaces>& surfaces,
+                                 const std::optional<WindowPicture>& program) {
+    auto [found, made] = own_.try_emplace(projector.id);
+    Own& own = found->second;
+    if (made) {
+        own.ids = {new_id(), new_id()};
+    }
+    std::shared_ptr<render::PresentSurface> surface;
+    if (surfaces) {
+        const auto bound =
+            surfaces->surfaces.find(render::SurfaceKey{render::numbered_surface_tag, projector.id});
+        if (bound != surfaces->surfaces.end()) {
+            surface = bound->second;
+        }
+    }
+    if (surface) {
+        // Until a new picture comes, the window shows the last one where its layout puts it.
+        render::update_surface_view(*surface, surface_view(projector.layout));
+    }
+    const std::optional<Target> target =
+        target_of(state, projector, own, program, surface != nullptr);
+    if (!target) {
+        return;
+    }
+    const auto started = std::chrono::steady_clock::now();
+    own.state.wall_ms = [unix_ms] { return unix_ms; };
+    render::FramePhases& phases = target->source ? *source_phases_ : *scene_phases_;
+    // The program's projectors show the program's own frame, re-rendered at their size with its
+    // transition where it is; the others draw their scene as a tick of their own.
+    const render::ComposeTarget own_compose = [&](const Uuid& scene, int64_t, uint32_t width,
+                                                  uint32_t height) {
+        return render::compose_canvas(road_, own.state, phases, *target->model,
+                                      {target->canvas, scene, width, height, true, false});
+    };
+    const render::ComposeTarget& compose = target->program ? program->compose : own_compose;
+    const int64_t frame_time = target->program ? program->frame_time_ms : unix_ms;
+    const std::pair window{projector.width, projector.height};
+    if (surface) {
+        render::update_surface_view(
+            *surface, surface_view(centred_layout(projector.width, projector.height, target->width,
+                                                  target->height)));
+        render::PresentContext context = surfaces->context(last_presented_);
+        auto presented =
+            render::present_preview(context, compose, target->scene, frame_time, target->width,
+                                    target->height, {render::numbered_surface_tag, projector.id});
+        if (!presented || !*presented) {
+            return;  // the next tick tries again
+        }
+        projectors_->note_presented(projector.id, target->width, target->height,
+                                    microseconds_since(started), window);
+    } else {
+        auto composed = compose(target->scene, frame_time, target->width, target->height);
+        if (!composed) {
+            return;  // the next tick tries again
+        }
+        render::FrameOutputRequest request;
+        request.has_target_size = true;
+        request.target_width = target->width;
+        request.target_height = target->height;
+        render::FrameResult result;
+        result.width = target->width;
+        result.height = target->height;
+        auto outputs = render::deliver_frame_and_wait(
+            road_, std::move(composed->encoder), composed->picture, result, target->width,
+            target->height, request, render::FrameClock::now());
+        if (!outputs || !outputs->preview) {
+            return;
+        }
+        std::vector<uint8_t> pixels = std::move(*outputs->preview);
+        swap_red_and_blue(pixels);
+        projectors_->store_picture(projector.id, target->width, target->height, std::move(pixels),
+                                   static_cast<uint64_t>(unix_ms), microseconds_since(started),
+                                   window);
+    }
+    if (target->source) {
+        own.drawn = target->drawn;
+    }
+}
+
+void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms,
+                             const std::optional<ProjectorSurfaces>& surfaces,
+                             const std::optional<WindowPicture>& program) {
     if (!projectors_) {
         return;
     }
     const std::vector<ProjectorWork> work = projectors_->work();
-    // The frame states of closed projectors go with them.
-    std::erase_if(states_, [&](const auto& kept) {
+    // What closed projectors kept goes with them.
+    std::erase_if(own_, [&](const auto& kept) {
         return std::ranges::none_of(work,
                                     [&](const ProjectorWork& w) { return w.id == kept.first; });
     });
-    const Canvas* canvas = main_canvas(state);
     for (const ProjectorWork& projector : work) {
         if (!target_exists(state, projector)) {
             projectors_->mark_gone(projector.id);
             continue;
         }
-        if (projector.width == 0 || projector.height == 0 || canvas == nullptr) {
+        if (projector.width == 0 || projector.height == 0) {
             continue;
         }
-        const std::optional<Uuid> scene = shown_scene(state, *canvas, projector);
-        if (!scene) {
-            continue;
-        }
-        const auto started = std::chrono::steady_clock::now();
-        render::FramePassState& frame_state = states_[projector.id];
-        frame_state.wall_ms = [unix_ms] { return unix_ms; };
-        render::FrameOutputRequest request;
-        request.has_target_size = true;
-        request.target_width = projector.width;
-        request.target_height = projector.height;
-        const render::CanvasDraw draw{canvas->id,       *scene, projector.width,
-                                      projector.height, true,   false};
-        auto outputs =
-            render::render_and_deliver(road_, frame_state, *phases_, state, draw, request);
-        if (!outputs || !outputs->preview) {
-            continue;  // the next tick tries again
-        }
-        std::vector<uint8_t> pixels = std::move(*outputs->preview);
-        swap_red_and_blue(pixels);
-        const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-            std::chrono::steady_clock::now() - started);
-        projectors_->store_picture(projector.id, projector.width, projector.height,
-                                   std::move(pixels), static_cast<uint64_t>(unix_ms),
-                                   static_cast<uint64_t>(std::max<int64_t>(took.count(), 0)),
-                                   std::pair{projector.width, projector.height});
+        draw_one(state, unix_ms, projector, surfaces, program);
     }
     projectors_->deliver();
 }

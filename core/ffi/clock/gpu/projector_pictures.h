@@ -1,37 +1,96 @@
 #pragma once
-// The projector windows' pictures, drawn on the clock's renderer once a tick: the program, the
-// studio-mode preview or one scene, each at the size its window wants, stored into the
-// renderer's projector registry, whose windows are then called back. A projector whose scene or
-// source is gone from the collection is marked gone instead.
+// The projector windows' pictures, drawn on the clock's renderer once a tick: the program (its
+// own frame, re-rendered at the projector's size), the studio-mode preview or one scene, each at
+// the main canvas's shape fitted into the window, and one
+// source alone at its own picture's shape, drawn again only when that source has a new picture
+// or the window another size. A projector whose window has a surface of its own is presented
+// there, centred; the others are read back, stored into the renderer's projector registry, and
+// their windows called back. A projector whose scene or source is gone is marked gone instead.
 
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
+#include "ffi/clock/gpu/window_presenters.h"
 #include "ffi/projectors/projector_registry.h"
+#include "ffi/projectors/source_projector_scene.h"
 #include "model/state/model_state.h"
 #include "render/frame_pass/frame_pass.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/frames/frame_road.h"
+#include "render/presentation/present_preview.h"
 
 namespace tandra::clock {
+
+// What the renderer knows of a live source's picture.
+struct ProjectedSourceFacts {
+    // The size of its current picture; none while it has none.
+    std::function<std::optional<std::pair<uint32_t, uint32_t>>(const Uuid&)> picture_size;
+    // Changes with every new picture.
+    std::function<uint64_t(const Uuid&)> picture_marker;
+};
+
+// The window surfaces bound for projector windows, on the clock thread for one tick.
+struct ProjectorSurfaces {
+    render::SurfaceMap& surfaces;
+    // The present road into them; the last-presented record given is the projectors' own.
+    std::function<render::PresentContext(std::optional<render::LastPresented>&)> context;
+};
 
 class ProjectorPictures {
   public:
     // `projectors` may be null: then there is nothing to draw.
     ProjectorPictures(render::FrameRoad& road, render::FramePhases& phases,
-                      std::shared_ptr<ProjectorRegistry> projectors);
+                      std::shared_ptr<ProjectorRegistry> projectors, ProjectedSourceFacts facts);
     ~ProjectorPictures();
 
-    void draw(const ModelState& state, int64_t unix_ms);
+    // `surfaces`: none, every projector is read back. `program`: the program's frame of this
+    // tick, which the program's projectors show; none while nothing is on air.
+    void draw(const ModelState& state, int64_t unix_ms,
+              const std::optional<ProjectorSurfaces>& surfaces,
+              const std::optional<WindowPicture>& program);
+
+    // The sources shown source projectors show: kept running although no scene on air holds
+    // them.
+    std::vector<Uuid> shown_sources() const;
 
   private:
+    struct Drawn {
+        uint64_t marker = 0;
+        std::pair<uint32_t, uint32_t> size;
+        // Onto the window's surface rather than read back: a window that loses its surface
+        // has no picture to pull until one is drawn for it.
+        bool on_surface = false;
+    };
+    // One projector's own: its frame state (its frames never count as the program's nor as
+    // another projector's), the private scene of a source projector and what it drew last.
+    struct Own {
+        render::FramePassState state;
+        SourceProjectorIds ids;
+        std::optional<Drawn> drawn;
+    };
+    struct Target;
+
+    void draw_one(const ModelState& state, int64_t unix_ms, const ProjectorWork& projector,
+                  const std::optional<ProjectorSurfaces>& surfaces,
+                  const std::optional<WindowPicture>& program);
+    std::optional<Target> target_of(const ModelState& state, const ProjectorWork& projector,
+                                    Own& own, const std::optional<WindowPicture>& program,
+                                    bool on_surface);
+
     render::FrameRoad& road_;
-    std::unique_ptr<render::FramePhases> phases_;
+    // The scenes' projectors compose the live sources of what they show; a source projector
+    // shows the live picture the program's tick brought.
+    std::unique_ptr<render::FramePhases> scene_phases_;
+    std::unique_ptr<render::FramePhases> source_phases_;
     std::shared_ptr<ProjectorRegistry> projectors_;
-    // Each projector draws with a frame state of its own, so its frames never count as the
-    // program's nor as another projector's.
-    std::unordered_map<uint32_t, render::FramePassState> states_;
+    ProjectedSourceFacts facts_;
+    std::unordered_map<uint32_t, Own> own_;
+    std::optional<render::LastPresented> last_presented_;
 };
 
 }  // namespace tandra::clock

@@ -15,7 +15,12 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
     request.has_target_size = true;
     request.target_width = draw.width;
     request.target_height = draw.height;
-    auto outputs = render::render_and_deliver(road, pass_state, phases, state, draw, request);
+    // Drawn as a tick of its own state: the pictures, texts and filters of what it shows are
+    // made from `state` (a private copy may add or leave out filters, and may show sources the
+    // program's ticks never prepared) rather than taken from the program's last tick.
+    render::CanvasDraw ticked = draw;
+    ticked.tick = true;
+    auto outputs = render::render_and_deliver(road, pass_state, phases, state, ticked, request);
     if (!outputs) {
         return fail(render::render_error_text(outputs.error()));
     }

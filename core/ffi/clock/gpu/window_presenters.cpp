@@ -18,6 +18,11 @@ namespace {
 
 constexpr uint32_t vertical_preview_tag = 5;
 constexpr uint32_t studio_preview_tag = 6;
+constexpr uint32_t first_projector_surface = 1000;
+
+bool projector_surface(uint32_t surface) {
+    return surface >= first_projector_surface;
+}
 
 // Of the previews, only the main canvas's program is composed for a window so far.
 constexpr std::string_view only_main_preview =
@@ -112,7 +117,7 @@ WindowPresenters::Presenter& WindowPresenters::presenter_for(const BoundWindow& 
 }
 
 void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, WindowReport& report) {
-    if (window.surface != 0) {
+    if (window.surface != 0 && !projector_surface(window.surface)) {
         presenter.failed = std::string(only_main_preview);
         return;
     }
@@ -135,20 +140,65 @@ void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, Win
     report.retire = [shared] { render::retire_surface_presenter(*shared); };
 }
 
+namespace {
+
+// The front end's placement of the canvas in its window, as the presenter draws by it.
+present::PresentView front_view(const PresentViewRecord& view) {
+    present::PresentView out;
+    out.size = {std::max(view.window_width, 1u), std::max(view.window_height, 1u)};
+    out.at = {view.widget_x, view.widget_y};
+    out.draw = view.mode;
+    out.src = {view.area_width, view.area_height};
+    out.pos = {view.canvas_x, view.canvas_y};
+    out.covers = view.canvas_rect;
+    out.m = view.back_mapping;
+    return out;
+}
+
+std::optional<present::PresentPicture> front_picture(
+    const std::optional<PresentPictureCopy>& copy) {
+    if (!copy || !copy->bytes) {
+        return std::nullopt;
+    }
+    return present::PresentPicture{copy->width, copy->height, *copy->bytes};
+}
+
+}  // namespace
+
+void WindowPresenters::hand_front_settings(Presenter& presenter, const BoundWindow& window) {
+    if (!window.settings || presenter.settings_revision == window.settings->revision) {
+        return;
+    }
+    const auto surface = surfaces_.find(window_surface_key(window.surface));
+    if (surface == surfaces_.end() || !surface->second->window) {
+        return;
+    }
+    const PresentTargetSettings& settings = *window.settings;
+    surface->second->window->take_front_settings(
+        settings.view ? std::optional(front_view(*settings.view)) : std::nullopt,
+        front_picture(settings.overlay), front_picture(settings.underlay));
+    presenter.settings_revision = settings.revision;
+}
+
 // Every tick: what the picture shows can change without the collection changing (a still
 // picture read in, a live source), and the window may have been drawn over.
-void WindowPresenters::present_into(Presenter& presenter, const BoundWindow& window,
-                                    const WindowPicture& picture, WindowReport& report) {
-    render::PresentContext context{
+render::PresentContext WindowPresenters::present_context(
+    std::optional<render::LastPresented>& last) {
+    return render::PresentContext{
         road_.device,
         road_.health,
         road_.gate,
         road_.caches,
         render::bgrx_pass_of(renderer_.pipelines, &road_.bind_group_count),
         surfaces_,
-        last_presented_,
+        last,
         road_.submission_count,
         road_.note_stage_time};
+}
+
+void WindowPresenters::present_into(Presenter& presenter, const BoundWindow& window,
+                                    const WindowPicture& picture, WindowReport& report) {
+    render::PresentContext context = present_context(last_presented_);
     auto presented =
         render::present_preview(context, picture.compose, picture.target, picture.frame_time_ms,
                                 window.width, window.height, window_surface_key(window.surface));
@@ -185,7 +235,11 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
         report.surface = window.surface;
         report.generation = window.generation;
         Presenter& presenter = presenter_for(window, report);
-        if (!presenter.failed && presenter.opened && picture) {
+        if (!presenter.failed && presenter.opened) {
+            hand_front_settings(presenter, window);
+        }
+        if (!presenter.failed && presenter.opened && picture &&
+            !projector_surface(window.surface)) {
             present_into(presenter, window, *picture, report);
         }
         reports.push_back(std::move(report));
@@ -213,6 +267,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             continue;
         }
         presence.presented = found->presents > 0;
+        presence.presented_frames = found->presents;
         // Nothing to draw is no failure of the window: its presenter is alive.
         if (!picture || found->draw_error) {
             presence.report = PresenterReport::Alive;
@@ -223,6 +278,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
             if (auto own = surface->second->window->report()) {
                 // A presenter with a thread of its own tells what reached the window.
                 presence.presented = own->presented;
+                presence.presented_frames = own->presented_frames;
                 presence.status = own->status;
                 if (own->occluded) {
                     presence.report = PresenterReport::NotVisible;

@@ -50,8 +50,13 @@ class WindowPresenters {
     WindowPresenters(const WindowPresenters&) = delete;
     WindowPresenters& operator=(const WindowPresenters&) = delete;
 
+    // Projector windows get their surfaces here; their pictures are the projectors' own.
     std::vector<WindowReport> present(const std::vector<BoundWindow>& windows,
                                       const std::optional<WindowPicture>& picture);
+
+    render::SurfaceMap& surfaces() { return surfaces_; }
+    // The road into the surfaces, with `last` as the record of what was presented last.
+    render::PresentContext present_context(std::optional<render::LastPresented>& last);
 
   private:
     struct Presenter {
@@ -61,12 +66,14 @@ class WindowPresenters {
         bool opened = false;
         uint64_t presents = 0;
         std::optional<std::string> draw_error;  // the last composition's failure, for the status
+        std::optional<uint64_t> settings_revision;  // of the front end's settings handed over
     };
 
     Presenter& presenter_for(const BoundWindow& window, WindowReport& report);
     void open(Presenter& presenter, const BoundWindow& window, WindowReport& report);
     void present_into(Presenter& presenter, const BoundWindow& window, const WindowPicture& picture,
                       WindowReport& report);
+    void hand_front_settings(Presenter& presenter, const BoundWindow& window);
     void drop(uint32_t surface);
 
     render::GpuRenderer& renderer_;

@@ -117,6 +117,44 @@ TEST(ProjectorRegistry, ResizeCentresThePictureAndStartsThePumpForShownSources) 
     EXPECT_FALSE(registry.resize(9999, 800, 600).has_value());
 }
 
+// A window with a surface of its own shows the last picture where the last resize put it, until a
+// picture for the new size is shown on it; those pictures count as frames but leave nothing to
+// pull and call nobody back.
+TEST(ProjectorRegistry, TheSurfaceKeepsTheResizeLayoutUntilAPictureIsShownOnIt) {
+    ProjectorRegistry registry;
+    int calls = 0;
+    auto count = [](void* context, uint32_t) { ++*static_cast<int*>(context); };
+    const uint32_t id = registry.open(ProjectorKind::scene, new_id(), count, &calls);
+    auto layout = [&] { return registry.work().front().layout; };
+
+    registry.resize(id, 64, 64);
+    EXPECT_EQ(layout(), (SurfaceLayout{64, 64, 0, 0, 32, 32})) << "nothing drawn yet";
+    ASSERT_TRUE(registry.note_presented(id, 64, 36, 10, {64, 64}));
+    EXPECT_EQ(layout(), (SurfaceLayout{64, 64, 64, 36, 0, 14}));
+    registry.deliver();
+    EXPECT_EQ(calls, 0);
+    uint64_t frames = 0;
+    EXPECT_EQ(registry.frame(id, nullptr, 0, nullptr, nullptr, &frames), 1);
+    EXPECT_EQ(registry.entry(id)->frames, 1u);
+
+    registry.resize(id, 96, 54);
+    EXPECT_EQ(layout(), (SurfaceLayout{96, 54, 64, 36, 16, 9})) << "the last picture, centred";
+    EXPECT_EQ(registry.entry(id)->state, 2);
+    EXPECT_FALSE(registry.note_presented(id, 64, 36, 10, {64, 64})) << "drawn for the old size";
+    EXPECT_EQ(layout(), (SurfaceLayout{96, 54, 64, 36, 16, 9}));
+    ASSERT_TRUE(registry.note_presented(id, 96, 54, 10, {96, 54}));
+    EXPECT_EQ(layout(), (SurfaceLayout{96, 54, 96, 54, 0, 0}));
+    EXPECT_EQ(registry.entry(id)->state, 1);
+
+    // Read back again (the surface went), the picture is pulled and its window called.
+    ASSERT_TRUE(
+        registry.store_picture(id, 2, 1, std::vector<uint8_t>(8), 3, 0, std::pair{96u, 54u}));
+    registry.deliver();
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(registry.frame(id, nullptr, 0, nullptr, nullptr, &frames), 1);
+    EXPECT_EQ(frames, 3u);
+}
+
 // Each window is called back once for every picture it was not told of, and never once closed.
 TEST(ProjectorRegistry, DeliveryCallsEachWindowOncePerNewPicture) {
     ProjectorRegistry registry;

@@ -13,6 +13,11 @@
 #include "json/write.h"
 #include "testing/xvfb_server.h"
 
+// Last: Xlib's macros (None, Bool, Status) would break the headers above.
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/extensions/Xrandr.h>
+
 namespace tandra {
 namespace {
 
@@ -95,13 +100,42 @@ TEST(CardInventory, MonitorsGoToTheCardsWhoseConnectorsNameThem) {
                                                            {"card2", "DP-1", "07:00.0", {}},
                                                            {"card0", "DP-2", "03:00.0", {}},
                                                            {"card1", "DP-2", "00:02.0", {}}};
-    place_desktop_monitors(inventory, {"HDMI-1", "DP-1", "eDP-1", "DP-2", "screen"}, connectors);
+    std::vector<gpu::DesktopDisplay> monitors;
+    for (const char* name : {"HDMI-1", "DP-1", "eDP-1", "DP-2", "screen"}) {
+        monitors.push_back({name, {}, 1920, 1080});
+    }
+    place_desktop_monitors(inventory, monitors, connectors);
     EXPECT_EQ(inventory.cards[0].monitors, std::vector<std::string>{"HDMI-1"});
     EXPECT_EQ(inventory.cards[1].monitors, std::vector<std::string>{"eDP-1"});
     EXPECT_TRUE(inventory.cards[2].monitors.empty());
     EXPECT_EQ(inventory.unplaced_monitors, (std::vector<std::string>{"DP-1", "DP-2", "screen"}))
         << "a card the GPU library does not list claims nothing, nor a name on two cards; in the "
            "desktop's order";
+}
+
+TEST(CardInventory, AMonitorGoesToTheCardWhoseConnectorHasItsEdid) {
+    ReportCard radeon;
+    radeon.id.pci = "03:00.0";
+    ReportCard uhd;
+    uhd.id.pci = "00:02.0";
+    CardsInventory inventory;
+    inventory.cards = {radeon, uhd};
+    const std::vector<uint8_t> first(128, 0x11);
+    const std::vector<uint8_t> second(128, 0x22);
+    // Both cards have a "DP-2"; the name alone places nothing.
+    const std::vector<gpu::DisplayConnector> connectors = {{"card0", "DP-2", "03:00.0", first},
+                                                           {"card1", "DP-2", "00:02.0", second},
+                                                           {"card1", "HDMI-A-1", "00:02.0", {}}};
+    const std::vector<gpu::DesktopDisplay> monitors = {
+        {"DP-2", second, 2560, 1440},   // by its EDID, on the second card
+        {"HDMI-1", first, 1920, 1080},  // its EDID wins over its name
+        {"DP-2", {}, 1920, 1080},       // no EDID: the name is on two cards
+        // An EDID no connector has: placed nowhere rather than guessed from its name.
+        {"HDMI-1", std::vector<uint8_t>(128, 0x33), 1920, 1080}};
+    place_desktop_monitors(inventory, monitors, connectors);
+    EXPECT_EQ(inventory.cards[0].monitors, std::vector<std::string>{"HDMI-1"});
+    EXPECT_EQ(inventory.cards[1].monitors, std::vector<std::string>{"DP-2"});
+    EXPECT_EQ(inventory.unplaced_monitors, (std::vector<std::string>{"DP-2", "HDMI-1"}));
 }
 
 class ListedAdapters final : public gpu::SystemAdapterListing {
@@ -157,15 +191,36 @@ TEST(CardInventory, EachCardsHardwareEncoderWhereTheSystemCanOpenIt) {
 TEST(CardInventory, TheXDesktopsMonitorsInTheReport) {
     testing::XvfbServer server;
     ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
-    const std::vector<std::string> monitors = x_desktop_monitors(server.name().c_str());
+    const std::vector<gpu::DesktopDisplay> monitors = x_desktop_monitors(server.name().c_str());
     ASSERT_EQ(monitors.size(), 1u);
+    EXPECT_EQ(monitors[0].width, 1600u);
+    EXPECT_TRUE(monitors[0].edid.empty()) << "a virtual screen gives no EDID";
     Result<CardsInventory> inventory = present_card_inventory(server.name().c_str());
     ASSERT_TRUE(inventory.has_value()) << inventory.error().message;
-    EXPECT_EQ(inventory->unplaced_monitors, monitors) << "a virtual screen is on no card";
+    EXPECT_EQ(inventory->unplaced_monitors, std::vector<std::string>{monitors[0].output})
+        << "a virtual screen is on no card";
     const json::Value report = graphics_cards_state({*inventory, {}, {}, {}}, nullptr);
     EXPECT_EQ(json::to_compact_text(*report.find("monitors_unplaced")),
-              "[\"" + monitors[0] + "\"]");
+              "[\"" + monitors[0].output + "\"]");
     EXPECT_TRUE(x_desktop_monitors(":99999").empty()) << "no X server: no monitors";
+
+    // Once its output has an EDID, as a driver sets it from the monitor, the monitor carries it.
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    XRRScreenResources* resources =
+        XRRGetScreenResourcesCurrent(display, DefaultRootWindow(display));
+    ASSERT_NE(resources, nullptr);
+    ASSERT_GE(resources->noutput, 1);
+    const std::vector<uint8_t> edid(128, 0x5A);
+    XRRChangeOutputProperty(display, resources->outputs[0],
+                            XInternAtom(display, RR_PROPERTY_RANDR_EDID, False), XA_INTEGER, 8,
+                            PropModeReplace, edid.data(), static_cast<int>(edid.size()));
+    XRRFreeScreenResources(resources);
+    XSync(display, False);
+    const std::vector<gpu::DesktopDisplay> with_edid = x_desktop_monitors(server.name().c_str());
+    ASSERT_EQ(with_edid.size(), 1u);
+    EXPECT_EQ(with_edid[0].edid, edid);
+    XCloseDisplay(display);
 }
 
 }  // namespace

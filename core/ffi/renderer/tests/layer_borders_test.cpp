@@ -216,5 +216,106 @@ TEST(LayerBorders, ABorderTakesTheAmbientColourOfAPictureSampledOnTheCard) {
     EXPECT_TRUE(green(frame, 80, 45));
 }
 
+TEST(LayerBorders, ABorderTakesTheAmbientColourOfASceneTheFrameDraws) {
+    struct SceneCase {
+        const char* name;
+        bool drawn;  // the followed scene is nested in the program, else on no scene
+        std::array<uint8_t, 3> bgr;
+    };
+    const SceneCase cases[] = {
+        {"a red scene nested under the layer", true, {0, 0, 255}},
+        {"a red scene the frame does not draw", false, {255, 0, 0}},
+    };
+    for (const SceneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid program = state.program.begin()->second;
+        const Uuid lamp = add_scene(state, "Lamp");
+        const Uuid red = add_source(state, "Red", "tandra.color");
+        set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
+        add_layer(state, lamp, item_contents::Source{red});
+        if (c.drawn) {
+            add_layer(state, program, item_contents::Scene{lamp});
+        }
+        // 45 x 45 pixels at the top left, over the nested scene.
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
+        const Uuid layer = add_layer(state, program, item_contents::Source{colour});
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 6;
+            border.colors = {Rgba{0, 0, 1, 1}};
+            border.align = BorderAlign::inside;
+            border.ambient = 1;
+            border.ambient_from = lamp;
+            look.border = border;
+            item.look = look;
+        });
+        // Sampled after a frame draws it, the colour shows a few frames later.
+        const Frame frame = program_frame_when(
+            state, 160, 90, frame_testing::own_parts(), [&c](const Frame& drawn) {
+                const auto p = drawn.at(2, 22);
+                return std::abs(p[0] - c.bgr[0]) <= 2 && std::abs(p[2] - c.bgr[2]) <= 2;
+            });
+        const auto p = frame.at(2, 22);
+        EXPECT_NEAR(p[0], c.bgr[0], 2);
+        EXPECT_NEAR(p[1], c.bgr[1], 2);
+        EXPECT_NEAR(p[2], c.bgr[2], 2);
+        EXPECT_TRUE(green(frame, 22, 22));
+    }
+}
+
+// The brightest blue of the left edge's inside border, 8 pixels wide, at mid height.
+int tube_light(const Frame& frame) {
+    int most = 0;
+    for (uint32_t x = 0; x < 8; ++x) {
+        most = std::max<int>(most, frame.at(x, 45)[0]);
+    }
+    return most;
+}
+
+TEST(LayerBorders, ATubeBorderThatLightsUpStuttersIntoFullLight) {
+    for (const bool flicker_on : {true, false}) {
+        SCOPED_TRACE(flicker_on ? "ignition flicker on" : "no ignition flicker");
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 8;
+            border.colors = {Rgba{0, 0, 1, 1}};
+            border.align = BorderAlign::inside;
+            border.style = BorderStyle::tube;
+            border.core = 0;
+            border.flicker_on = flicker_on;
+            look.border = border;
+            item.look = look;
+        });
+        // Lit from the first frame that shows it: its ignition starts dim and stutters up
+        // within 1.2 s, the clock drawing all the while.
+        std::optional<int> first;
+        const Frame last =
+            program_frame_when(state, 160, 90, frame_testing::own_parts(), [&](const Frame& drawn) {
+                if (!green(drawn, 80, 45)) {
+                    return false;
+                }
+                first = first.value_or(tube_light(drawn));
+                return tube_light(drawn) > 200;
+            });
+        ASSERT_TRUE(first.has_value()) << "the layer was never shown";
+        EXPECT_GT(tube_light(last), 200) << "the tube reaches its full light";
+        if (flicker_on) {
+            EXPECT_LT(*first, 150) << "it struck at full light at once";
+        } else {
+            EXPECT_GT(*first, 200) << "a tube without ignition flicker is lit at once";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tandra

@@ -28,6 +28,7 @@ extern "C" {
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/source_info_tables.h"
+#include "ffi/renderer/tests/sound_listener.h"
 #include "media/capture/capture_open.h"
 #include "media/capture/capture_shared.h"
 #include "media/open/open_watchdog.h"
@@ -351,6 +352,56 @@ TEST(LiveSourcesOnAir, AMediaSourcePlaysAtItsSpeedAndASpeedChangeKeepsItsPositio
     EXPECT_LT(rig.now_ms - slowed, 500) << "at 2x still it would be the second pass's blue";
 }
 
+// The frame pass plays a media source's sound with its pictures: heard while its layer is on
+// air, the new file's once the source names another, nothing once its layer goes.
+TEST(LiveSourcesOnAir, AMediaSourcesSoundIsHeardWhileItsLayerIsThereAndFollowsItsFile) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    const std::string steady_clip = (rig.folder.path() / "steady.mkv").string();
+    const std::string sawtooth_clip = (rig.folder.path() / "sawtooth.mkv").string();
+    write_test_media(steady_clip, {.frames = 25, .steady = true});
+    write_test_media(sawtooth_clip, {.frames = 25});
+    rig.add_live("tandra.media", "file", steady_clip);
+    SoundListener listener(rig.source);
+    // Frames 10 ms apart until a tenth of a second of sound came (feeds decode on their own
+    // threads, so the frames keep asking).
+    const auto hear_a_tenth = [&] {
+        for (int turn = 0; turn < 3000 && listener.frames() < 4800; ++turn) {
+            rig.now_ms += 10;
+            rig.frame_pixels(rig.now_ms);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        return listener.samples();
+    };
+    const auto steady_frames = [](const std::vector<float>& heard) {
+        size_t steady = 0;
+        for (size_t i = 0; i + 1 < heard.size(); i += 2) {
+            steady += heard[i] == steady_left && heard[i + 1] == steady_right;
+        }
+        return steady;
+    };
+    std::vector<float> heard = hear_a_tenth();
+    ASSERT_GE(heard.size(), 2u * 4800);
+    EXPECT_EQ(steady_frames(heard), heard.size() / 2) << "every frame of the file's sound";
+
+    set_source_property(rig.state, rig.source, "file", Value(PropertyPath{sawtooth_clip}));
+    rig.frame_pixels(++rig.now_ms);  // the old file's feed closes here
+    listener.clear();
+    heard = hear_a_tenth();
+    ASSERT_GE(heard.size(), 2u * 4800);
+    EXPECT_EQ(steady_frames(heard), 0u) << "only the new file is heard";
+
+    edit_scene(rig.state, rig.scene,
+               [](Scene& scene) { scene.layouts.begin()->second.items = {}; });
+    rig.frame_pixels(++rig.now_ms);
+    listener.clear();
+    for (int turn = 0; turn < 20; ++turn) {
+        rig.now_ms += 10;
+        rig.frame_pixels(rig.now_ms);
+    }
+    EXPECT_EQ(listener.frames(), 0u) << "nothing is heard once the layer went";
+    EXPECT_EQ(listener.others(), 0);
+}
+
 TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
     Rig rig([](const Source& source) { return clock::open_live_feed(source); });
     const Pixel empty = Rig::at(rig.frame_pixels(start_ms), 0, 0);
@@ -389,9 +440,10 @@ TEST_P(LiveSourceStatus, ASourceWithoutAPictureToShowSaysWhy) {
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LiveSourceStatus,
     ::testing::Values(StatusCase{"tandra.media", clock::no_media_file, "MediaWithoutAFile"},
-                      StatusCase{"tandra.display_capture", clock::no_screen_capture, "Display"},
-                      StatusCase{"tandra.window_capture", clock::no_screen_capture, "Window"},
-                      StatusCase{"tandra.game_capture", clock::no_screen_capture, "Game"}),
+                      StatusCase{"tandra.window_capture", "No window chosen", "WindowUnchosen"},
+                      StatusCase{"tandra.game_capture",
+                                 "Waiting for a game: start one, or bring it to the front",
+                                 "GameNotInFront"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Odd sides: the chroma planes hold one sample more than half the luma's.

@@ -48,16 +48,19 @@ inline clock::ProgramPhaseParts own_parts() {
 }
 
 // The first program frame `done` accepts (or the last one tried, after 30 s).
+// `open_live_feed` feeds the live sources (none: they show nothing).
 inline Frame program_frame_when(const ModelState& state, uint32_t width, uint32_t height,
                                 clock::ProgramPhaseParts parts,
-                                const std::function<bool(const Frame&)>& done) {
+                                const std::function<bool(const Frame&)>& done,
+                                clock::LiveFeedOpener open_live_feed = {}) {
     auto model = std::make_shared<const ModelState>(state);
     auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
     auto handle = make_renderer_handle(
-        std::make_shared<clock::SystemTickClock>(), [parts = std::move(parts)] {
+        std::make_shared<clock::SystemTickClock>(),
+        [parts = std::move(parts), open = std::move(open_live_feed)] {
             render::RendererSetup quiet;
             quiet.print = [](std::string_view) {};
-            return clock::make_gpu_program_renderer(quiet, clock::program_phases(parts));
+            return clock::make_gpu_program_renderer(quiet, clock::program_phases(parts, {}, open));
         });
     clock::set_cpu_frames(*handle->state, true);
     Frame frame{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
@@ -77,14 +80,18 @@ inline Frame program_frame_when(const ModelState& state, uint32_t width, uint32_
 
 // The first program frame in which anything is lit (or the last one tried, after 30 s).
 inline Frame program_frame(const ModelState& state, uint32_t width, uint32_t height,
-                           clock::ProgramPhaseParts parts = own_parts()) {
-    return program_frame_when(state, width, height, std::move(parts), [](const Frame& frame) {
-        for (uint8_t byte : frame.bgra) {
-            if (byte != 0)
-                return true;
-        }
-        return false;
-    });
+                           clock::ProgramPhaseParts parts = own_parts(),
+                           clock::LiveFeedOpener open_live_feed = {}) {
+    return program_frame_when(
+        state, width, height, std::move(parts),
+        [](const Frame& frame) {
+            for (uint8_t byte : frame.bgra) {
+                if (byte != 0)
+                    return true;
+            }
+            return false;
+        },
+        std::move(open_live_feed));
 }
 
 }  // namespace tandra::frame_testing

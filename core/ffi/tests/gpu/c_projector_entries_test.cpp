@@ -3,16 +3,19 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdlib>
 #include <mutex>
 #include <string>
 #include <vector>
 
 #include "ffi/tandra_core.h"
+#include "media/test_media/test_media.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 
@@ -328,6 +331,54 @@ TEST(CProjectorPictures, EachKindShowsItsOwnPicture) {
     }
 }
 
+// The program projector shows the program itself, a slow fade to the blue scene just begun,
+// while a projector of the blue scene shows that scene whole.
+TEST(CProjectorPictures, AProgramProjectorShowsTheProgramsOwnTransition) {
+    RedScene s;
+    const std::string blue_scene = "0192f3a0-7a5e-7000-8000-00000000a009";
+    const std::string blue_backdrop = "0192f3a0-7a5e-7000-8000-00000000a00a";
+    ffi_testing::commit(
+        s.core,
+        ffi_testing::create_scene(blue_scene, "Blue") + "," +
+            ffi_testing::create_source(blue_backdrop, "tandra.color", "Blue fill") + "," +
+            R"({"cmd":"set_property","node":")" + blue_backdrop +
+            R"(","key":"color","value":{"t":"color","v":{"r":0,"g":0,"b":1,"a":1}}},)" +
+            ffi_testing::add_item(
+                blue_scene, s.canvas,
+                ffi_testing::source_item("0192f3a0-7a5e-7000-8000-00000000a00b", blue_backdrop)) +
+            R"(,{"cmd":"set_transition","transition":{"type":"fade","duration_ms":20000}})");
+    // Outside studio mode the preview's projector shows the program too.
+    std::array<CallbackLog, 2> program_logs;
+    std::array<uint32_t, 2> programs{};
+    for (int32_t kind : {0, 1}) {
+        programs[kind] = core_projector_open(s.renderer, s.core.get(), kind, nullptr,
+                                             CallbackLog::record, &program_logs[kind]);
+        core_projector_resize(s.renderer, programs[kind], 16, 9);
+    }
+    CallbackLog scene_log;
+    const uint32_t scene = core_projector_open(s.renderer, s.core.get(), 2, blue_scene.c_str(),
+                                               CallbackLog::record, &scene_log);
+    core_projector_resize(s.renderer, scene, 16, 9);
+    ASSERT_EQ(non_red_pixels(pull_at_size(s, program_logs[0], programs[0], 16, 9)), 0u);
+
+    ffi_testing::commit(s.core, R"({"cmd":"set_program","canvas":")" + s.canvas + R"(","scene":")" +
+                                    blue_scene + R"("})");
+    // A few pictures on, the twenty seconds of fading have hardly begun.
+    for (int32_t kind : {0, 1}) {
+        SCOPED_TRACE(kind == 0 ? "the program" : "the preview outside studio mode");
+        const size_t seen = program_logs[kind].count();
+        ASSERT_TRUE(program_logs[kind].wait_for(seen + 5));
+        const RedScene::Picture p = s.pull(programs[kind]);
+        ASSERT_EQ(p.result, 0);
+        const size_t i = (size_t{4} * p.width + 8) * 4;
+        EXPECT_GT(p.bytes[i + 2], 128) << "red, blue " << int{p.bytes[i]};
+        EXPECT_LT(p.bytes[i], 128) << "blue";
+        core_projector_close(s.renderer, programs[kind]);
+    }
+    EXPECT_EQ(pixels_other_than(pull_at_size(s, scene_log, scene, 16, 9), blue), 0u);
+    core_projector_close(s.renderer, scene);
+}
+
 TEST(CProjectorPictures, AProjectorWhoseTargetWasDeletedIsGone) {
     RedScene s;
     ffi_testing::commit(s.core, ffi_testing::create_source(player, "tandra.media", "Player"));
@@ -366,6 +417,57 @@ TEST(CProjectorPictures, AProjectorWhoseTargetWasDeletedIsGone) {
         core_projector_close(s.renderer, id);
         EXPECT_EQ(take(core_projector_stats(s.renderer, id)), "null");
     }
+}
+
+// The mean of one column's blue, green and red bytes, and how far apart the three lie at most.
+struct ColumnTone {
+    double mean = 0;
+    int spread = 0;
+};
+ColumnTone column_tone(const RedScene::Picture& p, uint32_t x) {
+    ColumnTone tone;
+    for (uint32_t y = 0; y < p.height; ++y) {
+        const uint8_t* px = &p.bytes[(size_t{y} * p.width + x) * 4];
+        tone.mean += (px[0] + px[1] + px[2]) / 3.0;
+        tone.spread = std::max({tone.spread, std::abs(px[0] - px[1]), std::abs(px[1] - px[2]),
+                                std::abs(px[0] - px[2])});
+    }
+    tone.mean /= p.height;
+    return tone;
+}
+
+TEST(CProjectorPictures, ASourceProjectorShowsTheSourceAloneAtItsOwnShape) {
+    RedScene s;
+    // A 64 x 48 video, grey, dark on the left and bright on the right, in no scene at all.
+    const TestFolder folder;
+    const std::string clip = (folder.path() / "grey.mkv").string();
+    write_test_media(clip, {64, 48, 5, false});
+    const std::string video = "0192f3a0-7a5e-7000-8000-00000000a008";
+    ffi_testing::commit(s.core, ffi_testing::create_source(video, "tandra.media", "Video") +
+                                    R"(,{"cmd":"set_property","node":")" + video +
+                                    R"(","key":"file","value":{"t":"path","v":")" + clip +
+                                    R"("}})");
+    CallbackLog log;
+    const uint32_t id =
+        core_projector_open(s.renderer, s.core.get(), 3, video.c_str(), CallbackLog::record, &log);
+    ASSERT_NE(id, 0u);
+    struct Size {
+        uint32_t window_width, window_height, width, height;
+    };
+    // The video's 4 : 3 fitted into each window, never the program's red or the canvas's shape.
+    for (const Size& size : {Size{32, 36, 32, 24}, Size{96, 36, 48, 36}}) {
+        SCOPED_TRACE(std::to_string(size.window_width) + " x " +
+                     std::to_string(size.window_height));
+        core_projector_resize(s.renderer, id, size.window_width, size.window_height);
+        const RedScene::Picture p = pull_at_size(s, log, id, size.width, size.height);
+        ASSERT_EQ(p.result, 0) << "no picture of the video at its shape came";
+        const ColumnTone left = column_tone(p, 0);
+        const ColumnTone right = column_tone(p, p.width - 1);
+        EXPECT_LE(left.spread, 16);
+        EXPECT_LE(right.spread, 16);
+        EXPECT_GT(right.mean, left.mean + 60) << "the video's own picture fills the frame";
+    }
+    core_projector_close(s.renderer, id);
 }
 
 TEST(CNdiOutputStart, SettingsAreCheckedBeforeTheSenderIsAskedFor) {

@@ -23,9 +23,6 @@
 namespace tandra {
 namespace {
 
-::testing::Environment* const display_environment =
-    ::testing::AddGlobalTestEnvironment(new tandra::testing::X11TestDisplay);
-
 using ffi_testing::commit;
 using ffi_testing::first_id;
 using ffi_testing::open_in_memory;

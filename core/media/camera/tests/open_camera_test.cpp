@@ -1,14 +1,21 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "media/camera/camera_sound_open.h"
 #include "media/camera/open_camera.h"
 #include "media/capture/capture_open.h"
+#include "media/capture/source_sound_board.h"
 #include "media/test_media/test_media.h"
 
 namespace tandra {
@@ -89,6 +96,85 @@ TEST(OpenCamera, ACameraWhoseSoundCardFailsIsAfterwardsOpenedWithoutSound) {
     EXPECT_FALSE(open_camera_sound("Desk", **handle, with_card, tree.path(), logger));
     EXPECT_EQ(log.size(), 1u);  // straight to the picture alone, without a new line
     EXPECT_FALSE((*handle)->has_sound());
+}
+
+// The camera's picture node in the tree's video4linux list, as the kernel links it.
+std::string list_camera_node(const std::filesystem::path& root, const std::string& port,
+                             const std::string& node) {
+    namespace fs = std::filesystem;
+    const fs::path interface =
+        root / "sys/devices/pci0000:00/0000:00:14.0/usb1" / port / (port + ":1.0");
+    const fs::path at = interface / "video4linux" / node;
+    fs::create_directories(at);
+    std::ofstream(at / "name") << "Desk Camera\n";
+    std::ofstream(at / "index") << "0\n";
+    fs::create_directory_symlink(interface, at / "device");
+    fs::create_directories(root / "sys/class/video4linux");
+    fs::create_directory_symlink(at, root / "sys/class/video4linux" / node);
+    return "/dev/" + node;
+}
+
+// What the installed receiver was handed, by source.
+struct HandedSound {
+    std::mutex lock;
+    std::map<Uuid, size_t> samples;
+
+    size_t of(const Uuid& source) {
+        std::lock_guard hold(lock);
+        return samples[source];
+    }
+};
+
+TEST(OpenCamera, ACameraSourcesCaptureSoundGoesOutAsItsSoundOnlyForAListedCamera) {
+    TestFolder tree;
+    camera_in_tree(tree.path(), "1-4", true);
+    const std::string listed = list_camera_node(tree.path(), "1-4", "video31");
+    HandedSound handed;
+    const uint64_t token =
+        install_source_sound_receiver([&](const Uuid& source, std::span<const float> block) {
+            std::lock_guard hold(handed.lock);
+            handed.samples[source] += block.size();
+        });
+    Uuid listed_source{};
+    listed_source.bytes[15] = 0x41;
+    Uuid unlisted_source{};
+    unlisted_source.bytes[15] = 0x42;
+    std::vector<std::string> log;
+    const auto logger = [&](const std::string& line) { log.push_back(line); };
+    // Live devices with a sound of their own stand in for the cameras' streams.
+    const auto open_live = [] {
+        return open_capture_input("Cam", {"lavfi", live_device_with_sound(0.1f, 0.1f, 0.3)}, {},
+                                  new_stop_flag());
+    };
+    auto unlisted_capture = open_live();
+    auto listed_capture = open_live();
+    ASSERT_TRUE(unlisted_capture) << open_failure_text(unlisted_capture.error());
+    ASSERT_TRUE(listed_capture) << open_failure_text(listed_capture.error());
+
+    EXPECT_FALSE(open_camera_source_sound("Desk", **unlisted_capture, "/dev/video-unlisted",
+                                          unlisted_source, tree.path(), logger));
+    EXPECT_TRUE(log.empty());
+    // The card does not open here, so the source hears the capture's own stream alone.
+    EXPECT_FALSE(open_camera_source_sound("Desk", **listed_capture, listed, listed_source,
+                                          tree.path(), logger));
+    EXPECT_EQ(log.size(), 1u);
+    for (int turn = 0; turn < 500 && handed.of(listed_source) < 9600; ++turn) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    for (int turn = 0; turn < 500 && !((*listed_capture)->error() && (*unlisted_capture)->error());
+         ++turn) {
+        std::this_thread::sleep_for(
+            std::chrono::milliseconds(10));  // both devices end by themselves
+    }
+    const std::weak_ptr<const void> listed_streaming = (*listed_capture)->shared_state();
+    const std::weak_ptr<const void> unlisted_streaming = (*unlisted_capture)->shared_state();
+    listed_capture->reset();
+    unlisted_capture->reset();
+    EXPECT_TRUE(wait_until_released(listed_streaming));
+    EXPECT_TRUE(wait_until_released(unlisted_streaming));
+    remove_source_sound_receiver(token);
+    EXPECT_GE(handed.of(listed_source), 9600u);
+    EXPECT_EQ(handed.of(unlisted_source), 0u);
 }
 
 }  // namespace

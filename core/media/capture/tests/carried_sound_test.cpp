@@ -1,13 +1,19 @@
 // The sources whose sound a capture carries: in with the capture's first sound, out when its
-// sound goes elsewhere or the capture stops.
+// sound goes elsewhere or the capture stops; and where that sound goes, the installed receiver.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <span>
 #include <thread>
+#include <vector>
 
 #include "media/capture/capture_open.h"
 #include "media/capture/carried_sound.h"
+#include "media/capture/source_sound_board.h"
 #include "media/test_media/test_media.h"
 
 namespace tandra {
@@ -80,6 +86,111 @@ TEST(CarriedSound, ACaptureCarriesItsSourcesSoundFromItsFirstBlockUntilItStops) 
     ASSERT_TRUE(silent) << open_failure_text(silent.error());
     wait_for_end(**silent);
     EXPECT_FALSE(sound_carried(quiet));
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+TEST(CarriedSound, ThreadsChangingTheSetSeeTheirOwnChanges) {
+    std::vector<std::thread> threads;
+    for (uint8_t t = 0; t < 4; ++t) {
+        threads.emplace_back([t] {
+            for (uint8_t i = 0; i < 50; ++i) {
+                Uuid id = id_of(i);
+                id.bytes[0] = static_cast<uint8_t>(0xB0 + t);
+                set_sound_carried(id, true);
+                EXPECT_TRUE(sound_carried(id));
+                set_sound_carried(id, i % 2 == 0);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    for (uint8_t t = 0; t < 4; ++t) {
+        for (uint8_t i = 0; i < 50; ++i) {
+            Uuid id = id_of(i);
+            id.bytes[0] = static_cast<uint8_t>(0xB0 + t);
+            EXPECT_EQ(sound_carried(id), i % 2 == 0);
+            set_sound_carried(id, false);
+        }
+    }
+}
+
+// What a receiver was handed, by source.
+struct HandedSound {
+    std::mutex lock;
+    std::map<Uuid, std::vector<float>> samples;
+
+    size_t frames_of(const Uuid& source) {
+        std::lock_guard hold(lock);
+        return samples[source].size() / 2;
+    }
+};
+
+SourceSoundReceiver collect_into(HandedSound& handed) {
+    return [&handed](const Uuid& source, std::span<const float> block) {
+        std::lock_guard hold(handed.lock);
+        handed.samples[source].insert(handed.samples[source].end(), block.begin(), block.end());
+    };
+}
+
+// Left at 0.25, right at -0.25, so a swapped or mixed channel shows.
+CaptureOutcome open_live_device_with_sound() {
+    return open_capture_input("Live", {"lavfi", live_device_with_sound(0.25f, -0.25f, 0.3)}, {},
+                              new_stop_flag());
+}
+
+TEST(SourceSoundBoard, ACapturesSoundReachesTheInstalledReceiverAsItsSourcesSound) {
+    HandedSound handed;
+    const uint64_t token = install_source_sound_receiver(collect_into(handed));
+    const Uuid camera = id_of(20);
+
+    auto capture = open_live_device_with_sound();
+    ASSERT_TRUE(capture) << open_failure_text(capture.error());
+    route_capture_sound(**capture, camera);
+    for (int turn = 0; turn < 500 && handed.frames_of(camera) < 4800; ++turn) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(sound_carried(camera));
+    wait_for_end(**capture);
+    const std::weak_ptr<const void> streaming = (*capture)->shared_state();
+    capture->reset();
+    EXPECT_FALSE(sound_carried(camera));
+    EXPECT_TRUE(wait_until_released(streaming));
+    remove_source_sound_receiver(token);
+
+    std::lock_guard hold(handed.lock);
+    ASSERT_EQ(handed.samples.size(), 1u);  // nothing under another source's id
+    const std::vector<float>& heard = handed.samples[camera];
+    ASSERT_GE(heard.size(), 9600u);
+    ASSERT_EQ(heard.size() % 2, 0u);
+    for (size_t i = 0; i < heard.size(); i += 2) {
+        ASSERT_EQ(heard[i], 0.25f) << "frame " << i / 2;
+        ASSERT_EQ(heard[i + 1], -0.25f) << "frame " << i / 2;
+    }
+}
+
+TEST(SourceSoundBoard, SoundGoesToTheNewestReceiverAndNowhereOnceItIsRemoved) {
+    HandedSound first;
+    HandedSound second;
+    const Uuid source = id_of(21);
+    const float block[] = {0.5f, -0.5f};
+
+    push_source_sound(source, block);  // no receiver: dropped
+    const uint64_t older = install_source_sound_receiver(collect_into(first));
+    const uint64_t newer = install_source_sound_receiver(collect_into(second));
+    push_source_sound(source, block);
+    remove_source_sound_receiver(older);  // no longer the installed one: the newer stays
+    push_source_sound(source, block);
+    remove_source_sound_receiver(newer);
+    push_source_sound(source, block);
+
+    EXPECT_EQ(first.frames_of(source), 0u);
+    EXPECT_EQ(second.frames_of(source), 2u);
 }
 
 }  // namespace

@@ -5,11 +5,9 @@
 
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
 #include "model/audio/camera_audio.h"
-#include "model/audio/own_audio_listeners.h"
 
 namespace tandra {
 namespace {
@@ -136,53 +134,6 @@ TEST(CameraAudio, SourceRecordIsReadByItsTypeAudioAndProperties) {
     EXPECT_TRUE(camera_audio_device(camera));
     camera.audio.reset();
     EXPECT_FALSE(camera_audio_device(camera));
-}
-
-Uuid listener_id(uint8_t first, uint8_t last) {
-    Uuid u;
-    u.bytes[0] = 0xA5;  // apart from the ids other tests of the process might use
-    u.bytes[1] = first;
-    u.bytes[15] = last;
-    return u;
-}
-
-TEST(OwnAudioListeners, AddingTwiceAndRemovingOnceLeavesNone) {
-    const Uuid a = listener_id(1, 1);
-    const Uuid b = listener_id(1, 2);
-    EXPECT_FALSE(is_own_audio_listener(a));
-    set_own_audio_listener(a, true);
-    set_own_audio_listener(a, true);
-    set_own_audio_listener(b, true);
-    EXPECT_TRUE(is_own_audio_listener(a));
-    set_own_audio_listener(a, false);
-    EXPECT_FALSE(is_own_audio_listener(a));
-    EXPECT_TRUE(is_own_audio_listener(b));
-    set_own_audio_listener(b, false);
-    EXPECT_FALSE(is_own_audio_listener(b));
-}
-
-TEST(OwnAudioListeners, ThreadsChangingTheSetSeeTheirOwnChanges) {
-    std::vector<std::thread> threads;
-    for (uint8_t t = 0; t < 4; ++t) {
-        threads.emplace_back([t] {
-            for (uint8_t i = 0; i < 50; ++i) {
-                const Uuid id = listener_id(static_cast<uint8_t>(2 + t), i);
-                set_own_audio_listener(id, true);
-                EXPECT_TRUE(is_own_audio_listener(id));
-                set_own_audio_listener(id, i % 2 == 0);
-            }
-        });
-    }
-    for (std::thread& thread : threads) {
-        thread.join();
-    }
-    for (uint8_t t = 0; t < 4; ++t) {
-        for (uint8_t i = 0; i < 50; ++i) {
-            const Uuid id = listener_id(static_cast<uint8_t>(2 + t), i);
-            EXPECT_EQ(is_own_audio_listener(id), i % 2 == 0);
-            set_own_audio_listener(id, false);
-        }
-    }
 }
 
 }  // namespace

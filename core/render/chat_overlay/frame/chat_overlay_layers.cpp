@@ -3,6 +3,7 @@
 #include "render/chat_overlay/settings/alert_sounds.h"
 #include "render/chat_overlay/settings/overlay_scale.h"
 #include "render/chat_overlay/settings/read_overlay_settings.h"
+#include "render/chat_overlay/settings/row_filter.h"
 #include "render/chat_overlay/text/engine_row_painter.h"
 
 namespace tandra::chat_overlay {
@@ -29,6 +30,8 @@ std::map<Uuid, ChatOverlayFrame> ChatOverlayLayers::update(const ModelState& sta
         }
         const ChatOverlaySettings settings =
             read_chat_overlay_settings((*source)->props, base_length);
+        // The alert pictures the user chose as files may be read by the picture store.
+        allow_local_alert_pictures(settings, feeds.images);
         ChatOverlayFrame frame;
         frame.picture = update_chat_overlay(at->second, settings, sources, now);
         if (std::optional<ChatEventKind> kind = pending_alert_kind(at->second, settings, now)) {

@@ -139,6 +139,32 @@ TEST(FilterPhase, LiveSourcesUseTheirRecordOrAreSkipped) {
     EXPECT_TRUE(services.inputs.empty());
 }
 
+// The renderer's record, read each frame: the same source record with a new picture filters
+// the new picture.
+class LiveServices final : public FakeServices {
+  public:
+    std::optional<LiveInput> record;
+    std::optional<LiveInput> live_record(const PhaseSource&) override { return record; }
+};
+
+TEST(FilterPhase, ALiveSourceFiltersEachNewPictureOfTheRecordAsTheFrameStands) {
+    FilterPhaseState state;
+    LiveServices services;
+    FilterPhaseSnapshot snapshot;
+    PhaseSource camera = *source(1, "tandra.camera", {blur()});
+    camera.live_kind = true;
+    snapshot.sources = {std::make_shared<const PhaseSource>(camera)};
+    run_filter_phase(state, snapshot, services, 0, 8192);
+    EXPECT_FALSE(state.filter_results.contains(id(1))) << "no picture yet";
+    services.record = LiveInput{true, 1, 16, 9, 0, std::nullopt};
+    run_filter_phase(state, snapshot, services, 0, 8192);
+    run_filter_phase(state, snapshot, services, 0, 8192);
+    services.record->generation = 2;
+    run_filter_phase(state, snapshot, services, 0, 8192);
+    EXPECT_EQ(services.chains.size(), 2u) << "once per picture";
+    EXPECT_EQ(state.filter_results.at(id(1)).key, "live:2|None|0|[]|0|||false");
+}
+
 TEST(FilterPhase, EndedFadeStopsRedrawing) {
     FilterPhaseState state;
     FakeServices services;

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <optional>
+
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/layout_groups/layer_borders.h"
@@ -93,6 +96,46 @@ TEST(LayerBorderLook, ALayerWithoutAreaOrWithoutABorderIsLeftAsItIs) {
     apply_layer_border(plain, tandra::Look{}, 100, nullptr);
     EXPECT_FALSE(plain.look.has_value());
     EXPECT_EQ(plain.corners, square_layer().corners);
+}
+
+struct TubeCase {
+    const char* name;
+    BorderStyle style;
+    bool flicker_on;
+    std::optional<int64_t> lit_ms;
+    int64_t now_ms;
+    float light;
+};
+
+TEST(LayerBorderLook, ATubeThatLightsUpStuttersFromItsLitTimeAndOtherBordersShineFully) {
+    constexpr int64_t lit = 1'700'000'000'000;
+    constexpr int64_t most = std::numeric_limits<int64_t>::max();
+    const TubeCase cases[] = {
+        {"a flat border", BorderStyle::flat, true, lit, lit, 1},
+        {"a tube without ignition flicker", BorderStyle::tube, false, lit, lit, 1},
+        {"a tube just lit", BorderStyle::tube, true, lit, lit, 0.08f},
+        {"a tube whose clock went back before it lit", BorderStyle::tube, true, lit, lit - 500,
+         0.08f},
+        {"a tube lit 1.3 s ago, past its ignition", BorderStyle::tube, true, lit, lit + 1300, 1},
+        {"a tube not lit", BorderStyle::tube, true, std::nullopt, lit, 1},
+        {"a tube lit at the first instant, now the last", BorderStyle::tube, true,
+         std::numeric_limits<int64_t>::min(), most, 1},
+    };
+    const Uuid layer = new_id();
+    for (const TubeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        tandra::Look look = bordered(4, tandra::BorderAlign::inside);
+        look.border->style = c.style;
+        look.border->flicker_on = c.flicker_on;
+        BorderReaction reaction;
+        reaction.lit_since = c.lit_ms;
+        const float light = border_tube_light(layer, *look.border, &reaction, c.now_ms);
+        EXPECT_FLOAT_EQ(light, c.light);
+        PlacedLayer placed = square_layer();
+        apply_layer_border(placed, look, 100, &reaction, light);
+        ASSERT_TRUE(placed.look.has_value());
+        EXPECT_FLOAT_EQ(placed.look->intensity, c.light);
+    }
 }
 
 TEST(LayerBorderRows, OnlyLayersWithABorderAreListedWithWhatTheyReactTo) {

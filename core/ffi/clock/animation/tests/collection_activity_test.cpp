@@ -46,7 +46,7 @@ TEST(CollectionActivity, MovingSourceKinds) {
         {"tandra.camera", std::nullopt, true},          {"tandra.media", std::nullopt, true},
         {"tandra.display_capture", std::nullopt, true}, {"plugin.acme/clock", std::nullopt, true},
         {"tandra.slideshow", std::nullopt, true},       {"tandra.clip_wall", std::nullopt, true},
-        {"tandra.aurora", std::nullopt, false},         {"tandra.aurora", Value(0.0), false},
+        {"tandra.aurora", std::nullopt, true},          {"tandra.aurora", Value(0.0), false},
         {"tandra.aurora", Value(-1.0), false},          {"tandra.aurora", Value(0.25), true},
         {"tandra.aurora", Value(int64_t{2}), true},
     };

@@ -76,5 +76,15 @@ TEST(ChatOverlayLayers, AnOverlayKeepsItsStateWhileHiddenAndLosesItWhenRemoved) 
     EXPECT_EQ(s.layers.kept_states(), 0u);
 }
 
+TEST(ChatOverlayLayers, AnOverlaysLocalAlertPicturesMayBeReadAndNoOthers) {
+    Studio s;
+    const Uuid chat =
+        s.chat_source(bag_of({{"alert_image.follow", text_value("/pictures/follow.gif")},
+                              {"alert_image.raid", text_value("https://cdn.example.com/r.png")},
+                              {"alert_image", text_value("none")}}));
+    s.layers.update(s.state, {chat}, s.feeds, 1000);
+    EXPECT_EQ(s.images.allowed, std::vector<std::string>{"file:///pictures/follow.gif"});
+}
+
 }  // namespace
 }  // namespace tandra::chat_overlay

@@ -1,0 +1,24 @@
+#pragma once
+// The chat's process-wide services, made on first use and kept to the end of the process: the
+// chat bus, the emote sets and the picture store, with the picture generation they share.
+
+#include <atomic>
+#include <cstdint>
+
+#include "chat/chat_bus.h"
+#include "chat/emote_store.h"
+#include "chat/image_store.h"
+
+namespace tandra::chat {
+
+struct ChatServices {
+    std::atomic<uint64_t> generation{0};
+    ServiceEmoteStore emotes{generation};
+    ChatImageStore images{generation, {}};
+    ChatBus bus{&emotes};
+};
+
+// Never destroyed: chat clients and the renderer's threads may use it until the process ends.
+ChatServices& process_chat_services();
+
+}  // namespace tandra::chat

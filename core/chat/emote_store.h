@@ -1,0 +1,112 @@
+#pragma once
+// The emote sets of the emote services (7TV, BTTV, FFZ) for the whole process: each service's
+// global set and the sets of every followed Twitch, Kick and YouTube channel, and how the words
+// of chat texts become emote parts with them. Sets are put in by whoever loaded them; every
+// change raises the shared picture generation so that drawings with missing emotes are redone.
+
+#include <atomic>
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "chat/chat_images.h"
+#include "ffi/answers/emote_answers.h"
+#include "ffi/chat_records/chat_part.h"
+#include "ffi/replies/chat_platform.h"
+
+namespace tandra::chat {
+
+struct ServiceEmote {
+    std::string id;
+    std::string name;               // the code a chatter types; exact, case included
+    std::vector<std::string> urls;  // smallest picture first
+    bool animated = false;
+    bool zero_width = false;  // drawn over the emote before it
+    EmoteService service = EmoteService::seventv;
+};
+
+// One service's emotes in one scope; a name found by name is its first emote.
+struct ServiceEmoteSet {
+    std::vector<ServiceEmote> emotes;
+    std::map<std::string, size_t, std::less<>> by_name;
+};
+ServiceEmoteSet make_emote_set(std::vector<ServiceEmote> emotes);
+const ServiceEmote* find_service_emote(const ServiceEmoteSet& set, std::string_view word);
+
+// The services whose emotes a platform's chat shows, in the order a word is looked up.
+std::vector<EmoteService> platform_emote_services(ChatPlatform platform);
+
+struct FoundEmote {
+    ServiceEmote emote;
+    bool is_global = false;
+};
+
+struct ListedEmoteSet {
+    std::vector<ServiceEmote> emotes;
+    EmoteService service = EmoteService::seventv;
+    bool is_global = false;
+};
+
+// Appends a part: adjacent texts become one; a zero-width emote leans on the emote just before
+// it (a lone space between them is dropped), else it is drawn as an ordinary emote.
+void push_part(std::vector<ChatPart>& parts, ChatPart part);
+ChatPart make_emote_part(std::string_view word, const ServiceEmote& emote, bool is_global);
+
+class ServiceEmoteStore final : public ChatEmotes {
+  public:
+    // `generation` is the picture generation the chat's drawings compare; it outlives the store.
+    explicit ServiceEmoteStore(std::atomic<uint64_t>& generation) : generation_(generation) {}
+
+    // Follows the channel with its owner's id, dropping sets it had under another owner.
+    void follow_channel(ChatPlatform platform, std::string channel, std::string user_id);
+    // A loaded set of a followed channel (ignored for a channel not followed) or of the
+    // service's global scope.
+    void put_channel_set(ChatPlatform platform, std::string_view channel, EmoteService service,
+                         std::vector<ServiceEmote> emotes);
+    void put_global_set(EmoteService service, std::vector<ServiceEmote> emotes);
+    void set_service_enabled(ChatPlatform platform, EmoteService service, bool enabled);
+
+    // The channel's emote, else a global one, service by service; none for a channel not
+    // followed. `respect_disabled`: a service switched off for the platform is skipped.
+    std::optional<FoundEmote> lookup_channel_emote(ChatPlatform platform, std::string_view channel,
+                                                   std::string_view word,
+                                                   bool respect_disabled) const;
+    // The emote of the platform's followed channels (in channel-name order), services switched
+    // off included.
+    std::optional<FoundEmote> find_emote_in_platform(ChatPlatform platform,
+                                                     std::string_view word) const;
+    // For the emote picker: the first followed channel's non-empty sets, then the non-empty
+    // global sets, of the services switched on for the platform.
+    std::vector<ListedEmoteSet> emote_sets_for_platform(ChatPlatform platform) const;
+    // The text parts' words that name an emote of a followed channel become emote parts.
+    std::vector<ChatPart> resolve_emotes_in_parts(ChatPlatform platform, std::string_view channel,
+                                                  std::vector<ChatPart> parts) const;
+
+    uint64_t generation() const override;
+    // Twitch, Kick and YouTube texts with the channel's emotes resolved; other platforms' texts
+    // as one text part (none for an empty text).
+    std::vector<ChatPart> parts_from_text(ChatPlatform platform, std::string_view channel,
+                                          std::string_view text) const override;
+
+  private:
+    struct Channel {
+        std::string user_id;
+        std::map<EmoteService, ServiceEmoteSet> sets;
+    };
+    std::optional<FoundEmote> lookup_locked(ChatPlatform platform, std::string_view channel,
+                                            std::string_view word, bool respect_disabled) const;
+
+    std::atomic<uint64_t>& generation_;
+    mutable std::shared_mutex lock_;  // "emotes"
+    std::map<EmoteService, ServiceEmoteSet> global_sets_;
+    std::map<std::pair<ChatPlatform, std::string>, Channel> channels_;
+    std::set<std::pair<ChatPlatform, EmoteService>> disabled_;
+};
+
+}  // namespace tandra::chat

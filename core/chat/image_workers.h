@@ -1,0 +1,24 @@
+#pragma once
+// The threads that load chat pictures off the caller's thread: one queue, served by a few
+// threads made on the first request ("tandra-chat-images-" and a digit). The threads end once
+// every copy of the loader is gone and the queue is empty.
+
+#include <cstddef>
+#include <expected>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "chat/chat_images.h"
+#include "chat/image_store.h"
+
+namespace tandra::chat {
+
+using ChatImageLoad = std::function<std::expected<ChatImage, std::string>(const std::string&)>;
+
+inline constexpr std::string_view chat_image_thread = "tandra-chat-images-";
+
+// A loader that runs `load` on `workers` threads (at least one), oldest request first.
+ChatImageLoader worker_loader(ChatImageLoad load, size_t workers = 4);
+
+}  // namespace tandra::chat

@@ -1,0 +1,122 @@
+#include "chat/web_picture_fetch.h"
+
+#include <arpa/inet.h>
+#include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <cstring>
+#include <memory>
+#include <mutex>
+
+namespace tandra::chat {
+
+namespace {
+
+struct Transfer {
+    const WebPictureFetch* limits = nullptr;
+    std::vector<uint8_t> body;
+    bool too_large = false;
+    bool refused_address = false;
+};
+
+size_t keep_body(char* data, size_t size, size_t count, void* user) {
+    auto* transfer = static_cast<Transfer*>(user);
+    const size_t n = size * count;
+    if (transfer->body.size() + n > transfer->limits->max_bytes) {
+        transfer->too_large = true;
+        return 0;  // ends the transfer
+    }
+    transfer->body.insert(transfer->body.end(), data, data + n);
+    return n;
+}
+
+// Every connection the fetch opens, the first and those of redirects, is checked here against
+// the address it is about to reach.
+curl_socket_t open_checked(void* user, curlsocktype, curl_sockaddr* target) {
+    auto* transfer = static_cast<Transfer*>(user);
+    HostAddress address;
+    if (target->family == AF_INET && target->addrlen >= sizeof(sockaddr_in)) {
+        const auto* v4 = reinterpret_cast<const sockaddr_in*>(&target->addr);
+        std::memcpy(address.bytes.data(), &v4->sin_addr, 4);
+    } else if (target->family == AF_INET6 && target->addrlen >= sizeof(sockaddr_in6)) {
+        const auto* v6 = reinterpret_cast<const sockaddr_in6*>(&target->addr);
+        address.v6 = true;
+        std::memcpy(address.bytes.data(), &v6->sin6_addr, 16);
+    } else {
+        transfer->refused_address = true;
+        return CURL_SOCKET_BAD;
+    }
+    if (!transfer->limits->allow(address)) {
+        transfer->refused_address = true;
+        return CURL_SOCKET_BAD;
+    }
+    return socket(target->family, target->socktype, target->protocol);
+}
+
+struct CurlFree {
+    void operator()(CURL* c) const { curl_easy_cleanup(c); }
+};
+struct ListFree {
+    void operator()(curl_slist* l) const { curl_slist_free_all(l); }
+};
+
+}  // namespace
+
+std::expected<std::vector<uint8_t>, std::string> fetch_web_picture(const std::string& address,
+                                                                   const WebPictureFetch& limits) {
+    if (auto checked = check_web_picture_address(address); !checked) {
+        return std::unexpected(checked.error());
+    }
+    static std::once_flag initialised;
+    std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+    std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
+    if (!curl) {
+        return std::unexpected(std::string("the HTTP client could not start"));
+    }
+    CURL* c = curl.get();
+    Transfer transfer{&limits, {}, false, false};
+    std::unique_ptr<curl_slist, ListFree> resolve;
+    for (const std::string& entry : limits.resolve) {
+        resolve.reset(curl_slist_append(resolve.release(), entry.c_str()));
+    }
+    char error_text[CURL_ERROR_SIZE] = {};
+    curl_easy_setopt(c, CURLOPT_URL, address.c_str());
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_REDIR_PROTOCOLS_STR, "https");
+    curl_easy_setopt(c, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(c, CURLOPT_MAXREDIRS, 3L);
+    curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, long{limits.max_ms});
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.max_bytes));
+    curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_body);
+    curl_easy_setopt(c, CURLOPT_WRITEDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETFUNCTION, open_checked);
+    curl_easy_setopt(c, CURLOPT_OPENSOCKETDATA, &transfer);
+    curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
+    if (resolve) {
+        curl_easy_setopt(c, CURLOPT_RESOLVE, resolve.get());
+    }
+    if (!limits.ca_file.empty()) {
+        curl_easy_setopt(c, CURLOPT_CAINFO, limits.ca_file.c_str());
+    }
+    const CURLcode result = curl_easy_perform(c);
+    if (transfer.refused_address) {
+        return std::unexpected(std::string("pictures are fetched only from public addresses"));
+    }
+    if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED) {
+        return std::unexpected(std::string(picture_too_large));
+    }
+    if (result != CURLE_OK) {
+        return std::unexpected(error_text[0] ? std::string(error_text)
+                                             : std::string(curl_easy_strerror(result)));
+    }
+    long status = 0;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || status > 299) {
+        return std::unexpected("HTTP " + std::to_string(status));
+    }
+    return std::move(transfer.body);
+}
+
+}  // namespace tandra::chat

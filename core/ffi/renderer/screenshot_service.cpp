@@ -1,0 +1,246 @@
+#include "ffi/renderer/screenshot_service.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <memory>
+#include <random>
+#include <string_view>
+#include <system_error>
+#include <utility>
+#include <variant>
+
+#include "base/unicode.h"
+#include "ffi/clock/renderer_jobs.h"
+#include "ffi/renderer/node_picture.h"
+#include "ffi/screenshots/shot_files.h"
+#include "model/state/model_queries.h"
+#include "model/text_tokens/shot_file_names.h"
+#include "model/text_tokens/text_tokens_clock.h"
+
+namespace tandra {
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// One render plus the time a busy clock thread may take to reach the job.
+constexpr auto render_patience = 10s;
+
+std::string two_digits(unsigned value) {
+    char text[8];
+    std::snprintf(text, sizeof text, "%02u", value % 100);
+    return text;
+}
+
+ShotNameContext name_context(const ShotNaming& naming, std::string what) {
+    const LocalTime& t = naming.now;
+    char date[16];
+    std::snprintf(date, sizeof date, "%04d", static_cast<int>(t.year));
+    ShotNameContext context;
+    context.date = std::string(date) + "-" + two_digits(t.month) + "-" + two_digits(t.day);
+    context.time = two_digits(t.hour) + "-" + two_digits(t.minute) + "-" + two_digits(t.second);
+    context.what = std::move(what);
+    context.title = naming.title;
+    context.category = naming.category;
+    context.random = naming.random;
+    context.moment = t;
+    return context;
+}
+
+// The named node's name; empty for one the collection does not hold.
+std::string node_name(const ModelState& state, const Shot& shot) {
+    std::optional<Uuid> node;
+    if (const auto* scene = std::get_if<ShotScene>(&shot)) {
+        node = scene->scene;
+    } else if (const auto* source = std::get_if<ShotSource>(&shot)) {
+        node = source->source;
+    } else {
+        return "Program";
+    }
+    const std::optional<Name> name = find_node(state, *node);
+    return name ? std::string(name->text()) : std::string();
+}
+
+// One picture of a shot; a capture's picture names its source.
+struct TakenPicture {
+    shots::ShotPicture picture;
+    std::optional<Uuid> capture;
+};
+
+bool is_capture_type(std::string_view type_id) {
+    return type_id == "tandra.camera" || type_id == "tandra.game_capture" ||
+           type_id == "tandra.window_capture" || type_id == "tandra.display_capture";
+}
+
+// The capture sources shown by the scene's visible layers on the main canvas, each once, in the
+// scene's layer order.
+std::vector<Uuid> scene_captures(const ModelState& state, const Scene& scene, const Uuid& canvas) {
+    std::vector<Uuid> captures;
+    const auto layout = scene.layouts.find(canvas);
+    if (layout == scene.layouts.end()) {
+        return captures;
+    }
+    for (const Item& item : layout->second.items) {
+        const auto* shown = std::get_if<item_contents::Source>(&item.content);
+        const auto* source = shown ? state.sources.find(shown->source) : nullptr;
+        if (item.visible && source && is_capture_type((*source)->type_id) &&
+            std::ranges::find(captures, shown->source) == captures.end()) {
+            captures.push_back(shown->source);
+        }
+    }
+    return captures;
+}
+
+// A source alone at its own size.
+Result<shots::ShotPicture> draw_source_alone(clock::ClockShared& shared, const ModelState& state,
+                                             const Canvas& main, const Uuid& source,
+                                             int64_t unix_ms) {
+    render::PreviewAsk ask;
+    ask.node = source;
+    const render::PreviewSize full =
+        node_draw_size(shared, main, ask, {main.resolution.width, main.resolution.height});
+    const render::PreviewSize drawn = node_draw_size(shared, main, ask, full);
+    auto picture = draw_node_alone(shared, state, ask, drawn, unix_ms);
+    if (!picture) {
+        return fail(picture.error().text);
+    }
+    return shots::ShotPicture{drawn.width, drawn.height, std::move(*picture)};
+}
+
+Result<std::vector<TakenPicture>> draw_captures(clock::ClockShared& shared, const ModelState& state,
+                                                const Canvas& main, const ShotCaptures& shot,
+                                                int64_t unix_ms) {
+    const std::optional<Uuid> scene_id =
+        shot.scene ? shot.scene : canvas_program_scene(state, main.id);
+    const auto* scene = scene_id ? state.scenes.find(*scene_id) : nullptr;
+    if (scene == nullptr) {
+        return fail("readback: that scene isn't in the collection");
+    }
+    const std::vector<Uuid> captures = scene_captures(state, **scene, main.id);
+    if (captures.empty()) {
+        return fail("no capture is showing in " + std::string((*scene)->name.text()));
+    }
+    std::vector<TakenPicture> pictures;
+    for (const Uuid& capture : captures) {
+        pictures.push_back(
+            {TRY(draw_source_alone(shared, state, main, capture, unix_ms)), capture});
+    }
+    return pictures;
+}
+
+Result<shots::ShotPicture> draw_shot(clock::ClockShared& shared,
+                                     const clock::TickSnapshot& snapshot, const ModelState& state,
+                                     const Canvas& main, const Shot& shot, int64_t unix_ms) {
+    if (std::holds_alternative<ShotProgram>(shot)) {
+        const uint32_t width = snapshot.canvas->width;
+        const uint32_t height = snapshot.canvas->height;
+        const clock::DrawnFrame frame = TRY(clock::draw_on_clock_thread(
+            shared,
+            [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
+                return renderer.draw_program(snapshot, unix_ms, width, height);
+            },
+            render_patience));
+        return shots::ShotPicture{frame.width, frame.height, TRY(straight_rgba(frame))};
+    }
+    render::PreviewAsk ask;
+    if (const auto* scene = std::get_if<ShotScene>(&shot)) {
+        if (!state.scenes.find(scene->scene)) {
+            return fail("that scene isn't in the collection");
+        }
+        ask.node = scene->scene;
+        ask.node_is_scene = true;
+    } else {
+        const auto& source = std::get<ShotSource>(shot);
+        if (!state.sources.find(source.source)) {
+            return fail("that source isn't in the collection");
+        }
+        return draw_source_alone(shared, state, main, source.source, unix_ms);
+    }
+    // At the node's own size: the size asked of the drawing is the node's, which it never
+    // exceeds.
+    const render::PreviewSize full =
+        node_draw_size(shared, main, ask, {main.resolution.width, main.resolution.height});
+    const render::PreviewSize drawn = node_draw_size(shared, main, ask, full);
+    auto picture = draw_node_alone(shared, state, ask, drawn, unix_ms);
+    if (!picture) {
+        return fail(picture.error().text);
+    }
+    return shots::ShotPicture{drawn.width, drawn.height, std::move(*picture)};
+}
+
+Result<fs::path> shot_folder(clock::ClockShared& shared, const std::optional<std::string>& given,
+                             const LocalTime& now) {
+    if (given && !trim_white_space(*given).empty()) {
+        return fs::path(expand_folder_tokens(*given, now));
+    }
+    std::optional<std::string> configured = *shared.shot_dir.strict();
+    if (!configured) {
+        return fail("no screenshot folder is set");
+    }
+    return fs::path(*configured);
+}
+
+}  // namespace
+
+ShotNaming shot_naming_now() {
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
+    std::random_device seed;
+    std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
+    ShotNaming naming;
+    naming.now = local_now();
+    for (int i = 0; i < 8; ++i) {
+        naming.random += letters[pick(seed)];
+    }
+    return naming;
+}
+
+Result<std::vector<fs::path>> take_shot(clock::ClockShared& shared, const Shot& shot,
+                                        const std::optional<std::string>& folder,
+                                        const ShotSave& save, const ShotNaming& naming,
+                                        int64_t unix_ms) {
+    const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(shared);
+    if (!feed) {
+        return fail("the preview isn't showing a collection");
+    }
+    const clock::TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    const Canvas* main = state ? main_canvas(*state) : nullptr;
+    if (main == nullptr || !snapshot.canvas) {
+        return fail("no canvas");
+    }
+    if (!snapshot.has_on_air_scene) {
+        return fail("nothing on air");
+    }
+    if (!*shared.renderer_slot.lenient()) {
+        return fail(std::string(clock::gpu_still_starting));
+    }
+    std::vector<TakenPicture> pictures;
+    if (const auto* captures = std::get_if<ShotCaptures>(&shot)) {
+        pictures = TRY(draw_captures(shared, *state, *main, *captures, unix_ms));
+    } else {
+        pictures.push_back({TRY(draw_shot(shared, snapshot, *state, *main, shot, unix_ms)), {}});
+    }
+    const fs::path place = TRY(shot_folder(shared, folder, naming.now));
+    std::error_code made;
+    fs::create_directories(place, made);
+    if (made) {
+        return fail(shots::folder_error_text(place, made.message()));
+    }
+    std::vector<fs::path> saved;
+    for (const TakenPicture& taken : pictures) {
+        // A capture's file also names the capture; the others' names say only when.
+        const std::string base =
+            taken.capture ? shot_file_name(
+                                save.name,
+                                name_context(naming, node_name(*state, ShotSource{*taken.capture})))
+                          : shot_file_stem("Screenshot", save.name,
+                                           name_context(naming, node_name(*state, shot)));
+        saved.push_back(
+            TRY(shots::save_shot_picture(place, base, taken.picture, save.format, save.size)));
+    }
+    return saved;
+}
+
+}  // namespace tandra

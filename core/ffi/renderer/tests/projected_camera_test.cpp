@@ -1,0 +1,199 @@
+// A camera that no scene holds, shown by a source projector alone: the renderer keeps its feed
+// open and its picture moving, and the projector shows each new picture at the camera's shape,
+// while the program, which does not show the camera, stays without it; shown in a window of an
+// Xvfb the test starts itself, then read back once that window's surface goes.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/live_feeds.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "ffi/projectors/projector_registry.h"
+#include "media/capture/capture_open.h"
+#include "media/capture/capture_shared.h"
+#include "media/open/open_watchdog.h"
+#include "model/records/property_value.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/layout_groups/still_picture_layout.h"
+
+#include "testing/x11_test_display.h"  // last: Xlib's macros
+
+namespace tandra {
+namespace {
+
+using namespace tandra::testing;
+using Bgr = std::array<uint8_t, 3>;
+
+constexpr int64_t start_ms = 1'700'000'000'000;
+
+// A capture as its thread shares it; the test stands in for the thread, delivering RGBA blocks.
+struct StandInCapture {
+    std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
+
+    std::unique_ptr<CaptureHandle> handle() const {
+        return std::make_unique<CaptureHandle>(
+            shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
+            std::make_shared<DeviceGate>());
+    }
+    void deliver(uint32_t width, uint32_t height, Bgr colour) const {
+        auto pixels = std::make_shared<std::vector<uint8_t>>();
+        for (uint32_t i = 0; i < width * height; ++i) {
+            pixels->insert(pixels->end(), {colour[2], colour[1], colour[0], 255});
+        }
+        auto latest = std::make_shared<LatestPicture>();
+        latest->width = width;
+        latest->height = height;
+        latest->picture = source_pictures::Rgba{std::move(pixels)};
+        std::scoped_lock hold(shared->latest_lock);
+        shared->latest = std::move(latest);
+        ++shared->frames;
+    }
+};
+
+struct ProjectedCamera {
+    StandInCapture capture;
+    ModelState state = new_collection(64, 36, 30, "Empty");
+    Uuid camera = add_source(state, "Camera", "tandra.camera");
+    std::shared_ptr<ProjectorRegistry> projectors = std::make_shared<ProjectorRegistry>();
+    std::unique_ptr<clock::ProgramRenderer> renderer;
+    int64_t now_ms = start_ms;
+
+    ProjectedCamera() {
+        set_source_property(state, camera, "device_path",
+                            Value(PropertyPath{"/dev/video-stand-in"}));
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        auto made = clock::make_gpu_program_renderer(
+            quiet,
+            clock::program_phases(
+                {render::lay_out_with_pictures, {}, {}}, {},
+                [this](const Source&) { return clock::capture_feed(capture.handle()); }),
+            projectors);
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
+        if (made) {
+            renderer = std::move(*made);
+        }
+    }
+    ~ProjectedCamera() { renderer.reset(); }
+
+    // One tick as the clock runs it: the sources handed over, the program drawn, the windows and
+    // projectors served. The program's pixels.
+    std::vector<uint8_t> tick(const std::vector<clock::BoundWindow>& windows = {}) {
+        if (!renderer) {
+            return {};
+        }
+        auto model = std::make_shared<const ModelState>(state);
+        const clock::TickSnapshot snapshot =
+            clock::tick_snapshot_of(model, ++now_ms, clock::animation_signals());
+        renderer->take_sources_in_use({});
+        auto program = renderer->draw_program(snapshot, now_ms, 64, 36);
+        EXPECT_TRUE(program.has_value()) << (program ? "" : program.error().message);
+        (void)renderer->present_windows(snapshot, now_ms, windows);
+        return program ? std::move(program->pixels) : std::vector<uint8_t>{};
+    }
+
+    // Ticks until the projector holds a picture of `width` x `height`, every pixel `colour`.
+    bool shows(uint32_t id, uint32_t width, uint32_t height, Bgr colour) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::vector<uint8_t> program = tick();
+            const bool on_air =
+                program.size() >= 4 && Bgr{program[0], program[1], program[2]} == colour;
+            EXPECT_FALSE(on_air) << "the program does not show the camera";
+            if (const std::optional<ProjectorEntry> entry = projectors->entry(id);
+                entry && entry->pixels && entry->picture_width == width &&
+                entry->picture_height == height && all(*entry->pixels, colour)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return false;
+    }
+
+    static bool all(const std::vector<uint8_t>& pixels, Bgr colour) {
+        for (size_t i = 0; i + 3 < pixels.size(); i += 4) {
+            if (Bgr{pixels[i], pixels[i + 1], pixels[i + 2]} != colour) {
+                return false;
+            }
+        }
+        return true;
+    }
+};
+
+TEST(ProjectedCamera, ACameraOnlyAProjectorShowsKeepsItsPictureMoving) {
+    ProjectedCamera rig;
+    ASSERT_TRUE(rig.renderer);
+    const uint32_t id = rig.projectors->open(ProjectorKind::source, rig.camera, nullptr, nullptr);
+    ASSERT_TRUE(rig.projectors->resize(id, 32, 32));
+    rig.tick();  // the camera's feed opens for the projector; nothing has arrived yet
+    rig.capture.deliver(8, 6, {0, 255, 0});
+    // The camera's 4 : 3 in a square window: 32 x 24.
+    EXPECT_TRUE(rig.shows(id, 32, 24, {0, 255, 0})) << "the first picture";
+    rig.capture.deliver(8, 6, {0, 0, 255});
+    EXPECT_TRUE(rig.shows(id, 32, 24, {0, 0, 255})) << "the next picture replaces it";
+    // Closed, the camera is no longer kept running for it.
+    rig.projectors->close(id);
+    rig.tick();
+    EXPECT_TRUE(rig.renderer->live_picture_sizes().empty());
+}
+
+// A projector window that loses its surface (the front end paints the pulled pictures itself
+// from then on) gets a picture to pull although the camera sends nothing new.
+TEST(ProjectedCamera, AWindowThatLosesItsSurfaceGetsAPictureToPull) {
+    XInitThreads();
+    tandra::testing::XvfbServer server;
+    ASSERT_FALSE(server.name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    Display* display = XOpenDisplay(server.name().c_str());
+    ASSERT_NE(display, nullptr);
+    // The renderer's device is made for presenting on this display.
+    setenv("DISPLAY", server.name().c_str(), 1);
+    setenv("EGL_PLATFORM", "x11", 1);
+    {
+        tandra::testing::X11TestWindow window(display, 32, 32);
+        ProjectedCamera rig;
+        ASSERT_TRUE(rig.renderer);
+        const uint32_t id =
+            rig.projectors->open(ProjectorKind::source, rig.camera, nullptr, nullptr);
+        ASSERT_TRUE(rig.projectors->resize(id, 32, 32));
+        clock::BoundWindow bound;
+        bound.surface = 1000 + id;
+        bound.display = display;
+        bound.window = window.id();
+        bound.width = 32;
+        bound.height = 32;
+        bound.generation = 1;
+        rig.tick({bound});
+        rig.capture.deliver(8, 6, {0, 255, 0});
+        // Shown on the surface: green in the middle, the 4 rows above the picture black.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (window.pixel(16, 16) != 0x00FF00u && std::chrono::steady_clock::now() < deadline) {
+            rig.tick({bound});
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(window.pixel(16, 16), 0x00FF00u);
+        EXPECT_EQ(window.pixel(16, 3), 0x000000u);
+        EXPECT_FALSE(rig.projectors->entry(id)->pixels) << "nothing to pull while on the surface";
+
+        // The surface goes; the camera's picture stays the same.
+        EXPECT_TRUE(rig.shows(id, 32, 24, {0, 255, 0}));
+        rig.projectors->close(id);
+        rig.tick();
+    }
+    unsetenv("EGL_PLATFORM");
+    unsetenv("DISPLAY");
+    XCloseDisplay(display);
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,69 @@
+// Pictures the renderer writes into buffers the front end owns: one source alone and the latest
+// frame of a plug-in's preview window. Each answers
+// a small code and allocates nothing the caller frees; the buffer is written only on 0.
+
+#include <chrono>
+#include <cstdint>
+
+#include "ffi/clock/plugin_preview_slots.h"
+#include "ffi/clock/tick_clock.h"
+#include "ffi/entry_guard.h"
+#include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/source_picture.h"
+#include "ffi/renderer/source_queries.h"
+#include "ffi/tandra_core.h"
+
+namespace {
+
+// Rows of width x 4 bytes with no gap between them fit in `buffer_len`; the product never wraps.
+bool buffer_holds(uint32_t width, uint32_t height, uint64_t frames, uint64_t buffer_len) {
+    const uint64_t pixels = uint64_t{width} * height;
+    return frames != 0 && pixels <= buffer_len / 4 / frames;
+}
+
+}  // namespace
+
+extern "C" {
+
+TANDRA_API int32_t core_renderer_source_picture(TandraRenderer* renderer, TandraCore* core,
+                                                const char* source_id, const char* override_json,
+                                                uint32_t width, uint32_t height, uint8_t* out,
+                                                uint64_t out_len) {
+    return tandra::guarded_entry("core_renderer_source_picture", [&]() -> int32_t {
+        const std::optional<tandra::Uuid> id = tandra::source_id_argument(source_id);
+        if (!id || core == nullptr || renderer == nullptr || !renderer->state || out == nullptr ||
+            width == 0 || height == 0 || !buffer_holds(width, height, 1, out_len)) {
+            return tandra::picture_refused;
+        }
+        const std::optional<tandra::PictureOverride> change =
+            tandra::read_picture_override(override_json);
+        if (!change) {
+            return tandra::picture_refused;
+        }
+        return tandra::source_picture_answer(*renderer->state, *id, *change, width, height, out,
+                                             tandra::clock::SystemTickClock().unix_ms());
+    });
+}
+
+TANDRA_API int32_t core_renderer_plugin_preview(TandraRenderer* renderer, uint64_t preview,
+                                                uint32_t width, uint32_t height, uint8_t* out,
+                                                uint64_t out_len) {
+    namespace clock = tandra::clock;
+    return tandra::guarded_entry("core_renderer_plugin_preview", [&]() -> int32_t {
+        if (renderer == nullptr || !renderer->state || out == nullptr || width == 0 ||
+            height == 0 || width > clock::max_plugin_preview_side ||
+            height > clock::max_plugin_preview_side || !buffer_holds(width, height, 1, out_len)) {
+            return -1;
+        }
+        clock::ClockShared& shared = *renderer->state;
+        if (!shared.plugin_preview_open || !shared.plugin_preview_open(preview)) {
+            return -1;
+        }
+        const clock::PluginPreviewAnswer answer =
+            clock::ask_plugin_preview(*shared.plugin_previews.strict(), preview, width, height, out,
+                                      std::chrono::steady_clock::now());
+        return static_cast<int32_t>(answer);
+    });
+}
+
+}  // extern "C"

@@ -1,0 +1,257 @@
+// The screenshot entry: the program, a scene or a source saved as PNG files into the screenshot
+// folder under date names that never replace an earlier file, and the answers when a picture
+// cannot be taken.
+
+#include <png.h>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <regex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/tests/program_frames.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "model/records/new_id.h"
+#include "model/state/tests/model_fixtures.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using namespace tandra::testing;
+using ffi_testing::ScratchFolder;
+using ffi_testing::take;
+namespace fs = std::filesystem;
+
+struct Png {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<uint8_t> rgba;
+    std::array<uint8_t, 4> at(uint32_t x, uint32_t y) const {
+        const size_t i = (size_t(y) * width + x) * 4;
+        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
+    }
+};
+
+Png read_png(const fs::path& path) {
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    Png out;
+    if (!png_image_begin_read_from_file(&image, path.c_str())) {
+        ADD_FAILURE() << image.message;
+        return out;
+    }
+    image.format = PNG_FORMAT_RGBA;
+    out.width = image.width;
+    out.height = image.height;
+    out.rgba.resize(PNG_IMAGE_SIZE(image));
+    EXPECT_TRUE(png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr));
+    png_image_free(&image);
+    return out;
+}
+
+// A 64 x 36 canvas whose program shows blue; a scene "Red only" holding a red colour.
+struct Collection {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    Uuid red;
+    Uuid red_scene;
+    Collection() {
+        const Uuid program = state.program.begin()->second;
+        const Uuid blue = add_source(state, "Blue", "tandra.color");
+        set_source_property(state, blue, "color", Value(Rgba{0, 0, 1, 1}));
+        set_source_property(state, blue, "size", Value(std::pair<double, double>{64.0 / 36, 1}));
+        add_layer(state, program, item_contents::Source{blue});
+        red = add_source(state, "Red", "tandra.color");
+        set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
+        set_source_property(state, red, "size", Value(std::pair<double, double>{64.0 / 36, 1}));
+        red_scene = add_scene(state, "Red only");
+        add_layer(state, red_scene, item_contents::Source{red});
+    }
+};
+
+struct FreeRenderer {
+    void operator()(TandraRenderer* renderer) const { core_renderer_free(renderer); }
+};
+using Renderer = std::unique_ptr<TandraRenderer, FreeRenderer>;
+
+Renderer showing(const ModelState& state) {
+    auto model = std::make_shared<const ModelState>(state);
+    Renderer renderer(make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
+                          render::RendererSetup quiet;
+                          quiet.print = [](std::string_view) {};
+                          return clock::make_gpu_program_renderer(
+                              quiet, clock::program_phases(frame_testing::own_parts()));
+                      }).release());
+    clock::feed_and_want_main(*renderer->state,
+                              std::make_shared<clock::ModelClockFeed>(1, [model] { return model; }),
+                              64, 36);
+    return renderer;
+}
+
+// The entry's answer once the GPU has started (or the last answer, after 30 s).
+std::string shoot(TandraRenderer* renderer, const std::string& shot) {
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        answer = take(core_take_screenshot(renderer, shot.c_str()));
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    } while (answer == R"({"error":"the GPU is still starting"})" &&
+             std::chrono::steady_clock::now() < deadline);
+    return answer;
+}
+
+std::vector<fs::path> answered_paths(const std::string& answer) {
+    std::vector<fs::path> paths;
+    auto value = json::parse_json_value(answer);
+    EXPECT_TRUE(value) << answer;
+    if (!value || !value->find("paths") || !value->find("paths")->if_array()) {
+        ADD_FAILURE() << answer;
+        return paths;
+    }
+    EXPECT_EQ(value->find("ok") ? *value->find("ok")->if_bool() : false, true) << answer;
+    for (const json::Value& path : *value->find("paths")->if_array()) {
+        paths.emplace_back(*path.if_string());
+    }
+    return paths;
+}
+
+const std::regex date_name(R"(Screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d( \(\d+\))?\.png)");
+
+struct ShotCase {
+    const char* name;
+    std::string shot;
+    std::array<uint8_t, 4> colour;
+};
+
+TEST(CScreenshot, EachShotIsSavedAsANewPngInTheScreenshotFolder) {
+    Collection collection;
+    Renderer renderer = showing(collection.state);
+    ScratchFolder scratch;
+    const fs::path folder = scratch.path() / "made" / "for shots";
+    core_renderer_set_shot_dir(renderer.get(), folder.c_str());
+    const ShotCase cases[] = {
+        {"the program", R"({"kind":"program"})", {0, 0, 255, 255}},
+        {"the program again", R"({"kind":"program"})", {0, 0, 255, 255}},
+        {"a scene",
+         R"({"kind":"scene","scene":")" + uuid_text(collection.red_scene) + "\"}",
+         {255, 0, 0, 255}},
+        {"a source",
+         R"({"kind":"source","source":")" + uuid_text(collection.red) + "\"}",
+         {255, 0, 0, 255}},
+    };
+    std::vector<fs::path> saved;
+    for (const ShotCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<fs::path> paths = answered_paths(shoot(renderer.get(), c.shot));
+        ASSERT_EQ(paths.size(), 1u);
+        EXPECT_EQ(paths[0].parent_path(), folder);
+        const std::string name = paths[0].filename().string();
+        EXPECT_TRUE(std::regex_match(name, date_name)) << name;
+        const Png png = read_png(paths[0]);
+        ASSERT_EQ(png.width, 64u);
+        ASSERT_EQ(png.height, 36u);
+        EXPECT_EQ(png.at(32, 18), c.colour);
+        saved.push_back(paths[0]);
+    }
+    // No shot replaced another, and no part file is left behind.
+    std::vector<fs::path> in_folder;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        in_folder.push_back(entry.path());
+    }
+    std::ranges::sort(in_folder);
+    std::ranges::sort(saved);
+    EXPECT_EQ(in_folder, saved);
+}
+
+TEST(CScreenshot, EachCaptureTheSceneShowsIsSavedUnderItsName) {
+    Collection collection;
+    const Uuid program = collection.state.program.begin()->second;
+    const Uuid first = add_source(collection.state, "Desk cam", "tandra.camera");
+    const Uuid hidden = add_source(collection.state, "Hidden cam", "tandra.camera");
+    const Uuid second = add_source(collection.state, "Screen", "tandra.display_capture");
+    add_layer(collection.state, program, item_contents::Source{first});
+    const Uuid hidden_layer = add_layer(collection.state, program, item_contents::Source{hidden});
+    edit_layer(collection.state, hidden_layer, [](Item& item) { item.visible = false; });
+    add_layer(collection.state, program, item_contents::Source{second});
+    add_layer(collection.state, program, item_contents::Source{first});  // shown twice, one file
+    Renderer renderer = showing(collection.state);
+    ScratchFolder scratch;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+
+    const std::vector<fs::path> paths =
+        answered_paths(shoot(renderer.get(), R"({"kind":"captures"})"));
+    ASSERT_EQ(paths.size(), 2u);
+    const std::regex desk(R"(Screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d Desk cam\.png)");
+    const std::regex screen(R"(Screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d Screen\.png)");
+    EXPECT_TRUE(std::regex_match(paths[0].filename().string(), desk)) << paths[0];
+    EXPECT_TRUE(std::regex_match(paths[1].filename().string(), screen)) << paths[1];
+    for (const fs::path& path : paths) {
+        EXPECT_TRUE(fs::is_regular_file(path)) << path;
+    }
+
+    EXPECT_EQ(shoot(renderer.get(),
+                    R"({"kind":"captures","scene":")" + uuid_text(collection.red_scene) + "\"}"),
+              R"({"error":"no capture is showing in Red only"})");
+    EXPECT_EQ(
+        shoot(renderer.get(), R"({"kind":"captures","scene":")" + uuid_text(new_id()) + "\"}"),
+        R"({"error":"readback: that scene isn't in the collection"})");
+}
+
+TEST(CScreenshot, ShotsThatCannotBeTakenAreAnsweredAndWriteNothing) {
+    Collection collection;
+    ModelState nothing_on_air = collection.state;
+    nothing_on_air.program = {};
+    ScratchFolder scratch;
+    std::ofstream(scratch.path() / "a file") << "x";
+
+    Renderer renderer = showing(collection.state);
+    EXPECT_EQ(shoot(renderer.get(), R"({"kind":"program"})"),
+              R"({"error":"no screenshot folder is set"})");
+    core_renderer_set_shot_dir(renderer.get(), (scratch.path() / "a file" / "shots").c_str());
+    const std::string blocked = shoot(renderer.get(), R"({"kind":"program"})");
+    EXPECT_TRUE(blocked.starts_with(R"({"error":"can't make )" +
+                                    (scratch.path() / "a file" / "shots").string() + ": "))
+        << blocked;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+    EXPECT_EQ(shoot(renderer.get(), R"({"kind":"picture"})"),
+              R"({"error":"not a picture to take"})");
+    EXPECT_EQ(take(core_take_screenshot(renderer.get(), nullptr)), R"({"error":"bad arguments"})");
+    EXPECT_EQ(take(core_take_screenshot(nullptr, R"({"kind":"program"})")),
+              R"({"error":"bad arguments"})");
+    renderer.reset();
+
+    Renderer idle = showing(nothing_on_air);
+    core_renderer_set_shot_dir(idle.get(), scratch.path().c_str());
+    EXPECT_EQ(shoot(idle.get(), R"({"kind":"program"})"), R"({"error":"nothing on air"})");
+    idle.reset();
+
+    Renderer unfed(core_renderer_new(nullptr));
+    core_renderer_set_shot_dir(unfed.get(), scratch.path().c_str());
+    EXPECT_EQ(shoot(unfed.get(), R"({"kind":"program"})"),
+              R"({"error":"the preview isn't showing a collection"})");
+    unfed.reset();
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        names.push_back(entry.path().filename().string());
+    }
+    EXPECT_EQ(names, std::vector<std::string>{"a file"});
+}
+
+}  // namespace
+}  // namespace tandra

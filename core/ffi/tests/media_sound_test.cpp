@@ -1,0 +1,174 @@
+// A media source's file is heard through the mixer as the source's sound, with the source's
+// volume and mute, until the source goes. A private PipeWire stands in for the user's; the test
+// plays the source's feed itself, as the renderer does once a frame.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#include "audio/audio_engine.h"
+#include "audio/audio_shared.h"
+#include "base/channel.h"
+#include "base/uuid.h"
+#include "ffi/clock/gpu/media_feed.h"
+#include "ffi/core_audio.h"
+#include "ffi/core_handle.h"
+#include "ffi/tandra_core.h"
+#include "json/text_reader.h"
+#include "json/value.h"
+#include "media/test_media/test_media.h"
+#include "model/collection/collection_file.h"
+#include "model/collection/collection_storage.h"
+#include "model/records/audio_settings.h"
+#include "model/records/item_content.h"
+#include "model/records/property_value.h"
+#include "model/state/model_state.h"
+#include "model/state/tests/model_fixtures.h"
+#include "testing/pipewire/pipewire_suite.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+using namespace std::chrono_literals;
+
+class MediaSoundTest : public tandra::testing::PipewireSuite {};
+
+// Both channels' peaks of `source` in a levels answer, in dB; none while silent or absent.
+std::optional<std::pair<double, double>> peaks_db(const std::string& answer,
+                                                  const std::string& source) {
+    auto levels = json::parse_json_value(answer);
+    if (!levels || !levels->is_array()) {
+        return std::nullopt;
+    }
+    for (const json::Value& entry : *levels->if_array()) {
+        const json::Value* id = entry.find("source");
+        const json::Value* peak = entry.find("peak_db");
+        if (id == nullptr || *id != json::Value(source) || peak == nullptr || !peak->is_array() ||
+            peak->if_array()->size() != 2 || !(*peak->if_array())[0].is_number() ||
+            !(*peak->if_array())[1].is_number()) {
+            continue;
+        }
+        return std::pair{std::get<double>((*peak->if_array())[0].data),
+                         std::get<double>((*peak->if_array())[1].data)};
+    }
+    return std::nullopt;
+}
+
+// The clip's feed played in real time while the test waits for what the mixer makes of it.
+struct PlayedClip {
+    std::unique_ptr<clock::LiveFeed> feed;
+    Receiver<audio::TapBlock>& track;
+
+    void play_once() {
+        const int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                   std::chrono::steady_clock::now().time_since_epoch())
+                                   .count();
+        feed->play_at_speed(1.0, now_ms);
+        feed->picture(now_ms);
+    }
+
+    // Plays until `done` holds, for at most about 10 s; whether it came.
+    bool play_until(const std::function<bool()>& done) {
+        for (int turn = 0; turn < 1000; ++turn) {
+            play_once();
+            if (done()) {
+                return true;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return false;
+    }
+
+    // Plays until track 1 carries a whole block of exactly `left`, `right` in every frame.
+    bool track_carries(float left, float right) {
+        return play_until([&] {
+            while (auto block = track.try_recv()) {
+                const auto& samples = *block->samples;
+                bool steady = !samples.empty();
+                for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+                    steady = steady && std::fabs(samples[i] - left) < 1e-4f &&
+                             std::fabs(samples[i + 1] - right) < 1e-4f;
+                }
+                if (steady) {
+                    return true;
+                }
+            }
+            return false;
+        });
+    }
+};
+
+TEST_F(MediaSoundTest, AMediaSourcesFileIsHeardWithItsVolumeAndMuteUntilTheSourceGoes) {
+    ScratchFolder folder;
+    const auto clip = folder.path() / "steady.mkv";
+    write_test_media(clip, {.frames = 50, .steady = true});
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid media = testing::add_source(state, "Clip", "tandra.media");
+    testing::edit_source(state, media, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
+        s.props.values.insert_or_assign("loop", Value(true));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    Receiver<audio::TapBlock> track = core->audio->engine->add_track_tap(0, 1000);
+    PlayedClip played{clock::open_live_feed(**state.sources.find(media)), track};
+    ASSERT_TRUE(played.feed);
+    const std::string id = uuid_text(media);
+
+    // On air at full volume: the meter reads the clip's level on both channels, and track 1
+    // carries it with its channels in place.
+    std::optional<std::pair<double, double>> heard;
+    std::string answer;
+    const auto meter_reads = [&](double db) {
+        return played.play_until([&] {
+            answer = take(core_audio_levels(core.get()));
+            heard = peaks_db(answer, id);
+            return heard && std::fabs(heard->first - db) < 0.1 &&
+                   std::fabs(heard->second - db) < 0.1;
+        });
+    };
+    EXPECT_TRUE(meter_reads(-12.04)) << answer << "\n" << take(core_audio_status(core.get()));
+    EXPECT_TRUE(played.track_carries(steady_left, steady_right));
+
+    const auto apply = [&](const std::string& label, const std::string& command) {
+        const std::string reply =
+            take(core_apply_transaction(core.get(), ui_transaction(label, command).c_str()));
+        EXPECT_EQ(reply.find("error"), std::string::npos) << reply;
+    };
+    const auto set_audio = [&](const std::string& field) {
+        return R"({"cmd":"set_audio","source":")" + id + R"(","field":)" + field + "}";
+    };
+
+    // Half the volume: -6.02 dB on the meter, half the level on the track.
+    apply("Volume", set_audio(R"({"field":"gain_db","value":-6.0206})"));
+    EXPECT_TRUE(meter_reads(-18.06)) << answer;
+    EXPECT_TRUE(played.track_carries(steady_left / 2, steady_right / 2));
+
+    // Muted the track falls silent; unmuted it comes back.
+    apply("Mute", set_audio(R"({"field":"muted","value":true})"));
+    EXPECT_TRUE(played.track_carries(0.0f, 0.0f));
+    apply("Unmute", set_audio(R"({"field":"muted","value":false})"));
+    EXPECT_TRUE(played.track_carries(steady_left / 2, steady_right / 2));
+
+    // Removed, the source is heard no more, even while its file's sound still arrives.
+    apply("Remove", R"({"cmd":"remove_source_everywhere","source":")" + id + R"(","delete":true})");
+    EXPECT_TRUE(played.track_carries(0.0f, 0.0f));
+    played.feed.reset();
+}
+
+}  // namespace
+}  // namespace tandra

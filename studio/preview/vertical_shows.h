@@ -1,0 +1,18 @@
+#pragma once
+// What the vertical canvas shows: the main canvas's scene on air, or one scene it stays on.
+
+#include <QString>
+
+class QMenu;
+
+namespace tandra {
+
+class CoreClient;
+
+// "Vertical shows: scene on air", or "Pinned: " and the scene the vertical canvas stays on.
+QString verticalShowsText(const CoreClient& core);
+// The choices, made afresh: follow the scene on air, or stay on one of the collection's scenes
+// (the current one checked). Choosing one sends it to the core.
+void fillVerticalShowsMenu(QMenu* menu, CoreClient& core);
+
+}  // namespace tandra
