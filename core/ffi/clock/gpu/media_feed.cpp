@@ -9,6 +9,8 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,7 +21,6 @@ extern "C" {
 #include "ffi/clock/gpu/screen_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
-#include "media/capture/sound_at_speed.h"
 #include "media/capture/sound_decoding.h"
 #include "media/capture/source_sound_board.h"
 #include "media/decoding/video_decoder.h"
@@ -27,6 +28,7 @@ extern "C" {
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
 #include "media/pictures/picture_makers.h"
+#include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "render/capture_opening/capture_retries.h"
 
@@ -242,6 +244,12 @@ class MediaFeed final : public LiveFeed {
                 now_ms - std::llround(speed_ * static_cast<double>(now_ms - *start_ms_) / speed);
         }
         speed_ = speed;
+        if (sound_of_) {
+            // What the filter held at the old speed is heard first, before the new speed's.
+            SpeedFiltered changed = speed_filter_set_speed(at_speed_, speed);
+            say(changed.problem);
+            pending_.insert(pending_.end(), changed.samples.begin(), changed.samples.end());
+        }
     }
 
     std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
@@ -249,9 +257,9 @@ class MediaFeed final : public LiveFeed {
             start_ms_ = now_ms;
         }
         const double position_s = speed_ * static_cast<double>(now_ms - *start_ms_) / 1000.0;
-        // The sound played at another speed comes out a little later than it goes in: what is
-        // still held is taken in ahead.
-        const double sound_s = position_s + (sound_of_ ? at_speed_.held_s() : 0);
+        // The sound played at another speed comes out a little later than it goes in: what the
+        // filter still holds is taken in ahead.
+        const double sound_s = position_s + (sound_of_ ? speed_filter_lead_s(at_speed_) : 0);
         std::vector<TimedSound> due;
         std::shared_ptr<const LatestPicture> latest;
         {
@@ -265,12 +273,16 @@ class MediaFeed final : public LiveFeed {
             shared_.wake.notify_all();
             latest = shared_.latest;
         }
-        for (const TimedSound& run : due) {
-            if (sound_of_) {
-                const std::vector<float> heard = at_speed_.play(run.samples, speed_);
-                if (!heard.empty()) {
-                    push_source_sound(*sound_of_, heard);
-                }
+        if (sound_of_) {
+            std::vector<float> heard = std::exchange(pending_, {});
+            for (const TimedSound& run : due) {
+                // A filter that fails is left behind: the sound goes on at its own tempo.
+                SpeedFiltered played = speed_filter_play(at_speed_, run.samples);
+                say(played.problem);
+                heard.insert(heard.end(), played.samples.begin(), played.samples.end());
+            }
+            if (!heard.empty()) {
+                push_source_sound(*sound_of_, heard);
             }
         }
         return latest;
@@ -282,10 +294,17 @@ class MediaFeed final : public LiveFeed {
     }
 
   private:
+    static void say(const std::optional<std::string>& problem) {
+        if (problem) {
+            std::fprintf(stderr, "media: %s\n", problem->c_str());
+        }
+    }
+
     std::optional<Uuid> sound_of_;  // the source whose sound the file's is
     std::optional<int64_t> start_ms_;
-    double speed_ = 1;  // from 0.25 to 4, as the source's settings give it
-    SoundAtSpeed at_speed_;
+    double speed_ = 1;            // from 0.25 to 4, as the source's settings give it
+    SpeedFilter at_speed_;        // the sound at the speed, its pitch kept
+    std::vector<float> pending_;  // what a speed change let out, heard before the next sound
     FeedShared shared_;
     std::jthread worker_;  // last: it uses the fields above
 };

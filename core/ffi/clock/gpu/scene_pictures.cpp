@@ -4,6 +4,7 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "model/state/model_queries.h"
+#include "render/renderer/render_error.h"
 
 namespace tandra::clock {
 
@@ -22,7 +23,7 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
     ticked.tick = true;
     auto outputs = render::render_and_deliver(road, pass_state, phases, state, ticked, request);
     if (!outputs) {
-        return fail(outputs.error().text);
+        return fail(render::render_error_text(outputs.error()));
     }
     if (!outputs->preview) {
         return fail("the frame came back without its preview picture");
