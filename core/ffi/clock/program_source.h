@@ -94,6 +94,8 @@ struct DrawnFrame {
     // The picture in the virtual camera's form (packed 4:2:2 at the camera's size) when the
     // renderer was asked for one.
     SharedPicture camera_picture{};
+    // A transition of the picture's own still runs: the next tick draws it again.
+    bool still_moving = false;
 };
 
 // A copy on its way back from the card: the renderer it went to (a renderer made again has a new
@@ -117,6 +119,10 @@ struct DrawingAdapter {
     friend bool operator==(const DrawingAdapter&, const DrawingAdapter&) = default;
 };
 
+// The two previews drawn beside the main canvas's program: the vertical canvas's program and, in
+// studio mode, the preview scene on the main canvas.
+enum class SidePreview : uint32_t { Vertical = 1, Studio = 2 };
+
 // The renderer in the clock's renderer slot; used on the clock thread only.
 class ProgramRenderer {
   public:
@@ -131,6 +137,13 @@ class ProgramRenderer {
                                                   const Uuid& /*canvas*/, const Uuid& /*scene*/,
                                                   int64_t /*unix_ms*/, uint32_t /*width*/,
                                                   uint32_t /*height*/) {
+        return fail("this renderer draws only the program");
+    }
+    // The vertical canvas's program or the studio-mode preview scene at width x height, for that
+    // preview; each keeps its own transitions and times. None by default.
+    virtual Result<DrawnFrame> draw_side_preview(const TickSnapshot& /*snapshot*/,
+                                                 SidePreview /*which*/, int64_t /*unix_ms*/,
+                                                 uint32_t /*width*/, uint32_t /*height*/) {
         return fail("this renderer draws only the program");
     }
     // The scene on air drawn straight into an encoder's form, for a group that found no picture

@@ -108,6 +108,32 @@ class GpuProgramRenderer final : public ProgramRenderer {
                                   {canvas, scene, width, height, false, false}, unix_ms);
     }
 
+    Result<DrawnFrame> draw_side_preview(const TickSnapshot& snapshot, SidePreview which,
+                                         int64_t unix_ms, uint32_t width,
+                                         uint32_t height) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const std::optional<render::CanvasDraw> draw =
+            state ? side_preview_draw(*state, which, width, height) : std::nullopt;
+        if (!draw) {
+            return fail(which == SidePreview::Vertical ? "no vertical canvas"
+                                                       : "studio mode shows no preview scene");
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        render::FramePassState& pass =
+            which == SidePreview::Vertical ? vertical_state_ : studio_state_;
+        Result<DrawnFrame> drawn =
+            draw_picture_apart(road_, pass, *phases_, *state, *draw, unix_ms);
+        if (drawn) {
+            drawn->still_moving = !pass.transitions.empty();
+        }
+        if (which == SidePreview::Studio) {
+            // A new scene in the studio-mode preview is a cut: the fade its change began is
+            // dropped, and the next drawing shows the new scene whole.
+            pass.transitions.clear();
+        }
+        return drawn;
+    }
+
     std::optional<DrawingAdapter> drawing_adapter() const override {
         const gpu::AdapterInfo info = renderer_.adapter.info();
         gpu::AdapterId id;
@@ -123,10 +149,15 @@ class GpuProgramRenderer final : public ProgramRenderer {
         const render::TextFrame pinned = pin_token_values(unix_ms);
         // One program frame for the preview window and the program's projectors; the windows
         // first, as a projector window's surface is made there.
-        const std::optional<WindowPicture> program =
+        WindowPictures pictures;
+        pictures.main =
             main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms);
-        std::vector<WindowReport> reports = windows_.present(windows, program);
-        draw_projectors(snapshot, unix_ms, program);
+        pictures.vertical = side_preview_picture(road_, vertical_state_, *phases_, snapshot,
+                                                 SidePreview::Vertical, unix_ms);
+        pictures.studio = side_preview_picture(road_, studio_state_, *phases_, snapshot,
+                                               SidePreview::Studio, unix_ms);
+        std::vector<WindowReport> reports = windows_.present(windows, pictures);
+        draw_projectors(snapshot, unix_ms, pictures.main);
         return reports;
     }
 
@@ -224,6 +255,9 @@ class GpuProgramRenderer final : public ProgramRenderer {
     render::FramePassState state_;
     // Pictures drawn apart from the program keep their own transitions and times.
     render::FramePassState picture_state_;
+    // The vertical canvas's and the studio-mode preview's own transitions and times.
+    render::FramePassState vertical_state_;
+    render::FramePassState studio_state_;
     std::unique_ptr<render::FramePhases> phases_;
     ProjectorPictures projectors_;
     int64_t last_ms_ = 0;

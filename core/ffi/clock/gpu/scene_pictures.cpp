@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "model/state/model_queries.h"
 #include "render/renderer/render_error.h"
 
 namespace tandra::clock {
@@ -34,6 +35,26 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
     frame.height = draw.height;
     frame.stride = uint64_t{draw.width} * 4;
     return frame;
+}
+
+std::optional<render::CanvasDraw> side_preview_draw(const ModelState& state, SidePreview which,
+                                                    uint32_t width, uint32_t height) {
+    if (which == SidePreview::Vertical) {
+        const Canvas* vertical = active_vertical_canvas(state);
+        if (!vertical) {
+            return std::nullopt;
+        }
+        const std::optional<Uuid> scene = canvas_program_scene(state, vertical->id);
+        if (!scene) {
+            return std::nullopt;
+        }
+        return render::CanvasDraw{vertical->id, *scene, width, height, false, false};
+    }
+    const Canvas* main = main_canvas(state);
+    if (!main || !preview_is_scene(state)) {
+        return std::nullopt;
+    }
+    return render::CanvasDraw{main->id, *state.preview, width, height, false, false};
 }
 
 }  // namespace tandra::clock

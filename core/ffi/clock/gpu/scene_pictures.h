@@ -3,6 +3,7 @@
 // pictures of a source or a scene the front end asks for.
 
 #include <cstdint>
+#include <optional>
 
 #include "ffi/clock/program_source.h"
 #include "model/state/model_state.h"
@@ -16,5 +17,10 @@ namespace tandra::clock {
 Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePassState& pass_state,
                                       render::FramePhases& phases, const ModelState& state,
                                       const render::CanvasDraw& draw, int64_t unix_ms);
+
+// What a side preview shows: the switched-on vertical canvas's program, or the studio-mode
+// preview scene on the main canvas. None when that picture does not exist.
+std::optional<render::CanvasDraw> side_preview_draw(const ModelState& state, SidePreview which,
+                                                    uint32_t width, uint32_t height);
 
 }  // namespace tandra::clock

@@ -6,6 +6,7 @@
 
 #include <fmt/format.h>
 
+#include "ffi/clock/gpu/scene_pictures.h"
 #include "model/state/model_queries.h"
 #include "render/conversions/bgrx_pass.h"
 #include "render/frame_pass/compose_canvas.h"
@@ -18,15 +19,21 @@ namespace {
 
 constexpr uint32_t vertical_preview_tag = 5;
 constexpr uint32_t studio_preview_tag = 6;
-constexpr uint32_t first_projector_surface = 1000;
-
-bool projector_surface(uint32_t surface) {
-    return surface >= first_projector_surface;
+// The picture a preview window of this surface number shows; none for projectors, which draw
+// their own.
+const std::optional<WindowPicture>& picture_for(const WindowPictures& pictures, uint32_t surface) {
+    static const std::optional<WindowPicture> none;
+    switch (surface) {
+        case 0:
+            return pictures.main;
+        case 1:
+            return pictures.vertical;
+        case 2:
+            return pictures.studio;
+        default:
+            return none;
+    }
 }
-
-// Of the previews, only the main canvas's program is composed for a window so far.
-constexpr std::string_view only_main_preview =
-    "only the main preview is presented into a window; this one is drawn the compatible way";
 
 std::string status_line(const BoundWindow& window, uint64_t presents) {
     const std::string sizes = fmt::format(" (window {}x{}, surface {}x{})", window.width,
@@ -88,6 +95,38 @@ std::optional<WindowPicture> main_program_picture(render::FrameRoad& road,
     return picture;
 }
 
+std::optional<WindowPicture> side_preview_picture(render::FrameRoad& road,
+                                                  render::FramePassState& state,
+                                                  render::FramePhases& phases,
+                                                  const TickSnapshot& snapshot, SidePreview which,
+                                                  int64_t unix_ms) {
+    const auto* model = static_cast<const ModelState*>(snapshot.model.get());
+    const std::optional<render::CanvasDraw> draw =
+        model ? side_preview_draw(*model, which, 0, 0) : std::nullopt;
+    if (!draw) {
+        return std::nullopt;
+    }
+    auto ticks = std::make_shared<bool>(true);
+    WindowPicture picture;
+    picture.target = draw->scene;
+    picture.frame_time_ms = unix_ms;
+    picture.compose = [&road, &state, &phases, model = snapshot.model, canvas = draw->canvas, ticks,
+                       unix_ms](const Uuid& target, int64_t frame_time, uint32_t width,
+                                uint32_t height) -> render::RenderResult<render::ComposedFrame> {
+        // The first composition of the tick moves this preview's time on; a second window of
+        // the same preview re-renders it.
+        const bool tick = std::exchange(*ticks, false);
+        if (tick) {
+            state.wall_ms = [unix_ms] { return unix_ms; };
+        }
+        const render::CanvasDraw canvas_draw{canvas, target, width, height, tick, false};
+        return render::compose_canvas(road, state, phases,
+                                      *static_cast<const ModelState*>(model.get()), canvas_draw,
+                                      tick ? std::nullopt : std::optional(frame_time));
+    };
+    return picture;
+}
+
 WindowPresenters::WindowPresenters(render::GpuRenderer& renderer, render::FrameRoad& road)
     : renderer_(renderer), road_(road) {}
 
@@ -117,10 +156,6 @@ WindowPresenters::Presenter& WindowPresenters::presenter_for(const BoundWindow& 
 }
 
 void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, WindowReport& report) {
-    if (window.surface != 0 && !projector_surface(window.surface)) {
-        presenter.failed = std::string(only_main_preview);
-        return;
-    }
     render::PreviewWindowTarget target;
     target.display = window.display;
     target.window = window.window;
@@ -216,7 +251,7 @@ void WindowPresenters::present_into(Presenter& presenter, const BoundWindow& win
 }
 
 std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindow>& windows,
-                                                    const std::optional<WindowPicture>& picture) {
+                                                    const WindowPictures& pictures) {
     // Windows no longer bound are let go first.
     std::vector<uint32_t> unbound;
     for (const Presenter& p : presenters_) {
@@ -238,8 +273,8 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
         if (!presenter.failed && presenter.opened) {
             hand_front_settings(presenter, window);
         }
-        if (!presenter.failed && presenter.opened && picture &&
-            !projector_surface(window.surface)) {
+        const std::optional<WindowPicture>& picture = picture_for(pictures, window.surface);
+        if (!presenter.failed && presenter.opened && picture) {
             present_into(presenter, window, *picture, report);
         }
         reports.push_back(std::move(report));
@@ -269,7 +304,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
         presence.presented = found->presents > 0;
         presence.presented_frames = found->presents;
         // Nothing to draw is no failure of the window: its presenter is alive.
-        if (!picture || found->draw_error) {
+        if (!picture_for(pictures, window.surface) || found->draw_error) {
             presence.report = PresenterReport::Alive;
         }
         presence.status = status_line(window, found->presents);

@@ -1,8 +1,9 @@
 #pragma once
 // The GPU renderer's presenters of bound windows: one window surface per bound window, made on
-// the renderer's device (the clock thread's), into which the main canvas is composed at the
-// window's size once a tick. A surface that raises a note (its device was lost, its window can't
-// be configured) is taken out and its window reported failed until it is bound again.
+// the renderer's device (the clock thread's), into which the main canvas's program, the vertical
+// canvas's program or the studio-mode preview is composed at the window's size once a tick. A
+// surface that raises a note (its device was lost, its window can't be configured) is taken out and
+// its window reported failed until it is bound again.
 
 #include <cstdint>
 #include <functional>
@@ -39,6 +40,21 @@ std::optional<WindowPicture> main_program_picture(render::FrameRoad& road,
                                                   const TickSnapshot& snapshot, int64_t unix_ms,
                                                   bool program_drawn_this_tick);
 
+// The vertical canvas's program or the studio-mode preview scene for its window, composed as a
+// tick of `state` (that preview's own pass state). None when the picture does not exist.
+std::optional<WindowPicture> side_preview_picture(render::FrameRoad& road,
+                                                  render::FramePassState& state,
+                                                  render::FramePhases& phases,
+                                                  const TickSnapshot& snapshot, SidePreview which,
+                                                  int64_t unix_ms);
+
+// What the tick shows in each kind of preview window.
+struct WindowPictures {
+    std::optional<WindowPicture> main;
+    std::optional<WindowPicture> vertical;
+    std::optional<WindowPicture> studio;
+};
+
 // The renderer's key of a surface number: the main preview under the canvas preview tag, the
 // vertical and studio previews under tags of their own, projector n numbered under tag 3.
 render::SurfaceKey window_surface_key(uint32_t surface);
@@ -52,7 +68,7 @@ class WindowPresenters {
 
     // Projector windows get their surfaces here; their pictures are the projectors' own.
     std::vector<WindowReport> present(const std::vector<BoundWindow>& windows,
-                                      const std::optional<WindowPicture>& picture);
+                                      const WindowPictures& pictures);
 
     render::SurfaceMap& surfaces() { return surfaces_; }
     // The road into the surfaces, with `last` as the record of what was presented last.

@@ -106,6 +106,18 @@ class FakeRenderer final : public ProgramRenderer {
         return frame;
     }
 
+    Result<DrawnFrame> draw_side_preview(const TickSnapshot&, SidePreview which, int64_t,
+                                         uint32_t width, uint32_t height) override {
+        side_drawn.push_back({which, {width, height}});
+        DrawnFrame frame;
+        frame.width = side_size ? side_size->width : width;
+        frame.height = side_size ? side_size->height : height;
+        frame.stride = uint64_t{frame.width} * 4;
+        frame.pixels.assign(frame.stride * frame.height, which == SidePreview::Vertical ? 1 : 2);
+        frame.still_moving = side_moving;
+        return frame;
+    }
+
     Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait) override {
         polls.push_back({ticket, wait});
         if (on_poll) {
@@ -143,6 +155,9 @@ class FakeRenderer final : public ProgramRenderer {
     std::string failure;
     bool throw_next = false;
     std::optional<uint64_t> stride_override;
+    std::vector<std::pair<SidePreview, FrameSize>> side_drawn;
+    std::optional<FrameSize> side_size;  // the side previews' pictures come back at this size
+    bool side_moving = false;
 
   private:
     FakeTickClock& clock_;
