@@ -32,6 +32,7 @@ function(tandra_component)
         # A test program is never loaded at a random address in earnest; linked at a fixed one it
         # needs no run-time relocations, which were a third of a sanitized test program's size.
         target_link_options(${target}_tests PRIVATE -no-pie)
+        tandra_use_test_headers(${target}_tests)
         tandra_test_shards(${target}_tests "${ARG_NAME}" "${ARG_SHARDS}" ${tests})
     endif()
 endfunction()
@@ -59,4 +60,24 @@ function(tandra_test_shards program name shards)
             ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}"
             TIMEOUT 900)
     endforeach()
+endfunction()
+
+# GoogleTest's headers cost a test file about two seconds of a sanitized compile before its own
+# code starts; they are compiled once, into one precompiled header every core test program reads.
+# The header's target is built as a test program is (-fPIE, not the libraries' -fPIC), so the
+# compiler accepts it; -Winvalid-pch with -Werror turns any mismatch into a build error.
+function(tandra_use_test_headers program)
+    if(NOT TARGET tandra_test_headers)
+        add_library(tandra_test_headers OBJECT "${PROJECT_SOURCE_DIR}/cmake/test_headers.cpp")
+        set_target_properties(tandra_test_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(tandra_test_headers PRIVATE -fPIE)
+        target_link_libraries(tandra_test_headers PRIVATE GTest::gtest GTest::gmock)
+        target_compile_definitions(tandra_test_headers PRIVATE _REENTRANT)
+        target_precompile_headers(tandra_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+    # The compiler takes the header only where the macros it looks at are defined as they were
+    # for it. The sound server's flags define _REENTRANT for the programs that use it, so every
+    # test program defines it: with GNU C++ (_GNU_SOURCE) it selects nothing more.
+    target_compile_definitions(${program} PRIVATE _REENTRANT)
+    target_precompile_headers(${program} REUSE_FROM tandra_test_headers)
 endfunction()

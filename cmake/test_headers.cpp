@@ -1,0 +1,1 @@
+// Compiles the precompiled GoogleTest headers that the core's test programs share.
