@@ -1,5 +1,7 @@
 #include "connect/gallery.h"
 
+#include <openssl/crypto.h>
+
 #include <fmt/format.h>
 
 #include "connect/session.h"
@@ -49,10 +51,15 @@ ServiceResult<json::Value> service_request(SecretStore& store, const ServiceTran
                                            std::optional<json::Value> body, bool authorize) {
     ServiceCall call{std::string(method), std::string(path), std::move(body), std::nullopt};
     if (authorize) {
-        const ConnectSession session = TRY(load_session(store));
+        ConnectSession session = TRY(load_session(store));
         call.authorization = "Bearer " + session.token;
+        OPENSSL_cleanse(session.token.data(), session.token.size());
     }
-    return send(call);
+    ServiceResult<json::Value> answer = send(call);
+    if (call.authorization) {
+        OPENSSL_cleanse(call.authorization->data(), call.authorization->size());
+    }
+    return answer;
 }
 
 ServiceResult<json::Value> list_submissions_request(SecretStore& store,

@@ -15,7 +15,8 @@ namespace tandra::connect {
 namespace {
 
 ServiceError unreadable_session() {
-    return service_error("Studio couldn't read your gallery sign-in. Sign in again.", "storage");
+    return service_error("Your saved Connect sign-in couldn't be read. Sign out and sign in again.",
+                         "storage");
 }
 
 // The white space characters of Unicode in UTF-8: ASCII's, then U+0085, U+00A0, U+1680,
@@ -106,8 +107,8 @@ ServiceResult<ConnectSession> load_session(SecretStore& store) {
         return std::unexpected(store_failure_to_service_error(entry.error()));
     }
     if (!*entry) {
-        return std::unexpected(service_error(
-            "You're not signed in to the gallery. Sign in, then try again.", "signed_out"));
+        return std::unexpected(
+            service_error("Sign in to Tandra Connect to continue.", "signed_out"));
     }
     auto record = json::parse_json_value(**entry);
     OPENSSL_cleanse(entry->value().data(), entry->value().size());
@@ -154,7 +155,7 @@ ServiceResult<json::Value> developer_key_description(const std::array<uint8_t, 3
     SHA256(public_key, sizeof public_key, digest);
     json::Object out;
     out["public_key"] = hex_of(public_key, sizeof public_key);
-    out["fingerprint"] = "SHA256:" + hex_of(digest, sizeof digest);
+    out["fingerprint"] = "SHA-256 " + hex_of(digest, sizeof digest);
     return json::Value(std::move(out));
 }
 

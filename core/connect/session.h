@@ -36,7 +36,7 @@ ServiceResult<ConnectSession> load_session(SecretStore& store);
 std::optional<std::array<uint8_t, 32>> parse_secret_hex(std::string_view text);
 
 // {"fingerprint": ..., "public_key": ...} of an Ed25519 secret key: the public key in lower-case
-// hexadecimal, the fingerprint "SHA256:" and the public key's SHA-256 in lower-case hexadecimal.
+// hexadecimal, the fingerprint "SHA-256 " and the public key's SHA-256 in lower-case hexadecimal.
 ServiceResult<json::Value> developer_key_description(const std::array<uint8_t, 32>& secret);
 
 // The signed-in developer's key: its description, {"fingerprint": null} when none was made, or

@@ -13,6 +13,7 @@
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
+#include "model/collection/data_folder.h"
 
 extern "C" {
 
@@ -25,9 +26,11 @@ TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* ren
         tandra::CardsReportInputs inputs;
         inputs.inventory = std::move(*inventory);
         inputs.choice = tandra::gpu::gpu_choice();
-        if (core != nullptr && !core->folder.empty()) {
+        // The memory lives in the data folder, where the core applies it and a retry forgets it.
+        if (core != nullptr) {
             inputs.stalled =
-                tandra::encoder_memory_read(tandra::encoder_memory_path(core->folder)).stalled;
+                tandra::encoder_memory_read(tandra::encoder_memory_path(tandra::data_dir()))
+                    .stalled;
         }
         return tandra::value_to_c_string(tandra::graphics_cards_state(
             inputs, renderer != nullptr ? renderer->state.get() : nullptr));

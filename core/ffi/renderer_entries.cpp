@@ -12,12 +12,14 @@
 #include "ffi/clock/gpu/stinger_video.h"
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
+#include "ffi/gpu_choice/entry/renderer_chosen_card.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
 #include "ffi/renderer/media_status.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/transitions_report.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
+#include "gpu/cards/gpu_choice.h"
 #include "gpu/surface/window_environment.h"
 #include "model/collection/model_handle.h"
 #include "render/audio_levels/meter_board.h"
@@ -90,7 +92,11 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     auto media_commands =
         std::make_shared<std::optional<tandra::Receiver<tandra::render::AddressedMediaCommand>>>(
             std::move(media_receiver));
+    auto chosen_card = std::make_shared<tandra::RendererChosenCard>();
     auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [=] {
+        // The renderer is made on the drawing card chosen now, also a choice held before the
+        // handle was made; whether that was a card decides what choosing Automatic later does.
+        chosen_card->made_for_chosen_card = tandra::gpu::gpu_choice().draw.has_value();
         // The renderer's own phases: each canvas laid out with the still pictures it holds and
         // its text and colour layers, the sources' filters with each filter's pass at the
         // frame's time, the filtered pictures of layers, text drawn by the text engine over the
@@ -108,6 +114,7 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     });
     handle->media_commands = std::move(media_sender);
     tandra::adopt_renderer_projectors(*handle, projectors);
+    tandra::adopt_renderer_chosen_card(*handle, chosen_card);
     return handle.release();
 }
 

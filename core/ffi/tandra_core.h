@@ -484,6 +484,10 @@ TANDRA_API void core_renderer_set_live_size_callback(TandraRenderer* renderer,
 /* 1 "stream first", 2 "Windows decides", else "balanced"; TANDRA_GPU_PRIORITY overrides. Linux
  * has no GPU priority class: the choice is said in the log. */
 TANDRA_API void core_set_gpu_priority(int32_t mode);
+/* Whether media opened from now on decode their video on the graphics card (non-zero) or on the
+ * processor (0); on until said otherwise. A change is said in the log; the same value again does
+ * nothing. TANDRA_HW_DECODE=0 keeps decoding on the processor either way. */
+TANDRA_API void core_set_hardware_decoding(int32_t enabled);
 
 /* ---- The host's log ---- */
 
@@ -499,6 +503,12 @@ TANDRA_API char* core_dynamic_request(TandraCore* core, const char* request_json
  * answer, {"error": "bad arguments"} for a null or non-UTF-8 text, or {"error": "the request
  * isn't JSON"}; never null. */
 TANDRA_API char* core_gallery_request(const char* request_json);
+
+/* A publishing-service action {"op": "sign_in"|"verify"|"status"|"sign_out"|"fingerprint", ...}
+ * (no core handle: the client is process-wide): its result object, or {"error", "error_kind",
+ * "report"}; {"error": "bad arguments"} for a null or non-UTF-8 text, or {"error": "the request
+ * isn't JSON"}; never null. */
+TANDRA_API char* core_connect(const char* request_json);
 
 /* 1 when a projector can show a source of this type (live sources and plug-in sources), else 0. */
 TANDRA_API int32_t core_projector_source_supported(const char* type_id);
@@ -561,6 +571,13 @@ TANDRA_API int32_t core_web_cursor(TandraRenderer* renderer, const char* source_
  * open. */
 TANDRA_API int32_t core_web_clear_logins(TandraRenderer* renderer, const char* source_id,
                                          const char* page_address);
+/* The engine browser pages opened from now on run in: WebView2 when `engine` is 1, else the
+ * studio's own browser engine. The environment variable TANDRA_WEB_ENGINE overrides it. */
+TANDRA_API void core_set_use_webview2(int32_t engine);
+/* The folder browser pages keep their stores in (logins, cookies, site data), from now on: an
+ * absolute path in UTF-8. Null, text that is not UTF-8, and a blank or relative path set no
+ * folder; the stores then stay in the data folder's "browser-profiles". */
+TANDRA_API void core_set_web_store_dir(const char* folder);
 
 /* ---- NDI ---- */
 
@@ -570,6 +587,11 @@ TANDRA_API int32_t core_web_clear_logins(TandraRenderer* renderer, const char* s
  * start}; this system has no NDI sender. */
 TANDRA_API char* core_ndi_output_start(TandraCore* core, TandraRenderer* renderer,
                                        const char* settings);
+/* The NDI senders seen within the wait (cut to 5000 ms), as an array of {"label", "machine",
+ * "name", "url"}: "STUDIO-PC (Camera 1)" has the machine "STUDIO-PC" and the label "Camera 1", a
+ * name without that form the machine "" and itself as label. This system has no NDI discovery:
+ * the array is empty, at once. */
+TANDRA_API char* core_ndi_sources(uint32_t wait_ms);
 
 /* ---- Video capture devices ---- */
 
@@ -671,6 +693,16 @@ TANDRA_API char* core_graphics_cards_state(TandraCore* core, TandraRenderer* ren
  * clock pass once no stream or recording runs, and the report's "draw_pending" is true until
  * then. Nothing for a null renderer. */
 TANDRA_API void core_renderer_change_card(TandraRenderer* renderer);
+/* Forgets the hardware encoders that stalled, or sets the card choice, by the request (compact
+ * JSON): {"retry_encoders": true} empties the memory of stalled encoders (the next Go Live starts
+ * on the card's encoder again) and answers {"retried": how many were forgotten}; otherwise
+ * "draw" ("auto" or a card {"name","vendor","device","pci","luid"}) and "encode" ("auto",
+ * "software", "x264" or a card) change that side of the choice, an absent or null member leaving
+ * it as it is. The answer is {"draw_applies": "at_start" (no renderer, or one not made yet: the
+ * renderer made next starts on the choice), "now" or "when_off_air" (the renderer moves once no
+ * stream or recording runs), "encode_applies": "next_encode"}; {"error": text} for a request
+ * that is not JSON or a value of neither form, and nothing is changed then. */
+TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* request);
 
 /* ---- Test hooks ---- */
 

@@ -7,8 +7,12 @@
 
 namespace tandra {
 
-std::vector<double> split_speed(double speed) {
-    const double s = std::isfinite(speed) && speed > 0 ? std::clamp(speed, 0.25, 4.0) : 1.0;
+double player_speed(double speed) {
+    return std::isfinite(speed) && speed > 0 ? std::clamp(speed, 0.25, 4.0) : 1.0;
+}
+
+std::vector<double> atempo_factors(double speed) {
+    const double s = player_speed(speed);
     if (std::abs(s - 1.0) <= 1e-9) {
         return {};
     }
@@ -27,7 +31,7 @@ std::vector<std::string> atempo_filters(std::span<const double> factors) {
 
 std::string speed_filter_chain(double speed) {
     std::string chain;
-    for (const std::string& filter : atempo_filters(split_speed(speed))) {
+    for (const std::string& filter : atempo_filters(atempo_factors(speed))) {
         chain += filter;
         chain += ',';
     }

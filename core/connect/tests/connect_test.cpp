@@ -130,8 +130,8 @@ TEST_F(DeveloperKey, SignedOutNoKeyAKeyAndABrokenKey) {
     ASSERT_TRUE(described.has_value()) << described.error().message;
     EXPECT_EQ(*described->find("public_key")->if_string(), rfc_public);
     const std::string fingerprint = *described->find("fingerprint")->if_string();
-    EXPECT_TRUE(fingerprint.starts_with("SHA256:")) << fingerprint;
-    EXPECT_EQ(fingerprint.size(), 7u + 64u);
+    EXPECT_TRUE(fingerprint.starts_with("SHA-256 ")) << fingerprint;
+    EXPECT_EQ(fingerprint.size(), 8u + 64u);
 
     for (const std::string& bad :
          {std::string(rfc_secret.substr(1)), "g" + std::string(rfc_secret.substr(1))}) {

@@ -16,6 +16,7 @@ struct AnimationSignals {
     std::atomic<bool> visualizer_hears_sound{false};  // a visualizer saw a level above 0.001
     std::atomic<bool> fresh_input{false};             // input the input overlay has not shown yet
     std::atomic<bool> neon_letters_due{false};        // a neon sign's letters are still being found
+    std::atomic<bool> ambient_tints_moving{false};    // an ambient tint eases, or a sample is due
     std::atomic<bool> aurora_fading{false};           // an aurora's glow still eases to its colours
     std::atomic<uint64_t> drawn_texts_fingerprint{0};
 };

@@ -36,6 +36,11 @@ struct CurlListFree {
 
 }  // namespace
 
+std::string header_line(std::string_view name, std::string_view value) {
+    // The client leaves out "Name:"; "Name;" is its way to send a header with no value.
+    return value.empty() ? std::string(name) + ";" : std::string(name) + ": " + std::string(value);
+}
+
 Result<HttpReply> http_post(const HttpPost& request) {
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
@@ -54,7 +59,7 @@ Result<HttpReply> http_post(const HttpPost& request) {
         return true;
     };
     for (const auto& [name, value] : request.headers) {
-        if (!add_header(name + ": " + value)) {
+        if (!add_header(header_line(name, value))) {
             return fail("out of memory");
         }
     }
@@ -67,18 +72,32 @@ Result<HttpReply> http_post(const HttpPost& request) {
     char error_text[CURL_ERROR_SIZE] = {};
     CURL* c = curl.get();
     curl_easy_setopt(c, CURLOPT_URL, request.address.c_str());
-    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, request.protocols.c_str());
     curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(c, CURLOPT_TIMEOUT, request.time_limit_s);
     if (!request.user_agent.empty()) {
         curl_easy_setopt(c, CURLOPT_USERAGENT, request.user_agent.c_str());
     }
     curl_easy_setopt(c, CURLOPT_HTTPHEADER, headers.get());
-    curl_easy_setopt(c, CURLOPT_POST, 1L);
-    // A null body would make the client read the body from its input instead.
-    const void* body = request.body.empty() ? static_cast<const void*>("") : request.body.data();
-    curl_easy_setopt(c, CURLOPT_POSTFIELDS, body);
-    curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
+    if (request.connect_time_limit_s > 0) {
+        curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, request.connect_time_limit_s);
+    }
+    if (request.method == "GET") {
+        curl_easy_setopt(c, CURLOPT_HTTPGET, 1L);
+    } else if (request.method == "DELETE") {
+        curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, "DELETE");
+    } else {
+        curl_easy_setopt(c, CURLOPT_POST, 1L);
+        if (request.method != "POST") {
+            curl_easy_setopt(c, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+        }
+        // A null body would make the client read the body from its input instead.
+        const void* body =
+            request.body.empty() ? static_cast<const void*>("") : request.body.data();
+        curl_easy_setopt(c, CURLOPT_POSTFIELDS, body);
+        curl_easy_setopt(c, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+    }
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, keep_body);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_ERRORBUFFER, error_text);
@@ -89,6 +108,7 @@ Result<HttpReply> http_post(const HttpPost& request) {
     HttpReply reply;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &reply.status);
     reply.body = std::move(sink.body);
+    reply.cut_short = sink.over_limit;
     return reply;
 }
 

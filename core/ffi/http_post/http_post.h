@@ -1,10 +1,11 @@
 #pragma once
-// One POST to an http or https address, redirects not followed, with a time limit and a limit on
-// how much of the answer is kept.
+// One request (a POST unless told otherwise) to an http or https address, redirects not followed,
+// with a time limit and a limit on how much of the answer is kept.
 
 #include <cstdint>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,16 +20,25 @@ struct HttpPost {
     std::span<const uint8_t> body;
     long time_limit_s = 60;
     uint64_t answer_limit = 10485760;  // bytes of the body kept; past it the transfer ends
+    // "GET" and "DELETE" send no body; any other method sends `body`.
+    std::string method = "POST";
+    long connect_time_limit_s = 0;  // 0: the client's own
+    // The schemes the address may use, as the HTTP client names them.
+    std::string protocols = "http,https";
 };
 
 // Any HTTP status, and at most the answer limit of the body.
 struct HttpReply {
     long status = 0;
     std::string body;
+    bool cut_short = false;  // the body went past the answer limit
 };
 
 // No answer at all (the address, name lookup, connection, TLS, the time limit) is the HTTP
 // client's own text.
 Result<HttpReply> http_post(const HttpPost& request);
+
+// A header's line; an empty value is sent as an empty header (not left out).
+std::string header_line(std::string_view name, std::string_view value);
 
 }  // namespace tandra

@@ -37,6 +37,7 @@ class WebLogins : public testing::Test {
         keep(profiles_ / "pages" / page_id);
     }
     void TearDown() override {
+        core_set_web_store_dir(nullptr);
         if (saved_appdata_) {
             setenv("APPDATA", saved_appdata_->c_str(), 1);
         } else {
@@ -90,6 +91,27 @@ TEST_F(WebLogins, ARunningPageClearsTheProfileItKeeps) {
     EXPECT_EQ(core_web_clear_logins(&renderer, page_id, "https://example.com/widget"), 1);
     EXPECT_FALSE(kept("web"));
     EXPECT_TRUE(kept(own.c_str()));
+}
+
+// With a store folder set, the profiles are the store folder's; a text that names no folder sets
+// none, and the data folder's profiles are cleared again.
+TEST_F(WebLogins, TheStoreFolderHoldsTheProfilesWhenOneIsSet) {
+    const fs::path store = scratch_.path() / "web-store";
+    keep(store / "web");
+    core_set_web_store_dir(store.c_str());
+    EXPECT_EQ(core_web_clear_logins(nullptr, page_id, "https://example.com/widget"), 1);
+    EXPECT_FALSE(fs::exists(store / "web" / "Cookies"));
+    EXPECT_TRUE(kept("web"));
+
+    keep(store / "web");
+    for (const char* none : {"web-store", "   ", "", "/tmp/\xff/web-store"}) {
+        core_set_web_store_dir(store.c_str());
+        core_set_web_store_dir(none);
+        EXPECT_EQ(core_web_clear_logins(nullptr, page_id, "https://example.com/widget"), 1);
+        EXPECT_FALSE(kept("web")) << none;
+        EXPECT_TRUE(fs::exists(store / "web" / "Cookies")) << none;
+        keep(profiles_ / "web");
+    }
 }
 
 TEST_F(WebLogins, ATextThatIsNoIdClearsNothing) {

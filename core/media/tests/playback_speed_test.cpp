@@ -20,11 +20,14 @@ TEST(PlaybackSpeed, SpeedsBecomeAtempoChainsWithinTheFiltersRange) {
     const double inf = std::numeric_limits<double>::infinity();
     const Case cases[] = {
         {3, "atempo=1.732051,atempo=1.732051," + aformat},
+        {2.5, "atempo=1.581139,atempo=1.581139," + aformat},
+        {2, "atempo=2.000000," + aformat},
+        {4, "atempo=2.000000,atempo=2.000000," + aformat},
         {1.5, "atempo=1.500000," + aformat},
         {1, aformat},
         {1 + 1e-10, aformat},
         {0.5, "atempo=0.500000," + aformat},
-        {10, "atempo=2.000000,atempo=2.000000," + aformat},  // limited to 4
+        {10, "atempo=2.000000,atempo=2.000000," + aformat},   // limited to 4
         {0.1, "atempo=0.500000,atempo=0.500000," + aformat},  // limited to 0.25
         {0.3, "atempo=0.547723,atempo=0.547723," + aformat},
         {0, aformat},
@@ -34,7 +37,7 @@ TEST(PlaybackSpeed, SpeedsBecomeAtempoChainsWithinTheFiltersRange) {
     };
     for (const Case& c : cases) {
         EXPECT_EQ(speed_filter_chain(c.speed), c.chain) << "speed " << c.speed;
-        for (double factor : split_speed(c.speed)) {
+        for (double factor : atempo_factors(c.speed)) {
             EXPECT_GE(factor, 0.5);
             EXPECT_LE(factor, 2.0);
         }

@@ -309,7 +309,8 @@ RenderResult<RenderedFrame> render_frame(FrameRoad& road, FramePassState& state,
     if (main_program) {
         timed(state, "ambient", start, [&] {
             phases.sample_ambient_scenes_drawn(snapshot, context,
-                                               drawn_directly ? &frame.picture : nullptr);
+                                               drawn_directly ? &frame.picture : nullptr,
+                                               request.scene, frame.encoder.get());
         });
     }
     frame.result.bind_groups = road.bind_group_count - groups_before;

@@ -103,10 +103,12 @@ class FramePhases {
     virtual void filters(const ModelState&) {}
     virtual void sample_ambient_sources(const ModelState&) {}
     virtual void sample_ambient_scenes(const ModelState&) {}
-    // The same, reusing the nested scenes the frame drew and, when the asked scene was drawn
-    // directly (no transition), the frame's own picture.
+    // The same, reusing the nested scenes the frame drew and, when the asked `scene` was drawn
+    // directly (no transition), the frame's own picture; what it draws from them goes into the
+    // frame's own commands (`encoder`, not submitted yet).
     virtual void sample_ambient_scenes_drawn(const ModelState& snapshot, const DrawContext&,
-                                             const GpuPicture* /*frame*/) {
+                                             const GpuPicture* /*frame*/, const Uuid& /*scene*/,
+                                             WGPUCommandEncoder /*encoder*/) {
         sample_ambient_scenes(snapshot);
     }
 

@@ -35,8 +35,8 @@ FilterParams ambient_params(const PropertyBag& props, const AmbientState* state,
 }
 
 bool ambient_by_position(const PropertyBag& props) {
-    auto pick = text_property(props, "pick");
-    return pick && *pick == "by_position";
+    auto spread = text_property(props, "spread");
+    return spread && *spread == "by_position";
 }
 
 uint16_t ieee_half_float(float v) {

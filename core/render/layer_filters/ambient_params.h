@@ -35,7 +35,7 @@ struct AmbientNeighbours {
     double fall_off = 1;
 };
 
-// "pick" is "by_position".
+// "spread" is "by_position".
 bool ambient_by_position(const PropertyBag& props);
 
 // IEEE half precision, rounded to nearest even; past its range infinity, not a number kept (the

@@ -6,18 +6,11 @@
 #include "render/images_phase/still_pictures.h"
 #include "render/layout_groups/canvas_layout_groups.h"
 #include "render/layout_groups/layer_borders.h"
+#include "render/picture_wants/shown_pictures.h"
 #include "render/text/text_effects.h"
 
 namespace tandra::render {
 namespace {
-
-std::optional<std::string> file_of(const Source& source) {
-    if (const auto* path = property_if<ValueKind::path>(source.props, "file"))
-        return path->text;
-    if (auto text = text_property(source.props, "file"))
-        return std::string(*text);
-    return std::nullopt;
-}
 
 // The picture of a text layer at a reference height, once the text pass has drawn it.
 const PictureTexture* text_picture(const TextPictures* texts, const Uuid& source, double height) {
@@ -32,36 +25,34 @@ const PictureTexture* text_picture(const TextPictures* texts, const Uuid& source
     return texture->second.get();
 }
 
-// Every layer of the laid-out scenes whose item's look has a border gets the border's look.
-void put_borders(CanvasLayout& layout, const ModelState& state, double unit,
-                 const BorderReactions* borders, int64_t time_ms) {
-    std::unordered_map<Uuid, const Item*, UuidHash> bordered;
+// Every layer of the laid-out scenes whose item has a look gets it drawn at the frame's time.
+void put_looks(CanvasLayout& layout, const ModelState& state, double unit, int64_t time_ms,
+               const BorderReactions* borders) {
+    std::unordered_map<Uuid, const Item*, UuidHash> looked;
     for (const auto& [id, scene] : state.scenes) {
         for (const auto& [canvas, scene_layout] : scene->layouts) {
             for (const Item& item : scene_layout.items) {
-                if (item.look && item.look->border) {
-                    bordered.emplace(item.id, &item);
+                if (item.look) {
+                    looked.emplace(item.id, &item);
                 }
             }
         }
     }
-    if (bordered.empty())
+    if (looked.empty())
         return;
     auto put = [&](SceneGroup& group) {
         for (const ItemSpan& span : group.item_spans) {
-            const auto item = bordered.find(span.item);
-            if (item == bordered.end())
+            const auto item = looked.find(span.item);
+            if (item == looked.end())
                 continue;
             const BorderReaction* reaction = nullptr;
             if (borders != nullptr) {
                 const auto found = borders->reactions.find(span.item);
                 reaction = found != borders->reactions.end() ? &found->second : nullptr;
             }
-            const float light =
-                border_tube_light(span.item, *item->second->look->border, reaction, time_ms);
             for (uint64_t i = span.first; i < span.end && i < group.layout.layers.size(); ++i)
-                apply_layer_border(group.layout.layers[i], *item->second->look, unit, reaction,
-                                   light);
+                apply_layer_look(group.layout.layers[i], span.item, *item->second->look, unit,
+                                 time_ms, reaction);
         }
     };
     for (auto& [id, groups] : layout.scenes) {
@@ -103,7 +94,7 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         return CanvasLayout{};
 
     LayoutMeasures measures;
-    measures.image_file = file_of;
+    measures.image_file = shown_image_file;  // its random pick when on
     measures.image_size = [&](const std::string& path) -> std::optional<MeasuredPixels> {
         auto it = stores.stills.find(path);
         if (it == stores.stills.end() || !it->second)
@@ -204,7 +195,7 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         return FoundPicture{EntryPicture{it->second->bind_group.get(), alpha}, std::nullopt};
     };
     CanvasLayout layout = canvas_layout_groups(plan, find);
-    put_borders(layout, state, drawn.reference_height, held.borders, time_ms);
+    put_looks(layout, state, drawn.reference_height, time_ms, held.borders);
     put_scene_filters(layout, state);
     return layout;
 }

@@ -3,6 +3,7 @@
 #include <limits>
 #include <utility>
 
+#include "model/clip_wall/clip_wall_ops.h"
 #include "model/state/model_queries.h"
 
 namespace tandra::render {
@@ -33,6 +34,12 @@ struct SourceWalk {
     ShowingSets sets;
     std::set<std::pair<Uuid, bool>> visited;  // (scene, into upcoming)
 
+    void add_source(const Uuid& source, bool upcoming) {
+        std::set<Uuid>& target = upcoming ? sets.upcoming : sets.showing;
+        target.insert(source);
+        if (auto link = source_link_target(state, source)) target.insert(*link);
+    }
+
     void walk(const Uuid& scene, bool upcoming) {
         if (!visited.emplace(scene, upcoming).second) return;
         const SceneLayout* layout = layout_on(state, scene, canvas, main);
@@ -44,9 +51,16 @@ struct SourceWalk {
             if (const auto* nested = std::get_if<item_contents::Scene>(&item.content)) {
                 walk(nested->scene, into_upcoming);
             } else if (const auto* source = std::get_if<item_contents::Source>(&item.content)) {
-                std::set<Uuid>& target = into_upcoming ? sets.upcoming : sets.showing;
-                target.insert(source->source);
-                if (auto link = source_link_target(state, source->source)) target.insert(*link);
+                add_source(source->source, into_upcoming);
+                // A clip wall shows the scenes and sources swapped into its tiles.
+                const Shared<Source>* wall = state.sources.find(source->source);
+                if (wall == nullptr || *wall == nullptr) continue;
+                for (const Uuid& member : wall_shown_nodes(**wall)) {
+                    if (state.scenes.find(member) != nullptr)
+                        walk(member, into_upcoming);
+                    else
+                        add_source(member, into_upcoming);
+                }
             }
         }
     }

@@ -24,7 +24,8 @@ struct ShowingSets {
 };
 
 // The scene as the canvas draws it at `time_ms` (its layout there, else on the main canvas),
-// nested scenes included, each walked once per set; empty without a main canvas.
+// nested scenes and the scenes and sources swapped into clip walls included, each scene walked
+// once per set; empty without a main canvas.
 ShowingSets showing_sets(const ModelState& state, const Uuid& canvas, const Uuid& scene,
                          int64_t time_ms);
 

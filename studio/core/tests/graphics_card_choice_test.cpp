@@ -130,12 +130,20 @@ TEST_F(KeptCardChoice, AnAppliedChoiceIsKeptOnlyWhenTheCoreTakesIt) {
     EXPECT_EQ(readGraphicsCardSetting("graphics/encodeOn"), "software");
 }
 
-// The core starts on Automatic for both sides, so the kept choice of a first run is always taken.
-TEST_F(KeptCardChoice, TheCoreTakesAutomaticForBothSides) {
-    const QJsonObject answer = applyGraphicsCardChoice(
-        nullptr, {{"draw", "auto"}, {"encode", "auto"}}, coreGpuChoiceSender());
-    EXPECT_FALSE(answer.contains("error")) << answer.value("error").toString().toStdString();
-    EXPECT_EQ(QSettings().value("graphics/drawOn").toString(), "auto");  // taken, so kept
+// The core's own entry is found: it holds the choice for the renderer made next, and refuses a
+// value of neither form with its own text, which keeps the settings as they were.
+TEST_F(KeptCardChoice, TheCoresOwnEntryTakesOrRefusesTheChoice) {
+    QJsonObject answer = applyGraphicsCardChoice(
+        nullptr, {{"draw", "auto"}, {"encode", "software"}}, coreGpuChoiceSender());
+    EXPECT_EQ(answer,
+              (QJsonObject{{"draw_applies", "at_start"}, {"encode_applies", "next_encode"}}));
+    EXPECT_EQ(QSettings().value("graphics/encodeOn").toString(), "software");
+
+    answer = applyGraphicsCardChoice(nullptr, {{"draw", "software"}}, coreGpuChoiceSender());
+    EXPECT_EQ(answer.value("error"), R"(draw: "auto" or a card, not "software")");
+    EXPECT_EQ(QSettings().value("graphics/drawOn").toString(), "auto");
+
+    applyGraphicsCardChoice(nullptr, {{"draw", "auto"}, {"encode", "auto"}}, coreGpuChoiceSender());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // The switches start-up hands the core, as read from the settings: decoding on the graphics card
 // unless turned off, the WebView2 engine only for the engine number 1, and the web store folder
-// in the data folder.
+// in the data folder; the core has each of them.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include "core/optional_core_entry.h"
 #include "preview/preview_widget.h"
 
 namespace tandra {
@@ -25,11 +26,25 @@ class StartSwitches : public testing::Test {
     QTemporaryDir folder;
 };
 
+TEST_F(StartSwitches, TheCoreHasEverySwitch) {
+    for (const char* name :
+         {"core_set_hardware_decoding", "core_set_use_webview2", "core_set_web_store_dir"}) {
+        EXPECT_NE(optionalCoreEntry<void()>(name), nullptr) << name;
+    }
+}
+
 TEST_F(StartSwitches, VideosAreDecodedOnTheCardUnlessTurnedOff) {
     EXPECT_TRUE(PreviewWidget::hardwareDecoding());
     QSettings().setValue("performance/hwDecode", false);
     EXPECT_FALSE(PreviewWidget::hardwareDecoding());
-    PreviewWidget::applyHardwareDecoding();  // a core without the switch keeps its default
+    // The core's switch is found and takes the setting: it says the change in its log.
+    testing::internal::CaptureStderr();
+    PreviewWidget::applyHardwareDecoding();
+    QSettings().setValue("performance/hwDecode", true);
+    PreviewWidget::applyHardwareDecoding();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "media: decode videos on the graphics card: off\n"
+              "media: decode videos on the graphics card: on\n");
 }
 
 TEST_F(StartSwitches, OnlyEngineNumberOneAsksForWebView2) {

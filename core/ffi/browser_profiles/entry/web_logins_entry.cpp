@@ -13,6 +13,7 @@
 #include "ffi/tandra_core.h"
 #include "ffi/web_pages/entry/renderer_web_pages.h"
 #include "model/collection/data_folder.h"
+#include "web/web_store_dir.h"
 
 using namespace tandra;
 
@@ -24,7 +25,9 @@ int32_t core_web_clear_logins(TandraRenderer* renderer, const char* source_id,
         if (source_id == nullptr || !is_valid_utf8(source_id)) {
             return 0;
         }
-        const std::filesystem::path root = browser_profiles_root(data_dir());
+        // The profiles live in the store folder the front end set, else in the data folder.
+        const std::filesystem::path root =
+            web::get_web_store_dir().value_or(browser_profiles_root(data_dir()));
         // A running page that keeps a profile of its own clears that one, as the page keeps it.
         if (const std::shared_ptr<web::WebPage> page = running_page_of(renderer, source_id)) {
             if (const std::optional<web::OwnProfile>& own = page->own_profile()) {

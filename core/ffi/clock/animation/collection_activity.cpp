@@ -124,11 +124,8 @@ bool filter_moves_by_itself(const Filter& filter) {
     if (filter.type_id == "tandra.filter.shader") {
         return true;
     }
-    // An ambient match eases towards the colours of pictures that change on their own frames:
-    // its layer is drawn again every frame so the tint reaches the screen.
-    if (filter.type_id == "tandra.filter.ambient") {
-        return true;
-    }
+    // An ambient match's tint keys its layer's picture and keeps the clock drawing only while
+    // it eases (the renderer's ambient signal): once it has settled nothing moves.
     return false;
 }
 

@@ -41,6 +41,7 @@ bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignal
         signals.transition_media_playing.load(std::memory_order_relaxed) ||
         signals.sound_moves_picture.load(std::memory_order_relaxed) ||
         signals.neon_letters_due.load(std::memory_order_relaxed) ||
+        signals.ambient_tints_moving.load(std::memory_order_relaxed) ||
         signals.aurora_fading.load(std::memory_order_relaxed)) {
         return true;
     }

@@ -19,6 +19,7 @@
 #include "render/frames/frame_road.h"
 #include "render/motion_snapshot/motion_snapshot.h"
 #include "render/presentation/x_error_log.h"
+#include "render/renderer/render_error.h"
 #include "render/text/vars/text_vars.h"
 
 namespace tandra::clock {
@@ -66,7 +67,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         const render::TextFrame pinned = pin_token_values(unix_ms);
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
         if (!outputs) {
-            return fail(outputs.error().text);
+            return fail(render::render_error_text(outputs.error()));
         }
         if (!outputs->preview) {
             return fail("the frame came back without its preview picture");
@@ -243,7 +244,7 @@ Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
     std::shared_ptr<ProjectorRegistry> projectors) {
     auto made = render::make_renderer(setup);
     if (!made) {
-        return fail(made.error().text);
+        return fail(render::render_error_text(made.error()));
     }
     // Preview windows are drawn into on this renderer's device: one the front end destroys while
     // it is still drawn into must not end the process through Xlib's own error handler.

@@ -9,6 +9,8 @@
 #include <optional>
 #include <stop_token>
 #include <thread>
+#include <utility>
+#include <vector>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -19,7 +21,6 @@ extern "C" {
 #include "ffi/clock/gpu/screen_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
-#include "media/capture/sound_at_speed.h"
 #include "media/capture/sound_decoding.h"
 #include "media/capture/source_sound_board.h"
 #include "media/decoding/video_decoder.h"
@@ -27,6 +28,7 @@ extern "C" {
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
 #include "media/pictures/picture_makers.h"
+#include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "render/capture_opening/capture_retries.h"
 #include "render/playlists/playlist_files.h"
@@ -261,6 +263,12 @@ class MediaFeed final : public LiveFeed {
                 at_ms - std::llround(speed_ * static_cast<double>(at_ms - *start_ms_) / speed);
         }
         speed_ = speed;
+        if (sound_of_) {
+            // What the filter held at the old speed is heard first, before the new speed's.
+            SpeedFiltered changed = speed_filter_set_speed(at_speed_, speed);
+            say(changed.problem);
+            pending_.insert(pending_.end(), changed.samples.begin(), changed.samples.end());
+        }
     }
 
     void media_command(const render::MediaCommand& command, int64_t now_ms) override {
@@ -309,9 +317,9 @@ class MediaFeed final : public LiveFeed {
             start_ms_ = at_ms;
         }
         const double position_s = speed_ * static_cast<double>(at_ms - *start_ms_) / 1000.0;
-        // The sound played at another speed comes out a little later than it goes in: what is
-        // still held is taken in ahead.
-        const double sound_s = position_s + (sound_of_ ? at_speed_.held_s() : 0);
+        // The sound played at another speed comes out a little later than it goes in: what the
+        // filter still holds is taken in ahead.
+        const double sound_s = position_s + (sound_of_ ? speed_filter_lead_s(at_speed_) : 0);
         std::vector<TimedSound> due;
         std::shared_ptr<const LatestPicture> latest;
         {
@@ -326,12 +334,16 @@ class MediaFeed final : public LiveFeed {
             shared_->wake.notify_all();
             latest = shared_->latest;
         }
-        for (const TimedSound& run : due) {
-            if (sound_of_) {
-                const std::vector<float> heard = at_speed_.play(run.samples, speed_);
-                if (!heard.empty()) {
-                    push_source_sound(*sound_of_, heard);
-                }
+        if (sound_of_) {
+            std::vector<float> heard = std::exchange(pending_, {});
+            for (const TimedSound& run : due) {
+                // A filter that fails is left behind: the sound goes on at its own tempo.
+                SpeedFiltered played = speed_filter_play(at_speed_, run.samples);
+                say(played.problem);
+                heard.insert(heard.end(), played.samples.begin(), played.samples.end());
+            }
+            if (!heard.empty()) {
+                push_source_sound(*sound_of_, heard);
             }
         }
         if (latest) {
@@ -346,6 +358,12 @@ class MediaFeed final : public LiveFeed {
     }
 
   private:
+    static void say(const std::optional<std::string>& problem) {
+        if (problem) {
+            std::fprintf(stderr, "media: %s\n", problem->c_str());
+        }
+    }
+
     // The play clock's time: it stands still from when it was paused or held.
     int64_t clock_ms(int64_t now_ms) const { return frozen_since_.value_or(now_ms); }
 
@@ -395,7 +413,9 @@ class MediaFeed final : public LiveFeed {
     // of a fresh play clock; the picture shown stays until the new one comes.
     void play_from(uint64_t first, double skip_s, int64_t now_ms) {
         stop_worker();
-        at_speed_ = SoundAtSpeed();
+        // What the filter holds, and what a speed change let out, belong to the old position.
+        (void)speed_filter_flush(at_speed_);
+        pending_.clear();
         start_ms_ = clock_ms(now_ms);
         start_worker(first, skip_s);
     }
@@ -419,10 +439,11 @@ class MediaFeed final : public LiveFeed {
     std::optional<Uuid> sound_of_;  // the source whose sound the file's is
     std::optional<int64_t> start_ms_;
     std::optional<int64_t> frozen_since_;
-    bool paused_ = false;  // by a command
-    bool held_ = false;    // out of view
-    double speed_ = 1;     // from 0.25 to 4, as the source's settings give it
-    SoundAtSpeed at_speed_;
+    bool paused_ = false;         // by a command
+    bool held_ = false;           // out of view
+    double speed_ = 1;            // from 0.25 to 4, as the source's settings give it
+    SpeedFilter at_speed_;        // the sound at the speed, its pitch kept
+    std::vector<float> pending_;  // what a speed change let out, heard before the next sound
     std::shared_ptr<const LatestPicture> shown_;
     std::unique_ptr<FeedShared> shared_;
     std::jthread worker_;  // last: it uses the fields above

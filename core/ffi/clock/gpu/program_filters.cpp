@@ -1,5 +1,6 @@
 #include "ffi/clock/gpu/program_filters.h"
 
+#include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "model/neon/neon_ignition.h"
 #include "model/state/live_source_kinds.h"
 #include "render/ambient_match/ambient_match.h"
@@ -361,7 +362,15 @@ void ProgramAmbient::store_samples(const Uuid& id, const std::optional<render::A
 
 bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
                                   render::LayerFilterCaches& caches) {
-    const render::FollowGraph graph = render::build_follow_graph(snapshot);
+    // Read-backs finished since the last frame count in this frame's tints.
+    device_.poll();
+    for (auto& [id, sampled] : sampled_) {
+        if (take_mapped(sampled)) {
+            store_samples(id, sampled.grid);
+        }
+    }
+    graph_ = render::build_follow_graph(snapshot);
+    const render::FollowGraph& graph = graph_;
     std::vector<render::AmbientTintFollower> followers;
     const auto add_followers = [&](const std::vector<Filter>& filters) {
         for (const Filter& filter : filters) {
@@ -380,9 +389,7 @@ bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
         add_followers(scene->filters);
     }
     const auto is_live = [&snapshot](const Uuid& node) {
-        const Uuid shown = source_link_target(snapshot, node).value_or(node);
-        const Shared<Source>* source = snapshot.sources.find(shown);
-        return source != nullptr && *source != nullptr && source_kind_is_live((*source)->type_id);
+        return node_shows_live_source(snapshot, node);
     };
     render::update_ambient_tints(tints_, nodes_, followers, is_live,
                                  static_cast<uint64_t>(std::max<int64_t>(time_ms, 0)));
@@ -672,8 +679,8 @@ bool run_program_border_reactions(
         }
     }
     if (ambient != nullptr) {
-        ports.ambient = [ambient](const std::optional<Uuid>& from, const Uuid&) {
-            return ambient->answer(from);
+        ports.ambient = [ambient, &snapshot](const std::optional<Uuid>& from, const Uuid& item) {
+            return ambient->border_answer(snapshot, from, item);
         };
     }
     if (flash_starts != nullptr) {
@@ -745,6 +752,18 @@ std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::phase_source(
     return made;
 }
 
+std::shared_ptr<const render::PhaseSource> ProgramFilterPhase::ambient_keyed(
+    std::shared_ptr<const render::PhaseSource> made, const Source& source) const {
+    const std::string key = frame_->ambient_key ? frame_->ambient_key(source) : std::string();
+    if (key.empty()) {
+        return made;
+    }
+    // The tint the ambient match draws with joins the key its picture is kept under.
+    auto keyed = std::make_shared<render::PhaseSource>(*made);
+    keyed->filters_text = keyed->filters_text.value_or("") + key;
+    return keyed;
+}
+
 void ProgramFilterPhase::run(const Frame& frame) {
     frame_ = &frame;
     on_program_.clear();
@@ -768,7 +787,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
         // pictures linked sources may show.
         if (source &&
             (render::phase_filters_kind(source->type_id) || source->type_id == "tandra.image")) {
-            snapshot.sources.push_back(phase_source(source));
+            snapshot.sources.push_back(ambient_keyed(phase_source(source), *source));
         }
         if (source) {
             for (const Filter& filter : source->filters) {

@@ -8,6 +8,7 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -16,6 +17,7 @@
 #include "ffi/clock/gpu/neon_sign_frames.h"
 #include "model/state/model_state.h"
 #include "render/ambient_sampling/ambient_sampling.h"
+#include "render/ambient_tints/ambient_placements.h"
 #include "render/ambient_tints/ambient_tints.h"
 #include "render/audio_levels/audio_levels.h"
 #include "render/border_reactions/border_reactions.h"
@@ -26,6 +28,7 @@
 #include "render/filter_inputs/layer_inputs.h"
 #include "render/filter_passes/pass_target.h"
 #include "render/filter_phase/filter_phase.h"
+#include "render/follow_graph/follow_graph.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_filters/apply_layer_filters.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
@@ -101,6 +104,25 @@ class ProgramAmbient {
     std::optional<render::AmbientAnswer> answer(const std::optional<Uuid>& from) const;
     // The last grid sampled of a source or scene; none before its first sample.
     const std::optional<render::AmbientGrid>* grid(const Uuid& node) const;
+    // Where the program's layers sat in its last frame, for effects that spread by position.
+    void set_placements(render::AmbientPlacements placements) {
+        placements_ = std::move(placements);
+    }
+    // The pictures around a by-position effect's layer with their tints; none when its layer or
+    // every picture it follows was off the canvas.
+    std::optional<render::AmbientNeighbours> neighbours(const Filter& effect,
+                                                        int64_t time_ms) const;
+    // What a layer with these filters shows of the ambient tints, as part of its pictures' key.
+    std::string cache_key(std::span<const Filter> filters, int64_t time_ms) const;
+    // A followed node has not been sampled yet, or its read-back is on its way.
+    bool sampling_pending(const ModelState& snapshot) const;
+    // The colour of the border of layer `item`: the tint of the ambient match effect it takes
+    // its colour from (the first tinted one on the node `from` names; with no node, the tinted
+    // one of the smallest id), at the border's place for an effect that spreads by position;
+    // else the colour of the source or scene `from` names, sampled as it is.
+    std::optional<render::AmbientAnswer> border_answer(const ModelState& snapshot,
+                                                       const std::optional<Uuid>& from,
+                                                       const Uuid& item) const;
     // A border wants a source that exists and has no sample yet, or one on its way back.
     bool waiting(const ModelState& snapshot) const;
     // The tints of the snapshot's ambient match effects brought up to date from the samples
@@ -129,6 +151,7 @@ class ProgramAmbient {
     // Submits the copies and starts mapping their buffers.
     void send_samples(Samples& samples);
     void store_samples(const Uuid& id, const std::optional<render::AmbientGrid>& grid);
+    std::optional<render::SpreadData> spread_data(const Filter& effect, int64_t time_ms) const;
 
     gpu::Device& device_;
     render::PassRenderer& passes_;
@@ -136,6 +159,8 @@ class ProgramAmbient {
     Samples queued_scenes_;
     render::AmbientNodes nodes_;
     render::AmbientTints tints_;
+    render::FollowGraph graph_;  // the last frame's
+    render::AmbientPlacements placements_;
 };
 
 // The picture an ambient sample of `source` reads: its filtered picture (unless it carries an
@@ -174,6 +199,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         const render::PictureStores* stores = nullptr;  // the stills linked sources may show
         const NeonSignFrames* neon_signs = nullptr;     // the tick's drawn signs
         const ProgramAmbient* ambient = nullptr;        // the colours auroras follow
+        // What a source's filters show of the ambient tints; none: nothing.
+        std::function<std::string(const Source&)> ambient_key = {};
     };
     // Walks the sources; the phase's passes go to the card in one submission.
     void run(const Frame& frame);
@@ -228,6 +255,9 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     bool shows_own_input(const Uuid& id, const render::ChainInput& input) const;
     // The phase's record of a source, made again only when the collection's record changes.
     std::shared_ptr<const render::PhaseSource> phase_source(const Shared<Source>& source);
+    // The record with the frame's ambient key of the source's filters in its filters' text.
+    std::shared_ptr<const render::PhaseSource> ambient_keyed(
+        std::shared_ptr<const render::PhaseSource> made, const Source& source) const;
 
     Kit kit_;
     render::FilterPhaseState state_;

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "ffi/clock/animation_signals.h"
+#include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "ffi/clock/gpu/neon_filter_flicker.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_picks.h"
@@ -22,8 +23,10 @@
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
+#include "render/picture_wants/shown_pictures.h"
 #include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
+#include "render/scenes/draw_scene_picture.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
@@ -208,14 +211,7 @@ std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canva
 }
 
 std::optional<std::string> image_file_of(const Source& source) {
-    if (source.type_id != "tandra.image") {
-        return std::nullopt;
-    }
-    const PropertyPath* file = property_if<ValueKind::path>(source.props, "file");
-    if (!file || file->text.empty()) {
-        return std::nullopt;
-    }
-    return file->text;
+    return render::shown_image_file(source);
 }
 
 std::optional<render::GpuPicture> StillTransitionPictures::decoded_picture(std::string_view path) {
@@ -293,6 +289,9 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
         return neon_filter_flicker(filter, frame_time_ms_);
     };
     chain_context_.shader_effects = &shader_effects_.runner;
+    chain_context_.builders.ambient_neighbours = [this](const Filter& filter) {
+        return ambient_.neighbours(filter, frame_time_ms_);
+    };
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
     };
@@ -320,6 +319,7 @@ ProgramPhases::~ProgramPhases() {
         *media_commands_ = std::move(live_sources_.media_commands);
     }
     animation_signals().neon_letters_due.store(false, std::memory_order_relaxed);
+    animation_signals().ambient_tints_moving.store(false, std::memory_order_relaxed);
     animation_signals().aurora_fading.store(false, std::memory_order_relaxed);
     if (borders_moved_) {
         animation_signals().sound_moves_picture.store(false, std::memory_order_relaxed);
@@ -423,6 +423,7 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
     };
     render::PictureSources sources;
     sources.pick_image_file = image_file_of;
+    sources.image_files_of = render::shown_image_candidates;
     sources.wipe_pictures = wipe_picture_files(snapshot);
     render::prepare_still_pictures(
         *renderer_.pictures,
@@ -580,7 +581,10 @@ void ProgramPhases::ambient_state(const ModelState& snapshot) {
 }
 
 void ProgramPhases::ease_ambient_tints(const ModelState& snapshot) {
-    ambient_.update_tints(snapshot, frame_time_ms_, layer_caches_);
+    // The clock draws on while a tint eases or a followed picture is still to be measured.
+    const bool moving = ambient_.update_tints(snapshot, frame_time_ms_, layer_caches_) ||
+                        ambient_.sampling_pending(snapshot);
+    animation_signals().ambient_tints_moving.store(moving, std::memory_order_relaxed);
 }
 
 void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
@@ -595,11 +599,55 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
 
 void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
                                                 const render::DrawContext& context,
-                                                const render::GpuPicture* frame) {
+                                                const render::GpuPicture* frame, const Uuid& drawn,
+                                                WGPUCommandEncoder encoder) {
+    if (laid_placements_ && laid_placements_->first == drawn) {
+        ambient_.set_placements(std::move(laid_placements_->second));
+    }
+    laid_placements_.reset();
+    // The scenes composed apart for the last tick's samples have gone to the card since.
+    ambient_composed_.clear();
     std::optional<Uuid> on_air;
     if (const Canvas* main = main_canvas(snapshot)) {
         on_air = canvas_program_scene(snapshot, main->id);
     }
+    // A followed scene the frame did not draw: laid out on the main canvas and drawn as a
+    // thumbnail, without its items' own pictures or filters, into the frame's commands.
+    const auto compose = [&](const Uuid& followed) -> std::optional<ProgramAmbient::Picture> {
+        const Canvas* main = main_canvas(snapshot);
+        if (main == nullptr || !parts_.lay_out || encoder == nullptr) {
+            return std::nullopt;
+        }
+        const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
+                                             &visualizers_, &filter_phase_.pictures(), &borders_};
+        std::optional<render::CanvasLayout> laid =
+            parts_.lay_out(renderer_, held, snapshot, main->id, followed, frame_time_ms_);
+        std::optional<render::SceneGroups> groups =
+            laid ? render::scene_groups(*laid, followed, followed) : std::nullopt;
+        if (!groups) {
+            return std::nullopt;
+        }
+        const auto [width, height] = render::ambient_thumbnail_size(groups->top.layout.aspect());
+        render::DrawContext apart;
+        const render::SceneDrawOptions options{main->id, render::SceneDrawMode::Thumbnail, nullptr,
+                                               nullptr};
+        render::RenderResult<render::GpuPicture> picture =
+            render::draw_scene_picture(pass_road_, ambient_covers_, encoder, std::move(*groups),
+                                       width, height, apart, options);
+        if (!picture || !*picture || !(*picture)->view) {
+            return std::nullopt;
+        }
+        auto group =
+            render::create_texture_group(renderer_.device, renderer_.pipelines.tex.get(),
+                                         (*picture)->view.get(), renderer_.pipelines.linear.get());
+        if (!group) {
+            return std::nullopt;
+        }
+        const ProgramAmbient::Picture bound{group->get(), (*picture)->spec.width,
+                                            (*picture)->spec.height, 1};
+        ambient_composed_.push_back({std::move(*picture), std::move(*group)});
+        return bound;
+    };
     gpu::Owned<WGPUBindGroup> frame_group;
     ambient_.sample_scenes(
         snapshot, frame_time_ms_, [&](const Uuid& scene) -> std::optional<ProgramAmbient::Picture> {
@@ -611,7 +659,7 @@ void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
                                                nested->second.picture->spec.height, 1};
             }
             if (frame == nullptr || *frame == nullptr || !(*frame)->view || scene != on_air) {
-                return std::nullopt;
+                return compose(scene);
             }
             if (!frame_group) {
                 auto group = render::create_texture_group(
@@ -659,10 +707,23 @@ void ProgramPhases::filters(const ModelState& snapshot) {
         }
     }
     key_shadow_lifts(snapshot, table);
+    // A layer's filtered picture is drawn again when the ambient tint it shows changes.
+    for (auto& [id, filters] : table) {
+        if (const Shared<Source>* source = snapshot.sources.find(id); source && *source) {
+            filters.run.filters_json += ambient_.cache_key((*source)->filters, frame_time_ms_);
+        }
+    }
     scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    for (auto& [id, run] : scene_filters_) {
+        if (const Shared<Scene>* scene = snapshot.scenes.find(id); scene && *scene) {
+            run.filters_json += ambient_.cache_key((*scene)->filters, frame_time_ms_);
+        }
+    }
     filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
                        renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
-                       &neon_signs_, &ambient_});
+                       &neon_signs_, &ambient_, [this](const Source& source) {
+                           return ambient_.cache_key(source.filters, frame_time_ms_);
+                       }});
     // An aurora that does not drift still has to be drawn while its glow fades in.
     animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
                                             std::memory_order_relaxed);
@@ -733,6 +794,14 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
         }
     }
     still_pictures_.set_planned(std::move(planned));
+    laid_placements_.reset();
+    if (placements_needed(snapshot)) {
+        if (const std::optional<render::SceneGroups> groups =
+                render::scene_groups(*layout, scene, scene)) {
+            laid_placements_.emplace(
+                scene, program_placements(snapshot, *groups, groups->top.layout.aspect()));
+        }
+    }
     return layout;
 }
 

@@ -64,7 +64,7 @@ inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be 
 std::vector<Uuid> scene_sources_shown(const ModelState& state, const Uuid& canvas,
                                       const Uuid& scene, int64_t now_ms);
 
-// A still picture source's file: the "file" setting of a "tandra.image" source.
+// A still picture source's file: what a "tandra.image" source shows now (its random pick when on).
 std::optional<std::string> image_file_of(const Source& source);
 
 // The transition draw's decoded pictures (a luma wipe's own) from the renderer's stills, and
@@ -141,14 +141,17 @@ class ProgramPhases final : public render::FramePhases {
     void sample_ambient_sources(const ModelState& snapshot) override;
     // The scenes borders and ambient match effects take their colour from, sampled from the
     // nested scenes the frame drew and from the frame itself when it shows the scene directly.
+    // A scene the frame did not draw is composed apart, small, into the frame's commands. The
+    // program frame's placements are kept for effects that spread by position.
     void sample_ambient_scenes_drawn(const ModelState& snapshot, const render::DrawContext& context,
-                                     const render::GpuPicture* frame) override;
-    // The ambient match effects' tints eased once a frame and handed to the layer filters.
-    void ease_ambient_tints(const ModelState& snapshot);
+                                     const render::GpuPicture* frame, const Uuid& scene,
+                                     WGPUCommandEncoder encoder) override;
     std::optional<render::CanvasLayout> lay_out_canvas(const ModelState& snapshot,
                                                        const Uuid& canvas, const Uuid& scene,
                                                        int64_t time_ms) override;
     void frame_drawn(const ModelState& snapshot) override;
+    // The ambient match effects' tints eased once a frame and handed to the layer filters.
+    void ease_ambient_tints(const ModelState& snapshot);
     render::SceneServices* scene_services() override { return &filtered_; }
     render::TransitionServices* transition_services() override { return &stinger_frames_; }
 
@@ -266,6 +269,17 @@ class ProgramPhases final : public render::FramePhases {
                                 {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}}};
     render::BorderReactions borders_;
     ProgramAmbient ambient_{renderer_.device, passes_};
+    // The places of the layers of the scene laid out last, while an effect spreads by position;
+    // handed to the ambient sampler when that scene is the program frame's.
+    std::optional<std::pair<Uuid, render::AmbientPlacements>> laid_placements_;
+    // What the scenes composed apart for their ambient samples hide of what is under them.
+    render::CoverRecords ambient_covers_;
+    // The scenes composed apart this tick and their bindings, until their samples went out.
+    struct ComposedScene {
+        render::GpuPicture picture;
+        gpu::Owned<WGPUBindGroup> group;
+    };
+    std::vector<ComposedScene> ambient_composed_;
     // This renderer's borders told the clock the picture moves with sound.
     bool borders_moved_ = false;
 };

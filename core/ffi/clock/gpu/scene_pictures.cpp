@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "render/renderer/render_error.h"
 
 namespace tandra::clock {
 
@@ -21,7 +22,7 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
     ticked.tick = true;
     auto outputs = render::render_and_deliver(road, pass_state, phases, state, ticked, request);
     if (!outputs) {
-        return fail(outputs.error().text);
+        return fail(render::render_error_text(outputs.error()));
     }
     if (!outputs->preview) {
         return fail("the frame came back without its preview picture");

@@ -10,6 +10,7 @@
 #include "render/conversions/bgrx_pass.h"
 #include "render/frame_pass/compose_canvas.h"
 #include "render/presentation/presenter_window.h"
+#include "render/renderer/render_error.h"
 
 namespace tandra::clock {
 
@@ -204,7 +205,7 @@ void WindowPresenters::present_into(Presenter& presenter, const BoundWindow& win
     if (!presented) {
         // A lost device is told by the surface's note below; anything else leaves the window
         // with its last picture and says why in the status.
-        presenter.draw_error = presented.error().text;
+        presenter.draw_error = render::render_error_text(presented.error());
         return;
     }
     presenter.draw_error.reset();

@@ -2,6 +2,8 @@
 // that follows a source's sound widens with the source's level once the tick's border reactions
 // have heard it; without a level it stays at its own width. A border glows in the ambient colour
 // of the source it names, sampled from a colour source's colour or from a picture on the card.
+// A look without a border still cuts the picture to its rounded corners or its circle, a glow is
+// drawn out to where it has faded, and a border's colours are turned by its angle.
 
 #include <gtest/gtest.h>
 
@@ -216,6 +218,71 @@ TEST(LayerBorders, ABorderTakesTheAmbientColourOfAPictureSampledOnTheCard) {
     EXPECT_TRUE(green(frame, 80, 45));
 }
 
+struct CornerCase {
+    const char* name;
+    Shape shape;
+    double radius;
+    bool corner_lit;       // the picture's top left pixel
+    bool near_corner_lit;  // (4, 4), inside a 12 pixel corner but outside the circle
+};
+
+TEST(LayerLooks, ALookWithoutABorderCutsThePictureToItsCornersOrItsCircle) {
+    const CornerCase cases[] = {
+        {"square corners", Shape::rounded, 0, true, true},
+        {"rounded corners", Shape::rounded, 12, false, true},
+        {"a circle", Shape::circle, 0, false, false},
+    };
+    for (const CornerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        // 45 x 45 pixels at the top left.
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
+        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            look.shape = c.shape;
+            look.radius = c.radius;
+            item.look = look;
+        });
+        const Frame frame = frame_testing::program_frame(state, 160, 90);
+        EXPECT_EQ(frame.lit(0, 0), c.corner_lit);
+        EXPECT_EQ(frame.lit(44, 44), c.corner_lit);
+        EXPECT_EQ(frame.lit(4, 4), c.near_corner_lit);
+        EXPECT_TRUE(green(frame, 22, 1));
+        EXPECT_TRUE(green(frame, 1, 22));
+        EXPECT_TRUE(green(frame, 22, 22));
+        EXPECT_FALSE(frame.lit(50, 22));
+    }
+}
+
+TEST(LayerLooks, AGlowIsDrawnOutToWhereItHasFaded) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid colour = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+    set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
+    const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+    edit_layer(state, layer, [&](Item& item) {
+        Look look;
+        Border border;
+        border.width = 2;
+        border.glow = 6;
+        border.colors = {Rgba{0, 0, 1, 1}};
+        look.border = border;
+        item.look = look;
+    });
+    const Frame frame = frame_testing::program_frame(state, 160, 90);
+    EXPECT_TRUE(green(frame, 20, 20));
+    EXPECT_TRUE(blue(frame, 46, 20));
+    // The glow's tail, past the border by more than its own length: the quad holds it.
+    EXPECT_TRUE(frame.lit(55, 20));
+    EXPECT_GT(frame.at(55, 20)[0], frame.at(58, 20)[0]);
+    EXPECT_FALSE(frame.lit(70, 20));
+}
+
 TEST(LayerBorders, ABorderTakesTheAmbientColourOfASceneTheFrameDraws) {
     struct SceneCase {
         const char* name;
@@ -314,6 +381,43 @@ TEST(LayerBorders, ATubeBorderThatLightsUpStuttersIntoFullLight) {
         } else {
             EXPECT_GT(*first, 200) << "a tube without ignition flicker is lit at once";
         }
+    }
+}
+
+TEST(LayerLooks, ABorderGradientIsTurnedByItsAngle) {
+    struct AngleCase {
+        const char* name;
+        double angle;
+        bool red_on_top;  // else blue
+    } const cases[] = {{"not turned", 0, true}, {"turned half way round", 180, false}};
+    for (const AngleCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        edit_layer(state, layer, [&](Item& item) {
+            Look look;
+            Border border;
+            border.width = 6;
+            border.colors = {Rgba{1, 0, 0, 1}, Rgba{0, 0, 1, 1}};
+            border.angle = c.angle;
+            border.align = BorderAlign::inside;
+            look.border = border;
+            item.look = look;
+        });
+        const Frame frame = frame_testing::program_frame(state, 160, 90);
+        // The gradient runs clockwise from the top: the middle of the top edge shows its start.
+        const auto top = frame.at(80, 2);
+        if (c.red_on_top) {
+            EXPECT_GT(top[2], 240);
+            EXPECT_LT(top[0], 30);
+        } else {
+            EXPECT_GT(top[0], 240);
+            EXPECT_LT(top[2], 30);
+        }
+        EXPECT_TRUE(green(frame, 80, 45));
     }
 }
 

@@ -92,8 +92,8 @@ TEST_P(MediaFeedSound, TheSoundDueByThePicturesPositionIsHeardAsTheSourcesSound)
     }
     // The file's time the heard sound covers: every run due by the position and none after it
     // (runs are a picture long and begin with their picture).
-    // At another speed the sound is laid down in overlapping pieces, and the pieces' overlap
-    // moves where it ends by less than a run.
+    // At another speed the filter's lead is counted from what went in and came out, which moves
+    // where the heard sound ends by less than a run.
     const double within = c.speed == 1 ? 0.005 : picture_s;
     const double heard_file_s = static_cast<double>(played.heard.size() / 2) * c.speed / 48000;
     EXPECT_GT(heard_file_s, position_s - within);
@@ -102,12 +102,14 @@ TEST_P(MediaFeedSound, TheSoundDueByThePicturesPositionIsHeardAsTheSourcesSound)
         EXPECT_NEAR(heard_file_s, played.picture->time + picture_s, within)
             << "the sound heard ends with the picture shown";
     }
-    // Channels kept in place and levels kept, at every speed.
+    // Channels kept in place and levels kept, at every speed: exact at 1, and at another speed
+    // to within what the filter's overlapping windows give (they sum to 1 to 2e-4 a stage).
+    const float level_within = c.speed == 1 ? 1e-5f : 1e-3f;
     size_t wrong = 0;
     size_t first_wrong = 0;
     for (size_t i = 0; i + 1 < played.heard.size(); i += 2) {
-        if (std::fabs(played.heard[i] - steady_left) > 1e-5f ||
-            std::fabs(played.heard[i + 1] - steady_right) > 1e-5f) {
+        if (std::fabs(played.heard[i] - steady_left) > level_within ||
+            std::fabs(played.heard[i + 1] - steady_right) > level_within) {
             first_wrong = wrong++ == 0 ? i / 2 : first_wrong;
         }
     }

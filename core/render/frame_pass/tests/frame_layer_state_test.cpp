@@ -77,7 +77,8 @@ struct StatePhases : FramePhases {
 
     std::vector<const GpuTexture*> sampled_with;  // the frame's own picture, or none
     void sample_ambient_scenes_drawn(const ModelState&, const DrawContext&,
-                                     const GpuPicture* frame) override {
+                                     const GpuPicture* frame, const Uuid&,
+                                     WGPUCommandEncoder) override {
         sampled_with.push_back(frame ? frame->get() : nullptr);
     }
 };

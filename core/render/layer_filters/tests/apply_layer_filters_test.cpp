@@ -295,7 +295,7 @@ TEST(ApplyLayerFilters, AnAmbientMatchByPositionTakesTheTintsAroundIt) {
     auto group = f.group_of(picture);
     const std::vector<Filter> filters = {filter_of(
         1, "tandra.filter.ambient",
-        bag_of({{"pick", Value(PropertyEnum{"by_position"})}, {"ceiling", Value(1.0)}}))};
+        bag_of({{"spread", Value(PropertyEnum{"by_position"})}, {"ceiling", Value(1.0)}}))};
     // The measured tint would give another colour: by position it is not used.
     f.caches.ambient[id_of(1)] = {{0.2f, 0.2f, 1.0f}, 1, 0};
     LayerFilterBuilders b = half_red();

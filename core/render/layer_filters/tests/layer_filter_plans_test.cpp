@@ -299,8 +299,10 @@ TEST(AmbientParams, TintTableAndSpreadBlock) {
     EXPECT_EQ(p.c, (std::array<float, 4>{1, 0.3f, 8, 50}));
     EXPECT_EQ(p.m0, (std::array<float, 4>{2, 0, 0, 3}));
     EXPECT_EQ(p.m1, (std::array<float, 4>{10, 20, 0, 0}));
-    EXPECT_TRUE(ambient_by_position(bag_of({{"pick", choice("by_position")}})));
-    EXPECT_FALSE(ambient_by_position(bag_of({{"pick", choice("average")}})));
+    // The effect's "spread" says so; "pick" chooses how a picture's colour is taken.
+    EXPECT_TRUE(ambient_by_position(bag_of({{"spread", choice("by_position")}})));
+    EXPECT_FALSE(ambient_by_position(bag_of({{"spread", choice("by_position ")}})));
+    EXPECT_FALSE(ambient_by_position(bag_of({{"pick", choice("by_position")}})));
 }
 
 TEST(AmbientParams, CeilingAndFirstMeeting) {

@@ -46,14 +46,16 @@ struct ReachCase {
 TEST(LayerBorderLook, TheQuadGrowsByWhatTheBorderReachesOutside) {
     const ReachCase cases[] = {
         {"outside", tandra::BorderAlign::outside, 4, 0, 4},
-        {"outside with a glow", tandra::BorderAlign::outside, 4, 6, 10},
+        {"outside with a glow, which fades out over twice its length", tandra::BorderAlign::outside,
+         4, 6, 16},
+        {"inside with a glow", tandra::BorderAlign::inside, 4, 6, 12},
         {"centred", tandra::BorderAlign::center, 4, 0, 2},
         {"inside", tandra::BorderAlign::inside, 4, 0, 0},
     };
     for (const ReachCase& c : cases) {
         SCOPED_TRACE(c.name);
         PlacedLayer layer = square_layer();
-        apply_layer_border(layer, bordered(c.width, c.align, c.glow), 100, nullptr);
+        apply_layer_look(layer, new_id(), bordered(c.width, c.align, c.glow), 100, 0, nullptr);
         ASSERT_TRUE(layer.look.has_value());
         EXPECT_FLOAT_EQ(layer.look->size[0], 100);
         EXPECT_FLOAT_EQ(layer.look->size[1], 50);
@@ -78,7 +80,7 @@ TEST(LayerBorderLook, TheReactionGivesTheWidthAndTheAmbientColour) {
     BorderReaction reaction;
     reaction.sound_width = 12;
     reaction.glow = BorderGlow{{1, 0, 0}, 1};
-    apply_layer_border(layer, bordered(4, tandra::BorderAlign::inside), 100, &reaction);
+    apply_layer_look(layer, new_id(), bordered(4, tandra::BorderAlign::inside), 100, 0, &reaction);
     ASSERT_TRUE(layer.look.has_value());
     EXPECT_FLOAT_EQ(layer.look->border, 12);
     EXPECT_FLOAT_EQ(layer.look->colors[0][0], 1);
@@ -86,14 +88,14 @@ TEST(LayerBorderLook, TheReactionGivesTheWidthAndTheAmbientColour) {
     EXPECT_FLOAT_EQ(layer.look->colors[0][3], 1);
 }
 
-TEST(LayerBorderLook, ALayerWithoutAreaOrWithoutABorderIsLeftAsItIs) {
+TEST(LayerBorderLook, ALayerWithoutAreaOrWithALookThatDrawsNothingIsLeftAsItIs) {
     PlacedLayer flat = square_layer();
     flat.corners[1] = flat.corners[0];
     flat.corners[2] = flat.corners[3];
-    apply_layer_border(flat, bordered(4, tandra::BorderAlign::outside), 100, nullptr);
+    apply_layer_look(flat, new_id(), bordered(4, tandra::BorderAlign::outside), 100, 0, nullptr);
     EXPECT_FALSE(flat.look.has_value());
     PlacedLayer plain = square_layer();
-    apply_layer_border(plain, tandra::Look{}, 100, nullptr);
+    apply_layer_look(plain, new_id(), tandra::Look{}, 100, 0, nullptr);
     EXPECT_FALSE(plain.look.has_value());
     EXPECT_EQ(plain.corners, square_layer().corners);
 }
@@ -132,7 +134,7 @@ TEST(LayerBorderLook, ATubeThatLightsUpStuttersFromItsLitTimeAndOtherBordersShin
         const float light = border_tube_light(layer, *look.border, &reaction, c.now_ms);
         EXPECT_FLOAT_EQ(light, c.light);
         PlacedLayer placed = square_layer();
-        apply_layer_border(placed, look, 100, &reaction, light);
+        apply_layer_look(placed, layer, look, 100, c.now_ms, &reaction);
         ASSERT_TRUE(placed.look.has_value());
         EXPECT_FLOAT_EQ(placed.look->intensity, c.light);
     }

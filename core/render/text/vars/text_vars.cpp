@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdlib>
 
+#include "automation/variables/session_variables.h"
 #include "model/records/property_bag.h"
 #include "model/sources/timer.h"
 #include "model/text_tokens/text_tokens_clock.h"
@@ -40,9 +41,12 @@ std::string trimmed(std::string_view text) {
     return std::string(text.substr(first, last - first + 1));
 }
 
-// The process's readers with its own locale, and a revision that also moves with the readers'.
+// The process's readers with its own locale, the session variables and the reported scene name
+// where no reader of its own is given, and a revision that also moves with theirs.
 TextVarInputs process_inputs(TextVarInputs readers) {
     TextVarInputs inputs = std::move(readers);
+    if (!inputs.scene_name) inputs.scene_name = [] { return current_scene_name(); };
+    if (!inputs.variables) inputs.variables = [] { return variables_snapshot(); };
     inputs.locale = [] {
         LocaleOverride& slot = locale_override();
         std::string chosen;
@@ -53,7 +57,8 @@ TextVarInputs process_inputs(TextVarInputs readers) {
         return text_locale_from(chosen, [](const char* name) { return std::getenv(name); });
     };
     inputs.revision = [own = std::move(inputs.revision)] {
-        return inputs_revision().load(std::memory_order_acquire) + (own ? own() : 0);
+        return inputs_revision().load(std::memory_order_acquire) + variables_revision() +
+               (own ? own() : 0);
     };
     return inputs;
 }

@@ -74,7 +74,9 @@ std::shared_ptr<const TextVars> current_text_vars();
 void set_text_locale(std::string_view locale);
 // Replaces the readers of the process's snapshot: the stream info, scene and session variable
 // services, and the clock its date and time come from (which outlives its use). The locale
-// reader is always the process's own; a revision reader adds to the process's revision.
+// reader is always the process's own; without a scene or variables reader the session
+// variables' own are read; a revision reader adds to the process's revision, which also moves
+// with the session variables'.
 void set_text_var_readers(TextVarInputs readers, const Clock& clock = system_clock());
 // This thread's frame time, else the wall clock (0 before 1970).
 int64_t text_vars_now_ms();

@@ -163,7 +163,7 @@ TEST(CollectionActivity, FiltersThatMoveByThemselves) {
         {"tandra.filter.shader", "shader", Value(PropertyEnum{"file"}), true, true},
         {"tandra.filter.shader", "shader", Value(PropertyEnum{"rounded_rect"}), true, true},
         {"tandra.filter.shader", "shader", Value(PropertyEnum{"file"}), false, false},
-        {"tandra.filter.ambient", "follow", Value(PropertyText{"x"}), true, true},
+        {"tandra.filter.ambient", "follow", Value(PropertyText{"x"}), true, false},
         {"tandra.filter.ambient", "follow", Value(PropertyText{"x"}), false, false},
         {"tandra.filter.blur", "radius", Value(12.0), true, false},
     };
@@ -233,6 +233,8 @@ TEST(IsAnimating, EachCauseMakesTheSceneMove) {
         {"transition media",
          [](Collection&, AnimationSignals& s) { s.transition_media_playing = true; }},
         {"sound", [](Collection&, AnimationSignals& s) { s.sound_moves_picture = true; }},
+        {"an ambient tint easing",
+         [](Collection&, AnimationSignals& s) { s.ambient_tints_moving = true; }},
         {"visualizer", [](Collection&, AnimationSignals& s) { s.visualizer_hears_sound = true; }},
         {"input overlay on air with fresh input",
          [](Collection& c, AnimationSignals& s) {

@@ -7,6 +7,8 @@
 #include <map>
 #include <string>
 
+#include "automation/variables/session_variables.h"
+
 namespace tandra::render {
 namespace {
 
@@ -238,6 +240,26 @@ TEST(TextVarReaders, TheProcessSnapshotReadsTheInjectedReadersAndClock) {
 
     set_text_var_readers({});
     EXPECT_EQ(expand_text_tokens_now("{scene}"), "");
+}
+
+TEST(TextVarReaders, WithoutReadersTheSessionVariablesAndSceneAreShownAsSoonAsTheyChange) {
+    // The clock stands: only the session variables' revision can renew the shared snapshot.
+    ManualClock clock(1'780'000'000'000, std::chrono::seconds(5));
+    set_text_var_readers({}, clock);
+    EXPECT_EQ(expand_text_tokens_now("[{scene}]"), "[]");
+    ASSERT_TRUE(set_variable("score", "12"));
+    set_current_scene_name("Intro");
+    EXPECT_EQ(expand_text_tokens_now("{scene}|{var:score}"), "Intro|12");
+    ASSERT_TRUE(set_variable("score", "13"));
+    EXPECT_EQ(expand_text_tokens_now("{scene}|{var:score}"), "Intro|13");
+    // Readers of its own take their place.
+    TextVarInputs readers;
+    readers.scene_name = [] { return std::string("Outro"); };
+    set_text_var_readers(readers, clock);
+    EXPECT_EQ(expand_text_tokens_now("{scene}|{var:score}"), "Outro|13");
+    ASSERT_TRUE(set_variable("score", std::nullopt));
+    set_current_scene_name("");
+    set_text_var_readers({});
 }
 
 }  // namespace

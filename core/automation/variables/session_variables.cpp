@@ -1,0 +1,120 @@
+#include "automation/variables/session_variables.h"
+
+#include <atomic>
+#include <mutex>
+
+#include "base/unicode.h"
+
+namespace tandra {
+namespace {
+
+struct VariablesStore {
+    std::mutex lock;  // "variables"
+    SessionVariables values;
+};
+VariablesStore& variables_store() {
+    static VariablesStore store;
+    return store;
+}
+
+struct SceneSlot {
+    std::mutex lock;  // "scene"
+    std::string name;
+};
+SceneSlot& scene_slot() {
+    static SceneSlot slot;
+    return slot;
+}
+
+std::atomic<uint64_t>& revision() {
+    static std::atomic<uint64_t> counter{0};
+    return counter;
+}
+
+bool name_character(char32_t c) {
+    return is_alphabetic(c) || is_number(c) || c == U' ' || c == U'_' || c == U'-' || c == U'.' ||
+           c == U':';
+}
+
+}  // namespace
+
+bool variable_name_valid(std::string_view name) {
+    if (name.empty() || !is_valid_utf8(name) || trim_white_space(name).size() != name.size() ||
+        count_scalars(name) > most_variable_name_characters)
+        return false;
+    size_t pos = 0;
+    while (std::optional<char32_t> c = decode_utf8_at(name, pos)) {
+        if (!name_character(*c))
+            return false;
+    }
+    return true;
+}
+
+std::expected<std::optional<std::string>, std::string> set_variable(
+    std::string_view name, std::optional<std::string_view> value) {
+    if (!variable_name_valid(name)) {
+        return std::unexpected("\"" + std::string(name) +
+                               "\" can't be a variable name (letters, digits, spaces and _ - . : "
+                               "only)");
+    }
+    if (value && count_scalars(*value) > most_variable_characters) {
+        return std::unexpected("a variable holds at most " +
+                               std::to_string(most_variable_characters) + " characters");
+    }
+    std::optional<std::string> previous;
+    bool changed = false;
+    {
+        VariablesStore& store = variables_store();
+        std::lock_guard guard(store.lock);
+        auto found = store.values.find(name);
+        if (found != store.values.end()) {
+            previous = found->second;
+            if (!value) {
+                store.values.erase(found);
+                changed = true;
+            } else if (found->second != *value) {
+                found->second = std::string(*value);
+                changed = true;
+            }
+        } else if (value) {
+            if (store.values.size() >= most_session_variables) {
+                return std::unexpected("Studio keeps at most " +
+                                       std::to_string(most_session_variables) + " variables");
+            }
+            store.values.emplace(std::string(name), std::string(*value));
+            changed = true;
+        }
+    }
+    if (changed)
+        revision().fetch_add(1, std::memory_order_acq_rel);
+    return previous;
+}
+
+SessionVariables variables_snapshot() {
+    VariablesStore& store = variables_store();
+    std::lock_guard guard(store.lock);
+    return store.values;
+}
+
+std::string current_scene_name() {
+    SceneSlot& slot = scene_slot();
+    std::lock_guard guard(slot.lock);
+    return slot.name;
+}
+
+void set_current_scene_name(std::string_view name) {
+    {
+        SceneSlot& slot = scene_slot();
+        std::lock_guard guard(slot.lock);
+        if (slot.name == name)
+            return;
+        slot.name = std::string(name);
+    }
+    revision().fetch_add(1, std::memory_order_acq_rel);
+}
+
+uint64_t variables_revision() {
+    return revision().load(std::memory_order_acquire);
+}
+
+}  // namespace tandra

@@ -1,0 +1,159 @@
+// Picture sources that pick at random among a list of files and folders, drawn by the program
+// clock's own phases on the card: the program shows the picture the source's pick names, read
+// from a folder the list names or from the list itself.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <array>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi/clock/animation_signals.h"
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "json/text_reader.h"
+#include "model/records/property_value.h"
+#include "model/state/model_queries.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/filter_params/shader_filter_params.h"
+#include "render/layout_groups/still_picture_layout.h"
+#include "render/picture_reads/tests/gif_testing.h"
+#include "render/picture_wants/shown_pictures.h"
+
+namespace tandra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tandra::testing;
+using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
+
+constexpr Pixel red{0, 0, 255, 255};
+constexpr Pixel green{0, 255, 0, 255};
+constexpr Pixel blue{255, 0, 0, 255};
+
+struct Rig {
+    std::string pattern = (fs::temp_directory_path() / "tandra-picked-pictures-XXXXXX").string();
+    fs::path dir = ::mkdtemp(pattern.data());
+    ModelState state = new_collection(64, 36, 30, "Pictures");
+    Uuid scene = state.program.begin()->second;
+    std::unique_ptr<clock::ProgramRenderer> renderer;
+    int64_t now_ms = 1'700'000'000'000;
+
+    Rig() {
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        auto made = clock::make_gpu_program_renderer(
+            quiet,
+            clock::program_phases({render::lay_out_with_pictures, render::filter_pass_at, {}}));
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
+        if (made) {
+            renderer = std::move(*made);
+        }
+    }
+    ~Rig() {
+        renderer.reset();
+        fs::remove_all(dir);
+    }
+
+    // A 2 x 2 picture of one colour of the test palette (0 red, 1 green, 2 blue).
+    std::string picture(const std::string& name, uint8_t colour) {
+        const fs::path path = dir / name;
+        fs::create_directories(path.parent_path());
+        EXPECT_TRUE(render::testing::write_gif(
+            path.string(), 2, 2, {{0, 0, 2, 2, std::vector<GifPixelType>(4, colour), 10}}));
+        return path.string();
+    }
+
+    // A picture source on air that picks from `files` (a JSON array), with no file of its own.
+    Uuid picking_source(const std::string& files_json) {
+        const Uuid id = add_source(state, "Picked", "tandra.image");
+        set_source_property(state, id, "random_pick", Value(true));
+        auto files = json::parse_json_value(files_json);
+        EXPECT_TRUE(files) << files_json;
+        set_source_property(state, id, "files",
+                            Value(PropertyOpaque{files ? *files : json::Value()}));
+        add_layer(state, scene, item_contents::Source{id});
+        return id;
+    }
+
+    Pixel frame_at(int64_t at_ms) {
+        if (!renderer) {
+            return {};
+        }
+        auto model = std::make_shared<const ModelState>(state);
+        auto frame = renderer->draw_program(
+            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, 64, 36);
+        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
+        if (!frame || frame->pixels.size() < 4) {
+            return {};
+        }
+        return {frame->pixels[0], frame->pixels[1], frame->pixels[2], frame->pixels[3]};
+    }
+
+    // Frames a few milliseconds apart (folders are listed and pictures read on other threads)
+    // until one is lit; what it shows.
+    std::optional<Pixel> first_lit() {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            const Pixel p = frame_at(++now_ms);
+            if (p != Pixel{}) {
+                return p;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return std::nullopt;
+    }
+
+    const Source& source(const Uuid& id) const { return **state.sources.find(id); }
+};
+
+std::string json_text(const std::string& text) {
+    return "\"" + text + "\"";  // the test's temporary paths need no escapes
+}
+
+TEST(PickedPicturesOnAir, APictureSourceShowsAPictureOfTheFolderOrListItNames) {
+    struct Case {
+        const char* what;
+        bool folder;     // the list names the folder, else the picture itself
+        bool as_object;  // the entry is {"value": ...} rather than a text
+    };
+    for (const Case& c : {Case{"a folder", true, false}, Case{"a file of the list", false, false},
+                          Case{"a listed object", false, true}}) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        const std::string file = rig.picture("pictures/green.gif", 1);
+        std::ofstream(rig.dir / "pictures" / "notes.txt") << "not a picture";
+        const std::string entry = json_text(c.folder ? (rig.dir / "pictures").string() : file);
+        rig.picking_source(c.as_object ? "[{\"value\":" + entry + "}]" : "[" + entry + "]");
+        EXPECT_EQ(rig.first_lit(), std::optional<Pixel>(green));
+    }
+}
+
+TEST(PickedPicturesOnAir, TheProgramShowsThePictureTheSourcesPickNames) {
+    Rig rig;
+    const std::string red_file = rig.picture("pictures/red.gif", 0);
+    const std::string blue_file = rig.picture("pictures/blue.gif", 2);
+    const Uuid id = rig.picking_source("[" + json_text((rig.dir / "pictures").string()) + "]");
+    const std::optional<Pixel> shown = rig.first_lit();
+    ASSERT_TRUE(shown);
+    const std::optional<std::string> picked = render::shown_image_file(rig.source(id));
+    ASSERT_TRUE(picked);
+    EXPECT_EQ(*shown, *picked == red_file ? red : blue) << *picked;
+    EXPECT_TRUE(*picked == red_file || *picked == blue_file) << *picked;
+    // The pick holds from frame to frame.
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_EQ(rig.frame_at(++rig.now_ms), *shown);
+    }
+}
+
+}  // namespace
+}  // namespace tandra

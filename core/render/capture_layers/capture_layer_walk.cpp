@@ -1,0 +1,152 @@
+#include "render/capture_layers/capture_layer_walk.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <optional>
+#include <string_view>
+
+#include "model/state/model_queries.h"
+
+namespace tandra::render {
+namespace {
+
+constexpr int deepest = 32;
+
+bool is_capture_kind(std::string_view type_id) {
+    return type_id == "tandra.camera" || type_id == "tandra.game_capture" ||
+           type_id == "tandra.window_capture" || type_id == "tandra.display_capture";
+}
+
+// The capture source a layer's source is, or the one it shows.
+std::optional<Uuid> capture_source_of(const ModelState& model, const Uuid& id) {
+    for (const std::optional<Uuid>& candidate :
+         {std::optional<Uuid>(id), source_link_target(model, id)}) {
+        if (!candidate) {
+            continue;
+        }
+        const Shared<Source>* source = model.sources.find(*candidate);
+        if (source != nullptr && *source != nullptr && is_capture_kind((*source)->type_id)) {
+            return *candidate;
+        }
+    }
+    return std::nullopt;
+}
+
+CanvasQuad corners_of(const PlacedLayer& layer, const SceneMap& to_canvas) {
+    CanvasQuad quad;
+    for (size_t i = 0; i < 4; ++i) {
+        quad[i] = to_canvas({layer.corners[i][0], layer.corners[i][1]});
+    }
+    return quad;
+}
+
+struct Walk {
+    std::vector<CaptureLayer>& out;
+    const SceneGroups& groups;
+    const ModelState& model;
+
+    void scene(const SceneGroup& group, const SceneMap& to_canvas,
+               const std::vector<std::vector<CanvasQuad>>& clips, double opacity, int depth) {
+        if (depth > deepest) {
+            return;
+        }
+        for (size_t i = 0; i < group.layout.layers.size(); ++i) {
+            const PlacedLayer& layer = group.layout.layers[i];
+            const double o = double(layer.tint[3]) * opacity;
+            if (!(o > 0.001)) {
+                continue;
+            }
+            const CanvasQuad corners = corners_of(layer, to_canvas);
+            if (layer.nested_scene) {
+                nested(group, i, corners, to_canvas, clips, o, depth);
+                continue;
+            }
+            const std::optional<LayerSourcePicture>& shown =
+                i < group.layer_sources.size() ? group.layer_sources[i] : std::nullopt;
+            const std::optional<Uuid> capture =
+                shown ? capture_source_of(model, shown->source) : std::nullopt;
+            if (!capture) {
+                continue;
+            }
+            const bool plain_look =
+                !layer.look ||
+                (layer.look->shape == 0 &&
+                 std::ranges::all_of(layer.look->radii, [](float r) { return r == 0; }));
+            out.push_back(
+                {clips, *capture, corners, o >= 0.999 && layer.pipeline == 0 && plain_look});
+        }
+    }
+
+    // A nested scene is seen through its layer's quad, its content rectangle stretched over it.
+    void nested(const SceneGroup& group, size_t index, const CanvasQuad& corners,
+                const SceneMap& to_canvas, std::vector<std::vector<CanvasQuad>> clips, double o,
+                int depth) {
+        const PlacedLayer& layer = group.layout.layers[index];
+        const SceneGroup* inner = nested_group(groups, *layer.nested_scene);
+        if (inner == nullptr) {
+            return;
+        }
+        const std::optional<SceneMap> onto_layer = nested_scene_map(group, index, *inner);
+        if (!onto_layer) {
+            return;
+        }
+        const double aspect = inner->layout.aspect();
+        const SceneMap inner_to_canvas = to_canvas.after(*onto_layer);
+        clips.push_back({corners});
+        CanvasQuad canvas{CanvasPoint{0, 0}, {aspect, 0}, {aspect, 1}, {0, 1}};
+        for (CanvasPoint& p : canvas) {
+            p = inner_to_canvas(p);
+        }
+        clips.push_back({canvas});
+        scene(*inner, inner_to_canvas, clips, o, depth + 1);
+    }
+};
+
+}  // namespace
+
+const SceneGroup* nested_group(const SceneGroups& groups, const Uuid& scene) {
+    const auto found = std::ranges::find(groups.nested, scene, &SceneGroup::scene);
+    return found != groups.nested.end() ? &*found : nullptr;
+}
+
+std::optional<SceneMap> nested_scene_map(const SceneGroup& holder, size_t index,
+                                         const SceneGroup& inner) {
+    if (index >= holder.layout.layers.size()) {
+        return std::nullopt;
+    }
+    const PlacedLayer& layer = holder.layout.layers[index];
+    std::array<float, 4> content = layer.crop;  // left, top, right, bottom in uv
+    if (const auto replaced = holder.layout.crop_overrides.find(index);
+        replaced != holder.layout.crop_overrides.end()) {
+        const CornerUvs& uv = replaced->second;
+        content = {uv[0][0], uv[0][1], uv[2][0], uv[2][1]};
+    }
+    const auto& c = layer.corners;
+    const CanvasPoint across{c[1][0] - c[0][0], c[1][1] - c[0][1]};
+    const CanvasPoint down{c[3][0] - c[0][0], c[3][1] - c[0][1]};
+    const double det = across[0] * down[1] - across[1] * down[0];
+    const double aspect = inner.layout.aspect();
+    const double du = double(content[2]) - content[0], dv = double(content[3]) - content[1];
+    if (!(std::abs(det) >= 1e-15) || !(inner.layout.width > 0) || !(inner.layout.height > 0) ||
+        !(std::abs(du) > 1e-12) || !(std::abs(dv) > 1e-12)) {
+        return std::nullopt;
+    }
+    // The nested scene's point (x, y), y in scene heights, is at uv (x / aspect, y); its content
+    // rectangle fills the layer's frame.
+    const double sx = 1 / (aspect * du), sy = 1 / dv;
+    return SceneMap{{across[0] * sx, across[1] * sx},
+                    {down[0] * sy, down[1] * sy},
+                    {c[0][0] - (across[0] * content[0] / du + down[0] * content[1] / dv),
+                     c[0][1] - (across[1] * content[0] / du + down[1] * content[1] / dv)}};
+}
+
+void collect_capture_layers(std::vector<CaptureLayer>& out, const SceneGroups& groups,
+                            const ModelState& model) {
+    const double aspect = groups.top.layout.aspect();
+    const std::vector<std::vector<CanvasQuad>> canvas{
+        {CanvasQuad{CanvasPoint{0, 0}, {aspect, 0}, {aspect, 1}, {0, 1}}}};
+    Walk{out, groups, model}.scene(groups.top, SceneMap{}, canvas, 1.0, 0);
+}
+
+}  // namespace tandra::render
