@@ -638,6 +638,17 @@ TANDRA_API char* core_timer_state(const char* source_json);
  * or texts that don't read. */
 TANDRA_API char* core_list_capture_targets(const char* source_json, const char* displays_json,
                                            const char* windows_json, int32_t picker);
+/* The desktop's top-level windows in its order: [{"class","exe","game","matched","path","title",
+ * "window"}], "window" the window's saved identifier (title, class and executable joined by ":",
+ * each with "#" written "#22" and then ":" written "#3A"), "game" why its program counts as a
+ * game or null, "path" its program's full path ("" when unknown). `saved_window` (may be null)
+ * is a saved identifier: the one window that fits it best, by the title for priority 1, by the
+ * executable for 2 and by the class for any other number, has "matched": true. "[]" when the
+ * desktop cannot be reached or only its screen-cast portal offers windows. */
+TANDRA_API char* core_window_list(const char* saved_window, int32_t priority);
+/* The game capture's list: the programs started for capture through the Vulkan layer
+ * ({"class":"vkcapture", ..., "hook":true,"label"}; none yet), then core_window_list's entries. */
+TANDRA_API char* core_capture_window_list(const char* saved_window, int32_t priority);
 
 /* ---- What the renderer recorded about the sources it drew ---- */
 

@@ -4,36 +4,155 @@
 #include <array>
 #include <utility>
 
+#include "base/unicode.h"
+
 namespace tandra::capture {
 namespace {
 
-std::string ascii_lower(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
+// Programs whose windows are never games, although some live in a game store's folders:
+// browsers, players, chat programs, launchers and their helpers, tools, other streaming programs,
+// this studio, and the desktops' shells and window servers.
+constexpr std::string_view not_games[] = {
+    "explorer",
+    "steam",
+    "battle.net",
+    "galaxyclient",
+    "skype",
+    "uplay",
+    "origin",
+    "devenv",
+    "taskmgr",
+    "chrome",
+    "discord",
+    "firefox",
+    "systemsettings",
+    "applicationframehost",
+    "cmd",
+    "shellexperiencehost",
+    "winstore.app",
+    "searchui",
+    "lockapp",
+    "windowsinternal.composableshell.experiences.textinput.inputapp",
+    "msedge",
+    "brave",
+    "opera",
+    "opera_gx",
+    "vivaldi",
+    "arc",
+    "safari",
+    "chromium",
+    "librewolf",
+    "waterfox",
+    "zen",
+    "thorium",
+    "vlc",
+    "mpc-hc",
+    "mpc-hc64",
+    "mpc-be",
+    "mpc-be64",
+    "potplayer",
+    "potplayermini",
+    "potplayermini64",
+    "wmplayer",
+    "video.ui",
+    "microsoft.media.player",
+    "mpv",
+    "iina",
+    "quicktime player",
+    "spotify",
+    "music",
+    "tv",
+    "plex",
+    "kodi",
+    "netflix",
+    "slack",
+    "teams",
+    "ms-teams",
+    "zoom",
+    "telegram",
+    "whatsapp",
+    "signal",
+    "element",
+    "guilded",
+    "steamwebhelper",
+    "epicgameslauncher",
+    "epicwebhelper",
+    "epiconlineservicesuserhelper",
+    "eadesktop",
+    "ealauncher",
+    "ubisoftconnect",
+    "upc",
+    "riotclientux",
+    "riotclientservices",
+    "leagueclient",
+    "leagueclientux",
+    "leagueclientuxrender",
+    "battle.net launcher",
+    "xboxpcapp",
+    "gamebar",
+    "playnite.desktopapp",
+    "playnite.fullscreenapp",
+    "heroic",
+    "lutris",
+    "obs",
+    "obs64",
+    "obs32",
+    "streamlabs obs",
+    "streamlabs",
+    "xsplit.core",
+    "tandra-studio",
+    "tandra studio",
+    "meld studio",
+    "twitch studio",
+    "dwm",
+    "finder",
+    "dock",
+    "loginwindow",
+    "windowserver",
+    "gnome-shell",
+    "plasmashell",
+    "kwin_x11",
+    "kwin_wayland",
+    "xfdesktop",
+    "nautilus"};
 
-// Programs whose windows are never games, although some live in a game store's folders.
-constexpr std::array<std::string_view, 16> not_games = {"steam",
-                                                        "steamwebhelper",
-                                                        "epicgameslauncher",
-                                                        "galaxyclient",
-                                                        "eadesktop",
-                                                        "upc",
-                                                        "battle.net",
-                                                        "riotclientservices",
-                                                        "heroic",
-                                                        "lutris",
-                                                        "explorer",
-                                                        "discord",
-                                                        "firefox",
-                                                        "chrome",
-                                                        "msedge",
-                                                        "tandra-studio"};
+// Programs whose name says nothing about what runs inside them.
+constexpr std::string_view generic_hosts[] = {"java",
+                                              "javaw",
+                                              "python",
+                                              "pythonw",
+                                              "py",
+                                              "electron",
+                                              "nw",
+                                              "node",
+                                              "love",
+                                              "dosbox",
+                                              "dosbox-x",
+                                              "scummvm",
+                                              "retroarch",
+                                              "mono",
+                                              "wine",
+                                              "wine64",
+                                              "wine64-preloader",
+                                              "wine-preloader",
+                                              "rundll32",
+                                              "dllhost",
+                                              "conhost",
+                                              "cmd",
+                                              "powershell",
+                                              "pwsh",
+                                              "game",
+                                              "rpg_rt",
+                                              "nw.js",
+                                              "renpy",
+                                              "godot",
+                                              "unitycrashhandler64",
+                                              "crashreportclient",
+                                              "applicationframehost"};
+
+bool listed(std::span<const std::string_view> list, std::string_view stem) {
+    return std::ranges::find(list, stem) != list.end();
+}
 
 constexpr std::array<std::pair<std::string_view, std::string_view>, 11> store_folders = {{
     {"/steamapps/common/", "installed from Steam"},
@@ -51,9 +170,19 @@ constexpr std::array<std::pair<std::string_view, std::string_view>, 11> store_fo
 
 }  // namespace
 
+bool is_known_non_game(std::string_view program) {
+    const std::string stem = executable_stem(program);
+    return !stem.empty() && listed(not_games, stem);
+}
+
+bool is_generic_host(std::string_view program) {
+    const std::string stem = executable_stem(program);
+    return stem.empty() || listed(generic_hosts, stem);
+}
+
 std::string executable_stem(std::string_view path) {
     const size_t cut = path.find_last_of("/\\");
-    std::string stem = ascii_lower(cut == std::string_view::npos ? path : path.substr(cut + 1));
+    std::string stem = to_lower(cut == std::string_view::npos ? path : path.substr(cut + 1));
     if (stem.ends_with(".exe")) {
         stem.resize(stem.size() - 4);
     }
@@ -73,13 +202,13 @@ std::vector<std::string> known_game_stems(const json::Array& games) {
 std::optional<std::string> recognise_game(std::string_view path, std::string_view exe,
                                           std::span<const std::string> known_stems) {
     const std::string stem = executable_stem(path.empty() ? exe : path);
-    if (std::ranges::find(not_games, stem) != not_games.end()) {
+    if (stem.empty() || listed(not_games, stem)) {
         return std::nullopt;
     }
     if (std::ranges::find(known_stems, stem) != known_stems.end()) {
         return "a game you've captured before";
     }
-    std::string folder = ascii_lower(path);
+    std::string folder = to_lower(path);
     std::ranges::replace(folder, '\\', '/');
     for (const auto& [part, reason] : store_folders) {
         if (folder.find(part) != std::string::npos) {

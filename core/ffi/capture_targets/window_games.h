@@ -15,6 +15,13 @@ namespace tandra::capture {
 // The last component of `path` (split on "/" and "\"), lower-cased, without a trailing ".exe".
 std::string executable_stem(std::string_view path);
 
+// By the stem of an executable's name or path: a browser, player, chat program, launcher, tool
+// or desktop shell, whose windows are never games (an empty stem is not one).
+bool is_known_non_game(std::string_view program);
+// A program that runs others (an interpreter, a runtime, an emulator), so its name says nothing
+// of what runs in it; an empty stem counts as one.
+bool is_generic_host(std::string_view program);
+
 // The stems of the texts of a capture's "known_games" list, in order; other values are skipped.
 std::vector<std::string> known_game_stems(const json::Array& games);
 

@@ -1,9 +1,10 @@
 #pragma once
 // Which open window a saved window identifier stands for. Titles change while a program runs
-// (a document's name, a game's level), so each match mode names the parts that must agree and
-// the order in which the others count.
+// (a document's name, a game's level), so the identifier's priority names the text that decides
+// and the score ranks the windows that could stand for it.
 
-#include <optional>
+#include <cstdint>
+#include <limits>
 #include <span>
 
 #include "ffi/capture_targets/target_records.h"
@@ -11,15 +12,21 @@
 
 namespace tandra::capture {
 
-// The mismatch of a window with an identifier; `no_match` never wins.
-//   mode 0: the title first: a differing class or exe counts 1 each, a differing title 4;
-//   mode 1: the same title and class: a differing exe counts 1, anything else is no match;
-//   mode 2: the same exe: a differing class counts 1, a differing title 2.
-inline constexpr int no_match = 8;
-int window_mismatch(const WindowSpec& spec, const WindowRecord& window);
+// How badly `window` fits `spec`: 0 a perfect fit, lower is better, `no_window_match` not at
+// all. Texts are compared by their Unicode upper-case forms.
+//   priority 0 (the class): the same class counts 4096 for another executable and 1 for another
+//     title; another class with the same executable and title 8192, and for a game 16384 by its
+//     executable alone (not when that names a host program or a non-game);
+//   priority 1 (the title): the same title or nothing;
+//   priority 2 (the executable): the same executable, 1 for another title.
+// Browser and SDL windows share their class, so by the class they fit only with the same title;
+// the shared classes of packaged Windows programs fit only with the same title (and, by the
+// executable, the same executable). A game never takes a non-game program's window.
+inline constexpr uint32_t no_window_match = std::numeric_limits<uint32_t>::max();
+uint32_t window_match_score(const WindowSpec& spec, const WindowRecord& window);
 
-// The window with the lowest mismatch, the earlier on a tie (an exact fit ends the search); none
-// when every window is no match.
+// The window with the lowest score, the earlier on a tie (a perfect fit ends the search); none
+// when no window fits.
 const WindowRecord* best_window_match(const WindowSpec& spec,
                                       std::span<const WindowRecord> windows);
 

@@ -13,7 +13,9 @@ struct WindowSpec {
     std::string title;
     std::string class_name;
     std::string exe;
-    uint8_t match_mode = 0;  // 0-2: how closely a window must fit to be taken for it
+    // Which text decides: 0 the class, 1 the title, 2 the executable.
+    uint8_t match_mode = 0;
+    bool is_game = false;  // saved by a game capture: a non-game program never stands in for it
     friend bool operator==(const WindowSpec&, const WindowSpec&) = default;
 };
 

@@ -2,36 +2,20 @@
 
 #include <variant>
 
-#include "base/uuid.h"
-
 namespace tandra {
 namespace {
 
-// A missing meter or a level that is not a number is never above any threshold.
-bool above(const SourceMeterDb& levels, const Uuid& source, double threshold_db) {
-    auto found = levels.find(uuid_text(source));
-    return found != levels.end() && found->second > threshold_db;
-}
-
 bool followed_sound_above(const AudioFollow& follow, const SourceMeterDb& levels,
                           double threshold_db) {
+    constexpr LevelDirection above = LevelDirection::above;
     if (std::holds_alternative<FollowProgram>(follow)) {
-        for (const auto& [source, level] : levels) {
-            if (level > threshold_db) {
-                return true;
-            }
-        }
-        return false;
+        return any_level_past(levels, threshold_db, above);
     }
     if (const auto* one = std::get_if<FollowSource>(&follow)) {
-        return above(levels, one->source, threshold_db);
+        return any_listed_level_past(levels, std::span(&one->source, 1), threshold_db, above);
     }
-    for (const Uuid& source : std::get<FollowSources>(follow).sources) {
-        if (above(levels, source, threshold_db)) {
-            return true;
-        }
-    }
-    return false;
+    return any_listed_level_past(levels, std::get<FollowSources>(follow).sources, threshold_db,
+                                 above);
 }
 
 }  // namespace

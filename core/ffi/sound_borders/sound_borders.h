@@ -4,16 +4,11 @@
 // the audio engine meters every source it mixes but not the sum, so the whole mix is as loud as
 // the loudest metered source (the same "loudest source heard" the border's own glow follows).
 
-#include <string>
-#include <unordered_map>
-
+#include "ffi/sound_borders/meter_levels.h"
 #include "model/records/item.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
-
-// The meters' level in dB by source id text (lower-case hyphenated UUID).
-using SourceMeterDb = std::unordered_map<std::string, float>;
 
 // A shown layer whose border follows sound, with the followed level above the border's
 // threshold (strictly; a level that is not a number is silence).

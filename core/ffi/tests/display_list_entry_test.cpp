@@ -1,9 +1,7 @@
 // The display list through the C interface, against an Xvfb the test starts itself.
 
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
-#include <optional>
 #include <string>
 
 #include "c_interface_support.h"
@@ -13,33 +11,8 @@
 namespace tandra {
 namespace {
 
+using ffi_testing::ScopedEnv;
 using ffi_testing::take;
-
-// Sets an environment variable (or unsets it) for one test and puts it back after.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* old = getenv(name)) {
-            old_ = old;
-        }
-        if (value != nullptr) {
-            setenv(name, value, 1);
-        } else {
-            unsetenv(name);
-        }
-    }
-    ~ScopedEnv() {
-        if (old_) {
-            setenv(name_, old_->c_str(), 1);
-        } else {
-            unsetenv(name_);
-        }
-    }
-
-  private:
-    const char* name_;
-    std::optional<std::string> old_;
-};
 
 TEST(DisplayListEntry, AnXDesktopListsItsScreenWithItsSizeAndCorner) {
     testing::XvfbServer server;

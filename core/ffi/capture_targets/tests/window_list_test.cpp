@@ -11,7 +11,7 @@ namespace tandra::capture {
 namespace {
 
 TEST(WindowGames, Recognised) {
-    const std::vector<std::string> known = {"mygame"};
+    const std::vector<std::string> known = {"mygame", "firefox"};
     struct Case {
         std::string path, exe;
         std::optional<std::string> reason;
@@ -27,34 +27,98 @@ TEST(WindowGames, Recognised) {
         {"/usr/bin/mygame", "mygame", "a game you've captured before"},
         {"C:/x/steamapps/common/Steam.exe", "Steam.exe", std::nullopt},  // a launcher
         {"/usr/bin/gedit", "gedit", std::nullopt},
+        {"D:/SteamLibrary/steamapps/common/x/steamwebhelper.exe", "", std::nullopt},
+        {"/usr/bin/mygame/", "", std::nullopt},                 // no program named
+        {"/usr/lib/firefox/firefox", "firefox", std::nullopt},  // known, but a browser
     };
     for (const Case& c : cases) {
         EXPECT_EQ(recognise_game(c.path, c.exe, known), c.reason) << c.path;
     }
     EXPECT_EQ(executable_stem("C:\\Games\\Foo.Exe"), "foo");
     EXPECT_EQ(executable_stem("C:\\Games\\FOO.exe"), "foo");
+    EXPECT_EQ(executable_stem("C:\\Games\\"), "");
+    EXPECT_EQ(executable_stem(".exe"), "");
+    EXPECT_EQ(executable_stem("a.exe.exe"), "a.exe");
+    EXPECT_EQ(executable_stem("/opt/\xc3\x89" "DITEUR"), "\xc3\xa9" "diteur");  // full lower case
+    EXPECT_TRUE(is_known_non_game("C:\\Program Files\\Mozilla\\FireFox.EXE"));
+    EXPECT_FALSE(is_known_non_game(""));
+    EXPECT_FALSE(is_known_non_game("mygame"));
+    EXPECT_TRUE(is_generic_host("/usr/bin/python"));
+    EXPECT_TRUE(is_generic_host(""));
+    EXPECT_FALSE(is_generic_host("hades.exe"));
     EXPECT_EQ(known_game_stems({json::Value("D:/a/Game.exe"), json::Value(3), json::Value("b")}),
               (std::vector<std::string>{"game", "b"}));
 }
 
-TEST(WindowMatch, ModesAndTies) {
+TEST(WindowMatch, ScoresByPriority) {
+    struct Case {
+        WindowSpec saved;
+        WindowRecord window;
+        uint32_t score;
+    };
+    const auto win = [](std::string title, std::string klass, std::string exe) {
+        return WindowRecord{std::move(title), std::move(klass), std::move(exe), 1, "", {}};
+    };
+    const WindowSpec by_class{"Doc 1", "Editor", "editor", 0};
+    WindowSpec game{"Level 1", "GameWnd", "mygame.exe", 0, true};
+    const Case cases[] = {
+        {by_class, win("Doc 1", "Editor", "editor"), 0},
+        {by_class, win("doc 1", "EDITOR", "Editor"), 0},  // upper-case forms compared
+        {by_class, win("Doc 2", "Editor", "editor"), 1},
+        {by_class, win("Doc 1", "Editor", "other"), 4096},
+        {by_class, win("Doc 2", "Editor", "other"), 4097},
+        {by_class, win("Doc 1", "Viewer", "editor"), 8192},
+        {by_class, win("Doc 2", "Viewer", "editor"), no_window_match},
+        {{"Stra\xc3\x9f"
+          "e",
+          "K", "k", 0},
+         win("STRASSE", "K", "k"),
+         0},  // full upper case
+        // A game by its executable alone, never through a host or a non-game program.
+        {game, win("Menu", "Other", "mygame.exe"), 16384},
+        {{"Level", "GameWnd", "java", 0, true}, win("Menu", "Other", "java"), no_window_match},
+        {{"Level", "GameWnd", "  ", 0, true}, win("Menu", "Other", "  "), no_window_match},
+        {game, win("Level 1", "GameWnd", "firefox"), no_window_match},
+        {{"Level 1", "GameWnd", "mygame.exe", 0}, win("Level 1", "GameWnd", "firefox"), 4096},
+        // Shared classes: only the same title.
+        {{"Page", "Chrome_WidgetWin_1", "chrome.exe", 0}, win("Page", "X", "y"), 0},
+        {{"Page", "Chrome_WidgetWin_1", "chrome.exe", 0},
+         win("Other", "Chrome_WidgetWin_1", "chrome.exe"),
+         no_window_match},
+        {{"Page", "Chrome_WidgetWin_1", "chrome.exe", 2}, win("Other", "X", "chrome.exe"), 1},
+        {{"Calc", "Windows.UI.Core.CoreWindow", "calc", 1}, win("Calc", "Q", "q"), 0},
+        {{"Calc", "Windows.UI.Core.CoreWindow", "calc", 2}, win("Calc", "Q", "q"), no_window_match},
+        {{"Calc", "windows.ui.core.corewindow", "calc", 1},
+         win("Calc2", "Q", "q"),
+         no_window_match},
+        // By the title, by the executable.
+        {{"Notes", "A", "a", 1}, win("NOTES", "B", "b"), 0},
+        {{"Notes", "A", "a", 1}, win("Notes 2", "A", "a"), no_window_match},
+        {{"Notes", "A", "a", 2}, win("Other", "B", "A"), 1},
+        {{"Notes", "A", "a", 2}, win("Notes", "A", "b"), no_window_match},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(window_match_score(c.saved, c.window), c.score)
+            << c.saved.title << " / " << c.saved.class_name << " mode " << int(c.saved.match_mode)
+            << " against " << c.window.title << " / " << c.window.class_name;
+    }
+}
+
+TEST(WindowMatch, TheEarliestOfTheBestAndAPerfectFitEndsTheSearch) {
     const std::vector<WindowRecord> windows = {
-        {"Doc 2 - Editor", "editor", "editor", 1, "", std::nullopt},
-        {"Doc 1 - Editor", "editor", "editor", 2, "", std::nullopt},
-        {"Doc 1 - Editor", "viewer", "viewer", 3, "", std::nullopt},
+        {"Doc 2", "editor", "editor", 1, "", std::nullopt},
+        {"Doc 3", "editor", "editor", 2, "", std::nullopt},
+        {"Doc 1", "editor", "editor", 3, "", std::nullopt},
+        {"Doc 1", "editor", "editor", 4, "", std::nullopt},
     };
     auto order = [&](WindowSpec spec) -> uint64_t {
         const WindowRecord* best = best_window_match(spec, windows);
         return best ? best->order : 0;
     };
-    EXPECT_EQ(order({"Doc 1 - Editor", "editor", "editor", 0}), 2u);  // exact
-    EXPECT_EQ(order({"Doc 1 - Editor", "x", "x", 0}), 2u);            // same title: the earlier one
-    EXPECT_EQ(order({"Doc 9 - Editor", "editor", "editor", 0}), 1u);
-    EXPECT_EQ(order({"Doc 9", "other", "other", 0}), 0u);  // nothing in common
-    EXPECT_EQ(order({"Doc 1 - Editor", "viewer", "other", 1}), 3u);
-    EXPECT_EQ(order({"Doc 9 - Editor", "editor", "editor", 1}), 0u);
-    EXPECT_EQ(order({"Anything", "viewer", "viewer", 2}), 3u);
-    EXPECT_EQ(order({"Anything", "x", "nothing", 2}), 0u);
+    EXPECT_EQ(order({"Doc 1", "editor", "editor", 0}), 3u);
+    EXPECT_EQ(order({"Doc 9", "editor", "editor", 0}), 1u);
+    EXPECT_EQ(order({"Doc 9", "editor", "editor", 1}), 0u);
+    EXPECT_EQ(order({"Doc 9", "x", "nothing", 2}), 0u);
 }
 
 TEST(WindowList, MatchModeAndFrontGame) {
