@@ -26,6 +26,7 @@
 #include "render/chat_overlay/live/process_chat_overlay_step.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/media_control/media_control.h"
 #include "render/text_engine/serve/text_style.h"
 
 namespace {
@@ -84,6 +85,13 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     tandra::gpu::prepare_window_environment();
     // The projectors the front end opens on this handle are drawn by its renderer.
     auto projectors = std::make_shared<tandra::ProjectorRegistry>();
+    // Media commands from the C interface reach the players through the program's source pass.
+    auto [media_sender, media_receiver] =
+        tandra::make_channel<tandra::render::AddressedMediaCommand>(
+            tandra::media_control::media_command_capacity);
+    auto media_commands =
+        std::make_shared<std::optional<tandra::Receiver<tandra::render::AddressedMediaCommand>>>(
+            std::move(media_receiver));
     auto chosen_card = std::make_shared<tandra::RendererChosenCard>();
     auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [=] {
         // The renderer is made on the drawing card chosen now, also a choice held before the
@@ -101,9 +109,10 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
                 {tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
                  tandra::render::text_engine_services({}), tandra::render::read_meters,
                  tandra::chat_overlay::process_chat_overlay_step({})},
-                clock::open_stinger_video, clock::open_live_feed),
+                clock::open_stinger_video, clock::open_live_feed, media_commands),
             projectors);
     });
+    handle->media_commands = std::move(media_sender);
     tandra::adopt_renderer_projectors(*handle, projectors);
     tandra::adopt_renderer_chosen_card(*handle, chosen_card);
     return handle.release();

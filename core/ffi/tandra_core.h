@@ -465,6 +465,12 @@ TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
  * one that does not read as one) an object of every media source's status; "null" for a null
  * handle. */
 TANDRA_API char* core_renderer_media_status(TandraRenderer* renderer, const char* source_id);
+/* Steers a media source the renderer plays: the request {"action": "play" | "pause" | "toggle" |
+ * "restart" | "stop" | "next" | "previous", "seek_ms": n, "item": n}, each optional (none: toggle).
+ * Answers {"action","item","seek_ms","source","status"} or {"error": text}; never waits for a
+ * frame. Release with core_free_string. */
+TANDRA_API char* core_media_control(TandraRenderer* renderer, TandraCore* core,
+                                    const char* source_id, const char* request_json);
 /* Called on core threads with a media source's id text when its playback changes; null stops it. */
 TANDRA_API void core_renderer_set_media_callback(TandraRenderer* renderer,
                                                  void (*callback)(void* context,

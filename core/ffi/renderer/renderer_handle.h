@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "ffi/clock/clock_shared.h"
@@ -12,6 +13,7 @@
 #include "ffi/clock/tick_clock.h"
 #include "ffi/entry/render_watchdog.h"
 #include "ffi/renderer/gpu_priority.h"
+#include "render/source_pass/source_pass_state.h"
 
 struct TandraRenderer {
     std::shared_ptr<tandra::clock::ClockShared> state;
@@ -19,6 +21,8 @@ struct TandraRenderer {
     // Looks at the clock while outputs are on air; it goes before the clock thread does.
     std::unique_ptr<tandra::RenderWatchdog> watchdog;
     std::string last_error;
+    // Playback commands for the media sources the renderer plays (none: it plays no media).
+    std::optional<tandra::Sender<tandra::render::AddressedMediaCommand>> media_commands;
     uint64_t main_copy_number = 0;
     uint64_t vertical_copy_number = 0;
 };

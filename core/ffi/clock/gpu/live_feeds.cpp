@@ -59,6 +59,18 @@ std::string live_feed_key(const Source& source) {
     if (is_screen_capture(source)) {
         return source.type_id + "|" + screen_feed_key(source);
     }
+    if (source.type_id == "tandra.media") {
+        // Another list, or another loop or shuffle flag, opens the player again.
+        std::string key = source.type_id;
+        if (std::optional<MediaList> list = media_list_of(source)) {
+            for (const std::string& file : list->files) {
+                key += "|" + file;
+            }
+            key += list->loop ? "|loop" : "";
+            key += list->shuffle ? "|shuffle" : "";
+        }
+        return key;
+    }
     std::string key = source.type_id + "|" + capture_key(source).value_or("");
     // A camera opens again when its own sound is asked for or let go.
     if (camera_takes_own_sound(source)) {
@@ -95,6 +107,9 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         return;
     }
     if (call.step == render::SourceStep::Media) {
+        if (!steer_media(call, source, fed, now_ms)) {
+            return;
+        }
         fed.feed->play_at_speed(media_speed_factor(source.props.values), now_ms);
     }
     if (is_screen_capture(source)) {
@@ -113,6 +128,40 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (std::optional<std::string> problem = fed.feed->problem()) {
         call.live.status = std::move(problem);
     }
+}
+
+bool LiveFeedUploads::steer_media(render::SourceStepCall& call, const Source& source, Fed& fed,
+                                  int64_t now_ms) {
+    // Commands other threads sent, in the order they came.
+    if (auto sent = call.media_events.find(source.id); sent != call.media_events.end()) {
+        for (const render::MediaCommand& command : sent->second) {
+            fed.feed->media_command(command, now_ms);
+        }
+    }
+    const bool in_view = call.sets.program.contains(source.id) ||
+                         call.state.kept_live.contains(source.id) ||
+                         call.state.play_anyway.contains(source.id);
+    if (!in_view) {
+        if (switch_property(source.props, "unload_when_hidden").value_or(false)) {
+            // Nothing of the player is kept while it is out of view.
+            feeds_.erase(source.id);
+            call.live.picture.reset();
+            return false;
+        }
+        if (!fed.held) {
+            fed.held = true;
+            fed.feed->hold(true, now_ms);
+        }
+        return true;
+    }
+    if (fed.held) {
+        fed.held = false;
+        fed.feed->hold(false, now_ms);
+        if (switch_property(source.props, "restart_when_shown").value_or(true)) {
+            fed.feed->restart(now_ms);
+        }
+    }
+    return true;
 }
 
 bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture) {

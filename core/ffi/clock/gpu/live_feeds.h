@@ -40,6 +40,13 @@ class LiveFeed {
     // The speed a player plays at from `now_ms` on, its position kept; called before `picture`.
     // Feeds that are not players ignore it.
     virtual void play_at_speed(double /*speed*/, int64_t /*now_ms*/) {}
+    // A playback command (play, pause, restart, next, seek...) applied at `now_ms`; pictures and
+    // sound both follow it. Feeds that are not players ignore it.
+    virtual void media_command(const render::MediaCommand& /*command*/, int64_t /*now_ms*/) {}
+    // Out of view (held: the play clock stands still, nothing is heard) or back in view.
+    virtual void hold(bool /*held*/, int64_t /*now_ms*/) {}
+    // From the first item's first picture again.
+    virtual void restart(int64_t /*now_ms*/) {}
     // How much the frame needs a capture's pictures and the canvas rate it draws at; called
     // before `picture`. Feeds that are not screen captures ignore it.
     virtual void want(render::ScreenDemand /*demand*/, double /*canvas_fps*/) {}
@@ -92,7 +99,12 @@ class LiveFeedUploads {
         std::shared_ptr<const LatestPicture> tried;  // the last picture it tried to show
         std::optional<render::YuvTarget> target;
         std::shared_ptr<render::YuvStaging> staging = render::new_yuv_staging();
+        bool held = false;  // a media player paused for being out of view
     };
+
+    // A media source's commands, and what it does out of view and back in view; false when the
+    // feed was let go (unloaded while hidden).
+    bool steer_media(render::SourceStepCall& call, const Source& source, Fed& fed, int64_t now_ms);
 
     // The picture into the record's own texture; false when it could not be shown (the last
     // one stays).

@@ -31,6 +31,8 @@ extern "C" {
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "render/capture_opening/capture_retries.h"
+#include "render/playlists/playlist_files.h"
+#include "render/source_pass/playlist_order.h"
 
 namespace tandra::clock {
 namespace {
@@ -58,6 +60,8 @@ struct FeedShared {
     std::shared_ptr<const LatestPicture> latest;
     std::deque<TimedSound> sound;  // decoded and not yet due, oldest first
     std::optional<std::string> problem;
+    uint64_t started = 0;  // the count of the list's item playing (0 for the first)
+    bool ended = false;    // the list played to its end
 
     void fail(std::string text) {
         std::scoped_lock hold(lock);
@@ -65,28 +69,30 @@ struct FeedShared {
     }
 };
 
-// The file's pictures and sound decoded in order, each handed over once the frames' time
-// reaches it. Both follow one play timeline: a single file plays again from its start after its
-// end, each pass after the ones before it, so pictures and sound stay together across passes.
-void play_file(const std::string& path, FeedShared& shared, std::stop_token stop) {
+// One pass of the file's pictures and sound decoded in order, each handed over once the frames'
+// time reaches it, the pass placed at `pass_start_s` on the play timeline and `skip_s` into the
+// file: what comes before it is not waited for and its sound is not heard. Gives where the pass
+// ended on the timeline, none when it played nothing (or could not open, or was stopped).
+std::optional<double> play_file(const std::string& path, FeedShared& shared, std::stop_token stop,
+                                double pass_start_s, double skip_s) {
     auto media = open_media_input(path);
     if (!media) {
         shared.fail(open_failure_text(media.error()));
-        return;
+        return std::nullopt;
     }
     AVFormatContext& input = (*media)->input();
     const int stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
     std::unique_ptr<SoundDecoding> sound = open_sound_decoding(input);
     if (stream < 0 && !sound) {
         shared.fail("\"" + path + "\" holds no video");
-        return;
+        return std::nullopt;
     }
     CodecContextPtr decoder;
     if (stream >= 0) {
         auto opened = open_cpu_decoder(input, stream, false);
         if (!opened) {
             shared.fail(opened.error());
-            return;
+            return std::nullopt;
         }
         decoder = std::move(*opened);
     }
@@ -97,38 +103,23 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
     const double origin_s = static_cast<double>(start) * av_q2d(timed.time_base);
     const double rate = av_q2d(timed.avg_frame_rate);
     const double frame_s = std::isfinite(rate) && rate > 0 ? 1.0 / rate : 1.0 / 30;
+    if (skip_s > 0) {
+        // The seek lands on a picture at or before the asked time; what lies before it plays
+        // at once, unseen but for the last.
+        const auto target = static_cast<int64_t>(skip_s / av_q2d(timed.time_base)) + start;
+        av_seek_frame(&input, timed_stream, target, AVSEEK_FLAG_BACKWARD);
+        pass_start_s -= skip_s;
+    }
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     FramePtr picture = new_frame();
     bool draining = false;
-    double pass_start_s = 0;
     std::optional<double> pass_end_s;
     // Where the pass's sound begins, from its first packet; the sound after it follows on.
     std::optional<double> sound_start_s;
     double sound_frames = 0;
+    // The earliest timeline time heard: sound before a seek's position is left out.
+    const double heard_from_s = pass_start_s + std::max(skip_s, 0.0);
 
-    // The end of a pass: the file plays again from its start. False when it cannot.
-    const auto next_pass = [&] {
-        if (!pass_end_s) {
-            return false;  // a pass that played nothing would start again forever
-        }
-        if (const int sought = av_seek_frame(&input, timed_stream, start, AVSEEK_FLAG_BACKWARD);
-            sought < 0) {
-            shared.fail(av_error_text(sought));
-            return false;  // the last picture stays
-        }
-        if (decoder) {
-            avcodec_flush_buffers(decoder.get());
-        }
-        if (sound) {
-            sound->flush();
-        }
-        draining = false;
-        pass_start_s = *pass_end_s;
-        pass_end_s.reset();
-        sound_start_s.reset();
-        sound_frames = 0;
-        return true;
-    };
     const auto queue_sound = [&](const AVPacket& packet) {
         const double packet_s = packet.pts == AV_NOPTS_VALUE
                                     ? origin_s
@@ -145,6 +136,9 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
             sound_frames += frames;
             const double end_s = *sound_start_s + sound_frames / mixer_rate;
             pass_end_s = std::max(pass_end_s.value_or(end_s), end_s);
+            if (end_s <= heard_from_s) {
+                continue;
+            }
             std::scoped_lock hold(shared.lock);
             shared.sound.push_back(std::move(timed_sound));
         }
@@ -161,14 +155,11 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
         if (decoder) {
             const int received = avcodec_receive_frame(decoder.get(), picture.get());
             if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && draining)) {
-                if (!next_pass()) {
-                    return;
-                }
-                continue;
+                return pass_end_s;
             }
             if (received < 0 && received != AVERROR(EAGAIN)) {
                 shared.fail(av_error_text(received));
-                return;
+                return std::nullopt;
             }
             if (received == 0) {
                 const int64_t pts = picture->best_effort_timestamp == AV_NOPTS_VALUE
@@ -193,16 +184,13 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
                 shared.wake.wait(hold, stop,
                                  [&] { return shared.wanted_s && !(at_s > *shared.wanted_s); });
                 if (stop.stop_requested()) {
-                    return;
+                    return std::nullopt;
                 }
                 shared.latest = std::move(latest);
                 continue;
             }
         } else if (draining) {
-            if (!next_pass()) {
-                return;
-            }
-            continue;
+            return pass_end_s;
         }
         if (av_read_frame(&input, packet.get()) < 0) {
             draining = true;  // the end of the file, or a read that failed
@@ -221,27 +209,58 @@ void play_file(const std::string& path, FeedShared& shared, std::stop_token stop
         }
         av_packet_unref(packet.get());
     }
+    return std::nullopt;
+}
+
+// The list's items one after another on one play timeline, from the `first`-th item started and
+// `skip_s` into it: the next item when one ends, the first again after the last (a one-item list
+// always; a longer one with "loop"), shuffled lists in a new order each round. An item that
+// cannot be played is passed over; when no item of a whole round plays, the list stops.
+void play_list(const MediaList& list, uint64_t first, double skip_s, FeedShared& shared,
+               std::stop_token stop) {
+    const uint64_t n = list.files.size();
+    const bool loop = list.loop || n == 1;
+    double timeline_s = 0;
+    uint64_t failed_in_a_row = 0;
+    for (uint64_t k = first; !stop.stop_requested(); ++k) {
+        const std::optional<uint32_t> item =
+            render::playlist_index(n, k, loop, list.shuffle, list.seed);
+        if (!item || failed_in_a_row >= n) {
+            std::scoped_lock hold(shared.lock);
+            shared.ended = true;  // the last picture stays
+            return;
+        }
+        {
+            std::scoped_lock hold(shared.lock);
+            shared.started = k;
+        }
+        const std::optional<double> end =
+            play_file(list.files[*item], shared, stop, timeline_s, k == first ? skip_s : 0);
+        if (!end) {
+            ++failed_in_a_row;  // a file that played nothing would start again forever
+            continue;
+        }
+        failed_in_a_row = 0;
+        timeline_s = *end;
+    }
 }
 
 class MediaFeed final : public LiveFeed {
   public:
-    MediaFeed(std::string path, std::optional<Uuid> sound_of)
-        : sound_of_(std::move(sound_of)),
-          worker_([this, path = std::move(path)](std::stop_token stop) {
-              play_file(path, shared_, stop);
-          }) {}
-    ~MediaFeed() override {
-        worker_.request_stop();
-        worker_.join();
+    MediaFeed(MediaList list, std::optional<Uuid> sound_of)
+        : list_(std::move(list)), sound_of_(std::move(sound_of)) {
+        start_worker(0, 0);
     }
+    ~MediaFeed() override { stop_worker(); }
 
     void play_at_speed(double speed, int64_t now_ms) override {
+        const int64_t at_ms = clock_ms(now_ms);
         if (!start_ms_) {
-            start_ms_ = now_ms;
+            start_ms_ = at_ms;
         } else if (speed != speed_) {
             // The clock's start moves so that the position does not jump.
             *start_ms_ =
-                now_ms - std::llround(speed_ * static_cast<double>(now_ms - *start_ms_) / speed);
+                at_ms - std::llround(speed_ * static_cast<double>(at_ms - *start_ms_) / speed);
         }
         speed_ = speed;
         if (sound_of_) {
@@ -252,26 +271,68 @@ class MediaFeed final : public LiveFeed {
         }
     }
 
-    std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
-        if (!start_ms_) {
-            start_ms_ = now_ms;
+    void media_command(const render::MediaCommand& command, int64_t now_ms) override {
+        using Tag = render::MediaCommandTag;
+        switch (command.tag) {
+            case Tag::play:
+                set_frozen(paused_ = false, held_, now_ms);
+                break;
+            case Tag::pause:
+                set_frozen(paused_ = true, held_, now_ms);
+                break;
+            case Tag::toggle:
+                set_frozen(paused_ = !paused_, held_, now_ms);
+                break;
+            case Tag::restart:
+                restart_list(now_ms);
+                break;
+            case Tag::stop:
+                // Back to the first item's first picture, held there until played again.
+                restart_list(now_ms);
+                set_frozen(paused_ = true, held_, now_ms);
+                break;
+            case Tag::next:
+                play_from(started() + 1, 0, now_ms);
+                break;
+            case Tag::previous:
+                play_from(started() > 0 ? started() - 1 : 0, 0, now_ms);
+                break;
+            case Tag::seek:
+                play_from(started(), static_cast<double>(command.value) / 1000.0, now_ms);
+                break;
+            case Tag::jump:
+                if (command.value < list_.files.size()) {
+                    play_from(started_of_item(command.value), 0, now_ms);
+                }
+                break;
         }
-        const double position_s = speed_ * static_cast<double>(now_ms - *start_ms_) / 1000.0;
+    }
+
+    void hold(bool held, int64_t now_ms) override { set_frozen(paused_, held_ = held, now_ms); }
+    void restart(int64_t now_ms) override { restart_list(now_ms); }
+
+    std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
+        const int64_t at_ms = clock_ms(now_ms);
+        if (!start_ms_) {
+            start_ms_ = at_ms;
+        }
+        const double position_s = speed_ * static_cast<double>(at_ms - *start_ms_) / 1000.0;
         // The sound played at another speed comes out a little later than it goes in: what the
         // filter still holds is taken in ahead.
         const double sound_s = position_s + (sound_of_ ? speed_filter_lead_s(at_speed_) : 0);
         std::vector<TimedSound> due;
         std::shared_ptr<const LatestPicture> latest;
         {
-            std::scoped_lock hold(shared_.lock);
-            shared_.wanted_s = position_s;
-            // The sound due by the pictures' position goes out with them.
-            while (!shared_.sound.empty() && !(shared_.sound.front().time > sound_s)) {
-                due.push_back(std::move(shared_.sound.front()));
-                shared_.sound.pop_front();
+            std::scoped_lock hold(shared_->lock);
+            shared_->wanted_s = position_s;
+            // The sound due by the pictures' position goes out with them; a held clock lets
+            // nothing more become due, so a paused source is silent.
+            while (!shared_->sound.empty() && !(shared_->sound.front().time > sound_s)) {
+                due.push_back(std::move(shared_->sound.front()));
+                shared_->sound.pop_front();
             }
-            shared_.wake.notify_all();
-            latest = shared_.latest;
+            shared_->wake.notify_all();
+            latest = shared_->latest;
         }
         if (sound_of_) {
             std::vector<float> heard = std::exchange(pending_, {});
@@ -285,12 +346,15 @@ class MediaFeed final : public LiveFeed {
                 push_source_sound(*sound_of_, heard);
             }
         }
-        return latest;
+        if (latest) {
+            shown_ = latest;
+        }
+        return shown_;
     }
 
     std::optional<std::string> problem() override {
-        std::scoped_lock hold(shared_.lock);
-        return shared_.problem;
+        std::scoped_lock hold(shared_->lock);
+        return shared_->problem;
     }
 
   private:
@@ -300,12 +364,88 @@ class MediaFeed final : public LiveFeed {
         }
     }
 
+    // The play clock's time: it stands still from when it was paused or held.
+    int64_t clock_ms(int64_t now_ms) const { return frozen_since_.value_or(now_ms); }
+
+    void set_frozen(bool paused, bool held, int64_t now_ms) {
+        const bool frozen = paused || held;
+        if (frozen && !frozen_since_) {
+            frozen_since_ = now_ms;
+        } else if (!frozen && frozen_since_) {
+            // Playback goes on where it stopped.
+            if (start_ms_) {
+                *start_ms_ += now_ms - *frozen_since_;
+            }
+            frozen_since_.reset();
+        }
+    }
+
+    uint64_t started() const {
+        std::scoped_lock hold(shared_->lock);
+        return shared_->started;
+    }
+
+    // The count at which `item` plays in the round playing now.
+    uint64_t started_of_item(uint64_t item) const {
+        const uint64_t n = list_.files.size();
+        const uint64_t round = started() / n;
+        for (uint64_t k = round * n; k < round * n + n; ++k) {
+            if (render::playlist_index(n, k, true, list_.shuffle, list_.seed) == item) {
+                return k;
+            }
+        }
+        return round * n;
+    }
+
+    // From the first item again; a shuffled list in a new order that does not open with the
+    // item on screen.
+    void restart_list(int64_t now_ms) {
+        if (list_.shuffle) {
+            const uint64_t n = list_.files.size();
+            list_.seed = render::new_playlist_seed(
+                static_cast<uint32_t>(n), true,
+                render::playlist_index(n, started(), true, true, list_.seed));
+        }
+        play_from(0, 0, now_ms);
+    }
+
+    // Pictures and sound both from the `first`-th item started, `skip_s` into it, at position 0
+    // of a fresh play clock; the picture shown stays until the new one comes.
+    void play_from(uint64_t first, double skip_s, int64_t now_ms) {
+        stop_worker();
+        // What the filter holds, and what a speed change let out, belong to the old position.
+        (void)speed_filter_flush(at_speed_);
+        pending_.clear();
+        start_ms_ = clock_ms(now_ms);
+        start_worker(first, skip_s);
+    }
+
+    void start_worker(uint64_t first, double skip_s) {
+        shared_ = std::make_unique<FeedShared>();
+        shared_->started = first;
+        worker_ = std::jthread([this, first, skip_s, shared = shared_.get()](std::stop_token stop) {
+            play_list(list_, first, skip_s, *shared, stop);
+        });
+    }
+
+    void stop_worker() {
+        if (worker_.joinable()) {
+            worker_.request_stop();
+            worker_.join();
+        }
+    }
+
+    MediaList list_;
     std::optional<Uuid> sound_of_;  // the source whose sound the file's is
     std::optional<int64_t> start_ms_;
+    std::optional<int64_t> frozen_since_;
+    bool paused_ = false;         // by a command
+    bool held_ = false;           // out of view
     double speed_ = 1;            // from 0.25 to 4, as the source's settings give it
     SpeedFilter at_speed_;        // the sound at the speed, its pitch kept
     std::vector<float> pending_;  // what a speed change let out, heard before the next sound
-    FeedShared shared_;
+    std::shared_ptr<const LatestPicture> shown_;
+    std::unique_ptr<FeedShared> shared_;
     std::jthread worker_;  // last: it uses the fields above
 };
 
@@ -430,8 +570,33 @@ std::optional<std::string> text_or_path(const Source& source, std::string_view n
 
 }  // namespace
 
+std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of) {
+    return std::make_unique<MediaFeed>(std::move(list), std::move(sound_of));
+}
+
 std::unique_ptr<LiveFeed> open_media_feed(const std::string& path, std::optional<Uuid> sound_of) {
-    return std::make_unique<MediaFeed>(path, std::move(sound_of));
+    return open_media_feed(MediaList{{path}}, std::move(sound_of));
+}
+
+std::optional<MediaList> media_list_of(const Source& source) {
+    // One listing worker for every feed: folders are listed off the drawing thread.
+    static render::FolderListings folders;
+    MediaList list;
+    list.files = render::source_files(source.props, folders);
+    if (list.files.empty()) {
+        // A "file" given as text plays too.
+        if (std::optional<std::string> file = media_file_of(source)) {
+            list.files.push_back(std::move(*file));
+        } else {
+            return std::nullopt;
+        }
+    }
+    const auto flag = [&](std::string_view name) {
+        return switch_property(source.props, name).value_or(false);
+    };
+    list.loop = flag("loop");
+    list.shuffle = flag("shuffle") && list.files.size() > 2;
+    return list;
 }
 
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open) {
@@ -469,8 +634,11 @@ std::unique_ptr<LiveFeed> status_feed(std::string text) {
 
 std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
     if (source.type_id == "tandra.media") {
-        if (std::optional<std::string> file = media_file_of(source)) {
-            return open_media_feed(*file, source.id);
+        if (std::optional<MediaList> list = media_list_of(source)) {
+            if (list->shuffle) {
+                list->seed = render::random_seed();
+            }
+            return open_media_feed(std::move(*list), source.id);
         }
         return status_feed(std::string(no_media_file));
     }

@@ -8,11 +8,24 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "ffi/clock/gpu/live_feeds.h"
 #include "media/capture/capture_open.h"
 
 namespace tandra::clock {
+
+// A media source's playlist as its feed plays it.
+struct MediaList {
+    std::vector<std::string> files;
+    bool loop = false;     // after the last item, the first again (a one-item list always loops)
+    bool shuffle = false;  // each round in another order (only with more than two items)
+    uint64_t seed = 0;     // of the shuffled orders
+    friend bool operator==(const MediaList&, const MediaList&) = default;
+};
+
+// The list's items played one after another, each as below: the next when one ends.
+std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of);
 
 // The file's first video stream and its sound played from the first frame that asks for a
 // picture: each picture shows once its time has come, the sound due by then goes out as
@@ -36,6 +49,10 @@ inline constexpr std::string_view no_media_file = "No file chosen";
 
 // A feed that shows nothing and says why.
 std::unique_ptr<LiveFeed> status_feed(std::string text);
+
+// The files a media source plays: its "files" list (folders expanded on a listing worker), else
+// its "file"; with "loop" and "shuffle" (seed 0: the opener draws one). None without any file.
+std::optional<MediaList> media_list_of(const Source& source);
 
 // The file a media source plays ("file") and the device a camera shows ("device_path", else
 // "device").

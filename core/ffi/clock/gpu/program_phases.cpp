@@ -238,7 +238,8 @@ std::optional<render::SceneGroups> StillTransitionPictures::planned_scene(
 }
 
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
-                             render::StingerOpener open_stinger, LiveFeedOpener open_live_feed)
+                             render::StingerOpener open_stinger, LiveFeedOpener open_live_feed,
+                             MediaCommandInbox media_commands)
     : renderer_(renderer),
       parts_(std::move(parts)),
       pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
@@ -306,9 +307,17 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
         }
         return pass;
     };
+    media_commands_ = std::move(media_commands);
+    if (media_commands_ && *media_commands_) {
+        live_sources_.media_commands = std::move(**media_commands_);
+        media_commands_->reset();
+    }
 }
 
 ProgramPhases::~ProgramPhases() {
+    if (media_commands_ && live_sources_.media_commands) {
+        *media_commands_ = std::move(live_sources_.media_commands);
+    }
     animation_signals().neon_letters_due.store(false, std::memory_order_relaxed);
     animation_signals().ambient_tints_moving.store(false, std::memory_order_relaxed);
     animation_signals().aurora_fading.store(false, std::memory_order_relaxed);
@@ -957,10 +966,12 @@ void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOve
 }
 
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger,
-                           LiveFeedOpener open_live_feed) {
+                           LiveFeedOpener open_live_feed, MediaCommandInbox media_commands) {
     return [parts = std::move(parts), open_stinger = std::move(open_stinger),
-            open_live_feed = std::move(open_live_feed)](render::GpuRenderer& renderer) {
-        return std::make_unique<ProgramPhases>(renderer, parts, open_stinger, open_live_feed);
+            open_live_feed = std::move(open_live_feed),
+            media_commands = std::move(media_commands)](render::GpuRenderer& renderer) {
+        return std::make_unique<ProgramPhases>(renderer, parts, open_stinger, open_live_feed,
+                                               media_commands);
     };
 }
 

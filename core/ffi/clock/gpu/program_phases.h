@@ -93,14 +93,21 @@ class StillTransitionPictures final : public render::TransitionServices {
     std::vector<PlannedScene> planned_;
 };
 
+// Where the media commands other threads send wait for the program's source pass: the phases
+// take the receiving end while they live and hand it back when they go (a renderer made again
+// after a lost card takes it up again).
+using MediaCommandInbox = std::shared_ptr<std::optional<Receiver<render::AddressedMediaCommand>>>;
+
 class ProgramPhases final : public render::FramePhases {
   public:
     // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
     // fails to open with `no_stinger_reader`, and its switch completes without the transition.
     // `open_live_feed` opens the feeds of camera, capture and media sources; none: live sources
     // keep their records without pictures.
+    // `media_commands` steers the media sources' players (play, pause, restart, next...).
     ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
-                  render::StingerOpener open_stinger = {}, LiveFeedOpener open_live_feed = {});
+                  render::StingerOpener open_stinger = {}, LiveFeedOpener open_live_feed = {},
+                  MediaCommandInbox media_commands = {});
     // A renderer that goes no longer keeps the clock drawing for its borders.
     ~ProgramPhases() override;
 
@@ -239,6 +246,7 @@ class ProgramPhases final : public render::FramePhases {
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;
+    MediaCommandInbox media_commands_;
     // Their feeds and the feeds' pictures uploaded into the live records.
     LiveFeedUploads live_feeds_;
     // The scenes of each canvas's running transition as of its last program step, laid out
@@ -282,6 +290,7 @@ void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOve
 
 // Phases for `make_gpu_program_renderer`.
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {},
-                           LiveFeedOpener open_live_feed = {});
+                           LiveFeedOpener open_live_feed = {},
+                           MediaCommandInbox media_commands = {});
 
 }  // namespace tandra::clock

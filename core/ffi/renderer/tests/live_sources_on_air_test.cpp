@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <chrono>
@@ -29,6 +30,7 @@ extern "C" {
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/source_info_tables.h"
 #include "ffi/renderer/tests/sound_listener.h"
+#include "json/text_reader.h"
 #include "media/capture/capture_open.h"
 #include "media/capture/capture_shared.h"
 #include "media/open/open_watchdog.h"
@@ -37,6 +39,7 @@ extern "C" {
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/source_pass/playlist_order.h"
 
 namespace tandra {
 namespace {
@@ -228,7 +231,7 @@ struct Rig {
     std::shared_ptr<std::atomic<int>> open_now = std::make_shared<std::atomic<int>>(0);
 
     // The renderer's phases with `open` as the live sources' feeds.
-    explicit Rig(clock::LiveFeedOpener open) {
+    explicit Rig(clock::LiveFeedOpener open, clock::MediaCommandInbox media_commands = {}) {
         clock::LiveFeedOpener counted = [open = std::move(open), opened = opened,
                                          open_now = open_now](const Source& source) {
             ++*opened;
@@ -238,8 +241,9 @@ struct Rig {
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
         auto made = clock::make_gpu_program_renderer(
-            quiet, clock::program_phases(
-                       {render::lay_out_with_pictures, render::filter_pass_at, {}}, {}, counted));
+            quiet,
+            clock::program_phases({render::lay_out_with_pictures, render::filter_pass_at, {}}, {},
+                                  counted, std::move(media_commands)));
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
             renderer = std::move(*made);
@@ -262,6 +266,11 @@ struct Rig {
         void play_at_speed(double speed, int64_t now_ms) override {
             inner_->play_at_speed(speed, now_ms);
         }
+        void media_command(const render::MediaCommand& command, int64_t now_ms) override {
+            inner_->media_command(command, now_ms);
+        }
+        void hold(bool held, int64_t now_ms) override { inner_->hold(held, now_ms); }
+        void restart(int64_t now_ms) override { inner_->restart(now_ms); }
 
       private:
         std::unique_ptr<clock::LiveFeed> inner_;
@@ -619,6 +628,228 @@ TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
     capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, 81, 90, 240));
     rig.shows_soon(red, rig.now_ms);
 }
+
+// A clip of one colour for `frames` frames (25 a second).
+std::string one_colour_clip(Rig& rig, const char* name, ClipColour colour, int frames) {
+    const std::string clip = (rig.folder.path() / name).string();
+    colour.frames = frames;
+    write_colour_clip(clip, {colour});
+    return clip;
+}
+
+void set_media_files(Rig& rig, const std::vector<std::string>& files) {
+    std::string list = "[";
+    for (const std::string& file : files) {
+        list += (list.size() > 1 ? ",{\"value\":\"" : "{\"value\":\"") + file + "\"}";
+    }
+    set_source_property(rig.state, rig.source, "files",
+                        Value(PropertyOpaque{*json::parse_json_value(list + "]")}));
+}
+
+constexpr ClipColour clip_green{145, 54, 34, 10};
+constexpr Pixel on_air_green{0, 255, 0, 255};
+
+// A list of two clips, red then blue, played with "loop": the second after the first ends, and
+// the first again after the second.
+TEST(MediaPlaylistsOnAir, ATwoItemListPlaysTheSecondClipAfterTheFirstAndLoopsBack) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    const std::string first = one_colour_clip(rig, "red.mkv", clip_red, 10);
+    const std::string second = one_colour_clip(rig, "blue.mkv", clip_blue, 10);
+    rig.add_live("tandra.media", "file", first);
+    set_media_files(rig, {first, second});
+    set_source_property(rig.state, rig.source, "loop", Value(true));
+    rig.shows_soon(red, start_ms);
+    const int64_t played = rig.now_ms;
+    rig.shows_soon(blue, played + 300);
+    EXPECT_LT(rig.now_ms - played, 550) << "the second item follows the first's 0.4 s";
+    rig.shows_soon(red, played + 700);
+    EXPECT_LT(rig.now_ms - played, 950) << "the first item again after the second";
+    EXPECT_EQ(*rig.opened, 1) << "one player plays the whole list";
+}
+
+// Three clips shuffled under a known seed: each round shows every clip once, in the round's
+// order, and the next round in its own.
+TEST(MediaPlaylistsOnAir, AShuffledListShowsEveryItemOnceARoundInTheRoundsOrder) {
+    // The first seed whose two first rounds differ, neither in the list's own order: a feed
+    // playing the list in order, or the same order every round, fails.
+    const auto rounds = [](uint64_t seed) {
+        std::vector<uint32_t> order;
+        for (uint64_t k = 0; k < 6; ++k) {
+            order.push_back(*render::playlist_index(3, k, true, true, seed));
+        }
+        return order;
+    };
+    uint64_t seed = 1;
+    std::vector<uint32_t> order = rounds(seed);
+    while (
+        std::vector<uint32_t>(order.begin(), order.begin() + 3) == std::vector<uint32_t>{0, 1, 2} ||
+        std::vector<uint32_t>(order.begin(), order.begin() + 3) ==
+            std::vector<uint32_t>(order.begin() + 3, order.end()) ||
+        std::vector<uint32_t>(order.begin() + 3, order.end()) == std::vector<uint32_t>{0, 1, 2}) {
+        order = rounds(++seed);
+    }
+    std::vector<std::string> files;
+    Rig rig([&files, seed](const Source&) {
+        return clock::open_media_feed(clock::MediaList{files, true, true, seed}, std::nullopt);
+    });
+    files = {one_colour_clip(rig, "red.mkv", clip_red, 10),
+             one_colour_clip(rig, "green.mkv", clip_green, 10),
+             one_colour_clip(rig, "blue.mkv", clip_blue, 10)};
+    const std::array<Pixel, 3> colours{red, on_air_green, blue};
+    for (size_t round = 0; round < 2; ++round) {
+        std::vector<uint32_t> items(order.begin() + 3 * round, order.begin() + 3 * round + 3);
+        std::ranges::sort(items);
+        ASSERT_EQ(items, (std::vector<uint32_t>{0, 1, 2})) << "every item once in round " << round;
+    }
+    rig.add_live("tandra.media", "file", files[0]);
+    rig.frame_pixels(start_ms);  // the play clock starts here
+    for (size_t k = 0; k < order.size(); ++k) {
+        const int64_t item_start = start_ms + static_cast<int64_t>(k) * 400;
+        rig.shows_soon(colours[order[k]], item_start + 100);
+        EXPECT_LT(rig.now_ms, item_start + 400) << "item " << k << " of the shuffled rounds";
+    }
+}
+
+// Commands reach the player through the program's source pass.
+struct CommandRig {
+    Sender<render::AddressedMediaCommand> send;
+    clock::MediaCommandInbox inbox;
+    CommandRig() {
+        auto [sender, receiver] = make_channel<render::AddressedMediaCommand>(16);
+        send = std::move(sender);
+        inbox = std::make_shared<std::optional<Receiver<render::AddressedMediaCommand>>>(
+            std::move(receiver));
+    }
+    void command(const Uuid& source, render::MediaCommandTag tag, uint64_t value = 0) {
+        ASSERT_TRUE(send.try_send({source, {tag, value}}).has_value());
+    }
+};
+
+// Pause holds the picture and lets nothing more be heard; play goes on from where it stopped.
+TEST(MediaPlaylistsOnAir, PauseHoldsThePictureAndPlayGoesOnFromThere) {
+    CommandRig commands;
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, commands.inbox);
+    const std::string colours = (rig.folder.path() / "colours.mkv").string();
+    write_colour_clip(colours, {clip_red, clip_blue});
+    rig.add_live("tandra.media", "file", colours);
+    rig.shows_soon(red, start_ms);
+    const int64_t played = rig.now_ms;
+    commands.command(rig.source, render::MediaCommandTag::pause);
+    rig.frame_pixels(played + 100);
+    for (int64_t t = played + 200; t <= played + 1600; t += 100) {
+        const std::vector<uint8_t> pixels = rig.frame_pixels(t);
+        EXPECT_TRUE(near(Rig::at(pixels, 0, 0), red)) << "paused, " << t - played << " ms";
+    }
+    rig.now_ms = played + 1600;
+    commands.command(rig.source, render::MediaCommandTag::play);
+    rig.frame_pixels(++rig.now_ms);
+    const int64_t resumed = rig.now_ms;
+    rig.shows_soon(blue, resumed);
+    EXPECT_GT(rig.now_ms - resumed, 150) << "the red it stopped in plays out first";
+    EXPECT_LT(rig.now_ms - resumed, 400) << "from 0.1 s in, blue is 0.3 s away";
+}
+
+// The sound heard by the frame at `at_ms`, once the feed has decoded as far as `want_frames`
+// (bounded by 10 s of wall time).
+size_t heard_by(Rig& rig, SoundListener& heard, int64_t at_ms, size_t want_frames) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    rig.frame_pixels(at_ms);
+    while (heard.frames() < want_frames && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        rig.frame_pixels(at_ms);
+    }
+    return heard.frames();
+}
+
+// Pause lets nothing more be heard; after play the sound goes on from where it stopped, so what
+// is heard stays the file's sound up to the pictures' position.
+TEST(MediaPlaylistsOnAir, PauseSilencesTheSoundAndPlayGoesOnWithTheSoundWhereItStopped) {
+    CommandRig commands;
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, commands.inbox);
+    const std::string clip = (rig.folder.path() / "steady.mkv").string();
+    write_test_media(clip, {.frames = 50, .steady = true});  // 2 s
+    rig.add_live("tandra.media", "file", clip);
+    SoundListener heard(rig.source);
+    constexpr size_t run = 2400;  // 50 ms: more than one decoded run of sound
+    rig.frame_pixels(start_ms);   // the play clock starts here
+    const size_t before = heard_by(rig, heard, start_ms + 500, 24000);
+    EXPECT_NEAR(static_cast<double>(before), 24000, run) << "0.5 s heard by 0.5 s";
+    commands.command(rig.source, render::MediaCommandTag::pause);
+    rig.frame_pixels(start_ms + 500);  // the frame that takes the command
+    const size_t paused = heard.frames();
+    EXPECT_NEAR(static_cast<double>(paused), 24000, run);
+    for (int64_t t = start_ms + 600; t <= start_ms + 1500; t += 100) {
+        rig.frame_pixels(t);
+    }
+    EXPECT_EQ(heard.frames(), paused) << "nothing is heard while paused";
+    commands.command(rig.source, render::MediaCommandTag::play);
+    rig.frame_pixels(start_ms + 1500);
+    // 0.3 s after play, 0.8 s of the file has been heard: none skipped, none twice.
+    const size_t after = heard_by(rig, heard, start_ms + 1800, 38400);
+    EXPECT_NEAR(static_cast<double>(after), 38400, run);
+}
+
+// Restart shows the first picture again at once, not when the clip would have looped.
+TEST(MediaPlaylistsOnAir, RestartShowsTheFirstPictureAgain) {
+    CommandRig commands;
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, commands.inbox);
+    const std::string clip = (rig.folder.path() / "colours.mkv").string();
+    write_colour_clip(clip, {clip_red, clip_blue});
+    rig.add_live("tandra.media", "file", clip);
+    rig.shows_soon(red, start_ms);
+    const int64_t played = rig.now_ms;
+    rig.shows_soon(blue, played + 450);
+    commands.command(rig.source, render::MediaCommandTag::restart);
+    const int64_t restarted = rig.now_ms;
+    rig.shows_soon(red, restarted);
+    EXPECT_LT(rig.now_ms - restarted, 150) << "the loop would bring red back only at 0.8 s";
+}
+
+// A hidden layer whose source is paused out of view ("restart_when_shown" off) keeps its
+// position and plays on from there when shown; left as it is, the source starts over.
+struct HiddenCase {
+    std::optional<bool> restart_when_shown;
+    int64_t blue_after_min_ms;
+    int64_t blue_after_max_ms;
+    const char* name;
+    friend void PrintTo(const HiddenCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class HiddenMedia : public ::testing::TestWithParam<HiddenCase> {};
+
+TEST_P(HiddenMedia, AShownLayerPlaysOnFromWhereItWasHiddenOrStartsOver) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    const std::string clip = (rig.folder.path() / "colours.mkv").string();
+    write_colour_clip(clip, {clip_red, clip_blue});
+    rig.add_live("tandra.media", "file", clip);
+    if (GetParam().restart_when_shown) {
+        set_source_property(rig.state, rig.source, "restart_when_shown",
+                            Value(*GetParam().restart_when_shown));
+    }
+    rig.shows_soon(red, start_ms);
+    const int64_t played = rig.now_ms;
+    rig.frame_pixels(played + 200);
+    // The first frame drawn without the layer, 0.3 s in, pauses it: 0.1 s of red is left.
+    change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = false; });
+    for (int64_t t = played + 300; t <= played + 1500; t += 100) {
+        rig.frame_pixels(t);
+    }
+    EXPECT_EQ(*rig.open_now, 1) << "the player stays while hidden";
+    change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = true; });
+    const int64_t shown_again = played + 1600;
+    const std::vector<uint8_t> first = rig.frame_pixels(shown_again);
+    EXPECT_TRUE(near(Rig::at(first, 0, 0), red)) << shown(Rig::at(first, 0, 0));
+    rig.now_ms = shown_again;
+    rig.shows_soon(blue, shown_again);
+    EXPECT_GE(rig.now_ms - shown_again, GetParam().blue_after_min_ms);
+    EXPECT_LT(rig.now_ms - shown_again, GetParam().blue_after_max_ms);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, HiddenMedia,
+    ::testing::Values(HiddenCase{false, 50, 250, "PausedKeepsItsPosition"},
+                      HiddenCase{std::nullopt, 350, 600, "StartsOverByDefault"}),
+    [](const ::testing::TestParamInfo<HiddenCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace tandra
