@@ -2,14 +2,16 @@
 # headers reached from core/ ("<component>/<header>.h", or "model/<role>/<header>.h" for a
 # component inside a larger folder), and a test program of every .cpp under tests/.
 #
-#   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n])
+#   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n] [TEST_HEADERS h ...])
 #
 # The test program runs as a few CTest tests, each one start of the program for a share of its
 # cases (GoogleTest's sharding), never one start per case: a sanitized program takes over a second
 # to start. A failing case is named in the failing test's output. Without SHARDS a program gets one
-# share per 25 test files, at most eight.
+# share per 25 test files, at most eight. TEST_HEADERS names headers most of the program's test
+# files include and that cost seconds each to compile: the program then precompiles them with
+# GoogleTest's into a header of its own.
 function(tandra_component)
-    cmake_parse_arguments(ARG "" "NAME;SHARDS" "DEPS;TEST_DEPS" ${ARGN})
+    cmake_parse_arguments(ARG "" "NAME;SHARDS" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
     set(target tandra_${ARG_NAME})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(sources)
@@ -32,7 +34,7 @@ function(tandra_component)
         # A test program is never loaded at a random address in earnest; linked at a fixed one it
         # needs no run-time relocations, which were a third of a sanitized test program's size.
         target_link_options(${target}_tests PRIVATE -no-pie)
-        tandra_use_test_headers(${target}_tests)
+        tandra_use_test_headers(${target}_tests ${ARG_TEST_HEADERS})
         tandra_test_shards(${target}_tests "${ARG_NAME}" "${ARG_SHARDS}" ${tests})
     endif()
 endfunction()
@@ -67,6 +69,7 @@ endfunction()
 # The header's target is built as a test program is (-fPIE, not the libraries' -fPIC), so the
 # compiler accepts it; -Winvalid-pch with -Werror turns any mismatch into a build error.
 function(tandra_use_test_headers program)
+    set(own_headers ${ARGN})
     if(NOT TARGET tandra_test_headers)
         add_library(tandra_test_headers OBJECT "${PROJECT_SOURCE_DIR}/cmake/test_headers.cpp")
         set_target_properties(tandra_test_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
@@ -79,5 +82,10 @@ function(tandra_use_test_headers program)
     # for it. The sound server's flags define _REENTRANT for the programs that use it, so every
     # test program defines it: with GNU C++ (_GNU_SOURCE) it selects nothing more.
     target_compile_definitions(${program} PRIVATE _REENTRANT)
-    target_precompile_headers(${program} REUSE_FROM tandra_test_headers)
+    if(own_headers)
+        list(TRANSFORM own_headers PREPEND "${PROJECT_SOURCE_DIR}/core/")
+        target_precompile_headers(${program} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${own_headers})
+    else()
+        target_precompile_headers(${program} REUSE_FROM tandra_test_headers)
+    endif()
 endfunction()
