@@ -34,6 +34,7 @@
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "tests/c_interface_support.h"
+#include "tests/sound_levels_answer.h"
 
 namespace tandra {
 namespace {
@@ -42,27 +43,6 @@ using namespace ffi_testing;
 using namespace std::chrono_literals;
 
 class MediaSoundTest : public tandra::testing::PipewireSuite {};
-
-// Both channels' peaks of `source` in a levels answer, in dB; none while silent or absent.
-std::optional<std::pair<double, double>> peaks_db(const std::string& answer,
-                                                  const std::string& source) {
-    auto levels = json::parse_json_value(answer);
-    if (!levels || !levels->is_array()) {
-        return std::nullopt;
-    }
-    for (const json::Value& entry : *levels->if_array()) {
-        const json::Value* id = entry.find("source");
-        const json::Value* peak = entry.find("peak_db");
-        if (id == nullptr || *id != json::Value(source) || peak == nullptr || !peak->is_array() ||
-            peak->if_array()->size() != 2 || !(*peak->if_array())[0].is_number() ||
-            !(*peak->if_array())[1].is_number()) {
-            continue;
-        }
-        return std::pair{std::get<double>((*peak->if_array())[0].data),
-                         std::get<double>((*peak->if_array())[1].data)};
-    }
-    return std::nullopt;
-}
 
 // The clip's feed played in real time while the test waits for what the mixer makes of it.
 struct PlayedClip {

@@ -4,25 +4,12 @@
 #include <variant>
 
 #include "base/unicode.h"
+#include "chat/platform_keys.h"
 
 namespace tandra::chat_overlay {
 
 std::string_view platform_key(ChatPlatform platform) {
-    switch (platform) {
-        case ChatPlatform::orbisk:
-            return "orbisk";
-        case ChatPlatform::twitch:
-            return "twitch";
-        case ChatPlatform::kick:
-            return "kick";
-        case ChatPlatform::youtube:
-            return "youtube";
-        case ChatPlatform::owncast:
-            return "owncast";
-        case ChatPlatform::rumble:
-            return "rumble";
-    }
-    return "orbisk";
+    return chat::chat_platform_key(platform);
 }
 
 bool chat_row_visible(const ChatOverlaySettings& s, const ChatEvent& event) {
