@@ -9,6 +9,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <thread>
 
 #include "json/write.h"
@@ -171,6 +172,22 @@ TEST(X11InputReader, WithoutADisplayTheStatusSaysWhy) {
     EXPECT_EQ(member(report, "mouse_note"),
               R"("Watching the mouse needs an X display, which isn't available on this system.")");
     EXPECT_EQ(member(report, "via"), R"("evdev")");
+    hub.set_interest({1, 0}, {});
+    EXPECT_EQ(member(hub.status_report(), "running"), "false");
+}
+
+TEST(X11InputReader, AServerThatGoesAwayIsReportedAndTheProcessLivesOn) {
+    auto server = std::make_unique<testing::XvfbServer>();
+    ASSERT_FALSE(server->name().empty()) << "Xvfb did not start (is the xvfb package installed?)";
+    std::chrono::steady_clock::time_point frozen{};
+    InputHub hub{x11_input_source(server->name()), [&] { return frozen; }};
+    hub.set_interest({1, 0}, {{key_a}, true, false});
+    ASSERT_TRUE(eventually([&] { return member(hub.status_report(), "keyboard") == R"("ok")"; }));
+    server.reset();  // Xlib would end the whole process on the broken connection
+    ASSERT_TRUE(
+        eventually([&] { return member(hub.status_report(), "keyboard") == R"("unavailable")"; }));
+    EXPECT_EQ(member(hub.status_report(), "keyboard_note"),
+              R"("Studio lost its connection to the X server.")");
     hub.set_interest({1, 0}, {});
     EXPECT_EQ(member(hub.status_report(), "running"), "false");
 }
