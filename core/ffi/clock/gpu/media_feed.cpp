@@ -478,8 +478,12 @@ class MediaFeed final : public LiveFeed {
     }
 
     void start_worker(uint64_t first, double skip_s) {
+        // A player that opened once stays open while it moves in its list (the old worker has
+        // been joined).
+        const bool opened = shared_ && shared_->opened;
         shared_ = std::make_unique<FeedShared>();
         shared_->started = first;
+        shared_->opened = opened;
         worker_ = std::jthread([this, first, skip_s, shared = shared_.get()](std::stop_token stop) {
             play_list(list_, first, skip_s, *shared, stop);
         });
