@@ -94,6 +94,17 @@ TEST(MediaStatusOnAir, TheStatusFollowsThePlayerThroughItsListToItsEnd) {
     EXPECT_EQ(list.member("state"), "none") << "a source that went is forgotten";
 }
 
+TEST(MediaStatusOnAir, AMediaSourceWithoutAFileIsStoppedAndSaysWhy) {
+    auto statuses = std::make_shared<clock::MediaFeedStatuses>();
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, {}, statuses);
+    rig.source = add_source(rig.state, "No file", "tandra.media");
+    rig.layer = add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    rig.frame_pixels(start_ms);
+    EXPECT_EQ(status_member(*statuses, rig.source, "state"), "\"stopped\"");
+    EXPECT_EQ(status_member(*statuses, rig.source, "error"), "\"No file chosen\"");
+    EXPECT_EQ(status_member(*statuses, rig.source, "items"), "0");
+}
+
 TEST(MediaStatusOnAir, PauseAndStopAreTold) {
     TwoClipList list;
     list.rig.shows_soon(red, start_ms);
