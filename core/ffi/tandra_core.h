@@ -463,7 +463,10 @@ TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
 /* The playback status of the media source with that id (null when it is none), or with no id (or
  * one that does not read as one) an object of every media source's status; "null" for a null
- * handle. */
+ * handle. A status is {"at_ms", "duration_ms" (of the item playing; null when unknown), "error",
+ * "item", "item_name", "items", "looping", "on_air", "position_ms" (into the item, at "at_ms"),
+ * "speed", "state": "opening" | "playing" | "paused" | "stopped" | "ended"}, as of the last frame
+ * drawn. */
 TANDRA_API char* core_renderer_media_status(TandraRenderer* renderer, const char* source_id);
 /* Steers a media source the renderer plays: the request {"action": "play" | "pause" | "toggle" |
  * "restart" | "stop" | "next" | "previous", "seek_ms": n, "item": n}, each optional (none: toggle).
