@@ -1,8 +1,11 @@
 #include "automation/variables/session_variables.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
+#include <vector>
 
+#include "automation/variables/variables_file.h"
 #include "base/unicode.h"
 
 namespace tandra {
@@ -11,6 +14,8 @@ namespace {
 struct VariablesStore {
     std::mutex lock;  // "variables"
     SessionVariables values;
+    // Where "variables.json" lives; none: not loaded yet, or kept in memory only.
+    std::optional<std::filesystem::path> folder;
 };
 VariablesStore& variables_store() {
     static VariablesStore store;
@@ -26,14 +31,49 @@ SceneSlot& scene_slot() {
     return slot;
 }
 
+struct LocaleSlot {
+    std::mutex lock;  // "locale"
+    std::optional<std::string> chosen;
+};
+LocaleSlot& locale_slot() {
+    static LocaleSlot slot;
+    return slot;
+}
+
+struct Listeners {
+    std::mutex lock;  // "listeners"
+    std::vector<VariableListener> list;
+};
+Listeners& listeners() {
+    static Listeners all;
+    return all;
+}
+
 std::atomic<uint64_t>& revision() {
     static std::atomic<uint64_t> counter{0};
     return counter;
 }
 
+void raise_revision() {
+    revision().fetch_add(1, std::memory_order_acq_rel);
+}
+
 bool name_character(char32_t c) {
     return is_alphabetic(c) || is_number(c) || c == U' ' || c == U'_' || c == U'-' || c == U'.' ||
            c == U':';
+}
+
+// An environment variable's locale: its part before the first ".", unless that is empty, "C"
+// or "POSIX".
+std::optional<std::string> locale_from_environment(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr || !is_valid_utf8(value))
+        return std::nullopt;
+    std::string_view text(value);
+    text = text.substr(0, text.find('.'));
+    if (text.empty() || text == "C" || text == "POSIX")
+        return std::nullopt;
+    return std::string(text);
 }
 
 }  // namespace
@@ -84,9 +124,20 @@ std::expected<std::optional<std::string>, std::string> set_variable(
             store.values.emplace(std::string(name), std::string(*value));
             changed = true;
         }
+        // Saved under the lock, so two changes never race each other's file. A failed save
+        // keeps the change in memory; the next change writes the whole set again.
+        if (changed && store.folder)
+            (void)write_variables_file(*store.folder, store.values);
     }
-    if (changed)
-        revision().fetch_add(1, std::memory_order_acq_rel);
+    if (changed) {
+        raise_revision();
+        const std::optional<std::string> now =
+            value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
+        Listeners& all = listeners();
+        std::lock_guard guard(all.lock);
+        for (const VariableListener& listener : all.list)
+            listener(name, now);
+    }
     return previous;
 }
 
@@ -94,6 +145,58 @@ SessionVariables variables_snapshot() {
     VariablesStore& store = variables_store();
     std::lock_guard guard(store.lock);
     return store.values;
+}
+
+std::expected<void, std::string> load_variables(const std::filesystem::path& folder) {
+    std::expected<SessionVariables, std::string> read = read_variables_file(folder);
+    {
+        VariablesStore& store = variables_store();
+        std::lock_guard guard(store.lock);
+        if (read) {
+            store.values = std::move(*read);
+            store.folder = folder;
+        } else {
+            store.values.clear();
+            store.folder.reset();
+        }
+    }
+    raise_revision();
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    return {};
+}
+
+void add_variable_listener(VariableListener listener) {
+    Listeners& all = listeners();
+    std::lock_guard guard(all.lock);
+    all.list.push_back(std::move(listener));
+}
+
+void set_variable_locale(std::string_view locale) {
+    const std::string_view trimmed = trim_white_space(locale);
+    {
+        LocaleSlot& slot = locale_slot();
+        std::lock_guard guard(slot.lock);
+        if (trimmed.empty())
+            slot.chosen.reset();
+        else
+            slot.chosen = std::string(trimmed);
+    }
+    raise_revision();
+}
+
+std::string current_locale() {
+    {
+        LocaleSlot& slot = locale_slot();
+        std::lock_guard guard(slot.lock);
+        if (slot.chosen)
+            return *slot.chosen;
+    }
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        if (std::optional<std::string> found = locale_from_environment(name))
+            return *found;
+    }
+    return "en_US";
 }
 
 std::string current_scene_name() {
@@ -110,7 +213,7 @@ void set_current_scene_name(std::string_view name) {
             return;
         slot.name = std::string(name);
     }
-    revision().fetch_add(1, std::memory_order_acq_rel);
+    raise_revision();
 }
 
 uint64_t variables_revision() {
