@@ -1,7 +1,6 @@
 #include "automation/variables/session_variables.h"
 
 #include <atomic>
-#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -31,15 +30,6 @@ SceneSlot& scene_slot() {
     return slot;
 }
 
-struct LocaleSlot {
-    std::mutex lock;  // "locale"
-    std::optional<std::string> chosen;
-};
-LocaleSlot& locale_slot() {
-    static LocaleSlot slot;
-    return slot;
-}
-
 struct Listeners {
     std::mutex lock;  // "listeners"
     std::vector<VariableListener> list;
@@ -61,19 +51,6 @@ void raise_revision() {
 bool name_character(char32_t c) {
     return is_alphabetic(c) || is_number(c) || c == U' ' || c == U'_' || c == U'-' || c == U'.' ||
            c == U':';
-}
-
-// An environment variable's locale: its part before the first ".", unless that is empty, "C"
-// or "POSIX".
-std::optional<std::string> locale_from_environment(const char* name) {
-    const char* value = std::getenv(name);
-    if (value == nullptr || !is_valid_utf8(value))
-        return std::nullopt;
-    std::string_view text(value);
-    text = text.substr(0, text.find('.'));
-    if (text.empty() || text == "C" || text == "POSIX")
-        return std::nullopt;
-    return std::string(text);
 }
 
 }  // namespace
@@ -170,33 +147,6 @@ void add_variable_listener(VariableListener listener) {
     Listeners& all = listeners();
     std::lock_guard guard(all.lock);
     all.list.push_back(std::move(listener));
-}
-
-void set_variable_locale(std::string_view locale) {
-    const std::string_view trimmed = trim_white_space(locale);
-    {
-        LocaleSlot& slot = locale_slot();
-        std::lock_guard guard(slot.lock);
-        if (trimmed.empty())
-            slot.chosen.reset();
-        else
-            slot.chosen = std::string(trimmed);
-    }
-    raise_revision();
-}
-
-std::string current_locale() {
-    {
-        LocaleSlot& slot = locale_slot();
-        std::lock_guard guard(slot.lock);
-        if (slot.chosen)
-            return *slot.chosen;
-    }
-    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
-        if (std::optional<std::string> found = locale_from_environment(name))
-            return *found;
-    }
-    return "en_US";
 }
 
 std::string current_scene_name() {

@@ -1,10 +1,10 @@
 #pragma once
 // The process's session variables: named texts that automations and remote clients set and text
 // layers show ("{var:score}"), kept in name order, at most 500 of at most 4096 characters each,
-// and kept across restarts in "variables.json" once the data folder is known; the locale dates
-// and times are written in; and the name of the current scene as the automation engine last
-// reported it. Every change moves one revision counter, so readers that keep something made from
-// these values (the text variables' snapshot) know when to make it again without taking a lock.
+// and kept across restarts in "variables.json" once the data folder is known; and the name of
+// the current scene as the automation engine last reported it. Every change moves one revision
+// counter, so readers that keep something made from these values (the text variables' snapshot)
+// know when to make it again without taking a lock.
 
 #include <cstddef>
 #include <cstdint>
@@ -50,12 +50,6 @@ std::expected<void, std::string> load_variables(const std::filesystem::path& fol
 using VariableListener =
     std::function<void(std::string_view name, const std::optional<std::string>& value)>;
 void add_variable_listener(VariableListener listener);
-
-// The locale the user chose; white space alone clears the choice. Moves the revision.
-void set_variable_locale(std::string_view locale);
-// The user's choice, else the first usable one of LC_ALL, LC_TIME and LANG (the part before
-// ".", not "C" or "POSIX"), else "en_US".
-std::string current_locale();
 
 // 8 characters of a to z and 0 to 9, new on every call (also twice in one nanosecond).
 std::string random_token();

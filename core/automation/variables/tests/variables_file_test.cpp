@@ -1,11 +1,10 @@
 // "variables.json": every change rewrites it whole, in name order, through a flushed ".tmp" file
 // that never stays behind, and a later load reads the same variables back. A file the store
 // can't take is refused with its path and the reason, and is never overwritten by later changes.
-// Also the listeners, which hear each real change once, the locale and the random tokens.
+// Also the listeners, which hear each real change once, and the random tokens.
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -165,61 +164,6 @@ TEST_F(VariablesFolder, ListenersHearEachRealChangeOnceInTheOrderTheyWereAdded) 
     };
     EXPECT_EQ(*heard, expected);
     heard->clear();
-}
-
-class Environment {
-  public:
-    Environment() {
-        for (const char* name : names) {
-            const char* value = std::getenv(name);
-            saved.push_back(value ? std::optional<std::string>(value) : std::nullopt);
-        }
-    }
-    ~Environment() {
-        for (size_t i = 0; i < std::size(names); ++i) {
-            if (saved[i])
-                ::setenv(names[i], saved[i]->c_str(), 1);
-            else
-                ::unsetenv(names[i]);
-        }
-    }
-    static constexpr const char* names[] = {"LC_ALL", "LC_TIME", "LANG"};
-    std::vector<std::optional<std::string>> saved;
-};
-
-TEST(VariableLocale, TheUsersChoiceElseTheFirstUsableEnvironmentLocale) {
-    Environment keep;
-    struct Case {
-        const char* name;
-        const char* lc_all;
-        const char* lc_time;
-        const char* lang;
-        const char* chosen;
-        std::string locale;
-    } const cases[] = {
-        {"C.UTF-8 alone", nullptr, nullptr, "C.UTF-8", nullptr, "en_US"},
-        {"LC_TIME under an unset LC_ALL", nullptr, "fr_FR.UTF-8", "de_DE.UTF-8", nullptr, "fr_FR"},
-        {"LC_ALL first", "pt_BR", "fr_FR.UTF-8", "de_DE.UTF-8", nullptr, "pt_BR"},
-        {"POSIX and an empty part skipped", "POSIX", ".UTF-8", "de_DE.UTF-8", nullptr, "de_DE"},
-        {"nothing set", nullptr, nullptr, nullptr, nullptr, "en_US"},
-        {"the user's choice, trimmed", "pt_BR", nullptr, nullptr, "  ja_JP ", "ja_JP"},
-        {"white space clears the choice", "pt_BR", nullptr, nullptr, " \t", "pt_BR"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        const char* values[] = {c.lc_all, c.lc_time, c.lang};
-        for (size_t i = 0; i < 3; ++i) {
-            if (values[i])
-                ::setenv(Environment::names[i], values[i], 1);
-            else
-                ::unsetenv(Environment::names[i]);
-        }
-        const uint64_t before = variables_revision();
-        set_variable_locale(c.chosen ? c.chosen : "");
-        EXPECT_EQ(variables_revision(), before + 1);
-        EXPECT_EQ(current_locale(), c.locale);
-    }
-    set_variable_locale("");
 }
 
 TEST(RandomToken, EveryTokenIsEightLettersOrDigitsAndNewEvenWithinOneNanosecond) {
