@@ -628,6 +628,21 @@ TANDRA_API int64_t core_timer_parse_duration(const char* text);
  * text is null, not UTF-8 or not a source. */
 TANDRA_API char* core_timer_state(const char* source_json);
 
+/* ---- Input overlays: what the process's input hub sees; no core handle needed ---- */
+
+/* {"gamepads","gamepads_note","keyboard","keyboard_note","mouse","mouse_note","running","via"}:
+ * each device "ok", "needs_permission" or "unavailable" with its note (null unless unavailable).
+ * Never null. */
+TANDRA_API char* core_input_status(void);
+/* The connected game pads: [{"id","name","player"}] by id, "[]" for none. Never null. */
+TANDRA_API char* core_input_gamepads(void);
+/* What a layout file shows: {"elements","gamepad","height","keys","mouse","skipped","width"};
+ * {"error":"no file"} for a null or non-UTF-8 path, {"error":"Preset not found: <path>"},
+ * {"error":"Can't read <path>: <why>"} or the layout reader's own error. */
+TANDRA_API char* core_input_overlay_preset(const char* path);
+/* A layout file's size, {"height","width"}, or the same errors; null for a null path. */
+TANDRA_API char* core_input_layout_info(const char* path);
+
 /* ---- Capture pickers ---- */
 
 /* What a capture picker shows for a display, window or game capture (`source_json`: {"type_id",
