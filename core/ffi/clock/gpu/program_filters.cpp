@@ -1109,7 +1109,14 @@ std::optional<render::FilterPhaseServices::Stored> ProgramFilterPhase::stored_pi
     if (still == frame_->stores->stills.end() || !still->second) {
         return std::nullopt;
     }
-    return Stored{still->second->width, still->second->height, std::nullopt};
+    Stored stored{still->second->width, still->second->height, std::nullopt};
+    if (frame_->picture_auto_keys != nullptr) {
+        if (const auto key = frame_->picture_auto_keys->find(path);
+            key != frame_->picture_auto_keys->end()) {
+            stored.auto_key = key->second;
+        }
+    }
+    return stored;
 }
 
 std::optional<std::string> ProgramFilterPhase::picked_file(const render::PhaseSource& source) {

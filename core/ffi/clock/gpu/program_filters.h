@@ -205,6 +205,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         std::function<std::string(const Source&)> ambient_key = {};
         // The picture each slideshow showed last that was ready (the images phase's).
         const std::map<Uuid, std::string>* slideshow_last_shown = nullptr;
+        // The automatic key colour the reader found in each still picture, by path.
+        const std::map<std::string, render::AutoKey, std::less<>>* picture_auto_keys = nullptr;
     };
     // Walks the sources; the phase's passes go to the card in one submission.
     void run(const Frame& frame);

@@ -730,7 +730,8 @@ void ProgramPhases::filters(const ModelState& snapshot) {
          [this](const Source& source) {
              return ambient_.cache_key(source.filters, frame_time_ms_);
          },
-         renderer_.pictures ? &renderer_.pictures->phase().slideshow_last_shown : nullptr});
+         renderer_.pictures ? &renderer_.pictures->phase().slideshow_last_shown : nullptr,
+         renderer_.pictures ? &renderer_.pictures->phase().loading.auto_keys : nullptr});
     // An aurora that does not drift still has to be drawn while its glow fades in.
     animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
                                             std::memory_order_relaxed);
