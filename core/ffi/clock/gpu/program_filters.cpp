@@ -810,7 +810,6 @@ void ProgramFilterPhase::run(const Frame& frame) {
             }
         }
     }
-    add_slideshows(frame, snapshot);
     const uint32_t largest = std::max(
         render::largest_texture_side(kit_.device.limits().maxTextureDimension2D, kit_.limits), 1u);
     add_slideshows(frame, snapshot);
