@@ -8,6 +8,8 @@
 #include "render/layout_groups/layer_borders.h"
 #include "render/layout_groups/look_halos.h"
 #include "render/picture_wants/shown_pictures.h"
+#include "render/picture_wants/shown_slideshows.h"
+#include "render/scenes/scene_filters.h"
 #include "render/text/text_effects.h"
 
 namespace tandra::render {
@@ -117,6 +119,14 @@ void put_scene_filters(CanvasLayout& layout, const ModelState& state) {
     }
 }
 
+// An enabled filter of the slideshow draws a pass: its slides are filtered one by one.
+bool slideshow_filtered(const Source& source) {
+    for (const Filter& filter : source.filters)
+        if (filter.enabled && filter_kind_has_pass(filter.type_id))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
@@ -138,6 +148,21 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         if (it == stores.stills.end() || !it->second)
             return std::nullopt;
         return MeasuredPixels{double(it->second->width), double(it->second->height)};
+    };
+    // A slideshow stands on another picture while its current one is being read; its
+    // slides are drawn through its filters while the filter phase is connected.
+    measures.slideshow = [&](const Source& source) -> std::optional<ShownSlideshow> {
+        std::shared_ptr<const SlideshowPlan> plan = shown_slideshow(source);
+        if (!plan)
+            return std::nullopt;
+        // The picture it showed last, else its first one, as the picture index takes them.
+        ShownSlideshow shown{plan, plan->files.front(), false};
+        const auto& last = renderer.pictures->phase().slideshow_last_shown;
+        if (const auto found = last.find(source.id);
+            found != last.end() && stores.stills.contains(found->second))
+            shown.fallback = found->second;
+        shown.filtered = held.slides != nullptr && slideshow_filtered(source);
+        return shown;
     };
     measures.text_size = [&](const Source& source, double height) -> std::optional<MeasuredPixels> {
         const PictureTexture* picture = text_picture(held.texts, source.id, height);
@@ -226,6 +251,14 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         const auto* file = std::get_if<quad_contents::ImageFile>(&content);
         if (file == nullptr)
             return std::nullopt;
+        // A filtered slide whose filters have not run yet shows the plain picture.
+        if (file->slide_of && held.slides != nullptr) {
+            const auto slide = held.slides->find({*file->slide_of, file->path});
+            if (slide != held.slides->end() && slide->second.group)
+                return FoundPicture{
+                    EntryPicture{slide->second.group->get(), slide->second.alpha_mode},
+                    std::nullopt};
+        }
         auto it = stores.stills.find(file->path);
         if (it == stores.stills.end() || !it->second)
             return std::nullopt;

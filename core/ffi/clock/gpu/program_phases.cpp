@@ -24,6 +24,7 @@
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
 #include "render/picture_wants/shown_pictures.h"
+#include "render/picture_wants/shown_slideshows.h"
 #include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/draw_scene_picture.h"
@@ -425,6 +426,9 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
     render::PictureSources sources;
     sources.pick_image_file = image_file_of;
     sources.image_files_of = render::shown_image_candidates;
+    sources.slideshow = [wall_ms = frame.wall_ms](const Source& source) {
+        return render::slideshow_at_time(source, wall_ms);
+    };
     sources.wipe_pictures = wipe_picture_files(snapshot);
     render::prepare_still_pictures(
         *renderer_.pictures,
@@ -721,11 +725,15 @@ void ProgramPhases::filters(const ModelState& snapshot) {
             run.filters_json += ambient_.cache_key((*scene)->filters, frame_time_ms_);
         }
     }
-    filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
-                       renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
-                       &neon_signs_, &ambient_, [this](const Source& source) {
-                           return ambient_.cache_key(source.filters, frame_time_ms_);
-                       }});
+    filter_phase_.run(
+        {snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
+         renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr, &neon_signs_,
+         &ambient_,
+         [this](const Source& source) {
+             return ambient_.cache_key(source.filters, frame_time_ms_);
+         },
+         renderer_.pictures ? &renderer_.pictures->phase().slideshow_last_shown : nullptr,
+         renderer_.pictures ? &renderer_.pictures->phase().loading.auto_keys : nullptr});
     // An aurora that does not drift still has to be drawn while its glow fades in.
     animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
                                             std::memory_order_relaxed);
@@ -755,8 +763,13 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
-                                         &visualizers_, &filter_phase_.pictures(), &borders_};
+    const render::HeldLayerPictures held{&texts_,
+                                         solid_group_.get(),
+                                         &fills_,
+                                         &visualizers_,
+                                         &filter_phase_.pictures(),
+                                         &borders_,
+                                         &filter_phase_.slide_pictures()};
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {
