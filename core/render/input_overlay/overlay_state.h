@@ -126,6 +126,11 @@ class InputOverlays {
 
     const OverlayLayoutCache<Layout>& layouts() const { return layouts_; }
 
+    // A layout through the cache, as an overlay's drawing looks its file up during the frame.
+    OverlayLayoutResult<Layout> layout(const std::string& path, int64_t mono_ms) {
+        return layouts_.load(path, mono_ms);
+    }
+
     // When set, overlays draw this input instead of the hub's.
     std::optional<State> fixed_input;
 
