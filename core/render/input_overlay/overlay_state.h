@@ -51,6 +51,15 @@ class InputOverlays {
           hub_(std::move(hub)),
           watched_(std::move(watched)),
           drawn_(drawn) {}
+    // The hub stops watching for overlays whose renderer is gone, so a replaced renderer leaves
+    // no input thread running for it.
+    ~InputOverlays() {
+        if (hub_.retain) {
+            hub_.retain({});
+        }
+    }
+    InputOverlays(const InputOverlays&) = delete;
+    InputOverlays& operator=(const InputOverlays&) = delete;
 
     // Once a frame before the effects are drawn. `now_ms` is the frame's Unix time, `mono_ms`
     // the monotonic clock the layout files are looked at by.
