@@ -31,6 +31,14 @@ inline std::atomic<uint64_t>& overlay_drawn_counter() {
     return drawn;
 }
 
+// Input not drawn yet: the hub's change count moved since the frame last drawn with live input,
+// or the hub judges its recent input (a mouse still moving, a wheel just turned) worth drawing.
+template <typename Recent>
+bool overlay_input_fresh(uint64_t change_counter, const std::atomic<uint64_t>& drawn,
+                         Recent&& recently_active) {
+    return change_counter != drawn.load(std::memory_order_relaxed) || recently_active();
+}
+
 // `Layout` has `width` and `height`; `Inputs` is the hub's watch list, `State` its input state.
 template <typename Layout, typename Inputs, typename State>
 class InputOverlays {
@@ -127,10 +135,7 @@ class InputOverlays {
     // Whether a new frame is needed for the overlays: the hub changed since the frame drawn, or
     // the hub says its recent input still needs drawing.
     bool input_changed_since_drawn() const {
-        if (hub_.change_counter() != drawn_.load(std::memory_order_relaxed)) {
-            return true;
-        }
-        return hub_.changed();
+        return overlay_input_fresh(hub_.change_counter(), drawn_, hub_.changed);
     }
 
     const OverlayLayoutCache<Layout>& layouts() const { return layouts_; }

@@ -22,6 +22,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/renderer/tests/program_frames.h"
 #include "input/input_hub.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
@@ -66,7 +67,8 @@ struct Rig {
     std::unique_ptr<clock::ProgramRenderer> renderer;
     int64_t now_ms = 1'700'000'000'000;
 
-    explicit Rig(bool filtered) {
+    // `drawn_here`: the rig draws the program itself, frame by frame, rather than the clock.
+    explicit Rig(bool filtered, bool drawn_here = true) {
         const std::string atlas = (dir / "keys.gif").string();
         std::vector<GifPixelType> rows(64 * 75, 0);                        // red, pressed
         std::fill(rows.begin(), rows.begin() + 64 * 36, GifPixelType{2});  // blue, at rest
@@ -87,6 +89,9 @@ struct Rig {
                 filter.enabled = true;
                 source.filters.push_back(filter);
             });
+        }
+        if (!drawn_here) {
+            return;
         }
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
@@ -150,6 +155,24 @@ TEST(InputOverlaysOnAir, TheOverlayShowsTheHubsKeysOnTheProgram) {
         input::input_hub().press_key(legacy_a, false);
         EXPECT_EQ(rig.first_showing(rest), rest);
     }
+}
+
+// The program clock on a quiet program (nothing else moves) draws a new frame for a key pressed
+// on the hub, so the output does not go on repeating the key at rest.
+TEST(InputOverlaysOnAir, TheClockDrawsAKeyPressedOnAQuietProgram) {
+    Rig rig(false, false);
+    int rest_frames = 0;
+    const frame_testing::Frame frame = frame_testing::program_frame_when(
+        rig.state, 64, 36, frame_testing::own_parts(), [&](const frame_testing::Frame& f) {
+            const auto p = f.at(32, 18);
+            if (Pixel{p[0], p[1], p[2], p[3]} == blue && ++rest_frames == 3) {
+                input::input_hub().press_key(legacy_a, true);
+            }
+            return Pixel{p[0], p[1], p[2], p[3]} == red;
+        });
+    EXPECT_GE(rest_frames, 3);
+    const auto p = frame.at(32, 18);
+    EXPECT_EQ((Pixel{p[0], p[1], p[2], p[3]}), red);
 }
 
 // An overlay whose layout file is missing, or whose atlas cannot be decoded, shows nothing and
