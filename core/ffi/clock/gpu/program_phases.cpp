@@ -239,7 +239,8 @@ std::optional<render::SceneGroups> StillTransitionPictures::planned_scene(
 
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
                              render::StingerOpener open_stinger, LiveFeedOpener open_live_feed,
-                             MediaCommandInbox media_commands)
+                             MediaCommandInbox media_commands,
+                             std::shared_ptr<MediaFeedStatuses> media_statuses)
     : renderer_(renderer),
       parts_(std::move(parts)),
       pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
@@ -265,7 +266,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           [this](const std::string& path, const render::StingerFrame& frame) {
               return stinger_pictures_.upload(path, frame);
           }),
-      live_feeds_(renderer, limits_, std::move(open_live_feed)),
+      live_feeds_(renderer, limits_, std::move(open_live_feed), std::move(media_statuses)),
       filter_phase_(ProgramFilterPhase::Kit{
           renderer.device,
           *renderer.health,
@@ -565,6 +566,7 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         }
     };
     services.release_device_session = [this](const Uuid& id) { live_feeds_.drop(id); };
+    live_feeds_.begin_frame(snapshot);
     render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);
@@ -967,12 +969,13 @@ void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOve
 }
 
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger,
-                           LiveFeedOpener open_live_feed, MediaCommandInbox media_commands) {
+                           LiveFeedOpener open_live_feed, MediaCommandInbox media_commands,
+                           std::shared_ptr<MediaFeedStatuses> media_statuses) {
     return [parts = std::move(parts), open_stinger = std::move(open_stinger),
-            open_live_feed = std::move(open_live_feed),
-            media_commands = std::move(media_commands)](render::GpuRenderer& renderer) {
+            open_live_feed = std::move(open_live_feed), media_commands = std::move(media_commands),
+            media_statuses = std::move(media_statuses)](render::GpuRenderer& renderer) {
         return std::make_unique<ProgramPhases>(renderer, parts, open_stinger, open_live_feed,
-                                               media_commands);
+                                               media_commands, media_statuses);
     };
 }
 
