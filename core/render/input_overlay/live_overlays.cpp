@@ -31,6 +31,10 @@ LiveInputOverlays::Hub overlay_hub_operations(input::InputHub& hub) {
     return ops;
 }
 
+bool input_changed_since_drawn(input::InputHub& hub, const std::atomic<uint64_t>& drawn) {
+    return overlay_input_fresh(hub.generation(), drawn, [&hub] { return hub.recently_active(); });
+}
+
 std::unique_ptr<LiveInputOverlays> live_input_overlays(input::InputHub& hub) {
     return std::make_unique<LiveInputOverlays>(read_overlay_layout, overlay_hub_operations(hub),
                                                input::layout_input_interest);

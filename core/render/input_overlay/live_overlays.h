@@ -25,6 +25,12 @@ OverlayLayoutResult<input::OverlayLayout> read_overlay_layout(const std::string&
 // number, the flag its second.
 LiveInputOverlays::Hub overlay_hub_operations(input::InputHub& hub);
 
+// Whether the program needs a new frame for the overlays: what `hub` changed since the frame last
+// drawn with live input, or its recent input still moving. Asked by the program clock between
+// frames, when no overlay object is at hand.
+bool input_changed_since_drawn(input::InputHub& hub = input::input_hub(),
+                               const std::atomic<uint64_t>& drawn = overlay_drawn_counter());
+
 // The overlays over `hub` (the process's own by default).
 std::unique_ptr<LiveInputOverlays> live_input_overlays(input::InputHub& hub = input::input_hub());
 

@@ -31,6 +31,14 @@ inline std::atomic<uint64_t>& overlay_drawn_counter() {
     return drawn;
 }
 
+// Input not drawn yet: the hub's change count moved since the frame last drawn with live input,
+// or the hub judges its recent input (a mouse still moving, a wheel just turned) worth drawing.
+template <typename Recent>
+bool overlay_input_fresh(uint64_t change_counter, const std::atomic<uint64_t>& drawn,
+                         Recent&& recently_active) {
+    return change_counter != drawn.load(std::memory_order_relaxed) || recently_active();
+}
+
 // `Layout` has `width` and `height`; `Inputs` is the hub's watch list, `State` its input state.
 template <typename Layout, typename Inputs, typename State>
 class InputOverlays {
@@ -51,6 +59,15 @@ class InputOverlays {
           hub_(std::move(hub)),
           watched_(std::move(watched)),
           drawn_(drawn) {}
+    // The hub stops watching for overlays whose renderer is gone, so a replaced renderer leaves
+    // no input thread running for it.
+    ~InputOverlays() {
+        if (hub_.retain) {
+            hub_.retain({});
+        }
+    }
+    InputOverlays(const InputOverlays&) = delete;
+    InputOverlays& operator=(const InputOverlays&) = delete;
 
     // Once a frame before the effects are drawn. `now_ms` is the frame's Unix time, `mono_ms`
     // the monotonic clock the layout files are looked at by.
@@ -118,13 +135,15 @@ class InputOverlays {
     // Whether a new frame is needed for the overlays: the hub changed since the frame drawn, or
     // the hub says its recent input still needs drawing.
     bool input_changed_since_drawn() const {
-        if (hub_.change_counter() != drawn_.load(std::memory_order_relaxed)) {
-            return true;
-        }
-        return hub_.changed();
+        return overlay_input_fresh(hub_.change_counter(), drawn_, hub_.changed);
     }
 
     const OverlayLayoutCache<Layout>& layouts() const { return layouts_; }
+
+    // A layout through the cache, as an overlay's drawing looks its file up during the frame.
+    OverlayLayoutResult<Layout> layout(const std::string& path, int64_t mono_ms) {
+        return layouts_.load(path, mono_ms);
+    }
 
     // When set, overlays draw this input instead of the hub's.
     std::optional<State> fixed_input;

@@ -15,7 +15,7 @@ bool phase_filters_kind(std::string_view type_id) {
 }
 
 bool phase_draws_kind(std::string_view type_id) {
-    return type_id == "tandra.aurora";
+    return type_id == "tandra.aurora" || type_id == "tandra.input_overlay";
 }
 
 bool linked_kind(std::string_view type_id) {

@@ -1,8 +1,8 @@
 #pragma once
 // The pictures of text, colour, visualizer and live layers after their sources' own filters, as
 // the filter phase of the tick left them: a layer whose source has one is drawn from it instead of
-// its own picture. Auroras and LED lettered texts are drawn by the phase alone, so their layers
-// always show its picture.
+// its own picture. Auroras, input overlays and LED lettered texts are drawn by the phase alone, so
+// their layers always show its picture.
 
 #include <cstdint>
 #include <memory>

@@ -170,13 +170,21 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
             return std::nullopt;
         return MeasuredPixels{double(picture->width), double(picture->height)};
     };
-    // A live source is laid out at its picture's size once its first picture is on the card.
+    // A live source is laid out at its picture's size once its first picture is on the card; an
+    // input overlay at the size of the picture the filter phase drew of it.
     measures.picture_size = [&](const Uuid& source) -> std::optional<MeasuredPixels> {
         const auto live = stores.live.find(source);
-        if (live == stores.live.end() || !live->second.picture)
+        if (live != stores.live.end() && live->second.picture)
+            return MeasuredPixels{double(live->second.picture->width),
+                                  double(live->second.picture->height)};
+        const Shared<Source>* shown = state.sources.find(source);
+        if (held.filtered == nullptr || shown == nullptr || *shown == nullptr ||
+            (*shown)->type_id != "tandra.input_overlay")
             return std::nullopt;
-        return MeasuredPixels{double(live->second.picture->width),
-                              double(live->second.picture->height)};
+        const auto drawn = held.filtered->find(source);
+        if (drawn == held.filtered->end())
+            return std::nullopt;
+        return MeasuredPixels{double(drawn->second.width), double(drawn->second.height)};
     };
     measures.text_painted = [&](const Source& source, double height) {
         return !text_effects_key(source.props, height).empty();

@@ -62,7 +62,12 @@ PictureWants picture_wants(const ModelState& snapshot, const PictureSources& sou
                 }
             }
         } else if (source->type_id == "tandra.input_overlay") {
-            if (auto texture = text_property(source->props, "texture")) {
+            // The atlas is named as a text or, as the file picker stores it, a path.
+            std::optional<std::string_view> texture = text_property(source->props, "texture");
+            if (const PropertyPath* path = property_if<ValueKind::path>(source->props, "texture")) {
+                texture = path->text;
+            }
+            if (texture) {
                 wants.all_wanted.insert(std::string(*texture));
                 if (in_view) {
                     wants.on_air_now.insert(std::string(*texture));

@@ -3,6 +3,7 @@
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/neon_sign_activity.h"
 #include "model/state/model_queries.h"
+#include "render/input_overlay/live_overlays.h"
 #include "render/visualizer/visualizer_registry.h"
 
 namespace tandra::clock {
@@ -45,7 +46,9 @@ bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignal
         signals.aurora_fading.load(std::memory_order_relaxed)) {
         return true;
     }
-    if (has_input_overlay(state.sources) && signals.fresh_input.load(std::memory_order_relaxed) &&
+    if (has_input_overlay(state.sources) &&
+        (signals.fresh_input.load(std::memory_order_relaxed) ||
+         render::input_changed_since_drawn()) &&
         on_air_has_input_overlay(on_air_sources(state, now_ms), state.sources)) {
         return true;
     }

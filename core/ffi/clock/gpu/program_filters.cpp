@@ -15,6 +15,8 @@
 #include <utility>
 #include <variant>
 
+#include <algorithm>
+#include <chrono>
 #include <cmath>
 
 #include <fmt/format.h>
@@ -38,6 +40,7 @@
 #include "render/layout_groups/layer_borders.h"
 #include "render/led_text/led_look.h"
 #include "render/led_text/led_text_pass.h"
+#include "render/overlay_input/overlay_input.h"
 #include "render/picture_wants/shown_slideshows.h"
 #include "render/picture_wants/slideshow_in_use.h"
 #include "render/scenes/scene_filters.h"
@@ -54,6 +57,14 @@ namespace {
 // Starts the input key of a sign's picture, apart from every other generated picture's.
 constexpr std::string_view neon_sign_prefix = "neon:";
 constexpr std::string_view aurora_prefix = "aurora:";
+constexpr std::string_view input_overlay_prefix = "input:";
+
+// The clock the overlays' layout files are looked at by.
+int64_t monotonic_ms() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+               std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
 
 // The LED look in one comparable text: the lettered picture is drawn again when it changes.
 std::string led_style_text(const LedSettings& look) {
@@ -778,6 +789,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
         }
     }
     update_auroras(frame.snapshot);
+    take_overlay_input(frame.snapshot);
     render::FilterPhaseSnapshot snapshot;
     if (const Canvas* main = main_canvas(frame.snapshot)) {
         snapshot.main_canvas =
@@ -821,6 +833,9 @@ void ProgramFilterPhase::run(const Frame& frame) {
                   [&](const Uuid& id) { return !touches.kept_results.contains(id); });
     submit();
     keep_pictures();
+    if (overlays_) {
+        overlays_->mark_input_drawn();
+    }
     frame_ = nullptr;
 }
 
@@ -838,6 +853,9 @@ std::optional<render::ChainInput> ProgramFilterPhase::make_input(const render::P
     // other source without filters keeps the picture its own phase draws.
     if (kind == render::InputKind::generated && source.type_id == "tandra.aurora") {
         return aurora_input(source, phase, reference_height, touches);
+    }
+    if (kind == render::InputKind::input_overlay) {
+        return input_overlay_input(source, touches);
     }
     if (phase.filters.empty() && !(kind == render::InputKind::text && phase.led_style)) {
         return std::nullopt;
@@ -1023,6 +1041,60 @@ std::optional<render::ChainInput> ProgramFilterPhase::aurora_input(const Source&
     return std::move(*input);
 }
 
+void ProgramFilterPhase::take_overlay_input(const ModelState& snapshot) {
+    if (!overlays_) {
+        const bool any =
+            std::any_of(snapshot.sources.begin(), snapshot.sources.end(), [](const auto& entry) {
+                return entry.second && entry.second->type_id == render::input_overlay_type_id;
+            });
+        if (!any) {
+            return;
+        }
+        overlays_ = render::live_input_overlays();
+    }
+    overlays_->sync(snapshot, frame_->time_ms, monotonic_ms());
+    overlay_input_ = overlays_->input_state_for_frame();
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::input_overlay_input(
+    const Source& source, render::PhaseTouches& touches) {
+    if (kit_.input_overlay == nullptr || !overlays_ || frame_->stores == nullptr) {
+        return std::nullopt;
+    }
+    const auto& stills = frame_->stores->stills;
+    const auto atlas_of = [&stills](const std::string& path) -> const render::PictureTexture* {
+        const auto found = stills.find(path);
+        return found == stills.end() || !found->second || !found->second->bind_group
+                   ? nullptr
+                   : found->second.get();
+    };
+    const int64_t now = monotonic_ms();
+    const render::OverlayLookups lookups{
+        [&](const std::string& path) { return overlays_->layout(path, now); },
+        [&](const std::string& path) -> std::optional<render::PictureSize> {
+            const render::PictureTexture* atlas = atlas_of(path);
+            return atlas == nullptr
+                       ? std::nullopt
+                       : std::optional(render::PictureSize{atlas->width, atlas->height});
+        }};
+    const uint32_t largest = std::max(
+        render::largest_texture_side(kit_.device.limits().maxTextureDimension2D, kit_.limits), 1u);
+    const std::optional<render::OverlayInputPlan> plan =
+        render::plan_input_overlay(source.props, lookups, overlay_input_, largest);
+    if (!plan) {
+        return std::nullopt;
+    }
+    const render::OverlayKit kit{kit_.input_overlay, kit_.binding.layout, kit_.binding.sampler};
+    Result<render::ChainInput> input = render::draw_input_overlay(
+        kit_.device, [this] { return encoder(); }, generated_, touches.used_generated, source.id,
+        kit, *plan, atlas_of(plan->atlas_path)->bind_group.get());
+    if (!input) {
+        failures_.push_back(input.error().message);
+        return std::nullopt;
+    }
+    return std::move(*input);
+}
+
 void ProgramFilterPhase::update_auroras(const ModelState& snapshot) {
     std::vector<const Source*> sources;
     for (const auto& [id, source] : snapshot.sources) {
@@ -1171,7 +1243,7 @@ std::optional<render::SizedPicture> ProgramFilterPhase::resolve(
             sign != nullptr && input.key.starts_with(neon_sign_prefix)) {
             return render::SizedPicture{sign->picture, sign->width, sign->height};
         }
-        if (input.key.starts_with(aurora_prefix)) {
+        if (input.key.starts_with(aurora_prefix) || input.key.starts_with(input_overlay_prefix)) {
             const auto aurora = generated_.find(input.source);
             if (aurora == generated_.end() || !aurora->second.target) {
                 return std::nullopt;
@@ -1328,7 +1400,8 @@ bool ProgramFilterPhase::shows_own_input(const Uuid& id, const render::ChainInpu
         return false;
     }
     return (input.picture == render::InputPicture::generated &&
-            input.key.starts_with(aurora_prefix)) ||
+            (input.key.starts_with(aurora_prefix) ||
+             input.key.starts_with(input_overlay_prefix))) ||
            (input.picture == render::InputPicture::layer && made->second.second->led_style);
 }
 

@@ -31,6 +31,7 @@
 #include "render/filter_phase/filter_phase.h"
 #include "render/follow_graph/follow_graph.h"
 #include "render/frame_pass/frame_phases.h"
+#include "render/input_overlay/live_overlays.h"
 #include "render/layer_filters/apply_layer_filters.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
 #include "render/layout_groups/filtered_slide_pictures.h"
@@ -188,6 +189,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         render::FilterPassKit passes;
         WGPURenderPipeline aurora = nullptr;
         render::PassRenderer* lamps = nullptr;  // the LED lettering's passes
+        WGPURenderPipeline input_overlay = nullptr;
     };
     explicit ProgramFilterPhase(Kit kit) : kit_(kit) {}
 
@@ -248,6 +250,12 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                    const render::PhaseSource& phase,
                                                    double reference_height,
                                                    render::PhaseTouches& touches);
+    // An input overlay's keys, buttons and sticks from the tick's one input snapshot.
+    std::optional<render::ChainInput> input_overlay_input(const Source& source,
+                                                          render::PhaseTouches& touches);
+    // The overlays' layouts and the hub's watch list brought up to the frame, and the input every
+    // overlay of the frame draws.
+    void take_overlay_input(const ModelState& snapshot);
     // The LED board of a text's tinted letters; none when the look cannot be drawn.
     // `own_colours`: the lamps keep the letters' colours (a gradient fill), else the text's colour.
     std::optional<render::PictureTexture> led_lettering(const Source& source,
@@ -279,7 +287,10 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     Kit kit_;
     render::FilterPhaseState state_;
     render::LayerTextures layer_textures_;
-    render::GeneratedTextures generated_;  // the auroras' pictures
+    render::GeneratedTextures generated_;  // the auroras' and input overlays' pictures
+    // Made with the first input overlay the program meets, over the process's input hub.
+    std::unique_ptr<render::LiveInputOverlays> overlays_;
+    input::InputSnapshot overlay_input_;
     chat_overlay::AuroraState auroras_;
     // The sources on the program this tick: an aurora nobody sees keeps its picture.
     std::set<Uuid> on_program_;

@@ -278,7 +278,8 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
                                 renderer.pipelines.linear.get(),
                                 renderer.pipelines.placeholder_group.get()},
           renderer.pipelines.aurora.get(),
-          &passes_}) {
+          &passes_,
+          renderer.pipelines.input_overlay.get()}) {
     if (auto white = render::create_texture_group(renderer.device, renderer.pipelines.tex.get(),
                                                   renderer.pipelines.white_view.get(),
                                                   renderer.pipelines.linear.get())) {

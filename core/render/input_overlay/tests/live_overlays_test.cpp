@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -94,6 +96,24 @@ TEST_F(LiveOverlays, AnOverlayOnAirHasTheHubWatchItsLayoutsInputs) {
     EXPECT_TRUE(watched.keys.empty());
     EXPECT_FALSE(watched.mouse);
     EXPECT_TRUE(hub.snapshot().keys.empty());
+}
+
+// What the program clock asks between frames: input not yet drawn, or recent input still moving.
+TEST_F(LiveOverlays, TheClockSeesInputTheOverlaysHaveNotDrawn) {
+    auto now = std::chrono::steady_clock::time_point{} + std::chrono::hours(1);
+    input::InputHub hub({}, [&now] { return now; });
+    std::atomic<uint64_t> drawn{0};
+    EXPECT_TRUE(input_changed_since_drawn(hub, drawn));  // nothing drawn yet
+    hub.set_interest({1, 0}, input::InputInterest{{48}, true, false});
+    drawn = hub.generation();
+    EXPECT_FALSE(input_changed_since_drawn(hub, drawn));
+    hub.press_key(0x001E, true);
+    EXPECT_TRUE(input_changed_since_drawn(hub, drawn));
+    hub.move_pointer(4, 0);
+    drawn = hub.generation();  // drawn, yet the mouse still moves
+    EXPECT_TRUE(input_changed_since_drawn(hub, drawn));
+    now += std::chrono::seconds(1);
+    EXPECT_FALSE(input_changed_since_drawn(hub, drawn));
 }
 
 }  // namespace

@@ -90,6 +90,21 @@ TEST(InputOverlays, OnAirOverlaysAreWatchedAndEveryOverlayGetsItsSize) {
     EXPECT_TRUE(f.overlays.layouts().holds("keys.json"));
 }
 
+TEST(InputOverlays, OverlaysLetTheHubGoWhenTheyEnd) {
+    Fixture f;
+    const Uuid pad = f.overlay("Pad", "pad.json", true);
+    {
+        InputOverlays<Layout, Inputs, State> replaced(
+            [](const std::string&) -> OverlayLayoutResult<Layout> {
+                return std::make_shared<const Layout>(Layout{10, 10, {3}});
+            },
+            f.hub.port(), [](const Layout& l) { return l.keys; }, f.drawn);
+        replaced.sync(f.model, 1000, 0);
+        EXPECT_EQ(f.hub.watched, (std::map<uint64_t, Inputs>{{overlay_source_key(pad), {3}}}));
+    }
+    EXPECT_TRUE(f.hub.watched.empty());
+}
+
 TEST(InputOverlays, AFixedInputIsDrawnAndLeavesTheHubAlone) {
     Fixture f;
     f.overlay("Pad", "pad.json", true);

@@ -85,6 +85,23 @@ TEST(PictureWants, MasksOnScenesCountLikeOnSourcesAndEmptyOrDisabledOnesDoNot) {
     EXPECT_FALSE(wants.all_wanted.contains("/m/off.png"));
 }
 
+// The overlay's atlas is wanted whether its setting holds a text or a path.
+TEST(PictureWants, AnInputOverlaysAtlasIsWantedAsTextOrPath) {
+    for (const Value& texture :
+         {Value(PropertyText{"/t/keys.png"}), Value(PropertyPath{"/t/keys.png"})}) {
+        Collection c;
+        Source overlay = source_of(overlay_id, "tandra.input_overlay");
+        overlay.props.values.insert_or_assign("texture", texture);
+        c.add(overlay);
+        PictureSources sources;
+        sources.in_view = [](const Uuid&) { return true; };
+        std::map<Uuid, std::string> last_shown;
+        const PictureWants wants = picture_wants(c.state, sources, last_shown);
+        EXPECT_EQ(wants.on_air_now, (PathSet{"/t/keys.png"}));
+        EXPECT_TRUE(wants.all_wanted.contains("/t/keys.png"));
+    }
+}
+
 TEST(PictureWants, ASlideshowKeepsShowingItsLastReadyPictureUntilTheNextIsThere) {
     Collection c;
     c.add(source_of(slideshow_id, "tandra.slideshow"));
