@@ -1,7 +1,8 @@
 // A chat overlay's alert sound is heard through the mixer as the overlay's own sound while the
 // overlay is on air: a follow published on the process's chat bus plays the overlay's follow
 // sound, which the meter reads at the file's level and track 1 carries. A second overlay with the
-// same sound, in a scene that is not on air, stays silent. A private PipeWire stands in for the
+// same sound, in a scene that is not on air, stays silent, and the first falls silent once its
+// scene leaves the program. A private PipeWire stands in for the
 // user's; the renderer draws the program on this machine's adapter.
 
 #include <gtest/gtest.h>
@@ -34,6 +35,7 @@
 #include "model/state/tests/model_fixtures.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "tests/c_interface_support.h"
+#include "tests/small_collection.h"
 #include "tests/sound_levels_answer.h"
 
 namespace tandra {
@@ -125,21 +127,30 @@ TEST_F(AlertSoundMix, AFollowOnAirIsHeardAsTheOverlaysSoundAndAnOverlayOffAirSta
         << "the overlay off air sounds nothing: " << answer;
 
     // Track 1 carries the sound with its channels in place, the overlay off air adding nothing.
-    const bool carried = draw_until([&] {
-        while (auto block = track.try_recv()) {
-            const auto& samples = *block->samples;
-            bool steady = !samples.empty();
-            for (size_t i = 0; i + 1 < samples.size(); i += 2) {
-                steady = steady && std::fabs(samples[i] - steady_left) < 1e-4f &&
-                         std::fabs(samples[i + 1] - steady_right) < 1e-4f;
+    const auto track_carries = [&](float left, float right) {
+        return draw_until([&] {
+            while (auto block = track.try_recv()) {
+                const auto& samples = *block->samples;
+                bool steady = !samples.empty();
+                for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+                    steady = steady && std::fabs(samples[i] - left) < 1e-4f &&
+                             std::fabs(samples[i + 1] - right) < 1e-4f;
+                }
+                if (steady) {
+                    return true;
+                }
             }
-            if (steady) {
-                return true;
-            }
-        }
-        return false;
-    });
-    EXPECT_TRUE(carried);
+            return false;
+        });
+    };
+    EXPECT_TRUE(track_carries(steady_left, steady_right));
+
+    // Taken off air while its ten seconds still play, the overlay falls silent; the overlay that
+    // comes on air has nothing to sound, as the follow came before it was shown.
+    ffi_testing::commit(core, R"({"cmd":"set_program","canvas":")" +
+                                  uuid_text(testing::main_canvas_id(state)) + R"(","scene":")" +
+                                  uuid_text(other_scene) + R"("})");
+    EXPECT_TRUE(track_carries(0.0f, 0.0f));
     core_renderer_free(renderer);
 }
 
