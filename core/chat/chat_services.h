@@ -1,11 +1,13 @@
 #pragma once
 // The chat's process-wide services, made on first use and kept to the end of the process: the
-// chat bus, the emote sets and the picture store, with the picture generation they share.
+// chat bus, the emote sets with their loads and the picture store, with the picture generation
+// they share.
 
 #include <atomic>
 #include <cstdint>
 
 #include "chat/chat_bus.h"
+#include "chat/emote_set_loading.h"
 #include "chat/emote_store.h"
 #include "chat/image_store.h"
 
@@ -16,6 +18,8 @@ struct ChatServices {
     ServiceEmoteStore emotes{generation};
     ChatImageStore images{generation, {}};
     ChatBus bus{&emotes};
+    // Loads the emote sets from the services' public APIs into `emotes`.
+    EmoteSetLoader emote_loads{emotes, EmoteServiceRoad{}};
 };
 
 // Never destroyed: chat clients and the renderer's threads may use it until the process ends.

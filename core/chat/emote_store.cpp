@@ -115,7 +115,7 @@ ChatPart make_emote_part(std::string_view word, const ServiceEmote& emote, bool 
 void ServiceEmoteStore::follow_channel(ChatPlatform platform, std::string channel,
                                        std::string user_id) {
     std::unique_lock guard(lock_);
-    channels_[{platform, std::move(channel)}] = Channel{std::move(user_id), {}};
+    channels_[{platform, std::move(channel)}] = Channel{std::move(user_id), {}, std::nullopt};
 }
 
 void ServiceEmoteStore::put_channel_set(ChatPlatform platform, std::string_view channel,
@@ -129,6 +129,77 @@ void ServiceEmoteStore::put_channel_set(ChatPlatform platform, std::string_view 
         it->second.sets[service] = make_emote_set(std::move(emotes));
     }
     generation_.fetch_add(1);
+}
+
+bool ServiceEmoteStore::follow_channel_once(ChatPlatform platform, const std::string& channel,
+                                            const std::string& user_id) {
+    std::unique_lock guard(lock_);
+    Channel& followed = channels_[{platform, channel}];
+    if (followed.user_id == user_id && !user_id.empty()) {
+        return false;
+    }
+    followed = Channel{user_id, {}, std::nullopt};
+    return true;
+}
+
+void ServiceEmoteStore::store_global_sets(FetchedEmoteSets fetched,
+                                          std::chrono::steady_clock::time_point at) {
+    {
+        std::unique_lock guard(lock_);
+        if (fetched.sets.contains(EmoteService::seventv)) {
+            global_seventv_set_id_ = std::move(fetched.seventv_set_id);
+        }
+        for (auto& [service, emotes] : fetched.sets) {
+            global_sets_[service] = make_emote_set(std::move(emotes));
+        }
+        globals_loaded_at_ = at;
+    }
+    generation_.fetch_add(1);
+}
+
+bool ServiceEmoteStore::globals_fresh(std::chrono::steady_clock::time_point now,
+                                      std::chrono::seconds period) const {
+    std::shared_lock guard(lock_);
+    return globals_loaded_at_ && (now < *globals_loaded_at_ || now - *globals_loaded_at_ < period);
+}
+
+void ServiceEmoteStore::store_channel_sets(const FollowedEmoteChannel& channel,
+                                           FetchedEmoteSets fetched) {
+    {
+        std::unique_lock guard(lock_);
+        const auto it = channels_.find({channel.platform, channel.channel});
+        if (it == channels_.end() || it->second.user_id != channel.user_id) {
+            return;  // followed anew while this was loading: the newer owner's sets win
+        }
+        for (auto& [service, emotes] : fetched.sets) {
+            it->second.sets[service] = make_emote_set(std::move(emotes));
+        }
+        if (fetched.seventv_set_id) {
+            it->second.seventv_set_id = std::move(fetched.seventv_set_id);
+        }
+    }
+    generation_.fetch_add(1);
+}
+
+std::vector<FollowedEmoteChannel> ServiceEmoteStore::followed_channels() const {
+    std::shared_lock guard(lock_);
+    std::vector<FollowedEmoteChannel> out;
+    for (const auto& [key, channel] : channels_) {
+        out.push_back({key.first, key.second, channel.user_id});
+    }
+    return out;
+}
+
+std::optional<std::string> ServiceEmoteStore::global_seventv_set_id() const {
+    std::shared_lock guard(lock_);
+    return global_seventv_set_id_;
+}
+
+std::optional<std::string> ServiceEmoteStore::channel_seventv_set_id(
+    ChatPlatform platform, std::string_view channel) const {
+    std::shared_lock guard(lock_);
+    const auto it = channels_.find({platform, std::string(channel)});
+    return it == channels_.end() ? std::nullopt : it->second.seventv_set_id;
 }
 
 void ServiceEmoteStore::put_global_set(EmoteService service, std::vector<ServiceEmote> emotes) {

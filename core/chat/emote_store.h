@@ -5,6 +5,7 @@
 // change raises the shared picture generation so that drawings with missing emotes are redone.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <map>
 #include <optional>
@@ -58,6 +59,21 @@ struct ListedEmoteSet {
 void push_part(std::vector<ChatPart>& parts, ChatPart part);
 ChatPart make_emote_part(std::string_view word, const ServiceEmote& emote, bool is_global);
 
+// What one load of a scope's sets brought: the services that answered, and the 7TV set's id when
+// the answer named one. A service missing here failed and keeps what it had.
+struct FetchedEmoteSets {
+    std::map<EmoteService, std::vector<ServiceEmote>> sets;
+    std::optional<std::string> seventv_set_id;
+};
+
+// A followed channel as the loads ask about it.
+struct FollowedEmoteChannel {
+    ChatPlatform platform = ChatPlatform::twitch;
+    std::string channel;
+    std::string user_id;
+    friend bool operator==(const FollowedEmoteChannel&, const FollowedEmoteChannel&) = default;
+};
+
 class ServiceEmoteStore final : public ChatEmotes {
   public:
     // `generation` is the picture generation the chat's drawings compare; it outlives the store.
@@ -70,6 +86,24 @@ class ServiceEmoteStore final : public ChatEmotes {
     void put_channel_set(ChatPlatform platform, std::string_view channel, EmoteService service,
                          std::vector<ServiceEmote> emotes);
     void put_global_set(EmoteService service, std::vector<ServiceEmote> emotes);
+    // Follows the channel unless it is followed with this owner already; whether it did.
+    bool follow_channel_once(ChatPlatform platform, const std::string& channel,
+                             const std::string& user_id);
+    // The global sets that answered replace theirs; a 7TV answer also replaces the global set's
+    // id, even with none. The globals count as loaded at `at`, also when nothing answered.
+    void store_global_sets(FetchedEmoteSets fetched, std::chrono::steady_clock::time_point at);
+    // Whether the globals were loaded less than `period` before `now`, or at a time the clock
+    // now reads as still to come.
+    bool globals_fresh(std::chrono::steady_clock::time_point now,
+                       std::chrono::seconds period) const;
+    // The sets of a channel still followed with `user_id`: those that answered replace theirs and
+    // a 7TV set id replaces the kept one. A channel gone or followed with another owner since
+    // keeps nothing of it.
+    void store_channel_sets(const FollowedEmoteChannel& channel, FetchedEmoteSets fetched);
+    std::vector<FollowedEmoteChannel> followed_channels() const;
+    std::optional<std::string> global_seventv_set_id() const;
+    std::optional<std::string> channel_seventv_set_id(ChatPlatform platform,
+                                                      std::string_view channel) const;
     void set_service_enabled(ChatPlatform platform, EmoteService service, bool enabled);
 
     // The channel's emote, else a global one, service by service; none for a channel not
@@ -98,6 +132,7 @@ class ServiceEmoteStore final : public ChatEmotes {
     struct Channel {
         std::string user_id;
         std::map<EmoteService, ServiceEmoteSet> sets;
+        std::optional<std::string> seventv_set_id;
     };
     std::optional<FoundEmote> lookup_locked(ChatPlatform platform, std::string_view channel,
                                             std::string_view word, bool respect_disabled) const;
@@ -105,6 +140,8 @@ class ServiceEmoteStore final : public ChatEmotes {
     std::atomic<uint64_t>& generation_;
     mutable std::shared_mutex lock_;  // "emotes"
     std::map<EmoteService, ServiceEmoteSet> global_sets_;
+    std::optional<std::string> global_seventv_set_id_;
+    std::optional<std::chrono::steady_clock::time_point> globals_loaded_at_;
     std::map<std::pair<ChatPlatform, std::string>, Channel> channels_;
     std::set<std::pair<ChatPlatform, EmoteService>> disabled_;
 };

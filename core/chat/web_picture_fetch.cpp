@@ -8,6 +8,8 @@
 #include <cstring>
 #include <memory>
 #include <mutex>
+#include <string>
+#include <utility>
 
 namespace tandra::chat {
 
@@ -63,16 +65,19 @@ struct ListFree {
 
 }  // namespace
 
-std::expected<std::vector<uint8_t>, std::string> fetch_web_picture(const std::string& address,
-                                                                   const WebPictureFetch& limits) {
+std::expected<WebAnswer, WebFetchError> fetch_web_answer(const std::string& address,
+                                                         const WebPictureFetch& limits) {
+    const auto failed = [](WebFetchFailure kind, std::string text) {
+        return std::unexpected(WebFetchError{kind, std::move(text)});
+    };
     if (auto checked = check_web_picture_address(address); !checked) {
-        return std::unexpected(checked.error());
+        return failed(WebFetchFailure::address, checked.error());
     }
     static std::once_flag initialised;
     std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
     std::unique_ptr<CURL, CurlFree> curl(curl_easy_init());
     if (!curl) {
-        return std::unexpected(std::string("the HTTP client could not start"));
+        return failed(WebFetchFailure::transport, "the HTTP client could not start");
     }
     CURL* c = curl.get();
     Transfer transfer{&limits, {}, false, false};
@@ -97,26 +102,42 @@ std::expected<std::vector<uint8_t>, std::string> fetch_web_picture(const std::st
     if (resolve) {
         curl_easy_setopt(c, CURLOPT_RESOLVE, resolve.get());
     }
+    if (!limits.user_agent.empty()) {
+        curl_easy_setopt(c, CURLOPT_USERAGENT, limits.user_agent.c_str());
+    }
     if (!limits.ca_file.empty()) {
         curl_easy_setopt(c, CURLOPT_CAINFO, limits.ca_file.c_str());
     }
     const CURLcode result = curl_easy_perform(c);
     if (transfer.refused_address) {
-        return std::unexpected(std::string("pictures are fetched only from public addresses"));
+        return failed(WebFetchFailure::address, "pictures are fetched only from public addresses");
     }
     if (transfer.too_large || result == CURLE_FILESIZE_EXCEEDED) {
-        return std::unexpected(std::string(picture_too_large));
+        return failed(WebFetchFailure::too_large, "the answer is larger than allowed");
     }
     if (result != CURLE_OK) {
-        return std::unexpected(error_text[0] ? std::string(error_text)
-                                             : std::string(curl_easy_strerror(result)));
+        return failed(WebFetchFailure::transport, error_text[0]
+                                                      ? std::string(error_text)
+                                                      : std::string(curl_easy_strerror(result)));
     }
-    long status = 0;
-    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || status > 299) {
-        return std::unexpected("HTTP " + std::to_string(status));
+    WebAnswer answer;
+    curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &answer.status);
+    answer.body = std::move(transfer.body);
+    return answer;
+}
+
+std::expected<std::vector<uint8_t>, std::string> fetch_web_picture(const std::string& address,
+                                                                   const WebPictureFetch& limits) {
+    std::expected<WebAnswer, WebFetchError> answer = fetch_web_answer(address, limits);
+    if (!answer) {
+        return std::unexpected(answer.error().kind == WebFetchFailure::too_large
+                                   ? std::string(picture_too_large)
+                                   : std::move(answer.error().text));
     }
-    return std::move(transfer.body);
+    if (answer->status < 200 || answer->status > 299) {
+        return std::unexpected("HTTP " + std::to_string(answer->status));
+    }
+    return std::move(answer->body);
 }
 
 }  // namespace tandra::chat

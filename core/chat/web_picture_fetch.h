@@ -27,7 +27,29 @@ struct WebPictureFetch {
     // give them; empty: the system's.
     std::vector<std::string> resolve;
     std::string ca_file;
+    std::string user_agent;  // empty: none is sent
 };
+
+// Whatever the server answered, error statuses included.
+struct WebAnswer {
+    long status = 0;
+    std::vector<uint8_t> body;
+};
+
+enum class WebFetchFailure : uint8_t {
+    address,    // refused before or on connecting: not https, not public, this machine...
+    too_large,  // the body would pass `max_bytes`
+    transport,  // the client's own failure, the time limit included
+};
+struct WebFetchError {
+    WebFetchFailure kind = WebFetchFailure::transport;
+    std::string text;  // for the log
+};
+
+// One GET within the bounds and address checks above, on the calling thread; the one road every
+// fetch of chat data from the web takes.
+std::expected<WebAnswer, WebFetchError> fetch_web_answer(const std::string& address,
+                                                         const WebPictureFetch& limits = {});
 
 inline constexpr std::string_view picture_too_large = "the picture is larger than allowed";
 

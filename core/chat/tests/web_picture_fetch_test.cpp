@@ -16,6 +16,7 @@
 #include <string>
 #include <thread>
 
+#include "chat/tests/https_stand_in.h"
 #include "chat/web_picture_fetch.h"
 
 namespace tandra::chat {
@@ -83,64 +84,8 @@ TEST(WebPictureFetch, ANameThatResolvesToThisMachineIsNeverConnectedTo) {
     EXPECT_GE(listener.accepted(), 1);
 }
 
-// An https server on this machine, started by the test with Python's own server and a
-// certificate made for "cdn.example.com"; it serves the files of its folder.
-class HttpsServer {
-  public:
-    explicit HttpsServer(const std::filesystem::path& folder) : folder_(folder) {
-        const std::string make_cert =
-            "openssl req -x509 -newkey rsa:2048 -nodes -days 1 -subj /CN=cdn.example.com "
-            "-addext subjectAltName=DNS:cdn.example.com -keyout '" +
-            (folder / "key.pem").string() + "' -out '" + cert() + "' 2>/dev/null";
-        if (std::system(make_cert.c_str()) != 0) {
-            ADD_FAILURE() << "openssl could not make a certificate";
-            return;
-        }
-        const std::string script = R"(
-import http.server, ssl, sys, os
-os.chdir(sys.argv[1] + "/www")
-server = http.server.HTTPServer(("127.0.0.1", 0), http.server.SimpleHTTPRequestHandler)
-context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
-context.load_cert_chain(sys.argv[1] + "/cert.pem", sys.argv[1] + "/key.pem")
-server.socket = context.wrap_socket(server.socket, server_side=True)
-with open(sys.argv[1] + "/port.tmp", "w") as f:
-    f.write(str(server.server_address[1]))
-os.rename(sys.argv[1] + "/port.tmp", sys.argv[1] + "/port")
-server.serve_forever()
-)";
-        std::ofstream(folder / "serve.py") << script;
-        pid_ = fork();
-        if (pid_ == 0) {
-            const std::string dir = folder.string();
-            const std::string py = (folder / "serve.py").string();
-            freopen("/dev/null", "w", stderr);
-            execl("/usr/bin/python3", "python3", py.c_str(), dir.c_str(), nullptr);
-            _exit(127);
-        }
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-        while (!std::filesystem::exists(folder / "port") &&
-               std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
-        std::ifstream(folder / "port") >> port_;
-        if (port_ == 0) {
-            ADD_FAILURE() << "the https server did not start (python3 missing?)";
-        }
-    }
-    ~HttpsServer() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    std::string cert() const { return (folder_ / "cert.pem").string(); }
-    uint16_t port() const { return port_; }
-
-  private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-    uint16_t port_ = 0;
-};
+// The https server on this machine that serves the files of its folder's "www".
+using HttpsServer = testing::HttpsStandIn;
 
 TEST(WebPictureFetch, AnAllowedServerAnswersWithinTheBounds) {
     char pattern[] = "/tmp/tandra-https-XXXXXX";

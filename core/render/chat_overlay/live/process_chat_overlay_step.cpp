@@ -5,6 +5,7 @@
 
 #include "chat/chat_services.h"
 #include "chat/image_workers.h"
+#include "media/capture/source_sound_board.h"
 #include "render/chat_overlay/live/alert_sound_decoding.h"
 #include "render/chat_overlay/live/local_chat_pictures.h"
 
@@ -29,11 +30,11 @@ LiveSourceStep process_chat_overlay_step(render::TextEngineOptions options) {
             // Web and local pictures are read on picture threads of their own.
             chat.images.use_loaders({chat::worker_loader(read_web_chat_picture, 4),
                                      chat::worker_loader(read_local_chat_picture, 2)});
-            // Alert sounds are decoded and played; the renderer has no sound output for its
-            // sources yet, so they play unheard, while a file that cannot be played is told in
-            // the source's status.
+            // Alert sounds go out through the sound board under the overlay's id, as a media
+            // source's sound does, so the open core's mixer hears them as the source's own;
+            // a file that cannot be played is told in the source's status.
             lazy->step = chat_overlay_live_step({chat.bus, chat.images, chat.emotes, *lazy->engine},
-                                                {decode_alert_sound, {}});
+                                                {decode_alert_sound, push_source_sound});
         }
         lazy->step(snapshot, call, context);
     };

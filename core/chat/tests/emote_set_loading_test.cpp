@@ -1,0 +1,210 @@
+// The emote sets loaded into the store from a stand-in for the three services on this machine:
+// how often the globals are asked for, which services a channel's platform asks, what a failed
+// or not-found answer leaves in the store, and that a channel is loaded once per owner.
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "chat/emote_set_loading.h"
+#include "chat/tests/https_stand_in.h"
+
+namespace tandra::chat {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::HttpsStandIn;
+
+// Every service answering with one emote per scope, named after the service and the scope.
+const char* every_service = R"({
+  "/7tv/v3/emote-sets/global":[200,"{\"id\":\"g7\",\"emotes\":[{\"id\":\"a\",\"name\":\"SevenGlobal\"}]}"],
+  "/bttv/3/cached/emotes/global":[200,"[{\"id\":\"b\",\"code\":\"BttvGlobal\"}]"],
+  "/ffz/v1/set/global":[200,"{\"default_sets\":[1],\"sets\":{\"1\":{\"emoticons\":[{\"id\":1,\"name\":\"FfzGlobal\"}]}}}"],
+  "/7tv/v3/users/twitch/42":[200,"{\"emote_set\":{\"id\":\"c7\",\"emotes\":[{\"id\":\"c\",\"name\":\"SevenChannel\"}]}}"],
+  "/7tv/v3/users/kick/42":[200,"{\"emote_set\":{\"id\":\"k7\",\"emotes\":[{\"id\":\"k\",\"name\":\"SevenKick\"}]}}"],
+  "/bttv/3/cached/users/twitch/42":[200,"{\"channelEmotes\":[{\"id\":\"d\",\"code\":\"BttvChannel\"}]}"],
+  "/ffz/v1/room/id/42":[200,"{\"sets\":{\"9\":{\"emoticons\":[{\"id\":9,\"name\":\"FfzChannel\"}]}}}"]
+})";
+
+class EmoteSetLoading : public ::testing::Test {
+  protected:
+    static void SetUpTestSuite() {
+        char pattern[] = "/tmp/tandra-emote-loads-XXXXXX";
+        folder_ = mkdtemp(pattern);
+        server_ = new HttpsStandIn(folder_);
+    }
+    static void TearDownTestSuite() {
+        delete server_;
+        server_ = nullptr;
+        std::filesystem::remove_all(folder_);
+    }
+    void SetUp() override {
+        ASSERT_NE(server_->port(), 0);
+        server_->set_routes(every_service);
+        server_->forget_requests();
+    }
+
+    static EmoteServiceRoad road() {
+        EmoteServiceRoad road;
+        road.seventv_rest = server_->origin() + "/7tv/v3";
+        road.bttv_rest = server_->origin() + "/bttv/3";
+        road.ffz_rest = server_->origin() + "/ffz/v1";
+        road.fetch.allow = [](const HostAddress&) { return true; };
+        road.fetch.resolve = {server_->resolve_entry()};
+        road.fetch.ca_file = server_->cert();
+        return road;
+    }
+
+    // The paths asked since the last look, in order.
+    static std::vector<std::string> asked() {
+        std::vector<std::string> paths;
+        for (const auto& [path, agent] : server_->requests()) {
+            paths.push_back(path);
+        }
+        server_->forget_requests();
+        return paths;
+    }
+
+    // Which scope the store finds `word` in for the channel: "global", "channel" or "".
+    std::string found(ChatPlatform platform, const std::string& channel, const std::string& word) {
+        const std::optional<FoundEmote> emote =
+            store.lookup_channel_emote(platform, channel, word, false);
+        return !emote ? "" : emote->is_global ? "global" : "channel";
+    }
+
+    static inline std::filesystem::path folder_;
+    static inline HttpsStandIn* server_ = nullptr;
+
+    std::atomic<uint64_t> generation{0};
+    ServiceEmoteStore store{generation};
+    std::chrono::steady_clock::time_point now = std::chrono::steady_clock::time_point{} + 100000s;
+    EmoteSetLoader loader{store, road(), [this] { return now; }};
+};
+
+const std::vector<std::string> globals = {"/7tv/v3/emote-sets/global",
+                                          "/bttv/3/cached/emotes/global", "/ffz/v1/set/global"};
+
+TEST_F(EmoteSetLoading, GlobalsAreAskedForAtMostOnceAHalfHourUnlessForced) {
+    loader.refresh_global_emote_sets(false);
+    EXPECT_EQ(asked(), globals);
+    EXPECT_EQ(store.global_seventv_set_id(), "g7");
+    loader.refresh_global_emote_sets(false);
+    now += 1799s;
+    loader.refresh_global_emote_sets(false);
+    EXPECT_TRUE(asked().empty());
+    loader.refresh_global_emote_sets(true);
+    EXPECT_EQ(asked(), globals);
+    now += 1800s;
+    loader.refresh_global_emote_sets(false);
+    EXPECT_EQ(asked(), globals);
+    now -= 60s;  // a clock that went back does not count as half an hour later
+    loader.refresh_global_emote_sets(false);
+    EXPECT_TRUE(asked().empty());
+}
+
+TEST_F(EmoteSetLoading, AFollowedChannelGetsTheSetsOfItsPlatformsServices) {
+    loader.follow_channel_emotes(ChatPlatform::twitch, "studio", "42");
+    std::vector<std::string> expected = globals;
+    expected.insert(expected.end(), {"/7tv/v3/users/twitch/42", "/bttv/3/cached/users/twitch/42",
+                                     "/ffz/v1/room/id/42"});
+    EXPECT_EQ(asked(), expected);
+    EXPECT_EQ(store.channel_seventv_set_id(ChatPlatform::twitch, "studio"), "c7");
+    for (const char* word : {"SevenChannel", "BttvChannel", "FfzChannel"}) {
+        EXPECT_EQ(found(ChatPlatform::twitch, "studio", word), "channel") << word;
+    }
+    for (const char* word : {"SevenGlobal", "BttvGlobal", "FfzGlobal"}) {
+        EXPECT_EQ(found(ChatPlatform::twitch, "studio", word), "global") << word;
+    }
+
+    // Kick asks 7TV alone; a platform without emote services asks nothing of its own.
+    loader.follow_channel_emotes(ChatPlatform::kick, "studio", "42");
+    EXPECT_EQ(asked(), std::vector<std::string>{"/7tv/v3/users/kick/42"});
+    EXPECT_EQ(found(ChatPlatform::kick, "studio", "SevenKick"), "channel");
+    loader.follow_channel_emotes(ChatPlatform::owncast, "studio", "42");
+    EXPECT_TRUE(asked().empty());
+}
+
+TEST_F(EmoteSetLoading, FailedAnswersKeepWhatTheStoreHadAndNotFoundEmptiesWhereItIsNoError) {
+    loader.follow_channel_emotes(ChatPlatform::twitch, "studio", "42");
+    asked();
+    // Every service now answers 404 but FFZ's room, which fails with 500.
+    server_->set_routes(R"({"/ffz/v1/room/id/42":[500,""]})");
+    loader.refresh_global_emote_sets(true);
+    loader.refresh_channel_emote_sets({ChatPlatform::twitch, "studio", "42"});
+    // 7TV and FFZ without global sets are failures: their sets and 7TV's id stay.
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "SevenGlobal"), "global");
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "FfzGlobal"), "global");
+    EXPECT_EQ(store.global_seventv_set_id(), "g7");
+    // BTTV without global emotes has none; unknown users have empty channel sets.
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "BttvGlobal"), "");
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "SevenChannel"), "");
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "BttvChannel"), "");
+    EXPECT_EQ(store.channel_seventv_set_id(ChatPlatform::twitch, "studio"), "c7")
+        << "an answer without a set id keeps the one known";
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "FfzChannel"), "channel") << "500 keeps it";
+    EXPECT_EQ(asked().size(), 6u);
+
+    // With every service out of reach the globals still count as loaded.
+    // (Port 1 of this machine: nothing listens there.)
+    EmoteServiceRoad nowhere = road();
+    const std::string closed = std::string("https://") + testing::stand_in_host + ":1";
+    nowhere.seventv_rest = closed + "/7tv/v3";
+    nowhere.bttv_rest = closed + "/bttv/3";
+    nowhere.ffz_rest = closed + "/ffz/v1";
+    nowhere.fetch.resolve = {std::string(testing::stand_in_host) + ":1:127.0.0.1"};
+    EmoteSetLoader unreachable{store, nowhere, [this] { return now; }};
+    now += 3600s;
+    unreachable.refresh_global_emote_sets(false);
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "SevenGlobal"), "global");
+    loader.refresh_global_emote_sets(false);
+    EXPECT_TRUE(asked().empty());
+}
+
+TEST_F(EmoteSetLoading, AChannelIsLoadedOncePerOwnerAndOnlyOnPlatformsWithServices) {
+    EXPECT_TRUE(loader.ensure_channel_emotes(ChatPlatform::twitch, "studio", "42"));
+    loader.wait_for_loads();
+    EXPECT_FALSE(loader.ensure_channel_emotes(ChatPlatform::twitch, "studio", "42"));
+    loader.wait_for_loads();
+    const std::vector<std::string> first = asked();
+    EXPECT_EQ(std::ranges::count(first, "/ffz/v1/room/id/42"), 1);
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "FfzChannel"), "channel");
+
+    // A new owner resets the channel and loads it again.
+    EXPECT_TRUE(loader.ensure_channel_emotes(ChatPlatform::twitch, "studio", "77"));
+    loader.wait_for_loads();
+    EXPECT_EQ(std::ranges::count(asked(), "/ffz/v1/room/id/77"), 1);
+    EXPECT_EQ(found(ChatPlatform::twitch, "studio", "FfzChannel"), "");
+
+    EXPECT_FALSE(loader.ensure_channel_emotes(ChatPlatform::owncast, "studio", "42"));
+    EXPECT_FALSE(loader.ensure_channel_emotes(ChatPlatform::twitch, "other", ""));
+    loader.wait_for_loads();
+    EXPECT_TRUE(asked().empty());
+}
+
+TEST(EmoteStoreLoads, SetsLoadedForAnOwnerNoLongerFollowedAreDropped) {
+    std::atomic<uint64_t> generation{0};
+    ServiceEmoteStore store(generation);
+    store.follow_channel(ChatPlatform::twitch, "studio", "old");
+    store.follow_channel(ChatPlatform::twitch, "studio", "new");
+    FetchedEmoteSets late;
+    late.sets[EmoteService::seventv] = {ServiceEmote{"1", "Late", {"u"}}};
+    late.seventv_set_id = "late-set";
+    store.store_channel_sets({ChatPlatform::twitch, "studio", "old"}, late);
+    EXPECT_FALSE(store.lookup_channel_emote(ChatPlatform::twitch, "studio", "Late", false));
+    EXPECT_FALSE(store.channel_seventv_set_id(ChatPlatform::twitch, "studio"));
+    store.store_channel_sets({ChatPlatform::twitch, "studio", "new"}, late);
+    EXPECT_TRUE(store.lookup_channel_emote(ChatPlatform::twitch, "studio", "Late", false));
+    // A channel never followed takes nothing.
+    store.store_channel_sets({ChatPlatform::kick, "elsewhere", "new"}, late);
+    EXPECT_FALSE(store.lookup_channel_emote(ChatPlatform::kick, "elsewhere", "Late", false));
+}
+
+}  // namespace
+}  // namespace tandra::chat
