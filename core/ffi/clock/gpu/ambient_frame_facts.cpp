@@ -6,6 +6,7 @@
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
 #include "render/capture_layers/capture_layer_walk.h"
+#include "render/chat_overlay/aurora/aurora_settings.h"
 #include "render/follow_graph/follow_graph.h"
 
 namespace tandra::clock {
@@ -135,7 +136,12 @@ bool placements_needed(const ModelState& snapshot) {
             return true;
         }
     }
-    return false;
+    // Auroras that take the colours of the followed source in front, or of the nearest one.
+    std::vector<const Source*> sources;
+    for (const auto& [id, source] : snapshot.sources) {
+        sources.push_back(source.get());
+    }
+    return chat_overlay::any_aurora_needs_layer_places(sources);
 }
 
 render::AmbientPlacements program_placements(const ModelState& snapshot,
