@@ -6,6 +6,7 @@
 #include <set>
 
 #include "render/aurora_points/aurora_points.h"
+#include "render/list_steps/id_lookups.h"
 
 namespace tandra::chat_overlay {
 
@@ -180,11 +181,8 @@ void update_aurora_state(AuroraState& state, std::span<const Source* const> sour
         if (auto it = frame.followed.find(id); it != frame.followed.end()) {
             followed = it->second;
         }
-        std::vector<const SampledSource*> states;
-        for (const Uuid& f : followed) {
-            auto it = frame.sampled.find(f);
-            states.push_back(it != frame.sampled.end() ? &it->second : nullptr);
-        }
+        const std::vector<const SampledSource*> states =
+            render::source_slot_by_id(followed, frame.sampled);
         std::optional<size_t> chosen;
         std::optional<PointWeights> weights;
         if (followed.size() < 2 || s.use_palette) {
@@ -192,12 +190,10 @@ void update_aurora_state(AuroraState& state, std::span<const Source* const> sour
         } else if (s.mix == AuroraMix::by_position) {
             weights = placements(frame, id, points, aspect, followed);
         } else if (s.mix == AuroraMix::most_active) {
-            std::vector<float> levels;
+            const std::vector<float> levels = render::source_index_by_id(followed, frame.activity);
             // A plain array: a vector of bool is no contiguous span.
             auto has_state = std::make_unique<bool[]>(followed.size());
             for (size_t i = 0; i < followed.size(); ++i) {
-                auto a = frame.activity.find(followed[i]);
-                levels.push_back(a != frame.activity.end() ? a->second : 0.0f);
                 has_state[i] = states[i] != nullptr;
             }
             chosen = choose_most_active(state.choice[id], followed,
