@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -15,6 +18,7 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "media/capture/capture_shared.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/picture_reads/tests/gif_testing.h"
 #include "render/visualizer/visualizer_registry.h"
 
 namespace tandra {
@@ -220,6 +224,56 @@ TEST(AuroraChoices, AFollowedColourLendsItsOwnHue) {
     ASSERT_TRUE(share.has_value());
     EXPECT_GT(*share, 0.38);
     EXPECT_LT(*share, 0.62);
+}
+
+// A blue picture file, removed with the fixture.
+struct BluePicture {
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "tandra-aurora-choices-XXXXXX").string();
+    std::filesystem::path dir = ::mkdtemp(pattern.data());
+    std::string file = (dir / "blue.gif").string();
+    BluePicture() {
+        EXPECT_TRUE(render::testing::write_gif(file, 2, 2, {{0, 0, 2, 2, {2, 2, 2, 2}, 10}}));
+    }
+    ~BluePicture() { std::filesystem::remove_all(dir); }
+};
+
+TEST(AuroraChoices, AnAuroraFollowingASceneOffAirGlowsInWhatTheSceneShows) {
+    struct SceneCase {
+        const char* name;
+        bool picture;  // a blue picture file, else a red colour
+        Hue hue;
+    };
+    const SceneCase cases[] = {
+        {"a scene showing a red colour", false, Hue::red},
+        {"a scene showing a blue picture", true, Hue::blue},
+    };
+    BluePicture blue;
+    for (const SceneCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(width, height, 30, "Scene");
+        const Uuid program = state.program.begin()->second;
+        // The followed scene is on no canvas: only a thumbnail drawn apart shows its colours.
+        // What it shows covers it whole, so every point of the glow finds a colour.
+        const Uuid off_air = add_scene(state, "Off air");
+        if (c.picture) {
+            const Uuid picture = add_source(state, "Picture", "tandra.image");
+            set_source_property(state, picture, "file", Value(PropertyPath{blue.file}));
+            placed_layer(state, off_air, picture, {0, 0}, 80);
+        } else {
+            const Uuid red = lamp(state, "Red", Rgba{1, 0, 0, 1});
+            set_source_property(state, red, "size",
+                                Value(std::pair<double, double>{16.0 / 9.0, 1.0}));
+            add_layer(state, off_air, item_contents::Source{red});
+        }
+        aurora_following(state, program, {off_air}, "mixed");
+        const auto both = [&c](const Frame& f) {
+            return glow_hue(f, 0, 30) == c.hue && glow_hue(f, width - 30, width) == c.hue;
+        };
+        const Frame frame =
+            program_frame_when(state, width, height, frame_testing::own_parts(), both);
+        EXPECT_TRUE(both(frame));
+    }
 }
 
 // The red light of the glow over the whole frame.
