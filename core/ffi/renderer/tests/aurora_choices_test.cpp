@@ -105,6 +105,7 @@ struct ChoiceCase {
     std::optional<float> cover;    // the grey cover's alpha; none: no cover
     bool blue_behind_red = false;  // the blue lamp's layer added first
     Hue left, right;
+    bool red_in_a_scene = false;  // the red lamp shown through a nested scene
 };
 
 TEST(AuroraChoices, EachPartOfTheGlowTakesTheColourItsMixChooses) {
@@ -120,6 +121,10 @@ TEST(AuroraChoices, EachPartOfTheGlowTakesTheColourItsMixChooses) {
          Hue::blue},
         {"by position: each side takes the lamp above it", "by_position", std::nullopt, false,
          Hue::red, Hue::blue},
+        {"in front: the blue lamp over a scene showing the red one", "in_front", std::nullopt,
+         false, Hue::blue, Hue::blue, true},
+        {"in front: a scene showing the red lamp over the blue one", "in_front", std::nullopt, true,
+         Hue::red, Hue::red, true},
     };
     for (const ChoiceCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -127,11 +132,20 @@ TEST(AuroraChoices, EachPartOfTheGlowTakesTheColourItsMixChooses) {
         const Uuid scene = state.program.begin()->second;
         const Uuid red = lamp(state, "Red", Rgba{1, 0, 0, 1});
         const Uuid blue = lamp(state, "Blue", Rgba{0, 0, 1, 1});
+        const auto show_red = [&] {
+            if (!c.red_in_a_scene) {
+                placed_layer(state, scene, red, {0.1, 0});
+                return;
+            }
+            const Uuid inner = add_scene(state, "Inner");
+            placed_layer(state, inner, red, {0.1, 0});
+            add_layer(state, scene, item_contents::Scene{inner});
+        };
         if (c.blue_behind_red) {
             placed_layer(state, scene, blue, {1.2, 0});
-            placed_layer(state, scene, red, {0.1, 0});
+            show_red();
         } else {
-            placed_layer(state, scene, red, {0.1, 0});
+            show_red();
             placed_layer(state, scene, blue, {1.2, 0});
         }
         if (c.cover) {
