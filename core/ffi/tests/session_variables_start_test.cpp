@@ -1,0 +1,71 @@
+// The session variables an open core finds: those the last session saved in the data folder's
+// "variables.json". Each case runs in a process of its own, as the variables are read once per
+// process.
+
+#include <gtest/gtest.h>
+
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "automation/variables/session_variables.h"
+#include "model/collection/data_folder.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+
+// Opens a core with the data folder under `home` holding `file` as "variables.json" (none when
+// empty); exits 0 when the variable "goal" then reads `expected` and the file is unchanged.
+[[noreturn]] void open_and_check(const std::filesystem::path& home, const std::string& file,
+                                 const std::optional<std::string>& expected) {
+    setenv("XDG_DATA_HOME", home.c_str(), 1);
+    unsetenv("APPDATA");
+    const std::filesystem::path variables = data_dir() / "variables.json";
+    if (!file.empty()) {
+        std::filesystem::create_directories(variables.parent_path());
+        write_file(variables, file);
+    }
+    bool ok = false;
+    {
+        CoreHandle core(core_open(nullptr, nullptr));
+        const SessionVariables kept = variables_snapshot();
+        const auto goal = kept.find("goal");
+        ok = core != nullptr &&
+             (goal == kept.end() ? std::nullopt : std::optional<std::string>(goal->second)) ==
+                 expected;
+        // A file the store refused is never written over by a later change.
+        ok = ok && set_variable("other", std::string_view("1")).has_value();
+        if (!file.empty() && !expected) {
+            ok = ok && read_file(variables) == file;
+        }
+    }
+    std::exit(ok ? 0 : 1);
+}
+
+TEST(SessionVariablesAtStart, TheSavedVariablesComeBackAndABadFileIsKept) {
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    struct Case {
+        const char* what;
+        std::string file;
+        std::optional<std::string> goal;
+    };
+    const Case cases[] = {
+        {"a saved file", "{\n  \"goal\": \"25 subs\"\n}\n", "25 subs"},
+        {"no file", "", std::nullopt},
+        {"a broken file", "{ \"goal\": ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScratchFolder home;
+        EXPECT_EXIT(open_and_check(home.path(), c.file, c.goal), ::testing::ExitedWithCode(0), "");
+    }
+}
+
+}  // namespace
+}  // namespace tandra
