@@ -6,6 +6,7 @@
 #include <limits>
 #include <vector>
 
+#include "render/colours/colour_channels.h"
 #include "render/colours/srgb.h"
 
 namespace tandra::render {
@@ -51,10 +52,7 @@ bool is_uniform_frame(std::span<const AmbientSample> samples) {
     }
     std::array<float, 3> median{};
     for (size_t c = 0; c < 3; ++c) {
-        std::vector<float> channel;
-        for (const auto& v : visible) {
-            channel.push_back(v[c]);
-        }
+        std::vector<float> channel = colour_channel(visible, c);
         std::sort(channel.begin(), channel.end());
         median[c] = channel[channel.size() / 2];
     }

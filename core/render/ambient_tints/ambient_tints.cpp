@@ -70,7 +70,7 @@ void judge_node_colour(AmbientTints& tints, const Uuid& node,
 std::set<Uuid> update_ambient_tints(AmbientTints& tints, AmbientNodes& nodes,
                                     std::span<const AmbientTintFollower> followers,
                                     const std::function<bool(const Uuid&)>& is_live,
-                                    uint64_t now_ms) {
+                                    uint64_t now_ms, const std::set<Uuid>& also_followed) {
     for (const auto& [node, samples] : nodes.last_samples) {
         judge_node_colour(tints, node, samples, is_live && is_live(node), now_ms);
     }
@@ -119,12 +119,15 @@ std::set<Uuid> update_ambient_tints(AmbientTints& tints, AmbientNodes& nodes,
                   [&](const auto& entry) { return !seen_effects.contains(entry.first); });
     std::erase_if(tints.spread_tints,
                   [&](const auto& entry) { return !seen_pairs.contains(entry.first); });
-    auto unfollowed = [&](const auto& entry) { return !followed.contains(entry.first); };
+    const auto kept = [&](const Uuid& node) {
+        return followed.contains(node) || also_followed.contains(node);
+    };
+    auto unfollowed = [&](const auto& entry) { return !kept(entry.first); };
     std::erase_if(tints.node_colours, unfollowed);
     std::erase_if(nodes.sampled_at, unfollowed);
     std::erase_if(nodes.last_samples, unfollowed);
     std::erase_if(nodes.motion, unfollowed);
-    std::erase_if(nodes.deferred, [&](const Uuid& node) { return !followed.contains(node); });
+    std::erase_if(nodes.deferred, [&](const Uuid& node) { return !kept(node); });
     return followed;
 }
 

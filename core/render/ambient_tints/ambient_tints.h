@@ -54,11 +54,12 @@ void judge_node_colour(AmbientTints& tints, const Uuid& node,
 // The frame's update over every node with samples and every follower; `is_live` tells a node
 // that is, links to or holds a live source. Prunes the tints of followers not given and the
 // node entries of nodes nobody follows; gives the nodes still followed, for the caller to keep
-// their grids (and drop others once no read-back is in flight).
+// their grids (and drop others once no read-back is in flight). The nodes in `also_followed`
+// (those auroras follow) keep their samples and motion too.
 std::set<Uuid> update_ambient_tints(AmbientTints& tints, AmbientNodes& nodes,
                                     std::span<const AmbientTintFollower> followers,
                                     const std::function<bool(const Uuid&)>& is_live,
-                                    uint64_t now_ms);
+                                    uint64_t now_ms, const std::set<Uuid>& also_followed = {});
 
 // The shown tint has reached its target (or faded out, for a target that is not valid).
 bool tint_settled(const AmbientEase& ease);

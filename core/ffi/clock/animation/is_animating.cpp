@@ -3,6 +3,7 @@
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/neon_sign_activity.h"
 #include "model/state/model_queries.h"
+#include "render/chat_overlay/aurora/aurora_settings.h"
 #include "render/input_overlay/live_overlays.h"
 #include "render/visualizer/visualizer_registry.h"
 
@@ -12,14 +13,15 @@ namespace {
 
 constexpr int64_t switcher_margin_ms = 70;
 
-// The visualizer worker raises its flag while any visualizer it serves has bars to show; a
-// collection without a visualizer is not moved by another collection's sound.
+// The visualizer worker raises its flag while any visualizer it serves has bars to show or an
+// aurora reacting to sound hears some; a collection with neither is not moved by another
+// collection's sound.
 bool visualizer_shows_sound(const IdMap<Source>& sources) {
     if (!visualizer::visualizer_registry().animating()) {
         return false;
     }
     for (const auto& [id, source] : sources) {
-        if (source->type_id == "tandra.visualizer") {
+        if (source->type_id == "tandra.visualizer" || chat_overlay::aurora_needs_audio(*source)) {
             return true;
         }
     }

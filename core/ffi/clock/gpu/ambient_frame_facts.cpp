@@ -2,10 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <optional>
+#include <vector>
 
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
 #include "render/capture_layers/capture_layer_walk.h"
+#include "render/chat_overlay/aurora/aurora_settings.h"
 #include "render/follow_graph/follow_graph.h"
 
 namespace tandra::clock {
@@ -53,47 +57,67 @@ std::array<double, 6> picture_transform(const render::PlacedLayer& layer) {
 
 constexpr int deepest_nesting = 32;
 
+// The item of `span` placed on the canvas; none when it shows no node or has no finite corner.
+std::optional<render::AmbientPlacement> item_placement(const ModelState& snapshot,
+                                                       const render::SceneGroup& group,
+                                                       const render::ItemSpan& span,
+                                                       const render::SceneMap& to_canvas) {
+    const uint64_t end = std::min<uint64_t>(span.end, group.layout.layers.size());
+    if (span.first >= end) {
+        return std::nullopt;
+    }
+    const std::optional<Uuid> node = node_of_item(snapshot, group.scene, span.item);
+    if (!node) {
+        return std::nullopt;
+    }
+    render::AmbientPlacement placed;
+    placed.item = span.item;
+    placed.node = *node;
+    placed.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
+    for (uint64_t i = span.first; i < end; ++i) {
+        for (const render::LayoutPoint& corner : group.layout.layers[i].corners) {
+            const render::CanvasPoint p = to_canvas({corner[0], corner[1]});
+            placed.box[0] = std::min(placed.box[0], p[0]);
+            placed.box[1] = std::min(placed.box[1], p[1]);
+            placed.box[2] = std::max(placed.box[2], p[0]);
+            placed.box[3] = std::max(placed.box[3], p[1]);
+        }
+    }
+    if (!std::ranges::all_of(placed.box, [](double v) { return std::isfinite(v); })) {
+        return std::nullopt;
+    }
+    const std::array<double, 6> t = picture_transform(group.layout.layers[span.first]);
+    const render::SceneMap on_canvas = to_canvas.after({{t[0], t[1]}, {t[2], t[3]}, {t[4], t[5]}});
+    placed.transform = {on_canvas.x[0], on_canvas.x[1],      on_canvas.y[0],
+                        on_canvas.y[1], on_canvas.offset[0], on_canvas.offset[1]};
+    return placed;
+}
+
 // The items of `group`, its points mapped onto the canvas by `to_canvas`, and those of the scenes
-// nested in it.
+// nested in it (32 levels down at most), in drawing order: a nested scene's items right after
+// the item that shows it, before the items drawn over it.
 void place_items(const ModelState& snapshot, const render::SceneGroups& groups,
                  const render::SceneGroup& group, const render::SceneMap& to_canvas, int depth,
                  render::AmbientPlacements& placements) {
     if (depth > deepest_nesting) {
         return;
     }
+    std::vector<const render::ItemSpan*> spans;
     for (const render::ItemSpan& span : group.item_spans) {
-        const uint64_t end = std::min<uint64_t>(span.end, group.layout.layers.size());
-        if (span.first >= end) {
-            continue;
-        }
-        const std::optional<Uuid> node = node_of_item(snapshot, group.scene, span.item);
-        if (!node) {
-            continue;
-        }
-        render::AmbientPlacement placed;
-        placed.item = span.item;
-        placed.node = *node;
-        placed.box = {INFINITY, INFINITY, -INFINITY, -INFINITY};
-        for (uint64_t i = span.first; i < end; ++i) {
-            for (const render::LayoutPoint& corner : group.layout.layers[i].corners) {
-                const render::CanvasPoint p = to_canvas({corner[0], corner[1]});
-                placed.box[0] = std::min(placed.box[0], p[0]);
-                placed.box[1] = std::min(placed.box[1], p[1]);
-                placed.box[2] = std::max(placed.box[2], p[0]);
-                placed.box[3] = std::max(placed.box[3], p[1]);
+        spans.push_back(&span);
+    }
+    std::ranges::stable_sort(spans, {}, [](const render::ItemSpan* span) { return span->first; });
+    size_t next = 0;
+    const auto place_spans_from = [&](uint64_t layer) {
+        for (; next < spans.size() && spans[next]->first <= layer; ++next) {
+            if (std::optional<render::AmbientPlacement> placed =
+                    item_placement(snapshot, group, *spans[next], to_canvas)) {
+                placements.records.push_back(std::move(*placed));
             }
         }
-        if (!std::ranges::all_of(placed.box, [](double v) { return std::isfinite(v); })) {
-            continue;
-        }
-        const std::array<double, 6> t = picture_transform(group.layout.layers[span.first]);
-        const render::SceneMap on_canvas =
-            to_canvas.after({{t[0], t[1]}, {t[2], t[3]}, {t[4], t[5]}});
-        placed.transform = {on_canvas.x[0], on_canvas.x[1],      on_canvas.y[0],
-                            on_canvas.y[1], on_canvas.offset[0], on_canvas.offset[1]};
-        placements.records.push_back(placed);
-    }
+    };
     for (size_t i = 0; i < group.layout.layers.size(); ++i) {
+        place_spans_from(i);
         const std::optional<Uuid>& shown = group.layout.layers[i].nested_scene;
         const render::SceneGroup* inner = shown ? render::nested_group(groups, *shown) : nullptr;
         if (inner == nullptr) {
@@ -104,6 +128,7 @@ void place_items(const ModelState& snapshot, const render::SceneGroups& groups,
             place_items(snapshot, groups, *inner, to_canvas.after(*map), depth + 1, placements);
         }
     }
+    place_spans_from(UINT64_MAX);
 }
 
 }  // namespace
@@ -135,7 +160,12 @@ bool placements_needed(const ModelState& snapshot) {
             return true;
         }
     }
-    return false;
+    // Auroras that take the colours of the followed source in front, or of the nearest one.
+    std::vector<const Source*> sources;
+    for (const auto& [id, source] : snapshot.sources) {
+        sources.push_back(source.get());
+    }
+    return chat_overlay::any_aurora_needs_layer_places(sources);
 }
 
 render::AmbientPlacements program_placements(const ModelState& snapshot,

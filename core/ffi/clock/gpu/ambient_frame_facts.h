@@ -18,8 +18,9 @@ namespace tandra::clock {
 // sources inside it included).
 bool node_shows_live_source(const ModelState& snapshot, const Uuid& node);
 
-// Some enabled ambient match effect of a source or a scene spreads its tint by position: only
-// then are the program's placements recorded.
+// Some enabled ambient match effect of a source or a scene spreads its tint by position, or an
+// aurora chooses among its followed sources by their places: only then are the program's
+// placements recorded.
 bool placements_needed(const ModelState& snapshot);
 
 // The canvas places of the items of the scene `groups` draws on a canvas of that aspect: per item

@@ -28,6 +28,7 @@
 #include "json/write.h"
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_queries.h"
+#include "render/aurora_frame/aurora_frame_facts.h"
 #include "render/chat_overlay/aurora/aurora_update.h"
 #include "render/fills/fill_pictures.h"
 #include "render/fills/fills.h"
@@ -49,6 +50,7 @@
 #include "render/text/text_reveal.h"
 #include "render/text_engine/serve/text_style.h"
 #include "render/textures/texture_maker.h"
+#include "render/visualizer/visualizer_registry.h"
 
 namespace tandra::clock {
 
@@ -404,8 +406,16 @@ bool ProgramAmbient::update_tints(const ModelState& snapshot, int64_t time_ms,
     const auto is_live = [&snapshot](const Uuid& node) {
         return node_shows_live_source(snapshot, node);
     };
+    // Auroras choose among what they follow by how much each picture moves.
+    std::set<Uuid> aurora_followed;
+    for (const auto& [follower, nodes] : graph.followed) {
+        if (snapshot.sources.contains(follower)) {
+            aurora_followed.insert(nodes.begin(), nodes.end());
+        }
+    }
     render::update_ambient_tints(tints_, nodes_, followers, is_live,
-                                 static_cast<uint64_t>(std::max<int64_t>(time_ms, 0)));
+                                 static_cast<uint64_t>(std::max<int64_t>(time_ms, 0)),
+                                 aurora_followed);
     for (const auto& [effect, ease] : tints_.tints) {
         render::AmbientState& state = caches.ambient[effect];
         state.tint = {ease.shown[0], ease.shown[1], ease.shown[2]};
@@ -644,6 +654,16 @@ std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapsho
         const std::array<uint32_t, 2> size = render::visualizer_pixels(source, height);
         if (WGPUBindGroup group = render::visualizer_picture(*held.visualizers, source.id, size)) {
             return ProgramAmbient::Picture{group, size[0], size[1], 1};
+        }
+    }
+    // A camera, capture or media source: the picture its feed last delivered.
+    if (stores != nullptr) {
+        const auto live = stores->live.find(shown);
+        if (live != stores->live.end() && live->second.picture &&
+            live->second.picture->bind_group) {
+            const render::LivePictureOnCard& picture = *live->second.picture;
+            return ProgramAmbient::Picture{picture.bind_group.get(), picture.width, picture.height,
+                                           live->second.alpha_mode == 1 ? 1.0f : 0.0f};
         }
     }
     return std::nullopt;
@@ -1128,6 +1148,13 @@ void ProgramFilterPhase::update_auroras(const ModelState& snapshot) {
         main != nullptr && main->resolution.height > 0) {
         frame.main_canvas = std::pair{main->resolution.width, main->resolution.height};
         frame.aspect = double(main->resolution.width) / main->resolution.height;
+    }
+    if (frame_->ambient != nullptr) {
+        const ProgramAmbient& ambient = *frame_->ambient;
+        render::add_program_facts(
+            frame, snapshot, ambient.placements(),
+            {[&ambient](const Uuid& node) { return ambient.motion(node); },
+             [](const Uuid& aurora) { return visualizer::visualizer_registry().reading(aurora); }});
     }
     chat_overlay::update_aurora_state(auroras_, sources, frame,
                                       static_cast<uint64_t>(std::max<int64_t>(frame_->time_ms, 0)));

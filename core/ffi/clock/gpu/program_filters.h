@@ -111,6 +111,12 @@ class ProgramAmbient {
     void set_placements(render::AmbientPlacements placements) {
         placements_ = std::move(placements);
     }
+    const render::AmbientPlacements& placements() const { return placements_; }
+    // How much a sampled picture changes from sample to sample; 0 before its second sample.
+    float motion(const Uuid& node) const {
+        const auto found = nodes_.motion.find(node);
+        return found != nodes_.motion.end() ? found->second : 0.0f;
+    }
     // The pictures around a by-position effect's layer with their tints; none when its layer or
     // every picture it follows was off the canvas.
     std::optional<render::AmbientNeighbours> neighbours(const Filter& effect,

@@ -5,6 +5,9 @@
 #include <memory>
 #include <set>
 
+#include "render/aurora_points/aurora_points.h"
+#include "render/list_steps/id_lookups.h"
+
 namespace tandra::chat_overlay {
 
 namespace {
@@ -13,45 +16,18 @@ float srgb_decode(float c) {
     return c <= 0.04045f ? c / 12.92f : std::pow((c + 0.055f) / 1.055f, 2.4f);
 }
 
-float srgb_encode(float c) {
-    c = std::max(c, 0.0f);
-    return c <= 0.0031308f ? 12.92f * c : 1.055f * std::pow(c, 1.0f / 2.4f) - 0.055f;
-}
-
-float smoothstep01(float t) {
-    t = std::clamp(t, 0.0f, 1.0f);
-    return t * t * (3 - 2 * t);
-}
-
 double area(const AuroraRect& r) {
     return (r.x1 - r.x0) * (r.y1 - r.y0);
 }
 
-std::array<float, 3> palette_at(const std::vector<AuroraRgb>& palette, float t) {
-    if (palette.empty()) {
-        return {1, 1, 1};
-    }
-    if (palette.size() == 1) {
-        return palette[0];
-    }
-    float scaled = std::clamp(t, 0.0f, 1.0f) * static_cast<float>(palette.size() - 1);
-    size_t i = std::min(static_cast<size_t>(scaled), palette.size() - 2);
-    float f = scaled - static_cast<float>(i);
-    std::array<float, 3> out{};
-    for (int c = 0; c < 3; ++c) {
-        out[c] = palette[i][c] + (palette[i + 1][c] - palette[i][c]) * f;
-    }
-    return out;
-}
-
 std::vector<AuroraRgba> palette_targets(const AuroraSettings& s,
                                         const std::vector<AuroraPoint>& points) {
-    std::vector<AuroraRgba> out;
+    std::vector<render::AuroraPoint> places;
     for (const AuroraPoint& p : points) {
-        float run = s.edges == AuroraEdges::all ? 1 - std::abs(2 * p.run - 1) : p.run;
-        out.push_back(glow_colour(palette_at(s.palette, run)));
+        places.push_back({p.run, p.u, p.v, render::AllAuroraPictures{}});
     }
-    return out;
+    return render::aurora_palette_colours(places, s.palette,
+                                          static_cast<render::AuroraEdges>(s.edges));
 }
 
 struct PointWeights {
@@ -182,13 +158,8 @@ std::optional<size_t> frontmost(const AuroraFrame& frame, const std::vector<Uuid
 }  // namespace
 
 AuroraRgba glow_colour(const std::array<float, 3>& srgb) {
-    std::array<float, 3> linear{srgb_decode(srgb[0]), srgb_decode(srgb[1]), srgb_decode(srgb[2])};
-    float m = std::max({linear[0], linear[1], linear[2]});
-    if (m <= 1e-6f) {
-        return {1, 1, 1, 0};
-    }
-    return {std::clamp(linear[0] / m, 0.0f, 1.0f), std::clamp(linear[1] / m, 0.0f, 1.0f),
-            std::clamp(linear[2] / m, 0.0f, 1.0f), smoothstep01((srgb_encode(m) - 0.02f) / 0.33f)};
+    return render::normalise_aurora_colour(srgb_decode(srgb[0]), srgb_decode(srgb[1]),
+                                           srgb_decode(srgb[2]));
 }
 
 void update_aurora_state(AuroraState& state, std::span<const Source* const> sources,
@@ -210,11 +181,8 @@ void update_aurora_state(AuroraState& state, std::span<const Source* const> sour
         if (auto it = frame.followed.find(id); it != frame.followed.end()) {
             followed = it->second;
         }
-        std::vector<const SampledSource*> states;
-        for (const Uuid& f : followed) {
-            auto it = frame.sampled.find(f);
-            states.push_back(it != frame.sampled.end() ? &it->second : nullptr);
-        }
+        const std::vector<const SampledSource*> states =
+            render::source_slot_by_id(followed, frame.sampled);
         std::optional<size_t> chosen;
         std::optional<PointWeights> weights;
         if (followed.size() < 2 || s.use_palette) {
@@ -222,12 +190,10 @@ void update_aurora_state(AuroraState& state, std::span<const Source* const> sour
         } else if (s.mix == AuroraMix::by_position) {
             weights = placements(frame, id, points, aspect, followed);
         } else if (s.mix == AuroraMix::most_active) {
-            std::vector<float> levels;
+            const std::vector<float> levels = render::source_index_by_id(followed, frame.activity);
             // A plain array: a vector of bool is no contiguous span.
             auto has_state = std::make_unique<bool[]>(followed.size());
             for (size_t i = 0; i < followed.size(); ++i) {
-                auto a = frame.activity.find(followed[i]);
-                levels.push_back(a != frame.activity.end() ? a->second : 0.0f);
                 has_state[i] = states[i] != nullptr;
             }
             chosen = choose_most_active(state.choice[id], followed,
@@ -250,43 +216,31 @@ void update_aurora_state(AuroraState& state, std::span<const Source* const> sour
         if (followed.empty() || s.use_palette || (any_state && !any_grid)) {
             targets = palette_targets(s, points);
         } else if (any_state) {
-            std::vector<AuroraRgba> out;
+            // The grids hold linear, premultiplied colour: each point's sample is divided by
+            // its coverage before it is normalised.
+            std::vector<render::AuroraPoint> places;
             for (size_t pi = 0; pi < points.size(); ++pi) {
                 const AuroraPoint& p = points[pi];
-                std::array<double, 4> sum{};
-                double total = 0;
-                auto add = [&](size_t f, double w, float u, float v) {
-                    if (!states[f] || states[f]->grid.size() < 64) {
-                        return;
-                    }
-                    AuroraRgba c = sample_color_grid(states[f]->grid, u, v);
-                    for (int k = 0; k < 4; ++k) {
-                        sum[k] += w * c[k];
-                    }
-                    total += w;
-                };
+                render::AuroraPoint place{p.run, p.u, p.v, render::AllAuroraPictures{}};
                 if (chosen) {
-                    add(*chosen, 1, p.u, p.v);
+                    place.sampling = *chosen;
                 } else if (weights && pi < weights->per_point.size()) {
-                    double wsum = 0;
+                    std::vector<render::AuroraWeightedEntry> entries;
                     for (auto& [f, w, u, v] : weights->per_point[pi]) {
-                        wsum += w;
+                        entries.push_back({f, static_cast<float>(w), u, v});
                     }
-                    for (auto& [f, w, u, v] : weights->per_point[pi]) {
-                        add(f, wsum <= 1e-6 ? 1.0 : w, u, v);
-                    }
-                } else {
-                    for (size_t f = 0; f < followed.size(); ++f) {
-                        add(f, 1, p.u, p.v);
-                    }
+                    place.sampling = std::move(entries);
                 }
-                std::array<float, 3> mean{};
-                for (int k = 0; k < 3; ++k) {
-                    mean[k] = total > 0 ? static_cast<float>(sum[k] / total) : 0.0f;
-                }
-                out.push_back(glow_colour(mean));
+                places.push_back(std::move(place));
             }
-            targets = std::move(out);
+            targets = render::aurora_react_colours(
+                places, followed.size(),
+                [&](size_t f, float u, float v) -> std::optional<render::AuroraSample> {
+                    if (f >= states.size() || !states[f] || states[f]->grid.size() < 64) {
+                        return std::nullopt;
+                    }
+                    return sample_color_grid(states[f]->grid, u, v);
+                });
         }
         state.live[id] = !s.use_palette && std::any_of(states.begin(), states.end(),
                                                        [](auto* p) { return p && p->live; });

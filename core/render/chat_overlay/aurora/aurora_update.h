@@ -24,6 +24,7 @@ struct AuroraLayer {
     AuroraRect rect;  // frame units: x from 0 to the aspect ratio, y from 0 to 1
     Uuid source;
     AuroraTransform transform{1, 0, 0, 1, 0, 0};
+    Uuid item{};  // the scene item that shows it, for the layers in front that may hide it
 };
 
 struct SampledSource {

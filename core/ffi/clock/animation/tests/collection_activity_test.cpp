@@ -301,6 +301,37 @@ TEST(IsAnimating, AVisualizerMovesWhileTheWorkerSaysItsBarsMove) {
     EXPECT_FALSE(is_animating(bars.state, 10'000, moving.signals));
 }
 
+TEST(IsAnimating, AnAuroraReactingToSoundMovesWhileTheWorkerHearsIt) {
+    struct Case {
+        const char* name;
+        bool react;
+        bool lists_a_sound;
+        bool moves;
+    };
+    const Case cases[] = {
+        {"reacting to a listed sound", true, true, true},
+        {"not reacting", false, true, false},
+        {"reacting with no sound listed", true, false, false},
+    };
+    visualizer::VisualizerRegistry& registry = visualizer::visualizer_registry();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Collection glow;
+        const Uuid aurora = add_source(glow.state, "Aurora", "tandra.aurora");
+        set_source_property(glow.state, aurora, "react", Value(c.react));
+        set_source_property(glow.state, aurora, "drift", Value(0.0));  // still without sound
+        if (c.lists_a_sound) {
+            set_node_ref(glow.state, aurora, "audio", add_source(glow.state, "Mic", "tandra.mic"));
+        }
+        glow.layer_of(aurora, glow.scene);
+        Signals signals(glow.state);
+        registry.set_animating(true);
+        EXPECT_EQ(is_animating(glow.state, 10'000, signals.signals), c.moves);
+        registry.set_animating(false);
+        EXPECT_FALSE(is_animating(glow.state, 10'000, signals.signals));
+    }
+}
+
 TEST(IsAnimating, ATransitionWinsWhateverTheCollectionHolds) {
     const ModelState empty;
     AnimationSignals signals;
