@@ -4,9 +4,11 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "model/state/model_queries.h"
+#include "render/capture_layers/scene_clip_groups.h"
 
 namespace tandra::render {
 namespace {
@@ -51,6 +53,7 @@ struct Walk {
         if (depth > deepest) {
             return;
         }
+        const std::vector<LayerClipGroup> clip_groups = scene_clip_groups(group, model);
         for (size_t i = 0; i < group.layout.layers.size(); ++i) {
             const PlacedLayer& layer = group.layout.layers[i];
             const double o = double(layer.tint[3]) * opacity;
@@ -58,8 +61,10 @@ struct Walk {
                 continue;
             }
             const CanvasQuad corners = corners_of(layer, to_canvas);
+            const std::vector<std::vector<CanvasQuad>> layer_clips =
+                clipped(group, clip_groups, i, to_canvas, clips);
             if (layer.nested_scene) {
-                nested(group, i, corners, to_canvas, clips, o, depth);
+                nested(group, i, corners, to_canvas, layer_clips, o, depth);
                 continue;
             }
             const std::optional<LayerSourcePicture>& shown =
@@ -74,8 +79,28 @@ struct Walk {
                 (layer.look->shape == 0 &&
                  std::ranges::all_of(layer.look->radii, [](float r) { return r == 0; }));
             out.push_back(
-                {clips, *capture, corners, o >= 0.999 && layer.pipeline == 0 && plain_look});
+                {layer_clips, *capture, corners, o >= 0.999 && layer.pipeline == 0 && plain_look});
         }
+    }
+
+    // A layer clipped to the layers below it is seen only inside their quads (the first group
+    // that clips it).
+    static std::vector<std::vector<CanvasQuad>> clipped(
+        const SceneGroup& group, std::span<const LayerClipGroup> clip_groups, size_t index,
+        const SceneMap& to_canvas, const std::vector<std::vector<CanvasQuad>>& clips) {
+        std::vector<std::vector<CanvasQuad>> out = clips;
+        const auto by = std::ranges::find_if(clip_groups, [&](const LayerClipGroup& g) {
+            return index >= g.clipped_start && index < g.clipped_end;
+        });
+        if (by == clip_groups.end()) {
+            return out;
+        }
+        std::vector<CanvasQuad> base;
+        for (uint64_t b = by->base_start; b < by->base_end && b < group.layout.layers.size(); ++b) {
+            base.push_back(corners_of(group.layout.layers[b], to_canvas));
+        }
+        out.push_back(std::move(base));
+        return out;
     }
 
     // A nested scene is seen through its layer's quad, its content rectangle stretched over it.

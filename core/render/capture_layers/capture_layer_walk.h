@@ -2,7 +2,8 @@
 // The capture layers a laid-out scene shows on the canvas, nested scenes included: each camera,
 // game, window or display capture layer (or a layer of a source that shows one) with its corners
 // on the canvas and the regions it is clipped to (the quads of the nested scenes it is drawn
-// through and their canvases), and whether it hides what lies under it.
+// through and their canvases, and the quads of the layers it is clipped to), and whether it hides
+// what lies under it.
 
 #include <optional>
 #include <vector>

@@ -1,0 +1,154 @@
+// Capture layers clipped to the layers below them: a camera that clips to a lamp over the
+// canvas's left half counts only there, a covering layer clipped the same way hides only that
+// half, and the layout's own rules decide what clips (dividers are passed over, a first layer
+// has nothing to clip to, a base that drew nothing shows nothing of what is clipped to it).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "model/state/tests/model_fixtures.h"
+#include "render/capture_layers/capture_layer_walk.h"
+#include "render/capture_layers/scene_capture_shots.h"
+
+namespace tandra::render {
+namespace {
+
+using namespace tandra::testing;
+
+constexpr uint32_t every_sample = 64 * 64;
+constexpr uint32_t left_half = 64 * 32;
+
+// A 200 x 100 canvas (two heights wide) and layers laid out as the items of a model scene.
+struct ClipScenes {
+    ModelState model = new_collection(200, 100, 30, "Scene");
+    Uuid scene = model.program.begin()->second;
+    Uuid camera = add_source(model, "Camera", "tandra.camera");
+    Uuid lamp = add_source(model, "Lamp", "tandra.color");
+    SceneGroups groups;
+
+    ClipScenes() { groups.top = group_of(scene); }
+
+    static SceneGroup group_of(const Uuid& scene) {
+        SceneGroup group;
+        group.scene = scene;
+        group.layout.width = 200;
+        group.layout.height = 100;
+        return group;
+    }
+
+    // An item of `scene` showing `content`; laid out into `group` over x0..x1 (full height)
+    // unless it drew nothing this frame.
+    Uuid add(const Uuid& in, SceneGroup& group, ItemContent content, double x0, double x1,
+             bool clips, float opacity = 1, bool drawn = true) {
+        const std::optional<Uuid> source =
+            std::holds_alternative<item_contents::Source>(content)
+                ? std::optional(std::get<item_contents::Source>(content).source)
+                : std::nullopt;
+        const std::optional<Uuid> nested =
+            std::holds_alternative<item_contents::Scene>(content)
+                ? std::optional(std::get<item_contents::Scene>(content).scene)
+                : std::nullopt;
+        const bool divider = std::holds_alternative<item_contents::Divider>(content);
+        const Uuid item = add_layer(model, in, std::move(content));
+        change_layer(model, in, item, [&](Item& i) { i.clip.to_below = clips; });
+        if (!drawn || divider) {
+            return item;
+        }
+        PlacedLayer layer;
+        layer.corners = {LayoutPoint{x0, 0}, {x1, 0}, {x1, 1}, {x0, 1}};
+        layer.tint[3] = opacity;
+        layer.nested_scene = nested;
+        const uint64_t index = group.layout.layers.size();
+        group.layout.layers.push_back(layer);
+        group.layer_sources.push_back(source ? std::optional(LayerSourcePicture{*source, {}, 0, 0})
+                                             : std::nullopt);
+        group.item_spans.push_back(ItemSpan{item, index, index + 1, {}, ""});
+        return item;
+    }
+
+    std::vector<CaptureLayer> captures() const {
+        std::vector<CaptureLayer> out;
+        collect_capture_layers(out, groups, model);
+        return out;
+    }
+};
+
+TEST(CaptureClipGroups, ACameraClippedToTheLayerBelowCountsOnlyWhereThatLayerIs) {
+    struct Row {
+        const char* name;
+        bool base;          // a lamp over the left half comes first
+        bool base_drawn;    // and drew a layer this frame
+        bool divider;       // a divider between it and the camera
+        bool clipped_lamp;  // a lamp clipped to it comes between them
+        bool camera_clips;  // the camera clips to the layer below
+        uint32_t inside;
+    };
+    const Row rows[] = {
+        {"clipped to a lamp over the left half", true, true, false, false, true, left_half},
+        {"not clipped", true, true, false, false, false, every_sample},
+        {"clipped across a divider", true, true, true, false, true, left_half},
+        {"clipped after another clipped layer", true, true, false, true, true, left_half},
+        {"clipped with nothing below it", false, false, false, false, true, every_sample},
+        {"clipped to a layer that drew nothing", true, false, false, false, true, 0},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        ClipScenes s;
+        if (row.base) {
+            s.add(s.scene, s.groups.top, item_contents::Source{s.lamp}, 0, 1, false, 1,
+                  row.base_drawn);
+        }
+        if (row.divider) {
+            s.add(s.scene, s.groups.top, item_contents::Divider{}, 0, 0, false);
+        }
+        if (row.clipped_lamp) {
+            s.add(s.scene, s.groups.top, item_contents::Source{s.lamp}, 0, 2, true);
+        }
+        s.add(s.scene, s.groups.top, item_contents::Source{s.camera}, 0, 2, row.camera_clips);
+        const std::vector<CaptureLayer> found = s.captures();
+        ASSERT_EQ(found.size(), 1u);
+        EXPECT_EQ(measure_coverage(found, 0).inside, row.inside);
+    }
+}
+
+// An opaque lamp over the whole canvas drawn above a camera hides all of it; clipped to a
+// half-seen lamp over the left half it hides only that half, and the camera still shows.
+TEST(CaptureClipGroups, ACoveringLayerClippedToTheLayerBelowHidesOnlyWhereThatLayerIs) {
+    for (const bool clips : {true, false}) {
+        SCOPED_TRACE(clips ? "the cover clipped" : "the cover not clipped");
+        ClipScenes s;
+        s.add(s.scene, s.groups.top, item_contents::Source{s.camera}, 0, 2, false);
+        const Uuid second = add_source(s.model, "Second camera", "tandra.camera");
+        s.add(s.scene, s.groups.top, item_contents::Source{second}, 0, 1, false, 0.5f);
+        s.add(s.scene, s.groups.top, item_contents::Source{second}, 0, 2, clips);
+        const std::vector<CaptureLayer> found = s.captures();
+        ASSERT_EQ(found.size(), 3u);
+        const CaptureCoverage first = measure_coverage(found, 0);
+        EXPECT_EQ(first.inside, every_sample);
+        EXPECT_EQ(first.covered, clips ? left_half : every_sample);
+        const std::vector<Uuid> showing = capture_sources_showing(found);
+        EXPECT_EQ(std::ranges::count(showing, s.camera), clips ? 1 : 0);
+    }
+}
+
+// A nested scene's layer clipped to a lamp over the canvas's left half: the camera filling the
+// nested scene is seen only there.
+TEST(CaptureClipGroups, ACaptureInsideAClippedNestedSceneCountsOnlyWhereTheClipLets) {
+    ClipScenes s;
+    const Uuid inner = add_scene(s.model, "Inner");
+    SceneGroup nested = ClipScenes::group_of(inner);
+    s.add(inner, nested, item_contents::Source{s.camera}, 0, 2, false);
+    s.groups.nested.push_back(std::move(nested));
+    s.add(s.scene, s.groups.top, item_contents::Source{s.lamp}, 0, 1, false);
+    s.add(s.scene, s.groups.top, item_contents::Scene{inner}, 0, 2, true);
+    const std::vector<CaptureLayer> found = s.captures();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(measure_coverage(found, 0).inside, left_half);
+}
+
+}  // namespace
+}  // namespace tandra::render
