@@ -67,10 +67,15 @@ struct Walk {
                 nested(group, i, corners, to_canvas, layer_clips, o, depth);
                 continue;
             }
-            const std::optional<LayerSourcePicture>& shown =
+            // A capture's layer shows its live picture; a layer the frame drew from a still
+            // names its source beside it.
+            const std::optional<LayerSourcePicture>& still =
                 i < group.layer_sources.size() ? group.layer_sources[i] : std::nullopt;
+            const std::optional<Uuid> shown =
+                layer.live_source ? layer.live_source
+                                  : (still ? std::optional(still->source) : std::nullopt);
             const std::optional<Uuid> capture =
-                shown ? capture_source_of(model, shown->source) : std::nullopt;
+                shown ? capture_source_of(model, *shown) : std::nullopt;
             if (!capture) {
                 continue;
             }
