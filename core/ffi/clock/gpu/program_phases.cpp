@@ -752,6 +752,16 @@ void ProgramPhases::frame_drawn(const ModelState& snapshot) {
     render::end_layer_filter_frame(layer_caches_, filters);
 }
 
+render::HeldLayerPictures ProgramPhases::held_pictures() const {
+    return {&texts_,
+            solid_group_.get(),
+            &fills_,
+            &visualizers_,
+            &filter_phase_.pictures(),
+            &borders_,
+            &filter_phase_.slide_pictures()};
+}
+
 std::optional<render::CanvasLayout> ProgramPhases::lay_out_for_drawing(const ModelState& snapshot,
                                                                        const Uuid& canvas,
                                                                        const Uuid& scene,
@@ -759,10 +769,8 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_for_drawing(const Mod
     if (!parts_.lay_out) {
         return std::nullopt;
     }
-    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
-                                         &visualizers_, &filter_phase_.pictures(), &borders_};
     std::optional<render::CanvasLayout> layout =
-        parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
+        parts_.lay_out(renderer_, held_pictures(), snapshot, canvas, scene, time_ms);
     if (!layout) {
         return layout;
     }
@@ -784,13 +792,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_,
-                                         solid_group_.get(),
-                                         &fills_,
-                                         &visualizers_,
-                                         &filter_phase_.pictures(),
-                                         &borders_,
-                                         &filter_phase_.slide_pictures()};
+    const render::HeldLayerPictures held = held_pictures();
     std::optional<render::CanvasLayout> layout =
         lay_out_for_drawing(snapshot, canvas, scene, time_ms);
     if (!layout) {

@@ -197,6 +197,8 @@ class ProgramPhases final : public render::FramePhases {
     void draw_neon_signs(const ModelState& snapshot);
     // The layout's sign layers show their signs, through their filters where they have any.
     void put_on_neon_signs(render::CanvasLayout& layout, const ModelState& snapshot) const;
+    // The pictures kept here that the canvas layout draws layers from.
+    render::HeldLayerPictures held_pictures() const;
     // The canvas laid out as the program draws it: picture layers with their unfiltered stills
     // and sources, sign layers with their signs, layers being revealed at `time_ms`.
     std::optional<render::CanvasLayout> lay_out_for_drawing(const ModelState& snapshot,
