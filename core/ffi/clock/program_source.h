@@ -139,6 +139,13 @@ class ProgramRenderer {
                                                   uint32_t /*height*/) {
         return fail("this renderer draws only the program");
     }
+    // The capture sources `scene` of `model` lets the viewer see on the main canvas at `unix_ms`,
+    // the scene laid out as a frame lays it out: each once, ordered across and then down the
+    // canvas by what shows of it. None by default.
+    virtual std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& /*model*/,
+                                                      const Uuid& /*scene*/, int64_t /*unix_ms*/) {
+        return {};
+    }
     // The vertical canvas's program or the studio-mode preview scene at width x height, for that
     // preview; each keeps its own transitions and times. None by default.
     virtual Result<DrawnFrame> draw_side_preview(const TickSnapshot& /*snapshot*/,

@@ -17,6 +17,8 @@
 #include "model/state/model_queries.h"
 #include "model/text_tokens/shot_file_names.h"
 #include "model/text_tokens/text_tokens_clock.h"
+#include "render/capture_layers/scene_capture_shots.h"
+#include "render/renderer/render_error.h"
 
 namespace tandra {
 
@@ -69,30 +71,6 @@ struct TakenPicture {
     std::optional<Uuid> capture;
 };
 
-bool is_capture_type(std::string_view type_id) {
-    return type_id == "tandra.camera" || type_id == "tandra.game_capture" ||
-           type_id == "tandra.window_capture" || type_id == "tandra.display_capture";
-}
-
-// The capture sources shown by the scene's visible layers on the main canvas, each once, in the
-// scene's layer order.
-std::vector<Uuid> scene_captures(const ModelState& state, const Scene& scene, const Uuid& canvas) {
-    std::vector<Uuid> captures;
-    const auto layout = scene.layouts.find(canvas);
-    if (layout == scene.layouts.end()) {
-        return captures;
-    }
-    for (const Item& item : layout->second.items) {
-        const auto* shown = std::get_if<item_contents::Source>(&item.content);
-        const auto* source = shown ? state.sources.find(shown->source) : nullptr;
-        if (item.visible && source && is_capture_type((*source)->type_id) &&
-            std::ranges::find(captures, shown->source) == captures.end()) {
-            captures.push_back(shown->source);
-        }
-    }
-    return captures;
-}
-
 // A source alone at its own size.
 Result<shots::ShotPicture> draw_source_alone(clock::ClockShared& shared, const ModelState& state,
                                              const Canvas& main, const Uuid& source,
@@ -109,23 +87,61 @@ Result<shots::ShotPicture> draw_source_alone(clock::ClockShared& shared, const M
     return shots::ShotPicture{drawn.width, drawn.height, std::move(*picture)};
 }
 
-Result<std::vector<TakenPicture>> draw_captures(clock::ClockShared& shared, const ModelState& state,
-                                                const Canvas& main, const ShotCaptures& shot,
-                                                int64_t unix_ms) {
-    const std::optional<Uuid> scene_id =
-        shot.scene ? shot.scene : canvas_program_scene(state, main.id);
-    const auto* scene = scene_id ? state.scenes.find(*scene_id) : nullptr;
-    if (scene == nullptr) {
-        return fail("readback: that scene isn't in the collection");
-    }
-    const std::vector<Uuid> captures = scene_captures(state, **scene, main.id);
-    if (captures.empty()) {
-        return fail("no capture is showing in " + std::string((*scene)->name.text()));
+// The capture sources the scene lets the viewer see, laid out on the renderer's thread as a
+// frame lays it out; none when the renderer does not answer.
+std::vector<Uuid> captures_showing(clock::ClockShared& shared,
+                                   const std::shared_ptr<const void>& model, const Uuid& scene,
+                                   int64_t unix_ms) {
+    // The job may still run after a wait that gave up: it writes into a list it shares.
+    auto found = std::make_shared<std::vector<Uuid>>();
+    const Result<clock::DrawnFrame> asked = clock::draw_on_clock_thread(
+        shared,
+        [found, model, scene,
+         unix_ms](clock::ProgramRenderer& renderer) -> Result<clock::DrawnFrame> {
+            *found = renderer.capture_sources_showing(model, scene, unix_ms);
+            return clock::DrawnFrame{};
+        },
+        render_patience);
+    return asked ? *found : std::vector<Uuid>{};
+}
+
+// One picture of each capture the scene (none given: the program's) shows, in the order the
+// layout gives them; a source that cannot be drawn ends the shot with its own text.
+Result<std::vector<TakenPicture>> draw_captures(clock::ClockShared& shared,
+                                                const std::shared_ptr<const void>& model,
+                                                const ModelState& state, const Canvas& main,
+                                                const ShotCaptures& shot, int64_t unix_ms) {
+    const Uuid program = canvas_program_scene(state, main.id).value_or(Uuid{});
+    std::vector<Uuid> shown;
+    std::optional<std::string> failed;
+    render::SceneCaptureShotPorts ports;
+    ports.scene_name = [&](const Uuid& scene) -> std::optional<std::string> {
+        const Shared<Scene>* found = state.scenes.find(scene);
+        return found && *found ? std::optional(std::string((*found)->name.text())) : std::nullopt;
+    };
+    ports.captures_showing = [&](const Uuid& scene) {
+        shown = captures_showing(shared, model, scene, unix_ms);
+        return shown;
+    };
+    // The pictures are kept as the saver takes them, in the order they are shot.
+    std::vector<shots::ShotPicture> drawn;
+    ports.shoot = [&](const Uuid& source) -> render::RenderResult<render::Screenshot> {
+        Result<shots::ShotPicture> picture =
+            draw_source_alone(shared, state, main, source, unix_ms);
+        if (!picture) {
+            failed = picture.error().message;
+            return render::render_failure(render::RenderError::Kind::Readback, *failed);
+        }
+        drawn.push_back(std::move(*picture));
+        return render::Screenshot{};
+    };
+    const auto shots = render::screenshot_scene_captures(shot.scene, program, ports);
+    if (!shots) {
+        return fail(failed.value_or(render::render_error_text(shots.error())));
     }
     std::vector<TakenPicture> pictures;
-    for (const Uuid& capture : captures) {
-        pictures.push_back(
-            {TRY(draw_source_alone(shared, state, main, capture, unix_ms)), capture});
+    for (size_t i = 0; i < drawn.size() && i < shown.size(); ++i) {
+        pictures.push_back({std::move(drawn[i]), shown[i]});
     }
     return pictures;
 }
@@ -218,7 +234,7 @@ Result<std::vector<fs::path>> take_shot(clock::ClockShared& shared, const Shot& 
     }
     std::vector<TakenPicture> pictures;
     if (const auto* captures = std::get_if<ShotCaptures>(&shot)) {
-        pictures = TRY(draw_captures(shared, *state, *main, *captures, unix_ms));
+        pictures = TRY(draw_captures(shared, snapshot.model, *state, *main, *captures, unix_ms));
     } else {
         pictures.push_back({TRY(draw_shot(shared, snapshot, *state, *main, shot, unix_ms)), {}});
     }

@@ -3,10 +3,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <optional>
+#include <span>
 #include <string_view>
 
 #include "model/state/model_queries.h"
+#include "render/capture_layers/scene_clip_groups.h"
 
 namespace tandra::render {
 namespace {
@@ -51,6 +54,8 @@ struct Walk {
         if (depth > deepest) {
             return;
         }
+        const std::vector<LayerClipGroup> clip_groups = scene_clip_groups(group, model);
+        const std::map<Uuid, Uuid> item_sources = sources_of_items(group);
         for (size_t i = 0; i < group.layout.layers.size(); ++i) {
             const PlacedLayer& layer = group.layout.layers[i];
             const double o = double(layer.tint[3]) * opacity;
@@ -58,24 +63,92 @@ struct Walk {
                 continue;
             }
             const CanvasQuad corners = corners_of(layer, to_canvas);
+            const std::vector<std::vector<CanvasQuad>> layer_clips =
+                clipped(group, clip_groups, i, to_canvas, clips);
             if (layer.nested_scene) {
-                nested(group, i, corners, to_canvas, clips, o, depth);
+                nested(group, i, corners, to_canvas, layer_clips, o, depth);
                 continue;
             }
-            const std::optional<LayerSourcePicture>& shown =
+            // A capture's layer shows its live picture; a layer the frame drew from a still
+            // names its source beside it.
+            const std::optional<LayerSourcePicture>& still =
                 i < group.layer_sources.size() ? group.layer_sources[i] : std::nullopt;
+            const std::optional<Uuid> shown =
+                layer.live_source ? layer.live_source
+                                  : (still ? std::optional(still->source) : std::nullopt);
             const std::optional<Uuid> capture =
-                shown ? capture_source_of(model, shown->source) : std::nullopt;
-            if (!capture) {
-                continue;
-            }
+                shown ? capture_source_of(model, *shown) : std::nullopt;
             const bool plain_look =
                 !layer.look ||
                 (layer.look->shape == 0 &&
                  std::ranges::all_of(layer.look->radii, [](float r) { return r == 0; }));
-            out.push_back(
-                {clips, *capture, corners, o >= 0.999 && layer.pipeline == 0 && plain_look});
+            const bool covers = o >= 0.999 && layer.pipeline == 0 && plain_look;
+            if (capture) {
+                out.push_back({layer_clips, *capture, corners, covers});
+            } else if (covers && opaque_picture(group, i, item_sources)) {
+                // Any other layer can hide a capture under it, though it never shows as one.
+                out.push_back({layer_clips, shown.value_or(Uuid{}), corners, true, false});
+            }
         }
+    }
+
+    // The source of each item of the group's scene.
+    std::map<Uuid, Uuid> sources_of_items(const SceneGroup& group) const {
+        std::map<Uuid, Uuid> sources;
+        const Shared<Scene>* scene = model.scenes.find(group.scene);
+        if (scene == nullptr || *scene == nullptr) {
+            return sources;
+        }
+        for (const auto& [canvas, layout] : (*scene)->layouts) {
+            for (const Item& item : layout.items) {
+                if (const auto* source = std::get_if<item_contents::Source>(&item.content)) {
+                    sources.emplace(item.id, source->source);
+                }
+            }
+        }
+        return sources;
+    }
+
+    // A picture the renderer knows to be opaque, or a plain colour (its opacity in the layer's
+    // tint) whose source runs no filter over it.
+    bool opaque_picture(const SceneGroup& group, size_t index,
+                        const std::map<Uuid, Uuid>& item_sources) const {
+        const uint32_t alpha =
+            index < group.pictures.size() ? group.pictures[index].alpha_mode : alpha_nothing;
+        if (alpha == 2) {
+            return true;
+        }
+        if (alpha != 1) {
+            return false;
+        }
+        const auto span = std::ranges::find_if(
+            group.item_spans, [&](const ItemSpan& s) { return index >= s.first && index < s.end; });
+        const auto source_id =
+            span != group.item_spans.end() ? item_sources.find(span->item) : item_sources.end();
+        const Shared<Source>* source =
+            source_id != item_sources.end() ? model.sources.find(source_id->second) : nullptr;
+        return source != nullptr && *source != nullptr && (*source)->type_id == "tandra.color" &&
+               std::ranges::none_of((*source)->filters, &Filter::enabled);
+    }
+
+    // A layer clipped to the layers below it is seen only inside their quads (the first group
+    // that clips it).
+    static std::vector<std::vector<CanvasQuad>> clipped(
+        const SceneGroup& group, std::span<const LayerClipGroup> clip_groups, size_t index,
+        const SceneMap& to_canvas, const std::vector<std::vector<CanvasQuad>>& clips) {
+        std::vector<std::vector<CanvasQuad>> out = clips;
+        const auto by = std::ranges::find_if(clip_groups, [&](const LayerClipGroup& g) {
+            return index >= g.clipped_start && index < g.clipped_end;
+        });
+        if (by == clip_groups.end()) {
+            return out;
+        }
+        std::vector<CanvasQuad> base;
+        for (uint64_t b = by->base_start; b < by->base_end && b < group.layout.layers.size(); ++b) {
+            base.push_back(corners_of(group.layout.layers[b], to_canvas));
+        }
+        out.push_back(std::move(base));
+        return out;
     }
 
     // A nested scene is seen through its layer's quad, its content rectangle stretched over it.

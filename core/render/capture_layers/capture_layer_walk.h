@@ -2,7 +2,8 @@
 // The capture layers a laid-out scene shows on the canvas, nested scenes included: each camera,
 // game, window or display capture layer (or a layer of a source that shows one) with its corners
 // on the canvas and the regions it is clipped to (the quads of the nested scenes it is drawn
-// through and their canvases), and whether it hides what lies under it.
+// through and their canvases, and the quads of the layers it is clipped to), and whether it hides
+// what lies under it.
 
 #include <optional>
 #include <vector>
@@ -39,9 +40,12 @@ std::optional<SceneMap> nested_scene_map(const SceneGroup& holder, size_t index,
                                          const SceneGroup& inner);
 
 // Appends, in drawing order, a capture layer for every capture layer of `groups`' top scene and
-// of the scenes nested in it, up to 32 levels down. Layers at an opacity of 0.001 or less (their
-// own times the scenes' they are drawn through) are passed over; a layer covers at an opacity of
-// 0.999 or more, blended normally, and with a look only when its shape is a plain rectangle.
+// of the scenes nested in it, up to 32 levels down, and for every other layer that hides what is
+// under it (not shown as a capture). Layers at an opacity of 0.001 or less (their own times the
+// scenes' they are drawn through) are passed over; a layer covers at an opacity of 0.999 or more,
+// blended normally, and with a look only when its shape is a plain rectangle; a layer that is no
+// capture covers only with a picture the renderer found opaque or as a plain colour without
+// filters.
 void collect_capture_layers(std::vector<CaptureLayer>& out, const SceneGroups& groups,
                             const ModelState& model);
 

@@ -22,6 +22,8 @@ struct CaptureLayer {
     Uuid source_id;
     CanvasQuad corners{};
     bool covers = false;  // hides what lies under it inside its quad
+    // A capture the viewer may see; false for another layer, kept only for what it hides.
+    bool shows = true;
 };
 
 struct CaptureCoverage {

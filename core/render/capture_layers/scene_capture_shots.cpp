@@ -14,6 +14,9 @@ std::vector<Uuid> capture_sources_showing(std::span<const CaptureLayer> layers) 
     };
     std::vector<Shown> shown;
     for (size_t i = 0; i < layers.size(); ++i) {
+        if (!layers[i].shows) {
+            continue;
+        }
         const CaptureCoverage seen = measure_coverage(layers, i);
         if (seen.inside == 0 || !(seen.covered < 0.95 * seen.inside)) {
             continue;

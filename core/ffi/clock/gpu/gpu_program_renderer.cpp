@@ -15,6 +15,8 @@
 #include "gpu/cards/adapter_id.h"
 #include "gpu/instance.h"
 #include "model/state/model_queries.h"
+#include "render/capture_layers/capture_layer_walk.h"
+#include "render/capture_layers/scene_capture_shots.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
 #include "render/motion_snapshot/motion_snapshot.h"
@@ -110,6 +112,25 @@ class GpuProgramRenderer final : public ProgramRenderer {
         }
         return draw_picture_apart(road_, picture_state_, *phases_, *state,
                                   {canvas, scene, width, height, false, false}, unix_ms);
+    }
+
+    std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& model,
+                                              const Uuid& scene, int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        const Canvas* main = state ? main_canvas(*state) : nullptr;
+        if (main == nullptr) {
+            return {};
+        }
+        const std::optional<render::CanvasLayout> layout =
+            phases_->lay_out_canvas(*state, main->id, scene, unix_ms);
+        const std::optional<render::SceneGroups> groups =
+            layout ? render::scene_groups(*layout, scene, scene) : std::nullopt;
+        if (!groups) {
+            return {};
+        }
+        std::vector<render::CaptureLayer> layers;
+        render::collect_capture_layers(layers, *groups, *state);
+        return render::capture_sources_showing(layers);
     }
 
     Result<DrawnFrame> draw_side_preview(const TickSnapshot& snapshot, SidePreview which,

@@ -618,29 +618,26 @@ void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
     if (const Canvas* main = main_canvas(snapshot)) {
         on_air = canvas_program_scene(snapshot, main->id);
     }
-    // A followed scene the frame did not draw: laid out on the main canvas and drawn as a
-    // thumbnail, without its items' own pictures or filters, into the frame's commands.
+    // A followed scene the frame did not draw: laid out on the main canvas and drawn small into
+    // the frame's commands as the program draws it nested, through its layers' own pictures and
+    // filters and its own filters.
+    followed_scenes_.keep_scenes(
+        [&](const Uuid& scene) { return snapshot.scenes.find(scene) != nullptr; });
     const auto compose = [&](const Uuid& followed) -> std::optional<ProgramAmbient::Picture> {
         const Canvas* main = main_canvas(snapshot);
         if (main == nullptr || !parts_.lay_out || encoder == nullptr) {
             return std::nullopt;
         }
-        const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
-                                             &visualizers_, &filter_phase_.pictures(), &borders_};
         std::optional<render::CanvasLayout> laid =
-            parts_.lay_out(renderer_, held, snapshot, main->id, followed, frame_time_ms_);
+            lay_out_for_drawing(snapshot, main->id, followed, frame_time_ms_);
         std::optional<render::SceneGroups> groups =
             laid ? render::scene_groups(*laid, followed, followed) : std::nullopt;
         if (!groups) {
             return std::nullopt;
         }
-        const auto [width, height] = render::ambient_thumbnail_size(groups->top.layout.aspect());
-        render::DrawContext apart;
-        const render::SceneDrawOptions options{main->id, render::SceneDrawMode::Thumbnail, nullptr,
-                                               nullptr};
-        render::RenderResult<render::GpuPicture> picture =
-            render::draw_scene_picture(pass_road_, ambient_covers_, encoder, std::move(*groups),
-                                       width, height, apart, options);
+        filtered_.begin_draw(main->id, frame_time_ms_);
+        render::RenderResult<render::GpuPicture> picture = followed_scenes_.draw(
+            pass_road_, ambient_covers_, encoder, std::move(*groups), main->id, &filtered_);
         if (!picture || !*picture || !(*picture)->view) {
             return std::nullopt;
         }
@@ -756,6 +753,38 @@ void ProgramPhases::frame_drawn(const ModelState& snapshot) {
     render::end_layer_filter_frame(layer_caches_, filters);
 }
 
+render::HeldLayerPictures ProgramPhases::held_pictures() const {
+    return {&texts_,
+            solid_group_.get(),
+            &fills_,
+            &visualizers_,
+            &filter_phase_.pictures(),
+            &borders_,
+            &filter_phase_.slide_pictures()};
+}
+
+std::optional<render::CanvasLayout> ProgramPhases::lay_out_for_drawing(const ModelState& snapshot,
+                                                                       const Uuid& canvas,
+                                                                       const Uuid& scene,
+                                                                       int64_t time_ms) {
+    if (!parts_.lay_out) {
+        return std::nullopt;
+    }
+    std::optional<render::CanvasLayout> layout =
+        parts_.lay_out(renderer_, held_pictures(), snapshot, canvas, scene, time_ms);
+    if (!layout) {
+        return layout;
+    }
+    if (renderer_.pictures) {
+        attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
+    }
+    put_on_neon_signs(*layout, snapshot);
+    for (auto& [id, groups] : layout->scenes) {
+        render::apply_reveals(groups, snapshot, time_ms);
+    }
+    return layout;
+}
+
 std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelState& snapshot,
                                                                   const Uuid& canvas,
                                                                   const Uuid& scene,
@@ -764,15 +793,9 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_,
-                                         solid_group_.get(),
-                                         &fills_,
-                                         &visualizers_,
-                                         &filter_phase_.pictures(),
-                                         &borders_,
-                                         &filter_phase_.slide_pictures()};
+    const render::HeldLayerPictures held = held_pictures();
     std::optional<render::CanvasLayout> layout =
-        parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
+        lay_out_for_drawing(snapshot, canvas, scene, time_ms);
     if (!layout) {
         return layout;
     }
@@ -783,17 +806,10 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
                 continue;
             }
             if (std::optional<render::CanvasLayout> laid =
-                    parts_.lay_out(renderer_, held, snapshot, canvas, side, time_ms)) {
+                    lay_out_for_drawing(snapshot, canvas, side, time_ms)) {
                 layout->scenes.merge(laid->scenes);
             }
         }
-    }
-    if (renderer_.pictures) {
-        attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
-    }
-    put_on_neon_signs(*layout, snapshot);
-    for (auto& [id, groups] : layout->scenes) {
-        render::apply_reveals(groups, snapshot, time_ms);
     }
     std::vector<StillTransitionPictures::PlannedScene> planned;
     if (const auto played = played_transitions_.find(canvas); played != played_transitions_.end()) {

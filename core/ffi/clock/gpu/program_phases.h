@@ -21,6 +21,7 @@
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/filter_chain/filtered_pictures.h"
+#include "render/followed_scenes/followed_scene_picture.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
 #include "render/layout_groups/still_picture_layout.h"
@@ -196,6 +197,13 @@ class ProgramPhases final : public render::FramePhases {
     void draw_neon_signs(const ModelState& snapshot);
     // The layout's sign layers show their signs, through their filters where they have any.
     void put_on_neon_signs(render::CanvasLayout& layout, const ModelState& snapshot) const;
+    // The pictures kept here that the canvas layout draws layers from.
+    render::HeldLayerPictures held_pictures() const;
+    // The canvas laid out as the program draws it: picture layers with their unfiltered stills
+    // and sources, sign layers with their signs, layers being revealed at `time_ms`.
+    std::optional<render::CanvasLayout> lay_out_for_drawing(const ModelState& snapshot,
+                                                            const Uuid& canvas, const Uuid& scene,
+                                                            int64_t time_ms);
     // The text services with the reveal the frame's timing drives, for every text drawn.
     render::TextServices revealing_text_services() const;
 
@@ -282,6 +290,9 @@ class ProgramPhases final : public render::FramePhases {
         gpu::Owned<WGPUBindGroup> group;
     };
     std::vector<ComposedScene> ambient_composed_;
+    // The followed scenes composed apart, drawn as the program draws them, with their items'
+    // records.
+    render::FollowedScenePictures followed_scenes_;
     // This renderer's borders told the clock the picture moves with sound.
     bool borders_moved_ = false;
 };

@@ -59,6 +59,27 @@ Filter ambient_match(const std::vector<Uuid>& followed, bool by_position = false
     return filter;
 }
 
+// The renderer's own phases, a colour correction drawn as red and blue swapped.
+clock::ProgramPhaseParts swapping_parts() {
+    clock::ProgramPhaseParts parts = frame_testing::own_parts();
+    parts.filter_pass = [own = parts.filter_pass](
+                            const Filter& filter,
+                            int64_t time_ms) -> std::optional<render::FilterParams> {
+        if (filter.type_id != "tandra.filter.color_correction") {
+            return own(filter, time_ms);
+        }
+        render::FilterParams p;
+        p.a = {1, 0, 0, 0};  // the colour correction pass
+        p.d = {1, 0, 0, 0};  // gamma 1
+        p.m0 = {0, 0, 1, 0};
+        p.m1 = {0, 1, 0, 0};
+        p.m2 = {1, 0, 0, 0};
+        p.m3 = {0, 0, 0, 1};
+        return p;
+    };
+    return parts;
+}
+
 Uuid colour_source(ModelState& state, std::string_view name, Rgba colour) {
     const Uuid id = add_source(state, name, "tandra.color");
     set_source_property(state, id, "color", Value(colour));
@@ -120,11 +141,14 @@ TEST(AmbientMatchOnAir, ALayerTakesTheTintOfAFollowedScenesPicture) {
         bool scene_has_lamp;  // else the followed scene shows nothing
         bool nested;          // else it is on no canvas: the frame composes it apart
         bool tinted;
+        bool filtered = false;  // its lamp is blue, turned red by the scene's own filter
     };
     const Case cases[] = {
         {"a nested scene showing a red lamp", true, true, true},
         {"a nested scene showing nothing", false, true, false},
         {"a scene off the canvas showing a red lamp", true, false, true},
+        {"a nested scene whose filter turns its blue lamp red", true, true, true, true},
+        {"a scene off the canvas whose filter turns its blue lamp red", true, false, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,8 +156,17 @@ TEST(AmbientMatchOnAir, ALayerTakesTheTintOfAFollowedScenesPicture) {
         const Uuid scene = state.program.begin()->second;
         const Uuid followed = add_scene(state, "Followed");
         if (c.scene_has_lamp) {
-            add_layer(state, followed,
-                      item_contents::Source{colour_source(state, "Lamp", Rgba{1, 0, 0, 1})});
+            const Rgba lamp = c.filtered ? Rgba{0, 0, 1, 1} : Rgba{1, 0, 0, 1};
+            add_layer(state, followed, item_contents::Source{colour_source(state, "Lamp", lamp)});
+        }
+        if (c.filtered) {
+            edit_scene(state, followed, [](Scene& s) {
+                Filter filter;
+                filter.id = new_id();
+                filter.name = "Swap";
+                filter.type_id = "tandra.filter.color_correction";
+                s.filters.push_back(std::move(filter));
+            });
         }
         const Uuid wall = colour_source(state, "Wall", Rgba{0.5, 0.5, 0.5, 1});
         add_layer(state, scene, item_contents::Source{wall});
@@ -144,7 +177,7 @@ TEST(AmbientMatchOnAir, ALayerTakesTheTintOfAFollowedScenesPicture) {
         edit_source(state, wall,
                     [&](Source& s) { s.filters.push_back(ambient_match({followed})); });
         const Frame frame = program_frame_when(
-            state, 160, 90, frame_testing::own_parts(),
+            state, 160, 90, swapping_parts(),
             [&c](const Frame& drawn) { return c.tinted ? reddened(drawn) : grey(drawn); });
         EXPECT_EQ(reddened(frame), c.tinted);
         EXPECT_EQ(grey(frame), !c.tinted);

@@ -25,6 +25,7 @@
 #include "ffi/renderer/tests/program_frames.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
+#include "media/capture/capture_shared.h"
 #include "model/records/new_id.h"
 #include "model/state/tests/model_fixtures.h"
 #include "tests/c_interface_support.h"
@@ -89,14 +90,38 @@ struct FreeRenderer {
 };
 using Renderer = std::unique_ptr<TandraRenderer, FreeRenderer>;
 
+// Captures are fed one grey 16 x 16 picture, whatever they name.
+class GreyFeed final : public clock::LiveFeed {
+  public:
+    std::shared_ptr<const LatestPicture> picture(int64_t) override {
+        static const std::shared_ptr<const LatestPicture> grey = [] {
+            auto pixels = std::make_shared<std::vector<uint8_t>>();
+            for (int i = 0; i < 16 * 16; ++i) {
+                pixels->insert(pixels->end(), {128, 128, 128, 255});
+            }
+            auto latest = std::make_shared<LatestPicture>();
+            latest->width = 16;
+            latest->height = 16;
+            latest->picture = source_pictures::Rgba{std::move(pixels)};
+            return latest;
+        }();
+        return grey;
+    }
+    std::optional<std::string> problem() override { return std::nullopt; }
+};
+
 Renderer showing(const ModelState& state) {
     auto model = std::make_shared<const ModelState>(state);
-    Renderer renderer(make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-                          render::RendererSetup quiet;
-                          quiet.print = [](std::string_view) {};
-                          return clock::make_gpu_program_renderer(
-                              quiet, clock::program_phases(frame_testing::own_parts()));
-                      }).release());
+    Renderer renderer(
+        make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
+            render::RendererSetup quiet;
+            quiet.print = [](std::string_view) {};
+            return clock::make_gpu_program_renderer(
+                quiet, clock::program_phases(frame_testing::own_parts(), {},
+                                             [](const Source&) -> std::unique_ptr<clock::LiveFeed> {
+                                                 return std::make_unique<GreyFeed>();
+                                             }));
+        }).release());
     clock::feed_and_want_main(*renderer->state,
                               std::make_shared<clock::ModelClockFeed>(1, [model] { return model; }),
                               64, 36);
@@ -128,6 +153,36 @@ std::vector<fs::path> answered_paths(const std::string& answer) {
         paths.emplace_back(*path.if_string());
     }
     return paths;
+}
+
+// The captures shot once it names `expected` pictures (the captures' first pictures come a few
+// frames after the start), or the last answer after 30 s.
+std::string shoot_captures(TandraRenderer* renderer, const std::string& shot, size_t expected) {
+    std::string answer;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        answer = shoot(renderer, shot);
+        auto value = json::parse_json_value(answer);
+        const json::Value* paths = value ? value->find("paths") : nullptr;
+        if (paths != nullptr && paths->if_array() && paths->if_array()->size() == expected) {
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    } while (std::chrono::steady_clock::now() < deadline);
+    return answer;
+}
+
+// A layer of `scene` showing `source` with its top left at `pos` (canvas heights).
+Uuid placed(ModelState& state, const Uuid& scene, const Uuid& source, std::pair<double, double> pos,
+            double opacity = 1) {
+    const Uuid item = add_layer(state, scene, item_contents::Source{source});
+    change_layer(state, scene, item, [&](Item& i) {
+        Transform at;
+        at.pos = pos;
+        i.placement = Free{at};
+        i.opacity = opacity;
+    });
+    return item;
 }
 
 const std::regex date_name(R"(Screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d( \(\d+\))?\.png)");
@@ -184,17 +239,18 @@ TEST(CScreenshot, EachCaptureTheSceneShowsIsSavedUnderItsName) {
     const Uuid first = add_source(collection.state, "Desk cam", "tandra.camera");
     const Uuid hidden = add_source(collection.state, "Hidden cam", "tandra.camera");
     const Uuid second = add_source(collection.state, "Screen", "tandra.display_capture");
-    add_layer(collection.state, program, item_contents::Source{first});
-    const Uuid hidden_layer = add_layer(collection.state, program, item_contents::Source{hidden});
+    // The screen is drawn first, at the right; the desk camera at the left comes first across.
+    placed(collection.state, program, second, {1, 0});
+    placed(collection.state, program, first, {0, 0});
+    const Uuid hidden_layer = placed(collection.state, program, hidden, {0.5, 0.5});
     edit_layer(collection.state, hidden_layer, [](Item& item) { item.visible = false; });
-    add_layer(collection.state, program, item_contents::Source{second});
-    add_layer(collection.state, program, item_contents::Source{first});  // shown twice, one file
+    placed(collection.state, program, first, {0, 0.5});  // shown twice, one file
     Renderer renderer = showing(collection.state);
     ScratchFolder scratch;
     core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
 
     const std::vector<fs::path> paths =
-        answered_paths(shoot(renderer.get(), R"({"kind":"captures"})"));
+        answered_paths(shoot_captures(renderer.get(), R"({"kind":"captures"})", 2));
     ASSERT_EQ(paths.size(), 2u);
     const std::regex desk(R"(Screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d Desk cam\.png)");
     const std::regex screen(R"(Screenshot \d{4}-\d\d-\d\d \d\d-\d\d-\d\d Screen\.png)");
@@ -210,6 +266,42 @@ TEST(CScreenshot, EachCaptureTheSceneShowsIsSavedUnderItsName) {
     EXPECT_EQ(
         shoot(renderer.get(), R"({"kind":"captures","scene":")" + uuid_text(new_id()) + "\"}"),
         R"({"error":"readback: that scene isn't in the collection"})");
+}
+
+// A camera under an opaque colour drawn above it is not shot; under a half-seen one it is. The
+// side camera, out from under the colour, shows either way.
+TEST(CScreenshot, ACaptureHiddenUnderAnOpaqueLayerIsNotShot) {
+    for (const double cover_opacity : {1.0, 0.5}) {
+        SCOPED_TRACE(cover_opacity);
+        Collection collection;
+        const Uuid program = collection.state.program.begin()->second;
+        const Uuid desk = add_source(collection.state, "Desk cam", "tandra.camera");
+        const Uuid side = add_source(collection.state, "Side cam", "tandra.camera");
+        const Uuid cover = add_source(collection.state, "Cover", "tandra.color");
+        set_source_property(collection.state, cover, "color", Value(Rgba{0, 1, 0, 1}));
+        set_source_property(collection.state, cover, "size",
+                            Value(std::pair<double, double>{0.9, 1}));
+        placed(collection.state, program, desk, {0, 0});
+        placed(collection.state, program, side, {1.2, 0});
+        placed(collection.state, program, cover, {0, 0}, cover_opacity);
+        Renderer renderer = showing(collection.state);
+        ScratchFolder scratch;
+        core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+        const bool hidden = cover_opacity == 1.0;
+        const std::vector<fs::path> paths = answered_paths(
+            shoot_captures(renderer.get(), R"({"kind":"captures"})", hidden ? 1 : 2));
+        std::vector<std::string> shot;
+        for (const fs::path& path : paths) {
+            shot.push_back(path.filename().string());
+        }
+        const std::regex desk_name(R"(Screenshot .* Desk cam\.png)");
+        const std::regex side_name(R"(Screenshot .* Side cam\.png)");
+        ASSERT_EQ(shot.size(), hidden ? 1u : 2u);
+        if (!hidden) {
+            EXPECT_TRUE(std::regex_match(shot[0], desk_name)) << shot[0];
+        }
+        EXPECT_TRUE(std::regex_match(shot.back(), side_name)) << shot.back();
+    }
 }
 
 TEST(CScreenshot, ShotsThatCannotBeTakenAreAnsweredAndWriteNothing) {

@@ -48,16 +48,19 @@ TEST(CaptureLayerWalk, CaptureLayersCountByTheirSourceAndCoverOnlyWhenPlainAndOp
         uint8_t blend;
         bool rounded;
         bool mirror;
+        bool live;  // laid out as the source's live picture, as the program lays out captures
         bool collected;
         bool covers;
     };
     const Row rows[] = {
-        {"opaque", 1, 0, false, false, true, true},
-        {"half seen", 0.5f, 0, false, false, true, false},
-        {"all but gone", 0.0005f, 0, false, false, false, false},
-        {"added onto what is under it", 1, 1, false, false, true, false},
-        {"with rounded corners", 1, 0, true, false, true, false},
-        {"a mirror of the camera", 1, 0, false, true, true, true},
+        {"opaque", 1, 0, false, false, false, true, true},
+        {"half seen", 0.5f, 0, false, false, false, true, false},
+        {"all but gone", 0.0005f, 0, false, false, false, false, false},
+        {"added onto what is under it", 1, 1, false, false, false, true, false},
+        {"with rounded corners", 1, 0, true, false, false, true, false},
+        {"a mirror of the camera", 1, 0, false, true, false, true, true},
+        {"its live picture", 1, 0, false, false, true, true, true},
+        {"a mirror showing its live picture", 1, 0, false, true, true, true, true},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -68,7 +71,11 @@ TEST(CaptureLayerWalk, CaptureLayersCountByTheirSourceAndCoverOnlyWhenPlainAndOp
             layer.look = Look{};
             layer.look->radii = {4, 4, 4, 4};
         }
-        Scenes::add(s.groups.top, layer, row.mirror ? s.mirror : s.camera);
+        const Uuid shown = row.mirror ? s.mirror : s.camera;
+        if (row.live) {
+            layer.live_source = shown;
+        }
+        Scenes::add(s.groups.top, layer, row.live ? std::nullopt : std::optional(shown));
         Scenes::add(s.groups.top, layer_at(1, 0, 2, 1), s.lamp);  // not a capture
         std::vector<CaptureLayer> out;
         collect_capture_layers(out, s.groups, s.model);
