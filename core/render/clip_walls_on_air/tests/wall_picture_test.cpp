@@ -1,0 +1,154 @@
+// A wall drawn into its picture: each tile shows its clip's picture at its place, cut by the
+// crop margins and narrowed to the tile's shape, a tile without a picture is the flat
+// placeholder, a tile pushed in all the way covers the wall, and an invisible tile adds nothing.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "render/clip_walls_on_air/wall_picture.h"
+
+namespace tandra::render {
+namespace {
+
+using Rgb = std::array<int, 3>;
+constexpr Rgb red{255, 0, 0}, blue{0, 0, 255}, green{0, 255, 0}, black{0, 0, 0};
+constexpr Rgb placeholder{wall_placeholder_rgb[0], wall_placeholder_rgb[1],
+                          wall_placeholder_rgb[2]};
+
+// A picture of vertical bands of colour, equally wide, left to right.
+WallClipPicture bands(std::vector<Rgb> colours, uint32_t width, uint32_t height) {
+    WallClipPicture p{width, height, std::vector<uint8_t>(size_t{width} * height * 4)};
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const Rgb& c = colours[x * colours.size() / width];
+            uint8_t* px = &p.rgba[(size_t{y} * width + x) * 4];
+            px[0] = uint8_t(c[0]), px[1] = uint8_t(c[1]), px[2] = uint8_t(c[2]), px[3] = 255;
+        }
+    }
+    return p;
+}
+
+ClipWallTile tile_at(double x0, double y0, double x1, double y1, size_t clip) {
+    ClipWallTile t;
+    t.x0 = x0, t.y0 = y0, t.x1 = x1, t.y1 = y1;
+    t.clip = ShownClipTile{clip, std::nullopt, 0};
+    return t;
+}
+
+// Plain brightness: no wall or tile dimming, no vignette, a black background.
+ClipWallSettings plain() {
+    ClipWallSettings s;
+    s.wall_dim = 0;
+    s.tile_dim = 0;
+    s.vignette = 0;
+    s.background = {0, 0, 0, 1};
+    return s;
+}
+
+struct Probe {
+    uint32_t x, y;
+    Rgb want;
+};
+
+struct PictureCase {
+    const char* name;
+    std::vector<ClipWallTile> tiles;
+    std::function<void(ClipWallSettings&)> tweak;
+    std::vector<Probe> probes;
+};
+
+// The frame is 2 x 1 wall units drawn 80 x 40 pixels; clip 0 is red, 1 blue, 2 green | red,
+// 3 a wide green | red | green, 4 has no picture.
+class WallPictureDrawing : public testing::TestWithParam<PictureCase> {};
+
+TEST_P(WallPictureDrawing, PixelsShowWhatEachTileShows) {
+    const PictureCase& c = GetParam();
+    const std::vector<WallClipPicture> pictures{bands({red}, 8, 8), bands({blue}, 8, 8),
+                                                bands({green, red}, 20, 10),
+                                                bands({green, red, green}, 48, 12)};
+    ClipWallSettings settings = plain();
+    if (c.tweak) {
+        c.tweak(settings);
+    }
+    const std::vector<uint8_t> pixels = draw_wall_picture(
+        c.tiles, settings, {2, 1}, 80, 40,
+        [&](size_t clip) { return clip < pictures.size() ? &pictures[clip] : nullptr; });
+    ASSERT_EQ(pixels.size(), 80u * 40 * 4);
+    for (const Probe& p : c.probes) {
+        const uint8_t* px = &pixels[(size_t{p.y} * 80 + p.x) * 4];
+        for (int k = 0; k < 3; ++k) {
+            EXPECT_NEAR(px[k], p.want[k], 2) << "pixel " << p.x << "," << p.y << " channel " << k;
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Tiles, WallPictureDrawing,
+    testing::Values(PictureCase{"TwoTilesShowTheirClipsAtTheirPlaces",
+                                {tile_at(0.05, 0.05, 0.95, 0.95, 0),
+                                 tile_at(1.05, 0.05, 1.95, 0.95, 1)},
+                                {},
+                                {{20, 20, red}, {60, 20, blue}, {40, 20, black}, {0, 0, black}}},
+                    PictureCase{"ATileWithoutAPictureIsThePlaceholder",
+                                {tile_at(0, 0, 1, 1, 4)},
+                                {},
+                                {{20, 20, placeholder}, {60, 20, black}}},
+                    PictureCase{"ATilePushedInCoversTheWall",
+                                {[] {
+                                    ClipWallTile t = tile_at(1.5, 0.5, 1.9, 0.9, 1);
+                                    t.push_in = 1;
+                                    return t;
+                                }()},
+                                {},
+                                {{0, 0, blue}, {79, 39, blue}}},
+                    PictureCase{"AnInvisibleTileAddsNothing",
+                                {[] {
+                                    ClipWallTile t = tile_at(0, 0, 2, 1, 0);
+                                    t.opacity = 0;
+                                    return t;
+                                }()},
+                                {},
+                                {{40, 20, black}}},
+                    // 0.6 acts as 0.45: the window still starts in the green half.
+                    PictureCase{"ACropBeyondItsLimitIsHeldTo045",
+                                {tile_at(0, 0, 2, 1, 2)},
+                                [](ClipWallSettings& s) { s.crop_left = 0.6; },
+                                {{0, 20, green}, {79, 20, red}}},
+                    // A 4:1 picture in a 1:1 tile keeps its middle quarter: red from edge to edge.
+                    PictureCase{"AWidePictureIsNarrowedToTheTilesShape",
+                                {tile_at(0, 0, 1, 1, 3)},
+                                {},
+                                {{0, 20, red}, {39, 20, red}}},
+                    PictureCase{"AnIncomingClipFadesInOverTheTile",
+                                {[] {
+                                    ClipWallTile t = tile_at(0, 0, 2, 1, 0);
+                                    t.clip->incoming = 1;
+                                    t.clip->incoming_opacity = 0.5f;
+                                    return t;
+                                }()},
+                                {},
+                                {{40, 20, {128, 0, 128}}}},
+                    // The wall dim darkens the background: (1 - 0.5)^2.2 of its colour.
+                    PictureCase{"TheWallDimDarkensTheBackground",
+                                {},
+                                [](ClipWallSettings& s) {
+                                    s.background = {1, 1, 1, 1};
+                                    s.wall_dim = 0.5;
+                                },
+                                {{40, 20, {55, 55, 55}}}}),
+    [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
+
+TEST(WallCropMargins, AreHeldTo0To045AndNotFiniteCountsAsNone) {
+    EXPECT_DOUBLE_EQ(wall_crop_margin(0.6), 0.45);
+    EXPECT_DOUBLE_EQ(wall_crop_margin(-1), 0);
+    EXPECT_DOUBLE_EQ(wall_crop_margin(0.2), 0.2);
+    EXPECT_DOUBLE_EQ(wall_crop_margin(std::numeric_limits<double>::quiet_NaN()), 0);
+    EXPECT_DOUBLE_EQ(wall_crop_margin(std::numeric_limits<double>::infinity()), 0);
+}
+
+}  // namespace
+}  // namespace tandra::render

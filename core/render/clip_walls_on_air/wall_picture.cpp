@@ -1,0 +1,157 @@
+#include "render/clip_walls_on_air/wall_picture.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace tandra::render {
+namespace {
+
+double dimmed(double amount) {
+    return std::pow(1.0 - std::clamp(amount, 0.0, 1.0), 2.2);
+}
+
+// The vignette's brightness at a point of the wall, as a fraction of the wall frame.
+double vignette_at(double vignette, double fx, double fy) {
+    if (!(vignette > 0)) {
+        return 1.0;
+    }
+    const double x = 2 * (fx - 0.5);
+    const double y = 2 * (fy - 0.5);
+    const double r = std::sqrt((x * x + y * y) / 2);
+    const double e = std::clamp((r - 0.3) / 0.7, 0.0, 1.0);
+    return 1.0 - std::min(vignette, 1.0) * e * e * (3 - 2 * e);
+}
+
+struct PixelRect {
+    int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The part of the picture (u0, v0, u1, v1) a tile of `aspect` shows: the crop margins cut off,
+// then the middle kept to the tile's shape.
+std::array<double, 4> cover_window(const WallClipPicture& picture, const ClipWallSettings& settings,
+                                   double aspect) {
+    double u0 = wall_crop_margin(settings.crop_left);
+    double v0 = wall_crop_margin(settings.crop_top);
+    double u1 = 1 - wall_crop_margin(settings.crop_right);
+    double v1 = 1 - wall_crop_margin(settings.crop_bottom);
+    const double a = (u1 - u0) * picture.width / std::max((v1 - v0) * picture.height, 1e-9);
+    const double b = aspect;
+    if (a > b) {
+        const double keep = (u1 - u0) * b / std::max(a, 1e-9);
+        const double mid = (u0 + u1) / 2;
+        u0 = mid - keep / 2;
+        u1 = mid + keep / 2;
+    } else {
+        const double keep = (v1 - v0) * a / std::max(b, 1e-9);
+        const double mid = (v0 + v1) / 2;
+        v0 = mid - keep / 2;
+        v1 = mid + keep / 2;
+    }
+    return {u0, v0, u1, v1};
+}
+
+void blend(uint8_t* to, const uint8_t* from, double strength) {
+    const double s = std::clamp(strength, 0.0, 1.0);
+    for (int c = 0; c < 3; ++c) {
+        to[c] = static_cast<uint8_t>(std::lround(to[c] + (from[c] - to[c]) * s));
+    }
+    to[3] = static_cast<uint8_t>(std::lround(to[3] + (from[3] * 1.0 - to[3]) * s));
+}
+
+// Covers the pixel rectangle with the picture (nearest sample) or the placeholder.
+void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
+           const WallClipPicture* picture, const ClipWallSettings& settings, double strength) {
+    if (r.x1 <= r.x0 || r.y1 <= r.y0 || !(strength > 0)) {
+        return;
+    }
+    const uint8_t placeholder[4] = {wall_placeholder_rgb[0], wall_placeholder_rgb[1],
+                                    wall_placeholder_rgb[2], 255};
+    const bool usable = picture != nullptr && picture->width > 0 && picture->height > 0 &&
+                        picture->rgba.size() >= size_t{picture->width} * picture->height * 4;
+    const std::array<double, 4> uv =
+        usable ? cover_window(*picture, settings, double(r.x1 - r.x0) / (r.y1 - r.y0))
+               : std::array<double, 4>{};
+    for (int y = r.y0; y < r.y1; ++y) {
+        const double fy = (y + 0.5 - r.y0) / (r.y1 - r.y0);
+        for (int x = r.x0; x < r.x1; ++x) {
+            uint8_t* to = &out[(size_t(y) * width + x) * 4];
+            if (!usable) {
+                blend(to, placeholder, strength);
+                continue;
+            }
+            const double fx = (x + 0.5 - r.x0) / (r.x1 - r.x0);
+            const double u = uv[0] + (uv[2] - uv[0]) * fx;
+            const double v = uv[1] + (uv[3] - uv[1]) * fy;
+            const uint32_t px = std::min<uint32_t>(
+                static_cast<uint32_t>(std::max(u * picture->width, 0.0)), picture->width - 1);
+            const uint32_t py = std::min<uint32_t>(
+                static_cast<uint32_t>(std::max(v * picture->height, 0.0)), picture->height - 1);
+            blend(to, &picture->rgba[(size_t(py) * picture->width + px) * 4], strength);
+        }
+    }
+}
+
+uint8_t byte_of(double unit) {
+    return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 255));
+}
+
+}  // namespace
+
+double wall_crop_margin(double margin) {
+    return std::isfinite(margin) ? std::clamp(margin, 0.0, 0.45) : 0.0;
+}
+
+std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
+                                       const ClipWallSettings& settings, ClipWallFrameSize frame,
+                                       uint32_t width, uint32_t height,
+                                       const WallClipPictureOf& picture_of) {
+    std::vector<uint8_t> out(size_t{width} * height * 4);
+    const double d = dimmed(settings.wall_dim);
+    const uint8_t background[4] = {
+        byte_of(settings.background.r * d), byte_of(settings.background.g * d),
+        byte_of(settings.background.b * d), byte_of(settings.background.a)};
+    for (size_t i = 0; i < out.size(); i += 4) {
+        std::copy(background, background + 4, &out[i]);
+    }
+    const double fw = std::max(frame.width, 1e-9);
+    const double fh = std::max(frame.height, 1e-9);
+    const auto to_px = [&](double x, double y) {
+        return std::array<int, 2>{
+            static_cast<int>(std::clamp(std::lround(x / fw * width), 0L, long{width})),
+            static_cast<int>(std::clamp(std::lround(y / fh * height), 0L, long{height}))};
+    };
+    for (const ClipWallTile& tile : tiles) {
+        if (!(tile.opacity > 0)) {
+            continue;
+        }
+        const double p = std::clamp(double(tile.push_in), 0.0, 1.0);
+        const double x0 = tile.x0 - tile.x0 * p;
+        const double y0 = tile.y0 - tile.y0 * p;
+        const double x1 = tile.x1 + (fw - tile.x1) * p;
+        const double y1 = tile.y1 + (fh - tile.y1) * p;
+        const auto [px0, py0] = to_px(x0, y0);
+        const auto [px1, py1] = to_px(x1, y1);
+        const PixelRect rect{px0, py0, px1, py1};
+
+        const double h = settings.highlight_strength * tile.highlight * (1 - p);
+        const double vig = vignette_at(settings.vignette, (x0 + x1) / 2 / fw, (y0 + y1) / 2 / fh);
+        const double o = dimmed(tile.dim);
+        const double t = tile.clip ? dimmed((1 - tile.highlight) * settings.tile_dim) : 1.0;
+        const double v = ((1 - vig) * h * 0.35 + vig) * d * t * o * tile.opacity;
+        const double strength = v + (1 - v) * p;
+
+        const WallClipPicture* picture =
+            tile.clip && picture_of ? picture_of(tile.clip->clip) : nullptr;
+        cover(out, width, rect, picture, settings, strength);
+        if (tile.clip && tile.clip->incoming && picture_of) {
+            if (const WallClipPicture* incoming = picture_of(*tile.clip->incoming)) {
+                cover(out, width, rect, incoming, settings,
+                      strength * std::clamp(double(tile.clip->incoming_opacity), 0.0, 1.0));
+            }
+        }
+    }
+    return out;
+}
+
+}  // namespace tandra::render

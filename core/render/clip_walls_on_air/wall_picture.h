@@ -1,0 +1,35 @@
+#pragma once
+// A clip wall drawn into one picture: the background, then each tile in drawing order with its
+// clip's newest picture (its crop margins cut off, then narrowed about the middle to the tile's
+// shape), the clip fading in over it, or the flat placeholder while a tile has no picture. The
+// wall's and the tile's dimming, the vignette and the highlight scale how strongly a tile covers
+// what lies under it; a tile pushed in all the way covers the whole wall at full strength.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <span>
+#include <vector>
+
+#include "model/clip_wall/clip_wall_settings.h"
+#include "render/clip_wall_tiles/clip_wall_tiles.h"
+#include "render/clip_walls_on_air/wall_clip_decoder.h"
+
+namespace tandra::render {
+
+// The flat colour of a tile without a picture yet.
+inline constexpr uint8_t wall_placeholder_rgb[3] = {18, 18, 20};  // (0.07, 0.07, 0.08)
+
+// The newest picture of the wall's clip `clip` (an index into its clip list); null for none.
+using WallClipPictureOf = std::function<const WallClipPicture*(size_t clip)>;
+
+// `width` x `height` packed RGBA pixels showing the wall's frame `frame`.
+std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
+                                       const ClipWallSettings& settings, ClipWallFrameSize frame,
+                                       uint32_t width, uint32_t height,
+                                       const WallClipPictureOf& picture_of);
+
+// A crop margin as the wall uses it: not finite counts as 0, then held to 0..0.45.
+double wall_crop_margin(double margin);
+
+}  // namespace tandra::render
