@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "gpu/transfer.h"
+#include "media/capture/source_sound_board.h"
 #include "model/clip_wall/clip_wall_settings.h"
 #include "model/records/canvas.h"
 #include "model/records/source.h"
@@ -61,7 +62,10 @@ clip_walls::ClipWallServices clip_wall_services_on_air() {
     };
     services.open = [](const std::string& path, bool) { return open_wall_clip(path); };
     services.decode_sound = decode_wall_clip_sound;
-    services.push_audio = [](const Uuid&, std::vector<float>) {};
+    // Heard as the wall source's own sound, as cameras and media are.
+    services.push_audio = [](const Uuid& wall, std::vector<float> samples) {
+        push_source_sound(wall, samples);
+    };
     services.log = [](std::string_view line) { std::fwrite(line.data(), 1, line.size(), stderr); };
     return with_watched_wall_folders(std::move(services));
 }
@@ -96,6 +100,10 @@ void ClipWallsOnAir::prepare(const ModelState& snapshot, const clip_walls::Sourc
                       [&](const auto& clip) { return !wall->second.players.contains(clip.first); });
         ++entry;
     }
+    std::erase_if(drawn_from_, [&](const auto& entry) {
+        const auto wall = walls_.table.find(entry.first);
+        return wall == walls_.table.end() || !wall->second.last_shown;
+    });
     std::erase_if(pictures_, [&](const auto& entry) {
         const auto wall = walls_.table.find(entry.first);
         return wall == walls_.table.end() || !wall->second.last_shown;
@@ -117,16 +125,29 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
         const auto [width, height] = picture_size(frame, canvas.reference_height,
                                                   context.device.limits().maxTextureDimension2D);
         const auto found = uploaded_->find(id);
-        const WallClipPictureOf picture_of = [&](size_t clip) -> const WallClipPicture* {
-            if (found == uploaded_->end() || clip >= wall.clips.size()) {
-                return nullptr;
+        DrawnFrom from{settings, tiles, {}, width, height};
+        for (const std::string& clip : wall.clips) {
+            std::shared_ptr<const WallClipPicture> picture;
+            if (found != uploaded_->end()) {
+                if (const auto at = found->second.find(clip); at != found->second.end()) {
+                    picture = at->second;
+                }
             }
-            const auto picture = found->second.find(wall.clips[clip]);
-            return picture == found->second.end() ? nullptr : picture->second.get();
+            from.clips.push_back(std::move(picture));
+        }
+        LiveRecord& record = pictures_[id];
+        record.changed = false;
+        if (record.picture) {
+            if (const auto last = drawn_from_.find(id);
+                last != drawn_from_.end() && last->second == from) {
+                continue;
+            }
+        }
+        const WallClipPictureOf picture_of = [&](size_t clip) -> const WallClipPicture* {
+            return clip < from.clips.size() ? from.clips[clip].get() : nullptr;
         };
         const std::vector<uint8_t> pixels =
             draw_wall_picture(tiles, settings, frame, width, height, picture_of);
-        LiveRecord& record = pictures_[id];
         if (!ensure_live_picture(context, record, width, height,
                                  WGPUTextureFormat_RGBA8UnormSrgb) ||
             !gpu::write_texture(context.device, record.picture->texture->texture.get(), pixels,
@@ -136,6 +157,7 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
         record.current = std::monostate{};
         record.generation += 1;
         record.changed = true;
+        drawn_from_.insert_or_assign(id, std::move(from));
     }
     for (auto& [id, record] : pictures_) {
         if (record.picture) {

@@ -10,9 +10,12 @@
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "base/uuid.h"
+#include "model/clip_wall/clip_wall_settings.h"
 #include "model/state/model_state.h"
+#include "render/clip_wall_tiles/clip_wall_tiles.h"
 #include "render/clip_walls/clip_wall_services.h"
 #include "render/clip_walls/update_clip_walls.h"
 #include "render/clip_walls_on_air/wall_clip_decoder.h"
@@ -50,6 +53,16 @@ class ClipWallsOnAir {
     // Each wall's newest picture of each of its clips, as the driver uploaded them.
     std::shared_ptr<std::unordered_map<Uuid, ClipPictures, clip_walls::UuidHash>> uploaded_;
     std::unordered_map<Uuid, LiveRecord, clip_walls::UuidHash> pictures_;
+    // What each wall's picture was last drawn from: a wall standing still is not drawn again.
+    struct DrawnFrom {
+        ClipWallSettings settings;
+        std::vector<ClipWallTile> tiles;
+        std::vector<std::shared_ptr<const WallClipPicture>> clips;
+        uint32_t width = 0;
+        uint32_t height = 0;
+        friend bool operator==(const DrawnFrom&, const DrawnFrom&) = default;
+    };
+    std::unordered_map<Uuid, DrawnFrom, clip_walls::UuidHash> drawn_from_;
 };
 
 }  // namespace tandra::render

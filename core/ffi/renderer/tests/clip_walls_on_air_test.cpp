@@ -1,6 +1,7 @@
 // Clip walls drawn in program frames by the clock's renderer with the renderer's own phases,
 // over a folder of clips FFmpeg writes here: the wall's tiles show their clips' colours at their
-// places, and a clip written into the folder later joins the wall.
+// places, a clip written into the folder later joins the wall, and the highlighted tile's sound
+// is heard as the wall's own.
 
 #include <gtest/gtest.h>
 
@@ -18,7 +19,9 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/renderer/tests/sound_listener.h"
 #include "media/test_media/test_media.h"
+#include "model/clip_wall/clip_wall_state.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
@@ -92,9 +95,9 @@ struct WallRig {
 
     // A one-colour clip of 2 s written beside the folder and moved in, dated a minute back so
     // the folder's watcher takes it at once.
-    void add_clip(const std::string& name, std::array<uint8_t, 3> yuv) {
+    void add_clip(const std::string& name, std::array<uint8_t, 3> yuv, bool sound = false) {
         const fs::path written = folder.path() / name;
-        write_test_media(written, {.frames = 50, .sound = false, .colours = {yuv}});
+        write_test_media(written, {.frames = 50, .sound = sound, .steady = true, .colours = {yuv}});
         fs::last_write_time(written, fs::file_time_type::clock::now() - 60s);
         fs::rename(written, clips / name);
     }
@@ -159,6 +162,29 @@ TEST(ClipWallsOnAir, AClipAddedToTheFolderJoinsTheWall) {
     const std::pair<Seen, Seen> after = rig.shows_soon({Seen::red, Seen::blue}, true);
     const std::set<Seen> shown{after.first, after.second};
     EXPECT_EQ(shown, (std::set<Seen>{Seen::red, Seen::blue})) << "the new clip shows in a tile";
+}
+
+TEST(ClipWallsOnAir, TheHighlightedTilesSoundIsHeardAsTheWalls) {
+    WallRig rig;
+    ASSERT_NE(rig.renderer, nullptr);
+    SoundListener heard(rig.wall);
+    set_source_property(rig.state, rig.wall, "sound", Value(PropertyText{"focused"}));
+    WallState highlighted;
+    highlighted.highlight = 1;  // at once: no fade in
+    set_source_property(rig.state, rig.wall, "wall_state",
+                        Value(PropertyOpaque{write_wall_state(highlighted)}));
+    rig.add_clip("red.mkv", yuv_red, true);
+    rig.shows_soon({Seen::red, Seen::red}, false);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (heard.frames() < 4800 && std::chrono::steady_clock::now() < deadline) {
+        rig.frame_pixels();
+        std::this_thread::sleep_for(5ms);
+    }
+    const std::vector<float> samples = heard.samples();
+    ASSERT_GE(samples.size(), 9600u) << "0.1 s of the clip's sound";
+    // Past the first block's fade in, the clip's steady left and right.
+    EXPECT_NEAR(samples[samples.size() - 2], steady_left, 1e-3);
+    EXPECT_NEAR(samples[samples.size() - 1], steady_right, 1e-3);
 }
 
 }  // namespace
