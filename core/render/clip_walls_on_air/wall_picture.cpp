@@ -51,43 +51,56 @@ std::array<double, 4> cover_window(const WallClipPicture& picture, const ClipWal
     return {u0, v0, u1, v1};
 }
 
-void blend(uint8_t* to, const uint8_t* from, double strength) {
-    const double s = std::clamp(strength, 0.0, 1.0);
-    for (int c = 0; c < 3; ++c) {
-        to[c] = static_cast<uint8_t>(std::lround(to[c] + (from[c] - to[c]) * s));
+// `from` over `to` with `weight` of 256 parts: integer steps, one per channel.
+void blend(uint8_t* to, const uint8_t* from, int weight) {
+    for (int c = 0; c < 4; ++c) {
+        to[c] = static_cast<uint8_t>(to[c] + (((from[c] - to[c]) * weight) >> 8));
     }
-    to[3] = static_cast<uint8_t>(std::lround(to[3] + (from[3] * 1.0 - to[3]) * s));
 }
 
-// Covers the pixel rectangle with the picture (nearest sample) or the placeholder.
+// Covers the pixel rectangle with the picture (nearest sample) or the placeholder. The source
+// column of every pixel column is found once per rectangle, the source row once per row.
 void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
            const WallClipPicture* picture, const ClipWallSettings& settings, double strength) {
-    if (r.x1 <= r.x0 || r.y1 <= r.y0 || !(strength > 0)) {
+    const int weight = static_cast<int>(std::lround(std::clamp(strength, 0.0, 1.0) * 256));
+    if (r.x1 <= r.x0 || r.y1 <= r.y0 || weight <= 0) {
         return;
     }
     const uint8_t placeholder[4] = {wall_placeholder_rgb[0], wall_placeholder_rgb[1],
                                     wall_placeholder_rgb[2], 255};
     const bool usable = picture != nullptr && picture->width > 0 && picture->height > 0 &&
                         picture->rgba.size() >= size_t{picture->width} * picture->height * 4;
-    const std::array<double, 4> uv =
-        usable ? cover_window(*picture, settings, double(r.x1 - r.x0) / (r.y1 - r.y0))
-               : std::array<double, 4>{};
-    for (int y = r.y0; y < r.y1; ++y) {
-        const double fy = (y + 0.5 - r.y0) / (r.y1 - r.y0);
-        for (int x = r.x0; x < r.x1; ++x) {
-            uint8_t* to = &out[(size_t(y) * width + x) * 4];
-            if (!usable) {
-                blend(to, placeholder, strength);
-                continue;
-            }
-            const double fx = (x + 0.5 - r.x0) / (r.x1 - r.x0);
-            const double u = uv[0] + (uv[2] - uv[0]) * fx;
-            const double v = uv[1] + (uv[3] - uv[1]) * fy;
-            const uint32_t px = std::min<uint32_t>(
-                static_cast<uint32_t>(std::max(u * picture->width, 0.0)), picture->width - 1);
+    const int columns = r.x1 - r.x0;
+    const int rows = r.y1 - r.y0;
+    std::vector<uint32_t> source_x;
+    std::array<double, 4> uv{};
+    if (usable) {
+        uv = cover_window(*picture, settings, double(columns) / rows);
+        source_x.resize(size_t(columns));
+        for (int x = 0; x < columns; ++x) {
+            const double u = uv[0] + (uv[2] - uv[0]) * ((x + 0.5) / columns);
+            source_x[size_t(x)] =
+                std::min<uint32_t>(static_cast<uint32_t>(std::max(u * picture->width, 0.0)),
+                                   picture->width - 1) *
+                4;
+        }
+    }
+    for (int y = 0; y < rows; ++y) {
+        uint8_t* to = &out[(size_t(r.y0 + y) * width + r.x0) * 4];
+        const uint8_t* line = placeholder;
+        if (usable) {
+            const double v = uv[1] + (uv[3] - uv[1]) * ((y + 0.5) / rows);
             const uint32_t py = std::min<uint32_t>(
                 static_cast<uint32_t>(std::max(v * picture->height, 0.0)), picture->height - 1);
-            blend(to, &picture->rgba[(size_t(py) * picture->width + px) * 4], strength);
+            line = &picture->rgba[size_t(py) * picture->width * 4];
+        }
+        for (int x = 0; x < columns; ++x, to += 4) {
+            const uint8_t* from = usable ? line + source_x[size_t(x)] : placeholder;
+            if (weight >= 256) {
+                std::copy(from, from + 4, to);
+            } else {
+                blend(to, from, weight);
+            }
         }
     }
 }
