@@ -154,6 +154,7 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
                                 width * 4)) {
             continue;
         }
+        record.alpha_mode = 1;  // premultiplied
         record.current = std::monostate{};
         record.generation += 1;
         record.changed = true;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <vector>
 
 namespace tandra::render {
 namespace {
@@ -25,6 +26,51 @@ double vignette_at(double vignette, double fx, double fy) {
 
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+};
+
+// The vignette's brightness over the picture, one value for each square of `step` pixels (the
+// brightness changes slowly across the wall: up to 8 pixels a square in a large picture, every
+// pixel in a small one); empty without a vignette.
+struct VignetteGrid {
+    int step = 1;
+    int columns = 0;
+    std::vector<float> values;
+
+    VignetteGrid(double vignette, uint32_t width, uint32_t height) {
+        if (!(vignette > 0) || width == 0 || height == 0) {
+            return;
+        }
+        step = std::clamp(int(height / 128), 1, 8);
+        columns = (int(width) + step - 1) / step;
+        const int rows = (int(height) + step - 1) / step;
+        values.resize(size_t(columns) * rows);
+        for (int y = 0; y < rows; ++y) {
+            for (int x = 0; x < columns; ++x) {
+                const double fx = std::min((x + 0.5) * step, double(width)) / width;
+                const double fy = std::min((y + 0.5) * step, double(height)) / height;
+                values[size_t(y) * columns + x] = float(vignette_at(vignette, fx, fy));
+            }
+        }
+    }
+    double at(int x, int y) const {
+        return values.empty() ? 1.0 : values[size_t(y / step) * columns + x / step];
+    }
+};
+
+// How strongly a tile covers what lies under it at a point whose vignette brightness is V:
+// v = ((1 - V) h 0.35 + V) k, then v + (1 - v) p, all times `scale` (an incoming clip's
+// opacity); in 256 parts.
+struct TileStrength {
+    double k = 1;  // the wall's, the clip's and the tile's dimming times its opacity
+    double h = 0;  // the highlight
+    double p = 0;  // the push-in
+    double scale = 1;
+
+    int weight(double vig) const {
+        const double v = ((1 - vig) * h * 0.35 + vig) * k;
+        const double s = std::clamp((v + (1 - v) * p) * scale, 0.0, 1.0);
+        return static_cast<int>(s * 256 + 0.5);
+    }
 };
 
 // The part of the picture (u0, v0, u1, v1) a tile of `aspect` shows: the crop margins cut off,
@@ -61,11 +107,13 @@ void blend(uint8_t* to, const uint8_t* from, int weight) {
 // Covers the pixel rectangle with the picture (nearest sample) or the placeholder. The source
 // column of every pixel column is found once per rectangle, the source row once per row.
 void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
-           const WallClipPicture* picture, const ClipWallSettings& settings, double strength) {
-    const int weight = static_cast<int>(std::lround(std::clamp(strength, 0.0, 1.0) * 256));
-    if (r.x1 <= r.x0 || r.y1 <= r.y0 || weight <= 0) {
+           const WallClipPicture* picture, const ClipWallSettings& settings,
+           const TileStrength& strength, const VignetteGrid& vignette) {
+    if (r.x1 <= r.x0 || r.y1 <= r.y0 || !(strength.scale > 0)) {
         return;
     }
+    const bool even = vignette.values.empty();
+    const int even_weight = strength.weight(1.0);
     const uint8_t placeholder[4] = {wall_placeholder_rgb[0], wall_placeholder_rgb[1],
                                     wall_placeholder_rgb[2], 255};
     const bool usable = picture != nullptr && picture->width > 0 && picture->height > 0 &&
@@ -96,6 +144,8 @@ void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
         }
         for (int x = 0; x < columns; ++x, to += 4) {
             const uint8_t* from = usable ? line + source_x[size_t(x)] : placeholder;
+            const int weight =
+                even ? even_weight : strength.weight(vignette.at(r.x0 + x, r.y0 + y));
             if (weight >= 256) {
                 std::copy(from, from + 4, to);
             } else {
@@ -121,11 +171,20 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
                                        const WallClipPictureOf& picture_of) {
     std::vector<uint8_t> out(size_t{width} * height * 4);
     const double d = dimmed(settings.wall_dim);
-    const uint8_t background[4] = {
-        byte_of(settings.background.r * d), byte_of(settings.background.g * d),
-        byte_of(settings.background.b * d), byte_of(settings.background.a)};
-    for (size_t i = 0; i < out.size(); i += 4) {
-        std::copy(background, background + 4, &out[i]);
+    // The background's opacity is its alpha times the wall's dimming and the vignette; the
+    // picture holds premultiplied colours, so a dimmed wall lets what lies under it show.
+    const VignetteGrid vignette(settings.vignette, width, height);
+    const Rgba& bg = settings.background;
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const double alpha =
+                std::clamp(double(bg.a), 0.0, 1.0) * d * vignette.at(int(x), int(y));
+            uint8_t* px = &out[(size_t{y} * width + x) * 4];
+            px[0] = byte_of(bg.r * alpha);
+            px[1] = byte_of(bg.g * alpha);
+            px[2] = byte_of(bg.b * alpha);
+            px[3] = byte_of(alpha);
+        }
     }
     const double fw = std::max(frame.width, 1e-9);
     const double fh = std::max(frame.height, 1e-9);
@@ -147,20 +206,18 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
         const auto [px1, py1] = to_px(x1, y1);
         const PixelRect rect{px0, py0, px1, py1};
 
-        const double h = settings.highlight_strength * tile.highlight * (1 - p);
-        const double vig = vignette_at(settings.vignette, (x0 + x1) / 2 / fw, (y0 + y1) / 2 / fh);
         const double o = dimmed(tile.dim);
         const double t = tile.clip ? dimmed((1 - tile.highlight) * settings.tile_dim) : 1.0;
-        const double v = ((1 - vig) * h * 0.35 + vig) * d * t * o * tile.opacity;
-        const double strength = v + (1 - v) * p;
+        TileStrength strength{d * t * o * tile.opacity,
+                              settings.highlight_strength * tile.highlight * (1 - p), p, 1.0};
 
         const WallClipPicture* picture =
             tile.clip && picture_of ? picture_of(tile.clip->clip) : nullptr;
-        cover(out, width, rect, picture, settings, strength);
+        cover(out, width, rect, picture, settings, strength, vignette);
         if (tile.clip && tile.clip->incoming && picture_of) {
             if (const WallClipPicture* incoming = picture_of(*tile.clip->incoming)) {
-                cover(out, width, rect, incoming, settings,
-                      strength * std::clamp(double(tile.clip->incoming_opacity), 0.0, 1.0));
+                strength.scale = std::clamp(double(tile.clip->incoming_opacity), 0.0, 1.0);
+                cover(out, width, rect, incoming, settings, strength, vignette);
             }
         }
     }

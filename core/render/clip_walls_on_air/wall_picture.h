@@ -3,7 +3,9 @@
 // clip's newest picture (its crop margins cut off, then narrowed about the middle to the tile's
 // shape), the clip fading in over it, or the flat placeholder while a tile has no picture. The
 // wall's and the tile's dimming, the vignette and the highlight scale how strongly a tile covers
-// what lies under it; a tile pushed in all the way covers the whole wall at full strength.
+// what lies under it; a tile pushed in all the way covers the whole wall at full strength. The
+// background's opacity is its alpha times the wall's dimming and the vignette, so the picture's
+// colours are premultiplied by their alpha.
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +25,7 @@ inline constexpr uint8_t wall_placeholder_rgb[3] = {18, 18, 20};  // (0.07, 0.07
 // The newest picture of the wall's clip `clip` (an index into its clip list); null for none.
 using WallClipPictureOf = std::function<const WallClipPicture*(size_t clip)>;
 
-// `width` x `height` packed RGBA pixels showing the wall's frame `frame`.
+// `width` x `height` packed RGBA pixels, premultiplied, showing the wall's frame `frame`.
 std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
                                        const ClipWallSettings& settings, ClipWallFrameSize frame,
                                        uint32_t width, uint32_t height,

@@ -52,6 +52,7 @@ ClipWallSettings plain() {
 struct Probe {
     uint32_t x, y;
     Rgb want;
+    int alpha = 255;
 };
 
 struct PictureCase {
@@ -83,6 +84,7 @@ TEST_P(WallPictureDrawing, PixelsShowWhatEachTileShows) {
         for (int k = 0; k < 3; ++k) {
             EXPECT_NEAR(px[k], p.want[k], 2) << "pixel " << p.x << "," << p.y << " channel " << k;
         }
+        EXPECT_NEAR(px[3], p.alpha, 2) << "pixel " << p.x << "," << p.y << " alpha";
     }
 }
 
@@ -132,14 +134,21 @@ INSTANTIATE_TEST_SUITE_P(
                                 }()},
                                 {},
                                 {{40, 20, {128, 0, 128}}}},
-                    // The wall dim darkens the background: (1 - 0.5)^2.2 of its colour.
-                    PictureCase{"TheWallDimDarkensTheBackground",
+                    // The wall dim makes the background (1 - 0.5)^2.2 opaque: what lies under
+                    // the wall shows through it (the colours are premultiplied).
+                    PictureCase{"TheWallDimMakesTheBackgroundSeeThrough",
                                 {},
                                 [](ClipWallSettings& s) {
                                     s.background = {1, 1, 1, 1};
                                     s.wall_dim = 0.5;
                                 },
-                                {{40, 20, {55, 55, 55}}}}),
+                                {{40, 20, {55, 55, 55}, 55}}},
+                    // A full vignette leaves the middle alone and darkens the corners to
+                    // nothing, the tile's picture and the background under it alike.
+                    PictureCase{"AFullVignetteDarkensTheCornersOnly",
+                                {tile_at(0, 0, 2, 1, 0)},
+                                [](ClipWallSettings& s) { s.vignette = 1; },
+                                {{40, 20, red}, {0, 0, black, 0}, {79, 39, black, 0}}}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 TEST(WallCropMargins, AreHeldTo0To045AndNotFiniteCountsAsNone) {
