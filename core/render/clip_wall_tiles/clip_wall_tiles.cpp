@@ -32,6 +32,7 @@ std::vector<ClipWallTile> clip_wall_tiles(const ClipWallSettings& settings, Clip
         tile.highlight = t.highlight;
         tile.dim = t.dim;
         tile.opacity = std::clamp(t.build, 0.0f, 1.0f);
+        tile.scale = drawn.zoom;
         if (t.swapped) {
             tile.node = t.swapped_node;
         } else if (const std::optional<TileClip> shown =

@@ -35,6 +35,9 @@ struct ClipWallTile {
     float highlight = 0;
     float dim = 0;
     float opacity = 1;
+    // How much larger than at rest the wall is drawn (its push and camera zoom): the tile
+    // frame's pixel lengths grow with it.
+    double scale = 1;
     // A clip, or none when the wall has no clip for it (or a node is swapped in).
     std::optional<ShownClipTile> clip;
     std::optional<Uuid> node;     // a scene or source swapped into the tile

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <optional>
 #include <vector>
 
 namespace tandra::render {
@@ -97,6 +98,32 @@ std::array<double, 4> cover_window(const WallClipPicture& picture, const ClipWal
     return {u0, v0, u1, v1};
 }
 
+// The frame of one tile in the picture's pixels: rounded corners and a border of one colour
+// lying inside the tile's edge (premultiplied RGBA).
+struct PixelFrame {
+    double radius = 0;
+    double border = 0;
+    std::array<uint8_t, 4> colour{};
+};
+
+// Where a pixel lies in a rounded rectangle: outside, on its border, or within.
+enum class FramePart { outside, border, within };
+
+FramePart frame_part(const PixelRect& r, const PixelFrame& frame, int x, int y) {
+    const double hw = (r.x1 - r.x0) / 2.0;
+    const double hh = (r.y1 - r.y0) / 2.0;
+    const double radius = std::min({frame.radius, hw, hh});
+    const double qx = std::abs(x + 0.5 - (r.x0 + hw)) - (hw - radius);
+    const double qy = std::abs(y + 0.5 - (r.y0 + hh)) - (hh - radius);
+    const double ox = std::max(qx, 0.0);
+    const double oy = std::max(qy, 0.0);
+    const double distance = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0) - radius;
+    if (distance > 0) {
+        return FramePart::outside;
+    }
+    return distance > -frame.border ? FramePart::border : FramePart::within;
+}
+
 // `from` over `to` with `weight` of 256 parts: integer steps, one per channel.
 void blend(uint8_t* to, const uint8_t* from, int weight) {
     for (int c = 0; c < 4; ++c) {
@@ -108,7 +135,8 @@ void blend(uint8_t* to, const uint8_t* from, int weight) {
 // column of every pixel column is found once per rectangle, the source row once per row.
 void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
            const WallClipPicture* picture, const ClipWallSettings& settings,
-           const TileStrength& strength, const VignetteGrid& vignette) {
+           const TileStrength& strength, const VignetteGrid& vignette,
+           const std::optional<PixelFrame>& frame) {
     if (r.x1 <= r.x0 || r.y1 <= r.y0 || !(strength.scale > 0)) {
         return;
     }
@@ -144,6 +172,20 @@ void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
         }
         for (int x = 0; x < columns; ++x, to += 4) {
             const uint8_t* from = usable ? line + source_x[size_t(x)] : placeholder;
+            if (frame) {
+                const FramePart part = frame_part(r, *frame, r.x0 + x, r.y0 + y);
+                if (part == FramePart::outside) {
+                    continue;
+                }
+                if (part == FramePart::border) {
+                    // The border's own premultiplied colour over what lies under it.
+                    const uint8_t* c = frame->colour.data();
+                    for (int k = 0; k < 4; ++k) {
+                        to[k] = static_cast<uint8_t>(c[k] + to[k] * (255 - c[3]) / 255);
+                    }
+                    continue;
+                }
+            }
             const int weight =
                 even ? even_weight : strength.weight(vignette.at(r.x0 + x, r.y0 + y));
             if (weight >= 256) {
@@ -157,6 +199,42 @@ void cover(std::vector<uint8_t>& out, uint32_t width, const PixelRect& r,
 
 uint8_t byte_of(double unit) {
     return static_cast<uint8_t>(std::lround(std::clamp(unit, 0.0, 1.0) * 255));
+}
+
+// The tile's frame: none for a tile pushed in all the way, nor for one without highlight on a
+// wall without a frame. A highlighted tile's border heads for the highlight colour and grows
+// (a frame without a border gets one of the highlight colour, 3 pixels wide).
+std::optional<PixelFrame> tile_pixel_frame(const std::optional<Look>& look,
+                                           const ClipWallSettings& settings,
+                                           const ClipWallTile& tile, double h, double brightness,
+                                           double p) {
+    if (p >= 1 || (!look && !(tile.highlight > 0))) {
+        return std::nullopt;
+    }
+    const double u = tile.scale;
+    PixelFrame frame;
+    frame.radius = look ? look->radius * u : 0.0;
+    const Rgba& lit = settings.highlight_color;
+    Rgba colour{0, 0, 0, 0};
+    bool for_highlight = false;
+    if (look && look->border && !look->border->colors.empty()) {
+        frame.border = look->border->width * u;
+        colour = look->border->colors.front();
+    } else if (tile.highlight > 0) {
+        frame.border = 3 * u;
+        colour = lit;
+        for_highlight = true;
+    }
+    if (frame.border > 0) {
+        const double b = brightness;
+        const double r = h * lit.r + (1 - h) * colour.r * b;
+        const double gr = h * lit.g + (1 - h) * colour.g * b;
+        const double bl = h * lit.b + (1 - h) * colour.b * b;
+        const double a = for_highlight ? h * lit.a : colour.a;
+        frame.border += h * 8 * u;
+        frame.colour = {byte_of(r * a), byte_of(gr * a), byte_of(bl * a), byte_of(a)};
+    }
+    return frame;
 }
 
 }  // namespace
@@ -193,6 +271,7 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
             static_cast<int>(std::clamp(std::lround(x / fw * width), 0L, long{width})),
             static_cast<int>(std::clamp(std::lround(y / fh * height), 0L, long{height}))};
     };
+    const std::optional<Look> look = tile_frame(settings);
     for (const ClipWallTile& tile : tiles) {
         if (!(tile.opacity > 0)) {
             continue;
@@ -211,13 +290,21 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
         TileStrength strength{d * t * o * tile.opacity,
                               settings.highlight_strength * tile.highlight * (1 - p), p, 1.0};
 
+        // B: the tile's brightness at its middle, which its border is drawn with.
+        const double middle =
+            vignette_at(settings.vignette, (x0 + x1) / 2 / fw, (y0 + y1) / 2 / fh);
+        const double brightness = std::pow(
+            std::max(((1 - middle) * strength.h * 0.35 + middle) * d * o * tile.opacity, 0.0),
+            1 / 2.2);
+        const std::optional<PixelFrame> pixel_frame =
+            tile_pixel_frame(look, settings, tile, strength.h, brightness, p);
         const WallClipPicture* picture =
             tile.clip && picture_of ? picture_of(tile.clip->clip) : nullptr;
-        cover(out, width, rect, picture, settings, strength, vignette);
+        cover(out, width, rect, picture, settings, strength, vignette, pixel_frame);
         if (tile.clip && tile.clip->incoming && picture_of) {
             if (const WallClipPicture* incoming = picture_of(*tile.clip->incoming)) {
                 strength.scale = std::clamp(double(tile.clip->incoming_opacity), 0.0, 1.0);
-                cover(out, width, rect, incoming, settings, strength, vignette);
+                cover(out, width, rect, incoming, settings, strength, vignette, pixel_frame);
             }
         }
     }

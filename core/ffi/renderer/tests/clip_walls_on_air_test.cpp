@@ -78,7 +78,8 @@ struct WallRig {
         if (made) {
             renderer = std::move(*made);
         }
-        // One row of two tiles filling the frame, standing still, at plain brightness.
+        // One row of two tiles filling the frame, standing still, unframed, at plain
+        // brightness.
         wall = add_source(state, "Wall", "tandra.clip_wall");
         set_source_property(state, wall, "folder", Value(PropertyPath{clips.string()}));
         set_source_property(state, wall, "tiling", Value(PropertyText{"grid"}));
@@ -89,6 +90,8 @@ struct WallRig {
             set_source_property(state, wall, zero, Value(0.0));
         }
         set_source_property(state, wall, "proxies", Value(false));
+        set_source_property(state, wall, "bezel", Value(PropertyText{"none"}));
+        set_source_property(state, wall, "radius", Value(0.0));
         add_layer(state, scene, item_contents::Source{wall});
     }
     ~WallRig() { renderer.reset(); }

@@ -46,6 +46,8 @@ ClipWallSettings plain() {
     s.tile_dim = 0;
     s.vignette = 0;
     s.background = {0, 0, 0, 1};
+    s.bezel = NoBezel{};
+    s.radius = 0;
     return s;
 }
 
@@ -90,65 +92,101 @@ TEST_P(WallPictureDrawing, PixelsShowWhatEachTileShows) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tiles, WallPictureDrawing,
-    testing::Values(PictureCase{"TwoTilesShowTheirClipsAtTheirPlaces",
-                                {tile_at(0.05, 0.05, 0.95, 0.95, 0),
-                                 tile_at(1.05, 0.05, 1.95, 0.95, 1)},
-                                {},
-                                {{20, 20, red}, {60, 20, blue}, {40, 20, black}, {0, 0, black}}},
-                    PictureCase{"ATileWithoutAPictureIsThePlaceholder",
-                                {tile_at(0, 0, 1, 1, 4)},
-                                {},
-                                {{20, 20, placeholder}, {60, 20, black}}},
-                    PictureCase{"ATilePushedInCoversTheWall",
-                                {[] {
-                                    ClipWallTile t = tile_at(1.5, 0.5, 1.9, 0.9, 1);
-                                    t.push_in = 1;
-                                    return t;
-                                }()},
-                                {},
-                                {{0, 0, blue}, {79, 39, blue}}},
-                    PictureCase{"AnInvisibleTileAddsNothing",
-                                {[] {
-                                    ClipWallTile t = tile_at(0, 0, 2, 1, 0);
-                                    t.opacity = 0;
-                                    return t;
-                                }()},
-                                {},
-                                {{40, 20, black}}},
-                    // 0.6 acts as 0.45: the window still starts in the green half.
-                    PictureCase{"ACropBeyondItsLimitIsHeldTo045",
-                                {tile_at(0, 0, 2, 1, 2)},
-                                [](ClipWallSettings& s) { s.crop_left = 0.6; },
-                                {{0, 20, green}, {79, 20, red}}},
-                    // A 4:1 picture in a 1:1 tile keeps its middle quarter: red from edge to edge.
-                    PictureCase{"AWidePictureIsNarrowedToTheTilesShape",
-                                {tile_at(0, 0, 1, 1, 3)},
-                                {},
-                                {{0, 20, red}, {39, 20, red}}},
-                    PictureCase{"AnIncomingClipFadesInOverTheTile",
-                                {[] {
-                                    ClipWallTile t = tile_at(0, 0, 2, 1, 0);
-                                    t.clip->incoming = 1;
-                                    t.clip->incoming_opacity = 0.5f;
-                                    return t;
-                                }()},
-                                {},
-                                {{40, 20, {128, 0, 128}}}},
-                    // The wall dim makes the background (1 - 0.5)^2.2 opaque: what lies under
-                    // the wall shows through it (the colours are premultiplied).
-                    PictureCase{"TheWallDimMakesTheBackgroundSeeThrough",
-                                {},
-                                [](ClipWallSettings& s) {
-                                    s.background = {1, 1, 1, 1};
-                                    s.wall_dim = 0.5;
-                                },
-                                {{40, 20, {55, 55, 55}, 55}}},
-                    // A full vignette leaves the middle alone and darkens the corners to
-                    // nothing, the tile's picture and the background under it alike.
-                    PictureCase{"AFullVignetteDarkensTheCornersOnly",
-                                {tile_at(0, 0, 2, 1, 0)},
-                                [](ClipWallSettings& s) { s.vignette = 1; },
-                                {{40, 20, red}, {0, 0, black, 0}, {79, 39, black, 0}}}),
+    testing::Values(
+        PictureCase{"TwoTilesShowTheirClipsAtTheirPlaces",
+                    {tile_at(0.05, 0.05, 0.95, 0.95, 0), tile_at(1.05, 0.05, 1.95, 0.95, 1)},
+                    {},
+                    {{20, 20, red}, {60, 20, blue}, {40, 20, black}, {0, 0, black}}},
+        PictureCase{"ATileWithoutAPictureIsThePlaceholder",
+                    {tile_at(0, 0, 1, 1, 4)},
+                    {},
+                    {{20, 20, placeholder}, {60, 20, black}}},
+        PictureCase{"ATilePushedInCoversTheWall",
+                    {[] {
+                        ClipWallTile t = tile_at(1.5, 0.5, 1.9, 0.9, 1);
+                        t.push_in = 1;
+                        return t;
+                    }()},
+                    {},
+                    {{0, 0, blue}, {79, 39, blue}}},
+        PictureCase{"AnInvisibleTileAddsNothing",
+                    {[] {
+                        ClipWallTile t = tile_at(0, 0, 2, 1, 0);
+                        t.opacity = 0;
+                        return t;
+                    }()},
+                    {},
+                    {{40, 20, black}}},
+        // 0.6 acts as 0.45: the window still starts in the green half.
+        PictureCase{"ACropBeyondItsLimitIsHeldTo045",
+                    {tile_at(0, 0, 2, 1, 2)},
+                    [](ClipWallSettings& s) { s.crop_left = 0.6; },
+                    {{0, 20, green}, {79, 20, red}}},
+        // A 4:1 picture in a 1:1 tile keeps its middle quarter: red from edge to edge.
+        PictureCase{"AWidePictureIsNarrowedToTheTilesShape",
+                    {tile_at(0, 0, 1, 1, 3)},
+                    {},
+                    {{0, 20, red}, {39, 20, red}}},
+        PictureCase{"AnIncomingClipFadesInOverTheTile",
+                    {[] {
+                        ClipWallTile t = tile_at(0, 0, 2, 1, 0);
+                        t.clip->incoming = 1;
+                        t.clip->incoming_opacity = 0.5f;
+                        return t;
+                    }()},
+                    {},
+                    {{40, 20, {128, 0, 128}}}},
+        // The wall dim makes the background (1 - 0.5)^2.2 opaque: what lies under
+        // the wall shows through it (the colours are premultiplied).
+        PictureCase{"TheWallDimMakesTheBackgroundSeeThrough",
+                    {},
+                    [](ClipWallSettings& s) {
+                        s.background = {1, 1, 1, 1};
+                        s.wall_dim = 0.5;
+                    },
+                    {{40, 20, {55, 55, 55}, 55}}},
+        // A 3 px bezel inside the tile's edge and corners rounded by 8 px, which
+        // leave the wall's background at the tile's very corner.
+        PictureCase{"AThinBezelFramesTheTileWithRoundedCorners",
+                    {tile_at(0, 0, 1, 1, 0)},
+                    [](ClipWallSettings& s) {
+                        s.bezel = ThinBezel{};
+                        s.bezel_width = 3;
+                        s.bezel_color = {0, 1, 0, 1};
+                        s.radius = 8;
+                    },
+                    {{0, 0, black}, {1, 20, green}, {20, 1, green}, {20, 20, red}}},
+        // Without a frame a highlighted tile gets a border of the highlight
+        // colour: 3 px, grown by 8 px at full highlight.
+        PictureCase{"AHighlightedTileGetsABorderOfTheHighlightColour",
+                    {[] {
+                        ClipWallTile t = tile_at(0, 0, 1, 1, 0);
+                        t.highlight = 1;
+                        return t;
+                    }()},
+                    [](ClipWallSettings& s) {
+                        s.highlight_strength = 1;
+                        s.highlight_color = {1, 1, 1, 1};
+                    },
+                    {{1, 20, {255, 255, 255}}, {9, 20, {255, 255, 255}}, {20, 20, red}}},
+        PictureCase{"ATilePushedInAllTheWayHasNoFrame",
+                    {[] {
+                        ClipWallTile t = tile_at(0, 0, 1, 1, 0);
+                        t.push_in = 1;
+                        return t;
+                    }()},
+                    [](ClipWallSettings& s) {
+                        s.bezel = ThinBezel{};
+                        s.bezel_width = 3;
+                        s.bezel_color = {0, 1, 0, 1};
+                    },
+                    {{1, 20, red}, {0, 0, red}}},
+        // A full vignette leaves the middle alone and darkens the corners to
+        // nothing, the tile's picture and the background under it alike.
+        PictureCase{"AFullVignetteDarkensTheCornersOnly",
+                    {tile_at(0, 0, 2, 1, 0)},
+                    [](ClipWallSettings& s) { s.vignette = 1; },
+                    {{40, 20, red}, {0, 0, black, 0}, {79, 39, black, 0}}}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
 TEST(WallCropMargins, AreHeldTo0To045AndNotFiniteCountsAsNone) {
