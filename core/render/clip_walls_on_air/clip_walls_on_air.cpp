@@ -40,18 +40,6 @@ MainCanvasShape main_canvas_shape(const ModelState& snapshot) {
     return {};
 }
 
-// The wall picture's pixel size: its frame at the canvas's reference height, each side held to
-// 1 .. the card's largest texture.
-std::pair<uint32_t, uint32_t> picture_size(ClipWallFrameSize frame, double reference_height,
-                                           uint32_t largest) {
-    const auto side = [&](double units) {
-        const double px = std::round(units * reference_height);
-        return static_cast<uint32_t>(
-            std::clamp(std::isfinite(px) ? px : 1.0, 1.0, double(std::max(largest, 1u))));
-    };
-    return {side(frame.width), side(frame.height)};
-}
-
 }  // namespace
 
 clip_walls::ClipWallServices clip_wall_services_on_air() {
@@ -122,8 +110,8 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
         const ClipWallFrameSize frame = clip_wall_frame_size(settings, canvas.aspect);
         const std::vector<ClipWallTile> tiles =
             clip_wall_tiles(settings, frame, canvas.reference_height, now_ms, wall.weights);
-        const auto [width, height] = picture_size(frame, canvas.reference_height,
-                                                  context.device.limits().maxTextureDimension2D);
+        const auto [width, height] = wall_picture_size(
+            frame, canvas.reference_height, context.device.limits().maxTextureDimension2D);
         const auto found = uploaded_->find(id);
         DrawnFrom from{settings, tiles, {}, width, height};
         for (const std::string& clip : wall.clips) {

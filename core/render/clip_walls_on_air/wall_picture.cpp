@@ -239,6 +239,23 @@ std::optional<PixelFrame> tile_pixel_frame(const std::optional<Look>& look,
 
 }  // namespace
 
+std::pair<uint32_t, uint32_t> wall_picture_size(ClipWallFrameSize frame, double reference_height,
+                                                uint32_t largest) {
+    const double limit = std::clamp<double>(largest, 1, wall_picture_longest_side);
+    const double height = std::isfinite(reference_height) ? std::max(reference_height, 1.0) : 1.0;
+    double w = std::isfinite(frame.width) ? std::max(frame.width, 0.0) * height : 1.0;
+    double h = std::isfinite(frame.height) ? std::max(frame.height, 0.0) * height : 1.0;
+    const double longest = std::max(w, h);
+    if (longest > limit) {
+        w *= limit / longest;
+        h *= limit / longest;
+    }
+    const auto side = [&](double px) {
+        return static_cast<uint32_t>(std::clamp(std::round(px), 1.0, limit));
+    };
+    return {side(w), side(h)};
+}
+
 double wall_crop_margin(double margin) {
     return std::isfinite(margin) ? std::clamp(margin, 0.0, 0.45) : 0.0;
 }

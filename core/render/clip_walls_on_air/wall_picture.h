@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <functional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "model/clip_wall/clip_wall_settings.h"
@@ -30,6 +31,14 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
                                        const ClipWallSettings& settings, ClipWallFrameSize frame,
                                        uint32_t width, uint32_t height,
                                        const WallClipPictureOf& picture_of);
+
+// The longest side of a wall's picture: a wall of its own, very wide size is drawn smaller.
+inline constexpr uint32_t wall_picture_longest_side = 4096;
+
+// The picture's pixel size: the frame at the canvas's reference height, shrunk (its shape kept)
+// until no side passes `largest` (the card's largest texture) or 4096, each side at least 1.
+std::pair<uint32_t, uint32_t> wall_picture_size(ClipWallFrameSize frame, double reference_height,
+                                                uint32_t largest);
 
 // A crop margin as the wall uses it: not finite counts as 0, then held to 0..0.45.
 double wall_crop_margin(double margin);

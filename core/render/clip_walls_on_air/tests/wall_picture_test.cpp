@@ -189,6 +189,30 @@ INSTANTIATE_TEST_SUITE_P(
                     {{40, 20, red}, {0, 0, black, 0}, {79, 39, black, 0}}}),
     [](const testing::TestParamInfo<PictureCase>& info) { return std::string(info.param.name); });
 
+struct SizeCase {
+    ClipWallFrameSize frame;
+    double reference_height;
+    uint32_t largest;
+    uint32_t width, height;
+};
+
+// A wall's picture is its frame at the reference height, but never past the card's largest
+// texture or 4096 pixels a side, however large a size its settings give.
+TEST(WallPictureSizes, TheFrameAtTheReferenceHeightWithinTheLimits) {
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const SizeCase cases[] = {
+        {{16.0 / 9, 1}, 1080, 8192, 1920, 1080}, {{16.0 / 9, 1}, 1080, 1024, 1024, 576},
+        {{100, 1}, 1080, 16384, 4096, 41},       {{1e6, 1e6}, 1080, 16384, 4096, 4096},
+        {{1e-6, 1}, 1080, 8192, 1, 1080},        {{16.0 / 9, 1}, nan, 8192, 2, 1},
+        {{nan, 1}, 1080, 8192, 1, 1080},
+    };
+    for (const SizeCase& c : cases) {
+        const auto [w, h] = wall_picture_size(c.frame, c.reference_height, c.largest);
+        EXPECT_EQ(w, c.width) << c.frame.width << " x " << c.frame.height;
+        EXPECT_EQ(h, c.height) << c.frame.width << " x " << c.frame.height;
+    }
+}
+
 TEST(WallCropMargins, AreHeldTo0To045AndNotFiniteCountsAsNone) {
     EXPECT_DOUBLE_EQ(wall_crop_margin(0.6), 0.45);
     EXPECT_DOUBLE_EQ(wall_crop_margin(-1), 0);
