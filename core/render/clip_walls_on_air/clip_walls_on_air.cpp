@@ -77,6 +77,14 @@ void ClipWallsOnAir::prepare(const ModelState& snapshot, const clip_walls::Sourc
                                          std::chrono::duration_cast<std::chrono::nanoseconds>(
                                              std::chrono::steady_clock::now().time_since_epoch())};
     clip_walls::update_clip_walls(walls_, snapshot, shown, time, services_);
+    // Each clip is made into pictures no taller than its largest tile needs.
+    for (auto& [id, wall] : walls_.table) {
+        for (auto& [clip, player] : wall.players) {
+            if (auto* decoded = dynamic_cast<WallClipPictures*>(player.media.get())) {
+                decoded->set_height(player.decode_height);
+            }
+        }
+    }
     // Pictures of walls and clips the driver let go go with them.
     for (auto entry = uploaded_->begin(); entry != uploaded_->end();) {
         const auto wall = walls_.table.find(entry->first);

@@ -1,6 +1,7 @@
 #include "render/clip_walls_on_air/wall_clip_decoder.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <mutex>
@@ -63,6 +64,11 @@ class DecodedWallClip final : public WallClipPictures {
             return std::nullopt;
         }
         return latest_time_;
+    }
+
+    void set_height(uint32_t height) override {
+        height_.store(std::clamp<uint32_t>(height, 1, wall_clip_max_height),
+                      std::memory_order_relaxed);
     }
 
     std::shared_ptr<const WallClipPicture> picture() const override {
@@ -132,7 +138,8 @@ class DecodedWallClip final : public WallClipPictures {
         if (frame.width <= 0 || frame.height <= 0) {
             return nullptr;
         }
-        const int height = std::min(frame.height, static_cast<int>(wall_clip_max_height));
+        const int height =
+            std::min(frame.height, static_cast<int>(height_.load(std::memory_order_relaxed)));
         const int width =
             std::max(1, static_cast<int>(std::lround(double(frame.width) * height / frame.height)));
         scaler_.reset(sws_getCachedContext(
@@ -192,6 +199,7 @@ class DecodedWallClip final : public WallClipPictures {
     CodecContextPtr decoder_;
     int stream_ = -1;
     std::unique_ptr<SwsContext, ScalerFree> scaler_;
+    std::atomic<uint32_t> height_{wall_clip_max_height};
     double pass_base_ = 0;  // where the current pass starts on the timeline
     double pass_end_ = 0;   // the end of the last picture of the pass so far
     uint64_t pass_frames_ = 0;

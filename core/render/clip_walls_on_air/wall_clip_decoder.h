@@ -26,6 +26,9 @@ class WallClipPictures : public clip_walls::WallMedia {
   public:
     // The newest picture whose time has come; none before the first.
     virtual std::shared_ptr<const WallClipPicture> picture() const = 0;
+    // The height the pictures are made at from now on (never above the clip's own or 1080):
+    // the decode height class of the largest tile showing the clip.
+    virtual void set_height(uint32_t height) = 0;
 };
 
 // Opens the file's first video stream; the error names the file when it can't be played.

@@ -85,6 +85,30 @@ TEST(WallClipDecoding, ThePictureFollowsThePlayPositionAndLoops) {
     EXPECT_LE(*time, 1.5);
 }
 
+// Pictures are made at the height asked for, never above the clip's own, its shape kept.
+TEST(WallClipDecoding, PicturesAreMadeAtTheHeightTheTilesNeed) {
+    TestFolder folder;
+    const std::string path = (folder.path() / "large.mkv").string();
+    write_test_media(
+        path, {.width = 640, .height = 480, .frames = 50, .sound = false, .colours = {yuv_red}});
+    const std::shared_ptr<WallClipPictures> clip = opened(path);
+    ASSERT_NE(clip, nullptr);
+    clip->set_height(240);
+    ASSERT_EQ(shown_at(*clip, 0.1, Seen::red), Seen::red);
+    std::shared_ptr<const WallClipPicture> picture = clip->picture();
+    EXPECT_EQ(picture->height, 240u);
+    EXPECT_EQ(picture->width, 320u);
+    clip->set_height(1080);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    for (double at = 0.2; picture->height != 480 && std::chrono::steady_clock::now() < deadline;
+         at += 0.04) {
+        (void)clip->frame_time_at(at);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        picture = clip->picture();
+    }
+    EXPECT_EQ(picture->height, 480u) << "no taller than the clip itself";
+}
+
 TEST(WallClipDecoding, AFileThatIsNoVideoSaysWhy) {
     TestFolder folder;
     const std::string path = (folder.path() / "notes.mp4").string();
