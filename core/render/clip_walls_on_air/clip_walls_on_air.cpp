@@ -77,6 +77,8 @@ void ClipWallsOnAir::prepare(const ModelState& snapshot, const clip_walls::Sourc
                                          std::chrono::duration_cast<std::chrono::nanoseconds>(
                                              std::chrono::steady_clock::now().time_since_epoch())};
     clip_walls::update_clip_walls(walls_, snapshot, shown, time, services_);
+    shown_ = shown;
+    shown_.insert(walls_.kept_sources.begin(), walls_.kept_sources.end());
     // Each clip is made into pictures no taller than its largest tile needs.
     for (auto& [id, wall] : walls_.table) {
         for (auto& [clip, player] : wall.players) {
@@ -111,7 +113,7 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
     const MainCanvasShape canvas = main_canvas_shape(snapshot);
     for (const auto& [id, wall] : walls_.table) {
         const Shared<Source>* source = snapshot.sources.find(id);
-        if (source == nullptr || *source == nullptr || !wall.last_shown) {
+        if (source == nullptr || *source == nullptr || !wall.last_shown || !shown_.contains(id)) {
             continue;
         }
         const ClipWallSettings settings = clip_wall_settings((*source)->props);

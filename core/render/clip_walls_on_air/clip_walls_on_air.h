@@ -63,6 +63,8 @@ class ClipWallsOnAir {
         friend bool operator==(const DrawnFrom&, const DrawnFrom&) = default;
     };
     std::unordered_map<Uuid, DrawnFrom, clip_walls::UuidHash> drawn_from_;
+    // The walls on screen in this frame: only they are drawn.
+    clip_walls::SourceIdSet shown_;
 };
 
 }  // namespace tandra::render
