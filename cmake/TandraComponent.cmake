@@ -2,16 +2,18 @@
 # headers reached from core/ ("<component>/<header>.h", or "model/<role>/<header>.h" for a
 # component inside a larger folder), and a test program of every .cpp under tests/.
 #
-#   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n] [TEST_HEADERS h ...])
+#   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n] [MODEL_TEST_HEADERS]
+#                    [TEST_HEADERS h ...])
 #
 # The test program runs as a few CTest tests, each one start of the program for a share of its
 # cases (GoogleTest's sharding), never one start per case: a sanitized program takes over a second
 # to start. A failing case is named in the failing test's output. Without SHARDS a program gets one
 # share per 25 test files, at most eight. TEST_HEADERS names headers most of the program's test
 # files include and that cost seconds each to compile: the program then precompiles them with
-# GoogleTest's into a header of its own.
+# GoogleTest's into a header of its own. MODEL_TEST_HEADERS is for programs whose test files build
+# model states: they read one shared header that holds the model state's records with GoogleTest's.
 function(tandra_component)
-    cmake_parse_arguments(ARG "" "NAME;SHARDS" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
+    cmake_parse_arguments(ARG "MODEL_TEST_HEADERS" "NAME;SHARDS" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
     set(target tandra_${ARG_NAME})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(sources)
@@ -34,7 +36,11 @@ function(tandra_component)
         # A test program is never loaded at a random address in earnest; linked at a fixed one it
         # needs no run-time relocations, which were a third of a sanitized test program's size.
         target_link_options(${target}_tests PRIVATE -no-pie)
-        tandra_use_test_headers(${target}_tests ${ARG_TEST_HEADERS})
+        if(ARG_MODEL_TEST_HEADERS)
+            tandra_use_model_test_headers(${target}_tests)
+        else()
+            tandra_use_test_headers(${target}_tests ${ARG_TEST_HEADERS})
+        endif()
         tandra_test_shards(${target}_tests "${ARG_NAME}" "${ARG_SHARDS}" ${tests})
     endif()
 endfunction()
@@ -68,24 +74,43 @@ endfunction()
 # code starts; they are compiled once, into one precompiled header every core test program reads.
 # The header's target is built as a test program is (-fPIE, not the libraries' -fPIC), so the
 # compiler accepts it; -Winvalid-pch with -Werror turns any mismatch into a build error.
+function(tandra_shared_test_headers name)
+    if(NOT TARGET ${name})
+        add_library(${name} OBJECT "${PROJECT_SOURCE_DIR}/cmake/test_headers.cpp")
+        set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE OFF)
+        target_compile_options(${name} PRIVATE -fPIE)
+        target_link_libraries(${name} PRIVATE GTest::gtest GTest::gmock ${ARGN})
+        target_compile_definitions(${name} PRIVATE _REENTRANT)
+        target_precompile_headers(${name} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch_root.h"
+                                  <gtest/gtest.h> <gmock/gmock.h>)
+    endif()
+endfunction()
+
 function(tandra_use_test_headers program)
     set(own_headers ${ARGN})
-    if(NOT TARGET tandra_test_headers)
-        add_library(tandra_test_headers OBJECT "${PROJECT_SOURCE_DIR}/cmake/test_headers.cpp")
-        set_target_properties(tandra_test_headers PROPERTIES POSITION_INDEPENDENT_CODE OFF)
-        target_compile_options(tandra_test_headers PRIVATE -fPIE)
-        target_link_libraries(tandra_test_headers PRIVATE GTest::gtest GTest::gmock)
-        target_compile_definitions(tandra_test_headers PRIVATE _REENTRANT)
-        target_precompile_headers(tandra_test_headers PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-    endif()
+    tandra_shared_test_headers(tandra_test_headers)
     # The compiler takes the header only where the macros it looks at are defined as they were
     # for it. The sound server's flags define _REENTRANT for the programs that use it, so every
     # test program defines it: with GNU C++ (_GNU_SOURCE) it selects nothing more.
     target_compile_definitions(${program} PRIVATE _REENTRANT)
     if(own_headers)
         list(TRANSFORM own_headers PREPEND "${PROJECT_SOURCE_DIR}/core/")
-        target_precompile_headers(${program} PRIVATE <gtest/gtest.h> <gmock/gmock.h> ${own_headers})
+        target_precompile_headers(${program} PRIVATE "${PROJECT_SOURCE_DIR}/cmake/pch_root.h"
+                                  <gtest/gtest.h> <gmock/gmock.h> ${own_headers})
     else()
         target_precompile_headers(${program} REUSE_FROM tandra_test_headers)
     endif()
+endfunction()
+
+# The model state's records cost a sanitized test file about three seconds; the programs whose files
+# build model states share one header holding them and GoogleTest's.
+function(tandra_use_model_test_headers program)
+    if(NOT TARGET tandra_model_test_headers)
+        tandra_shared_test_headers(tandra_model_test_headers tandra_model_state)
+        target_precompile_headers(tandra_model_test_headers PRIVATE
+            "${PROJECT_SOURCE_DIR}/core/model/state/model_state.h"
+            "${PROJECT_SOURCE_DIR}/core/model/records/new_id.h")
+    endif()
+    target_compile_definitions(${program} PRIVATE _REENTRANT)
+    target_precompile_headers(${program} REUSE_FROM tandra_model_test_headers)
 endfunction()

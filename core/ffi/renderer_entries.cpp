@@ -7,6 +7,7 @@
 #include "ffi/c_text_argument.h"
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/media_feed.h"
+#include "ffi/clock/gpu/media_feed_statuses.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/stinger_video.h"
@@ -92,6 +93,8 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     auto media_commands =
         std::make_shared<std::optional<tandra::Receiver<tandra::render::AddressedMediaCommand>>>(
             std::move(media_receiver));
+    // Where the players are, for the media controls' answers and the media status entry.
+    auto media_statuses = std::make_shared<clock::MediaFeedStatuses>();
     auto chosen_card = std::make_shared<tandra::RendererChosenCard>();
     auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [=] {
         // The renderer is made on the drawing card chosen now, also a choice held before the
@@ -109,10 +112,11 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
                 {tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
                  tandra::render::text_engine_services({}), tandra::render::read_meters,
                  tandra::chat_overlay::process_chat_overlay_step({})},
-                clock::open_stinger_video, clock::open_live_feed, media_commands),
+                clock::open_stinger_video, clock::open_live_feed, media_commands, media_statuses),
             projectors);
     });
     handle->media_commands = std::move(media_sender);
+    clock::attach_media(handle->state, media_statuses);
     tandra::adopt_renderer_projectors(*handle, projectors);
     tandra::adopt_renderer_chosen_card(*handle, chosen_card);
     return handle.release();

@@ -463,7 +463,10 @@ TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 TANDRA_API char* core_renderer_transitions_json(TandraRenderer* renderer);
 /* The playback status of the media source with that id (null when it is none), or with no id (or
  * one that does not read as one) an object of every media source's status; "null" for a null
- * handle. */
+ * handle. A status is {"at_ms", "duration_ms" (of the item playing; null when unknown), "error",
+ * "item", "item_name", "items", "looping", "on_air", "position_ms" (into the item, at "at_ms"),
+ * "speed", "state": "opening" | "playing" | "paused" | "stopped" | "ended"}, as of the last frame
+ * drawn. */
 TANDRA_API char* core_renderer_media_status(TandraRenderer* renderer, const char* source_id);
 /* Steers a media source the renderer plays: the request {"action": "play" | "pause" | "toggle" |
  * "restart" | "stop" | "next" | "previous", "seek_ms": n, "item": n}, each optional (none: toggle).
@@ -627,6 +630,21 @@ TANDRA_API int64_t core_timer_parse_duration(const char* text);
  * ("count_up" or "countdown"),"running","text","value_ms"}; {"error":"not a source"} when the
  * text is null, not UTF-8 or not a source. */
 TANDRA_API char* core_timer_state(const char* source_json);
+
+/* ---- Input overlays: what the process's input hub sees; no core handle needed ---- */
+
+/* {"gamepads","gamepads_note","keyboard","keyboard_note","mouse","mouse_note","running","via"}:
+ * each device "ok", "needs_permission" or "unavailable" with its note (null unless unavailable).
+ * Never null. */
+TANDRA_API char* core_input_status(void);
+/* The connected game pads: [{"id","name","player"}] by id, "[]" for none. Never null. */
+TANDRA_API char* core_input_gamepads(void);
+/* What a layout file shows: {"elements","gamepad","height","keys","mouse","skipped","width"};
+ * {"error":"no file"} for a null or non-UTF-8 path, {"error":"Preset not found: <path>"},
+ * {"error":"Can't read <path>: <why>"} or the layout reader's own error. */
+TANDRA_API char* core_input_overlay_preset(const char* path);
+/* A layout file's size, {"height","width"}, or the same errors; null for a null path. */
+TANDRA_API char* core_input_layout_info(const char* path);
 
 /* ---- Capture pickers ---- */
 

@@ -1,6 +1,7 @@
 #include "input/input_hub.h"
 
 #include "input/key_codes.h"
+#include "input/x11_input_reader.h"
 
 namespace tandra::input {
 namespace {
@@ -35,7 +36,7 @@ std::mutex& source_lock() {
 }
 
 StartInputThread& installed_source() {
-    static StartInputThread start;
+    static StartInputThread start = x11_input_source();
     return start;
 }
 

@@ -152,8 +152,9 @@ class InputHub {
     std::atomic<uint64_t> generation_{1};
 };
 
-// The platform's input source for the process's hub; set before the hub's first use. None: the
-// hub runs no input thread (its report says it is not running).
+// The platform's input source for the process's hub, replacing the X11 reader of $DISPLAY; set
+// before the hub's first use. None: the hub runs no input thread (its report says it is not
+// running).
 void set_input_source(StartInputThread start);
 
 // The process's hub, made at first use.

@@ -2,7 +2,9 @@
 
 #include <atomic>
 #include <mutex>
+#include <vector>
 
+#include "automation/variables/variables_file.h"
 #include "base/unicode.h"
 
 namespace tandra {
@@ -11,6 +13,8 @@ namespace {
 struct VariablesStore {
     std::mutex lock;  // "variables"
     SessionVariables values;
+    // Where "variables.json" lives; none: not loaded yet, or kept in memory only.
+    std::optional<std::filesystem::path> folder;
 };
 VariablesStore& variables_store() {
     static VariablesStore store;
@@ -26,9 +30,22 @@ SceneSlot& scene_slot() {
     return slot;
 }
 
+struct Listeners {
+    std::mutex lock;  // "listeners"
+    std::vector<VariableListener> list;
+};
+Listeners& listeners() {
+    static Listeners all;
+    return all;
+}
+
 std::atomic<uint64_t>& revision() {
     static std::atomic<uint64_t> counter{0};
     return counter;
+}
+
+void raise_revision() {
+    revision().fetch_add(1, std::memory_order_acq_rel);
 }
 
 bool name_character(char32_t c) {
@@ -84,9 +101,20 @@ std::expected<std::optional<std::string>, std::string> set_variable(
             store.values.emplace(std::string(name), std::string(*value));
             changed = true;
         }
+        // Saved under the lock, so two changes never race each other's file. A failed save
+        // keeps the change in memory; the next change writes the whole set again.
+        if (changed && store.folder)
+            (void)write_variables_file(*store.folder, store.values);
     }
-    if (changed)
-        revision().fetch_add(1, std::memory_order_acq_rel);
+    if (changed) {
+        raise_revision();
+        const std::optional<std::string> now =
+            value ? std::optional<std::string>(std::string(*value)) : std::nullopt;
+        Listeners& all = listeners();
+        std::lock_guard guard(all.lock);
+        for (const VariableListener& listener : all.list)
+            listener(name, now);
+    }
     return previous;
 }
 
@@ -94,6 +122,31 @@ SessionVariables variables_snapshot() {
     VariablesStore& store = variables_store();
     std::lock_guard guard(store.lock);
     return store.values;
+}
+
+std::expected<void, std::string> load_variables(const std::filesystem::path& folder) {
+    std::expected<SessionVariables, std::string> read = read_variables_file(folder);
+    {
+        VariablesStore& store = variables_store();
+        std::lock_guard guard(store.lock);
+        if (read) {
+            store.values = std::move(*read);
+            store.folder = folder;
+        } else {
+            store.values.clear();
+            store.folder.reset();
+        }
+    }
+    raise_revision();
+    if (!read)
+        return std::unexpected(std::move(read.error()));
+    return {};
+}
+
+void add_variable_listener(VariableListener listener) {
+    Listeners& all = listeners();
+    std::lock_guard guard(all.lock);
+    all.list.push_back(std::move(listener));
 }
 
 std::string current_scene_name() {
@@ -110,7 +163,7 @@ void set_current_scene_name(std::string_view name) {
             return;
         slot.name = std::string(name);
     }
-    revision().fetch_add(1, std::memory_order_acq_rel);
+    raise_revision();
 }
 
 uint64_t variables_revision() {

@@ -1,13 +1,15 @@
 #pragma once
 // The process's session variables: named texts that automations and remote clients set and text
-// layers show ("{var:score}"), kept in name order, at most 500 of at most 4096 characters each;
-// and the name of the current scene as the automation engine last reported it. Every change
-// moves one revision counter, so readers that keep something made from these values (the text
-// variables' snapshot) know when to make it again without taking a lock.
+// layers show ("{var:score}"), kept in name order, at most 500 of at most 4096 characters each,
+// and kept across restarts in "variables.json" once the data folder is known; and the name of
+// the current scene as the automation engine last reported it. Every change moves one revision
+// counter, so readers that keep something made from these values (the text variables' snapshot)
+// know when to make it again without taking a lock.
 
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <optional>
@@ -34,6 +36,23 @@ std::expected<std::optional<std::string>, std::string> set_variable(
 
 // A copy of every variable, in name order.
 SessionVariables variables_snapshot();
+
+// Makes `folder` the home of the variables and replaces them with those of its "variables.json"
+// (none when there is no such file), moving the revision. A file that can't be read or holds
+// something the store would refuse is left untouched: the error names it and why, and the
+// variables are kept in memory only until a later load, so no change overwrites what the file
+// holds.
+std::expected<void, std::string> load_variables(const std::filesystem::path& folder);
+
+// Called, in the order they were added, on the thread that changed a variable, after the change
+// is stored and saved: with the name and the new value, none when it was removed. A listener
+// must not set a variable itself. Listeners stay for the whole process.
+using VariableListener =
+    std::function<void(std::string_view name, const std::optional<std::string>& value)>;
+void add_variable_listener(VariableListener listener);
+
+// 8 characters of a to z and 0 to 9, new on every call (also twice in one nanosecond).
+std::string random_token();
 
 std::string current_scene_name();
 // Moves the revision only when the name differs from the stored one.

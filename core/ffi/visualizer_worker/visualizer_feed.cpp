@@ -34,6 +34,7 @@ void run_worker(const std::shared_ptr<VisualizerFeedShared>& shared) {
     std::unique_lock guard(shared->lock);
     while (true) {
         if (shared->configs.empty()) {
+            shared->registry.retain({});
             shared->worker_running = false;
             shared->registry.set_animating(false);
             return;
@@ -60,6 +61,13 @@ void run_worker(const std::shared_ptr<VisualizerFeedShared>& shared) {
         shared->registry.set_animating(active);
 
         guard.lock();
+        // A refresh may have dropped a visualizer while this pass still drew it: its frame must
+        // not outlive the drop.
+        std::set<Uuid> current;
+        for (const VisualizerPlan& plan : shared->configs) {
+            current.insert(plan.node);
+        }
+        shared->registry.retain(current);
         shared->wake.wait_for(guard, pass_interval, [&] { return shared->stopping; });
     }
 }

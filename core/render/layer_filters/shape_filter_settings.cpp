@@ -56,12 +56,13 @@ OutlineSettings read_outline_settings(const PropertyBag& props) {
 
 HaloSettings read_halo_settings(std::string_view type_id, const PropertyBag& props, float lift) {
     HaloSettings s;
-    s.colour = rgb_of(props, "color", {0, 0, 0});
     if (type_id != "tandra.filter.shadow") {
+        s.colour = rgb_of(props, "color", {1.0f, 0.92f, 0.7f});  // a warm white light
         s.alpha = number_in(props, "strength", 0.8, 0, 1);
         s.radius = number_in(props, "size", 16, 0, 400);
         return s;
     }
+    s.colour = rgb_of(props, "color", {0, 0, 0});
     const double o = std::isfinite(lift) ? lift : 0.0;
     const double distance = number_in(props, "distance", 10, 0, 400);
     const double angle = number_property(props, "angle").value_or(45) * 0.017453292519943295;

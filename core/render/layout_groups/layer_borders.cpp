@@ -4,7 +4,6 @@
 #include <cmath>
 #include <variant>
 
-
 namespace tandra::render {
 namespace {
 
@@ -63,10 +62,10 @@ std::vector<BorderRow> border_rows(const ModelState& state) {
     return rows;
 }
 
-void apply_layer_look(PlacedLayer& layer, const Uuid& item, const tandra::Look& look, double unit,
+bool apply_layer_look(PlacedLayer& layer, const Uuid& item, const tandra::Look& look, double unit,
                       int64_t time_ms, const BorderReaction* reaction) {
     if (!(unit > 0) || !std::isfinite(unit)) {
-        return;
+        return false;
     }
     const auto across = minus(layer.corners[1], layer.corners[0]);
     const auto down = minus(layer.corners[3], layer.corners[0]);
@@ -74,7 +73,7 @@ void apply_layer_look(PlacedLayer& layer, const Uuid& item, const tandra::Look& 
     const double h = length(down) * unit;
     const std::optional<LookParams> params = look_params(item, look, {w, h}, time_ms, reaction);
     if (!params) {
-        return;
+        return false;
     }
     // How far the border and glow reach beyond the picture's edge, in frame pixels.
     const double reach = params->reach;
@@ -98,6 +97,7 @@ void apply_layer_look(PlacedLayer& layer, const Uuid& item, const tandra::Look& 
                       layer.crop[3] + dv};
     }
     layer.look = params->block;
+    return reach > 0;
 }
 
 }  // namespace tandra::render

@@ -21,8 +21,8 @@ std::vector<BorderRow> border_rows(const ModelState& state);
 
 // Puts `look` of the layer `item` on its quad at `time_ms`; `unit` is the pixels of one layout
 // unit (the canvas's reference height). A look that draws nothing, or a frame without area,
-// leaves the layer as it is.
-void apply_layer_look(PlacedLayer& layer, const Uuid& item, const tandra::Look& look, double unit,
+// leaves the layer as it is. True when the quad was grown to hold what the look draws outside.
+bool apply_layer_look(PlacedLayer& layer, const Uuid& item, const tandra::Look& look, double unit,
                       int64_t time_ms, const BorderReaction* reaction);
 
 }  // namespace tandra::render

@@ -6,7 +6,10 @@
 #include "render/images_phase/still_pictures.h"
 #include "render/layout_groups/canvas_layout_groups.h"
 #include "render/layout_groups/layer_borders.h"
+#include "render/layout_groups/look_halos.h"
 #include "render/picture_wants/shown_pictures.h"
+#include "render/picture_wants/shown_slideshows.h"
+#include "render/scenes/scene_filters.h"
 #include "render/text/text_effects.h"
 
 namespace tandra::render {
@@ -25,9 +28,43 @@ const PictureTexture* text_picture(const TextPictures* texts, const Uuid& source
     return texture->second.get();
 }
 
+// The pixels of the picture a layer shows, in which its source's filters measure their offsets
+// and softness: the filtered picture, else the source's own, else the layer's frame.
+std::array<double, 2> shown_picture_pixels(const SceneGroup& group, uint64_t layer,
+                                           const Uuid& source,
+                                           const FilteredLayerPictures* filtered,
+                                           const std::array<float, 2>& frame) {
+    if (filtered != nullptr) {
+        const auto found = filtered->find(source);
+        if (found != filtered->end() && found->second.width > 0 && found->second.height > 0)
+            return {double(found->second.width), double(found->second.height)};
+    }
+    if (layer < group.layer_sources.size() && group.layer_sources[layer] &&
+        group.layer_sources[layer]->width > 0 && group.layer_sources[layer]->height > 0) {
+        return {double(group.layer_sources[layer]->width),
+                double(group.layer_sources[layer]->height)};
+    }
+    return {frame[0], frame[1]};
+}
+
+// A layer grown for its look also draws its source's outer glows and shadows around the look's
+// shape: cut to that shape, the filtered picture would lose them.
+void put_look_halos(PlacedLayer& layer, const SceneGroup& group, uint64_t index, const Item& item,
+                    const ModelState& state, const FilteredLayerPictures* filtered) {
+    const auto* shown = std::get_if<item_contents::Source>(&item.content);
+    if (shown == nullptr || !layer.look)
+        return;
+    const Shared<Source>* source = state.sources.find(shown->source);
+    if (source == nullptr || *source == nullptr)
+        return;
+    const std::array<float, 2> frame = layer.look->size;
+    fill_look_halos(*layer.look, **source, {frame[0], frame[1]},
+                    shown_picture_pixels(group, index, shown->source, filtered, frame));
+}
+
 // Every layer of the laid-out scenes whose item has a look gets it drawn at the frame's time.
 void put_looks(CanvasLayout& layout, const ModelState& state, double unit, int64_t time_ms,
-               const BorderReactions* borders) {
+               const BorderReactions* borders, const FilteredLayerPictures* filtered) {
     std::unordered_map<Uuid, const Item*, UuidHash> looked;
     for (const auto& [id, scene] : state.scenes) {
         for (const auto& [canvas, scene_layout] : scene->layouts) {
@@ -50,9 +87,12 @@ void put_looks(CanvasLayout& layout, const ModelState& state, double unit, int64
                 const auto found = borders->reactions.find(span.item);
                 reaction = found != borders->reactions.end() ? &found->second : nullptr;
             }
-            for (uint64_t i = span.first; i < span.end && i < group.layout.layers.size(); ++i)
-                apply_layer_look(group.layout.layers[i], span.item, *item->second->look, unit,
-                                 time_ms, reaction);
+            for (uint64_t i = span.first; i < span.end && i < group.layout.layers.size(); ++i) {
+                PlacedLayer& layer = group.layout.layers[i];
+                if (apply_layer_look(layer, span.item, *item->second->look, unit, time_ms,
+                                     reaction))
+                    put_look_halos(layer, group, i, *item->second, state, filtered);
+            }
         }
     };
     for (auto& [id, groups] : layout.scenes) {
@@ -79,6 +119,14 @@ void put_scene_filters(CanvasLayout& layout, const ModelState& state) {
     }
 }
 
+// An enabled filter of the slideshow draws a pass: its slides are filtered one by one.
+bool slideshow_filtered(const Source& source) {
+    for (const Filter& filter : source.filters)
+        if (filter.enabled && filter_kind_has_pass(filter.type_id))
+            return true;
+    return false;
+}
+
 }  // namespace
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
@@ -100,6 +148,21 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         if (it == stores.stills.end() || !it->second)
             return std::nullopt;
         return MeasuredPixels{double(it->second->width), double(it->second->height)};
+    };
+    // A slideshow stands on another picture while its current one is being read; its
+    // slides are drawn through its filters while the filter phase is connected.
+    measures.slideshow = [&](const Source& source) -> std::optional<ShownSlideshow> {
+        std::shared_ptr<const SlideshowPlan> plan = shown_slideshow(source);
+        if (!plan)
+            return std::nullopt;
+        // The picture it showed last, else its first one, as the picture index takes them.
+        ShownSlideshow shown{plan, plan->files.front(), false};
+        const auto& last = renderer.pictures->phase().slideshow_last_shown;
+        if (const auto found = last.find(source.id);
+            found != last.end() && stores.stills.contains(found->second))
+            shown.fallback = found->second;
+        shown.filtered = held.slides != nullptr && slideshow_filtered(source);
+        return shown;
     };
     measures.text_size = [&](const Source& source, double height) -> std::optional<MeasuredPixels> {
         const PictureTexture* picture = text_picture(held.texts, source.id, height);
@@ -188,6 +251,14 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         const auto* file = std::get_if<quad_contents::ImageFile>(&content);
         if (file == nullptr)
             return std::nullopt;
+        // A filtered slide whose filters have not run yet shows the plain picture.
+        if (file->slide_of && held.slides != nullptr) {
+            const auto slide = held.slides->find({*file->slide_of, file->path});
+            if (slide != held.slides->end() && slide->second.group)
+                return FoundPicture{
+                    EntryPicture{slide->second.group->get(), slide->second.alpha_mode},
+                    std::nullopt};
+        }
         auto it = stores.stills.find(file->path);
         if (it == stores.stills.end() || !it->second)
             return std::nullopt;
@@ -195,7 +266,7 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
         return FoundPicture{EntryPicture{it->second->bind_group.get(), alpha}, std::nullopt};
     };
     CanvasLayout layout = canvas_layout_groups(plan, find);
-    put_looks(layout, state, drawn.reference_height, time_ms, held.borders);
+    put_looks(layout, state, drawn.reference_height, time_ms, held.borders, held.filtered);
     put_scene_filters(layout, state);
     return layout;
 }

@@ -13,6 +13,7 @@
 #include "render/frame_pass/frame_phases.h"
 #include "render/layout_groups/colour_fill_pictures.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
+#include "render/layout_groups/filtered_slide_pictures.h"
 #include "render/layout_groups/visualizer_pictures.h"
 #include "render/renderer/gpu_renderer.h"
 #include "render/text/text_pictures.h"
@@ -30,6 +31,8 @@ struct HeldLayerPictures {
     const FilteredLayerPictures* filtered = nullptr;
     // The tick's border reactions; none: borders are drawn as their looks stand.
     const BorderReactions* borders = nullptr;
+    // Filtered slideshows' slides; none: slideshows are drawn without their filters.
+    const FilteredSlidePictures* slides = nullptr;
 };
 
 std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,

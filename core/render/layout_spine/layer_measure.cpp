@@ -130,7 +130,7 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
         const std::optional<MeasuredPixels> px =
             c.measures.image_size ? c.measures.image_size(*path) : std::nullopt;
         if (!px) return nothing("tandra.image (file not found)");
-        QuadContent content = ImageFile{*path};
+        QuadContent content = ImageFile{*path, std::nullopt};
         if (needs_pass(c, source)) content = SourcePicture{id};
         return cropped_layer(std::move(content), filtered(c, source, *px), item.crop, h);
     }

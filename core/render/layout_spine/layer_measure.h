@@ -6,6 +6,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <variant>
@@ -13,6 +14,7 @@
 #include "base/uuid.h"
 #include "model/state/model_state.h"
 #include "render/layout_spine/layer_transform.h"
+#include "render/slideshows/slideshow.h"
 
 namespace tandra::render {
 
@@ -20,6 +22,8 @@ namespace quad_contents {
 struct Solid {};
 struct ImageFile {
     std::string path;
+    // A slide of this slideshow source, shown through the source's filters.
+    std::optional<Uuid> slide_of;
 };
 struct Scene {
     Uuid scene;
@@ -66,6 +70,13 @@ LayoutCanvas layout_canvas(const Canvas& canvas);
 
 using MeasuredPixels = std::array<double, 2>;
 
+// A slideshow source as the frame shows it.
+struct ShownSlideshow {
+    std::shared_ptr<const SlideshowPlan> plan;  // never none
+    std::optional<std::string> fallback;        // shown while the current picture is not decoded
+    bool filtered = false;                      // an enabled filter of the source draws a pass
+};
+
 // What the renderer knows of pictures it keeps; each gives nothing while it does not know.
 struct LayoutMeasures {
     std::function<std::optional<MeasuredPixels>(const std::string& path)> image_size;
@@ -82,6 +93,8 @@ struct LayoutMeasures {
     // A text or timer source's picture carries its own colours (a fill, outline or background
     // painted in): it is drawn untinted.
     std::function<bool(const Source&, double reference_height)> text_painted;
+    // A slideshow source's show; none for other sources (and for a slideshow without pictures).
+    std::function<std::optional<ShownSlideshow>(const Source&)> slideshow;
     // The size after the source's crop and scroll filters; none: unchanged.
     std::function<MeasuredPixels(const Source&, MeasuredPixels)> filtered_size;
 };

@@ -9,6 +9,7 @@
 #include "render/layout_spine/nested_scene_order.h"
 #include "render/layout_spine/quad_turns.h"
 #include "render/layout_spine/showing_sets.h"
+#include "render/layout_spine/slideshow_layer.h"
 
 namespace tandra::render {
 namespace {
@@ -57,9 +58,31 @@ bool lay_out_switcher_fade(const LayoutContext& context, const Item& item, Layou
     return true;
 }
 
+// The layer's opacity and turn put on one of its quads, and the quad added to the scene.
+void push_layer_quad(const Item& item, PlacedLayer quad, QuadContent content,
+                     SceneLayoutResult& out) {
+    // A layer's opacity, held to 0..1, dims every quad it made; one within a float step of 1
+    // leaves them alone.
+    const double opacity = std::isnan(item.opacity) ? 1.0 : std::clamp(item.opacity, 0.0, 1.0);
+    if (opacity < 0.99999997) quad.tint[3] *= static_cast<float>(opacity);
+    // A turned layer is drawn in perspective about its position; a full-canvas one never turns.
+    if (const auto* free = std::get_if<Free>(&item.placement);
+        free != nullptr && !turn_is_flat(free->transform.three_d)) {
+        turn_quads_3d(std::span(&quad, 1), free->transform.three_d, free->transform.pos);
+    }
+    out.laid_out.layers.push_back(quad);
+    out.contents.push_back(std::move(content));
+    out.items.push_back(item.id);
+}
+
 void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec frame,
                   LoadingTally& loading, std::vector<Uuid>& nested, SceneLayoutResult& out) {
     if (lay_out_switcher_fade(context, item, frame, loading, nested, out)) return;
+    if (std::optional<std::vector<SlideQuad>> slides =
+            slideshow_quads(context, item, frame, loading)) {
+        for (SlideQuad& slide : *slides) push_layer_quad(item, slide.quad, slide.content, out);
+        return;
+    }
     const MeasuredLayer measured = measure_layer(context, item);
     if (const auto* none = std::get_if<quad_contents::Nothing>(&measured.content)) {
         if (none->label) ++loading[*none->label];
@@ -83,18 +106,7 @@ void lay_out_item(const LayoutContext& context, const Item& item, LayoutVec fram
         quad.live_source = l->source;
         quad.plain_picture = false;
     }
-    // A layer's opacity, held to 0..1, dims every quad it made; one within a float step of 1
-    // leaves them alone.
-    const double opacity = std::isnan(item.opacity) ? 1.0 : std::clamp(item.opacity, 0.0, 1.0);
-    if (opacity < 0.99999997) quad.tint[3] *= static_cast<float>(opacity);
-    // A turned layer is drawn in perspective about its position; a full-canvas one never turns.
-    if (const auto* free = std::get_if<Free>(&item.placement);
-        free != nullptr && !turn_is_flat(free->transform.three_d)) {
-        turn_quads_3d(std::span(&quad, 1), free->transform.three_d, free->transform.pos);
-    }
-    out.laid_out.layers.push_back(quad);
-    out.contents.push_back(measured.content);
-    out.items.push_back(item.id);
+    push_layer_quad(item, quad, measured.content, out);
 }
 
 }  // namespace

@@ -66,4 +66,19 @@ std::optional<std::string> pick_image_file(const Source& source, FolderListings&
     return table.pick(source.id, files, std::max<int64_t>(now_ms, 0));
 }
 
+void random_pick_on_show(const Source& source, FolderListings& folders, RandomPickTable& table,
+                         int64_t now_ms) {
+    if (!image_random_pick_enabled(source)) {
+        return;
+    }
+    const std::vector<std::string> files = image_files(source, folders);
+    table.on_show(source.id, files, now_ms);
+}
+
+void random_pick_on_hide(const Source& source, RandomPickTable& table) {
+    if (image_random_pick_enabled(source)) {
+        table.on_hide(source.id);
+    }
+}
+
 }  // namespace tandra::render

@@ -32,4 +32,12 @@ std::vector<std::string> image_source_files(const Source& source, FolderListings
 std::optional<std::string> pick_image_file(const Source& source, FolderListings& folders,
                                            RandomPickTable& table, int64_t now_ms);
 
+// The frame's word that a source came into view at frame time `now_ms`: a random-pick source
+// shows the file chosen ahead (or keeps a pick made less than a second before). Sources that do
+// not pick at random are left out of the table.
+void random_pick_on_show(const Source& source, FolderListings& folders, RandomPickTable& table,
+                         int64_t now_ms);
+// ... and that it left the view: the table then answers the file that comes next, for loading.
+void random_pick_on_hide(const Source& source, RandomPickTable& table);
+
 }  // namespace tandra::render

@@ -8,6 +8,13 @@ namespace {
 
 // Derivatives are taken before any branch on the look: they need uniform control flow.
 constexpr std::string_view code = R"(
+struct LookHalo {
+    offset: vec2f,
+    softness: f32,
+    opacity: f32,
+    color: vec4f,
+}
+
 struct Look {
     size: vec2f,
     border: f32,
@@ -23,6 +30,8 @@ struct Look {
     tube: vec4f,
     radii: vec4f,
     colors: array<vec4f, 8>,
+    halos: array<LookHalo, 4>,
+    nhalos: u32,
 }
 
 @group(0) @binding(0) var tex: texture_2d<f32>;
@@ -177,6 +186,7 @@ fn blurred(uv: vec2f, radius: vec2f, premul: f32) -> vec4f {
         let facing = clamp(dot(gradient / max(length(gradient), 0.000001), vec2f(-0.6, -0.8)),
                            0.0, 1.0);
         result = shaped(look, p, h, d, aa, d2, ad, facing, content, v.color.a, tube_radii);
+        result = over_halos(look, p, h, aa, result, v.color.a);
     }
 
     let mask_size = vec2i(textureDimensions(clip_tex));
@@ -223,6 +233,25 @@ fn shaped(look: Look, p: vec2f, h: vec2f, d: f32, aa: f32, d2: f32, ad: f32, fac
     let over = vec4f(col * rb * opacity, rb * opacity) + content * (1.0 - rb);
     let ga = clamp(glow * (1.0 - ring), 0.0, 1.0) * strength;
     return over + vec4f(col * ga, ga) * max(opacity - over.a, 0.0);
+}
+
+// The layer over its halos, each a soft copy of its shape moved by the halo's offset; a later
+// halo lies under the earlier ones, as a later filter draws under what the earlier ones made.
+fn over_halos(look: Look, p: vec2f, h: vec2f, aa: f32, top: vec4f, opacity: f32) -> vec4f {
+    var result = top;
+    for (var i = 0u; i < min(look.nhalos, 4u); i++) {
+        let halo = look.halos[i];
+        let d = outline_distance(p - halo.offset, h, look.shape, look.radii);
+        // A soft edge fades over the softness each side of the outline; a hard one over a
+        // pixel, as the picture's own edge.
+        var cover = clamp(0.5 - d / aa, 0.0, 1.0);
+        if halo.softness > aa {
+            cover = 1.0 - smoothstep(-halo.softness, halo.softness, d);
+        }
+        let a = cover * clamp(halo.opacity, 0.0, 1.0) * opacity;
+        result += vec4f(lin(halo.color.rgb) * a, a) * (1.0 - result.a);
+    }
+    return result;
 }
 
 fn tube_border(look: Look, p: vec2f, h: vec2f, d: f32, ad: f32, facing: f32, content: vec4f,

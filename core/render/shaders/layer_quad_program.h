@@ -1,10 +1,11 @@
 #pragma once
 // The program that draws every layer as a textured quad: the source picture, tinted by the
 // layer's colour and opacity, seen in perspective, softly blurred, lit by a roll shade, cut to a
-// rounded rectangle, ellipse or capsule with a flat or neon-tube border and a glow, and cut again
-// by a clipping mask. Module "quads": this text followed by the neon tube helpers. Groups: 0 the
-// source picture ("tex"), 1 the look table ("looks"), 2 the clipping mask ("tex"; a 1 x 1
-// texture for an unclipped quad). Output: linear light, premultiplied.
+// rounded rectangle, ellipse or capsule with a flat or neon-tube border and a glow, laid over the
+// soft shadows and glows of its shape (its halos), and cut again by a clipping mask. Module
+// "quads": this text followed by the neon tube helpers. Groups: 0 the source picture ("tex"), 1 the
+// look table ("looks"), 2 the clipping mask ("tex"; a 1 x 1 texture for an unclipped quad). Output:
+// linear light, premultiplied.
 
 #include <array>
 #include <cstddef>
@@ -38,7 +39,18 @@ enum class BorderAlign : uint32_t { Outside = 0, Centred = 1, Inside = 2 };
 // `style`: 0 a flat band; any other a neon tube, twin tubes when this bit is set.
 inline constexpr uint32_t twin_tube_bit = 2;
 
-// One entry of the look table: WGSL's storage layout, 208 bytes.
+// A soft copy of the look's shape drawn under the layer: a source's outer glow or drop shadow.
+// Lengths in the layer's frame units, as the look's own.
+struct LookHalo {
+    std::array<float, 2> offset{};  // how far the shape's copy is moved
+    float softness = 0;             // how far its edge fades, 0 a hard edge
+    float opacity = 0;
+    std::array<float, 4> color{};  // sRGB; alpha unused
+};
+static_assert(sizeof(LookHalo) == 32);
+inline constexpr size_t most_look_halos = 4;
+
+// One entry of the look table: WGSL's storage layout, 352 bytes.
 struct Look {
     std::array<float, 2> size{};  // the layer's frame size
     float border = 0;             // width, 0 none
@@ -54,8 +66,13 @@ struct Look {
     std::array<float, 4> tube{};                   // x: tube thickness
     std::array<float, 4> radii{};                  // top left, top right, bottom right, bottom left
     std::array<std::array<float, 4>, 8> colors{};  // sRGB; alpha of the first: the border's
+    std::array<LookHalo, most_look_halos> halos{};  // under the picture, first the lowest
+    uint32_t nhalos = 0;
+    std::array<uint32_t, 3> pad{};
 };
-static_assert(sizeof(Look) == 208);
+static_assert(sizeof(Look) == 352);
+static_assert(offsetof(Look, halos) == 208);
+static_assert(offsetof(Look, nhalos) == 336);
 static_assert(offsetof(Look, border) == 8);
 static_assert(offsetof(Look, shape) == 24);
 static_assert(offsetof(Look, style) == 40);

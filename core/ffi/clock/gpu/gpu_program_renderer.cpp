@@ -18,7 +18,10 @@
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
 #include "render/motion_snapshot/motion_snapshot.h"
+#include "render/picture_wants/shown_pictures.h"
 #include "render/presentation/x_error_log.h"
+#include "render/random_pick/pick_hooks.h"
+#include "render/random_pick/random_pick.h"
 #include "render/renderer/render_error.h"
 #include "render/text/vars/text_vars.h"
 
@@ -58,6 +61,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
             return fail("nothing on air");
         }
         state_.wall_ms = [unix_ms] { return unix_ms; };
+        follow_random_picks(snapshot);
         last_ms_ = unix_ms;
         render::FrameOutputRequest request;
         request.has_target_size = true;
@@ -150,6 +154,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         // One program frame for the preview window and the program's projectors; the windows
         // first, as a projector window's surface is made there.
         WindowPictures pictures;
+        follow_random_picks(snapshot);
         pictures.main =
             main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms);
         pictures.vertical = side_preview_picture(road_, vertical_state_, *phases_, snapshot,
@@ -223,6 +228,18 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
   private:
+    // A picture source picking at random picks again as it comes onto the program. The hooks
+    // hold the tick's model, as they outlive the call that drew it.
+    void follow_random_picks(const TickSnapshot& snapshot) {
+        state_.random_pick = render::random_pick_hooks(
+            [model = snapshot.model](const Uuid& id) -> const Source* {
+                const auto* state = static_cast<const ModelState*>(model.get());
+                const auto* found = state != nullptr ? state->sources.find(id) : nullptr;
+                return found != nullptr ? found->get() : nullptr;
+            },
+            render::picture_folder_listings(), render::random_pick_table());
+    }
+
     void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,
                          const std::optional<WindowPicture>& program) {
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {

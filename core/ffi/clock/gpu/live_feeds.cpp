@@ -1,8 +1,11 @@
 #include "ffi/clock/gpu/live_feeds.h"
 
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "ffi/clock/gpu/media_feed.h"
+#include "ffi/clock/gpu/media_feed_statuses.h"
 #include "ffi/clock/gpu/screen_feed.h"
 #include "gpu/checked.h"
 #include "gpu/text.h"
@@ -11,6 +14,8 @@
 #include "model/devices/capture_keys.h"
 #include "model/sources/media_speed.h"
 #include "render/live/live_pictures.h"
+#include "render/media_open/media_open.h"
+#include "render/timing/frame_timing.h"
 #include "render/yuv/captured/captured_picture.h"
 
 namespace tandra::clock {
@@ -86,9 +91,24 @@ std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture) {
     return std::make_unique<CaptureFeed>(std::move(capture));
 }
 
+void LiveFeedUploads::begin_frame(const ModelState& snapshot) {
+    stamps_ = render::replay_counter_pairs(snapshot);
+}
+
 void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, int64_t now_ms,
                            const ModelState& snapshot) {
     if (!fed_kind(call.step) || !open_) {
+        return;
+    }
+    const bool media = call.step == render::SourceStep::Media;
+    const bool in_view = call.sets.program.contains(source.id) ||
+                         call.state.kept_live.contains(source.id) ||
+                         call.state.play_anyway.contains(source.id);
+    if (media && !in_view && switch_property(source.props, "unload_when_hidden").value_or(false)) {
+        // Nothing of the player is kept while it is out of view, and none is opened.
+        feeds_.erase(source.id);
+        call.live.picture.reset();
+        tell_media_status(call, source, nullptr, now_ms);
         return;
     }
     const std::string key = live_feed_key(source);
@@ -106,10 +126,8 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (!fed.feed) {
         return;
     }
-    if (call.step == render::SourceStep::Media) {
-        if (!steer_media(call, source, fed, now_ms)) {
-            return;
-        }
+    if (media) {
+        steer_media(call, source, fed, in_view, now_ms);
         fed.feed->play_at_speed(media_speed_factor(source.props.values), now_ms);
     }
     if (is_screen_capture(source)) {
@@ -128,40 +146,94 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (std::optional<std::string> problem = fed.feed->problem()) {
         call.live.status = std::move(problem);
     }
+    if (media) {
+        tell_media_status(call, source, &fed, now_ms);
+    }
 }
 
-bool LiveFeedUploads::steer_media(render::SourceStepCall& call, const Source& source, Fed& fed,
-                                  int64_t now_ms) {
+void LiveFeedUploads::steer_media(render::SourceStepCall& call, const Source& source, Fed& fed,
+                                  bool in_view, int64_t now_ms) {
+    if (!std::exchange(fed.stepped, true)) {
+        fed.fresh = !in_view;
+    }
     // Commands other threads sent, in the order they came.
     if (auto sent = call.media_events.find(source.id); sent != call.media_events.end()) {
         for (const render::MediaCommand& command : sent->second) {
             fed.feed->media_command(command, now_ms);
+            fed.fresh = false;  // it no longer waits on its first picture
         }
     }
-    const bool in_view = call.sets.program.contains(source.id) ||
-                         call.state.kept_live.contains(source.id) ||
-                         call.state.play_anyway.contains(source.id);
-    if (!in_view) {
-        if (switch_property(source.props, "unload_when_hidden").value_or(false)) {
-            // Nothing of the player is kept while it is out of view.
-            feeds_.erase(source.id);
-            call.live.picture.reset();
-            return false;
+    // The layers' stamps: a restart asked of a layer showing the source plays a list that had
+    // ended again from its first item.
+    const auto stamps = stamps_.find(source.id);
+    const std::pair<uint64_t, uint64_t> now_stamps =
+        stamps != stamps_.end() ? stamps->second : std::pair<uint64_t, uint64_t>{};
+    const bool restart_asked = now_stamps.second > fed.stamps.second;
+    fed.stamps = now_stamps;
+    if (restart_asked && in_view) {
+        if (std::optional<MediaFeedReport> report = fed.feed->report(now_ms);
+            report && report->state == media_control::MediaRunState::ended) {
+            fed.feed->restart(now_ms);
         }
+    }
+    if (!in_view) {
         if (!fed.held) {
             fed.held = true;
             fed.feed->hold(true, now_ms);
         }
-        return true;
+        return;
     }
     if (fed.held) {
         fed.held = false;
         fed.feed->hold(false, now_ms);
-        if (switch_property(source.props, "restart_when_shown").value_or(true)) {
+        // A player opened out of view starts now from its first item, which it already shows.
+        if (!fed.fresh && switch_property(source.props, "restart_when_shown").value_or(true)) {
             fed.feed->restart(now_ms);
         }
     }
-    return true;
+    fed.fresh = false;
+}
+
+void LiveFeedUploads::tell_media_status(const render::SourceStepCall& call, const Source& source,
+                                        const Fed* fed, int64_t now_ms) {
+    if (!statuses_) {
+        return;
+    }
+    std::optional<MediaList> list = media_list_of(source);
+    media_control::MediaStatus status;
+    status.at_ms = now_ms;
+    status.on_air = call.sets.program.contains(source.id);
+    status.speed = media_speed_factor(source.props.values);
+    status.error = call.live.status;
+    status.state = media_control::MediaRunState::stopped;
+    if (list) {
+        status.items = list->files.size();
+        status.looping = list->loop || list->files.size() == 1;
+    }
+    if (std::optional<MediaFeedReport> report =
+            fed != nullptr && fed->feed ? fed->feed->report(now_ms) : std::nullopt) {
+        status.state = report->state;
+        status.position_ms = report->position_ms;
+        status.duration_ms = report->duration_ms;
+        status.item = report->item;
+    }
+    if (list && status.item < list->files.size()) {
+        status.item_name = render::media_file_name(list->files[status.item]);
+    }
+    statuses_->tell(source.id, std::move(status));
+}
+
+void LiveFeedUploads::sweep(const render::LiveRecords& records) {
+    std::erase_if(feeds_, [&](const auto& entry) { return !records.contains(entry.first); });
+    std::erase_if(shared_generation_,
+                  [&](const auto& entry) { return !records.contains(entry.first); });
+    if (statuses_) {
+        std::set<Uuid> live;
+        for (const auto& [id, record] : records) {
+            live.insert(id);
+        }
+        statuses_->keep_only(live);
+    }
 }
 
 bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture) {
@@ -298,12 +370,6 @@ void LiveFeedUploads::share_owner_picture(render::SourceStepCall& call, const Mo
     call.live.status.reset();
     ++call.live.generation;
     call.live.changed = true;
-}
-
-void LiveFeedUploads::sweep(const render::LiveRecords& records) {
-    std::erase_if(feeds_, [&](const auto& entry) { return !records.contains(entry.first); });
-    std::erase_if(shared_generation_,
-                  [&](const auto& entry) { return !records.contains(entry.first); });
 }
 
 }  // namespace tandra::clock

@@ -11,21 +11,34 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 
 #include "base/uuid.h"
 #include "media/capture/capture_handle.h"
 #include "model/records/source.h"
 #include "model/state/model_state.h"
 #include "render/live/live_queries.h"
+#include "render/media_control/media_control.h"
 #include "render/renderer/gpu_renderer.h"
 #include "render/screen_capture/screen_capture.h"
 #include "render/source_pass/update_sources.h"
 #include "render/textures/texture_maker.h"
+#include "render/timing/shown_sources.h"
 #include "render/yuv/yuv_target.h"
 
 namespace tandra::clock {
 
 inline constexpr std::string_view shared_device_waiting = "'s device; waiting for its picture";
+
+class MediaFeedStatuses;
+
+// Where a media player is in its list at a frame's time.
+struct MediaFeedReport {
+    media_control::MediaRunState state = media_control::MediaRunState::opening;
+    uint64_t position_ms = 0;  // into the item playing
+    std::optional<uint64_t> duration_ms;
+    uint64_t item = 0;  // the index in the list of the item playing
+};
 
 // Where a live source's pictures come from.
 class LiveFeed {
@@ -47,6 +60,8 @@ class LiveFeed {
     virtual void hold(bool /*held*/, int64_t /*now_ms*/) {}
     // From the first item's first picture again.
     virtual void restart(int64_t /*now_ms*/) {}
+    // Where a player is at `now_ms`; none for feeds that are not players.
+    virtual std::optional<MediaFeedReport> report(int64_t /*now_ms*/) { return std::nullopt; }
     // How much the frame needs a capture's pictures and the canvas rate it draws at; called
     // before `picture`. Feeds that are not screen captures ignore it.
     virtual void want(render::ScreenDemand /*demand*/, double /*canvas_fps*/) {}
@@ -65,9 +80,17 @@ std::unique_ptr<LiveFeed> capture_feed(std::unique_ptr<CaptureHandle> capture);
 // Feeds kept by source, and their pictures uploaded into the live records.
 class LiveFeedUploads {
   public:
+    // `statuses`: where the media sources' playback is told each frame; none: it is not told.
     LiveFeedUploads(render::GpuRenderer& renderer, const render::TextureLimits& limits,
-                    LiveFeedOpener open)
-        : renderer_(renderer), limits_(limits), open_(std::move(open)) {}
+                    LiveFeedOpener open, std::shared_ptr<MediaFeedStatuses> statuses = nullptr)
+        : renderer_(renderer),
+          limits_(limits),
+          open_(std::move(open)),
+          statuses_(std::move(statuses)) {}
+
+    // Before the frame's walk: the layers' shown and restart stamps of each source, which the
+    // media steps compare with those of the frame before.
+    void begin_frame(const ModelState& snapshot);
 
     // One source's step of the frame's source pass: the feed opened when missing, its newest
     // picture put on the card in the live record, and the record's status set from the feed.
@@ -100,11 +123,21 @@ class LiveFeedUploads {
         std::optional<render::YuvTarget> target;
         std::shared_ptr<render::YuvStaging> staging = render::new_yuv_staging();
         bool held = false;  // a media player paused for being out of view
+        // Opened out of view and not shown since: when it comes into view it plays on from its
+        // first picture, the one it has shown all along, rather than starting over.
+        bool fresh = false;
+        bool stepped = false;                  // a media step has run since it was opened
+        std::pair<uint64_t, uint64_t> stamps;  // the layers' (shown, restart) stamps last seen
     };
 
-    // A media source's commands, and what it does out of view and back in view; false when the
-    // feed was let go (unloaded while hidden).
-    bool steer_media(render::SourceStepCall& call, const Source& source, Fed& fed, int64_t now_ms);
+    // A media source's commands and the layers' restarts, and what it does out of view and back
+    // in view.
+    void steer_media(render::SourceStepCall& call, const Source& source, Fed& fed, bool in_view,
+                     int64_t now_ms);
+    // The media source's playback as its listeners see it after this frame's step.
+    // `fed` none: the source holds no player.
+    void tell_media_status(const render::SourceStepCall& call, const Source& source, const Fed* fed,
+                           int64_t now_ms);
 
     // The picture into the record's own texture; false when it could not be shown (the last
     // one stays).
@@ -113,6 +146,8 @@ class LiveFeedUploads {
     render::GpuRenderer& renderer_;
     const render::TextureLimits& limits_;
     LiveFeedOpener open_;
+    std::shared_ptr<MediaFeedStatuses> statuses_;
+    render::ReplayPairs stamps_;  // this frame's, by source
     std::unordered_map<Uuid, Fed, render::LiveIdHash> feeds_;
     // Sharing camera to the camera that owns its device, as of the frame's decision.
     std::unordered_map<Uuid, Uuid, render::LiveIdHash> owners_;

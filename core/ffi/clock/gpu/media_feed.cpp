@@ -62,6 +62,10 @@ struct FeedShared {
     std::optional<std::string> problem;
     uint64_t started = 0;  // the count of the list's item playing (0 for the first)
     bool ended = false;    // the list played to its end
+    bool opened = false;   // an item has opened
+    // Where the item playing starts on the play timeline, and how long it is when its file says.
+    double item_start_s = 0;
+    std::optional<double> item_length_s;
 
     void fail(std::string text) {
         std::scoped_lock hold(lock);
@@ -109,6 +113,15 @@ std::optional<double> play_file(const std::string& path, FeedShared& shared, std
         const auto target = static_cast<int64_t>(skip_s / av_q2d(timed.time_base)) + start;
         av_seek_frame(&input, timed_stream, target, AVSEEK_FLAG_BACKWARD);
         pass_start_s -= skip_s;
+    }
+    {
+        std::scoped_lock hold(shared.lock);
+        shared.opened = true;
+        shared.item_start_s = pass_start_s;
+        shared.item_length_s.reset();
+        if (input.duration != AV_NOPTS_VALUE && input.duration > 0) {
+            shared.item_length_s = static_cast<double>(input.duration) / AV_TIME_BASE;
+        }
     }
     std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
     FramePtr picture = new_frame();
@@ -273,15 +286,21 @@ class MediaFeed final : public LiveFeed {
 
     void media_command(const render::MediaCommand& command, int64_t now_ms) override {
         using Tag = render::MediaCommandTag;
+        // Stopped until a command plays or moves it again.
+        stopped_ = command.tag == Tag::stop || (command.tag == Tag::pause && stopped_);
         switch (command.tag) {
             case Tag::play:
-                set_frozen(paused_ = false, held_, now_ms);
+            case Tag::toggle:
+                if (ended()) {
+                    // A list that played to its end plays again from its first item.
+                    restart_list(now_ms);
+                    set_frozen(paused_ = false, held_, now_ms);
+                } else {
+                    set_frozen(paused_ = command.tag == Tag::toggle && !paused_, held_, now_ms);
+                }
                 break;
             case Tag::pause:
                 set_frozen(paused_ = true, held_, now_ms);
-                break;
-            case Tag::toggle:
-                set_frozen(paused_ = !paused_, held_, now_ms);
                 break;
             case Tag::restart:
                 restart_list(now_ms);
@@ -357,7 +376,45 @@ class MediaFeed final : public LiveFeed {
         return shared_->problem;
     }
 
+    std::optional<MediaFeedReport> report(int64_t now_ms) override {
+        using media_control::MediaRunState;
+        MediaFeedReport report;
+        const double position_s =
+            start_ms_ ? speed_ * static_cast<double>(clock_ms(now_ms) - *start_ms_) / 1000.0 : 0;
+        std::scoped_lock hold(shared_->lock);
+        const uint64_t n = list_.files.size();
+        if (n > 0) {
+            report.item =
+                render::playlist_index(n, shared_->started, true, list_.shuffle, list_.seed)
+                    .value_or(0);
+        }
+        double into_s = position_s - shared_->item_start_s;
+        into_s = std::isfinite(into_s) ? std::max(into_s, 0.0) : 0;
+        if (shared_->item_length_s) {
+            report.duration_ms = std::llround(*shared_->item_length_s * 1000);
+            into_s = std::min(into_s, *shared_->item_length_s);
+        }
+        if (stopped_) {
+            report.state = MediaRunState::stopped;
+        } else if (shared_->ended) {
+            // Nothing opened at all: stopped, with the reason as the feed's problem.
+            report.state = shared_->opened ? MediaRunState::ended : MediaRunState::stopped;
+            into_s = shared_->item_length_s.value_or(into_s);
+        } else if (!shared_->opened) {
+            report.state = MediaRunState::opening;
+        } else {
+            report.state = paused_ || held_ ? MediaRunState::paused : MediaRunState::playing;
+        }
+        report.position_ms = static_cast<uint64_t>(std::llround(into_s * 1000));
+        return report;
+    }
+
   private:
+    bool ended() const {
+        std::scoped_lock hold(shared_->lock);
+        return shared_->ended;
+    }
+
     static void say(const std::optional<std::string>& problem) {
         if (problem) {
             std::fprintf(stderr, "media: %s\n", problem->c_str());
@@ -421,8 +478,12 @@ class MediaFeed final : public LiveFeed {
     }
 
     void start_worker(uint64_t first, double skip_s) {
+        // A player that opened once stays open while it moves in its list (the old worker has
+        // been joined).
+        const bool opened = shared_ && shared_->opened;
         shared_ = std::make_unique<FeedShared>();
         shared_->started = first;
+        shared_->opened = opened;
         worker_ = std::jthread([this, first, skip_s, shared = shared_.get()](std::stop_token stop) {
             play_list(list_, first, skip_s, *shared, stop);
         });
@@ -440,6 +501,7 @@ class MediaFeed final : public LiveFeed {
     std::optional<int64_t> start_ms_;
     std::optional<int64_t> frozen_since_;
     bool paused_ = false;         // by a command
+    bool stopped_ = false;        // by the stop command, until another plays or moves it
     bool held_ = false;           // out of view
     double speed_ = 1;            // from 0.25 to 4, as the source's settings give it
     SpeedFilter at_speed_;        // the sound at the speed, its pitch kept

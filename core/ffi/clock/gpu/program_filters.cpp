@@ -38,6 +38,8 @@
 #include "render/layout_groups/layer_borders.h"
 #include "render/led_text/led_look.h"
 #include "render/led_text/led_text_pass.h"
+#include "render/picture_wants/shown_slideshows.h"
+#include "render/picture_wants/slideshow_in_use.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
 #include "render/text/text_effects.h"
@@ -810,6 +812,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
     }
     const uint32_t largest = std::max(
         render::largest_texture_side(kit_.device.limits().maxTextureDimension2D, kit_.limits), 1u);
+    add_slideshows(frame, snapshot);
     const render::PhaseTouches touches =
         render::run_filter_phase(state_, snapshot, *this, frame.time_ms, largest);
     render::keep_only(layer_textures_, touches.used_layer_textures);
@@ -1105,7 +1108,14 @@ std::optional<render::FilterPhaseServices::Stored> ProgramFilterPhase::stored_pi
     if (still == frame_->stores->stills.end() || !still->second) {
         return std::nullopt;
     }
-    return Stored{still->second->width, still->second->height, std::nullopt};
+    Stored stored{still->second->width, still->second->height, std::nullopt};
+    if (frame_->picture_auto_keys != nullptr) {
+        if (const auto key = frame_->picture_auto_keys->find(path);
+            key != frame_->picture_auto_keys->end()) {
+            stored.auto_key = key->second;
+        }
+    }
+    return stored;
 }
 
 std::optional<std::string> ProgramFilterPhase::picked_file(const render::PhaseSource& source) {
@@ -1220,19 +1230,42 @@ const render::FilteredLayerPicture* ProgramFilterPhase::filtered_sign(const Uuid
 render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_chain(
     const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed,
     bool /*outer_effect*/) {
+    std::optional<bool> passed;
+    ChainRun run = run_filters(source, input, seed, passed);
+    if (passed == true) {
+        passed_through_.insert(source.id);
+    } else if (passed == false) {
+        passed_through_.erase(source.id);
+    }
+    return run;
+}
+
+render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_slide_chain(
+    const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed) {
+    std::optional<bool> passed;
+    return run_filters(source, input, seed, passed);
+}
+
+std::optional<std::string> ProgramFilterPhase::slide_in_use(const Uuid& slideshow) {
+    const auto found = slides_in_use_.find(slideshow);
+    return found != slides_in_use_.end() ? std::optional(found->second) : std::nullopt;
+}
+
+render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_filters(
+    const render::PhaseSource& source, const render::ChainInput& input, uint64_t seed,
+    std::optional<bool>& passed) {
     ChainRun run;
     const auto filters = frame_->filters.find(source.id);
     const std::optional<render::SizedPicture> picture = resolve(input);
     if (!picture) {
         return run;
     }
-    if (filters == frame_->filters.end()) {
+    passed = filters == frame_->filters.end();
+    if (*passed) {
         // None of its filters draws a pass here: the picture as it is.
         run.output = render::ChainOutput{picture->picture, picture->width, picture->height};
-        passed_through_.insert(source.id);
         return run;
     }
-    passed_through_.erase(source.id);
     Result<std::optional<render::SizedPicture>> drawn = std::optional<render::SizedPicture>{};
     if (filters->second.source_chain) {
         auto linked =
@@ -1299,7 +1332,43 @@ bool ProgramFilterPhase::shows_own_input(const Uuid& id, const render::ChainInpu
            (input.picture == render::InputPicture::layer && made->second.second->led_style);
 }
 
+void ProgramFilterPhase::add_slideshows(const Frame& frame, render::FilterPhaseSnapshot& snapshot) {
+    render::PictureSources shows;
+    shows.slideshow = [&](const Source& source) {
+        return render::slideshow_at_time(source, frame.time_ms);
+    };
+    shows.in_store = [&](const std::string& path) { return stored_picture(path).has_value(); };
+    slides_in_use_ =
+        frame.slideshow_last_shown != nullptr
+            ? render::slideshow_pictures_in_use(frame.snapshot, shows, *frame.slideshow_last_shown)
+            : std::map<Uuid, std::string>{};
+    for (const auto& [id, source] : frame.snapshot.sources) {
+        if (!source || source->type_id != render::slideshow_type) {
+            continue;
+        }
+        const std::shared_ptr<const render::SlideshowPlan> plan = render::shown_slideshow(*source);
+        if (!plan) {
+            continue;
+        }
+        const render::SlideshowFrame at = render::slideshow_frame(*plan, frame.time_ms);
+        auto placed =
+            std::make_shared<render::PhaseSource>(*ambient_keyed(phase_source(source), *source));
+        placed->slideshow = render::SlidePosition{at.current, at.next, at.blend};
+        snapshot.sources.push_back(std::move(placed));
+    }
+}
+
 void ProgramFilterPhase::keep_pictures() {
+    std::vector<render::SlideOutput> slides;
+    for (const auto& [slide, result] : state_.slide_results) {
+        if (result.output) {
+            slides.push_back({{slide.source, slide.path},
+                              result.output->picture,
+                              result.output->width,
+                              result.output->height});
+        }
+    }
+    slides_ = render::bind_slide_pictures(kit_.device, kit_.binding, slides, slides_, failures_);
     render::FilteredLayerPictures kept;
     for (const auto& [id, result] : state_.filter_results) {
         std::optional<render::ChainOutput> output = result.output;

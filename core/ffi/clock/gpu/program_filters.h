@@ -6,6 +6,7 @@
 #include <atomic>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <optional>
 #include <set>
 #include <span>
@@ -32,6 +33,7 @@
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_filters/apply_layer_filters.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
+#include "render/layout_groups/filtered_slide_pictures.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/layout_groups/visualizer_pictures.h"
 #include "render/picture_store/picture_stores.h"
@@ -201,11 +203,17 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
         const ProgramAmbient* ambient = nullptr;        // the colours auroras follow
         // What a source's filters show of the ambient tints; none: nothing.
         std::function<std::string(const Source&)> ambient_key = {};
+        // The picture each slideshow showed last that was ready (the images phase's).
+        const std::map<Uuid, std::string>* slideshow_last_shown = nullptr;
+        // The automatic key colour the reader found in each still picture, by path.
+        const std::map<std::string, render::AutoKey, std::less<>>* picture_auto_keys = nullptr;
     };
     // Walks the sources; the phase's passes go to the card in one submission.
     void run(const Frame& frame);
 
     const render::FilteredLayerPictures& pictures() const { return pictures_; }
+    // The visible slides of filtered slideshows, after the slideshows' filters.
+    const render::FilteredSlidePictures& slide_pictures() const { return slides_; }
     const render::FilterPhaseState& state() const { return state_; }
     // An aurora's glow still eases towards its colours (or follows a sound).
     bool auroras_fading() const { return chat_overlay::aurora_fading(auroras_); }
@@ -223,6 +231,9 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     std::optional<std::string> picked_file(const render::PhaseSource& source) override;
     ChainRun run_linked_chain(const render::PhaseSource& source, const render::ChainInput& input,
                               uint64_t seed) override;
+    std::optional<std::string> slide_in_use(const Uuid& slideshow) override;
+    ChainRun run_slide_chain(const render::PhaseSource& source, const render::ChainInput& input,
+                             uint64_t seed) override;
     // A text or timer source drawn as a neon sign is filtered from the sign's picture.
     std::optional<render::ChainInput> neon_sign(const render::PhaseSource& source) override;
     // The filtered picture of a source whose filters ran over its neon sign this tick.
@@ -246,6 +257,12 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     // Brings every aurora's colours, sound and clock up to the frame's time.
     void update_auroras(const ModelState& snapshot);
     std::optional<render::SizedPicture> resolve(const render::ChainInput& input) const;
+    // The source's filters over the input; `passed` tells, once the input was found, whether no
+    // filter drew a pass (the output is then the input itself).
+    ChainRun run_filters(const render::PhaseSource& source, const render::ChainInput& input,
+                         uint64_t seed, std::optional<bool>& passed);
+    // The frame's slideshows, each placed at the frame's time, for the slides' walk.
+    void add_slideshows(const Frame& frame, render::FilterPhaseSnapshot& snapshot);
     const DrawnNeonSign* sign_of(const Uuid& source) const;
     WGPUCommandEncoder encoder();
     void submit();
@@ -267,6 +284,9 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     // The sources on the program this tick: an aurora nobody sees keeps its picture.
     std::set<Uuid> on_program_;
     render::FilteredLayerPictures pictures_;
+    render::FilteredSlidePictures slides_;
+    // The slide each slideshow stands on this frame while its current one is not decoded.
+    std::map<Uuid, std::string> slides_in_use_;
     // Sources whose filters drew no pass: their result is their own picture, alpha and all.
     render::UuidSet passed_through_;
     // Held with the collection's record it was made from, so no later record can take its

@@ -24,6 +24,7 @@
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
 #include "render/picture_wants/shown_pictures.h"
+#include "render/picture_wants/shown_slideshows.h"
 #include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/draw_scene_picture.h"
@@ -239,7 +240,8 @@ std::optional<render::SceneGroups> StillTransitionPictures::planned_scene(
 
 ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
                              render::StingerOpener open_stinger, LiveFeedOpener open_live_feed,
-                             MediaCommandInbox media_commands)
+                             MediaCommandInbox media_commands,
+                             std::shared_ptr<MediaFeedStatuses> media_statuses)
     : renderer_(renderer),
       parts_(std::move(parts)),
       pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
@@ -265,7 +267,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
           [this](const std::string& path, const render::StingerFrame& frame) {
               return stinger_pictures_.upload(path, frame);
           }),
-      live_feeds_(renderer, limits_, std::move(open_live_feed)),
+      live_feeds_(renderer, limits_, std::move(open_live_feed), std::move(media_statuses)),
       filter_phase_(ProgramFilterPhase::Kit{
           renderer.device,
           *renderer.health,
@@ -424,6 +426,9 @@ void ProgramPhases::prepare_pictures(const ModelState& snapshot,
     render::PictureSources sources;
     sources.pick_image_file = image_file_of;
     sources.image_files_of = render::shown_image_candidates;
+    sources.slideshow = [wall_ms = frame.wall_ms](const Source& source) {
+        return render::slideshow_at_time(source, wall_ms);
+    };
     sources.wipe_pictures = wipe_picture_files(snapshot);
     render::prepare_still_pictures(
         *renderer_.pictures,
@@ -570,6 +575,7 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         }
     };
     services.release_device_session = [this](const Uuid& id) { live_feeds_.drop(id); };
+    live_feeds_.begin_frame(snapshot);
     render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);
@@ -726,11 +732,15 @@ void ProgramPhases::filters(const ModelState& snapshot) {
             run.filters_json += ambient_.cache_key((*scene)->filters, frame_time_ms_);
         }
     }
-    filter_phase_.run({snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
-                       renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr,
-                       &neon_signs_, &ambient_, [this](const Source& source) {
-                           return ambient_.cache_key(source.filters, frame_time_ms_);
-                       }});
+    filter_phase_.run(
+        {snapshot, table, revealing_text_services(), visualizers_, frame_time_ms_,
+         renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr, &neon_signs_,
+         &ambient_,
+         [this](const Source& source) {
+             return ambient_.cache_key(source.filters, frame_time_ms_);
+         },
+         renderer_.pictures ? &renderer_.pictures->phase().slideshow_last_shown : nullptr,
+         renderer_.pictures ? &renderer_.pictures->phase().loading.auto_keys : nullptr});
     // An aurora that does not drift still has to be drawn while its glow fades in.
     animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
                                             std::memory_order_relaxed);
@@ -760,8 +770,13 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!parts_.lay_out) {
         return render::CanvasLayout{};
     }
-    const render::HeldLayerPictures held{&texts_,       solid_group_.get(),        &fills_,
-                                         &visualizers_, &filter_phase_.pictures(), &borders_};
+    const render::HeldLayerPictures held{&texts_,
+                                         solid_group_.get(),
+                                         &fills_,
+                                         &visualizers_,
+                                         &filter_phase_.pictures(),
+                                         &borders_,
+                                         &filter_phase_.slide_pictures()};
     std::optional<render::CanvasLayout> layout =
         parts_.lay_out(renderer_, held, snapshot, canvas, scene, time_ms);
     if (!layout) {
@@ -973,12 +988,13 @@ void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOve
 }
 
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger,
-                           LiveFeedOpener open_live_feed, MediaCommandInbox media_commands) {
+                           LiveFeedOpener open_live_feed, MediaCommandInbox media_commands,
+                           std::shared_ptr<MediaFeedStatuses> media_statuses) {
     return [parts = std::move(parts), open_stinger = std::move(open_stinger),
-            open_live_feed = std::move(open_live_feed),
-            media_commands = std::move(media_commands)](render::GpuRenderer& renderer) {
+            open_live_feed = std::move(open_live_feed), media_commands = std::move(media_commands),
+            media_statuses = std::move(media_statuses)](render::GpuRenderer& renderer) {
         return std::make_unique<ProgramPhases>(renderer, parts, open_stinger, open_live_feed,
-                                               media_commands);
+                                               media_commands, media_statuses);
     };
 }
 

@@ -105,10 +105,12 @@ class ProgramPhases final : public render::FramePhases {
     // fails to open with `no_stinger_reader`, and its switch completes without the transition.
     // `open_live_feed` opens the feeds of camera, capture and media sources; none: live sources
     // keep their records without pictures.
-    // `media_commands` steers the media sources' players (play, pause, restart, next...).
+    // `media_commands` steers the media sources' players (play, pause, restart, next...), and
+    // `media_statuses` is told where each of them is.
     ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts parts,
                   render::StingerOpener open_stinger = {}, LiveFeedOpener open_live_feed = {},
-                  MediaCommandInbox media_commands = {});
+                  MediaCommandInbox media_commands = {},
+                  std::shared_ptr<MediaFeedStatuses> media_statuses = nullptr);
     // A renderer that goes no longer keeps the clock drawing for its borders.
     ~ProgramPhases() override;
 
@@ -294,6 +296,7 @@ void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOve
 // Phases for `make_gpu_program_renderer`.
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {},
                            LiveFeedOpener open_live_feed = {},
-                           MediaCommandInbox media_commands = {});
+                           MediaCommandInbox media_commands = {},
+                           std::shared_ptr<MediaFeedStatuses> media_statuses = nullptr);
 
 }  // namespace tandra::clock

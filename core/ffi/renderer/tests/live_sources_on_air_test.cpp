@@ -29,6 +29,7 @@ extern "C" {
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/source_info_tables.h"
+#include "ffi/renderer/tests/live_source_rig.h"
 #include "ffi/renderer/tests/sound_listener.h"
 #include "json/text_reader.h"
 #include "media/capture/capture_open.h"
@@ -46,99 +47,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tandra::testing;
-using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
-
-constexpr int64_t start_ms = 1'700'000'000'000;
-constexpr uint32_t frame_width = 64;
-constexpr uint32_t frame_height = 36;
-
-bool near(const Pixel& got, const Pixel& want) {
-    for (size_t i = 0; i < 4; ++i) {
-        if (std::abs(int{got[i]} - int{want[i]}) > 40) {
-            return false;
-        }
-    }
-    return true;
-}
-
-std::string shown(const Pixel& p) {
-    return "bgra(" + std::to_string(p[0]) + "," + std::to_string(p[1]) + "," +
-           std::to_string(p[2]) + "," + std::to_string(p[3]) + ")";
-}
-
-// A YUV colour in limited range, BT.601 as an untagged video is read.
-struct ClipColour {
-    uint8_t y, u, v;
-    int frames;
-};
-constexpr ClipColour clip_red{81, 90, 240, 10};
-constexpr ClipColour clip_blue{41, 240, 110, 10};
-
-void encode(AVFormatContext& out, AVCodecContext& codec, AVStream& stream, AVFrame* frame) {
-    ASSERT_GE(avcodec_send_frame(&codec, frame), 0);
-    AVPacket* packet = av_packet_alloc();
-    while (avcodec_receive_packet(&codec, packet) == 0) {
-        av_packet_rescale_ts(packet, codec.time_base, stream.time_base);
-        packet->stream_index = stream.index;
-        ASSERT_GE(av_interleaved_write_frame(&out, packet), 0);
-    }
-    av_packet_free(&packet);
-}
-
-// An MPEG-4 video in Matroska at 25 frames a second, 64 x 36: each colour for its frames.
-void write_colour_clip(const fs::path& path, const std::vector<ClipColour>& colours) {
-    AVFormatContext* out = nullptr;
-    ASSERT_GE(avformat_alloc_output_context2(&out, nullptr, "matroska", path.c_str()), 0);
-    const AVCodec* mpeg4 = avcodec_find_encoder_by_name("mpeg4");
-    ASSERT_NE(mpeg4, nullptr);
-    AVCodecContext* codec = avcodec_alloc_context3(mpeg4);
-    codec->width = frame_width;
-    codec->height = frame_height;
-    codec->pix_fmt = AV_PIX_FMT_YUV420P;
-    codec->time_base = {1, 25};
-    codec->framerate = {25, 1};
-    codec->gop_size = 5;
-    codec->flags |= AV_CODEC_FLAG_QSCALE;
-    codec->global_quality = FF_QP2LAMBDA * 2;
-    if (out->oformat->flags & AVFMT_GLOBALHEADER) {
-        codec->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
-    }
-    ASSERT_GE(avcodec_open2(codec, mpeg4, nullptr), 0);
-    AVStream* stream = avformat_new_stream(out, nullptr);
-    stream->time_base = codec->time_base;
-    stream->avg_frame_rate = {25, 1};
-    avcodec_parameters_from_context(stream->codecpar, codec);
-    ASSERT_GE(avio_open(&out->pb, path.c_str(), AVIO_FLAG_WRITE), 0);
-    ASSERT_GE(avformat_write_header(out, nullptr), 0);
-    AVFrame* picture = av_frame_alloc();
-    picture->format = AV_PIX_FMT_YUV420P;
-    picture->width = frame_width;
-    picture->height = frame_height;
-    ASSERT_GE(av_frame_get_buffer(picture, 0), 0);
-    int64_t index = 0;
-    for (const ClipColour& colour : colours) {
-        for (int n = 0; n < colour.frames; ++n) {
-            ASSERT_GE(av_frame_make_writable(picture), 0);
-            const uint8_t values[3] = {colour.y, colour.u, colour.v};
-            for (int plane = 0; plane < 3; ++plane) {
-                const int rows = plane == 0 ? picture->height : picture->height / 2;
-                const int row = plane == 0 ? picture->width : picture->width / 2;
-                for (int y = 0; y < rows; ++y) {
-                    std::memset(picture->data[plane] + y * picture->linesize[plane], values[plane],
-                                row);
-                }
-            }
-            picture->pts = index++;
-            encode(*out, *codec, *stream, picture);
-        }
-    }
-    encode(*out, *codec, *stream, nullptr);
-    ASSERT_GE(av_write_trailer(out), 0);
-    av_frame_free(&picture);
-    avcodec_free_context(&codec);
-    avio_closep(&out->pb);
-    avformat_free_context(out);
-}
+using namespace tandra::clip_testing;
 
 // A capture as its thread shares it; the test stands in for the thread.
 struct StandInCapture {
@@ -215,115 +124,6 @@ DecodedPictureRef exact_picture(PictureLayout layout, int width, int height, uin
 // BT.709 limited range green, drawn as about (0, 255, 0).
 constexpr uint8_t green_y = 173, green_u = 42, green_v = 26;
 constexpr Pixel green{0, 255, 0, 255};
-constexpr Pixel red{0, 0, 255, 255};
-constexpr Pixel blue{255, 0, 0, 255};
-
-struct Rig {
-    TestFolder folder;
-    ModelState state = new_collection(64, 36, 30, "Live");
-    Uuid scene = state.program.begin()->second;
-    Uuid source;
-    Uuid layer;
-    std::unique_ptr<clock::ProgramRenderer> renderer;
-    int64_t now_ms = start_ms;
-    // The feeds the renderer asked for, and how many of them are still open.
-    std::shared_ptr<std::atomic<int>> opened = std::make_shared<std::atomic<int>>(0);
-    std::shared_ptr<std::atomic<int>> open_now = std::make_shared<std::atomic<int>>(0);
-
-    // The renderer's phases with `open` as the live sources' feeds.
-    explicit Rig(clock::LiveFeedOpener open, clock::MediaCommandInbox media_commands = {}) {
-        clock::LiveFeedOpener counted = [open = std::move(open), opened = opened,
-                                         open_now = open_now](const Source& source) {
-            ++*opened;
-            std::unique_ptr<clock::LiveFeed> feed = open(source);
-            return feed ? std::make_unique<Counted>(std::move(feed), open_now) : nullptr;
-        };
-        render::RendererSetup quiet;
-        quiet.print = [](std::string_view) {};
-        auto made = clock::make_gpu_program_renderer(
-            quiet,
-            clock::program_phases({render::lay_out_with_pictures, render::filter_pass_at, {}}, {},
-                                  counted, std::move(media_commands)));
-        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
-        if (made) {
-            renderer = std::move(*made);
-        }
-    }
-    ~Rig() { renderer.reset(); }
-
-    // The feed the test hands out, counted while it lives.
-    class Counted final : public clock::LiveFeed {
-      public:
-        Counted(std::unique_ptr<clock::LiveFeed> inner, std::shared_ptr<std::atomic<int>> open_now)
-            : inner_(std::move(inner)), open_now_(std::move(open_now)) {
-            ++*open_now_;
-        }
-        ~Counted() override { --*open_now_; }
-        std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
-            return inner_->picture(now_ms);
-        }
-        std::optional<std::string> problem() override { return inner_->problem(); }
-        void play_at_speed(double speed, int64_t now_ms) override {
-            inner_->play_at_speed(speed, now_ms);
-        }
-        void media_command(const render::MediaCommand& command, int64_t now_ms) override {
-            inner_->media_command(command, now_ms);
-        }
-        void hold(bool held, int64_t now_ms) override { inner_->hold(held, now_ms); }
-        void restart(int64_t now_ms) override { inner_->restart(now_ms); }
-
-      private:
-        std::unique_ptr<clock::LiveFeed> inner_;
-        std::shared_ptr<std::atomic<int>> open_now_;
-    };
-
-    void add_live(std::string_view type, std::string_view key, const std::string& value) {
-        source = add_source(state, "Live source", type);
-        set_source_property(state, source, key, Value(PropertyPath{value}));
-        layer = add_layer(state, scene, item_contents::Source{source});
-    }
-
-    std::vector<uint8_t> frame_pixels(int64_t at_ms) {
-        if (!renderer) {
-            return {};
-        }
-        auto model = std::make_shared<const ModelState>(state);
-        auto frame = renderer->draw_program(
-            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, frame_width,
-            frame_height);
-        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-        if (!frame || frame->pixels.size() < size_t{frame_width} * frame_height * 4) {
-            return {};
-        }
-        return std::move(frame->pixels);
-    }
-
-    static Pixel at(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y) {
-        if (pixels.empty()) {
-            return {};
-        }
-        const size_t i = (size_t{y} * frame_width + x) * 4;
-        return {pixels[i], pixels[i + 1], pixels[i + 2], pixels[i + 3]};
-    }
-
-    // Frames from `from_ms` on, 1 ms apart (feeds deliver on threads of their own), until the
-    // top-left pixel is near `want`; the last frame's pixels.
-    std::vector<uint8_t> shows_soon(const Pixel& want, int64_t from_ms) {
-        now_ms = std::max(now_ms, from_ms);
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-        std::vector<uint8_t> pixels;
-        while (std::chrono::steady_clock::now() < deadline) {
-            pixels = frame_pixels(++now_ms);
-            if (near(at(pixels, 0, 0), want)) {
-                return pixels;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ADD_FAILURE() << "the program frame shows " << shown(at(pixels, 0, 0)) << ", not "
-                      << shown(want);
-        return pixels;
-    }
-};
 
 TEST(LiveSourcesOnAir, AMediaSourcePlaysItsVideosColoursInTheProgramFrame) {
     std::string clip;
@@ -629,26 +429,6 @@ TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
     rig.shows_soon(red, rig.now_ms);
 }
 
-// A clip of one colour for `frames` frames (25 a second).
-std::string one_colour_clip(Rig& rig, const char* name, ClipColour colour, int frames) {
-    const std::string clip = (rig.folder.path() / name).string();
-    colour.frames = frames;
-    write_colour_clip(clip, {colour});
-    return clip;
-}
-
-void set_media_files(Rig& rig, const std::vector<std::string>& files) {
-    std::string list = "[";
-    for (const std::string& file : files) {
-        list += (list.size() > 1 ? ",{\"value\":\"" : "{\"value\":\"") + file + "\"}";
-    }
-    set_source_property(rig.state, rig.source, "files",
-                        Value(PropertyOpaque{*json::parse_json_value(list + "]")}));
-}
-
-constexpr ClipColour clip_green{145, 54, 34, 10};
-constexpr Pixel on_air_green{0, 255, 0, 255};
-
 // A list of two clips, red then blue, played with "loop": the second after the first ends, and
 // the first again after the second.
 TEST(MediaPlaylistsOnAir, ATwoItemListPlaysTheSecondClipAfterTheFirstAndLoopsBack) {
@@ -709,21 +489,6 @@ TEST(MediaPlaylistsOnAir, AShuffledListShowsEveryItemOnceARoundInTheRoundsOrder)
         EXPECT_LT(rig.now_ms, item_start + 400) << "item " << k << " of the shuffled rounds";
     }
 }
-
-// Commands reach the player through the program's source pass.
-struct CommandRig {
-    Sender<render::AddressedMediaCommand> send;
-    clock::MediaCommandInbox inbox;
-    CommandRig() {
-        auto [sender, receiver] = make_channel<render::AddressedMediaCommand>(16);
-        send = std::move(sender);
-        inbox = std::make_shared<std::optional<Receiver<render::AddressedMediaCommand>>>(
-            std::move(receiver));
-    }
-    void command(const Uuid& source, render::MediaCommandTag tag, uint64_t value = 0) {
-        ASSERT_TRUE(send.try_send({source, {tag, value}}).has_value());
-    }
-};
 
 // Pause holds the picture and lets nothing more be heard; play goes on from where it stopped.
 TEST(MediaPlaylistsOnAir, PauseHoldsThePictureAndPlayGoesOnFromThere) {

@@ -73,6 +73,8 @@ struct Rig {
         return path.string();
     }
 
+    Uuid layer;
+
     // A picture source on air that picks from `files` (a JSON array), with no file of its own.
     Uuid picking_source(const std::string& files_json) {
         const Uuid id = add_source(state, "Picked", "tandra.image");
@@ -81,7 +83,7 @@ struct Rig {
         EXPECT_TRUE(files) << files_json;
         set_source_property(state, id, "files",
                             Value(PropertyOpaque{files ? *files : json::Value()}));
-        add_layer(state, scene, item_contents::Source{id});
+        layer = add_layer(state, scene, item_contents::Source{id});
         return id;
     }
 
@@ -114,6 +116,10 @@ struct Rig {
     }
 
     const Source& source(const Uuid& id) const { return **state.sources.find(id); }
+
+    void show_layer(bool visible) {
+        edit_layer(state, layer, [visible](Item& item) { item.visible = visible; });
+    }
 };
 
 std::string json_text(const std::string& text) {
@@ -153,6 +159,33 @@ TEST(PickedPicturesOnAir, TheProgramShowsThePictureTheSourcesPickNames) {
     for (int i = 0; i < 5; ++i) {
         EXPECT_EQ(rig.frame_at(++rig.now_ms), *shown);
     }
+}
+
+// Off the program the source reads its next pick ahead; back more than a second later it shows
+// that one, never the picture it left with (two pictures: the other one).
+TEST(PickedPicturesOnAir, ASourceBackOnTheProgramShowsANewPick) {
+    Rig rig;
+    rig.picture("pictures/red.gif", 0);
+    rig.picture("pictures/blue.gif", 2);
+    rig.picking_source("[" + json_text((rig.dir / "pictures").string()) + "]");
+    const std::optional<Pixel> first = rig.first_lit();
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(*first == red || *first == blue);
+
+    rig.show_layer(false);
+    rig.frame_at(++rig.now_ms);
+    rig.now_ms += 1500;
+    rig.show_layer(true);
+    const std::optional<Pixel> back = rig.first_lit();
+    ASSERT_TRUE(back);
+    const Pixel other = *first == red ? blue : red;
+    // The picture read ahead may still be loading: the frames settle on it.
+    std::optional<Pixel> settled = back;
+    for (int i = 0; i < 200 && settled != other; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        settled = rig.frame_at(++rig.now_ms);
+    }
+    EXPECT_EQ(settled, std::optional<Pixel>(other));
 }
 
 }  // namespace

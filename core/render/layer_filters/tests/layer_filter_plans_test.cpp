@@ -133,7 +133,10 @@ TEST(ShapeFilterSettings, HaloSettingsOfGlowsAndShadows) {
     EXPECT_EQ(glow.offset, (std::array<float, 2>{0, 0}));
     EXPECT_FLOAT_EQ(glow.alpha, 0.8f);
     EXPECT_FLOAT_EQ(glow.radius, 16);
+    // Without a colour a glow is a warm white light and a shadow black.
+    EXPECT_EQ(glow.colour, (std::array<float, 3>{1.0f, 0.92f, 0.7f}));
     HaloSettings shadow = read_halo_settings("tandra.filter.shadow", {});
+    EXPECT_EQ(shadow.colour, (std::array<float, 3>{0, 0, 0}));
     EXPECT_NEAR(shadow.offset[0], 10 * std::cos(0.785398), 1e-4);
     EXPECT_NEAR(shadow.offset[1], 10 * std::sin(0.785398), 1e-4);
     EXPECT_FLOAT_EQ(shadow.alpha, 0.6f);

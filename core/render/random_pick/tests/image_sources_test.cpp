@@ -102,5 +102,44 @@ TEST_F(ImageFolder, ThePickNeverRepeatsTheShownFileAndFallsBackToTheFirstEntry) 
               a);
 }
 
+TEST_F(ImageFolder, ShowingAgainPicksTheFileChosenAheadUnlessTheLastPickIsFresh) {
+    const std::string a = at("pictures/a.png");
+    const std::string b = at("pictures/b.jpg");
+    const Source source =
+        image_source({{"random_pick", Value{true}},
+                      {"files", file_list(R"([")" + a + R"(", ")" + b + R"("])")}});
+    RandomPickTable table;
+    random_pick_on_show(source, folders, table, 10'000);
+    const std::optional<std::string> first = pick_image_file(source, folders, table, 10'010);
+    ASSERT_TRUE(first);
+
+    // Back in view within a second of the pick: the same picture.
+    random_pick_on_hide(source, table);
+    random_pick_on_show(source, folders, table, 10'900);
+    EXPECT_EQ(pick_image_file(source, folders, table, 10'910), first);
+
+    // Later: the file chosen ahead, which is what the hidden source gave for loading, and never
+    // the one shown before.
+    random_pick_on_hide(source, table);
+    const std::optional<std::string> preloaded = pick_image_file(source, folders, table, 11'500);
+    random_pick_on_show(source, folders, table, 12'000);
+    const std::optional<std::string> second = pick_image_file(source, folders, table, 12'010);
+    EXPECT_EQ(second, preloaded);
+    EXPECT_NE(second, first);
+    EXPECT_TRUE(table.entry(source.id)->shown);
+    random_pick_on_hide(source, table);
+    EXPECT_FALSE(table.entry(source.id)->shown);
+
+    // A picture source of one file, or another kind of source, has no pick to make.
+    Source plain = image_source({{"file", Value{PropertyText{a}}}});
+    plain.id = *parse_uuid_opt("1b4e28ba-2fa1-11d2-883f-0016d3cca427");
+    random_pick_on_show(plain, folders, table, 12'000);
+    EXPECT_FALSE(table.entry(plain.id).has_value());
+    Source other = image_source({{"random_pick", Value{true}}}, "tandra.slideshow");
+    other.id = *parse_uuid_opt("6ba7b810-9dad-11d1-80b4-00c04fd430c8");
+    random_pick_on_show(other, folders, table, 12'000);
+    EXPECT_FALSE(table.entry(other.id).has_value());
+}
+
 }  // namespace
 }  // namespace tandra::render

@@ -88,6 +88,29 @@ TEST(SlideshowFrames, CurrentNextAndBlend) {
     }
 }
 
+TEST(SlideshowFrames, PositionAtFrameTimes) {
+    struct Case {
+        const char* name;
+        SlideshowPlan plan;
+        int64_t time_ms;
+        SlideshowFrame at;
+    };
+    const std::vector<Case> cases{
+        {"a slot's first moment", plan_of({"a", "b", "c"}, 1000, 500), 1000, {"b", "c", 0}},
+        {"the fade's first moment", plan_of({"a", "b", "c"}, 1000, 500), 1500, {"b", "c", 0}},
+        {"a fifth into the fade", plan_of({"a", "b", "c"}, 1000, 500), 1600, {"b", "c", 0.104f}},
+        {"one file fades into itself", plan_of({"a"}, 1000, 500), 750, {"a", "a", 0.5f}},
+        {"two files shuffled alternate", plan_of({"a", "b"}, 1000, 0, true), 3000, {"b", "a", 0}},
+        {"far back in time", plan_of({"a", "b", "c"}, 1000, 500), -3000, {"a", "b", 0}},
+    };
+    for (const Case& c : cases) {
+        const SlideshowFrame at = slideshow_frame(c.plan, c.time_ms);
+        EXPECT_EQ(at.current, c.at.current) << c.name;
+        EXPECT_EQ(at.next, c.at.next) << c.name;
+        EXPECT_NEAR(at.blend, c.at.blend, 1e-6) << c.name;
+    }
+}
+
 TEST(SlideshowShuffle, OrdersPerCycleWithoutRepeats) {
     EXPECT_EQ(shuffle_order(5, 0), (std::vector<uint64_t>{3, 0, 4, 1, 2}));
     EXPECT_EQ(shuffle_order(5, 1), (std::vector<uint64_t>{2, 4, 1, 3, 0}));
