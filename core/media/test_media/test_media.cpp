@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -93,16 +94,30 @@ void write_test_media(const std::filesystem::path& path, TestMediaShape shape) {
     AVFrame* samples = av_frame_alloc();
     for (int index = 0; index < shape.frames; ++index) {
         ASSERT_GE(av_frame_make_writable(picture), 0);
-        for (int y = 0; y < shape.height; ++y) {
-            for (int x = 0; x < shape.width; ++x) {
-                picture->data[0][y * picture->linesize[0] + x] =
-                    static_cast<uint8_t>(x * 3 + y + index * 10);
+        if (!shape.colours.empty()) {
+            const size_t pick =
+                size_t(index) * shape.colours.size() / size_t(std::max(shape.frames, 1));
+            const std::array<uint8_t, 3>& yuv = shape.colours[pick];
+            for (int plane = 0; plane < 3; ++plane) {
+                const int rows = plane == 0 ? shape.height : shape.height / 2;
+                const int row = plane == 0 ? shape.width : shape.width / 2;
+                for (int y = 0; y < rows; ++y) {
+                    std::fill_n(picture->data[plane] + y * picture->linesize[plane], row,
+                                yuv[plane]);
+                }
             }
-        }
-        for (int plane = 1; plane < 3; ++plane) {
-            for (int y = 0; y < shape.height / 2; ++y) {
-                std::fill_n(picture->data[plane] + y * picture->linesize[plane], shape.width / 2,
-                            uint8_t{128});
+        } else {
+            for (int y = 0; y < shape.height; ++y) {
+                for (int x = 0; x < shape.width; ++x) {
+                    picture->data[0][y * picture->linesize[0] + x] =
+                        static_cast<uint8_t>(x * 3 + y + index * 10);
+                }
+            }
+            for (int plane = 1; plane < 3; ++plane) {
+                for (int y = 0; y < shape.height / 2; ++y) {
+                    std::fill_n(picture->data[plane] + y * picture->linesize[plane],
+                                shape.width / 2, uint8_t{128});
+                }
             }
         }
         picture->pts = index;

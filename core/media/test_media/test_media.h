@@ -2,11 +2,14 @@
 // Small media files written by the tests themselves with FFmpeg's libraries: a few frames of
 // MPEG-4 video with PCM sound in Matroska (or either of them alone).
 
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace tandra {
 
@@ -22,6 +25,9 @@ struct TestMediaShape {
     // The sound's left channel held at `steady_left` and its right at `steady_right`; else a
     // sawtooth.
     bool steady = false;
+    // The pictures in flat colours (Y, U, V in limited range), the frames shared out among them
+    // in order; none: a ramp that moves from frame to frame.
+    std::vector<std::array<uint8_t, 3>> colours = {};
 };
 
 // Writes the file; fails the current test when FFmpeg refuses.

@@ -154,6 +154,15 @@ MeasuredLayer measure_source(const LayoutContext& c, const Item& item, const Uui
         if (!px) return nothing("tandra.input_overlay (no preset)");
         return cropped_layer(SourcePicture{id}, filtered(c, source, *px), item.crop, h);
     }
+    if (type == "tandra.clip_wall") {
+        // The renderer draws the wall into a picture of its own, the wall's frame in size.
+        const std::optional<MeasuredPixels> px =
+            c.measures.picture_size ? c.measures.picture_size(id) : std::nullopt;
+        if (!px) return nothing(type);
+        QuadContent content = LiveFrame{id};
+        if (needs_pass(c, source)) content = SourcePicture{id};
+        return cropped_layer(std::move(content), filtered(c, source, *px), item.crop, h);
+    }
     if (source_kind_is_live(type)) {
         const std::optional<MeasuredPixels> px =
             c.measures.picture_size ? c.measures.picture_size(id) : std::nullopt;

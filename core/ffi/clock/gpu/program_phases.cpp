@@ -552,6 +552,12 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     };
     services.used_source_ids = [&] { return render::used_sources_of(snapshot); };
     render::LiveRecords& live = renderer_.pictures->phase().stores.live;
+    // The walls' pictures are lent to the live records for the layers, and taken back before
+    // the pass, which keeps records of live kinds only.
+    clip_walls_.take_back(live);
+    services.prepare_clip_walls = [&](const render::SourceIds& shown, int64_t now_ms) {
+        clip_walls_.prepare(snapshot, {shown.begin(), shown.end()}, now_ms);
+    };
     const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
                                              renderer_.pipelines.tex.get(),
                                              renderer_.pipelines.linear.get()};
@@ -574,6 +580,7 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);
+    clip_walls_.draw(snapshot, time_ms, context, live);
 }
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {

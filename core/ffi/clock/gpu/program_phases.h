@@ -18,6 +18,7 @@
 #include "ffi/clock/sources_in_use.h"
 #include "model/records/transition.h"
 #include "model/state/model_state.h"
+#include "render/clip_walls_on_air/clip_walls_on_air.h"
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/filter_chain/filtered_pictures.h"
@@ -259,6 +260,8 @@ class ProgramPhases final : public render::FramePhases {
     MediaCommandInbox media_commands_;
     // Their feeds and the feeds' pictures uploaded into the live records.
     LiveFeedUploads live_feeds_;
+    // The clip walls shown: their clips played and each wall drawn into its own picture.
+    render::ClipWallsOnAir clip_walls_;
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;

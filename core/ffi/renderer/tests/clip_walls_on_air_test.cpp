@@ -1,0 +1,194 @@
+// Clip walls drawn in program frames by the clock's renderer with the renderer's own phases,
+// over a folder of clips FFmpeg writes here: the wall's tiles show their clips' colours at their
+// places, a clip written into the folder later joins the wall, and the highlighted tile's sound
+// is heard as the wall's own.
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/program_phases.h"
+#include "ffi/renderer/tests/sound_listener.h"
+#include "media/test_media/test_media.h"
+#include "model/clip_wall/clip_wall_state.h"
+#include "model/records/property_value.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/filter_params/shader_filter_params.h"
+#include "render/layout_groups/still_picture_layout.h"
+
+namespace tandra {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace tandra::testing;
+using namespace std::chrono_literals;
+
+constexpr int64_t start_ms = 1'700'000'000'000;
+constexpr uint32_t frame_width = 64;
+constexpr uint32_t frame_height = 36;
+
+constexpr std::array<uint8_t, 3> yuv_red{81, 90, 240};
+constexpr std::array<uint8_t, 3> yuv_blue{41, 240, 110};
+
+enum class Seen { red, blue, other };
+
+// The frame's pixels are blue, green, red, alpha.
+Seen seen_at(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y) {
+    if (pixels.size() < size_t{frame_width} * frame_height * 4) {
+        return Seen::other;
+    }
+    const uint8_t* p = &pixels[(size_t{y} * frame_width + x) * 4];
+    if (p[2] > 200 && p[1] < 60 && p[0] < 60) {
+        return Seen::red;
+    }
+    if (p[0] > 200 && p[1] < 60 && p[2] < 60) {
+        return Seen::blue;
+    }
+    return Seen::other;
+}
+
+struct WallRig {
+    TestFolder folder;
+    fs::path clips = folder.path() / "clips";
+    ModelState state = new_collection(frame_width, frame_height, 30, "Wall");
+    Uuid scene = state.program.begin()->second;
+    Uuid wall;
+    std::unique_ptr<clock::ProgramRenderer> renderer;
+    int64_t now_ms = start_ms;
+
+    WallRig() {
+        fs::create_directory(clips);
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        auto made = clock::make_gpu_program_renderer(
+            quiet, clock::program_phases(
+                       {render::lay_out_with_pictures, render::filter_pass_at, {}}, {}, {}));
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
+        if (made) {
+            renderer = std::move(*made);
+        }
+        // One row of two tiles filling the frame, standing still, unframed, at plain
+        // brightness.
+        wall = add_source(state, "Wall", "tandra.clip_wall");
+        set_source_property(state, wall, "folder", Value(PropertyPath{clips.string()}));
+        set_source_property(state, wall, "tiling", Value(PropertyText{"grid"}));
+        set_source_property(state, wall, "rows", Value(int64_t{1}));
+        set_source_property(state, wall, "cols", Value(int64_t{2}));
+        for (const char* zero :
+             {"gap", "drift_speed", "push_in", "wall_dim", "tile_dim", "vignette", "others_dim"}) {
+            set_source_property(state, wall, zero, Value(0.0));
+        }
+        set_source_property(state, wall, "proxies", Value(false));
+        set_source_property(state, wall, "bezel", Value(PropertyText{"none"}));
+        set_source_property(state, wall, "radius", Value(0.0));
+        add_layer(state, scene, item_contents::Source{wall});
+    }
+    ~WallRig() { renderer.reset(); }
+
+    // A one-colour clip of 2 s written beside the folder and moved in, dated a minute back so
+    // the folder's watcher takes it at once.
+    void add_clip(const std::string& name, std::array<uint8_t, 3> yuv, bool sound = false) {
+        const fs::path written = folder.path() / name;
+        write_test_media(written, {.frames = 50, .sound = sound, .steady = true, .colours = {yuv}});
+        fs::last_write_time(written, fs::file_time_type::clock::now() - 60s);
+        fs::rename(written, clips / name);
+    }
+
+    std::vector<uint8_t> frame_pixels() {
+        if (!renderer) {
+            return {};
+        }
+        now_ms += 5;
+        auto model = std::make_shared<const ModelState>(state);
+        auto frame = renderer->draw_program(
+            clock::tick_snapshot_of(model, now_ms, clock::animation_signals()), now_ms, frame_width,
+            frame_height);
+        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
+        return frame ? std::move(frame->pixels) : std::vector<uint8_t>{};
+    }
+
+    // Frames until the left and right tiles' middles show `want` (in either order when
+    // `either_side`), bounded by 30 s of wall time (the watcher and the decoders work on their
+    // own threads); what the two showed last.
+    std::pair<Seen, Seen> shows_soon(std::pair<Seen, Seen> want, bool either_side) {
+        const auto deadline = std::chrono::steady_clock::now() + 30s;
+        std::pair<Seen, Seen> got{Seen::other, Seen::other};
+        while (std::chrono::steady_clock::now() < deadline) {
+            const std::vector<uint8_t> pixels = frame_pixels();
+            got = {seen_at(pixels, frame_width / 4, frame_height / 2),
+                   seen_at(pixels, frame_width * 3 / 4, frame_height / 2)};
+            if (got == want || (either_side && got == std::pair{want.second, want.first})) {
+                return got;
+            }
+            std::this_thread::sleep_for(10ms);
+        }
+        return got;
+    }
+};
+
+TEST(ClipWallsOnAir, TwoClipsShowInTheirTilesAtTheirPlaces) {
+    WallRig rig;
+    ASSERT_NE(rig.renderer, nullptr);
+    rig.add_clip("blue.mkv", yuv_blue);
+    rig.add_clip("red.mkv", yuv_red);
+    // Neighbouring tiles never show the same clip: one tile is red, the other blue.
+    const auto [left, right] = rig.shows_soon({Seen::red, Seen::blue}, true);
+    EXPECT_NE(left, Seen::other);
+    EXPECT_NE(right, Seen::other);
+    EXPECT_NE(left, right);
+    // Each colour stays within its tile: the tile's corners show what its middle shows.
+    const std::vector<uint8_t> pixels = rig.frame_pixels();
+    EXPECT_EQ(seen_at(pixels, 1, 1), left);
+    EXPECT_EQ(seen_at(pixels, frame_width / 2 - 2, frame_height - 2), left);
+    EXPECT_EQ(seen_at(pixels, frame_width / 2 + 1, 1), right);
+    EXPECT_EQ(seen_at(pixels, frame_width - 2, frame_height - 2), right);
+}
+
+TEST(ClipWallsOnAir, AClipAddedToTheFolderJoinsTheWall) {
+    WallRig rig;
+    ASSERT_NE(rig.renderer, nullptr);
+    rig.add_clip("red.mkv", yuv_red);
+    // With one clip both tiles play it.
+    EXPECT_EQ(rig.shows_soon({Seen::red, Seen::red}, false), std::pair(Seen::red, Seen::red));
+    rig.add_clip("blue.mkv", yuv_blue);
+    const std::pair<Seen, Seen> after = rig.shows_soon({Seen::red, Seen::blue}, true);
+    const std::set<Seen> shown{after.first, after.second};
+    EXPECT_EQ(shown, (std::set<Seen>{Seen::red, Seen::blue})) << "the new clip shows in a tile";
+}
+
+TEST(ClipWallsOnAir, TheHighlightedTilesSoundIsHeardAsTheWalls) {
+    WallRig rig;
+    ASSERT_NE(rig.renderer, nullptr);
+    SoundListener heard(rig.wall);
+    set_source_property(rig.state, rig.wall, "sound", Value(PropertyText{"focused"}));
+    WallState highlighted;
+    highlighted.highlight = 1;  // at once: no fade in
+    set_source_property(rig.state, rig.wall, "wall_state",
+                        Value(PropertyOpaque{write_wall_state(highlighted)}));
+    rig.add_clip("red.mkv", yuv_red, true);
+    rig.shows_soon({Seen::red, Seen::red}, false);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (heard.frames() < 4800 && std::chrono::steady_clock::now() < deadline) {
+        rig.frame_pixels();
+        std::this_thread::sleep_for(5ms);
+    }
+    const std::vector<float> samples = heard.samples();
+    ASSERT_GE(samples.size(), 9600u) << "0.1 s of the clip's sound";
+    // Past the first block's fade in, the clip's steady left and right.
+    EXPECT_NEAR(samples[samples.size() - 2], steady_left, 1e-3);
+    EXPECT_NEAR(samples[samples.size() - 1], steady_right, 1e-3);
+}
+
+}  // namespace
+}  // namespace tandra
