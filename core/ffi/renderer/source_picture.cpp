@@ -52,6 +52,9 @@ std::optional<PictureOverride> read_picture_override(const char* text) {
 int32_t source_picture_answer(clock::ClockShared& shared, const Uuid& source,
                               const PictureOverride& change, uint32_t width, uint32_t height,
                               uint8_t* out, int64_t unix_ms) {
+    if (!render::preview_size_allowed({width, height})) {
+        return picture_refused;  // before anything of that size is made
+    }
     const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(shared);
     if (!feed) {
         return picture_no_renderer;

@@ -33,9 +33,15 @@ uint32_t drawn_side(double value) {
 
 }  // namespace
 
+bool preview_size_allowed(PreviewSize asked) {
+    return asked.width <= max_preview_side && asked.height <= max_preview_side &&
+           uint64_t{asked.width} * asked.height <= max_preview_pixels;
+}
+
 PreviewSize preview_render_size(PreviewSize node, PreviewSize asked) {
-    // Unsigned 32-bit on purpose: the asked sides come from the C interface as they are.
-    const uint32_t wanted = std::max<uint32_t>(3u * std::max(asked.width, asked.height), 64u);
+    // In 64 bits: three times a side near the 32-bit limit would wrap to a tiny size.
+    const uint64_t wanted =
+        std::max<uint64_t>(uint64_t{3} * std::max(asked.width, asked.height), 64);
     const double k = std::min(static_cast<double>(wanted) / std::max(node.width, node.height), 1.0);
     return {drawn_side(node.width * k), drawn_side(node.height * k)};
 }

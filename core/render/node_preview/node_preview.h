@@ -24,6 +24,14 @@ struct PreviewSize {
     friend bool operator==(const PreviewSize&, const PreviewSize&) = default;
 };
 
+// The longest side a picture may be asked at, and the most pixels it may have.
+inline constexpr uint32_t max_preview_side = 16384;
+inline constexpr uint64_t max_preview_pixels = uint64_t{1} << 28;
+
+// Whether a picture of `asked` may be made: each side at most `max_preview_side`, the area (in
+// 64 bits) at most `max_preview_pixels`. Larger asks are refused before anything is allocated.
+bool preview_size_allowed(PreviewSize asked);
+
 // The size the node is drawn at: the node's size scaled by min(max(3 x the asked longer side,
 // 64) / the node's longer side, 1), each side rounded and kept within 16 .. 4096.
 PreviewSize preview_render_size(PreviewSize node, PreviewSize asked);

@@ -18,6 +18,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
+#include "ffi/clock/gpu/file_video_decoder.h"
 #include "ffi/clock/gpu/screen_feed.h"
 #include "media/camera/camera_sound_open.h"
 #include "media/capture/capture_open.h"
@@ -60,9 +61,10 @@ struct FeedShared {
     std::shared_ptr<const LatestPicture> latest;
     std::deque<TimedSound> sound;  // decoded and not yet due, oldest first
     std::optional<std::string> problem;
-    uint64_t started = 0;  // the count of the list's item playing (0 for the first)
-    bool ended = false;    // the list played to its end
-    bool opened = false;   // an item has opened
+    uint64_t started = 0;       // the count of the list's item playing (0 for the first)
+    bool ended = false;         // the list played to its end
+    bool opened = false;        // an item has opened
+    std::string decoding_said;  // the file and what decodes its pictures, as last said
     // Where the item playing starts on the play timeline, and how long it is when its file says.
     double item_start_s = 0;
     std::optional<double> item_length_s;
@@ -91,15 +93,24 @@ std::optional<double> play_file(const std::string& path, FeedShared& shared, std
         shared.fail("\"" + path + "\" holds no video");
         return std::nullopt;
     }
-    CodecContextPtr decoder;
+    std::optional<FileVideoDecoder> video;
     if (stream >= 0) {
-        auto opened = open_cpu_decoder(input, stream, false);
+        auto opened = open_file_video_decoder(input, stream);
         if (!opened) {
             shared.fail(opened.error());
             return std::nullopt;
         }
-        decoder = std::move(*opened);
+        video = std::move(*opened);
+        // Said for each item, but not again for every pass of a looping file (each pass opens
+        // it again) unless that pass decodes elsewhere.
+        std::string said = path + '\n' + video->decoding_on;
+        std::scoped_lock hold(shared.lock);
+        if (shared.decoding_said != said) {
+            shared.decoding_said = std::move(said);
+            say_decoding(path, video->decoding_on);
+        }
     }
+    AVCodecContext* decoder = video ? video->decoder.decoder.get() : nullptr;
     // The pictures' stream sets the timeline's origin; a file of sound alone, its sound's.
     const int timed_stream = stream >= 0 ? stream : sound->stream();
     const AVStream& timed = *input.streams[timed_stream];
@@ -165,8 +176,8 @@ std::optional<double> play_file(const std::string& path, FeedShared& shared, std
     };
 
     while (!stop.stop_requested()) {
-        if (decoder) {
-            const int received = avcodec_receive_frame(decoder.get(), picture.get());
+        if (decoder != nullptr) {
+            const int received = avcodec_receive_frame(decoder, picture.get());
             if (received == AVERROR_EOF || (received == AVERROR(EAGAIN) && draining)) {
                 return pass_end_s;
             }
@@ -185,7 +196,13 @@ std::optional<double> play_file(const std::string& path, FeedShared& shared, std
                 latest->time = at_s;
                 latest->width = static_cast<uint32_t>(picture->width);
                 latest->height = static_cast<uint32_t>(picture->height);
-                DecodedPictureRef decoded = make_decoded_picture_copied(*picture);
+                auto in_memory = picture_in_memory(*video, *picture);
+                if (!in_memory) {
+                    av_frame_unref(picture.get());
+                    shared.fail(in_memory.error());
+                    continue;
+                }
+                DecodedPictureRef decoded = make_decoded_picture_copied(**in_memory);
                 av_frame_unref(picture.get());
                 if (!decoded) {
                     shared.fail("the video's pictures have a layout that cannot be shown");
@@ -207,13 +224,13 @@ std::optional<double> play_file(const std::string& path, FeedShared& shared, std
         }
         if (av_read_frame(&input, packet.get()) < 0) {
             draining = true;  // the end of the file, or a read that failed
-            if (decoder) {
-                avcodec_send_packet(decoder.get(), nullptr);
+            if (decoder != nullptr) {
+                avcodec_send_packet(decoder, nullptr);
             }
             continue;
         }
-        if (decoder && packet->stream_index == stream) {
-            if (const int sent = avcodec_send_packet(decoder.get(), packet.get());
+        if (decoder != nullptr && packet->stream_index == stream) {
+            if (const int sent = avcodec_send_packet(decoder, packet.get());
                 sent < 0 && sent != AVERROR(EAGAIN)) {
                 shared.fail(av_error_text(sent));
             }
@@ -481,9 +498,11 @@ class MediaFeed final : public LiveFeed {
         // A player that opened once stays open while it moves in its list (the old worker has
         // been joined).
         const bool opened = shared_ && shared_->opened;
+        std::string said = shared_ ? std::move(shared_->decoding_said) : std::string();
         shared_ = std::make_unique<FeedShared>();
         shared_->started = first;
         shared_->opened = opened;
+        shared_->decoding_said = std::move(said);
         worker_ = std::jthread([this, first, skip_s, shared = shared_.get()](std::stop_token stop) {
             play_list(list_, first, skip_s, *shared, stop);
         });

@@ -12,7 +12,7 @@ extern "C" {
 #include <libavutil/frame.h>
 }
 
-#include "media/decoding/video_decoder.h"
+#include "ffi/clock/gpu/file_video_decoder.h"
 #include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
@@ -27,9 +27,9 @@ struct PacketFree {
 
 class StingerVideo final : public render::StingerMedia {
   public:
-    StingerVideo(std::unique_ptr<OpenedMedia> media, CodecContextPtr decoder, int stream)
+    StingerVideo(std::unique_ptr<OpenedMedia> media, FileVideoDecoder decoder, int stream)
         : media_(std::move(media)),
-          decoder_(std::move(decoder)),
+          video_(std::move(decoder)),
           stream_(stream),
           packet_(av_packet_alloc()),
           picture_(new_frame()) {}
@@ -44,7 +44,7 @@ class StingerVideo final : public render::StingerMedia {
             sought < 0) {
             error_ = av_error_text(sought);
         }
-        avcodec_flush_buffers(decoder_.get());
+        avcodec_flush_buffers(decoder());
         draining_ = false;
         current_.reset();
         next_.reset();
@@ -83,9 +83,15 @@ class StingerVideo final : public render::StingerMedia {
     std::optional<render::StingerFrame> decode_next() {
         AVFormatContext& input = media_->input();
         while (true) {
-            const int received = avcodec_receive_frame(decoder_.get(), picture_.get());
+            const int received = avcodec_receive_frame(decoder(), picture_.get());
             if (received == 0) {
-                std::optional<render::StingerFrame> frame = converted(*picture_);
+                auto in_memory = picture_in_memory(video_, *picture_);
+                std::optional<render::StingerFrame> frame;
+                if (in_memory) {
+                    frame = converted(**in_memory, *picture_);
+                } else {
+                    error_ = std::move(in_memory.error());
+                }
                 av_frame_unref(picture_.get());
                 if (frame) {
                     return frame;
@@ -104,11 +110,11 @@ class StingerVideo final : public render::StingerMedia {
             }
             if (av_read_frame(&input, packet_.get()) < 0) {
                 draining_ = true;  // the end of the file, or a read that failed: what is sent
-                avcodec_send_packet(decoder_.get(), nullptr);
+                avcodec_send_packet(decoder(), nullptr);
                 continue;
             }
             if (packet_->stream_index == stream_) {
-                if (const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
+                if (const int sent = avcodec_send_packet(decoder(), packet_.get());
                     sent < 0 && sent != AVERROR(EAGAIN)) {
                     error_ = av_error_text(sent);
                 }
@@ -117,8 +123,11 @@ class StingerVideo final : public render::StingerMedia {
         }
     }
 
-    // Packed RGBA rows at the picture's own size; none when it can't be converted.
-    std::optional<render::StingerFrame> converted(const AVFrame& picture) {
+    AVCodecContext* decoder() const { return video_.decoder.decoder.get(); }
+
+    // Packed RGBA rows of `picture` (the memory form of `received`) at its own size, at the
+    // received picture's time; none when it can't be converted.
+    std::optional<render::StingerFrame> converted(const AVFrame& picture, const AVFrame& received) {
         if (!scaler_ || !scaler_->fits(picture)) {
             auto made = Scaler::make(picture, picture.width, picture.height);
             if (!made) {
@@ -133,9 +142,9 @@ class StingerVideo final : public render::StingerMedia {
         }
         render::StingerFrame frame;
         const AVStream& stream = *media_->input().streams[stream_];
-        const int64_t pts = picture.best_effort_timestamp == AV_NOPTS_VALUE
+        const int64_t pts = received.best_effort_timestamp == AV_NOPTS_VALUE
                                 ? start()
-                                : picture.best_effort_timestamp;
+                                : received.best_effort_timestamp;
         frame.presentation_s = static_cast<double>(pts - start()) * av_q2d(stream.time_base);
         frame.width = scaler_->width();
         frame.height = scaler_->height();
@@ -149,7 +158,7 @@ class StingerVideo final : public render::StingerMedia {
     }
 
     std::unique_ptr<OpenedMedia> media_;
-    CodecContextPtr decoder_;
+    FileVideoDecoder video_;
     int stream_;
     std::unique_ptr<AVPacket, PacketFree> packet_;
     FramePtr picture_;
@@ -173,10 +182,11 @@ Result<render::OpenedStinger> open_stinger_video(const std::string& path) {
     if (stream < 0) {
         return fail("\"" + path + "\" holds no video");
     }
-    auto decoder = open_cpu_decoder(input, stream, false);
+    auto decoder = open_file_video_decoder(input, stream);
     if (!decoder) {
         return fail(decoder.error());
     }
+    say_decoding(path, decoder->decoding_on);
     const AVStream& video = *input.streams[stream];
     render::OpenedStinger opened;
     double length_ms = 0;

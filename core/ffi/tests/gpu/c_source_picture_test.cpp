@@ -237,6 +237,7 @@ TEST(CSourcePicture, RefusalsAnswerMinusOneAndWriteNothing) {
         {"no such source", true, uuid_text(other.red), nullptr, 8, 8, std::nullopt},
         {"a width of 0", true, red, nullptr, 0, 8, 64},
         {"a buffer one byte short", true, red, nullptr, 8, 8, 8 * 8 * 4 - 1},
+        {"a side over 16384", true, red, nullptr, 16385, 1, 16385 * 4},
         {"an override that is not JSON", true, red, "{without", 8, 8, std::nullopt},
         {"a without that is not an id", true, red, R"({"without":"nope"})", 8, 8, std::nullopt},
         {"props that are not a bag", true, red, R"({"type_id":"tandra.filter.blur","props":5})", 8,

@@ -30,12 +30,35 @@ TEST(NodePreview, DrawnAboutThreeTimesTheAskedSizeThenFitted) {
         {"a node of no size is drawn at the least size", {0, 0}, {8, 8}, {16, 16}, {8, 8}},
         {"a long side capped at 4096", {10000, 100}, {2000, 2000}, {4096, 60}, {2000, 29}},
         {"nothing asked still fits one pixel", {1920, 1080}, {0, 0}, {64, 36}, {1, 1}},
+        // Three times this side wraps to 2 in 32 bits, which drew the node at the least size.
+        {"three times the asked side does not wrap",
+         {1920, 1080},
+         {1431655766, 1},
+         {1920, 1080},
+         {2, 1}},
     };
     for (const SizeCase& c : cases) {
         SCOPED_TRACE(c.name);
         const PreviewSize drawn = preview_render_size(c.node, c.asked);
         EXPECT_EQ(drawn, c.drawn);
         EXPECT_EQ(preview_fit_size(drawn, c.asked), c.fitted);
+    }
+}
+
+TEST(NodePreview, AskedSizesBeyondTheLimitsAreRefused) {
+    const struct {
+        PreviewSize asked;
+        bool allowed;
+    } cases[] = {
+        {{16384, 16384}, true},  // exactly 2^28 pixels
+        {{16384, 1}, true},
+        {{16385, 1}, false},
+        {{1, 16385}, false},
+        {{4294967295u, 4294967295u}, false},  // a 32-bit product of these sides is 1
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(preview_size_allowed(c.asked), c.allowed)
+            << c.asked.width << " x " << c.asked.height;
     }
 }
 
