@@ -13,6 +13,7 @@
 #include "model/audio/camera_audio.h"
 #include "model/devices/capture_keys.h"
 #include "model/sources/media_speed.h"
+#include "render/browser_settings/browser_settings.h"
 #include "render/live/live_pictures.h"
 #include "render/media_open/media_open.h"
 #include "render/timing/frame_timing.h"
@@ -145,6 +146,15 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     }
     if (std::optional<std::string> problem = fed.feed->problem()) {
         call.live.status = std::move(problem);
+    }
+    if (media && call.live.picture && render::media_clears_when_done(source)) {
+        // A list played to its end shows nothing, unless its source keeps the last picture.
+        if (std::optional<MediaFeedReport> report = fed.feed->report(now_ms);
+            report && report->state == media_control::MediaRunState::ended) {
+            call.live.picture.reset();
+            ++call.live.generation;
+            call.live.changed = true;
+        }
     }
     if (media) {
         tell_media_status(call, source, &fed, now_ms);

@@ -14,6 +14,7 @@
 #include "ffi/clock/gpu/media_feed.h"
 #include "ffi/clock/gpu/media_feed_statuses.h"
 #include "ffi/renderer/tests/live_source_rig.h"
+#include "json/text_reader.h"
 #include "json/write.h"
 #include "model/edit/command_apply.h"
 #include "render/source_pass/playlist_order.h"
@@ -139,6 +140,7 @@ class EndedList : public ::testing::TestWithParam<AgainCase> {};
 TEST_P(EndedList, PlaysAgainFromItsFirstItemWhenAsked) {
     TwoClipList list;
     Rig& rig = list.rig;
+    set_source_property(rig.state, rig.source, "clear_when_done", Value(false));
     if (GetParam().how == Again::shown_again_without_restart) {
         set_source_property(rig.state, rig.source, "restart_when_shown", Value(false));
     }
@@ -180,6 +182,43 @@ INSTANTIATE_TEST_SUITE_P(Asks, EndedList,
                          [](const ::testing::TestParamInfo<AgainCase>& info) {
                              return std::string(info.param.name);
                          });
+
+// At its end a list shows nothing unless its source keeps the last picture, whichever way that
+// is said: its own switch or the setting kept from an imported collection.
+TEST(EndedList, ShowsNothingUnlessItKeepsItsLastPicture) {
+    struct Case {
+        const char* what;
+        std::optional<bool> clear_when_done;
+        std::optional<bool> kept_clear;  // the imported "clear_on_media_end"
+        bool keeps_last;
+    };
+    for (const Case& c : {Case{"by default", std::nullopt, std::nullopt, false},
+                          Case{"asked to keep it", false, std::nullopt, true},
+                          Case{"asked to clear", true, std::nullopt, false},
+                          Case{"kept from an import", std::nullopt, false, true}}) {
+        SCOPED_TRACE(c.what);
+        TwoClipList list;
+        Rig& rig = list.rig;
+        if (c.clear_when_done) {
+            set_source_property(rig.state, rig.source, "clear_when_done",
+                                Value(*c.clear_when_done));
+        }
+        if (c.kept_clear) {
+            auto kept = json::parse_json_value(std::string("{\"clear_on_media_end\":") +
+                                               (*c.kept_clear ? "true" : "false") + "}");
+            ASSERT_TRUE(kept);
+            set_source_property(rig.state, rig.source, "obs_settings",
+                                Value(PropertyOpaque{*kept}));
+        }
+        rig.shows_soon(red, start_ms);
+        list.play_to_the_end();
+        const Pixel last = Rig::at(rig.frame_pixels(rig.now_ms += 200), 0, 0);
+        EXPECT_EQ(near(last, blue), c.keeps_last);
+        if (!c.keeps_last) {
+            EXPECT_EQ(last[3], 0) << "nothing is drawn where the list was";
+        }
+    }
+}
 
 // A shuffled list opened while its layer is hidden shows its first item's first picture off
 // air; shown, it plays that item on from there rather than starting over in a new order (a new
