@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ffi/clock/level_trigger_flag.h"
+
 namespace tandra::clock {
 
 SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
@@ -10,6 +12,7 @@ SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
     const SourceUseInputs inputs = feed.source_use(snapshot, unix_ms, vcam_on);
     SoundUse sound = sound_use(inputs);
     shared.animation->sound_moves_picture.store(sound.moves_picture, std::memory_order_relaxed);
+    level_trigger_flag().store(sound.level_trigger_past, std::memory_order_relaxed);
     RendererHandOver hand_over{work_out_sources_in_use(inputs), std::move(sound.levels)};
     {
         auto renderer = shared.renderer_slot.lenient();

@@ -1,5 +1,7 @@
 #include "ffi/clock/sources_in_use.h"
 
+#include <utility>
+
 namespace tandra::clock {
 namespace {
 
@@ -54,10 +56,16 @@ SoundLevels fold_levels(const SoundLevels& first, const SoundLevels& second) {
 
 SoundUse sound_use(const SourceUseInputs& inputs) {
     SoundUse use;
-    if (!inputs.has_audio_sink || !inputs.layers_hear_sound) {
+    if (!inputs.has_audio_sink) {
         return use;
     }
-    use.levels = fold_levels(inputs.levels_first, inputs.levels_second);
+    SoundLevels levels = fold_levels(inputs.levels_first, inputs.levels_second);
+    // The automations listen whether or not a layer does.
+    use.level_trigger_past = inputs.level_triggers_past && inputs.level_triggers_past(levels);
+    if (!inputs.layers_hear_sound) {
+        return use;
+    }
+    use.levels = std::move(levels);
     use.moves_picture = !use.levels.empty() && inputs.layers_hear_sound(use.levels);
     return use;
 }

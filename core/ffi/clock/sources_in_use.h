@@ -3,7 +3,8 @@
 // the program may not show them (automations watch them, the virtual camera or the NDI output
 // shows a scene of its own, a timed switcher is about to show them, a projector shows them, a
 // recording keeps a track of them), handed to the renderer with the sound levels of its
-// sound-reactive layers; and whether sound moves the picture this tick.
+// sound-reactive layers; whether sound moves the picture this tick, and whether an automation's
+// audio-level trigger hears its sound (kept in the process's flag, level_trigger_flag.h).
 
 #include <cstdint>
 #include <functional>
@@ -53,6 +54,9 @@ struct SourceUseInputs {
     std::map<std::string, float> levels_first;
     std::map<std::string, float> levels_second;
     std::function<bool(const std::map<std::string, float>&)> layers_hear_sound;
+    // Whether an automation's audio-level trigger hears its sound past its threshold in those
+    // readings (none: no rule has such a trigger).
+    std::function<bool(const std::map<std::string, float>&)> level_triggers_past;
 };
 
 // Whether automations watch: the first set when it is not empty, else the second.
@@ -77,6 +81,7 @@ SoundLevels fold_levels(const SoundLevels& first, const SoundLevels& second);
 struct SoundUse {
     SoundLevels levels;  // empty without an audio sink or a sound-reactive layer
     bool moves_picture = false;
+    bool level_trigger_past = false;  // with or without a sound-reactive layer
 };
 SoundUse sound_use(const SourceUseInputs& inputs);
 

@@ -91,26 +91,28 @@ void StingerPlayers::rewind(const std::string& path, StingerPlayer& player) {
     }
 }
 
-void StingerPlayers::play(const std::string& path, StingerPlayer& player, int64_t frame_ms) {
+std::vector<float> StingerPlayers::play(const std::string& path, StingerPlayer& player,
+                                        int64_t frame_ms) {
     const double elapsed_s =
         static_cast<double>(std::max<int64_t>(0, frame_ms - player.play_start_ms)) / 1000;
-    player.media->advance(elapsed_s);
+    std::vector<float> sound = player.media->advance(elapsed_s);
     if (std::optional<std::string> error = player.media->error()) {
         player.error = "The stinger couldn't play: " + *error;
     }
     std::optional<StingerFrame> frame = player.media->peek(elapsed_s);
     if (!frame) {
-        return;
+        return sound;
     }
     const bool changed = frame->presentation_s != player.last_frame_time ||
                          std::isnan(frame->presentation_s) || std::isnan(player.last_frame_time);
     if (!changed) {
-        return;
+        return sound;
     }
     player.last_frame_time = frame->presentation_s;
     if (upload_ && upload_(path, *frame)) {
         player.has_picture = true;
     }
+    return sound;
 }
 
 void StingerPlayers::run(const std::vector<std::string>& named,
@@ -180,6 +182,9 @@ void StingerPlayers::run(const std::vector<std::string>& named,
             order.push_back(path);  // after its video, so both start on one tick
         }
     }
+    // Stingers playing at once (an interrupted transition's and the newer one's) are heard
+    // together: their sound is summed frame by frame from the tick's start.
+    std::vector<float> heard;
     for (const std::string& path : order) {
         StingerPlayer& player = players_.at(path);
         const auto link = matte_links.find(path);
@@ -229,7 +234,19 @@ void StingerPlayers::run(const std::vector<std::string>& named,
             player.play_start_ms = frame_ms;
             player.rewound = false;
         }
-        play(path, player, frame_ms);
+        std::vector<float> sound = play(path, player, frame_ms);
+        if (matte) {
+            continue;  // a matte decides what shows; it is never heard
+        }
+        if (heard.size() < sound.size()) {
+            heard.resize(sound.size(), 0.0f);
+        }
+        for (size_t i = 0; i < sound.size(); ++i) {
+            heard[i] += sound[i];
+        }
+    }
+    if (!heard.empty() && on_sound) {
+        on_sound(heard);
     }
 
     std::map<std::string, StingerTiming, std::less<>> facts;

@@ -4,7 +4,8 @@
 // named "tandra-stinger-open" so a transition can start at once; a player plays exactly while a
 // running transition uses its file (a "file" matte follows its video), is sought back to its
 // start once after, and hands its current frame to an upload and its playback facts to the
-// running transitions. Opening and playing failures are kept as texts and never fail a frame.
+// running transitions; the sound of the videos playing (never a matte's) goes out mixed, once a
+// tick. Opening and playing failures are kept as texts and never fail a frame.
 // Opener threads are joined, never detached: a player let go while opening leaves its thread to
 // finish into a state only it and that thread share, joined on a later tick or when the players
 // are dropped, so no opener outlives the renderer that started it.
@@ -13,6 +14,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -37,8 +39,9 @@ class StingerMedia {
     virtual void seek(double seconds) = 0;
     // Takes the first decoded frame if none is held; whether a frame is ready.
     virtual bool take_first_frame() = 0;
-    // Advances to the elapsed time; its sound is not used.
-    virtual void advance(double seconds) = 0;
+    // Advances to the elapsed time; gives the sound due by then that it has not given yet
+    // (interleaved stereo float at 48000 Hz).
+    virtual std::vector<float> advance(double seconds) = 0;
     virtual std::optional<std::string> error() = 0;
     virtual std::optional<StingerFrame> peek(double seconds) = 0;
 };
@@ -90,11 +93,15 @@ class StingerPlayers {
     const StingerPlayer* player(const std::string& path) const;
     // Picture dropped: the upload should let go of the path's frame.
     std::function<void(const std::string& path)> on_picture_dropped;
+    // The sound of the stingers playing this tick, summed (interleaved stereo at 48000 Hz); not
+    // called on a tick without any.
+    std::function<void(std::span<const float> sound)> on_sound;
 
   private:
     void poll_opening(const std::string& path, StingerPlayer& player);
     void rewind(const std::string& path, StingerPlayer& player);
-    void play(const std::string& path, StingerPlayer& player, int64_t frame_ms);
+    // Gives the sound due by the frame time.
+    std::vector<float> play(const std::string& path, StingerPlayer& player, int64_t frame_ms);
     void join_finished_openers();
 
     StingerOpener open_;

@@ -2,6 +2,7 @@
 
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/sound_borders/audio_level_triggers.h"
 #include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
@@ -51,6 +52,11 @@ SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool 
             }
         }
     }
+    // The automations' audio-level triggers hear the tick's readings (the state outlives the
+    // tick's inputs: the tick's snapshot holds it).
+    inputs.level_triggers_past = [&state](const SoundLevels& levels) {
+        return any_audio_level_trigger_past(state, levels);
+    };
     return inputs;
 }
 

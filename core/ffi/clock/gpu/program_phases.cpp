@@ -14,6 +14,7 @@
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_picks.h"
 #include "ffi/clock/gpu/transition_choice.h"
+#include "ffi/clock/gpu/transitions_sound_push.h"
 #include "model/records/property_value.h"
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
@@ -288,6 +289,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     stingers_.on_picture_dropped = [this](const std::string& path) {
         stinger_pictures_.drop(path);
     };
+    stingers_.on_sound = push_transitions_sound;
     chain_context_.builders.neon_flicker = [this](const Filter& filter) {
         return neon_filter_flicker(filter, frame_time_ms_);
     };

@@ -1,7 +1,9 @@
 #include "ffi/clock/gpu/stinger_video.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -13,6 +15,8 @@ extern "C" {
 }
 
 #include "ffi/clock/gpu/file_video_decoder.h"
+#include "media/capture/sound_decoding.h"
+#include "media/decoding/video_decoder.h"
 #include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
@@ -24,6 +28,12 @@ namespace {
 struct PacketFree {
     void operator()(AVPacket* packet) const { av_packet_free(&packet); }
 };
+using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
+
+constexpr double mixer_rate = 48000;
+// How many of the pictures' packets may wait while the sound is read ahead to its time (a file
+// whose sound stops early would otherwise have the rest of its pictures read into memory).
+constexpr size_t waiting_pictures_limit = 120;
 
 class StingerVideo final : public render::StingerMedia {
   public:
@@ -31,7 +41,7 @@ class StingerVideo final : public render::StingerMedia {
         : media_(std::move(media)),
           video_(std::move(decoder)),
           stream_(stream),
-          packet_(av_packet_alloc()),
+          sound_(open_sound_decoding(media_->input())),
           picture_(new_frame()) {}
 
     void seek(double seconds) override {
@@ -46,8 +56,16 @@ class StingerVideo final : public render::StingerMedia {
         }
         avcodec_flush_buffers(decoder());
         draining_ = false;
+        read_ended_ = false;
         current_.reset();
         next_.reset();
+        waiting_pictures_.clear();
+        if (sound_) {
+            sound_->flush();
+        }
+        sound_first_frame_.reset();
+        sound_given_ = 0;
+        queued_sound_.clear();
     }
 
     bool take_first_frame() override {
@@ -57,17 +75,23 @@ class StingerVideo final : public render::StingerMedia {
         return current_.has_value();
     }
 
-    // The last picture whose time has come: pictures are decoded in order, one ahead.
-    void advance(double seconds) override {
+    // The last picture whose time has come: pictures are decoded in order, one ahead. The sound
+    // is read on to the same time, the pictures' packets met on the way kept for their decoder.
+    std::vector<float> advance(double seconds) override {
         while (true) {
             if (!next_) {
                 next_ = decode_next();
             }
             if (!next_ || next_->presentation_s > seconds) {
-                return;
+                break;
             }
             current_ = std::exchange(next_, std::nullopt);
         }
+        const auto due_end = static_cast<int64_t>(std::floor(std::max(seconds, 0.0) * mixer_rate));
+        while (sound_ && sound_end() < due_end &&
+               waiting_pictures_.size() < waiting_pictures_limit && read_packet()) {
+        }
+        return due_sound(due_end);
     }
 
     std::optional<std::string> error() override { return error_; }
@@ -75,13 +99,75 @@ class StingerVideo final : public render::StingerMedia {
     std::optional<render::StingerFrame> peek(double) override { return current_; }
 
   private:
+    // The frame on the 48000 Hz play timeline just after the sound decoded so far.
+    int64_t sound_end() const {
+        return sound_first_frame_.value_or(0) + sound_given_ +
+               static_cast<int64_t>(queued_sound_.size() / 2);
+    }
+
+    // The decoded sound before the timeline frame `due_end`, handed out once.
+    std::vector<float> due_sound(int64_t due_end) {
+        if (!sound_first_frame_) {
+            return {};
+        }
+        const int64_t due = std::clamp<int64_t>(due_end - *sound_first_frame_ - sound_given_, 0,
+                                                static_cast<int64_t>(queued_sound_.size() / 2));
+        const auto end = queued_sound_.begin() + static_cast<ptrdiff_t>(due * 2);
+        std::vector<float> given(queued_sound_.begin(), end);
+        queued_sound_.erase(queued_sound_.begin(), end);
+        sound_given_ += due;
+        return given;
+    }
+
+    // Reads one packet: the sound's is decoded into the queue, the pictures' kept for their
+    // decoder. False at the end of the file or on a read that failed.
+    bool read_packet() {
+        if (read_ended_) {
+            return false;
+        }
+        PacketPtr packet(av_packet_alloc());
+        if (!packet || av_read_frame(&media_->input(), packet.get()) < 0) {
+            read_ended_ = true;
+            return false;
+        }
+        if (packet->stream_index == stream_) {
+            waiting_pictures_.push_back(std::move(packet));
+        } else if (sound_ && packet->stream_index == sound_->stream()) {
+            queue_sound(*packet);
+        }
+        return true;
+    }
+
+    void queue_sound(const AVPacket& packet) {
+        const AVFormatContext& input = media_->input();
+        const double origin_s =
+            static_cast<double>(start()) * av_q2d(input.streams[stream_]->time_base);
+        for (std::vector<float>& samples : sound_->decode(packet)) {
+            if (!sound_first_frame_) {
+                // The sound's first packet places it on the pictures' timeline; the rest follows
+                // on without gaps.
+                const double packet_s =
+                    packet.pts == AV_NOPTS_VALUE
+                        ? origin_s
+                        : static_cast<double>(packet.pts) *
+                              av_q2d(input.streams[packet.stream_index]->time_base);
+                const double in_file_s = packet_s - origin_s;
+                // A time past a day is no stinger's: taken as the start, never rounded out of
+                // range.
+                sound_first_frame_ = std::isfinite(in_file_s) && in_file_s > 0 && in_file_s < 86400
+                                         ? std::llround(in_file_s * mixer_rate)
+                                         : 0;
+            }
+            queued_sound_.insert(queued_sound_.end(), samples.begin(), samples.end());
+        }
+    }
+
     int64_t start() const {
         const AVStream& stream = *media_->input().streams[stream_];
         return stream.start_time == AV_NOPTS_VALUE ? 0 : stream.start_time;
     }
 
     std::optional<render::StingerFrame> decode_next() {
-        AVFormatContext& input = media_->input();
         while (true) {
             const int received = avcodec_receive_frame(decoder(), picture_.get());
             if (received == 0) {
@@ -108,18 +194,19 @@ class StingerVideo final : public render::StingerMedia {
             if (draining_) {
                 return std::nullopt;
             }
-            if (av_read_frame(&input, packet_.get()) < 0) {
+            while (waiting_pictures_.empty() && read_packet()) {
+            }
+            if (waiting_pictures_.empty()) {
                 draining_ = true;  // the end of the file, or a read that failed: what is sent
                 avcodec_send_packet(decoder(), nullptr);
                 continue;
             }
-            if (packet_->stream_index == stream_) {
-                if (const int sent = avcodec_send_packet(decoder(), packet_.get());
-                    sent < 0 && sent != AVERROR(EAGAIN)) {
-                    error_ = av_error_text(sent);
-                }
+            const PacketPtr packet = std::move(waiting_pictures_.front());
+            waiting_pictures_.pop_front();
+            if (const int sent = avcodec_send_packet(decoder(), packet.get());
+                sent < 0 && sent != AVERROR(EAGAIN)) {
+                error_ = av_error_text(sent);
             }
-            av_packet_unref(packet_.get());
         }
     }
 
@@ -160,11 +247,18 @@ class StingerVideo final : public render::StingerMedia {
     std::unique_ptr<OpenedMedia> media_;
     FileVideoDecoder video_;
     int stream_;
-    std::unique_ptr<AVPacket, PacketFree> packet_;
+    std::unique_ptr<SoundDecoding> sound_;  // none when the file has no sound it can decode
     FramePtr picture_;
     FramePtr rgba_;
     std::optional<Scaler> scaler_;
     bool draining_ = false;
+    bool read_ended_ = false;
+    std::deque<PacketPtr> waiting_pictures_;  // read while the sound was read ahead
+    // The timeline frame of the first sound decoded since the last seek, how many frames have
+    // been handed out since, and what is decoded and not yet handed out.
+    std::optional<int64_t> sound_first_frame_;
+    int64_t sound_given_ = 0;
+    std::vector<float> queued_sound_;
     std::optional<render::StingerFrame> current_;
     std::optional<render::StingerFrame> next_;
     std::optional<std::string> error_;

@@ -1,6 +1,7 @@
 #pragma once
 // Stinger videos read with FFmpeg on the processor: the file's first video stream decoded in
-// order, each picture converted to packed RGBA, its length and frame rate from the stream.
+// order, each picture converted to packed RGBA, its length and frame rate from the stream; the
+// file's sound, when it has one, decoded beside them and given out as its time comes.
 
 #include <string>
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "ffi/clock/clock_tick.h"
+#include "ffi/clock/level_trigger_flag.h"
 #include "ffi/clock/tests/clock_fakes.h"
 
 namespace tandra::clock {
@@ -132,6 +133,45 @@ TEST(SourcesInUseInTheTick, HandedToTheRendererBeforeItDrawsAndTheFlagsFollow) {
     run_clock_tick(rig.shared, pacing, rig.clock);
     EXPECT_FALSE(signals.sound_moves_picture.load());
     EXPECT_TRUE(rig.renderer->hand_overs.back().sources.in_use.empty()) << "replaced, not added";
+}
+
+// An automation's audio-level trigger is asked over the folded readings whether or not a layer
+// hears sound, and the tick keeps its answer in the process's flag; without an audio sink
+// nothing is asked and the flag falls.
+TEST(SourcesInUseInTheTick, AnAudioLevelTriggersAnswerIsKeptInTheProcessFlag) {
+    ClockRig rig;
+    AnimationSignals signals;
+    rig.shared.animation = &signals;
+    std::vector<SoundLevels> asked;
+    const auto listening = [&] {
+        SourceUseInputs inputs;
+        inputs.has_audio_sink = true;
+        inputs.levels_first = {{"mic", -30.0f}};
+        inputs.levels_second = {{"mic", -10.0f}};
+        inputs.level_triggers_past = [&](const SoundLevels& levels) {
+            asked.push_back(levels);
+            return levels.at("mic") > -20.0f;
+        };
+        return inputs;
+    };
+    rig.feed->use_inputs = listening();
+    rig.link();
+    ClockPacing pacing;
+    pacing.start = rig.clock.now();
+    level_trigger_flag().store(false);
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    EXPECT_TRUE(level_trigger_flag().load());
+    EXPECT_EQ(asked, (std::vector<SoundLevels>{{{"mic", -10.0f}}}));
+    EXPECT_FALSE(signals.sound_moves_picture.load()) << "no layer hears sound";
+    EXPECT_TRUE(rig.renderer->hand_overs.back().levels.empty());
+
+    rig.feed->use_inputs = listening();
+    rig.feed->use_inputs.has_audio_sink = false;
+    rig.feed->snapshot.program_marker += 1;
+    rig.clock.advance_ns(40'000'000);
+    run_clock_tick(rig.shared, pacing, rig.clock);
+    EXPECT_FALSE(level_trigger_flag().load());
+    EXPECT_EQ(asked.size(), 1u);
 }
 
 TEST(SourcesInUseInTheTick, WithoutARendererOnlyTheFlagIsSet) {

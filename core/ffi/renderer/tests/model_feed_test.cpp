@@ -12,6 +12,7 @@
 #include "ffi/clock/clock_tick.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/tests/clock_fakes.h"
+#include "model/automation/rule.h"
 #include "model/collection/model_handle.h"
 #include "model/devices/capture_settings_size.h"
 #include "model/state/tests/model_fixtures.h"
@@ -123,6 +124,32 @@ TEST(ModelFeed, TheVirtualCamerasOwnSceneIsInUseWhileTheCameraRunsAndIsolatedFla
     EXPECT_FALSE(model_source_use(c.state, 0, false).some_source_records_alone);
     set_source_property(c.state, shown, "iso_record", Value{true});
     EXPECT_TRUE(model_source_use(c.state, 0, false).some_source_records_alone);
+}
+
+// The tick's readings reach the collection's audio-level triggers: an enabled rule's source past
+// its threshold answers true; a rule switched off, or a reading at the threshold, does not.
+TEST(ModelFeed, TheTicksReadingsReachTheAudioLevelTriggersOfEnabledRules) {
+    Collection c;
+    const Uuid music = add_source(c.state, "Music", "tandra.audio_output");
+    const std::string heard = uuid_text(music);
+    TriggerAudioLevel trigger;
+    trigger.source = music;
+    trigger.direction = LevelDirection::above;
+    trigger.threshold_db = -30;
+    Rule rule;
+    rule.id = Uuid{{0x51}};
+    rule.enabled = true;
+    rule.trigger = trigger;
+    c.state.rules = std::move(c.state.rules).set(rule.id, share(rule));
+    const SourceUseInputs inputs = model_source_use(c.state, 0, false);
+    ASSERT_TRUE(inputs.level_triggers_past);
+    EXPECT_TRUE(inputs.level_triggers_past({{heard, -10.0f}}));
+    EXPECT_FALSE(inputs.level_triggers_past({{heard, -30.0f}}));
+    EXPECT_FALSE(inputs.level_triggers_past({}));
+
+    rule.enabled = false;
+    c.state.rules = std::move(c.state.rules).set(rule.id, share(rule));
+    EXPECT_FALSE(model_source_use(c.state, 0, false).level_triggers_past({{heard, -10.0f}}));
 }
 
 TEST(ModelFeed, ATimedSwitchersMemberOnShowIsInUseAndAManualOneIsNot) {

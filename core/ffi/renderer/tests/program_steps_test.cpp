@@ -48,7 +48,7 @@ class GreenVideo final : public render::StingerMedia {
   public:
     void seek(double) override {}
     bool take_first_frame() override { return true; }
-    void advance(double) override {}
+    std::vector<float> advance(double) override { return {}; }
     std::optional<std::string> error() override { return std::nullopt; }
     std::optional<render::StingerFrame> peek(double seconds) override {
         render::StingerFrame frame{seconds, 2, 2, {}};

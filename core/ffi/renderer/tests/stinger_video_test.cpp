@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 
 #include <fstream>
+#include <vector>
 
 #include "ffi/clock/gpu/stinger_video.h"
 #include "media/test_media/test_media.h"
@@ -49,6 +50,52 @@ TEST(StingerVideo, AVideosPicturesComeInOrderAtTheirTimesWithItsLengthAndRate) {
     video.seek(0);  // back to the start for the next switch
     ASSERT_TRUE(video.take_first_frame());
     EXPECT_EQ(video.peek(0)->presentation_s, 0);
+}
+
+// The test files' sawtooth sound: interleaved sample k of the file.
+float sawtooth(size_t k) {
+    return static_cast<float>(static_cast<int>(k % 96) * 300 - 14400) / 32768.0f;
+}
+
+// A stinger's sound comes out as its time comes, every sample once and in order, from its start
+// again after the rewind; a video without sound gives none.
+TEST(StingerVideo, ItsSoundIsGivenOutOnceAsItsTimeComesAndAgainAfterTheRewind) {
+    TestFolder folder;
+    const auto path = folder.path() / "stinger.mkv";
+    write_test_media(path, {64, 48, 25, true});  // one second of pictures and sound
+    auto opened = clock::open_stinger_video(path.string());
+    ASSERT_TRUE(opened.has_value()) << opened.error().message;
+    render::StingerMedia& video = *opened->media;
+    ASSERT_TRUE(video.take_first_frame());
+
+    std::vector<float> heard = video.advance(0.5);
+    EXPECT_EQ(heard.size(), 24000u * 2);
+    EXPECT_TRUE(video.advance(0.5).empty()) << "nothing is given twice";
+    const std::vector<float> rest = video.advance(5);
+    EXPECT_EQ(rest.size(), 24000u * 2) << "the rest of the file, up to its end";
+    heard.insert(heard.end(), rest.begin(), rest.end());
+    size_t wrong = 0;
+    for (size_t k = 0; k < heard.size(); ++k) {
+        wrong += heard[k] != sawtooth(k) ? 1 : 0;
+    }
+    EXPECT_EQ(wrong, 0u);
+    EXPECT_NEAR(video.peek(5)->presentation_s, 0.96, 1e-6);  // the pictures went on as before
+
+    video.seek(0);
+    ASSERT_TRUE(video.take_first_frame());
+    const std::vector<float> again = video.advance(0.25);
+    ASSERT_EQ(again.size(), 12000u * 2);
+    EXPECT_EQ(again.front(), sawtooth(0));
+    EXPECT_EQ(again.back(), sawtooth(again.size() - 1));
+    EXPECT_FALSE(video.error().has_value());
+
+    const auto silent = folder.path() / "silent.mkv";
+    write_test_media(silent, {64, 48, 25, false});
+    auto quiet = clock::open_stinger_video(silent.string());
+    ASSERT_TRUE(quiet.has_value()) << quiet.error().message;
+    ASSERT_TRUE(quiet->media->take_first_frame());
+    EXPECT_TRUE(quiet->media->advance(5).empty());
+    EXPECT_NEAR(quiet->media->peek(5)->presentation_s, 0.96, 1e-6);
 }
 
 TEST(StingerVideo, AFileThatIsMissingOrNoVideoIsRefusedWithItsReason) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <thread>
 #include <vector>
@@ -23,6 +24,7 @@ struct MediaLog {
     bool first_frame_ready = true;
     std::optional<std::string> error;
     double frame_seconds_per_step = 0.04;  // presentation times at this spacing
+    std::vector<float> sound;              // what each advance gives
 };
 
 class FakeMedia final : public StingerMedia {
@@ -30,7 +32,10 @@ class FakeMedia final : public StingerMedia {
     explicit FakeMedia(std::shared_ptr<MediaLog> log) : log_(std::move(log)) {}
     void seek(double s) override { log_->seeks.push_back(s); }
     bool take_first_frame() override { return log_->first_frame_ready; }
-    void advance(double s) override { log_->advances.push_back(s); }
+    std::vector<float> advance(double s) override {
+        log_->advances.push_back(s);
+        return log_->sound;
+    }
     std::optional<std::string> error() override { return log_->error; }
     std::optional<StingerFrame> peek(double s) override {
         const double step = log_->frame_seconds_per_step;
@@ -174,6 +179,38 @@ TEST(StingerPlayers, AFileMatteStartsWithItsVideoAndPlayingErrorsAreKept) {
     s.players->run({}, {&newer}, 1200);
     EXPECT_TRUE(s.players->player("video.webm")->playing);
     EXPECT_TRUE(s.players->player("other.webm")->playing);
+}
+
+// Only what plays is heard: a stinger's sound goes out while its transition runs, summed with an
+// interrupted transition's stinger in one block a tick, never a matte's, and none once over.
+TEST(StingerPlayers, TheSoundOfTheStingersPlayingIsHeardSummedOnceATick) {
+    Stingers s;
+    std::vector<std::vector<float>> heard;
+    s.players->on_sound = [&](std::span<const float> block) {
+        heard.emplace_back(block.begin(), block.end());
+    };
+    const std::vector<std::string> named{"video.webm", "matte.webm", "other.webm"};
+    s.players->run(named, {}, 1000);
+    s.logs.at("video.webm")->sound = {0.25f, -0.25f};
+    s.logs.at("matte.webm")->sound = {9.0f, 9.0f, 9.0f, 9.0f};
+    s.logs.at("other.webm")->sound = {0.5f, 0.5f, 0.125f, -0.125f};
+
+    s.players->run(named, {}, 1050);  // nothing running
+    EXPECT_TRUE(heard.empty());
+
+    RunningTransition t = sting("video.webm", "matte.webm");
+    s.players->run(named, {&t}, 1100);
+    ASSERT_EQ(heard.size(), 1u);
+    EXPECT_EQ(heard[0], (std::vector<float>{0.25f, -0.25f}));  // the matte's is not heard
+
+    RunningTransition newer = sting("other.webm");
+    newer.from = std::make_shared<const RunningTransition>(t);
+    s.players->run(named, {&newer}, 1200);
+    ASSERT_EQ(heard.size(), 2u);
+    EXPECT_EQ(heard[1], (std::vector<float>{0.75f, 0.25f, 0.125f, -0.125f}));
+
+    s.players->run(named, {}, 1300);  // over: rewound, silent
+    EXPECT_EQ(heard.size(), 2u);
 }
 
 TEST(StingerPlayers, DroppingThePlayersJoinsAnOpenerStillRunning) {
