@@ -38,6 +38,9 @@ ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot
         }
         drawn = (*renderer)->draw_program(snapshot, unix_ms, size.width, size.height);
     }
+    // An output's size failing to draw is a failure of the renderer like the main drawing's.
+    note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                      [](const Error& error) { return error.message; });
     shared.stats.strict()->record_renders += 1;
     if (!drawn) {
         *shared.error_text.strict() = drawn.error().message;

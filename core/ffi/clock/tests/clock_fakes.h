@@ -91,6 +91,10 @@ class FakeRenderer final : public ProgramRenderer {
         if (!failure.empty()) {
             return fail(failure);
         }
+        if (std::ranges::find(failing_sizes, FrameSize{width, height}) != failing_sizes.end()) {
+            return fail("the " + std::to_string(width) + "x" + std::to_string(height) +
+                        " drawing failed");
+        }
         DrawnFrame frame;
         frame.width = width;
         frame.height = height;
@@ -109,6 +113,9 @@ class FakeRenderer final : public ProgramRenderer {
     Result<DrawnFrame> draw_side_preview(const TickSnapshot&, SidePreview which, int64_t,
                                          uint32_t width, uint32_t height) override {
         side_drawn.push_back({which, {width, height}});
+        if (!side_failure.empty()) {
+            return fail(side_failure);
+        }
         DrawnFrame frame;
         frame.width = side_size ? side_size->width : width;
         frame.height = side_size ? side_size->height : height;
@@ -153,6 +160,8 @@ class FakeRenderer final : public ProgramRenderer {
     int draws = 0;
     std::vector<FrameSize> sizes_drawn;
     std::string failure;
+    std::vector<FrameSize> failing_sizes;  // these sizes fail to draw
+    std::string side_failure;              // the side previews fail with this text
     bool throw_next = false;
     std::optional<uint64_t> stride_override;
     std::vector<std::pair<SidePreview, FrameSize>> side_drawn;
