@@ -12,6 +12,7 @@
 #include "ffi/clock/side_previews.h"
 #include "ffi/clock/source_upkeep.h"
 #include "ffi/clock/source_use_phase.h"
+#include "ffi/clock/vertical_output.h"
 #include "ffi/clock/window_presents.h"
 
 namespace tandra::clock {
@@ -61,7 +62,8 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
                          .unix_ms = unix_ms,
                          .snapshot = snapshot,
                          .main = std::nullopt,
-                         .extra_pictures = {}};
+                         .extra_pictures = {},
+                         .vertical = std::nullopt};
     const FrameSize wanted =
         preview_want({want.width, want.height}, shared.preview_hidden.load(), false);
     PreviewAsks asks;
@@ -112,6 +114,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
         pending.extra_pictures.push_back(
             draw_further_size(shared, snapshot, unix_ms, inputs.output_sizes[i]));
     }
+    vertical_output_phase(shared, snapshot, unix_ms, frame_no, pending);
     shared.in_flight.strict()->push_back(std::move(pending));
     drain_in_flight_frames(shared, !pipelined_readback());
 }
