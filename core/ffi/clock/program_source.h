@@ -176,6 +176,8 @@ class ProgramRenderer {
     virtual void prepare_scene_sources(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/) {}
     // Why its device was lost, once it was; none while it draws.
     virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
+    // Pictures asked to be read in that have not arrived yet; none by default.
+    virtual bool pictures_loading() const { return false; }
     // For the test harness: loses the device the way `how` names ("destroy", "remove", "hang",
     // anything else a simulated loss) and says what it did. A renderer that cannot do that to its
     // device answers none, and the clock takes the loss as simulated.
