@@ -125,6 +125,21 @@ class FakeRenderer final : public ProgramRenderer {
         return frame;
     }
 
+    Result<DrawnFrame> draw_scene_picture(const std::shared_ptr<const void>&, const Uuid&,
+                                          const Uuid& scene, int64_t, uint32_t width,
+                                          uint32_t height) override {
+        scenes_drawn.push_back(scene);
+        if (!scene_failure.empty()) {
+            return fail(scene_failure);
+        }
+        DrawnFrame frame;
+        frame.width = scene_size ? scene_size->width : width;
+        frame.height = scene_size ? scene_size->height : height;
+        frame.stride = uint64_t{frame.width} * 4;
+        frame.pixels.assign(frame.stride * frame.height, 255);
+        return frame;
+    }
+
     Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait) override {
         polls.push_back({ticket, wait});
         if (on_poll) {
@@ -167,6 +182,9 @@ class FakeRenderer final : public ProgramRenderer {
     std::vector<std::pair<SidePreview, FrameSize>> side_drawn;
     std::optional<FrameSize> side_size;  // the side previews' pictures come back at this size
     bool side_moving = false;
+    std::vector<Uuid> scenes_drawn;       // the scenes drawn apart from the program
+    std::string scene_failure;            // those drawings fail with this text
+    std::optional<FrameSize> scene_size;  // and come back at this size
 
   private:
     FakeTickClock& clock_;
