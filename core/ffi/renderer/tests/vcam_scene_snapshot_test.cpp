@@ -49,7 +49,9 @@ TEST(VcamSceneSnapshot, TheCamerasOwnSceneIsReadWhileItExistsAndMovesWithItsSour
         if (snapshot.vcam_scene) {
             EXPECT_EQ(snapshot.vcam_scene->canvas, canvas);
             EXPECT_EQ(snapshot.vcam_scene->scene, own);
-            EXPECT_EQ(snapshot.vcam_scene->moving, *c.moving);
+            // Whatever else moves in the collection (texts whose values other tests of this
+            // program changed among them) moves the camera's picture too.
+            EXPECT_EQ(snapshot.vcam_scene->moving, *c.moving || snapshot.animating);
         }
     }
 }
