@@ -8,10 +8,14 @@ namespace tandra::clock {
 
 std::optional<SurfaceKey> surface_key_from_u32(uint32_t value) {
     switch (value) {
-        case 0: return SurfaceKey{SurfaceKey::Kind::Main, 0};
-        case 1: return SurfaceKey{SurfaceKey::Kind::Vertical, 0};
-        case 2: return SurfaceKey{SurfaceKey::Kind::Studio, 0};
-        default: break;
+        case 0:
+            return SurfaceKey{SurfaceKey::Kind::Main, 0};
+        case 1:
+            return SurfaceKey{SurfaceKey::Kind::Vertical, 0};
+        case 2:
+            return SurfaceKey{SurfaceKey::Kind::Studio, 0};
+        default:
+            break;
     }
     if (value > 1000) {
         return SurfaceKey{SurfaceKey::Kind::Projector, value - 1000};
@@ -40,6 +44,7 @@ void feed_and_want_main(ClockShared& shared, std::shared_ptr<ClockFeed> feed, ui
             *installed = std::move(feed);
             // No picture of the previous collection is shown.
             shared.mailboxes.strict()->at(static_cast<size_t>(PreviewKey::Main)).reset();
+            forget_presented(shared, PreviewKey::Main);
         }
     }
     shared.wants.strict()->at(static_cast<size_t>(PreviewKey::Main)) = Want{width, height};
@@ -49,7 +54,20 @@ void set_want(ClockShared& shared, PreviewKey key, uint32_t width, uint32_t heig
     shared.wants.strict()->at(static_cast<size_t>(key)) = Want{width, height};
     if (width == 0 && height == 0) {
         shared.mailboxes.strict()->at(static_cast<size_t>(key)).reset();
+        if (key == PreviewKey::Vertical) {
+            forget_presented(shared, key);
+        }
     }
+}
+
+bool presented_at_size(ClockShared& shared, PreviewKey key, uint32_t width, uint32_t height) {
+    auto presented = shared.presented.strict();
+    const std::optional<PresentedPicture>& last = presented->at(static_cast<size_t>(key));
+    return last && last->width == width && last->height == height;
+}
+
+void forget_presented(ClockShared& shared, PreviewKey key) {
+    shared.presented.strict()->at(static_cast<size_t>(key)).reset();
 }
 
 std::shared_ptr<ClockFeed> frame_feed_snapshot(ClockShared& shared) {

@@ -60,6 +60,17 @@ struct MailboxPicture {
     uint32_t height = 0;
 };
 
+// What was last presented straight into a preview's window: the size drawn at, the collection's
+// marker, and the window's binding generation (a window bound anew has been shown nothing yet).
+struct PresentedPicture {
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint64_t program_marker = 0;
+    uint64_t generation = 0;
+    friend bool operator==(const PresentedPicture&, const PresentedPicture&) = default;
+};
+using PresentedPictures = std::array<std::optional<PresentedPicture>, preview_key_count>;
+
 // A wanted preview size; 0 × 0 is no want.
 struct Want {
     uint32_t width = 0;
@@ -96,6 +107,7 @@ struct ClockShared {
     NamedLock<std::shared_ptr<ClockFeed>> feed{"feed"};
     NamedLock<std::array<Want, preview_key_count>> wants{"want"};
     NamedLock<std::array<std::optional<MailboxPicture>, preview_key_count>> mailboxes{"mailbox"};
+    NamedLock<PresentedPictures> presented{"presented"};
     NamedLock<ClockStats> stats{"stats"};
     NamedLock<std::string> error_text{"error"};
     NamedLock<std::string> start_failure{"failed"};
@@ -172,16 +184,22 @@ struct ClockShared {
 
 void log_line(ClockShared& shared, std::string_view line);
 
-// Installs the model link (a new generation empties the Main mailbox) and sets the Main want.
+// Installs the model link (a new generation empties the Main mailbox and forgets what was
+// presented for Main) and sets the Main want.
 void feed_and_want_main(ClockShared& shared, std::shared_ptr<ClockFeed> feed, uint32_t width,
                         uint32_t height);
-// A want of 0 × 0 ends the preview's exchange: its mailbox is emptied.
+// A want of 0 × 0 ends the preview's exchange: its mailbox is emptied (and for Vertical what was
+// presented is forgotten; the studio preview's window keeps its record).
 void set_want(ClockShared& shared, PreviewKey key, uint32_t width, uint32_t height);
 std::shared_ptr<ClockFeed> frame_feed_snapshot(ClockShared& shared);
 
 // True when the preview's mailbox is empty or holds another marker or size.
 bool preview_needs_frame(ClockShared& shared, PreviewKey key, uint32_t width, uint32_t height,
                          uint64_t program_marker);
+
+// Whether a picture of exactly width × height was last presented into the preview's window.
+bool presented_at_size(ClockShared& shared, PreviewKey key, uint32_t width, uint32_t height);
+void forget_presented(ClockShared& shared, PreviewKey key);
 
 // Calls the notify callback under its lock, so that a setter waits for a running call: once the
 // front end has cleared it, its context may go.

@@ -12,6 +12,8 @@
 #include "ffi/clock/side_previews.h"
 #include "ffi/clock/source_upkeep.h"
 #include "ffi/clock/source_use_phase.h"
+#include "ffi/clock/vcam_own_scene.h"
+#include "ffi/clock/vertical_output.h"
 #include "ffi/clock/window_presents.h"
 
 namespace tandra::clock {
@@ -38,6 +40,9 @@ ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot
         }
         drawn = (*renderer)->draw_program(snapshot, unix_ms, size.width, size.height);
     }
+    // An output's size failing to draw is a failure of the renderer like the main drawing's.
+    note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                      [](const Error& error) { return error.message; });
     shared.stats.strict()->record_renders += 1;
     if (!drawn) {
         *shared.error_text.strict() = drawn.error().message;
@@ -58,7 +63,8 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
                          .unix_ms = unix_ms,
                          .snapshot = snapshot,
                          .main = std::nullopt,
-                         .extra_pictures = {}};
+                         .extra_pictures = {},
+                         .vertical = std::nullopt};
     const FrameSize wanted =
         preview_want({want.width, want.height}, shared.preview_hidden.load(), false);
     PreviewAsks asks;
@@ -109,6 +115,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
         pending.extra_pictures.push_back(
             draw_further_size(shared, snapshot, unix_ms, inputs.output_sizes[i]));
     }
+    vertical_output_phase(shared, snapshot, unix_ms, frame_no, pending);
     shared.in_flight.strict()->push_back(std::move(pending));
     drain_in_flight_frames(shared, !pipelined_readback());
 }
@@ -155,6 +162,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         }
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
+        (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
         side_previews_phase(shared, snapshot, unix_ms, local.frame);
         present_bound_windows(shared, snapshot, unix_ms);
         retire_plugin_previews(*shared.plugin_previews.strict(), std::chrono::steady_clock::now(),

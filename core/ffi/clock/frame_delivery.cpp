@@ -1,6 +1,7 @@
 #include "ffi/clock/frame_delivery.h"
 
 #include "ffi/clock/output_groups.h"
+#include "ffi/clock/vertical_output.h"
 
 #include <algorithm>
 #include <memory>
@@ -47,9 +48,9 @@ Result<bool> deliver_main_preview(ClockShared& shared, const DrawnFrame& frame,
         }
     }
     std::vector<uint8_t> pixels = TRY(packed_bgra(frame));
-    put_mailbox_picture(shared, PreviewKey::Main,
-                        MailboxPicture{std::move(pixels), program_marker, frame.width,
-                                       frame.height});
+    put_mailbox_picture(
+        shared, PreviewKey::Main,
+        MailboxPicture{std::move(pixels), program_marker, frame.width, frame.height});
     return true;
 }
 
@@ -94,8 +95,8 @@ Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame,
                            const SpotDrawer& draw_on_spot) {
     std::string skipped;
     if (frame.main && frame.main->slot.frame && frame.main->mailbox_wanted) {
-        if (Result<bool> taken =
-                deliver_main_preview(shared, *frame.main->slot.frame, frame.snapshot.program_marker);
+        if (Result<bool> taken = deliver_main_preview(shared, *frame.main->slot.frame,
+                                                      frame.snapshot.program_marker);
             !taken) {
             skipped = taken.error().message;
         }
@@ -106,6 +107,7 @@ Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame,
         if (deliver_vcam(*shared.vcam.strict(), frame.snapshot, main_drawing)) {
             shared.stats.strict()->output_frames += 1;
         }
+        deliver_vertical_outputs(shared, frame);
         return skipped.empty() ? Result<void>{} : fail(skipped);
     }
     std::vector<PictureOffer> offers;
@@ -143,6 +145,8 @@ Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame,
     if (taken) {
         shared.stats.strict()->output_frames += 1;
     }
+    // The vertical canvas's groups do not count as the frame's outputs.
+    deliver_vertical_outputs(shared, frame);
     return skipped.empty() ? Result<void>{} : fail(skipped);
 }
 

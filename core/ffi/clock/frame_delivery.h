@@ -16,17 +16,19 @@ namespace tandra::clock {
 // stride or length cannot hold its rows (a zero stride, a short buffer, a size past memory).
 Result<std::vector<uint8_t>> packed_bgra(const DrawnFrame& frame);
 
-// Offers the frame to the Main mailbox: taken while CPU frames are on, when the preview is hidden or still wants exactly
-// the frame's size. True when the mailbox took it.
+// Offers the frame to the Main mailbox: taken while CPU frames are on, when the preview is hidden
+// or still wants exactly the frame's size. True when the mailbox took it.
 Result<bool> deliver_main_preview(ClockShared& shared, const DrawnFrame& frame,
                                   uint64_t program_marker);
 
 // Hands one finished frame to its consumers in a fixed order: the Main mailbox (when the preview
 // wanted the picture), then the main canvas's encode groups (recording, stream group, further
-// destinations, replay) with the main drawing and every further size as offers. Counts
+// destinations, replay) with the main drawing and every further size as offers, then the
+// vertical canvas's groups with its own drawing. Counts
 // `output_frames` when a group took the frame. A picture that cannot be packed skips the frame
 // for that consumer with its text in the error.
-Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame, const SpotDrawer& draw_on_spot);
+Result<void> deliver_frame(ClockShared& shared, PendingFrame& frame,
+                           const SpotDrawer& draw_on_spot);
 
 // Draws a group's missing picture with the renderer in the slot (nothing on air or no renderer is
 // an error).

@@ -1,6 +1,6 @@
 #pragma once
 // One tick's pictures on their way to the consumers: the main drawing with what the preview
-// wanted of it, and the further sizes drawn for outputs.
+// wanted of it, the further sizes drawn for outputs, and the vertical canvas drawn for its own.
 
 #include <cstdint>
 #include <optional>
@@ -34,6 +34,12 @@ struct ExtraPicture {
     ReadbackSlot slot;
 };
 
+// The vertical canvas drawn for its encoders at the size the first due vertical group needs.
+struct PendingVertical {
+    ReadbackSlot slot;
+    FrameSize encode_size;
+};
+
 struct PendingFrame {
     GridInstant pts;
     uint64_t frame_no = 0;
@@ -41,6 +47,7 @@ struct PendingFrame {
     TickSnapshot snapshot;
     std::optional<PendingMain> main;
     std::vector<ExtraPicture> extra_pictures;
+    std::optional<PendingVertical> vertical;
 };
 
 }  // namespace tandra::clock

@@ -30,6 +30,13 @@ struct MainCanvas {
 };
 
 // One tick's view of the collection, taken once and used for the whole tick.
+// The virtual camera's own scene on the main canvas, when the collection names one that exists.
+struct VcamOwnScene {
+    Uuid canvas;
+    Uuid scene;
+    bool moving = false;  // its picture changes by itself at the tick's time
+};
+
 struct TickSnapshot {
     std::optional<MainCanvas> canvas{};
     bool has_on_air_scene = false;
@@ -38,6 +45,7 @@ struct TickSnapshot {
     bool has_vertical_canvas = false;  // one that exists and is not switched off
     bool has_studio_preview = false;   // the collection's preview names a scene that exists
     bool live_source_in_use = false;   // a source of a live kind that a scene uses
+    std::optional<VcamOwnScene> vcam_scene{};
     // The model state itself, handed unchanged to the renderer bound to the same collection;
     // the clock never looks inside.
     std::shared_ptr<const void> model{};
@@ -183,6 +191,8 @@ class ProgramRenderer {
     virtual void prepare_scene_sources(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/) {}
     // Why its device was lost, once it was; none while it draws.
     virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
+    // Pictures asked to be read in that have not arrived yet; none by default.
+    virtual bool pictures_loading() const { return false; }
     // For the test harness: loses the device the way `how` names ("destroy", "remove", "hang",
     // anything else a simulated loss) and says what it did. A renderer that cannot do that to its
     // device answers none, and the clock takes the loss as simulated.

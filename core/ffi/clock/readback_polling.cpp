@@ -59,6 +59,9 @@ bool frame_finished(ClockShared& shared, PendingFrame& frame, bool wait) {
     for (ExtraPicture& extra : frame.extra_pictures) {
         finished = poll_readback(shared, extra.slot, wait) && finished;
     }
+    if (frame.vertical) {
+        finished = poll_readback(shared, frame.vertical->slot, wait) && finished;
+    }
     return finished;
 }
 
@@ -76,8 +79,8 @@ void drain_in_flight_frames(ClockShared& shared, bool force_wait) {
         if (Result<void> delivered =
                 deliver_frame(shared, frame, main_canvas_spot_drawer(shared, frame));
             !delivered) {
-            log_line(shared, "[render-supervisor] frame skipped: " + delivered.error().message +
-                                 "\n");
+            log_line(shared,
+                     "[render-supervisor] frame skipped: " + delivered.error().message + "\n");
         }
     }
 }

@@ -60,6 +60,10 @@ void side_preview(ClockShared& shared, const TickSnapshot& snapshot, int64_t uni
         drawn = (*renderer)->draw_side_preview(snapshot, which, unix_ms, want.width, want.height);
     }
     if (which == SidePreview::Vertical) {
+        // The vertical canvas feeds outputs too: its failures count towards making the renderer
+        // again.
+        note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                          [](const Error& error) { return error.message; });
         shared.stats.strict()->vertical_draws += 1;
     }
     if (!drawn) {

@@ -9,7 +9,7 @@
 namespace tandra::clock {
 
 bool vcam_program_due(const VcamSlot& slot, const TickSnapshot& snapshot) {
-    if (!slot.on || !slot.control || slot.control->failed()) {
+    if (!slot.on || !slot.control || slot.control->failed() || snapshot.vcam_scene) {
         return false;
     }
     if (slot.cached && !slot.cached_own_scene && slot.cached_marker == snapshot.program_marker) {
@@ -19,12 +19,11 @@ bool vcam_program_due(const VcamSlot& slot, const TickSnapshot& snapshot) {
 }
 
 bool deliver_vcam(VcamSlot& slot, const TickSnapshot& snapshot, const DrawnFrame* main) {
-    if (!slot.on || !slot.control || slot.control->failed()) {
+    if (!slot.on || !slot.control || slot.control->failed() || snapshot.vcam_scene) {
         return false;
     }
     SharedPicture picture;
-    if (main && main->camera_picture &&
-        main->camera_picture->size() == vcam_picture_length(slot)) {
+    if (main && main->camera_picture && main->camera_picture->size() == vcam_picture_length(slot)) {
         picture = main->camera_picture;
     } else if (main && !main->camera_picture && main->width == slot.width &&
                main->height == slot.height) {

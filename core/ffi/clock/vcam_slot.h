@@ -27,6 +27,7 @@ struct VcamSlot {
     uint64_t cached_marker = 0;
     SharedPicture cached;
     bool cached_own_scene = false;
+    Uuid cached_scene{};  // the own scene the cached picture was drawn from
 };
 
 // The camera's picture length, in 64 bits so no size wraps to a small length.
@@ -35,12 +36,13 @@ inline uint64_t vcam_picture_length(const VcamSlot& slot) {
 }
 
 // Whether the camera showing the program needs a new picture this tick: not while off or
-// failed, and not while its cached program picture has the snapshot's marker and nothing
-// animates.
+// failed, not while it shows a scene of its own, and not while its cached program picture has the
+// snapshot's marker and nothing animates.
 bool vcam_program_due(const VcamSlot& slot, const TickSnapshot& snapshot);
 
 // Delivery's step for the camera: the frame's camera picture when its length is right, else the
 // cached program picture again when it cannot have changed; true when the camera was written.
+// A camera showing a scene of its own takes nothing here.
 bool deliver_vcam(VcamSlot& slot, const TickSnapshot& snapshot, const DrawnFrame* main);
 
 }  // namespace tandra::clock

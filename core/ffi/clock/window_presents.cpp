@@ -18,6 +18,33 @@ const WindowReport* report_of(const std::vector<WindowReport>& reports, const Bo
     return found == reports.end() ? nullptr : &*found;
 }
 
+// What each preview's window was last shown, after this tick: a window that drew records the size
+// it was drawn at; a window let go, bound anew or failed has nothing presented.
+void note_presented_windows(ClockShared& shared, const TickSnapshot& snapshot,
+                            const std::vector<BoundWindow>& windows,
+                            const std::vector<WindowReport>& reports) {
+    auto presented = shared.presented.strict();
+    for (size_t key = 0; key < preview_key_count; ++key) {
+        std::optional<PresentedPicture>& last = presented->at(key);
+        auto window = std::ranges::find_if(
+            windows, [&](const BoundWindow& w) { return w.surface == static_cast<uint32_t>(key); });
+        if (window == windows.end()) {
+            last.reset();
+            continue;
+        }
+        if (last && last->generation != window->generation) {
+            last.reset();
+        }
+        const WindowReport* report = report_of(reports, *window);
+        if (!report || report->presence.error) {
+            last.reset();
+        } else if (report->drew) {
+            last = PresentedPicture{window->width, window->height, snapshot.program_marker,
+                                    window->generation};
+        }
+    }
+}
+
 }  // namespace
 
 void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms) {
@@ -66,6 +93,7 @@ void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, in
         presences.emplace_back(*key, std::move(presence));
     }
     *shared.surface_presences.strict() = std::move(presences);
+    note_presented_windows(shared, snapshot, windows, reports);
     shared.surface_bindings.settle_tick(reports);
     if (drew) {
         call_frame_callback(shared);

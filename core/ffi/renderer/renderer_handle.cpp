@@ -96,15 +96,15 @@ int32_t renderer_want(TandraRenderer* handle, const std::shared_ptr<clock::Clock
     if (failed_for_good(*handle)) {
         return -3;
     }
+    PreviewKey preview = PreviewKey::Main;
     switch (key->kind) {
         case clock::SurfaceKey::Kind::Main:
             clock::feed_and_want_main(*handle->state, feed, width, height);
             break;
         case clock::SurfaceKey::Kind::Vertical:
         case clock::SurfaceKey::Kind::Studio: {
-            const PreviewKey preview = key->kind == clock::SurfaceKey::Kind::Vertical
-                                           ? PreviewKey::Vertical
-                                           : PreviewKey::Studio;
+            preview = key->kind == clock::SurfaceKey::Kind::Vertical ? PreviewKey::Vertical
+                                                                     : PreviewKey::Studio;
             if (!picture_exists(*feed, preview, wall_ms())) {
                 release_want(handle, preview);
                 return 2;
@@ -115,8 +115,8 @@ int32_t renderer_want(TandraRenderer* handle, const std::shared_ptr<clock::Clock
         case clock::SurfaceKey::Kind::Projector:
             return -1;
     }
-    // Nothing is presented into windows yet, so no size has been presented.
-    return 1;
+    // A window showing the picture at this size already: the front end's picture is current.
+    return clock::presented_at_size(*handle->state, preview, width, height) ? 0 : 1;
 }
 
 int32_t frame_copy(TandraRenderer* handle, const std::shared_ptr<clock::ClockFeed>& feed,

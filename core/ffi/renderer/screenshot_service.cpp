@@ -13,6 +13,7 @@
 #include "base/unicode.h"
 #include "ffi/clock/renderer_jobs.h"
 #include "ffi/renderer/node_picture.h"
+#include "ffi/renderer/shot_pictures_wait.h"
 #include "ffi/screenshots/shot_files.h"
 #include "model/state/model_queries.h"
 #include "model/text_tokens/shot_file_names.h"
@@ -232,6 +233,7 @@ Result<std::vector<fs::path>> take_shot(clock::ClockShared& shared, const Shot& 
     if (!*shared.renderer_slot.lenient()) {
         return fail(std::string(clock::gpu_still_starting));
     }
+    wait_for_shot_pictures(shared);
     std::vector<TakenPicture> pictures;
     if (const auto* captures = std::get_if<ShotCaptures>(&shot)) {
         pictures = TRY(draw_captures(shared, snapshot.model, *state, *main, *captures, unix_ms));

@@ -221,6 +221,10 @@ class GpuProgramRenderer final : public ProgramRenderer {
         return renderer_.health->loss_reason();
     }
 
+    bool pictures_loading() const override {
+        return renderer_.pictures && !renderer_.pictures->phase().stores.requested.empty();
+    }
+
     // Each canvas's running transition, by canvas id: the canvas, the scene it leaves (none when
     // it leaves an interrupted transition) and the scene it brings.
     TransitionListing transition_listing() const override {

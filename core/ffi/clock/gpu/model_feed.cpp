@@ -28,6 +28,16 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     out.live_source_in_use = live_source_in_use(*state);
     out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
     out.has_studio_preview = preview_is_scene(*state);
+    const Canvas* canvas = main_canvas(*state);
+    if (canvas && state->vcam_scene && state->scenes.find(*state->vcam_scene)) {
+        bool moving = out.animating;
+        for (const Uuid& id :
+             scene_sources_shown(*state, canvas->id, *state->vcam_scene, unix_ms)) {
+            const Shared<Source>* source = state->sources.find(id);
+            moving = moving || (source && source_moves_by_itself(**source));
+        }
+        out.vcam_scene = VcamOwnScene{canvas->id, *state->vcam_scene, moving};
+    }
     out.model = std::move(state);
     return out;
 }

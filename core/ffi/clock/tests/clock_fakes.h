@@ -91,6 +91,10 @@ class FakeRenderer final : public ProgramRenderer {
         if (!failure.empty()) {
             return fail(failure);
         }
+        if (std::ranges::find(failing_sizes, FrameSize{width, height}) != failing_sizes.end()) {
+            return fail("the " + std::to_string(width) + "x" + std::to_string(height) +
+                        " drawing failed");
+        }
         DrawnFrame frame;
         frame.width = width;
         frame.height = height;
@@ -109,12 +113,30 @@ class FakeRenderer final : public ProgramRenderer {
     Result<DrawnFrame> draw_side_preview(const TickSnapshot&, SidePreview which, int64_t,
                                          uint32_t width, uint32_t height) override {
         side_drawn.push_back({which, {width, height}});
+        if (!side_failure.empty()) {
+            return fail(side_failure);
+        }
         DrawnFrame frame;
         frame.width = side_size ? side_size->width : width;
         frame.height = side_size ? side_size->height : height;
         frame.stride = uint64_t{frame.width} * 4;
         frame.pixels.assign(frame.stride * frame.height, which == SidePreview::Vertical ? 1 : 2);
         frame.still_moving = side_moving;
+        return frame;
+    }
+
+    Result<DrawnFrame> draw_scene_picture(const std::shared_ptr<const void>&, const Uuid&,
+                                          const Uuid& scene, int64_t, uint32_t width,
+                                          uint32_t height) override {
+        scenes_drawn.push_back(scene);
+        if (!scene_failure.empty()) {
+            return fail(scene_failure);
+        }
+        DrawnFrame frame;
+        frame.width = scene_size ? scene_size->width : width;
+        frame.height = scene_size ? scene_size->height : height;
+        frame.stride = uint64_t{frame.width} * 4;
+        frame.pixels.assign(frame.stride * frame.height, 255);
         return frame;
     }
 
@@ -153,11 +175,16 @@ class FakeRenderer final : public ProgramRenderer {
     int draws = 0;
     std::vector<FrameSize> sizes_drawn;
     std::string failure;
+    std::vector<FrameSize> failing_sizes;  // these sizes fail to draw
+    std::string side_failure;              // the side previews fail with this text
     bool throw_next = false;
     std::optional<uint64_t> stride_override;
     std::vector<std::pair<SidePreview, FrameSize>> side_drawn;
     std::optional<FrameSize> side_size;  // the side previews' pictures come back at this size
     bool side_moving = false;
+    std::vector<Uuid> scenes_drawn;       // the scenes drawn apart from the program
+    std::string scene_failure;            // those drawings fail with this text
+    std::optional<FrameSize> scene_size;  // and come back at this size
 
   private:
     FakeTickClock& clock_;

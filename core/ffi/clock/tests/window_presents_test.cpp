@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "clock_fakes.h"
@@ -46,7 +48,7 @@ class WindowRenderer final : public ProgramRenderer {
             report.generation = window.generation;
             report.presence.error = failure;
             report.presence.presented = !failure;
-            report.drew = !failure;
+            report.drew = !failure && shows;
             reports.push_back(std::move(report));
         }
         return reports;
@@ -55,6 +57,7 @@ class WindowRenderer final : public ProgramRenderer {
     std::vector<std::vector<BoundWindow>> handed;
     std::vector<bool> snapshots_with_model;
     std::optional<std::string> failure;
+    bool shows = true;  // a picture reaches the windows
     int draws = 0;
 };
 
@@ -158,6 +161,90 @@ TEST(WindowPresents, StatesBeforeAndWithoutAPresenter) {
                       row.renderer ? std::string(no_window_presenting) : row.start_failure);
         }
     }
+}
+
+std::optional<FrameSize> presented_size(ClockShared& shared, PreviewKey key) {
+    const std::optional<PresentedPicture> last = shared.presented.strict()->at(size_t(key));
+    return last ? std::optional(FrameSize{last->width, last->height}) : std::nullopt;
+}
+
+// What reached a preview's window is what the front end's want is answered from: kept at the
+// size shown, and forgotten once the window can no longer be showing it.
+TEST(WindowPresents, WhatAWindowWasShownIsKeptBySizeUntilTheWindowCanNoLongerShowIt) {
+    struct Case {
+        const char* name;
+        std::function<void(WindowRig&)> then;
+        std::optional<FrameSize> presented;
+    };
+    const Case cases[] = {
+        {"shown", [](WindowRig&) {}, FrameSize{320, 180}},
+        {"resized and shown again",
+         [](WindowRig& rig) {
+             rig.shared.surface_bindings.bind(0, display, 0x400001, 640, 360);
+             rig.tick();
+         },
+         FrameSize{640, 360}},
+        {"resized, nothing shown yet at the new size",
+         [](WindowRig& rig) {
+             rig.renderer->shows = false;
+             rig.shared.surface_bindings.bind(0, display, 0x400001, 640, 360);
+             rig.tick();
+         },
+         FrameSize{320, 180}},
+        {"unbound",
+         [](WindowRig& rig) {
+             rig.shared.surface_bindings.unbind(0, std::chrono::milliseconds(0));
+             rig.tick();
+         },
+         std::nullopt},
+        {"another window bound, nothing shown in it yet",
+         [](WindowRig& rig) {
+             rig.renderer->shows = false;
+             rig.shared.surface_bindings.bind(0, display, 0x400002, 320, 180);
+             rig.tick();
+         },
+         std::nullopt},
+        {"its presenter failed",
+         [](WindowRig& rig) {
+             rig.renderer->failure = "Device lost: the card went";
+             rig.tick();
+         },
+         std::nullopt},
+        {"another collection linked",
+         [](WindowRig& rig) {
+             auto other = std::make_shared<FakeFeed>();
+             other->generation_value = 2;
+             feed_and_want_main(rig.shared, other, 320, 180);
+         },
+         std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WindowRig rig;
+        feed_and_want_main(rig.shared, rig.feed, 320, 180);
+        rig.shared.surface_bindings.bind(0, display, 0x400001, 320, 180);
+        rig.tick();
+        ASSERT_EQ(presented_size(rig.shared, PreviewKey::Main), (FrameSize{320, 180}));
+        EXPECT_EQ(rig.shared.presented.strict()->at(0)->program_marker, 7u);
+        c.then(rig);
+        EXPECT_EQ(presented_size(rig.shared, PreviewKey::Main), c.presented);
+        EXPECT_EQ(presented_at_size(rig.shared, PreviewKey::Main, 320, 180),
+                  c.presented == FrameSize(320, 180));
+    }
+}
+
+TEST(WindowPresents, EndingTheVerticalWantForgetsItsWindowsPictureAndTheStudioKeepsIts) {
+    WindowRig rig;
+    feed_and_want_main(rig.shared, rig.feed, 64, 36);
+    rig.shared.surface_bindings.bind(1, display, 0x400001, 36, 64);
+    rig.shared.surface_bindings.bind(2, display, 0x400002, 64, 36);
+    rig.tick();
+    ASSERT_TRUE(presented_at_size(rig.shared, PreviewKey::Vertical, 36, 64));
+    ASSERT_TRUE(presented_at_size(rig.shared, PreviewKey::Studio, 64, 36));
+    set_want(rig.shared, PreviewKey::Vertical, 0, 0);
+    set_want(rig.shared, PreviewKey::Studio, 0, 0);
+    EXPECT_FALSE(presented_at_size(rig.shared, PreviewKey::Vertical, 36, 64));
+    EXPECT_TRUE(presented_at_size(rig.shared, PreviewKey::Studio, 64, 36));
 }
 
 // A callback that is running when the front end clears it: the setter waits for it, so the

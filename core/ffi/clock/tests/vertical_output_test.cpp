@@ -1,0 +1,117 @@
+// The vertical canvas's encoders: a tick in which a vertical group takes the frame draws the
+// vertical program at that group's size and hands it to the vertical groups (not to the main
+// canvas's), a group of another size draws its own, a still picture is repeated without drawing,
+// and a failed drawing sends nothing and says why.
+
+#include "ffi/clock/vertical_output.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "ffi/clock/clock_tick.h"
+#include "ffi/clock/output_groups.h"
+#include "tests/clock_fakes.h"
+
+namespace tandra::clock {
+namespace {
+
+using testing::ClockRig;
+
+class KeptEncoder final : public EncoderPort {
+  public:
+    TextureRequest texture_request() override { return {}; }
+    void send_frame(EncoderFrame frame) override { frames.push_back(std::move(frame)); }
+    void send_textures(std::vector<SharedTexture>, GridInstant, uint64_t) override {}
+    std::vector<EncoderFrame> frames;
+};
+
+std::shared_ptr<KeptEncoder> put_group(GroupSlot& slot, uint32_t width, uint32_t height) {
+    auto encoder = std::make_shared<KeptEncoder>();
+    EncodeGroup group;
+    group.encoder = encoder;
+    group.width = width;
+    group.height = height;
+    *slot.lenient() = group;
+    return encoder;
+}
+
+struct VerticalRig : ClockRig {
+    VerticalRig() {
+        link(0, 0);  // no preview: every drawing is for the outputs
+        feed->snapshot.has_vertical_canvas = true;
+        pacing.start = clock.now();
+    }
+    void tick() { run_clock_tick(shared, pacing, clock); }
+    ClockPacing pacing;
+};
+
+// Odd sides: the groups take packed BGRA, which is what the drawing is read back as.
+TEST(VerticalOutput, EachVerticalGroupIsFedTheVerticalCanvasAtItsOwnSize) {
+    struct Case {
+        const char* name;
+        GroupSlot ClockShared::*slot;
+    };
+    const Case cases[] = {
+        {"the vertical recording", &ClockShared::vertical_recording},
+        {"the vertical stream group", &ClockShared::vertical_group},
+        {"the vertical replay", &ClockShared::vertical_replay},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        VerticalRig rig;
+        auto vertical = put_group(rig.shared.*c.slot, 35, 63);
+        auto main = put_group(rig.shared.main_group, 63, 35);
+        auto further_slot = std::make_shared<GroupSlot>("group");
+        auto further = put_group(*further_slot, 17, 31);
+        rig.shared.more.lenient()->push_back({vertical_canvas_byte, further_slot});
+        rig.tick();
+
+        ASSERT_EQ(vertical->frames.size(), 1u);
+        ASSERT_EQ(vertical->frames[0].picture->size(), 35u * 63 * 4);
+        EXPECT_EQ(vertical->frames[0].picture->at(0), 1);  // the vertical canvas's picture
+        // The further destination on the vertical canvas draws its own size of the same canvas.
+        ASSERT_EQ(further->frames.size(), 1u);
+        ASSERT_EQ(further->frames[0].picture->size(), 17u * 31 * 4);
+        EXPECT_EQ(further->frames[0].picture->at(0), 1);
+        // The main canvas's group has the main drawing.
+        ASSERT_EQ(main->frames.size(), 1u);
+        EXPECT_EQ(main->frames[0].picture->at(0), 10);
+        EXPECT_EQ(rig.shared.stats.lenient()->vertical_draws, 1u);
+    }
+}
+
+TEST(VerticalOutput, AStillVerticalPictureIsRepeatedAndNothingIsDrawnWithoutTheCanvas) {
+    VerticalRig rig;
+    auto vertical = put_group(rig.shared.vertical_group, 35, 63);
+    rig.tick();
+    rig.tick();
+    ASSERT_EQ(vertical->frames.size(), 2u);
+    EXPECT_EQ(vertical->frames[1].picture, vertical->frames[0].picture);
+    EXPECT_EQ(vertical->frames[1].index, 1u);
+    EXPECT_EQ(rig.renderer->side_drawn.size(), 1u);
+
+    VerticalRig gone;
+    gone.feed->snapshot.has_vertical_canvas = false;
+    auto idle = put_group(gone.shared.vertical_group, 35, 63);
+    gone.tick();
+    EXPECT_TRUE(idle->frames.empty());
+    EXPECT_TRUE(gone.renderer->side_drawn.empty());
+}
+
+TEST(VerticalOutput, AFailedVerticalDrawingSendsNothingAndKeepsItsText) {
+    VerticalRig rig;
+    auto vertical = put_group(rig.shared.vertical_recording, 35, 63);
+    rig.renderer->side_failure = "the vertical canvas could not be drawn";
+    rig.tick();
+    EXPECT_TRUE(vertical->frames.empty());
+    EXPECT_EQ(*rig.shared.error_text.lenient(), "the vertical canvas could not be drawn");
+    rig.renderer->side_failure.clear();
+    rig.tick();
+    EXPECT_EQ(vertical->frames.size(), 1u);
+}
+
+}  // namespace
+}  // namespace tandra::clock

@@ -1,0 +1,107 @@
+#include "ffi/clock/vertical_output.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "ffi/clock/frame_delivery.h"
+#include "ffi/clock/output_groups.h"
+
+namespace tandra::clock {
+
+namespace {
+
+// A vertical group that found no picture of its size in the frame draws one in BGRA; the renderer
+// converts nothing to NV12 for the vertical canvas.
+SpotDrawer vertical_spot_drawer(ClockShared& shared, const PendingFrame& frame) {
+    return [&shared, &frame](uint32_t width, uint32_t height, bool nv12) -> Result<SharedPicture> {
+        if (nv12) {
+            return fail("this renderer draws no NV12 pictures of the vertical canvas");
+        }
+        if (!frame.snapshot.has_vertical_canvas) {
+            return fail("no vertical canvas");
+        }
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return fail("the GPU is still starting");
+        }
+        DrawnFrame drawn = TRY((*renderer)->draw_side_preview(frame.snapshot, SidePreview::Vertical,
+                                                              frame.unix_ms, width, height));
+        std::vector<uint8_t> packed = TRY(packed_bgra(drawn));
+        return std::make_shared<const std::vector<uint8_t>>(std::move(packed));
+    };
+}
+
+}  // namespace
+
+std::optional<FrameSize> vertical_output_size(ClockShared& shared, const TickSnapshot& snapshot,
+                                              uint64_t frame_no) {
+    for (GroupSlot* slot :
+         {&shared.vertical_recording, &shared.vertical_group, &shared.vertical_replay}) {
+        if (std::optional<FrameSize> size = group_takes_frame(*slot, snapshot, frame_no)) {
+            return size;
+        }
+    }
+    return std::nullopt;
+}
+
+void vertical_output_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms,
+                           uint64_t frame_no, PendingFrame& pending) {
+    if (!snapshot.has_vertical_canvas) {
+        return;
+    }
+    const std::optional<FrameSize> size = vertical_output_size(shared, snapshot, frame_no);
+    if (!size) {
+        return;
+    }
+    Result<DrawnFrame> drawn = fail("the GPU is still starting");
+    {
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return;
+        }
+        drawn = (*renderer)->draw_side_preview(snapshot, SidePreview::Vertical, unix_ms,
+                                               size->width, size->height);
+    }
+    note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
+                      [](const Error& error) { return error.message; });
+    shared.stats.strict()->vertical_draws += 1;
+    if (!drawn) {
+        *shared.error_text.strict() = drawn.error().message;
+        return;
+    }
+    pending.vertical =
+        PendingVertical{.slot = {.ticket = {}, .frame = std::move(*drawn)}, .encode_size = *size};
+}
+
+void deliver_vertical_outputs(ClockShared& shared, PendingFrame& frame) {
+    std::vector<PictureOffer> offers;
+    if (frame.vertical && frame.vertical->slot.frame) {
+        const DrawnFrame& drawn = *frame.vertical->slot.frame;
+        SharedPicture picture = drawn.encode_picture;
+        if (!picture) {
+            if (Result<std::vector<uint8_t>> packed = packed_bgra(drawn)) {
+                picture = std::make_shared<const std::vector<uint8_t>>(std::move(*packed));
+            } else {
+                *shared.error_text.strict() = packed.error().message;
+            }
+        }
+        if (picture) {
+            offers.push_back({{}, frame.vertical->encode_size, std::move(picture)});
+        }
+    }
+    const SpotDrawer draw_on_spot = vertical_spot_drawer(shared, frame);
+    auto feed = [&](GroupSlot& slot) {
+        (void)feed_encode_group(slot, frame.snapshot, frame.frame_no, frame.pts, offers,
+                                draw_on_spot);
+    };
+    for (const std::shared_ptr<GroupSlot>& slot : groups_for_canvas(shared, vertical_canvas_byte)) {
+        feed(*slot);
+    }
+    feed(shared.vertical_recording);
+    feed(shared.vertical_group);
+    feed(shared.vertical_replay);
+}
+
+}  // namespace tandra::clock
