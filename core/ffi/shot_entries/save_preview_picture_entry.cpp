@@ -18,6 +18,7 @@
 #include "ffi/renderer/node_picture.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/screenshot_service.h"
+#include "ffi/renderer/shot_pictures_wait.h"
 #include "ffi/replies/path_json.h"
 #include "ffi/reply_text.h"
 #include "ffi/screenshots/saved_picture.h"
@@ -82,6 +83,8 @@ tandra::Result<shots::ShotPicture> render_shot(clock::ClockShared& shared, const
     if (!feed) {
         return tandra::fail("the preview isn't showing a collection");
     }
+    // A picture added just before is given its moment to arrive, as for a screenshot.
+    tandra::wait_for_shot_pictures(shared);
     const int64_t unix_ms = unix_ms_now();
     const clock::TickSnapshot snapshot = feed->snapshot_at(unix_ms);
     if (!snapshot.canvas) {

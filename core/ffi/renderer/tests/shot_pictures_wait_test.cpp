@@ -15,40 +15,14 @@
 #include "ffi/clock/tests/clock_fakes.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/screenshot_service.h"
+#include "ffi/renderer/tests/loading_renderer.h"
 #include "model/state/model_state.h"
 
 namespace tandra {
 namespace {
 
 using clock::testing::FakeFeed;
-
-// Its pictures arrive after it was asked `loads_left` times; a drawing made before then shows
-// nothing of them, which it remembers.
-class LoadingRenderer final : public clock::ProgramRenderer {
-  public:
-    explicit LoadingRenderer(int loads) : loads_left(loads) {}
-    Result<clock::DrawnFrame> draw_program(const clock::TickSnapshot&, int64_t, uint32_t width,
-                                           uint32_t height) override {
-        if (loads_left.load() > 0) {
-            drawn_before_loaded = true;
-        }
-        clock::DrawnFrame frame;
-        frame.width = width;
-        frame.height = height;
-        frame.stride = uint64_t{width} * 4;
-        frame.pixels.assign(frame.stride * height, 255);
-        return frame;
-    }
-    bool pictures_loading() const override {
-        int left = loads_left.load();
-        while (left > 0 && !loads_left.compare_exchange_weak(left, left - 1)) {
-        }
-        return left > 0;
-    }
-
-    mutable std::atomic<int> loads_left;
-    std::atomic<bool> drawn_before_loaded{false};
-};
+using shot_testing::LoadingRenderer;
 
 TEST(ShotPicturesWait, AProgramShotIsDrawnOnlyOnceItsPicturesHaveArrived) {
     LoadingRenderer* renderer = nullptr;
