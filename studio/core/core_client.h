@@ -91,6 +91,11 @@ class CoreClient : public QObject {
     static QJsonArray transitionPack();
     static QString packName(const QString& packId);
 
+    // Where recordings, screenshots and saved replays go: "output/media_folder" when set, else
+    // the default, "Tandra" in the user's movies folder (the home folder when there is none).
+    static QString mediaFolder();
+    static QString defaultMediaFolder();
+
     static QString newId();
     static QString abiMismatchText(int coreAbi);
     static void onCoreEvent(void* user, const char* json);

@@ -99,6 +99,13 @@ class PreviewWidget : public QWidget {
     // Why the GPU preview was given up; while set, the widget paints the renderer's frames.
     QString gpuFailure() const { return gpuFailure_; }
     bool gpuPresenting() const { return gpuPresenting_; }
+    // The picture this preview presents into its window: the main canvas's program, the vertical
+    // canvas's, or in studio mode the preview scene; and the one its window is bound for now.
+    static constexpr int kProgramTarget = 0;
+    static constexpr int kVerticalTarget = 1;
+    static constexpr int kStudioPreviewTarget = 2;
+    int presentTarget() const;
+    int boundTarget() const { return gpuPresenting_ ? static_cast<int>(surfaceId_) : -1; }
     // The child window the renderer presents into, once made.
     QWidget* surfaceContainer() const { return surfaceContainer_; }
     // False while compatible presentation is forced or the platform has no native windows.
@@ -190,7 +197,8 @@ class PreviewWidget : public QWidget {
     // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).
     void fillCanvasFringe(QPainter& painter);
     QRectF statusRect() const;
-    void ensurePresenter(const QString& adapterKey);
+    void ensurePresenter(const QString& adapterKey, int target);
+    void wantProgram(QSize size);
     void stopGpuPresent(const QString& reason, bool remember, bool hide);
     void watchPresenter();
     void onSurfaceExposed();
