@@ -49,7 +49,8 @@ void PreviewWidget::drawMarks(QPainter& painter, const QString& scene) {
     drawNestedFrame(painter, scene);
     drawSelection(painter, scene);
     drawNestedBanner(painter);
-    if (geometry_.layoutItems(scene).isEmpty()) {
+    // The badge speaks for a scene without a vertical layout.
+    if (geometry_.layoutItems(scene).isEmpty() && !needsVerticalLayout()) {
         drawEmptyScene(painter);
     }
 }

@@ -79,6 +79,10 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { update(); });
     // A source that changed its size moves the marks drawn over it.
     connect(this, &PreviewWidget::liveSizesChanged, this, &PreviewWidget::scheduleOverlay);
+    if (vertical_) {
+        buildFitBadge();
+        placeFitBadge();
+    }
     allPreviews().append(this);
 }
 
@@ -606,6 +610,7 @@ void PreviewWidget::onSurfaceAboutToHide() {
 
 void PreviewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    placeFitBadge();
     if (gpuPresenting_) {
         updateSurface();
     }
@@ -792,6 +797,7 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
 }
 
 void PreviewWidget::upkeepSelection() {
+    placeFitBadge();
     if (!selectedItem_.isEmpty() &&
         !geometry_.pathTo(editedScene(), selectedItem_, &selectedPath_, nullptr, nullptr)) {
         selectedItem_.clear();

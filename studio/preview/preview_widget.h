@@ -106,6 +106,12 @@ class PreviewWidget : public QWidget {
     static constexpr int kStudioPreviewTarget = 2;
     int presentTarget() const;
     int boundTarget() const { return gpuPresenting_ ? static_cast<int>(surfaceId_) : -1; }
+    // The vertical preview of a scene without a layout of its own on the shown vertical canvas
+    // (it shows the horizontal layers fitted): the badge over the canvas says so and offers a
+    // layout, a linked copy of the horizontal one or an empty one.
+    bool needsVerticalLayout() const;
+    QWidget* fitBadge() const { return fitBadge_; }
+    void makeVerticalLayout(bool copy);
     // The child window the renderer presents into, once made.
     QWidget* surfaceContainer() const { return surfaceContainer_; }
     // False while compatible presentation is forced or the platform has no native windows.
@@ -214,12 +220,15 @@ class PreviewWidget : public QWidget {
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
     void drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label, double ref);
     void upkeepSelection();
+    void buildFitBadge();
+    void placeFitBadge();
 
     CoreClient& core_;
     bool vertical_;
     SceneGeometry geometry_;
     QString selectedItem_;
     QStringList selectedPath_;
+    QWidget* fitBadge_ = nullptr;
 
     // The main preview's own renderer; the vertical preview's borrowed one (never freed here).
     TandraRenderer* ownRenderer_ = nullptr;

@@ -577,6 +577,52 @@ TEST(MainRoadUnderXvfb, TheMainPreviewGoingFirstLeavesTheVerticalOneOffItsWindow
     EXPECT_FALSE(side->gpuPresenting());
 }
 
+// The vertical preview of a scene without a vertical layout presents its picture into its own
+// window and shows the badge that offers one over it (a window of its own over the picture's),
+// which goes once the layout is made.
+TEST(MainRoadUnderXvfb, TheVerticalLayoutOfferShowsOverThePresentedPicture) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    // The badge's look comes from the theme's style sheet.
+    tandra::ThemeManager::instance().applyToApplication();
+    tandra::CoreClient client;
+    tandra::testing_support::openTwoScenes(client);
+    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
+    ASSERT_TRUE(client.transact(
+        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
+                                           {"id", vertical},
+                                           {"role", "vertical"},
+                                           {"resolution", QJsonArray{1080, 1920}},
+                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
+                               QJsonObject{{"cmd", "set_canvas_presence"},
+                                           {"canvas", vertical},
+                                           {"presence", "active"}}}));
+    tandra::MainWindow window(client, "Two canvases", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* side = window.verticalPreview();
+    ASSERT_TRUE(eventually([&] { return side->gpuPresenting(); }))
+        << side->gpuFailure().toStdString();
+    QWidget* badge = side->fitBadge();
+    ASSERT_TRUE(badge->isVisible());
+    // Inside its frame, clear of its text.
+    const QPointF onBadge = badge->geometry().topLeft() + QPointF(4, badge->height() / 2.0);
+    // The horizontal layers fitted fill a band across the middle.
+    const QPointF below = side->canvasRect().center();
+    ASSERT_FALSE(badge->geometry().contains(below.toPoint()));
+    const QColor panel = tandra::ThemeManager::instance().color("color.panel");
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(side, onBadge) == panel && onScreen(side, below) == QColor(255, 0, 0);
+    })) << onScreen(side, onBadge).name().toStdString()
+        << " " << onScreen(side, below).name().toStdString();
+
+    side->makeVerticalLayout(true);
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_TRUE(eventually([&] { return onScreen(side, onBadge) != panel; }))
+        << onScreen(side, onBadge).name().toStdString();
+    EXPECT_TRUE(side->gpuPresenting());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
