@@ -89,27 +89,40 @@ void PreviewWidget::drawNestedFrame(QPainter& painter, const QString& scene) {
     painter.restore();
 }
 
-void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
+bool PreviewWidget::selectedLayer(const QString& scene, QJsonObject* item, QSizeF* size,
+                                  QTransform* toWidget) const {
     if (selectedItem_.isEmpty()) {
-        return;
+        return false;
     }
     QTransform inner;
-    QSizeF size;
+    QSizeF holderSize;
     QString holder;
-    QJsonObject item;
-    if (!geometry_.itemTransform(scene, selectedPath_, &size, &inner, &holder) ||
-        !geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &item)) {
-        return;
+    QJsonObject found;
+    if (!geometry_.itemTransform(scene, selectedPath_, &holderSize, &inner, &holder) ||
+        !geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &found)) {
+        return false;
     }
-    if (item.value("content").toObject().value("kind").toString() == "divider") {
+    if (found.value("content").toObject().value("kind").toString() == "divider") {
+        return false;
+    }
+    *item = found;
+    *size = holderSize;
+    *toWidget = inner * canvasTransform();
+    return true;
+}
+
+void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
+    QJsonObject item;
+    QSizeF size;
+    QTransform toWidget;
+    if (!selectedLayer(scene, &item, &size, &toWidget)) {
         return;
     }
     const LayerPlacement p = geometry_.placementTransform(item, size);
     if (!p.valid) {
         return;
     }
-    const QPolygonF outline =
-        (p.transform * inner * canvasTransform()).map(QPolygonF(p.sourceRect));
+    const QPolygonF outline = (p.transform * toWidget).map(QPolygonF(p.sourceRect));
     painter.save();
     painter.setPen(QPen(token("color.preview.selection"), 1.5));
     painter.setBrush(Qt::NoBrush);

@@ -74,7 +74,10 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
     setAttribute(Qt::WA_MouseTracking);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
             [this] { updateGeometry(); });
-    connect(&core_, &CoreClient::layerSelectionChanged, this, [this] { update(); });
+    connect(&core_, &CoreClient::layerSelectionChanged, this, [this] {
+        placeToolbar();
+        update();
+    });
     connect(&core_, &CoreClient::changed, this, &PreviewWidget::upkeepSelection);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { update(); });
     // A source that changed its size moves the marks drawn over it.
@@ -611,6 +614,7 @@ void PreviewWidget::onSurfaceAboutToHide() {
 void PreviewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeFitBadge();
+    placeToolbar();
     if (gpuPresenting_) {
         updateSurface();
     }
@@ -791,6 +795,7 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
     if (!itemId.isEmpty()) {
         geometry_.pathTo(editedScene(), itemId, &selectedPath_, nullptr, nullptr);
     }
+    placeToolbar();
     update();
     scheduleOverlay();
     emit selectionChanged(itemId);
@@ -798,6 +803,7 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
 
 void PreviewWidget::upkeepSelection() {
     placeFitBadge();
+    placeToolbar();
     if (!selectedItem_.isEmpty() &&
         !geometry_.pathTo(editedScene(), selectedItem_, &selectedPath_, nullptr, nullptr)) {
         selectedItem_.clear();

@@ -112,6 +112,14 @@ class PreviewWidget : public QWidget {
     bool needsVerticalLayout() const;
     QWidget* fitBadge() const { return fitBadge_; }
     void makeVerticalLayout(bool copy);
+    // Over the one selected layer placed freely, a small toolbar of corner shapes and a quarter
+    // turn; hidden for none, several, a locked or a full-canvas layer.
+    QWidget* floatingToolbar() const { return toolbar_; }
+    void placeToolbar();
+    // "square", "rounded", "circle" or "pill" for the selected layer's corners.
+    void setSelectedShape(const QString& shape);
+    // A quarter turn clockwise about the selected layer's centre.
+    void rotateSelected();
     // The child window the renderer presents into, once made.
     QWidget* surfaceContainer() const { return surfaceContainer_; }
     // False while compatible presentation is forced or the platform has no native windows.
@@ -198,6 +206,10 @@ class PreviewWidget : public QWidget {
     void drawCanvasEdge(QPainter& painter);
     void drawNestedFrame(QPainter& painter, const QString& scene);
     void drawSelection(QPainter& painter, const QString& scene);
+    // The selected layer of `scene`, the size of the scene that holds it and the map from that
+    // scene's units to widget pixels; false when nothing (or a divider) is selected there.
+    bool selectedLayer(const QString& scene, QJsonObject* item, QSizeF* size,
+                       QTransform* toWidget) const;
     void drawNestedBanner(QPainter& painter);
     void drawEmptyScene(QPainter& painter);
     // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).
@@ -229,6 +241,7 @@ class PreviewWidget : public QWidget {
     QString selectedItem_;
     QStringList selectedPath_;
     QWidget* fitBadge_ = nullptr;
+    QWidget* toolbar_ = nullptr;
 
     // The main preview's own renderer; the vertical preview's borrowed one (never freed here).
     TandraRenderer* ownRenderer_ = nullptr;
