@@ -112,6 +112,9 @@ class PreviewWidget : public QWidget {
     bool needsVerticalLayout() const;
     QWidget* fitBadge() const { return fitBadge_; }
     void makeVerticalLayout(bool copy);
+    // The corner 0-3 of the selected layer whose radius handle lies within 7 pixels of `pos`;
+    // -1 for none, several layers selected, or a layer whose corners cannot be rounded here.
+    int radiusHandleAt(const QPointF& pos) const;
     // Over the one selected layer placed freely, a small toolbar of corner shapes and a quarter
     // turn; hidden for none, several, a locked or a full-canvas layer.
     QWidget* floatingToolbar() const { return toolbar_; }
@@ -210,6 +213,7 @@ class PreviewWidget : public QWidget {
     // scene's units to widget pixels; false when nothing (or a divider) is selected there.
     bool selectedLayer(const QString& scene, QJsonObject* item, QSizeF* size,
                        QTransform* toWidget) const;
+    double widgetPixelsPerCanvasPixel() const;
     void drawNestedBanner(QPainter& painter);
     void drawEmptyScene(QPainter& painter);
     // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).

@@ -345,7 +345,8 @@ TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
     const QPointF corner = area.topLeft() + QPointF(0.2 * area.height(), 0.2 * area.height());
     // The handle is 8 pixels wide around the corner: its middle is its fill, clear of its edge.
     const QPointF inHandle = corner;
-    const QPointF inLayer = corner + QPointF(12, 12);
+    // Inside the layer, clear of the corner's radius handle on its diagonal 14 pixels in.
+    const QPointF inLayer = corner + QPointF(12, 24);
     ASSERT_TRUE(eventually([&] {
         return onScreen(preview, inHandle) == QColor(255, 0, 0) &&
                onScreen(preview, inLayer) == QColor(255, 0, 0);
