@@ -51,7 +51,12 @@ void PreviewWidget::drawMarks(QPainter& painter, const QString& scene) {
         return;
     }
     drawNestedFrame(painter, scene);
-    drawSelection(painter, scene);
+    const QStringList several = multiSelectedHere();
+    if (several.isEmpty()) {
+        drawSelection(painter, scene);
+    } else {
+        drawMultiSelection(painter, several);
+    }
     drawNestedBanner(painter);
     // The badge speaks for a scene without a vertical layout.
     if (geometry_.layoutItems(scene).isEmpty() && !needsVerticalLayout()) {
@@ -124,8 +129,7 @@ int PreviewWidget::radiusHandleAt(const QPointF& pos) const {
     QJsonObject item;
     QSizeF size;
     QTransform toWidget;
-    if (core_.layerSelection().size() > 1 ||
-        !selectedLayer(editedScene(), &item, &size, &toWidget) ||
+    if (!multiSelectedHere().isEmpty() || !selectedLayer(editedScene(), &item, &size, &toWidget) ||
         item.value("locked").toBool(false) || !isPictureItem(item) ||
         item.value("placement").toObject().value("kind").toString() == "full_canvas") {
         return -1;

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPointer>
+#include <QPolygonF>
 #include <QSet>
 #include <QStringList>
 #include <QTransform>
@@ -115,6 +116,12 @@ class PreviewWidget : public QWidget {
     // The corner 0-3 of the selected layer whose radius handle lies within 7 pixels of `pos`;
     // -1 for none, several layers selected, or a layer whose corners cannot be rounded here.
     int radiusHandleAt(const QPointF& pos) const;
+    // With two or more layers of the edited scene in the shared selection: those ids in
+    // selection order (else empty), the ones of them that can move (not locked, a divider or
+    // filling the canvas) and the widget rectangle around them.
+    QStringList multiSelectedHere() const;
+    QStringList movableSelection() const;
+    QRectF groupRect() const;
     // Over the one selected layer placed freely, a small toolbar of corner shapes and a quarter
     // turn; hidden for none, several, a locked or a full-canvas layer.
     QWidget* floatingToolbar() const { return toolbar_; }
@@ -214,6 +221,10 @@ class PreviewWidget : public QWidget {
     bool selectedLayer(const QString& scene, QJsonObject* item, QSizeF* size,
                        QTransform* toWidget) const;
     double widgetPixelsPerCanvasPixel() const;
+    // A layer of the edited scene by id (empty when it has none) and its outline on the widget.
+    QJsonObject editedItem(const QString& itemId) const;
+    QPolygonF itemPolygon(const QJsonObject& item) const;
+    void drawMultiSelection(QPainter& painter, const QStringList& ids);
     void drawNestedBanner(QPainter& painter);
     void drawEmptyScene(QPainter& painter);
     // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).

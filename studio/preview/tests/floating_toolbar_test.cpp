@@ -77,8 +77,17 @@ TEST_F(FloatingToolbar, ShowsOnlyOverOneFreeUnlockedLayer) {
     EXPECT_TRUE(toolbarShown());
     EXPECT_EQ(toolbar()->objectName(), "FloatingToolbar");
 
-    // Two layers selected.
+    // Two layers of this scene; a layer of another scene beside one of this one is no group.
     client.setLayerSelection({layer, "0192f3a0-7a5e-7000-8000-00000000d002"});
+    EXPECT_TRUE(preview.multiSelectedHere().isEmpty());
+    EXPECT_TRUE(toolbarShown());
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString second = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d003");
+    ASSERT_TRUE(client.transact(
+        "Second",
+        QJsonArray{testing_support::fullLayer(
+            ids.one, canvas, second, QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002"))}));
+    client.setLayerSelection({layer, second});
     EXPECT_FALSE(toolbarShown());
     client.setLayerSelection({layer});
     EXPECT_TRUE(toolbarShown());

@@ -115,7 +115,16 @@ TEST_F(RadiusHandles, NoneForALayerWhoseCornersCannotBeRoundedHere) {
         return layerRect().topLeft() + QPointF(14, 14);
     }();
     ASSERT_EQ(preview.radiusHandleAt(insideCorner), 0);
+    // Two layers of this scene; a layer of another scene beside one of this one is no group.
     client.setLayerSelection({layer, "0192f3a0-7a5e-7000-8000-00000000d002"});
+    EXPECT_TRUE(preview.multiSelectedHere().isEmpty());
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString second = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d003");
+    ASSERT_TRUE(client.transact(
+        "Second",
+        QJsonArray{testing_support::fullLayer(
+            ids.one, canvas, second, QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002"))}));
+    client.setLayerSelection({layer, second});
     EXPECT_EQ(preview.radiusHandleAt(insideCorner), -1);
     client.setLayerSelection({layer});
     ASSERT_TRUE(client.transact(
