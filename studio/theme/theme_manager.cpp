@@ -69,7 +69,8 @@ void ThemeManager::applyToApplication() {
         "#LiveButton { background: #3a1d20; border-radius: 6px; }"
         "#Segmented QToolButton:checked { background: #e9c58b; color: #17181c; border-radius: 4px; }"
         "#Panel { background: #1f2026; }"
-        "#FitBadge { background: #1f2026; border: 1px solid #2a2b31; border-radius: 8px; }"));
+        "#FitBadge, #FloatingToolbar { background: #1f2026; border: 1px solid #2a2b31;"
+        " border-radius: 8px; }"));
     emit themeChanged();
 }
 

@@ -624,6 +624,51 @@ TEST(MainRoadUnderXvfb, TheVerticalLayoutOfferShowsOverThePresentedPicture) {
     EXPECT_TRUE(side->gpuPresenting());
 }
 
+// The floating toolbar of a selected free layer shows on the screen over the presented
+// picture (a window of its own above the picture's), and goes with the selection.
+TEST(MainRoadUnderXvfb, TheFloatingToolbarShowsOverThePresentedPicture) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    tandra::ThemeManager::instance().applyToApplication();
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString layer = "0192f3a0-7a5e-7000-8000-00000000d001";
+    QJsonObject add = tandra::testing_support::fullLayer(ids.one, canvas, layer,
+                                                         "0192f3a0-7a5e-7000-8000-00000000c001");
+    QJsonObject item = add.value("item").toObject();
+    item.insert("placement", QJsonObject{{"kind", "free"},
+                                         {"transform", QJsonObject{{"pos", QJsonArray{0.4, 0.4}},
+                                                                   {"anchor", QJsonArray{0, 0}},
+                                                                   {"scale", QJsonArray{0.4, 0.4}},
+                                                                   {"rotation", 0}}}});
+    add.insert("item", item);
+    ASSERT_TRUE(client.transact(
+        "Place", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", layer}}, add}));
+    tandra::MainWindow window(client, "Two scenes", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    preview->setSelectedItem(layer);
+    QWidget* toolbar = preview->floatingToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(toolbar->isVisible());
+    // Inside its frame, left of its first button; over the layer's picture's column.
+    const QPointF onToolbar = toolbar->geometry().topLeft() + QPointF(3, toolbar->height() / 2.0);
+    ASSERT_TRUE(preview->surfaceContainer()->geometry().contains(onToolbar.toPoint()));
+    const QColor panel = tandra::ThemeManager::instance().color("color.panel");
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, onToolbar) == panel; }))
+        << onScreen(preview, onToolbar).name().toStdString();
+
+    preview->setSelectedItem(QString());
+    EXPECT_FALSE(toolbar->isVisible());
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, onToolbar) != panel; }))
+        << onScreen(preview, onToolbar).name().toStdString();
+    EXPECT_TRUE(preview->gpuPresenting());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
