@@ -90,6 +90,15 @@ class CoreClient : public QObject {
     // The pack transitions' catalog, read once; a pack entry's name (its id when unknown).
     static QJsonArray transitionPack();
     static QString packName(const QString& packId);
+    // The core's transition of that type (a built-in type, an effect name or "pack:" and a pack
+    // id) with its starting settings and the duration (below 1 ms as 0); empty when the core
+    // cannot describe it.
+    static QJsonObject transitionInfo(const QString& type, int durationMs);
+
+    // Where recordings, screenshots and saved replays go: "output/media_folder" when set, else
+    // the default, "Tandra" in the user's movies folder (the home folder when there is none).
+    static QString mediaFolder();
+    static QString defaultMediaFolder();
 
     static QString newId();
     static QString abiMismatchText(int coreAbi);
@@ -110,8 +119,7 @@ class CoreClient : public QObject {
     void registerSaver(bool on);
     void attach(TandraCore* handle, const QString& folder);
     void closeHandle(TandraCore* handle);
-    QByteArray sendBatch(const QString& label, const QJsonArray& commands,
-                         const QString& coalesce);
+    QByteArray sendBatch(const QString& label, const QJsonArray& commands, const QString& coalesce);
 
     TandraCore* handle_ = nullptr;
     QString folder_;

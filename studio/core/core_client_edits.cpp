@@ -4,6 +4,8 @@
 #include <QJsonDocument>
 #include <QSet>
 
+#include <algorithm>
+
 #include "core/core_client.h"
 #include "core/core_string.h"
 #include "core/transition_labels.h"
@@ -216,6 +218,12 @@ QJsonArray CoreClient::transitionPack() {
         return document.isArray() ? document.array() : QJsonArray();
     }();
     return catalog;
+}
+
+QJsonObject CoreClient::transitionInfo(const QString& type, int durationMs) {
+    const QJsonObject answer = parseObject(takeCoreString(core_transition_describe(
+        type.toUtf8().constData(), static_cast<uint32_t>(std::max(durationMs, 0)))));
+    return answer.contains("error") ? QJsonObject() : answer;
 }
 
 QString CoreClient::packName(const QString& packId) {

@@ -18,6 +18,7 @@
 #include "core/frame_rate_text.h"
 #include "preview/preview_widget.h"
 #include "preview/program_monitor.h"
+#include "preview/transition_bar.h"
 #include "preview/vertical_shows.h"
 #include "theme/plain_tooltip.h"
 
@@ -126,6 +127,8 @@ CanvasArea::CanvasArea(CoreClient& core, PreviewWidget* mainPreview, PreviewWidg
     canvasRow_->addWidget(verticalPreview_, 0);
     canvasRow_->addWidget(programMonitor_, 1);
     box->addLayout(canvasRow_, 1);
+    transitionBar_ = new TransitionBar(core_);
+    box->addWidget(transitionBar_);
 
     noticeTimer_ = new QTimer(this);
     noticeTimer_->setSingleShot(true);

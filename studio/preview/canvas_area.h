@@ -3,8 +3,8 @@
 // previews. It decides which canvases are seen (the main one, the vertical one or both side by
 // side), which one is edited and how wide the vertical preview is beside the main one; in studio
 // mode a two-part header names the edited preview and the program, whose picture shows beside
-// it. It keeps no collection state
-// of its own: everything is read again from the snapshot on each change.
+// it. The transitions bar runs under the previews. It keeps no collection state of its own:
+// everything is read again from the snapshot on each change.
 
 #include <QString>
 #include <QWidget>
@@ -21,6 +21,7 @@ namespace tandra {
 class CoreClient;
 class PreviewWidget;
 class ProgramMonitor;
+class TransitionBar;
 
 class CanvasArea : public QWidget {
     Q_OBJECT
@@ -43,6 +44,7 @@ class CanvasArea : public QWidget {
     QToolButton* verticalShowsButton() const { return verticalShowsButton_; }
     QLabel* deletedNotice() const { return deletedNotice_; }
     ProgramMonitor* programMonitor() const { return programMonitor_; }
+    TransitionBar* transitionBar() const { return transitionBar_; }
 
   public slots:
     void refresh();
@@ -70,6 +72,7 @@ class CanvasArea : public QWidget {
     QHBoxLayout* canvasRow_ = nullptr;
     QWidget* studioHeader_ = nullptr;
     ProgramMonitor* programMonitor_ = nullptr;
+    TransitionBar* transitionBar_ = nullptr;
     int canvasView_ = Both;
     bool hasVertical_ = false;
     bool studioMode_ = false;

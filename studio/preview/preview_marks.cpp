@@ -2,11 +2,15 @@
 // edited. The same marks go into the overlay while the picture is presented into the window.
 
 #include <QFontMetricsF>
+#include <QLineF>
 #include <QPainter>
 #include <QRegion>
 
+#include <algorithm>
+
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "preview/radius_handles.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -47,9 +51,15 @@ void PreviewWidget::drawMarks(QPainter& painter, const QString& scene) {
         return;
     }
     drawNestedFrame(painter, scene);
-    drawSelection(painter, scene);
+    const QStringList several = multiSelectedHere();
+    if (several.isEmpty()) {
+        drawSelection(painter, scene);
+    } else {
+        drawMultiSelection(painter, several);
+    }
     drawNestedBanner(painter);
-    if (geometry_.layoutItems(scene).isEmpty()) {
+    // The badge speaks for a scene without a vertical layout.
+    if (geometry_.layoutItems(scene).isEmpty() && !needsVerticalLayout()) {
         drawEmptyScene(painter);
     }
 }
@@ -88,27 +98,70 @@ void PreviewWidget::drawNestedFrame(QPainter& painter, const QString& scene) {
     painter.restore();
 }
 
-void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
+bool PreviewWidget::selectedLayer(const QString& scene, QJsonObject* item, QSizeF* size,
+                                  QTransform* toWidget) const {
     if (selectedItem_.isEmpty()) {
-        return;
+        return false;
     }
     QTransform inner;
-    QSizeF size;
+    QSizeF holderSize;
     QString holder;
-    QJsonObject item;
-    if (!geometry_.itemTransform(scene, selectedPath_, &size, &inner, &holder) ||
-        !geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &item)) {
-        return;
+    QJsonObject found;
+    if (!geometry_.itemTransform(scene, selectedPath_, &holderSize, &inner, &holder) ||
+        !geometry_.pathTo(holder, selectedItem_, nullptr, nullptr, &found)) {
+        return false;
     }
-    if (item.value("content").toObject().value("kind").toString() == "divider") {
+    if (found.value("content").toObject().value("kind").toString() == "divider") {
+        return false;
+    }
+    *item = found;
+    *size = holderSize;
+    *toWidget = inner * canvasTransform();
+    return true;
+}
+
+double PreviewWidget::widgetPixelsPerCanvasPixel() const {
+    const QSizeF size = geometry_.sceneSize(editedScene());
+    return canvasRect().height() / std::max(size.height() * geometry_.referenceHeight(), 1.0);
+}
+
+int PreviewWidget::radiusHandleAt(const QPointF& pos) const {
+    QJsonObject item;
+    QSizeF size;
+    QTransform toWidget;
+    if (!multiSelectedHere().isEmpty() || !selectedLayer(editedScene(), &item, &size, &toWidget) ||
+        item.value("locked").toBool(false) || !isPictureItem(item) ||
+        item.value("placement").toObject().value("kind").toString() == "full_canvas") {
+        return -1;
+    }
+    const LayerPlacement p = geometry_.placementTransform(item, size);
+    if (!p.valid) {
+        return -1;
+    }
+    const QPolygonF outline = (p.transform * toWidget).map(QPolygonF(p.sourceRect));
+    const double scale = widgetPixelsPerCanvasPixel();
+    for (int corner = 0; corner < 4; ++corner) {
+        const QPointF at =
+            radiusHandlePoint(outline, corner, layerCornerRadius(item, corner) * scale);
+        if (QLineF(at, pos).length() <= 7) {
+            return corner;
+        }
+    }
+    return -1;
+}
+
+void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
+    QJsonObject item;
+    QSizeF size;
+    QTransform toWidget;
+    if (!selectedLayer(scene, &item, &size, &toWidget)) {
         return;
     }
     const LayerPlacement p = geometry_.placementTransform(item, size);
     if (!p.valid) {
         return;
     }
-    const QPolygonF outline =
-        (p.transform * inner * canvasTransform()).map(QPolygonF(p.sourceRect));
+    const QPolygonF outline = (p.transform * toWidget).map(QPolygonF(p.sourceRect));
     painter.save();
     painter.setPen(QPen(token("color.preview.selection"), 1.5));
     painter.setBrush(Qt::NoBrush);
@@ -126,6 +179,16 @@ void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
         painter.setBrush(token("color.preview.handle"));
         for (const QPointF& at : handles) {
             painter.drawRect(QRectF(at - QPointF(4, 4), QSizeF(8, 8)));
+        }
+        if (isPictureItem(item)) {
+            painter.setPen(QPen(token("color.preview.selection"), 1.5));
+            painter.setBrush(Qt::white);
+            const double scale = widgetPixelsPerCanvasPixel();
+            for (int corner = 0; corner < 4; ++corner) {
+                painter.drawEllipse(
+                    radiusHandlePoint(outline, corner, layerCornerRadius(item, corner) * scale),
+                    4.5, 4.5);
+            }
         }
     }
     painter.restore();

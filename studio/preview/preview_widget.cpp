@@ -74,11 +74,18 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
     setAttribute(Qt::WA_MouseTracking);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
             [this] { updateGeometry(); });
-    connect(&core_, &CoreClient::layerSelectionChanged, this, [this] { update(); });
+    connect(&core_, &CoreClient::layerSelectionChanged, this, [this] {
+        placeToolbar();
+        update();
+    });
     connect(&core_, &CoreClient::changed, this, &PreviewWidget::upkeepSelection);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, [this] { update(); });
     // A source that changed its size moves the marks drawn over it.
     connect(this, &PreviewWidget::liveSizesChanged, this, &PreviewWidget::scheduleOverlay);
+    if (vertical_) {
+        buildFitBadge();
+        placeFitBadge();
+    }
     allPreviews().append(this);
 }
 
@@ -86,14 +93,24 @@ PreviewWidget::~PreviewWidget() {
     // The window may still change its visibility while the widget base goes.
     disconnect(trackedVisibility_);
     allPreviews().removeAll(this);
+    // The window goes with this widget: unbinding returns once nothing more is shown in it.
+    if (ownRenderer_ && gpuPresenting_) {
+        core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
+        presentPolicy::markActive(boundAdapterKey_, false);
+    }
     // The vertical preview's renderer is the main preview's: it goes with that one.
     if (!ownRenderer_ || vertical_) {
         return;
     }
-    // The window goes with this widget: unbinding returns once nothing more is shown in it.
-    if (gpuPresenting_) {
-        core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
-        presentPolicy::markActive(boundAdapterKey_, false);
+    // Previews presenting through this renderer let their windows go while it still lives, and
+    // forget it.
+    for (PreviewWidget* other : allPreviews()) {
+        if (other->ownRenderer_ == ownRenderer_) {
+            if (other->gpuPresenting_) {
+                other->stopGpuPresent(QString(), false, true);
+            }
+            other->ownRenderer_ = nullptr;
+        }
     }
     if (sizeRenderer_) {
         SceneGeometry::setLiveSizeProvider(nullptr, {});
@@ -237,6 +254,8 @@ void PreviewWidget::initGpu() {
         return;
     }
     takeCoreText(error);
+    // Screenshots are saved into the media folder from the start; later changes follow below.
+    core_renderer_set_shot_dir(ownRenderer_, CoreClient::mediaFolder().toUtf8().constData());
     // The main picture is wanted from the start, at the canvas's size when it has one yet: the
     // renderer draws it before the first paint asks.
     const QSize wanted =
@@ -397,16 +416,21 @@ QSize PreviewWidget::surfacePixelSize() const {
             std::max(1, static_cast<int>(std::lround(area.height() * ratio)))};
 }
 
+int PreviewWidget::presentTarget() const {
+    if (vertical_) {
+        return kVerticalTarget;
+    }
+    return core_.readers().previewScene().isEmpty() ? kProgramTarget : kStudioPreviewTarget;
+}
+
 void PreviewWidget::updateSurface() {
     initGpu();
-    // Only the main canvas's program is presented into a window: in studio mode the main
-    // preview shows another scene and paints it itself.
-    const bool showsProgram = core_.readers().mainEditScene() == core_.readers().programScene();
     const QRect area = surfaceRect();
     // A status beginning "CPU" is a compatible-path state (a read error): it stays there.
-    bool want = ownRenderer_ && !vertical_ && !gpuStatus_.startsWith(QLatin1String("CPU")) &&
+    bool want = ownRenderer_ && !gpuStatus_.startsWith(QLatin1String("CPU")) &&
                 presentsNatively() && gpuFailure_.isEmpty() && isVisible() && !previewHidden() &&
-                showsProgram && area.width() >= 2 && area.height() >= 2;
+                area.width() >= 2 && area.height() >= 2;
+    const int target = presentTarget();
     QString key;
     if (want && presentPolicy::envOverride() != 1) {
         // The policy decides per card and system; no key yet means no device yet.
@@ -421,14 +445,16 @@ void PreviewWidget::updateSurface() {
             want = surfaceApproved_;
         }
     }
+    // Another picture (studio mode turned on or off) is another target: the window is let go
+    // and bound again for it.
+    if (gpuPresenting_ && (!want || target != static_cast<int>(surfaceId_))) {
+        stopGpuPresent(QString(), false, true);
+    }
     if (!want) {
-        if (gpuPresenting_) {
-            stopGpuPresent(QString(), false, true);
-        }
         return;
     }
     if (!gpuPresenting_) {
-        ensurePresenter(key);
+        ensurePresenter(key, target);
         return;
     }
     if (surfaceContainer_->geometry() != area) {
@@ -444,12 +470,19 @@ void PreviewWidget::updateSurface() {
                           static_cast<uint32_t>(size.height()));
         boundSize_ = size;
     }
-    // Keeps the collection linked to the renderer.
-    core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(size.width()),
-                       static_cast<uint32_t>(size.height()));
+    wantProgram(size);
 }
 
-void PreviewWidget::ensurePresenter(const QString& adapterKey) {
+void PreviewWidget::wantProgram(QSize size) {
+    // Keeps the collection linked to the renderer, at the size the program's window shows it.
+    // The other targets' pictures are drawn at their windows' sizes.
+    if (surfaceId_ == kProgramTarget) {
+        core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(size.width()),
+                           static_cast<uint32_t>(size.height()));
+    }
+}
+
+void PreviewWidget::ensurePresenter(const QString& adapterKey, int target) {
     boundAdapterKey_ = adapterKey;
     if (!surface_) {
         surface_ = new PreviewSurface;
@@ -474,7 +507,7 @@ void PreviewWidget::ensurePresenter(const QString& adapterKey) {
         return;
     }
     const QSize size = surfacePixelSize();
-    const quint32 number = 0;
+    const auto number = static_cast<quint32>(target);
     if (core_surface_bind(ownRenderer_, number, native.handle, native.display, nullptr,
                           static_cast<uint32_t>(size.width()),
                           static_cast<uint32_t>(size.height())) != 0) {
@@ -493,8 +526,7 @@ void PreviewWidget::ensurePresenter(const QString& adapterKey) {
     presentWatch_->setInterval(100);
     presentWatch_->start();
     scheduleOverlay();
-    core_renderer_want(ownRenderer_, core_.handle(), 0, static_cast<uint32_t>(size.width()),
-                       static_cast<uint32_t>(size.height()));
+    wantProgram(size);
 }
 
 void PreviewWidget::stopGpuPresent(const QString& reason, bool remember, bool hide) {
@@ -503,6 +535,10 @@ void PreviewWidget::stopGpuPresent(const QString& reason, bool remember, bool hi
     gpuPresenting_ = false;
     if (ownRenderer_ && wasPresenting) {
         core_surface_bind(ownRenderer_, surfaceId_, 0, nullptr, nullptr, 0, 0);
+        // The preview scene's picture is drawn only while someone shows it.
+        if (surfaceId_ == kStudioPreviewTarget) {
+            core_renderer_release_studio_preview_want(ownRenderer_);
+        }
     }
     if (hide && surfaceContainer_) {
         surfaceContainer_->hide();
@@ -577,6 +613,8 @@ void PreviewWidget::onSurfaceAboutToHide() {
 
 void PreviewWidget::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    placeFitBadge();
+    placeToolbar();
     if (gpuPresenting_) {
         updateSurface();
     }
@@ -757,12 +795,15 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
     if (!itemId.isEmpty()) {
         geometry_.pathTo(editedScene(), itemId, &selectedPath_, nullptr, nullptr);
     }
+    placeToolbar();
     update();
     scheduleOverlay();
     emit selectionChanged(itemId);
 }
 
 void PreviewWidget::upkeepSelection() {
+    placeFitBadge();
+    placeToolbar();
     if (!selectedItem_.isEmpty() &&
         !geometry_.pathTo(editedScene(), selectedItem_, &selectedPath_, nullptr, nullptr)) {
         selectedItem_.clear();

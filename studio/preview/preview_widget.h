@@ -9,6 +9,7 @@
 #include <QImage>
 #include <QJsonObject>
 #include <QPointer>
+#include <QPolygonF>
 #include <QSet>
 #include <QStringList>
 #include <QTransform>
@@ -99,6 +100,36 @@ class PreviewWidget : public QWidget {
     // Why the GPU preview was given up; while set, the widget paints the renderer's frames.
     QString gpuFailure() const { return gpuFailure_; }
     bool gpuPresenting() const { return gpuPresenting_; }
+    // The picture this preview presents into its window: the main canvas's program, the vertical
+    // canvas's, or in studio mode the preview scene; and the one its window is bound for now.
+    static constexpr int kProgramTarget = 0;
+    static constexpr int kVerticalTarget = 1;
+    static constexpr int kStudioPreviewTarget = 2;
+    int presentTarget() const;
+    int boundTarget() const { return gpuPresenting_ ? static_cast<int>(surfaceId_) : -1; }
+    // The vertical preview of a scene without a layout of its own on the shown vertical canvas
+    // (it shows the horizontal layers fitted): the badge over the canvas says so and offers a
+    // layout, a linked copy of the horizontal one or an empty one.
+    bool needsVerticalLayout() const;
+    QWidget* fitBadge() const { return fitBadge_; }
+    void makeVerticalLayout(bool copy);
+    // The corner 0-3 of the selected layer whose radius handle lies within 7 pixels of `pos`;
+    // -1 for none, several layers selected, or a layer whose corners cannot be rounded here.
+    int radiusHandleAt(const QPointF& pos) const;
+    // With two or more layers of the edited scene in the shared selection: those ids in
+    // selection order (else empty), the ones of them that can move (not locked, a divider or
+    // filling the canvas) and the widget rectangle around them.
+    QStringList multiSelectedHere() const;
+    QStringList movableSelection() const;
+    QRectF groupRect() const;
+    // Over the one selected layer placed freely, a small toolbar of corner shapes and a quarter
+    // turn; hidden for none, several, a locked or a full-canvas layer.
+    QWidget* floatingToolbar() const { return toolbar_; }
+    void placeToolbar();
+    // "square", "rounded", "circle" or "pill" for the selected layer's corners.
+    void setSelectedShape(const QString& shape);
+    // A quarter turn clockwise about the selected layer's centre.
+    void rotateSelected();
     // The child window the renderer presents into, once made.
     QWidget* surfaceContainer() const { return surfaceContainer_; }
     // False while compatible presentation is forced or the platform has no native windows.
@@ -185,12 +216,22 @@ class PreviewWidget : public QWidget {
     void drawCanvasEdge(QPainter& painter);
     void drawNestedFrame(QPainter& painter, const QString& scene);
     void drawSelection(QPainter& painter, const QString& scene);
+    // The selected layer of `scene`, the size of the scene that holds it and the map from that
+    // scene's units to widget pixels; false when nothing (or a divider) is selected there.
+    bool selectedLayer(const QString& scene, QJsonObject* item, QSizeF* size,
+                       QTransform* toWidget) const;
+    double widgetPixelsPerCanvasPixel() const;
+    // A layer of the edited scene by id (empty when it has none) and its outline on the widget.
+    QJsonObject editedItem(const QString& itemId) const;
+    QPolygonF itemPolygon(const QJsonObject& item) const;
+    void drawMultiSelection(QPainter& painter, const QStringList& ids);
     void drawNestedBanner(QPainter& painter);
     void drawEmptyScene(QPainter& painter);
     // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).
     void fillCanvasFringe(QPainter& painter);
     QRectF statusRect() const;
-    void ensurePresenter(const QString& adapterKey);
+    void ensurePresenter(const QString& adapterKey, int target);
+    void wantProgram(QSize size);
     void stopGpuPresent(const QString& reason, bool remember, bool hide);
     void watchPresenter();
     void onSurfaceExposed();
@@ -206,12 +247,16 @@ class PreviewWidget : public QWidget {
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
     void drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label, double ref);
     void upkeepSelection();
+    void buildFitBadge();
+    void placeFitBadge();
 
     CoreClient& core_;
     bool vertical_;
     SceneGeometry geometry_;
     QString selectedItem_;
     QStringList selectedPath_;
+    QWidget* fitBadge_ = nullptr;
+    QWidget* toolbar_ = nullptr;
 
     // The main preview's own renderer; the vertical preview's borrowed one (never freed here).
     TandraRenderer* ownRenderer_ = nullptr;

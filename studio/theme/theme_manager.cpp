@@ -68,7 +68,9 @@ void ThemeManager::applyToApplication() {
         "#HeaderBar QToolButton { color: #e6e6ea; padding: 4px 8px; }"
         "#LiveButton { background: #3a1d20; border-radius: 6px; }"
         "#Segmented QToolButton:checked { background: #e9c58b; color: #17181c; border-radius: 4px; }"
-        "#Panel { background: #1f2026; }"));
+        "#Panel { background: #1f2026; }"
+        "#FitBadge, #FloatingToolbar { background: #1f2026; border: 1px solid #2a2b31;"
+        " border-radius: 8px; }"));
     emit themeChanged();
 }
 

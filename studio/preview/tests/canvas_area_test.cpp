@@ -18,6 +18,7 @@
 #include "preview/canvas_area.h"
 #include "preview/preview_widget.h"
 #include "preview/program_monitor.h"
+#include "preview/transition_bar.h"
 #include "preview/vertical_shows.h"
 #include "testing/studio_fixture.h"
 
@@ -145,7 +146,8 @@ TEST_F(CanvasAreaTest, TheViewAndAPressChooseTheEditedCanvas) {
 TEST_F(CanvasAreaTest, TheVerticalPreviewIsAsWideAsItsCanvasBesideTheMainOne) {
     addVerticalCanvas();
     makeArea({1600, 700});
-    const int header = area->switchHeader()->height();
+    // The header over the previews and the transitions bar under them.
+    const int header = area->switchHeader()->height() + area->transitionBar()->height();
     area->resize(1600, 600 + header);
     QTest::qWait(0);
     ASSERT_EQ(main->height(), 600);

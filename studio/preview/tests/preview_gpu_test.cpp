@@ -5,6 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -15,6 +19,7 @@
 #include <thread>
 
 #include "core/core_client.h"
+#include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "preview/preview_widget.h"
 #include "testing/qt_printers.h"
@@ -204,6 +209,47 @@ TEST(PreviewGpu, TheVerticalPreviewBorrowsTheMainPreviewsRenderer) {
     EXPECT_EQ(
         picture.pixelColor((second.canvasRect().center() * picture.devicePixelRatio()).toPoint()),
         QColor(255, 0, 0));
+}
+
+// Screenshots taken before anyone touches the media folder's setting land in the folder the
+// settings name at start, and in the new one after a change.
+TEST(PreviewGpu, ScreenshotsGoIntoTheMediaFolderFromTheStart) {
+    const PreviewSwitch any(nullptr);
+    QTemporaryDir settings;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    QTemporaryDir media;
+    const QString first = media.filePath("first");
+    QSettings().setValue("output/media_folder", first);
+    QTemporaryDir pictures;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, pictures.path());
+    PreviewWidget preview(client);
+    preview.resize(400, 260);
+    preview.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    ASSERT_NE(preview.renderer(), nullptr) << preview.gpuStatus().toStdString();
+    const auto shoot = [&] {
+        QJsonObject answer;
+        // The renderer answers "the GPU is still starting" until its first program frame.
+        eventually([&] {
+            answer = parseObject(
+                takeCoreString(core_take_screenshot(preview.renderer(), R"({"kind":"program"})")));
+            return answer.value("error").toString() != "the GPU is still starting";
+        });
+        return answer;
+    };
+    const QJsonObject taken = shoot();
+    ASSERT_TRUE(taken.value("ok").toBool()) << QJsonDocument(taken).toJson().toStdString();
+    const QString path = taken.value("paths").toArray().at(0).toString();
+    EXPECT_EQ(QFileInfo(path).absolutePath(), first);
+    EXPECT_TRUE(QFileInfo::exists(path));
+
+    const QString second = media.filePath("second");
+    emit client.mediaFolderChanged(second);
+    const QJsonObject again = shoot();
+    ASSERT_TRUE(again.value("ok").toBool()) << QJsonDocument(again).toJson().toStdString();
+    EXPECT_EQ(QFileInfo(again.value("paths").toArray().at(0).toString()).absolutePath(), second);
 }
 
 TEST(PreviewGpu, AStoredGraphicsPriorityOutsideItsRangeReadsAsBalanced) {

@@ -345,7 +345,8 @@ TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
     const QPointF corner = area.topLeft() + QPointF(0.2 * area.height(), 0.2 * area.height());
     // The handle is 8 pixels wide around the corner: its middle is its fill, clear of its edge.
     const QPointF inHandle = corner;
-    const QPointF inLayer = corner + QPointF(12, 12);
+    // Inside the layer, clear of the corner's radius handle on its diagonal 14 pixels in.
+    const QPointF inLayer = corner + QPointF(12, 24);
     ASSERT_TRUE(eventually([&] {
         return onScreen(preview, inHandle) == QColor(255, 0, 0) &&
                onScreen(preview, inLayer) == QColor(255, 0, 0);
@@ -446,6 +447,226 @@ TEST(MainRoadUnderXvfb, StudioModeShowsTheProgramBesideThePreviewScene) {
     if (!shot.isEmpty()) {
         window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
     }
+}
+
+// The vertical preview presents the vertical canvas's picture into a window of its own, beside
+// the main preview's, and that picture follows the program as the main one does.
+TEST(MainRoadUnderXvfb, TheVerticalPreviewPresentsIntoItsOwnWindow) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    QTemporaryDir settings;
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
+    ASSERT_TRUE(client.transact(
+        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
+                                           {"id", vertical},
+                                           {"role", "vertical"},
+                                           {"resolution", QJsonArray{1080, 1920}},
+                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
+                               QJsonObject{{"cmd", "set_canvas_presence"},
+                                           {"canvas", vertical},
+                                           {"presence", "active"}}}));
+    tandra::MainWindow window(client, "Two canvases", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* main = window.mainPreview();
+    tandra::PreviewWidget* side = window.verticalPreview();
+    ASSERT_TRUE(eventually([&] { return main->gpuPresenting() && side->gpuPresenting(); }))
+        << side->gpuFailure().toStdString();
+    EXPECT_EQ(main->boundTarget(), tandra::PreviewWidget::kProgramTarget);
+    EXPECT_EQ(side->boundTarget(), tandra::PreviewWidget::kVerticalTarget);
+    ASSERT_NE(side->surfaceContainer(), nullptr);
+    EXPECT_NE(side->surfaceContainer(), main->surfaceContainer());
+    EXPECT_TRUE(side->surfaceContainer()->isVisible());
+    const QPointF sideCentre = side->canvasRect().center();
+    EXPECT_TRUE(eventually([&] { return onScreen(side, sideCentre) == QColor(255, 0, 0); }))
+        << onScreen(side, sideCentre).name().toStdString();
+
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    ASSERT_TRUE(client.transact(
+        "Switch",
+        QJsonArray{QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.two}}}));
+    EXPECT_TRUE(eventually([&] { return onScreen(side, sideCentre) == QColor(0, 0, 255); }))
+        << onScreen(side, sideCentre).name().toStdString();
+    EXPECT_TRUE(side->gpuPresenting()) << side->gpuFailure().toStdString();
+}
+
+// Studio mode turned on while the main preview presents the program moves its window to the
+// preview scene's picture (let go and bound again for it); a take swaps the pictures shown, and
+// studio mode turned off binds the window to the program once more.
+TEST(MainRoadUnderXvfb, StudioModeBindsThePreviewsWindowToThePreviewScene) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    tandra::MainWindow window(client, "Two scenes", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    EXPECT_EQ(preview->boundTarget(), tandra::PreviewWidget::kProgramTarget);
+    const auto centre = [&] { return onScreen(preview, preview->canvasRect().center()); };
+    ASSERT_TRUE(eventually([&] { return centre() == QColor(255, 0, 0); }));
+
+    ASSERT_TRUE(client.setPreview(ids.two));
+    EXPECT_TRUE(eventually([&] {
+        return preview->boundTarget() == tandra::PreviewWidget::kStudioPreviewTarget &&
+               centre() == QColor(0, 0, 255);
+    })) << preview->boundTarget()
+        << " " << centre().name().toStdString();
+    EXPECT_TRUE(preview->surfaceContainer()->isVisible());
+
+    client.take();
+    EXPECT_TRUE(eventually([&] { return centre() == QColor(255, 0, 0); }))
+        << centre().name().toStdString();
+    EXPECT_EQ(preview->boundTarget(), tandra::PreviewWidget::kStudioPreviewTarget);
+
+    ASSERT_TRUE(client.transact(
+        "Studio mode off",
+        QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", QJsonValue::Null}}}));
+    EXPECT_TRUE(eventually([&] {
+        return preview->boundTarget() == tandra::PreviewWidget::kProgramTarget &&
+               centre() == QColor(0, 0, 255);
+    })) << preview->boundTarget()
+        << " " << centre().name().toStdString();
+    EXPECT_EQ(preview->gpuFailure(), "");
+}
+
+// The main preview goes first while the vertical preview still presents through the renderer
+// it borrowed: the vertical window is let go before that renderer is freed, and the vertical
+// preview's watch and paints never reach the freed renderer (the address sanitizer would say).
+TEST(MainRoadUnderXvfb, TheMainPreviewGoingFirstLeavesTheVerticalOneOffItsWindow) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    tandra::CoreClient client;
+    tandra::testing_support::openTwoScenes(client);
+    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
+    ASSERT_TRUE(client.transact(
+        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
+                                           {"id", vertical},
+                                           {"role", "vertical"},
+                                           {"resolution", QJsonArray{1080, 1920}},
+                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
+                               QJsonObject{{"cmd", "set_canvas_presence"},
+                                           {"canvas", vertical},
+                                           {"presence", "active"}}}));
+    QWidget window;
+    window.resize(700, 400);
+    auto* main = new tandra::PreviewWidget(client, &window);
+    main->setGeometry(0, 0, 450, 400);
+    auto* side = new tandra::PreviewWidget(client, &window, true);
+    side->setGeometry(460, 0, 230, 400);
+    side->followMainPreview(main);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(eventually([&] { return main->gpuPresenting() && side->gpuPresenting(); }))
+        << side->gpuFailure().toStdString();
+    const QPointF sideCentre = side->canvasRect().center();
+    ASSERT_TRUE(eventually([&] { return onScreen(side, sideCentre) == QColor(255, 0, 0); }));
+
+    delete main;
+    EXPECT_FALSE(side->gpuPresenting());
+    EXPECT_EQ(side->renderer(), nullptr);
+    EXPECT_FALSE(side->surfaceContainer()->isVisible());
+    // Its own drawing from now on, watched and repainted as before.
+    side->update();
+    QTest::qWait(300);
+    EXPECT_EQ(onScreen(side, sideCentre), QColor(255, 0, 0));
+    EXPECT_FALSE(side->gpuPresenting());
+}
+
+// The vertical preview of a scene without a vertical layout presents its picture into its own
+// window and shows the badge that offers one over it (a window of its own over the picture's),
+// which goes once the layout is made.
+TEST(MainRoadUnderXvfb, TheVerticalLayoutOfferShowsOverThePresentedPicture) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    // The badge's look comes from the theme's style sheet.
+    tandra::ThemeManager::instance().applyToApplication();
+    tandra::CoreClient client;
+    tandra::testing_support::openTwoScenes(client);
+    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
+    ASSERT_TRUE(client.transact(
+        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
+                                           {"id", vertical},
+                                           {"role", "vertical"},
+                                           {"resolution", QJsonArray{1080, 1920}},
+                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
+                               QJsonObject{{"cmd", "set_canvas_presence"},
+                                           {"canvas", vertical},
+                                           {"presence", "active"}}}));
+    tandra::MainWindow window(client, "Two canvases", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* side = window.verticalPreview();
+    ASSERT_TRUE(eventually([&] { return side->gpuPresenting(); }))
+        << side->gpuFailure().toStdString();
+    QWidget* badge = side->fitBadge();
+    ASSERT_TRUE(badge->isVisible());
+    // Inside its frame, clear of its text.
+    const QPointF onBadge = badge->geometry().topLeft() + QPointF(4, badge->height() / 2.0);
+    // The horizontal layers fitted fill a band across the middle.
+    const QPointF below = side->canvasRect().center();
+    ASSERT_FALSE(badge->geometry().contains(below.toPoint()));
+    const QColor panel = tandra::ThemeManager::instance().color("color.panel");
+    EXPECT_TRUE(eventually([&] {
+        return onScreen(side, onBadge) == panel && onScreen(side, below) == QColor(255, 0, 0);
+    })) << onScreen(side, onBadge).name().toStdString()
+        << " " << onScreen(side, below).name().toStdString();
+
+    side->makeVerticalLayout(true);
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_TRUE(eventually([&] { return onScreen(side, onBadge) != panel; }))
+        << onScreen(side, onBadge).name().toStdString();
+    EXPECT_TRUE(side->gpuPresenting());
+}
+
+// The floating toolbar of a selected free layer shows on the screen over the presented
+// picture (a window of its own above the picture's), and goes with the selection.
+TEST(MainRoadUnderXvfb, TheFloatingToolbarShowsOverThePresentedPicture) {
+    ASSERT_TRUE(startError.empty()) << startError;
+    qunsetenv("TANDRA_PREVIEW");
+    tandra::ThemeManager::instance().applyToApplication();
+    tandra::CoreClient client;
+    const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    const QString layer = "0192f3a0-7a5e-7000-8000-00000000d001";
+    QJsonObject add = tandra::testing_support::fullLayer(ids.one, canvas, layer,
+                                                         "0192f3a0-7a5e-7000-8000-00000000c001");
+    QJsonObject item = add.value("item").toObject();
+    item.insert("placement", QJsonObject{{"kind", "free"},
+                                         {"transform", QJsonObject{{"pos", QJsonArray{0.4, 0.4}},
+                                                                   {"anchor", QJsonArray{0, 0}},
+                                                                   {"scale", QJsonArray{0.4, 0.4}},
+                                                                   {"rotation", 0}}}});
+    add.insert("item", item);
+    ASSERT_TRUE(client.transact(
+        "Place", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", layer}}, add}));
+    tandra::MainWindow window(client, "Two scenes", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    tandra::PreviewWidget* preview = window.mainPreview();
+    ASSERT_TRUE(eventually([&] { return preview->gpuPresenting(); }))
+        << preview->gpuFailure().toStdString();
+    preview->setSelectedItem(layer);
+    QWidget* toolbar = preview->floatingToolbar();
+    ASSERT_NE(toolbar, nullptr);
+    ASSERT_TRUE(toolbar->isVisible());
+    // Inside its frame, left of its first button; over the layer's picture's column.
+    const QPointF onToolbar = toolbar->geometry().topLeft() + QPointF(3, toolbar->height() / 2.0);
+    ASSERT_TRUE(preview->surfaceContainer()->geometry().contains(onToolbar.toPoint()));
+    const QColor panel = tandra::ThemeManager::instance().color("color.panel");
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, onToolbar) == panel; }))
+        << onScreen(preview, onToolbar).name().toStdString();
+
+    preview->setSelectedItem(QString());
+    EXPECT_FALSE(toolbar->isVisible());
+    EXPECT_TRUE(eventually([&] { return onScreen(preview, onToolbar) != panel; }))
+        << onScreen(preview, onToolbar).name().toStdString();
+    EXPECT_TRUE(preview->gpuPresenting());
 }
 
 }  // namespace

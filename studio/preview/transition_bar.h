@@ -1,0 +1,76 @@
+#pragma once
+// The strip under the canvas preview: studio mode on and off, the preview hidden, the
+// collection's default transition with its duration and direction, custom shader transitions
+// and Take. It keeps no collection state of its own: every control is written again from the
+// snapshot on each change, and every action is one batch through the core client.
+
+#include <QJsonObject>
+#include <QWidget>
+
+class QComboBox;
+class QPushButton;
+class QSpinBox;
+class QToolButton;
+
+namespace tandra {
+
+class CoreClient;
+
+class TransitionBar : public QWidget {
+    Q_OBJECT
+
+  public:
+    // What the rows of the transition list carry.
+    static constexpr int KeyRole = Qt::UserRole + 1;
+    static constexpr int SavedRole = Qt::UserRole + 2;
+    static constexpr int ActionRole = Qt::UserRole + 3;
+
+    explicit TransitionBar(CoreClient& core, QWidget* parent = nullptr);
+
+    // The list's key of a transition: its effect, "pack:" and its id, or its type.
+    static QString transitionKey(const QJsonObject& transition);
+
+    // Stores `transition` among the saved ones, in place of the entries named `previous` or
+    // like itself (letters in any case), and makes it the default.
+    void saveTransition(const QJsonObject& transition, const QString& previous);
+    // A custom shader transition of that file, named after it, saved and made the default.
+    void addShader(const QString& path);
+
+    QSize minimumSizeHint() const override;
+
+    QToolButton* studioModeButton() const { return studioModeButton_; }
+    QToolButton* hidePreviewButton() const { return hidePreviewButton_; }
+    QComboBox* transitionBox() const { return transitionBox_; }
+    QSpinBox* durationBox() const { return durationBox_; }
+    QToolButton* reverseButton() const { return reverseButton_; }
+    QToolButton* settingsButton() const { return settingsButton_; }
+    QPushButton* takeButton() const { return takeButton_; }
+
+  public slots:
+    void refresh();
+    void onTransitionActivated(int index);
+    void onDurationChanged(int value);
+    void onReverseToggled(bool on);
+
+  protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+  private:
+    void fillTransitions(const QJsonObject& current);
+    void addFromFile();
+    void fitButtons();
+
+    CoreClient& core_;
+    QToolButton* studioModeButton_ = nullptr;
+    QToolButton* hidePreviewButton_ = nullptr;
+    QComboBox* transitionBox_ = nullptr;
+    QSpinBox* durationBox_ = nullptr;
+    QToolButton* reverseButton_ = nullptr;
+    QToolButton* settingsButton_ = nullptr;
+    QPushButton* takeButton_ = nullptr;
+    // Set while refresh writes the controls: their handlers then send nothing.
+    bool syncing_ = false;
+    bool fitting_ = false;
+};
+
+}  // namespace tandra
