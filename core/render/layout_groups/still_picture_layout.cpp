@@ -36,8 +36,10 @@ std::array<double, 2> shown_picture_pixels(const SceneGroup& group, uint64_t lay
                                            const std::array<float, 2>& frame) {
     if (filtered != nullptr) {
         const auto found = filtered->find(source);
-        if (found != filtered->end() && found->second.width > 0 && found->second.height > 0)
-            return {double(found->second.width), double(found->second.height)};
+        // Inside the room its filters were given around it.
+        const double room = found != filtered->end() ? 2.0 * found->second.border : 0.0;
+        if (found != filtered->end() && found->second.width > room && found->second.height > room)
+            return {double(found->second.width) - room, double(found->second.height) - room};
     }
     if (layer < group.layer_sources.size() && group.layer_sources[layer] &&
         group.layer_sources[layer]->width > 0 && group.layer_sources[layer]->height > 0) {
