@@ -1,5 +1,6 @@
 #include "render/layer_chain_hook/layer_chain_hook.h"
 
+#include "render/layer_crops/crop_filter_steps.h"
 #include "render/layer_crops/filter_layer_picture.h"
 
 namespace tandra::render {
@@ -25,7 +26,9 @@ GeneralFilterChain layer_filter_chain(LayerChainContext& context, std::vector<Fi
         }
         const LayerFilterInput input{
             group.get(), picture.width, picture.height, static_cast<float>(alpha_mode), 0, seed};
-        const LayerPictureRequest request{margin.source_type, filters, {}, margin.reach, false};
+        const std::vector<CropStep> crops =
+            crop_filter_steps(filters, picture.width, picture.height);
+        const LayerPictureRequest request{margin.source_type, filters, crops, margin.reach, false};
         LayerPicture drawn = filter_layer_picture(context.renderer, encoder, context.caches,
                                                   request, input, builders);
         FilterChainResult& run = drawn.chain;

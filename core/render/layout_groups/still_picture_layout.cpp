@@ -4,6 +4,8 @@
 
 #include "model/state/model_queries.h"
 #include "render/images_phase/still_pictures.h"
+#include "render/layer_crops/crop_filter_steps.h"
+#include "render/layout_spine/layer_quads.h"
 #include "render/layout_groups/canvas_layout_groups.h"
 #include "render/layout_groups/layer_borders.h"
 #include "render/layout_groups/look_halos.h"
@@ -198,6 +200,16 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
     measures.needs_pass = [&](const Source& source) {
         return held.filtered != nullptr && layer_shows_filtered(source);
     };
+    // Layers drawn through their sources' filters are the size their crops leave.
+    if (held.filtered != nullptr)
+        measures.filtered_size = [](const Source& source, MeasuredPixels px) {
+            const auto whole = whole_pixels({px[0], px[1]}, 1);
+            const std::vector<CropStep> crops =
+                crop_filter_steps(source.filters, whole[0], whole[1]);
+            return crops.empty()
+                       ? px
+                       : MeasuredPixels{double(crops.back().width), double(crops.back().height)};
+        };
     const LayoutCanvas drawn = layout_canvas(**target);
     const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms};
     const CanvasFramePlan plan = plan_canvas_frame(context, scene);

@@ -39,6 +39,7 @@
 #include "render/filter_passes/filter_pass.h"
 #include "render/filter_snapshot/filter_snapshot.h"
 #include "render/layer_chain_hook/shader_filter_effects.h"
+#include "render/layer_crops/crop_filter_steps.h"
 #include "render/layer_crops/crop_plan.h"
 #include "render/layer_filters/filter_handling.h"
 #include "render/layer_filters/filter_reach.h"
@@ -205,6 +206,12 @@ void grow_group_for_filters(render::SceneGroup& group, const std::map<Uuid, Uuid
             } else {
                 continue;
             }
+            // Cut by its crops before it is padded.
+            const std::vector<render::CropStep> crops =
+                render::crop_filter_steps((*source)->filters, own[0], own[1]);
+            if (!crops.empty()) {
+                own = {crops.back().width, crops.back().height};
+            }
             const uint32_t border = padded_border(**source, own[0], own[1]);
             render::grow_layer_for_border(group.layout.layers[layer], border, own[0], own[1]);
         }
@@ -290,8 +297,11 @@ std::optional<render::SourceFilters> layer_chain_filters(
     for (const Filter& filter : source.filters) {
         if (filter.enabled) {
             enabled.push_back(filter);
-            layered = layered || render::filter_handling(filter.type_id, filter.props) !=
-                                     render::FilterHandling::plain;
+            // Crops change the picture's size, which only the chain does.
+            layered = layered ||
+                      render::filter_handling(filter.type_id, filter.props) !=
+                          render::FilterHandling::plain ||
+                      filter.type_id == "tandra.filter.crop";
         }
     }
     if (!layered || !chain_of) {

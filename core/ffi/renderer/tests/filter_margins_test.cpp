@@ -135,18 +135,50 @@ class FilterMarginsOfAPicture : public ::testing::Test {
     std::filesystem::path folder_;
 };
 
-TEST_F(FilterMarginsOfAPicture, APaddedPictureIsCopiedTexelForTexel) {
-    constexpr int side = 40;
+constexpr int side = 40;
+
+// The 40 x 40 picture of columns, red on even ones, blue on odd ones, on a 160 x 90 program.
+Uuid add_stripes(ModelState& state, const std::filesystem::path& folder) {
     std::vector<GifPixelType> stripes;
     for (int y = 0; y < side; ++y)
         for (int x = 0; x < side; ++x)
             stripes.push_back(x % 2 == 0 ? 0 : 2);  // red, blue
-    const std::string file = (folder_ / "stripes.gif").string();
-    ASSERT_TRUE(render::testing::write_gif(file, side, side, {{0, 0, side, side, stripes, 10}}));
-    ModelState state = new_collection(160, 90, 30, "Scene");
-    const Uuid scene = state.program.begin()->second;
+    const std::string file = (folder / "stripes.gif").string();
+    EXPECT_TRUE(render::testing::write_gif(file, side, side, {{0, 0, side, side, stripes, 10}}));
     const Uuid picture = add_source(state, "Stripes", "tandra.image");
     set_source_property(state, picture, "file", Value(PropertyPath{file}));
+    return picture;
+}
+
+TEST_F(FilterMarginsOfAPicture, CropsCutOneAfterAnother) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid picture = add_stripes(state, folder_);
+    // 10 columns off the left, then 5 off each side of what is left: columns 15 to 34.
+    edit_source(state, picture, [](Source& s) {
+        s.filters.push_back(filter_with("tandra.filter.crop", {{"left", Value(10.0)}}));
+        s.filters.push_back(
+            filter_with("tandra.filter.crop", {{"left", Value(5.0)}, {"right", Value(5.0)}}));
+    });
+    add_layer(state, scene, item_contents::Source{picture});
+    const Frame frame = frame_testing::program_frame(state, 160, 90);
+    for (int x = 0; x < 20; ++x) {
+        SCOPED_TRACE(x);
+        const auto pixel = frame.at(x, 20);
+        const bool red = (x + 15) % 2 == 0;
+        EXPECT_GT(pixel[red ? 2 : 0], 250);
+        EXPECT_LT(pixel[red ? 0 : 2], 5);
+    }
+    // The layer is as wide as the last crop left it, and as high as the picture.
+    EXPECT_FALSE(frame.lit(21, 20));
+    EXPECT_TRUE(frame.lit(5, side - 1));
+    EXPECT_FALSE(frame.lit(5, side + 1));
+}
+
+TEST_F(FilterMarginsOfAPicture, APaddedPictureIsCopiedTexelForTexel) {
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    const Uuid picture = add_stripes(state, folder_);
     edit_source(state, picture, [](Source& s) {
         s.filters.push_back(filter_with(
             "tandra.filter.outline",
