@@ -1,9 +1,13 @@
 #include "render/layer_chain_hook/layer_chain_hook.h"
 
+#include "render/layer_crops/crop_filter_steps.h"
+#include "render/layer_crops/filter_layer_picture.h"
+
 namespace tandra::render {
 
-GeneralFilterChain layer_filter_chain(LayerChainContext& context, std::vector<Filter> filters) {
-    return [&context, filters = std::move(filters)](
+GeneralFilterChain layer_filter_chain(LayerChainContext& context, std::vector<Filter> filters,
+                                      LayerChainMargin margin) {
+    return [&context, filters = std::move(filters), margin = std::move(margin)](
                WGPUCommandEncoder encoder, const SizedPicture& picture, uint32_t alpha_mode,
                const std::optional<AutoKey>& auto_key, uint64_t seed,
                uint32_t) -> Result<GeneralChainResult> {
@@ -22,12 +26,17 @@ GeneralFilterChain layer_filter_chain(LayerChainContext& context, std::vector<Fi
         }
         const LayerFilterInput input{
             group.get(), picture.width, picture.height, static_cast<float>(alpha_mode), 0, seed};
-        FilterChainResult run = apply_layer_filters(context.renderer, encoder, context.caches,
-                                                    filters, input, builders);
+        const std::vector<CropStep> crops =
+            crop_filter_steps(filters, picture.width, picture.height);
+        const LayerPictureRequest request{margin.source_type, filters, crops, margin.reach, false};
+        LayerPicture drawn = filter_layer_picture(context.renderer, encoder, context.caches,
+                                                  request, input, builders);
+        FilterChainResult& run = drawn.chain;
         GeneralChainResult out;
-        if (run.current && run.current->texture) {
+        // With a margin the padded picture stands even when no filter drew over it.
+        if (drawn.shown && drawn.shown->texture) {
             out.picture =
-                SizedPicture{run.current->texture, run.current->width, run.current->height};
+                SizedPicture{drawn.shown->texture, drawn.shown->width, drawn.shown->height};
         }
         for (const FrozenFrame& frozen : run.frozen) {
             out.states.push_back({frozen.filter, frozen.picture.texture});

@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "render/filter_chain/linked_filter_chain.h"
@@ -30,8 +31,17 @@ struct LayerChainContext {
     ShaderEffectRunner* shader_effects = nullptr;
 };
 
+// Room around the picture for filters that draw beyond it (glows, shadows, outlines, neon): the
+// chain pads the picture by the reach's whole pixels first, and its picture is that much larger
+// on every side. No room for the kinds that show another source's picture at its own size.
+struct LayerChainMargin {
+    std::string source_type;
+    float reach = 0;  // pixels, from `filter_reach`
+};
+
 // `filters`: the source's filters in order. The seed the filtered pictures pass tells layers
 // apart and is the chain's layer key. `context` must outlive the returned chain.
-GeneralFilterChain layer_filter_chain(LayerChainContext& context, std::vector<Filter> filters);
+GeneralFilterChain layer_filter_chain(LayerChainContext& context, std::vector<Filter> filters,
+                                      LayerChainMargin margin = {});
 
 }  // namespace tandra::render

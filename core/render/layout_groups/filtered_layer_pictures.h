@@ -26,6 +26,9 @@ struct FilteredLayerPicture {
     // How the picture holds alpha: 1 premultiplied (as filter passes write it), 0 straight (a
     // layer's own picture that no filter drew over).
     uint32_t alpha_mode = 1;
+    // Pixels of transparent room on every side the source's filters were given to draw into:
+    // the picture the layer shows lies inside it.
+    uint32_t border = 0;
 };
 
 // By source id.

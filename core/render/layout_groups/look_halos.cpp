@@ -4,9 +4,7 @@
 #include <cmath>
 
 #include "render/filter_params/filter_tables.h"
-#include "render/layer_filters/filter_handling.h"
-#include "render/layer_filters/shape_filter_settings.h"
-#include "render/scenes/scene_filters.h"
+#include "render/layer_filters/cast_halos.h"
 
 namespace tandra::render {
 
@@ -20,24 +18,16 @@ void fill_look_halos(Look& look, const Source& source, std::array<double, 2> fra
     const double sx = frame[0] / pw;
     const double sy = frame[1] / ph;
     const double k = std::sqrt(std::abs(frame[0] * frame[1]) / (pw * ph));
-    for (const Filter& filter : source.filters) {
-        if (!filter.enabled || !filter_kind_has_pass(filter.type_id))
-            continue;
-        if (filter.type_id != "tandra.filter.glow" && filter.type_id != "tandra.filter.shadow")
-            continue;
-        if (glow_shadow_placement(filter.type_id, filter.props))
-            continue;
-        if (look.nhalos >= most_look_halos)
-            return;
-        const HaloSettings s =
-            read_halo_settings(filter.type_id, filter.props, shadow_lift_of(filter.id));
-        if (!(s.alpha > 0))
-            continue;
+    const std::vector<CastHalo> halos =
+        cast_halos(source.filters, most_look_halos,
+                   [](const Filter& filter) { return shadow_lift_of(filter.id); });
+    for (const CastHalo& cast : halos) {
         LookHalo& halo = look.halos[look.nhalos++];
-        halo.offset = {static_cast<float>(s.offset[0] * sx), static_cast<float>(s.offset[1] * sy)};
-        halo.softness = static_cast<float>(s.radius * k);
-        halo.opacity = s.alpha;
-        halo.color = {s.colour[0], s.colour[1], s.colour[2], 1};
+        halo.offset = {static_cast<float>(cast.offset[0] * sx),
+                       static_cast<float>(cast.offset[1] * sy)};
+        halo.softness = static_cast<float>(cast.radius * k);
+        halo.opacity = cast.opacity;
+        halo.color = {cast.colour[0], cast.colour[1], cast.colour[2], 1};
     }
 }
 

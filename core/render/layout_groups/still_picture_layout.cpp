@@ -4,6 +4,8 @@
 
 #include "model/state/model_queries.h"
 #include "render/images_phase/still_pictures.h"
+#include "render/layer_crops/crop_filter_steps.h"
+#include "render/layout_spine/layer_quads.h"
 #include "render/layout_groups/canvas_layout_groups.h"
 #include "render/layout_groups/layer_borders.h"
 #include "render/layout_groups/look_halos.h"
@@ -36,8 +38,10 @@ std::array<double, 2> shown_picture_pixels(const SceneGroup& group, uint64_t lay
                                            const std::array<float, 2>& frame) {
     if (filtered != nullptr) {
         const auto found = filtered->find(source);
-        if (found != filtered->end() && found->second.width > 0 && found->second.height > 0)
-            return {double(found->second.width), double(found->second.height)};
+        // Inside the room its filters were given around it.
+        const double room = found != filtered->end() ? 2.0 * found->second.border : 0.0;
+        if (found != filtered->end() && found->second.width > room && found->second.height > room)
+            return {double(found->second.width) - room, double(found->second.height) - room};
     }
     if (layer < group.layer_sources.size() && group.layer_sources[layer] &&
         group.layer_sources[layer]->width > 0 && group.layer_sources[layer]->height > 0) {
@@ -196,6 +200,16 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
     measures.needs_pass = [&](const Source& source) {
         return held.filtered != nullptr && layer_shows_filtered(source);
     };
+    // Layers drawn through their sources' filters are the size their crops leave.
+    if (held.filtered != nullptr)
+        measures.filtered_size = [](const Source& source, MeasuredPixels px) {
+            const auto whole = whole_pixels({px[0], px[1]}, 1);
+            const std::vector<CropStep> crops =
+                crop_filter_steps(source.filters, whole[0], whole[1]);
+            return crops.empty()
+                       ? px
+                       : MeasuredPixels{double(crops.back().width), double(crops.back().height)};
+        };
     const LayoutCanvas drawn = layout_canvas(**target);
     const LayoutContext context{state, measures, drawn, drawn, layout_canvas(*main), time_ms};
     const CanvasFramePlan plan = plan_canvas_frame(context, scene);

@@ -14,7 +14,7 @@ namespace tandra::render {
 
 // A picture's size and the part of it a layer shows after its crop.
 struct CroppedPicture {
-    LayoutVec natural_size{};     // layout units
+    LayoutVec natural_size{};   // layout units
     std::array<float, 4> uv{};  // umin, vmin, umax, vmax
 };
 
@@ -44,6 +44,12 @@ PlacedLayer place_layer_quad(const LayerTransform& transform, const QuadLook& lo
 PlacedLayer place_layer_quad_with_margin(const LayerTransform& transform, const QuadLook& look,
                                          double margin_px, LayoutVec picture,
                                          double reference_height);
+
+// A placed layer drawn from its picture padded by `border` pixels on every side (its filters draw
+// there): the quad, and a look's local corners, grow by the border so the picture keeps its place
+// and size, and the crop moves into the padded picture. `width` x `height` is the picture before
+// the padding, in pixels.
+void grow_layer_for_border(PlacedLayer& layer, double border, double width, double height);
 
 // A scene without a layout of its own on the target canvas, shown as its picture fitted into the
 // middle of that canvas: `scene_frame` is the scene's frame on the main canvas, in the target's

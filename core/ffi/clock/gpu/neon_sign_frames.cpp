@@ -17,6 +17,7 @@
 #include "render/fills/fill_pictures.h"
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"
+#include "render/layout_spine/layer_quads.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
 
@@ -87,42 +88,11 @@ std::map<Uuid, Uuid> shown_sources(const ModelState& state) {
     return out;
 }
 
-// The point at (s, t) of the quad spanned from its first corner by its two edges.
-render::LayoutPoint along(const std::array<render::LayoutPoint, 4>& c, double s, double t) {
-    return {c[0][0] + s * (c[1][0] - c[0][0]) + t * (c[3][0] - c[0][0]),
-            c[0][1] + s * (c[1][1] - c[0][1]) + t * (c[3][1] - c[0][1])};
-}
-
 // The layer drawn from the sign: its quad grown by the margin on every side so the artwork
 // keeps its place and size, and its crop moved into the grown picture.
 void grow_layer(render::PlacedLayer& layer, const DrawnNeonSign& sign) {
-    const double art_w = double(sign.width) - 2.0 * sign.margin;
-    const double art_h = double(sign.height) - 2.0 * sign.margin;
-    const std::array<float, 4> crop = layer.crop;
-    const double shown_w = std::max((crop[2] - crop[0]) * art_w, 1e-9);
-    const double shown_h = std::max((crop[3] - crop[1]) * art_h, 1e-9);
-    const double ex = sign.margin / shown_w;
-    const double ey = sign.margin / shown_h;
-    const auto grow = [&](const std::array<render::LayoutPoint, 4>& c) {
-        return std::array<render::LayoutPoint, 4>{along(c, -ex, -ey), along(c, 1 + ex, -ey),
-                                                  along(c, 1 + ex, 1 + ey), along(c, -ex, 1 + ey)};
-    };
-    layer.corners = grow(layer.corners);
-    if (layer.look) {
-        std::array<render::LayoutPoint, 4> local;
-        for (size_t k = 0; k < 4; ++k) {
-            local[k] = {layer.local[k][0], layer.local[k][1]};
-        }
-        local = grow(local);
-        for (size_t k = 0; k < 4; ++k) {
-            layer.local[k] = {float(local[k][0]), float(local[k][1])};
-        }
-    }
-    const double W = sign.width;
-    const double H = sign.height;
-    layer.crop = {float(crop[0] * art_w / W), float(crop[1] * art_h / H),
-                  float((crop[2] * art_w + 2.0 * sign.margin) / W),
-                  float((crop[3] * art_h + 2.0 * sign.margin) / H)};
+    render::grow_layer_for_border(layer, sign.margin, double(sign.width) - 2.0 * sign.margin,
+                                  double(sign.height) - 2.0 * sign.margin);
     layer.plain_picture = false;
     // A text layer is tinted with its colour, which the sign's picture already holds.
     if (sign.colour) {

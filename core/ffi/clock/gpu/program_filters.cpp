@@ -1,7 +1,9 @@
 #include "ffi/clock/gpu/program_filters.h"
 
+#include "base/saturating_to_int.h"
 #include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "model/neon/neon_ignition.h"
+#include "model/neon/neon_settings.h"
 #include "model/state/live_source_kinds.h"
 #include "render/ambient_match/ambient_match.h"
 #include "render/ambient_tints/followed_nodes.h"
@@ -33,12 +35,17 @@
 #include "render/fills/fill_pictures.h"
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"
+#include "render/filter_params/filter_tables.h"
 #include "render/filter_params/shader_sources.h"
 #include "render/filter_passes/filter_pass.h"
 #include "render/filter_snapshot/filter_snapshot.h"
 #include "render/layer_chain_hook/shader_filter_effects.h"
+#include "render/layer_crops/crop_filter_steps.h"
+#include "render/layer_crops/crop_plan.h"
 #include "render/layer_filters/filter_handling.h"
+#include "render/layer_filters/filter_reach.h"
 #include "render/layout_groups/layer_borders.h"
+#include "render/layout_spine/layer_quads.h"
 #include "render/led_text/led_look.h"
 #include "render/led_text/led_text_pass.h"
 #include "render/overlay_input/overlay_input.h"
@@ -149,7 +156,82 @@ void attach_group_sources(render::SceneGroup& group, const std::map<Uuid, Uuid>&
     }
 }
 
+// The whole pixels of room the layer filter chain padded a picture of `width` x `height` with.
+uint32_t padded_border(const Source& source, uint32_t width, uint32_t height) {
+    const float margin = render::layer_margin(source.type_id, layer_filter_reach(source));
+    return render::pad_plan(margin, width, height, 0).border;
+}
+
+// The room inside a chain's picture of `width` x `height`: the border the chain padded with,
+// found again from the picture's size.
+uint32_t border_inside(const Source& source, uint32_t width, uint32_t height) {
+    const uint32_t whole = saturating_to_int<uint32_t>(
+        render::layer_margin(source.type_id, layer_filter_reach(source)), 0);
+    if (whole == 0 || width <= 2 * uint64_t{whole} || height <= 2 * uint64_t{whole}) {
+        return 0;
+    }
+    const uint32_t inner_w = width - 2 * whole;
+    const uint32_t inner_h = height - 2 * whole;
+    return padded_border(source, inner_w, inner_h) == whole ? whole : 0;
+}
+
+// The layers drawn from a picture their source's filters padded grow by the padding, so the
+// picture keeps its place and what the filters draw beyond it shows around it.
+void grow_group_for_filters(render::SceneGroup& group, const std::map<Uuid, Uuid>& items,
+                            const ModelState& state,
+                            const render::FilteredLayerPictures* filtered) {
+    for (const render::ItemSpan& span : group.item_spans) {
+        const auto shown = items.find(span.item);
+        const Shared<Source>* source =
+            shown != items.end() ? state.sources.find(shown->second) : nullptr;
+        if (source == nullptr || *source == nullptr || !(layer_filter_reach(**source) > 0)) {
+            continue;
+        }
+        for (uint64_t layer = span.first; layer < span.end && layer < group.layout.layers.size();
+             ++layer) {
+            std::array<uint32_t, 2> own{};
+            if (layer < group.layer_sources.size() && group.layer_sources[layer] &&
+                group.layer_sources[layer]->source == shown->second) {
+                // A still, padded by the frame's filtered pictures as they draw the layer.
+                own = {group.layer_sources[layer]->width, group.layer_sources[layer]->height};
+            } else if (filtered != nullptr && render::layer_shows_filtered(**source)) {
+                // The filter phase's picture, padded already: the picture inside it.
+                const auto picture = filtered->find(shown->second);
+                if (picture == filtered->end() || picture->second.border == 0) {
+                    continue;
+                }
+                const uint32_t b = picture->second.border;
+                render::grow_layer_for_border(group.layout.layers[layer], b,
+                                              picture->second.width - 2.0 * b,
+                                              picture->second.height - 2.0 * b);
+                continue;
+            } else {
+                continue;
+            }
+            // Cut by its crops before it is padded.
+            const std::vector<render::CropStep> crops =
+                render::crop_filter_steps((*source)->filters, own[0], own[1]);
+            if (!crops.empty()) {
+                own = {crops.back().width, crops.back().height};
+            }
+            const uint32_t border = padded_border(**source, own[0], own[1]);
+            render::grow_layer_for_border(group.layout.layers[layer], border, own[0], own[1]);
+        }
+    }
+}
+
 }  // namespace
+
+float layer_filter_reach(const Source& source) {
+    // A neon sign carries its own glow room, and slideshows and input overlays are sized from
+    // the pictures drawn of them: their pictures stay as drawn.
+    if (is_neon_sign(source.type_id, source.props) || source.type_id == render::slideshow_type ||
+        source.type_id == "tandra.input_overlay") {
+        return 0;
+    }
+    return render::filter_reach(
+        source.filters, [](const Filter& filter) { return render::shadow_lift_of(filter.id); });
+}
 
 render::SourceFilterTable source_filter_table(
     const ModelState& state, int64_t time_ms,
@@ -217,8 +299,11 @@ std::optional<render::SourceFilters> layer_chain_filters(
     for (const Filter& filter : source.filters) {
         if (filter.enabled) {
             enabled.push_back(filter);
-            layered = layered || render::filter_handling(filter.type_id, filter.props) !=
-                                     render::FilterHandling::plain;
+            // Crops change the picture's size, which only the chain does.
+            layered = layered ||
+                      render::filter_handling(filter.type_id, filter.props) !=
+                          render::FilterHandling::plain ||
+                      filter.type_id == "tandra.filter.crop";
         }
     }
     if (!layered || !chain_of) {
@@ -236,12 +321,15 @@ std::optional<render::SourceFilters> layer_chain_filters(
 }
 
 void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
-                          const render::PictureStores& stores) {
+                          const render::PictureStores& stores,
+                          const render::FilteredLayerPictures* filtered) {
     const std::map<Uuid, Uuid> items = item_sources(state);
     for (auto& [id, groups] : layout.scenes) {
         attach_group_sources(groups.top, items, state, stores);
+        grow_group_for_filters(groups.top, items, state, filtered);
         for (render::SceneGroup& nested : groups.nested) {
             attach_group_sources(nested, items, state, stores);
+            grow_group_for_filters(nested, items, state, filtered);
         }
     }
 }
@@ -1495,9 +1583,15 @@ void ProgramFilterPhase::keep_pictures() {
             failures_.push_back(group.error().message);
             continue;
         }
+        // A chain that gave its filters room padded its picture: the layer grows by that much.
+        const Shared<Source>* source = frame_->snapshot.sources.find(id);
+        const uint32_t border =
+            source != nullptr && *source != nullptr && !passed_through_.contains(id)
+                ? border_inside(**source, output->width, output->height)
+                : 0;
         kept.emplace(id, render::FilteredLayerPicture{
                              std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*group)),
-                             output->width, output->height, output->picture, alpha});
+                             output->width, output->height, output->picture, alpha, border});
     }
     pictures_ = std::move(kept);
 }

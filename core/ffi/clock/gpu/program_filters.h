@@ -62,10 +62,17 @@ std::optional<render::SourceFilters> layer_chain_filters(
     const Source& source,
     const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of);
 
+// Pixels the source's filters draw beyond its picture, which the layer filter chain pads its
+// picture with; 0 for neon signs, slideshows and input overlays.
+float layer_filter_reach(const Source& source);
+
 // Every layer of the laid-out scenes that shows a picture source whose still is held gets that
 // still as its unfiltered picture, with the source, so the source's filters can run over it.
+// Layers drawn from a picture their filters padded (`filtered`: the filter phase's pictures)
+// grow by the padding.
 void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,
-                          const render::PictureStores& stores);
+                          const render::PictureStores& stores,
+                          const render::FilteredLayerPictures* filtered = nullptr);
 
 // The tick's border reactions for every layer of the snapshot's scenes with a reacting border,
 // the sound levels read from `meters` (none: every followed source is silent) and the program's

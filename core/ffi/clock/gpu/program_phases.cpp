@@ -701,8 +701,10 @@ void ProgramPhases::filters(const ModelState& snapshot) {
     // source's whole list through the layer filter chain.
     for (const auto& [id, source] : snapshot.sources) {
         if (std::optional<render::SourceFilters> chained =
-                layer_chain_filters(*source, [this](std::vector<Filter> filters) {
-                    return render::layer_filter_chain(chain_context_, std::move(filters));
+                layer_chain_filters(*source, [this, &source](std::vector<Filter> filters) {
+                    return render::layer_filter_chain(
+                        chain_context_, std::move(filters),
+                        {source->type_id, layer_filter_reach(*source)});
                 })) {
             table.insert_or_assign(id, std::move(*chained));
         }
@@ -785,7 +787,8 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_for_drawing(const Mod
         return layout;
     }
     if (renderer_.pictures) {
-        attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores);
+        attach_layer_sources(*layout, snapshot, renderer_.pictures->phase().stores,
+                             &filter_phase_.pictures());
     }
     put_on_neon_signs(*layout, snapshot);
     for (auto& [id, groups] : layout->scenes) {
@@ -983,7 +986,8 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
         return std::nullopt;
     }
     if (renderer_.pictures) {
-        attach_layer_sources(*laid, *model, renderer_.pictures->phase().stores);
+        attach_layer_sources(*laid, *model, renderer_.pictures->phase().stores,
+                             &filter_phase_.pictures());
     }
     put_on_neon_signs(*laid, *model);
     std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);

@@ -30,7 +30,8 @@ TEST(CroppedPicture, CropsCutTheUvAndTheSize) {
         const CroppedPicture got = cropped_picture(row.pixels, row.crop, 100);
         EXPECT_NEAR(got.natural_size[0], row.size[0], 1e-12);
         EXPECT_NEAR(got.natural_size[1], row.size[1], 1e-12);
-        for (int i = 0; i < 4; ++i) EXPECT_FLOAT_EQ(got.uv[i], row.uv[i]);
+        for (int i = 0; i < 4; ++i)
+            EXPECT_FLOAT_EQ(got.uv[i], row.uv[i]);
     }
 }
 
@@ -58,8 +59,8 @@ TEST(PlaceLayerQuad, CornersFollowTheTransformAndFadeHoldsToOne) {
         float alpha;
     };
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    for (Row row : {Row{std::nullopt, 0.8f}, Row{1.5f, 0.8f}, Row{-1, 0}, Row{0.5f, 0.4f},
-                    Row{nan, 0.8f}}) {
+    for (Row row :
+         {Row{std::nullopt, 0.8f}, Row{1.5f, 0.8f}, Row{-1, 0}, Row{0.5f, 0.4f}, Row{nan, 0.8f}}) {
         QuadLook look;
         look.tint = {1, 0.5f, 0.25f, 0.8f};
         look.blend = BlendMode::screen;
@@ -109,7 +110,10 @@ TEST(FittedSceneQuad, LetterboxesTheScenePicture) {
     };
     for (const Row& row : {
              // A 16:9 scene on a 9:16 canvas: the full width, centred vertically.
-             Row{{16.0 / 9.0, 1}, 9.0 / 16.0, {0, 0.5 - 81.0 / 512.0}, {9.0 / 16.0, 0.5 + 81.0 / 512.0}},
+             Row{{16.0 / 9.0, 1},
+                 9.0 / 16.0,
+                 {0, 0.5 - 81.0 / 512.0},
+                 {9.0 / 16.0, 0.5 + 81.0 / 512.0}},
              // A square scene on a wide canvas: the full height, centred across.
              Row{{1, 1}, 2, {0.5, 0}, {1.5, 1}},
              // A zero-width frame: the height decides.
@@ -123,6 +127,79 @@ TEST(FittedSceneQuad, LetterboxesTheScenePicture) {
         EXPECT_EQ(q.tint, (std::array<float, 4>{1, 1, 1, 1}));
         EXPECT_EQ(q.pipeline, 0);
     }
+}
+
+}  // namespace
+}  // namespace tandra::render
+
+namespace tandra::render {
+namespace {
+
+TEST(GrowLayerForBorder, ThePictureKeepsItsPlaceInsideTheGrownQuad) {
+    struct Row {
+        const char* name;
+        std::array<LayoutPoint, 4> corners;
+        std::array<float, 4> crop;
+        double border;
+        std::array<LayoutPoint, 4> want_corners;
+        std::array<float, 4> want_crop;
+    };
+    // A 100 x 50 picture on a quad of 1 x 0.5; a border of 10 adds 0.1 on every side.
+    const Row rows[] = {
+        {"an upright quad",
+         {LayoutPoint{0, 0}, {1, 0}, {1, 0.5}, {0, 0.5}},
+         {0, 0, 1, 1},
+         10,
+         {LayoutPoint{-0.1, -0.1}, {1.1, -0.1}, {1.1, 0.6}, {-0.1, 0.6}},
+         {0, 0, 1, 1}},
+        // Turned a quarter: the border grows along the quad's own edges.
+        {"a turned quad",
+         {LayoutPoint{0.5, 0}, {0.5, 1}, {0, 1}, {0, 0}},
+         {0, 0, 1, 1},
+         10,
+         {LayoutPoint{0.6, -0.1}, {0.6, 1.1}, {-0.1, 1.1}, {-0.1, -0.1}},
+         {0, 0, 1, 1}},
+        // The right half shown: the border is 10 of its 50 pixels, and the crop moves into
+        // the 120 x 70 padded picture.
+        {"a cropped picture",
+         {LayoutPoint{0, 0}, {1, 0}, {1, 0.5}, {0, 0.5}},
+         {0.5f, 0, 1, 1},
+         10,
+         {LayoutPoint{-0.2, -0.1}, {1.2, -0.1}, {1.2, 0.6}, {-0.2, 0.6}},
+         {50.0f / 120, 0, 1, 1}},
+        {"no border",
+         {LayoutPoint{0, 0}, {1, 0}, {1, 0.5}, {0, 0.5}},
+         {0, 0, 1, 1},
+         0,
+         {LayoutPoint{0, 0}, {1, 0}, {1, 0.5}, {0, 0.5}},
+         {0, 0, 1, 1}},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        PlacedLayer layer;
+        layer.corners = row.corners;
+        layer.crop = row.crop;
+        grow_layer_for_border(layer, row.border, 100, 50);
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(layer.corners[k][0], row.want_corners[k][0], 1e-9);
+            EXPECT_NEAR(layer.corners[k][1], row.want_corners[k][1], 1e-9);
+            EXPECT_NEAR(layer.crop[k], row.want_crop[k], 1e-6);
+        }
+        EXPECT_EQ(layer.plain_picture, row.border == 0);
+    }
+}
+
+TEST(GrowLayerForBorder, ALooksLocalCornersGrowWithTheQuad) {
+    PlacedLayer layer;
+    layer.corners = {LayoutPoint{0, 0}, {1, 0}, {1, 0.5}, {0, 0.5}};
+    layer.look = Look{};
+    layer.local = {{{0, 0}, {1, 0}, {1, 0.5}, {0, 0.5}}};
+    grow_layer_for_border(layer, 10, 100, 50);
+    // The look's shape stays where the frame is; the grown part lies outside it.
+    EXPECT_NEAR(layer.local[0][0], -0.1, 1e-6);
+    EXPECT_NEAR(layer.local[0][1], -0.1, 1e-6);
+    EXPECT_NEAR(layer.local[2][0], 1.1, 1e-6);
+    EXPECT_NEAR(layer.local[2][1], 0.6, 1e-6);
 }
 
 }  // namespace
