@@ -11,6 +11,7 @@
 #include <string>
 #include <utility>
 
+#include "ffi/renderer/tests/colour_swap_filter.h"
 #include "ffi/renderer/tests/program_frames.h"
 #include "media/capture/capture_shared.h"
 #include "model/state/tests/model_fixtures.h"
@@ -24,20 +25,7 @@ using namespace tandra::testing;
 using frame_testing::Frame;
 using frame_testing::program_frame;
 
-// The colour filter as its pass: red and blue swapped.
-std::optional<render::FilterParams> swap_red_and_blue(const Filter& filter, int64_t) {
-    if (filter.type_id != "tandra.filter.color_correction") {
-        return std::nullopt;
-    }
-    render::FilterParams p;
-    p.a = {1, 0, 0, 0};  // the colour correction pass
-    p.d = {1, 0, 0, 0};  // gamma 1
-    p.m0 = {0, 0, 1, 0};
-    p.m1 = {0, 1, 0, 0};
-    p.m2 = {1, 0, 0, 0};
-    p.m3 = {0, 0, 0, 1};
-    return p;
-}
+using filter_testing::swap_red_and_blue;
 
 Filter filter_of_kind(std::string type_id) {
     Filter filter;

@@ -15,6 +15,7 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/tests/colour_swap_filter.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
@@ -29,23 +30,14 @@ using namespace tandra::testing;
 
 // The colour filter as its pass: red and blue swapped, alpha halved.
 std::optional<render::FilterParams> swap_and_half(const Filter& filter, int64_t) {
-    if (filter.type_id != "tandra.filter.color_correction") {
-        return std::nullopt;
-    }
-    render::FilterParams p;
-    p.a = {1, 0, 0, 0};  // the colour correction pass
-    p.d = {1, 0, 0, 0};  // gamma 1
-    p.m0 = {0, 0, 1, 0};
-    p.m1 = {0, 1, 0, 0};
-    p.m2 = {1, 0, 0, 0};
-    p.m3 = {0, 0, 0, 0.5f};
-    return p;
+    return filter_testing::swap_colours(filter, 0.5f);
 }
 
 // The scene's one layer over the whole canvas, showing the source's still picture once stored.
 std::optional<render::CanvasLayout> picture_layout(const Uuid& source, const Uuid& item,
                                                    const std::string& file,
-                                                   render::GpuRenderer& renderer, const Uuid& scene) {
+                                                   render::GpuRenderer& renderer,
+                                                   const Uuid& scene) {
     render::CanvasLayout layout;
     const auto& stills = renderer.pictures->phase().stores.stills;
     const auto found = stills.find(file);
@@ -62,8 +54,7 @@ std::optional<render::CanvasLayout> picture_layout(const Uuid& source, const Uui
     group.pictures = {{found->second->bind_group.get(), 2}};
     group.item_spans = {{item, 0, 1, {}, ""}};
     group.layer_sources = {render::LayerSourcePicture{source, found->second->texture,
-                                                      found->second->width,
-                                                      found->second->height}};
+                                                      found->second->width, found->second->height}};
     render::SceneGroups groups;
     groups.top = std::move(group);
     groups.plain = true;
@@ -99,9 +90,8 @@ struct Rig {
     clock::ProgramPhaseParts test_parts() {
         clock::ProgramPhaseParts parts;
         parts.lay_out = [this](render::GpuRenderer& r, const render::HeldLayerPictures&,
-                               const ModelState&, const Uuid&, const Uuid& drawn, int64_t) {
-            return picture_layout(source, item, file, r, drawn);
-        };
+                               const ModelState&, const Uuid&, const Uuid& drawn,
+                               int64_t) { return picture_layout(source, item, file, r, drawn); };
         parts.filter_pass = swap_and_half;
         return parts;
     }

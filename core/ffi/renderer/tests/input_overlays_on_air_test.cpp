@@ -22,6 +22,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/renderer/tests/colour_swap_filter.h"
 #include "ffi/renderer/tests/program_frames.h"
 #include "input/input_hub.h"
 #include "model/records/property_value.h"
@@ -41,20 +42,7 @@ constexpr Pixel red{0, 0, 255, 255};
 constexpr Pixel blue{255, 0, 0, 255};
 constexpr uint16_t legacy_a = 0x1E;  // the A key, overlay code 48
 
-// The colour filter as its pass: red and blue swapped.
-std::optional<render::FilterParams> swap_red_and_blue(const Filter& filter, int64_t) {
-    if (filter.type_id != "tandra.filter.color_correction") {
-        return std::nullopt;
-    }
-    render::FilterParams p;
-    p.a = {1, 0, 0, 0};  // the colour correction pass
-    p.d = {1, 0, 0, 0};  // gamma 1
-    p.m0 = {0, 0, 1, 0};
-    p.m1 = {0, 1, 0, 0};
-    p.m2 = {1, 0, 0, 0};
-    p.m3 = {0, 0, 0, 1};
-    return p;
-}
+using filter_testing::swap_red_and_blue;
 
 // One overlay of one A key over the whole program, on air: its atlas holds the key blue at rest,
 // three green rows, then the key red (the pressed picture lies h + 3 below the rest one).

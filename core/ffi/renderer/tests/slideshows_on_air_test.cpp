@@ -23,6 +23,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/renderer/tests/colour_swap_filter.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
@@ -40,20 +41,7 @@ using Pixel = std::array<uint8_t, 4>;  // blue, green, red, alpha
 constexpr Pixel red{0, 0, 255, 255};
 constexpr Pixel blue{255, 0, 0, 255};
 
-// The colour filter as its pass: red and blue swapped.
-std::optional<render::FilterParams> swap_red_and_blue(const Filter& filter, int64_t) {
-    if (filter.type_id != "tandra.filter.color_correction") {
-        return std::nullopt;
-    }
-    render::FilterParams p;
-    p.a = {1, 0, 0, 0};  // the colour correction pass
-    p.d = {1, 0, 0, 0};  // gamma 1
-    p.m0 = {0, 0, 1, 0};
-    p.m1 = {0, 1, 0, 0};
-    p.m2 = {1, 0, 0, 0};
-    p.m3 = {0, 0, 0, 1};
-    return p;
-}
+using filter_testing::swap_red_and_blue;
 
 // A slideshow on air over pictures the rig writes, each second a picture (a slot starts at
 // `start_ms`), drawn at frame times the test chooses.

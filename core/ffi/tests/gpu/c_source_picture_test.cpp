@@ -17,6 +17,7 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/tests/colour_swap_filter.h"
 #include "ffi/renderer/tests/program_frames.h"
 #include "ffi/tandra_core.h"
 #include "model/state/tests/model_fixtures.h"
@@ -33,21 +34,7 @@ constexpr Pixel blue{0, 0, 255, 255};
 constexpr Pixel clear{0, 0, 0, 0};
 constexpr uint8_t untouched = 0xAB;
 
-// The colour filter as its pass: red and blue swapped, so each filter a picture passes through
-// shows as a swap and two cancel out.
-std::optional<render::FilterParams> swap_red_and_blue(const Filter& filter, int64_t) {
-    if (filter.type_id != "tandra.filter.color_correction") {
-        return std::nullopt;
-    }
-    render::FilterParams p;
-    p.a = {1, 0, 0, 0};
-    p.d = {1, 0, 0, 0};
-    p.m0 = {0, 0, 1, 0};
-    p.m1 = {0, 1, 0, 0};
-    p.m2 = {1, 0, 0, 0};
-    p.m3 = {0, 0, 0, 1};
-    return p;
-}
+using filter_testing::swap_red_and_blue;
 
 // A 64 x 36 canvas whose program shows a green colour; "Red", a red colour over the whole canvas
 // that no scene uses, with one swapping filter (so it shows blue); "Plain", the same red without
