@@ -2,10 +2,7 @@
 
 #include <algorithm>
 #include <exception>
-#include <system_error>
-#include <thread>
 
-#include "base/thread.h"
 #include "render/picture_reads/read_picture.h"
 #include "render/previews/stinger_strip.h"
 
@@ -56,22 +53,6 @@ NeonLetterMap letter_neon_picture(const NeonLetteringJob& job, const PictureDeco
         return neon_letters_from_picture(pixels, width, height, job.brightness, job.one_piece);
     } catch (const std::exception&) {
         return empty_neon_lettering();  // a fault in decoding or tracing shows nothing
-    }
-}
-
-bool start_neon_lettering(NeonLetteringJob job, std::shared_ptr<NeonLetteringSlot> slot,
-                          PictureDecoder decode) {
-    try {
-        std::thread([job = std::move(job), slot = std::move(slot), decode = std::move(decode)] {
-            set_current_thread_name(neon_lettering_thread_name);
-            NeonLetterMap letters = letter_neon_picture(job, decode);
-            std::optional<NeonLetterMap> older;
-            std::lock_guard lock(slot->lock);
-            older = std::exchange(slot->letters, std::move(letters));
-        }).detach();
-        return true;
-    } catch (const std::system_error&) {
-        return false;
     }
 }
 

@@ -64,6 +64,7 @@ struct FeedShared {
     uint64_t started = 0;       // the count of the list's item playing (0 for the first)
     bool ended = false;         // the list played to its end
     bool opened = false;        // an item has opened
+    bool finished = false;      // the worker has returned
     std::string decoding_said;  // the file and what decodes its pictures, as last said
     // Where the item playing starts on the play timeline, and how long it is when its file says.
     double item_start_s = 0;
@@ -348,6 +349,7 @@ class MediaFeed final : public LiveFeed {
     void restart(int64_t now_ms) override { restart_list(now_ms); }
 
     std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
+        start_waiting(now_ms);
         const int64_t at_ms = clock_ms(now_ms);
         if (!start_ms_) {
             start_ms_ = at_ms;
@@ -358,6 +360,9 @@ class MediaFeed final : public LiveFeed {
         const double sound_s = position_s + (sound_of_ ? speed_filter_lead_s(at_speed_) : 0);
         std::vector<TimedSound> due;
         std::shared_ptr<const LatestPicture> latest;
+        if (waiting_) {
+            return shown_;  // the old worker is still stopping: its pictures and sound are old
+        }
         {
             std::scoped_lock hold(shared_->lock);
             shared_->wanted_s = position_s;
@@ -396,6 +401,19 @@ class MediaFeed final : public LiveFeed {
     std::optional<MediaFeedReport> report(int64_t now_ms) override {
         using media_control::MediaRunState;
         MediaFeedReport report;
+        if (waiting_) {
+            // The asked item at its start, while the old worker stops.
+            const uint64_t n = list_.files.size();
+            if (n > 0) {
+                report.item =
+                    render::playlist_index(n, waiting_->first, true, list_.shuffle, list_.seed)
+                        .value_or(0);
+            }
+            report.state = stopped_           ? MediaRunState::stopped
+                           : paused_ || held_ ? MediaRunState::paused
+                                              : MediaRunState::playing;
+            return report;
+        }
         const double position_s =
             start_ms_ ? speed_ * static_cast<double>(clock_ms(now_ms) - *start_ms_) / 1000.0 : 0;
         std::scoped_lock hold(shared_->lock);
@@ -428,6 +446,9 @@ class MediaFeed final : public LiveFeed {
 
   private:
     bool ended() const {
+        if (waiting_) {
+            return false;
+        }
         std::scoped_lock hold(shared_->lock);
         return shared_->ended;
     }
@@ -455,6 +476,9 @@ class MediaFeed final : public LiveFeed {
     }
 
     uint64_t started() const {
+        if (waiting_) {
+            return waiting_->first;
+        }
         std::scoped_lock hold(shared_->lock);
         return shared_->started;
     }
@@ -484,14 +508,34 @@ class MediaFeed final : public LiveFeed {
     }
 
     // Pictures and sound both from the `first`-th item started, `skip_s` into it, at position 0
-    // of a fresh play clock; the picture shown stays until the new one comes.
+    // of a fresh play clock; the picture shown stays until the new one comes. The old worker is
+    // asked to stop and the frame does not wait for it: until it has returned (a file's open can
+    // take long), the latest asked start waits in its place, replacing any earlier one.
     void play_from(uint64_t first, double skip_s, int64_t now_ms) {
-        stop_worker();
         // What the filter holds, and what a speed change let out, belong to the old position.
         (void)speed_filter_flush(at_speed_);
         pending_.clear();
         start_ms_ = clock_ms(now_ms);
-        start_worker(first, skip_s);
+        worker_.request_stop();
+        waiting_ = WaitingStart{first, skip_s};
+        start_waiting(now_ms);
+    }
+
+    // Starts the waiting start once the old worker has returned, joining it without a wait.
+    void start_waiting(int64_t now_ms) {
+        if (!waiting_) {
+            return;
+        }
+        if (worker_.joinable()) {
+            std::scoped_lock hold(shared_->lock);
+            if (!shared_->finished) {
+                return;
+            }
+        }
+        stop_worker();
+        const WaitingStart start = *std::exchange(waiting_, std::nullopt);
+        start_ms_ = clock_ms(now_ms);
+        start_worker(start.first, start.skip_s);
     }
 
     void start_worker(uint64_t first, double skip_s) {
@@ -503,9 +547,14 @@ class MediaFeed final : public LiveFeed {
         shared_->started = first;
         shared_->opened = opened;
         shared_->decoding_said = std::move(said);
-        worker_ = std::jthread([this, first, skip_s, shared = shared_.get()](std::stop_token stop) {
-            play_list(list_, first, skip_s, *shared, stop);
-        });
+        // The worker plays its own copy of the list: a restart reshuffles the feed's while the
+        // old worker may still be stopping.
+        worker_ = std::jthread(
+            [list = list_, first, skip_s, shared = shared_.get()](std::stop_token stop) {
+                play_list(list, first, skip_s, *shared, stop);
+                std::scoped_lock hold(shared->lock);
+                shared->finished = true;
+            });
     }
 
     void stop_worker() {
@@ -514,6 +563,11 @@ class MediaFeed final : public LiveFeed {
             worker_.join();
         }
     }
+
+    struct WaitingStart {
+        uint64_t first = 0;
+        double skip_s = 0;
+    };
 
     MediaList list_;
     std::optional<Uuid> sound_of_;  // the source whose sound the file's is
@@ -527,7 +581,8 @@ class MediaFeed final : public LiveFeed {
     std::vector<float> pending_;  // what a speed change let out, heard before the next sound
     std::shared_ptr<const LatestPicture> shown_;
     std::unique_ptr<FeedShared> shared_;
-    std::jthread worker_;  // last: it uses the fields above
+    std::optional<WaitingStart> waiting_;  // the latest start asked while the old worker stops
+    std::jthread worker_;                  // last: it uses the fields above
 };
 
 // A camera opened on a thread of its own; its capture's feed once open. A failed open is tried

@@ -153,7 +153,7 @@ const DrawnNeonSign* NeonSignFrames::drawn(const Uuid& source) const {
 
 bool NeonSignFrames::letters_due() const {
     return std::any_of(signs_.begin(), signs_.end(),
-                       [](const auto& entry) { return entry.second.job != nullptr; });
+                       [](const auto& entry) { return entry.second.letters_asked; });
 }
 
 void NeonSignFrames::take_letters(Sign& sign, render::NeonLetterMap letters) {
@@ -220,7 +220,8 @@ std::optional<NeonSignFrames::Artwork> NeonSignFrames::text_artwork(
                                                          kit_.binding, coloured, bitmap.width,
                                                          bitmap.height, "neon sign letters");
         sign.artwork_key = key;
-        sign.job.reset();
+        sign.lettering.reset();
+        sign.letters_asked = false;
         sign.last_hash.reset();
     }
     if (!sign.text_artwork.texture || !sign.text_artwork.texture->texture) {
@@ -252,22 +253,20 @@ std::optional<NeonSignFrames::Artwork> NeonSignFrames::picture_artwork(
         sign.letter_map = {};
         sign.letter_map_view = {};
         sign.last_hash.reset();
-        sign.job = std::make_shared<render::NeonLetteringSlot>();
-        render::NeonLetteringJob job{file->text, picture.width, picture.height,
-                                     static_cast<float>(settings.threshold), settings.whole};
-        if (!render::start_neon_lettering(std::move(job), sign.job)) {
-            sign.job.reset();  // never filled: the sign shows without letters
+        if (!sign.lettering) {
+            sign.lettering = std::make_shared<render::NeonLetteringSlot>();
         }
+        // Replaces the sign's request still waiting; until answered the sign shows without
+        // letters, and without them for good when the worker cannot start.
+        sign.letters_asked = lettering_.request(
+            sign.lettering,
+            render::NeonLetteringJob{file->text, picture.width, picture.height,
+                                     static_cast<float>(settings.threshold), settings.whole});
     }
-    if (sign.job) {
-        std::optional<render::NeonLetterMap> done;
-        {
-            const std::lock_guard hold(sign.job->lock);
-            done = std::exchange(sign.job->letters, std::nullopt);
-        }
-        if (done) {
+    if (sign.letters_asked) {
+        if (std::optional<render::NeonLetterMap> done = lettering_.take(*sign.lettering)) {
             take_letters(sign, std::move(*done));
-            sign.job.reset();
+            sign.letters_asked = false;
         }
     }
     return Artwork{picture.texture->texture.get(), picture.width, picture.height, std::nullopt,

@@ -22,7 +22,7 @@
 #include "render/health/gpu_health.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
 #include "render/neon_inputs/neon_inputs.h"
-#include "render/neon_lettering/neon_lettering.h"
+#include "render/neon_lettering/neon_lettering_worker.h"
 #include "render/neon_pipelines/neon_pipelines.h"
 #include "render/picture_store/picture_stores.h"
 #include "render/text/text_pictures.h"
@@ -88,7 +88,10 @@ class NeonSignFrames {
         std::optional<render::NeonLetterMap> letters;
         gpu::Owned<WGPUTexture> letter_map;
         gpu::Owned<WGPUTextureView> letter_map_view;
-        std::shared_ptr<render::NeonLetteringSlot> job;
+        // A picture sign's place on the lettering worker; let go when the sign goes or
+        // becomes a text, which drops its waiting request and any answer still coming.
+        std::shared_ptr<render::NeonLetteringSlot> lettering;
+        bool letters_asked = false;  // its latest request is not answered yet
         std::optional<Targets> targets;
         gpu::Owned<WGPUBuffer> passes;  // six blocks, 256 bytes apart
         gpu::Owned<WGPUBuffer> levels;
@@ -115,6 +118,9 @@ class NeonSignFrames {
     Result<void> make_targets(Sign& sign, const render::NeonGlowSizes& sizes);
 
     Kit kit_;
+    // One thread letters every picture sign, each sign's latest request waiting its turn; it
+    // is joined when the renderer goes.
+    render::NeonLetteringWorker lettering_;
     std::optional<render::NeonSignPipelines> pipelines_;
     std::unordered_map<Uuid, Sign, render::UuidHash> signs_;
     std::vector<std::string> failures_;

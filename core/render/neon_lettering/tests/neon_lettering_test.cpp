@@ -1,19 +1,18 @@
 // Neon signs lettered from picture files the test writes: a picture of another shape is
 // stretched to the sign's size before tracing; a missing file, a pipe, a broken file and a fault
-// in decoding give the empty lettering; the job's thread fills its slot.
+// in decoding give the empty lettering; the lettering worker's thread answers its slots.
 
 #include <sys/stat.h>
 
-#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
-#include <thread>
 
 #include <gtest/gtest.h>
 
 #include "ffi/screenshots/png_file.h"
 #include "render/neon_lettering/neon_lettering.h"
+#include "render/neon_lettering/neon_lettering_worker.h"
 #include "render/picture_reads/read_picture.h"
 
 namespace tandra::render {
@@ -120,28 +119,22 @@ TEST(NeonLettering, FailuresGiveTheEmptyLettering) {
     EXPECT_TRUE(is_empty(short_pixels));
 }
 
-TEST(NeonLettering, TheJobsThreadFillsItsSlot) {
+TEST(NeonLettering, TheWorkersThreadLettersRealFiles) {
     TempFolder folder;
     const fs::path path = bar_picture(folder.path, 40, 40);
+    NeonLetteringWorker worker;
     auto slot = std::make_shared<NeonLetteringSlot>();
-    ASSERT_TRUE(start_neon_lettering(NeonLetteringJob{path.string(), 40, 40}, slot));
+    ASSERT_TRUE(worker.request(slot, NeonLetteringJob{path.string(), 40, 40}));
     auto missing = std::make_shared<NeonLetteringSlot>();
-    ASSERT_TRUE(start_neon_lettering(NeonLetteringJob{(folder.path / "none.png").string(), 40, 40},
-                                     missing));
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    auto filled = [](NeonLetteringSlot& s) {
-        std::lock_guard lock(s.lock);
-        return s.letters.has_value();
-    };
-    while ((!filled(*slot) || !filled(*missing)) && std::chrono::steady_clock::now() < guard) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    std::lock_guard a(slot->lock);
-    std::lock_guard b(missing->lock);
-    ASSERT_TRUE(slot->letters);
-    EXPECT_GE(slot->letters->letter_count, 1u);
-    ASSERT_TRUE(missing->letters);
-    EXPECT_TRUE(is_empty(*missing->letters));
+    ASSERT_TRUE(
+        worker.request(missing, NeonLetteringJob{(folder.path / "none.png").string(), 40, 40}));
+    worker.wait_idle();
+    const std::optional<NeonLetterMap> letters = worker.take(*slot);
+    ASSERT_TRUE(letters);
+    EXPECT_GE(letters->letter_count, 1u);
+    const std::optional<NeonLetterMap> none = worker.take(*missing);
+    ASSERT_TRUE(none);
+    EXPECT_TRUE(is_empty(*none));
 }
 
 }  // namespace
