@@ -86,12 +86,13 @@ TANDRA_API void core_renderer_set_preview_hidden(TandraRenderer* renderer, int32
 /* The frame mailboxes fill only while this is on; a change empties them. */
 TANDRA_API void core_renderer_set_cpu_frames(TandraRenderer* renderer, int32_t on);
 
-/* target: 0 main, 1 vertical, 2 studio preview. -1 refused; 0 presented at this size; 1 recorded;
+/* target: 0 main, 1 vertical, 2 studio preview. -1 refused (also a side above 16384 or more than
+ * 2^28 pixels); 0 presented at this size; 1 recorded;
  * 2 that picture does not exist (want cleared); -3 the renderer failed (see last error). */
 TANDRA_API int32_t core_renderer_want(TandraRenderer* renderer, TandraCore* core, int32_t target,
                                       uint32_t width, uint32_t height);
 /* Copies the newest picture, width x height x 4 bytes (blue, green, red, alpha; rows from the
- * top), into `buffer`. -1 refused ("bad size or buffer"); 0 copied; 1 not rendered at this size
+ * top), into `buffer`. -1 refused ("bad size or buffer", also for a side above 16384); 0 copied; 1 not rendered at this size
  * yet; 2 (vertical, studio) that picture does not exist; -3 (main) the renderer failed. */
 TANDRA_API int32_t core_frame_copy_main(TandraRenderer* renderer, TandraCore* core,
                                         uint32_t width, uint32_t height, uint8_t* buffer,
@@ -157,8 +158,8 @@ TANDRA_API void core_present_attach(TandraRenderer* renderer, int32_t target, ui
 TANDRA_API void core_present_view(TandraRenderer* renderer, int32_t target,
                                   const TandraPresentView* view);
 /* Premultiplied blue, green, red, alpha rows, row i at pixels + i x stride, drawn over the frame
- * (overlay) or under its edges (underlay); null pixels, a side of 0 or a stride below width x 4
- * clears the picture. */
+ * (overlay) or under its edges (underlay); null pixels, a side of 0 or above 16384, or a stride
+ * below width x 4 clears the picture. */
 TANDRA_API void core_present_overlay(TandraRenderer* renderer, int32_t target,
                                      const uint8_t* pixels, uint32_t width, uint32_t height,
                                      uint64_t stride);

@@ -6,6 +6,7 @@
 
 #include "ffi/clock/surface_presence.h"
 #include "ffi/clock/window_binding.h"
+#include "render/node_preview/node_preview.h"
 
 namespace tandra {
 
@@ -99,9 +100,13 @@ void present_picture(TandraRenderer* handle, int32_t target, clock::PresentPictu
     if (!surface) {
         return;
     }
-    // Copied before the lock is taken: the lock is held for the store only.
+    // Copied before the lock is taken: the lock is held for the store only. A picture larger
+    // than any window is refused before anything is allocated for it, and clears the slot as a
+    // missing picture does.
     std::optional<clock::PresentPictureCopy> picture =
-        clock::copy_present_picture(pixels, width, height, stride);
+        render::preview_size_allowed({width, height})
+            ? clock::copy_present_picture(pixels, width, height, stride)
+            : std::nullopt;
     auto settings = handle->state->present_settings.strict();
     clock::PresentTargetSettings& entry = clock::settings_for(*settings, *surface);
     (slot == clock::PresentPictureSlot::overlay ? entry.overlay : entry.underlay) =

@@ -5,6 +5,7 @@
 
 #include "ffi/renderer/renderer_recovery.h"
 #include "gpu/cards/gpu_choice.h"
+#include "render/node_preview/node_preview.h"
 
 namespace tandra {
 
@@ -90,7 +91,10 @@ int32_t renderer_want(TandraRenderer* handle, const std::shared_ptr<clock::Clock
                       int32_t target, uint32_t width, uint32_t height) {
     const std::optional<clock::SurfaceKey> key =
         target < 0 ? std::nullopt : clock::surface_key_from_u32(static_cast<uint32_t>(target));
-    if (!key || !handle || !feed || width == 0 || height == 0) {
+    // A size the clock could never draw (a side above 16384, or a product that wraps in 32 bits)
+    // is refused before it reaches the wants.
+    if (!key || !handle || !feed || width == 0 || height == 0 ||
+        !render::preview_size_allowed({width, height})) {
         return -1;
     }
     if (failed_for_good(*handle)) {
@@ -126,7 +130,8 @@ int32_t frame_copy(TandraRenderer* handle, const std::shared_ptr<clock::ClockFee
         return -1;
     }
     const uint64_t needed = uint64_t{width} * height * 4;
-    if (width == 0 || height == 0 || !buffer || buffer_len < needed) {
+    if (width == 0 || height == 0 || !buffer || buffer_len < needed ||
+        !render::preview_size_allowed({width, height})) {
         handle->last_error = bad_size_or_buffer;
         return -1;
     }
