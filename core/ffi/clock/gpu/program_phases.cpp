@@ -8,6 +8,7 @@
 #include <set>
 #include <utility>
 
+#include "base/unicode.h"
 #include "ffi/clock/animation_signals.h"
 #include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "ffi/clock/gpu/neon_filter_flicker.h"
@@ -24,6 +25,7 @@
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
+#include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/picture_wants/shown_pictures.h"
 #include "render/picture_wants/shown_slideshows.h"
 #include "render/reveal_effects/reveal_effects.h"
@@ -32,6 +34,7 @@
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
+#include "render/source_probes/spout_step.h"
 #include "render/text/text_reveal.h"
 #include "render/textures/texture_maker.h"
 
@@ -567,6 +570,10 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         return live_feeds_.decide_camera_owners(sets, snapshot);
     };
     services.run_kind_step = [&](render::SourceStepCall& call) {
+        if (call.step == render::SourceStep::Ndi || call.step == render::SourceStep::Spout) {
+            receiverless_step(call, snapshot);
+            return;
+        }
         if (call.step == render::SourceStep::SharedPicture) {
             live_feeds_.share_owner_picture(call, snapshot, live);
         } else if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
@@ -583,6 +590,40 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);
     clip_walls_.draw(snapshot, time_ms, context, live);
+}
+
+namespace {
+
+// The sender an NDI source names: a text or a path, white space at both ends removed.
+std::string_view ndi_sender_name(const Source& source) {
+    const Value* value = find_property(source.props, "ndi_name");
+    if (value == nullptr) {
+        return {};
+    }
+    if (const std::optional<std::string_view> text = as_text(*value)) {
+        return trim_white_space(*text);
+    }
+    if (const auto* path = value_if<ValueKind::path>(*value)) {
+        return trim_white_space(path->text);
+    }
+    return {};
+}
+
+}  // namespace
+
+// NDI and Spout sources have no receiver here: Spout is Windows only, and NDI receiving is not
+// built; each says why it shows nothing, NDI naming the runtime to install when it is missing.
+void ProgramPhases::receiverless_step(render::SourceStepCall& call, const ModelState& snapshot) {
+    const Shared<Source>* source = snapshot.sources.find(call.source.id);
+    if (source == nullptr || *source == nullptr) {
+        return;
+    }
+    if (call.step == render::SourceStep::Spout) {
+        render::spout_step_without_receiver(call.live.status, (*source)->name.text());
+        return;
+    }
+    call.live.status = render::ndi_source_status_without_receiver(ndi_sender_name(**source),
+                                                                  render::ndi_runtime_probe());
 }
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {

@@ -191,6 +191,7 @@ class ProgramPhases final : public render::FramePhases {
     }
 
   private:
+    void receiverless_step(render::SourceStepCall& call, const ModelState& snapshot);
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);

@@ -40,6 +40,7 @@ extern "C" {
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/source_pass/playlist_order.h"
 
 namespace tandra {
@@ -248,12 +249,33 @@ TEST_P(LiveSourceStatus, ASourceWithoutAPictureToShowSaysWhy) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, LiveSourceStatus,
-    ::testing::Values(StatusCase{"tandra.media", clock::no_media_file, "MediaWithoutAFile"},
-                      StatusCase{"tandra.window_capture", "No window chosen", "WindowUnchosen"},
-                      StatusCase{"tandra.game_capture",
-                                 "Waiting for a game: start one, or bring it to the front",
-                                 "GameNotInFront"}),
+    ::testing::Values(
+        StatusCase{"tandra.media", clock::no_media_file, "MediaWithoutAFile"},
+        StatusCase{"tandra.window_capture", "No window chosen", "WindowUnchosen"},
+        StatusCase{"tandra.game_capture", "Waiting for a game: start one, or bring it to the front",
+                   "GameNotInFront"},
+        StatusCase{"tandra.ndi", "Choose an NDI® sender in the Inspector", "NdiWithoutASender"},
+        StatusCase{"tandra.spout",
+                   "can't open a Spout receiver: Spout shares pictures between "
+                   "Windows programs; Linux has no counterpart",
+                   "SpoutOnLinux"}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// An NDI source naming a sender, on a system without the NDI runtime, names the runtime to
+// install (the look-up of this process's environment decides the sentence).
+TEST(LiveSourceStatus, AnNdiSenderWithoutTheRuntimeSaysWhatToInstall) {
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    rig.source = add_source(rig.state, "Camera two", "tandra.ndi");
+    set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{"  STUDIO (Cam 2) "}));
+    add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    rig.frame_pixels(++rig.now_ms);
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    ASSERT_TRUE(tables.messages.contains(rig.source));
+    const render::NdiRuntimeProbe& probe = render::ndi_runtime_probe();
+    ASSERT_NE(probe.found, render::NdiRuntimeFound::loaded) << "this system has no NDI runtime";
+    EXPECT_EQ(tables.messages.at(rig.source), render::ndi_runtime_missing_text(probe));
+}
 
 // Odd sides: the chroma planes hold one sample more than half the luma's.
 class OddSizedPictures : public ::testing::TestWithParam<OddPicture> {};
