@@ -594,7 +594,8 @@ std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<
 
 std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot, const Uuid& id,
                                                        const render::HeldLayerPictures& held,
-                                                       const render::PictureStores* stores) {
+                                                       const render::PictureStores* stores,
+                                                       const render::GeneratedTextures* generated) {
     const Shared<Source>* found = snapshot.sources.find(id);
     if (found == nullptr || *found == nullptr) {
         return std::nullopt;
@@ -654,6 +655,15 @@ std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapsho
         const std::array<uint32_t, 2> size = render::visualizer_pixels(source, height);
         if (WGPUBindGroup group = render::visualizer_picture(*held.visualizers, source.id, size)) {
             return ProgramAmbient::Picture{group, size[0], size[1], 1};
+        }
+    }
+    // An aurora or input overlay: the picture the filter phase drew of it, before its filters.
+    if (generated != nullptr) {
+        if (const auto drawn = generated->find(shown);
+            drawn != generated->end() && drawn->second.group && *drawn->second.group) {
+            return ProgramAmbient::Picture{drawn->second.group->get(),
+                                           drawn->second.drawn.size.width,
+                                           drawn->second.drawn.size.height, 1};
         }
     }
     // A camera, capture or media source: the picture its feed last delivered.

@@ -607,7 +607,7 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
     const render::PictureStores* stores =
         renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
     ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
-        return ambient_picture(snapshot, source, held, stores);
+        return ambient_picture(snapshot, source, held, stores, &filter_phase_.generated_pictures());
     });
 }
 
