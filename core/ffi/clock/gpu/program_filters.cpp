@@ -859,6 +859,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
         render::run_filter_phase(state_, snapshot, *this, frame.time_ms, largest);
     render::keep_only(layer_textures_, touches.used_layer_textures);
     render::keep_only(generated_, touches.used_generated);
+    render::keep_only(drawn_at_, touches.used_generated);
     std::erase_if(passed_through_,
                   [&](const Uuid& id) { return !touches.kept_results.contains(id); });
     submit();
@@ -1053,8 +1054,10 @@ std::optional<render::ChainInput> ProgramFilterPhase::aurora_input(const Source&
         render::aurora_size(own_size, reference_height, aspect, !phase.filters.empty(), largest);
     const std::array<chat_overlay::AuroraParams, 2> blocks =
         chat_overlay::aurora_param_blocks(auroras_, source.id, settings, size.width, size.height);
-    const bool shown =
-        render::generated_shown(on_program_.contains(source.id), std::nullopt, frame_->time_ms);
+    const auto drawn = drawn_at_.find(source.id);
+    const bool shown = render::generated_shown(
+        on_program_.contains(source.id),
+        drawn == drawn_at_.end() ? std::nullopt : std::optional(drawn->second), frame_->time_ms);
     const auto kept = generated_.find(source.id);
     const bool redraw = render::generated_needs_redraw(
         kept == generated_.end() ? std::nullopt : std::optional(kept->second.drawn), size,
@@ -1069,6 +1072,14 @@ std::optional<render::ChainInput> ProgramFilterPhase::aurora_input(const Source&
         return std::nullopt;
     }
     return std::move(*input);
+}
+
+void ProgramFilterPhase::note_drawn(std::span<const Uuid> sources, int64_t time_ms) {
+    for (const Uuid& id : sources) {
+        if (generated_.contains(id)) {
+            drawn_at_.insert_or_assign(id, time_ms);
+        }
+    }
 }
 
 void ProgramFilterPhase::take_overlay_input(const ModelState& snapshot) {

@@ -225,6 +225,9 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     const render::FilterPhaseState& state() const { return state_; }
     // The auroras' and input overlays' own pictures, drawn this tick, before their filters.
     const render::GeneratedTextures& generated_pictures() const { return generated_; }
+    // A drawing (the program, a preview, a projector) lays out these sources at `time_ms`: an
+    // aurora among them animates for the next second although the program does not show it.
+    void note_drawn(std::span<const Uuid> sources, int64_t time_ms);
     // An aurora's glow still eases towards its colours (or follows a sound).
     bool auroras_fading() const { return chat_overlay::aurora_fading(auroras_); }
     // Filter chains that failed on the last frames, oldest first; taking empties the list.
@@ -302,6 +305,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     chat_overlay::AuroraState auroras_;
     // The sources on the program this tick: an aurora nobody sees keeps its picture.
     std::set<Uuid> on_program_;
+    // When a drawing last laid out each source that has a generated picture.
+    std::unordered_map<Uuid, int64_t, render::UuidHash> drawn_at_;
     render::FilteredLayerPictures pictures_;
     render::FilteredSlidePictures slides_;
     // The slide each slideshow stands on this frame while its current one is not decoded.

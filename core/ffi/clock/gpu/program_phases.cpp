@@ -806,6 +806,8 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!layout) {
         return layout;
     }
+    // The auroras this drawing shows keep moving while it is drawn, on air or not.
+    filter_phase_.note_drawn(scene_sources_shown(snapshot, canvas, scene, time_ms), time_ms);
     // The sides of the canvas's running transition are drawn from the same layout.
     if (const auto sides = transition_scenes_.find(canvas); sides != transition_scenes_.end()) {
         for (const Uuid& side : sides->second) {
