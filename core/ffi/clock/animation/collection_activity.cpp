@@ -177,7 +177,11 @@ bool live_source_in_use(const ModelState& state) {
 }
 
 bool moving_source_on_air(const ModelState& state, int64_t now_ms) {
-    const std::set<Uuid> on_air = on_air_sources(state, now_ms);
+    std::set<Uuid> on_air = on_air_sources(state, now_ms);
+    // The studio-mode preview is watched too: a source moving there is drawn again.
+    if (preview_is_scene(state)) {
+        on_air.merge(active_source_ids(state, now_ms));
+    }
     for (const auto& [id, source] : state.sources) {
         if (source_moves_by_itself(*source) && on_air.contains(id)) {
             return true;

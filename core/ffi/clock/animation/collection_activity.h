@@ -23,7 +23,7 @@ bool collection_has_moving_source(const IdMap<Source>& sources);
 // A source of a live kind that a layer of a scene shows.
 bool live_source_in_use(const ModelState& state);
 
-// The first moving source (in id order) that is on air at `now_ms`.
+// A moving source on air at `now_ms`, or shown by the studio-mode preview.
 bool moving_source_on_air(const ModelState& state, int64_t now_ms);
 
 // A visible layer whose border pulses or moves, or a tube border that flickers when idle.

@@ -682,7 +682,8 @@ std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<
 
 std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot, const Uuid& id,
                                                        const render::HeldLayerPictures& held,
-                                                       const render::PictureStores* stores) {
+                                                       const render::PictureStores* stores,
+                                                       const render::GeneratedTextures* generated) {
     const Shared<Source>* found = snapshot.sources.find(id);
     if (found == nullptr || *found == nullptr) {
         return std::nullopt;
@@ -742,6 +743,15 @@ std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapsho
         const std::array<uint32_t, 2> size = render::visualizer_pixels(source, height);
         if (WGPUBindGroup group = render::visualizer_picture(*held.visualizers, source.id, size)) {
             return ProgramAmbient::Picture{group, size[0], size[1], 1};
+        }
+    }
+    // An aurora or input overlay: the picture the filter phase drew of it, before its filters.
+    if (generated != nullptr) {
+        if (const auto drawn = generated->find(shown);
+            drawn != generated->end() && drawn->second.group && *drawn->second.group) {
+            return ProgramAmbient::Picture{drawn->second.group->get(),
+                                           drawn->second.drawn.size.width,
+                                           drawn->second.drawn.size.height, 1};
         }
     }
     // A camera, capture or media source: the picture its feed last delivered.
@@ -937,6 +947,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
         render::run_filter_phase(state_, snapshot, *this, frame.time_ms, largest);
     render::keep_only(layer_textures_, touches.used_layer_textures);
     render::keep_only(generated_, touches.used_generated);
+    render::keep_only(drawn_at_, touches.used_generated);
     std::erase_if(passed_through_,
                   [&](const Uuid& id) { return !touches.kept_results.contains(id); });
     submit();
@@ -1131,8 +1142,10 @@ std::optional<render::ChainInput> ProgramFilterPhase::aurora_input(const Source&
         render::aurora_size(own_size, reference_height, aspect, !phase.filters.empty(), largest);
     const std::array<chat_overlay::AuroraParams, 2> blocks =
         chat_overlay::aurora_param_blocks(auroras_, source.id, settings, size.width, size.height);
-    const bool shown =
-        render::generated_shown(on_program_.contains(source.id), std::nullopt, frame_->time_ms);
+    const auto drawn = drawn_at_.find(source.id);
+    const bool shown = render::generated_shown(
+        on_program_.contains(source.id),
+        drawn == drawn_at_.end() ? std::nullopt : std::optional(drawn->second), frame_->time_ms);
     const auto kept = generated_.find(source.id);
     const bool redraw = render::generated_needs_redraw(
         kept == generated_.end() ? std::nullopt : std::optional(kept->second.drawn), size,
@@ -1147,6 +1160,14 @@ std::optional<render::ChainInput> ProgramFilterPhase::aurora_input(const Source&
         return std::nullopt;
     }
     return std::move(*input);
+}
+
+void ProgramFilterPhase::note_drawn(std::span<const Uuid> sources, int64_t time_ms) {
+    for (const Uuid& id : sources) {
+        if (generated_.contains(id)) {
+            drawn_at_.insert_or_assign(id, time_ms);
+        }
+    }
 }
 
 void ProgramFilterPhase::take_overlay_input(const ModelState& snapshot) {

@@ -180,11 +180,11 @@ class ProgramAmbient {
 };
 
 // The picture an ambient sample of `source` reads: its filtered picture (unless it carries an
-// ambient match of its own), else the still, text, gradient or visualizer picture it shows.
-std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot,
-                                                       const Uuid& source,
-                                                       const render::HeldLayerPictures& held,
-                                                       const render::PictureStores* stores);
+// ambient match of its own), else the still, text, gradient, visualizer, generated (`generated`:
+// auroras' and input overlays') or live picture of the node it shows.
+std::optional<ProgramAmbient::Picture> ambient_picture(
+    const ModelState& snapshot, const Uuid& source, const render::HeldLayerPictures& held,
+    const render::PictureStores* stores, const render::GeneratedTextures* generated = nullptr);
 
 // The tick's filter phase over the program's sources: text, timer, colour, visualizer and live
 // sources with filters get their own picture (texts drawn again in their colour, colour layers at
@@ -230,6 +230,11 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     // The visible slides of filtered slideshows, after the slideshows' filters.
     const render::FilteredSlidePictures& slide_pictures() const { return slides_; }
     const render::FilterPhaseState& state() const { return state_; }
+    // The auroras' and input overlays' own pictures, drawn this tick, before their filters.
+    const render::GeneratedTextures& generated_pictures() const { return generated_; }
+    // A drawing (the program, a preview, a projector) lays out these sources at `time_ms`: an
+    // aurora among them animates for the next second although the program does not show it.
+    void note_drawn(std::span<const Uuid> sources, int64_t time_ms);
     // An aurora's glow still eases towards its colours (or follows a sound).
     bool auroras_fading() const { return chat_overlay::aurora_fading(auroras_); }
     // Filter chains that failed on the last frames, oldest first; taking empties the list.
@@ -307,6 +312,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     chat_overlay::AuroraState auroras_;
     // The sources on the program this tick: an aurora nobody sees keeps its picture.
     std::set<Uuid> on_program_;
+    // When a drawing last laid out each source that has a generated picture.
+    std::unordered_map<Uuid, int64_t, render::UuidHash> drawn_at_;
     render::FilteredLayerPictures pictures_;
     render::FilteredSlidePictures slides_;
     // The slide each slideshow stands on this frame while its current one is not decoded.

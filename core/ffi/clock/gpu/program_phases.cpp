@@ -650,7 +650,7 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
     const render::PictureStores* stores =
         renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
     ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
-        return ambient_picture(snapshot, source, held, stores);
+        return ambient_picture(snapshot, source, held, stores, &filter_phase_.generated_pictures());
     });
 }
 
@@ -852,6 +852,8 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_canvas(const ModelSta
     if (!layout) {
         return layout;
     }
+    // The auroras this drawing shows keep moving while it is drawn, on air or not.
+    filter_phase_.note_drawn(scene_sources_shown(snapshot, canvas, scene, time_ms), time_ms);
     // The sides of the canvas's running transition are drawn from the same layout.
     if (const auto sides = transition_scenes_.find(canvas); sides != transition_scenes_.end()) {
         for (const Uuid& side : sides->second) {

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -47,12 +48,13 @@ inline clock::ProgramPhaseParts own_parts() {
             render::text_engine_services(fonts)};
 }
 
-// The first program frame `done` accepts (or the last one tried, after 30 s).
+// The first copy of `target` (the program, the vertical canvas, the studio-mode preview) that
+// `done` accepts (or the last one tried, after 30 s).
 // `open_live_feed` feeds the live sources (none: they show nothing).
-inline Frame program_frame_when(const ModelState& state, uint32_t width, uint32_t height,
-                                clock::ProgramPhaseParts parts,
-                                const std::function<bool(const Frame&)>& done,
-                                clock::LiveFeedOpener open_live_feed = {}) {
+inline Frame copied_frame_when(const ModelState& state, CopyTarget target, uint32_t width,
+                               uint32_t height, clock::ProgramPhaseParts parts,
+                               const std::function<bool(const Frame&)>& done,
+                               clock::LiveFeedOpener open_live_feed = {}) {
     auto model = std::make_shared<const ModelState>(state);
     auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
     auto handle = make_renderer_handle(
@@ -66,8 +68,14 @@ inline Frame program_frame_when(const ModelState& state, uint32_t width, uint32_
     Frame frame{width, height, std::vector<uint8_t>(size_t(width) * height * 4, 0)};
     int32_t answer = 1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    // The program's copy hands the clock its feed; another picture is drawn beside it.
+    std::vector<uint8_t> program(target == CopyTarget::Main ? 0 : frame.bgra.size());
     while ((answer != 0 || !done(frame)) && std::chrono::steady_clock::now() < deadline) {
-        answer = frame_copy(handle.get(), feed, CopyTarget::Main, width, height, frame.bgra.data(),
+        if (target != CopyTarget::Main) {
+            frame_copy(handle.get(), feed, CopyTarget::Main, width, height, program.data(),
+                       program.size());
+        }
+        answer = frame_copy(handle.get(), feed, target, width, height, frame.bgra.data(),
                             frame.bgra.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
@@ -76,6 +84,15 @@ inline Frame program_frame_when(const ModelState& state, uint32_t width, uint32_
     free_renderer_handle(std::move(handle));
     EXPECT_EQ(answer, 0) << "start failure: " << failure << "; last drawing: " << error;
     return frame;
+}
+
+// The first program frame `done` accepts (or the last one tried, after 30 s).
+inline Frame program_frame_when(const ModelState& state, uint32_t width, uint32_t height,
+                                clock::ProgramPhaseParts parts,
+                                const std::function<bool(const Frame&)>& done,
+                                clock::LiveFeedOpener open_live_feed = {}) {
+    return copied_frame_when(state, CopyTarget::Main, width, height, std::move(parts), done,
+                             std::move(open_live_feed));
 }
 
 // The first program frame in which anything is lit (or the last one tried, after 30 s).

@@ -71,6 +71,16 @@ TEST(CollectionActivity, ACameraCountsAsMovingOnlyOnAirForTheAnimationTest) {
     EXPECT_TRUE(moving_source_on_air(c.state, 1000));
 }
 
+TEST(CollectionActivity, AnAuroraInTheStudioPreviewCountsAsMovingForTheAnimationTest) {
+    Collection c;
+    const Uuid aurora = add_source(c.state, "Aurora", "tandra.aurora");
+    c.layer_of(aurora, c.other_scene);
+    EXPECT_FALSE(moving_source_on_air(c.state, 1000));
+    // The preview is drawn again only while something in it moves.
+    c.state.preview = c.other_scene;
+    EXPECT_TRUE(moving_source_on_air(c.state, 1000));
+}
+
 TEST(CollectionActivity, ALiveSourceIsInUseOnlyWhenASceneShowsIt) {
     Collection c;
     const Uuid camera = add_source(c.state, "Camera", "tandra.camera");
