@@ -1,15 +1,14 @@
 #pragma once
-// Work a clip wall hands to a thread of its own (opening a clip, decoding its sound): one result
-// back through a one-shot channel that the frame thread polls without waiting. The thread is
-// left to finish on its own; a result nobody waits for any more is dropped.
+// Work a clip wall hands to its worker (opening a clip, decoding its sound): one result back
+// through a one-shot channel that the frame thread polls without waiting. The worker belongs to
+// what asks (a player, a wall's sound) and is joined when that goes; a result nobody waits for any
+// more is dropped.
 
-#include <string>
-#include <thread>
 #include <utility>
 #include <variant>
 
 #include "base/channel.h"
-#include "base/thread.h"
+#include "base/latest_job_worker.h"
 
 namespace tandra::render::clip_walls {
 
@@ -37,14 +36,12 @@ class OneShotJob {
     Receiver<T> result_;
 };
 
-// Runs `work` on a new thread named `name`.
+// Hands `work` to `worker`: run now, or next when the worker is busy. A job the worker drops
+// unrun, or could not start a thread for, is gone at its next poll.
 template <typename T, typename Work>
-OneShotJob<T> start_one_shot_job(std::string name, Work work) {
+OneShotJob<T> start_one_shot_job(LatestJobWorker<T>& worker, Work work) {
     auto [sender, receiver] = make_channel<T>(1);
-    std::thread([name = std::move(name), work = std::move(work), sender = std::move(sender)]() mutable {
-        set_current_thread_name(name);
-        (void)sender.try_send(work());
-    }).detach();
+    (void)worker.submit(std::move(work), std::move(sender));
     return OneShotJob<T>(std::move(receiver));
 }
 

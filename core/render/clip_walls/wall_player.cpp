@@ -31,8 +31,8 @@ PlayerStep step_wall_player(WallPlayer& player, const PlayTarget& target, const 
         for (size_t i = 0; i < 4; ++i) {
             player.crop[i] = frame.proxies ? quantize_crop(frame.crop_settings[i]) : 0.0;
         }
-        player.open_job.emplace(start_one_shot_job<OpenedClip>(
-            "tandra-clip-wall-open",
+        player.open_job.emplace(start_one_shot_job(
+            player.opener,
             [open, path = file->path, proxies = frame.proxies] { return open(path, proxies); }));
     }
     if (player.open_job) {
@@ -54,8 +54,9 @@ PlayerStep step_wall_player(WallPlayer& player, const PlayTarget& target, const 
         }
     }
     if (player.media) {
-        const double position = static_cast<double>(std::max<int64_t>(frame.now_ms - player.start_ms, 0)) /
-                                1000.0 * wall_playback_speed(frame.speed);
+        const double position =
+            static_cast<double>(std::max<int64_t>(frame.now_ms - player.start_ms, 0)) / 1000.0 *
+            wall_playback_speed(frame.speed);
         const std::optional<double> shown = player.media->frame_time_at(position);
         if (shown && *shown != player.last_frame_time) {
             player.last_frame_time = *shown;

@@ -1,6 +1,6 @@
 #pragma once
 // One clip of a wall that is shown now or soon: the file it plays (the clip or its proxy), the
-// job that opens it on a thread of its own, and which of its frames to upload.
+// job that opens it on the player's own worker, and which of its frames to upload.
 
 #include <array>
 #include <cstdint>
@@ -33,6 +33,8 @@ struct WallPlayer {
     uint32_t decode_height = 1080;
     std::array<double, 4> crop{};  // left, top, right, bottom
     std::optional<OneShotJob<OpenedClip>> open_job;
+    // Joined when the player goes, so no open outlives it.
+    LatestJobWorker<OpenedClip> opener{"tandra-clip-wall-open"};
     std::shared_ptr<WallMedia> media;
     std::optional<std::string> status;
     int64_t start_ms = 0;  // the frame time at which the clip's position 0 lies
@@ -67,8 +69,8 @@ struct PlayerStep {
     std::optional<double> upload_at_s;
 };
 
-// One frame of one player: takes a new target (opening it on a thread named
-// "tandra-clip-wall-open" when the path differs, compared component by component, and no open
+// One frame of one player: takes a new target (opening it on the player's worker, the thread
+// "tandra-clip-wall-open", when the path differs, compared component by component, and no open
 // is pending), polls the open job, and tells whether the frame to show has changed. A clip that
 // can't be opened keeps its path, so it is not tried again until its target changes.
 PlayerStep step_wall_player(WallPlayer& player, const PlayTarget& target, const PlayerFrame& frame,

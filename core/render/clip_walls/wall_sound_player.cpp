@@ -15,8 +15,8 @@ std::vector<float> step_wall_sound(WallSoundState& state, const std::optional<So
         if (state.clip != choice->clip) {
             state.samples.reset();
             state.clip = choice->clip;
-            state.job.emplace(start_one_shot_job<std::vector<float>>(
-                "tandra-clip-wall-sound", [decode, path = choice->clip] { return decode(path); }));
+            state.job.emplace(start_one_shot_job(
+                state.decoder, [decode, path = choice->clip] { return decode(path); }));
         }
         gain = choice->target_gain;
     } else {

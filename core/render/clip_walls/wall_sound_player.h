@@ -22,6 +22,8 @@ using DecodeClipSound = std::function<std::vector<float>(const std::string& path
 struct WallSoundState {
     std::optional<std::string> clip;
     std::optional<OneShotJob<std::vector<float>>> job;
+    // One decode at a time, the latest clip's next; joined when the wall's sound goes.
+    LatestJobWorker<std::vector<float>> decoder{"tandra-clip-wall-sound"};
     std::shared_ptr<const std::vector<float>> samples;
     int64_t last_audio_ms = 0;  // 0: never
     float last_gain = 0;

@@ -1,7 +1,8 @@
 #pragma once
-// A window, game or display capture started off the frame, on the thread "tandra-screen-open",
-// from the capture settings read for its source. Attaching to a window can take long; the frame
-// polls its channel for the started capture or the reason it didn't start.
+// A window, game or display capture started off the frame, on the thread "tandra-screen-open" of
+// the requester's own worker, from the capture settings read for its source. Attaching to a
+// window can take long; the frame polls its channel for the started capture or the reason it
+// didn't start, and the worker is joined when the requester goes.
 
 #include <expected>
 #include <functional>
@@ -9,8 +10,9 @@
 #include <utility>
 #include <variant>
 
+#include "base/channel.h"
+#include "base/latest_job_worker.h"
 #include "render/capture_specs/capture_specs.h"
-#include "render/one_shot_opens/one_shot_open.h"
 
 namespace tandra::render {
 
@@ -22,18 +24,25 @@ using ScreenOpenReply = std::variant<Capture, std::string>;  // the capture, or 
 template <typename Capture>
 using ScreenCaptureOpener = std::function<std::expected<Capture, std::string>(const CaptureSpec&)>;
 
+// The requester's worker, named for the screen opens.
 template <typename Capture>
-bool start_screen_open(CaptureSpec spec, ScreenCaptureOpener<Capture> open,
-                       Sender<ScreenOpenReply<Capture>> reply) {
-    return start_one_shot_open(
-        screen_open_thread, std::move(reply),
+LatestJobWorker<ScreenOpenReply<Capture>> screen_open_worker() {
+    return LatestJobWorker<ScreenOpenReply<Capture>>(screen_open_thread);
+}
+
+// False when no thread could be started: the reply channel then closes unsent.
+template <typename Capture>
+bool start_screen_open(LatestJobWorker<ScreenOpenReply<Capture>>& worker, CaptureSpec spec,
+                       ScreenCaptureOpener<Capture> open, Sender<ScreenOpenReply<Capture>> reply) {
+    return worker.submit(
         [spec = std::move(spec), open = std::move(open)]() mutable {
             std::expected<Capture, std::string> started = open(spec);
             if (started) {
                 return ScreenOpenReply<Capture>(std::in_place_index<0>, std::move(*started));
             }
             return ScreenOpenReply<Capture>(std::in_place_index<1>, std::move(started.error()));
-        });
+        },
+        std::move(reply));
 }
 
 }  // namespace tandra::render

@@ -8,13 +8,13 @@
 #include <variant>
 
 #include "base/channel.h"
+#include "base/latest_job_worker.h"
 #include "ffi/capture_targets/window_spec.h"
 #include "ffi/capture_targets/x11_targets.h"
 #include "ffi/clock/gpu/media_feed.h"
 #include "model/records/property_bag.h"
 #include "model/state/model_queries.h"
 #include "render/capture_specs/capture_specs.h"
-#include "render/one_shot_opens/one_shot_open.h"
 #include "render/one_shot_opens/screen_open.h"
 #include "render/screen_capture/screen_capture.h"
 #include "render/screen_capture/screen_demand.h"
@@ -112,11 +112,11 @@ class ScreenFeed final : public LiveFeed {
     void start_open() {
         auto [sender, receiver] = make_channel<OpenReply>(1);
         replies_ = std::move(receiver);
-        opening_ = render::start_one_shot_open(
-            render::screen_open_thread, std::move(sender),
+        opening_ = opener_.submit(
             [source = source_, display_name = display_name_, fps = whole_fps(fps_)] {
                 return open_capture_of(source, display_name, fps);
-            });
+            },
+            std::move(sender));
         if (!opening_) {
             failure_ = "no thread could be started to open the capture";
         }
@@ -154,6 +154,8 @@ class ScreenFeed final : public LiveFeed {
     uint64_t shown_sequence_ = 0;
     render::ScreenDemand demand_ = render::ScreenDemand::full;
     double fps_ = first_fps;
+    // Joined when the feed goes: an open still attaching is waited for, its capture dropped.
+    LatestJobWorker<OpenReply> opener_ = render::screen_open_worker<Opened>();
 };
 
 }  // namespace

@@ -1,9 +1,9 @@
 #pragma once
-// The feed of a display, window or game capture: the capture opened on a one-shot thread
-// ("tandra-screen-open") and its newest picture handed to the frame. A failed open shows its
-// reason and is tried again two seconds later; a capture whose window closed says so and shows
-// the window again once it is back. On X11 the core captures the desktop itself; a Wayland
-// desktop lets only its screen-cast portal capture, which this system does not reach yet.
+// The feed of a display, window or game capture: the capture opened on the feed's own worker
+// ("tandra-screen-open", joined when the feed goes) and its newest picture handed to the frame. A
+// failed open shows its reason and is tried again two seconds later; a capture whose window closed
+// says so and shows the window again once it is back. On X11 the core captures the desktop itself;
+// a Wayland desktop lets only its screen-cast portal capture, which this system does not reach yet.
 
 #include <memory>
 #include <string>

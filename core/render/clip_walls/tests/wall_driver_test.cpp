@@ -59,8 +59,7 @@ TEST(ClipWallDriver, EachWantedClipGetsTheClassOfTheTallestTileThatWantsIt) {
     ASSERT_NE(cell0, cell1);
     tiling.big_share = cell0;
     const bool tile3_big = cell1 <= cell0;
-    std::vector<TileClips> shared = {{1, 3, std::nullopt, std::nullopt},
-                                     {3, 3, std::nullopt, 8}};
+    std::vector<TileClips> shared = {{1, 3, std::nullopt, std::nullopt}, {3, 3, std::nullopt, 8}};
     const auto classes = wanted_clip_classes(tiling, 1080, shared);
     EXPECT_EQ(classes.at(3), 1080u);  // (0.2 + 0.25) x 1080 = 486 pixels
     EXPECT_EQ(classes.at(8), tile3_big ? 1080u : 480u);
@@ -68,12 +67,14 @@ TEST(ClipWallDriver, EachWantedClipGetsTheClassOfTheTallestTileThatWantsIt) {
 
 TEST(ClipWallDriver, WithoutAMainCanvasTheWallTakes1080Lines) {
     EXPECT_EQ(canvas_geometry(std::nullopt), (CanvasGeometry{1080, 16.0 / 9.0, 1080}));
-    EXPECT_EQ(canvas_geometry(CanvasSize{1280, 720, 1080}), (CanvasGeometry{720, 1280.0 / 720, 1080}));
+    EXPECT_EQ(canvas_geometry(CanvasSize{1280, 720, 1080}),
+              (CanvasGeometry{720, 1280.0 / 720, 1080}));
     EXPECT_EQ(canvas_geometry(CanvasSize{0, 720, 0}), (CanvasGeometry{720, 0.000001, 1}));
 }
 
 TEST(ClipWallDriver, AJobWhoseThreadEndsWithoutSendingIsGone) {
-    auto job = start_one_shot_job<int>("tandra-clip-wall-open", [] { return 42; });
+    LatestJobWorker<int> worker("tandra-clip-wall-open");
+    auto job = start_one_shot_job(worker, [] { return 42; });
     std::variant<JobPending, int, JobGone> got = JobPending{};
     for (int i = 0; i < 2000 && std::holds_alternative<JobPending>(got); ++i) {
         std::this_thread::sleep_for(1ms);

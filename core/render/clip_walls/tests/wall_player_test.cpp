@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <latch>
 #include <memory>
 #include <optional>
 #include <string>
@@ -68,8 +69,8 @@ TEST(ClipWallPlayer, AnOpenedClipUploadsOnlyFramesItHasNotShown) {
     EXPECT_FALSE(step_wall_player(player, PlayFile{"/clips//a.mp4", true}, frame, opener.open())
                      .upload_at_s);
     frame.now_ms += 60;
-    EXPECT_TRUE(step_wall_player(player, PlayFile{"/clips/a.mp4", true}, frame, opener.open())
-                    .upload_at_s);
+    EXPECT_TRUE(
+        step_wall_player(player, PlayFile{"/clips/a.mp4", true}, frame, opener.open()).upload_at_s);
     EXPECT_EQ(opener.opened.load(), 1);  // "/clips//a.mp4" is the same file
 
     // Twice the speed: the position runs twice as fast; a speed of no use plays at 1.
@@ -114,6 +115,35 @@ TEST(ClipWallListing, AnUnchangedListingErrorIsWrittenOnce) {
     EXPECT_EQ(listing_error_line(logged, "Wall", std::nullopt), std::nullopt);
     EXPECT_EQ(listing_error_line(logged, "Wall", std::string("permission denied")),
               "[clip-wall] \"Wall\": permission denied\n");
+}
+
+TEST(ClipWallPlayer, APlayerDroppedWhileItsClipOpensWaitsForTheOpenToEnd) {
+    std::latch started{1};
+    std::latch release{1};
+    std::atomic<bool> open_done = false;
+    struct Tracked {
+        int opens = 0;
+        WallPlayer player;
+    };
+    auto tracked = std::make_unique<Tracked>();
+    const OpenClip open = [&, opens = &tracked->opens](const std::string&, bool) -> OpenedClip {
+        started.count_down();
+        release.wait();
+        ++*opens;  // into freed memory, were the open left running past the player
+        open_done = true;
+        return std::make_shared<TenFps>();
+    };
+    step_wall_player(tracked->player, PlayFile{"/clips/a.mp4", false}, PlayerFrame{}, open);
+    started.wait();
+
+    std::latch dropping{1};
+    std::jthread releaser([&] {
+        dropping.wait();
+        release.count_down();
+    });
+    dropping.count_down();
+    tracked.reset();
+    EXPECT_TRUE(open_done);
 }
 
 }  // namespace

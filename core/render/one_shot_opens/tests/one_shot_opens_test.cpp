@@ -5,10 +5,13 @@
 #include <unistd.h>
 
 #include <array>
+#include <chrono>
 #include <fstream>
 #include <future>
+#include <latch>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <variant>
 
@@ -122,10 +125,11 @@ TEST(ScreenOpen, TheCaptureStartsOnItsOwnThreadFromTheSourcesSettings) {
     spec.target = std::string("display-2");
     spec.fps = 30;
     spec.cursor = false;
+    auto worker = screen_open_worker<std::string>();
     for (const bool starts : {true, false}) {
         auto [sender, receiver] = make_channel<ScreenOpenReply<std::string>>(1);
         ASSERT_TRUE(start_screen_open<std::string>(
-            spec,
+            worker, spec,
             [&](const CaptureSpec& asked) -> std::expected<std::string, std::string> {
                 EXPECT_EQ(asked, spec);
                 if (!starts) {
@@ -150,8 +154,9 @@ TEST(ScreenOpen, ACaptureStartedForARequesterThatIsGoneIsStopped) {
     auto released = std::make_shared<std::promise<void>>();
     auto go_on = std::make_shared<std::promise<void>>();
     auto [sender, receiver] = make_channel<ScreenOpenReply<Opened>>(1);
+    auto worker = screen_open_worker<Opened>();
     ASSERT_TRUE(start_screen_open<Opened>(
-        CaptureSpec{},
+        worker, CaptureSpec{},
         [released, wait = go_on->get_future().share()](
             const CaptureSpec&) -> std::expected<Opened, std::string> {
             wait.wait();
@@ -161,6 +166,38 @@ TEST(ScreenOpen, ACaptureStartedForARequesterThatIsGoneIsStopped) {
     { auto gone = std::move(receiver); }
     go_on->set_value();
     released->get_future().wait();
+}
+
+TEST(ScreenOpen, ARequesterThatGoesWhileItsCaptureStartsWaitsForItAndStopsIt) {
+    auto released = std::make_shared<std::promise<void>>();
+    std::future<void> stopped = released->get_future();
+    std::latch started{1};
+    std::latch go_on{1};
+    auto [sender, receiver] = make_channel<ScreenOpenReply<Opened>>(1);
+    struct Requester {
+        Receiver<ScreenOpenReply<Opened>> replies;
+        LatestJobWorker<ScreenOpenReply<Opened>> worker = screen_open_worker<Opened>();
+    };
+    auto requester = std::make_unique<Requester>(std::move(receiver));
+    ASSERT_TRUE(start_screen_open<Opened>(
+        requester->worker, CaptureSpec{},
+        [&, released](const CaptureSpec&) -> std::expected<Opened, std::string> {
+            started.count_down();
+            go_on.wait();
+            return Opened("capture", released);
+        },
+        std::move(sender)));
+    started.wait();
+
+    std::latch going{1};
+    std::jthread releaser([&] {
+        going.wait();
+        go_on.count_down();
+    });
+    going.count_down();
+    requester.reset();
+    // Stopped before the requester was gone, not later by a thread left running.
+    EXPECT_EQ(stopped.wait_for(std::chrono::seconds(0)), std::future_status::ready);
 }
 
 }  // namespace
