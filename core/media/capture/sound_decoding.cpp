@@ -78,6 +78,10 @@ std::vector<std::vector<float>> SoundDecoding::decode(const AVPacket& packet) {
 
 void SoundDecoding::flush() {
     avcodec_flush_buffers(decoder_);
+    // The converter keeps the last input samples for its filter (and, between rates, the output
+    // it could not give yet); left in, they would come out after the seek. Initialising it again
+    // with the same settings starts it empty.
+    swr_init(converter_);
 }
 
 }  // namespace tandra

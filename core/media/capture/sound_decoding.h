@@ -22,7 +22,7 @@ class SoundDecoding {
     int stream() const { return stream_; }
     // The converted blocks of one packet; a refused packet gives none.
     std::vector<std::vector<float>> decode(const AVPacket& packet);
-    // Forgets what the decoder holds of the sound before a seek.
+    // Forgets what the decoder and the converter hold of the sound before a seek.
     void flush();
 
   private:
