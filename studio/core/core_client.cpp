@@ -276,6 +276,10 @@ bool CoreClient::setPreview(const QString& sceneId) {
     if (sceneId == readers_.previewScene()) {
         return true;
     }
+    if (sceneId.isEmpty()) {
+        // No scene is the core's null, which turns studio mode off; "" is no scene id at all.
+        return setStudioMode(false);
+    }
     return transact(tr("Preview %1").arg(readers_.displayName(sceneId)),
                     QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", sceneId}}});
 }

@@ -66,6 +66,19 @@ TEST_F(CoreClientEdits, TheVerticalProgramIsSentOnlyWhenItChanges) {
     EXPECT_EQ(client.undoLabel(), "Vertical follows the scene on air");
 }
 
+TEST_F(CoreClientEdits, AnEmptyPreviewTurnsStudioModeOff) {
+    ASSERT_TRUE(client.setPreview(ids.two));
+    ASSERT_EQ(client.readers().previewScene(), ids.two);
+    QSignalSpy sent(&client, &CoreClient::committed);
+    ASSERT_TRUE(client.setPreview(QString()));
+    EXPECT_EQ(client.readers().previewScene(), QString());
+    EXPECT_EQ(client.undoLabel(), "Studio mode off");
+    EXPECT_TRUE(client.setPreview(QString()));  // already off: nothing sent
+    EXPECT_EQ(sent.count(), 1);
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(client.readers().previewScene(), ids.two);  // the preview comes back whole
+}
+
 TEST_F(CoreClientEdits, TransitionsAreSentUnderTheirNames) {
     QSignalSpy sent(&client, &CoreClient::committed);
     EXPECT_TRUE(client.setDefaultTransition(client.readers().defaultTransition()));
