@@ -1,8 +1,9 @@
 #pragma once
-// An alert's sound opened for playback off the frame, on the thread "tandra-alert-sound-open":
-// played once, not looping, with the opener's option off. The reply names the file it is for,
-// since one overlay may be opening several sounds at a time. A path that names a pipe or a
-// device is refused before the opener sees it, which would wait on it for ever.
+// An alert's sound opened for playback off the frame, on the thread "tandra-alert-sound-open" of a
+// worker the requester owns (one a file, since one overlay may be opening several sounds at a
+// time), joined when the requester goes: played once, not looping, with the opener's option off.
+// The reply names the file it is for. A path that names a pipe or a device is refused before the
+// opener sees it, which would wait on it for ever.
 
 #include <expected>
 #include <functional>
@@ -11,8 +12,9 @@
 #include <utility>
 #include <variant>
 
+#include "base/channel.h"
+#include "base/latest_job_worker.h"
 #include "render/media_open/media_open.h"
-#include "render/one_shot_opens/one_shot_open.h"
 
 namespace tandra::render {
 
@@ -29,11 +31,17 @@ template <typename Media>
 using MediaFileOpener = std::function<std::expected<Media, std::string>(const std::string& path,
                                                                         bool loop, bool option)>;
 
+// A worker named for the alert sound opens.
 template <typename Media>
-bool start_alert_sound_open(std::string path, MediaFileOpener<Media> open,
-                            Sender<AlertSoundReply<Media>> reply) {
-    return start_one_shot_open(
-        alert_sound_open_thread, std::move(reply),
+LatestJobWorker<AlertSoundReply<Media>> alert_sound_open_worker() {
+    return LatestJobWorker<AlertSoundReply<Media>>(alert_sound_open_thread);
+}
+
+// False when no thread could be started: the reply channel then closes unsent.
+template <typename Media>
+bool start_alert_sound_open(LatestJobWorker<AlertSoundReply<Media>>& worker, std::string path,
+                            MediaFileOpener<Media> open, Sender<AlertSoundReply<Media>> reply) {
+    return worker.submit(
         [path = std::move(path), open = std::move(open)] {
             using Opened = std::variant<Media, std::string>;
             if (std::optional<std::string> refused = media_file_refusal(path)) {
@@ -44,7 +52,8 @@ bool start_alert_sound_open(std::string path, MediaFileOpener<Media> open,
                 return AlertSoundReply<Media>{path, Opened(std::in_place_index<1>, opened.error())};
             }
             return AlertSoundReply<Media>{path, Opened(std::in_place_index<0>, std::move(*opened))};
-        });
+        },
+        std::move(reply));
 }
 
 }  // namespace tandra::render

@@ -36,14 +36,23 @@ std::vector<std::string> OverlayAlertSounds::step(
     std::erase_if(s.decoded, [&](const auto& entry) { return !named(entry.first); });
     std::erase_if(s.failed, [&](const std::string& path) { return !named(path); });
     for (const std::string& path : paths) {
-        if (!s.decoded.contains(path) && !s.decoding.contains(path) && !s.failed.contains(path) &&
-            render::start_alert_sound_open<AlertSamples>(path, services.open, s.replies.sender)) {
+        if (s.decoded.contains(path) || s.decoding.contains(path) || s.failed.contains(path)) {
+            continue;
+        }
+        const auto opener =
+            s.openers.try_emplace(path, render::alert_sound_open_worker<AlertSamples>()).first;
+        if (render::start_alert_sound_open<AlertSamples>(opener->second, path, services.open,
+                                                         s.replies.sender)) {
             s.decoding.insert(path);
+        } else {
+            s.openers.erase(opener);
         }
     }
     std::vector<std::string> failures;
     while (auto reply = s.replies.receiver.try_recv()) {
         s.decoding.erase(reply->path);
+        // Its one job has replied: the join is short.
+        s.openers.erase(reply->path);
         if (auto* why = std::get_if<std::string>(&reply->opened)) {
             failures.push_back(std::string(alert_sound_failure) + *why);
             s.failed.insert(reply->path);

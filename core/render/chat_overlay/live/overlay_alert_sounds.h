@@ -1,8 +1,9 @@
 #pragma once
 // A chat overlay's alert sounds from frame to frame: every sound file its settings name decoded
-// once, off the frame, on a thread of its own ("tandra-alert-sound-open"); the sound of the alert
-// due in a frame played from its start once it is decoded; the playing sound handed to the
-// source's sound output a frame's worth at a time. Only an overlay on air sounds.
+// once, off the frame, on a worker of its own ("tandra-alert-sound-open") that the overlay joins
+// when it lets its sounds go, so no open outlives it; the sound of the alert due in a frame played
+// from its start once it is decoded; the playing sound handed to the source's sound output a
+// frame's worth at a time. Only an overlay on air sounds.
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "base/channel.h"
+#include "base/latest_job_worker.h"
 #include "base/uuid.h"
 #include "render/one_shot_opens/alert_sound_open.h"
 
@@ -64,6 +66,9 @@ class OverlayAlertSounds {
         std::set<std::string> failed;
         std::optional<std::string> pending;
         std::optional<Playing> playing;
+        // The file each decoding one is opened on; declared last, so the opens are joined
+        // before the rest of the state goes.
+        std::map<std::string, LatestJobWorker<Reply>> openers;
     };
     std::optional<State> state_;
 };

@@ -65,11 +65,12 @@ TEST(AlertSoundOpen, TheReplyNamesItsFileAndCarriesTheMediaOrWhyNot) {
         {temp_path("gone.wav"), true,
          "\"" + media_file_name(temp_path("gone.wav")) + "\" isn't on this computer", false},
     };
+    auto worker = alert_sound_open_worker<std::string>();
     for (const Case& c : cases) {
         auto [sender, receiver] = make_channel<AlertSoundReply<std::string>>(1);
         auto asked = std::make_shared<std::promise<std::string>>();
         const bool started = start_alert_sound_open<std::string>(
-            c.path,
+            worker, c.path,
             [&c, asked](const std::string& path, bool loop,
                         bool option) -> std::expected<std::string, std::string> {
                 asked->set_value(current_thread_name() + (loop ? " loop" : "") +
@@ -88,7 +89,7 @@ TEST(AlertSoundOpen, TheReplyNamesItsFileAndCarriesTheMediaOrWhyNot) {
             reply->opened.index() == 0 ? std::get<0>(reply->opened) : std::get<1>(reply->opened);
         EXPECT_EQ(reply->opened.index() == 0, c.opens && c.opener_asked) << c.text;
         EXPECT_EQ(got, c.text);
-        // One reply only: the thread has let its sender go.
+        // One reply only: the worker has let its sender go.
         EXPECT_FALSE(receiver.recv());
         if (c.opener_asked) {
             // Played once, from the worker's own thread, with the option off.
@@ -106,8 +107,9 @@ TEST(AlertSoundOpen, MediaOpenedForARequesterThatIsGoneIsLetGo) {
     auto released = std::make_shared<std::promise<void>>();
     auto go_on = std::make_shared<std::promise<void>>();
     auto [sender, receiver] = make_channel<AlertSoundReply<Opened>>(1);
+    auto worker = alert_sound_open_worker<Opened>();
     ASSERT_TRUE(start_alert_sound_open<Opened>(
-        sound,
+        worker, sound,
         [released, wait = go_on->get_future().share()](const std::string&, bool,
                                                        bool) -> std::expected<Opened, std::string> {
             wait.wait();

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <latch>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -138,6 +141,48 @@ TEST(OverlayAlertSounds, AnOverlayOffAirIsSilentAndOneWithoutSoundsKeepsNothing)
     // Without sound files the overlay drops everything it decoded.
     sounds.step(chat, {}, true, std::nullopt, 230, files.services);
     EXPECT_FALSE(sounds.active());
+}
+
+TEST(OverlayAlertSounds, SoundsStillOpeningWhenTheOverlayLetsThemGoAreJoinedFirst) {
+    // Both ways the overlay lets its sounds go: it goes, or its settings name no sound any more.
+    for (const bool overlay_goes : {true, false}) {
+        Sounds files;
+        const std::string chime = (files.folder / "chime.wav").string();
+        std::ofstream(chime) << "x";
+        const std::vector<std::string> paths = {files.ding, chime};
+        std::latch started{2};
+        std::latch go_on{1};
+        std::atomic<int> released{0};
+        // Both open at once and are held until the overlay is letting them go.
+        files.services.open = [&](const std::string&, bool,
+                                  bool) -> std::expected<AlertSamples, std::string> {
+            started.count_down();
+            go_on.wait();
+            return AlertSamples(new std::vector<float>(4),
+                                [&released](const std::vector<float>* p) {
+                                    delete p;
+                                    released.fetch_add(1);
+                                });
+        };
+        auto sounds = std::make_unique<OverlayAlertSounds>();
+        sounds->step(chat, paths, true, std::nullopt, 0, files.services);
+        started.wait();
+
+        std::latch going{1};
+        std::jthread releaser([&] {
+            going.wait();
+            go_on.count_down();
+        });
+        going.count_down();
+        if (overlay_goes) {
+            sounds.reset();
+        } else {
+            sounds->step(chat, {}, true, std::nullopt, 10, files.services);
+            EXPECT_FALSE(sounds->active());
+        }
+        // The opens ended, and what they decoded was let go, before the overlay's sounds were.
+        EXPECT_EQ(released.load(), 2) << (overlay_goes ? "overlay gone" : "no sound files");
+    }
 }
 
 }  // namespace
