@@ -14,45 +14,12 @@
 #include <vector>
 
 #include "chat/emote_service_requests.h"
-#include "chat/tests/https_stand_in.h"
+#include "chat/tests/emote_services_stand_in.h"
 
 namespace tandra::chat {
 namespace {
 
-using testing::HttpsStandIn;
-
-class EmoteServiceRequests : public ::testing::Test {
-  protected:
-    static void SetUpTestSuite() {
-        char pattern[] = "/tmp/tandra-emote-services-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        server_ = new HttpsStandIn(folder_);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        std::filesystem::remove_all(folder_);
-    }
-    void SetUp() override {
-        ASSERT_NE(server_->port(), 0);
-        server_->forget_requests();
-    }
-
-    // The services under one stand-in host, allowed to reach this machine.
-    static EmoteServiceRoad road() {
-        EmoteServiceRoad road;
-        road.seventv_rest = server_->origin() + "/7tv/v3";
-        road.bttv_rest = server_->origin() + "/bttv/3";
-        road.ffz_rest = server_->origin() + "/ffz/v1";
-        road.fetch.allow = [](const HostAddress&) { return true; };
-        road.fetch.resolve = {server_->resolve_entry()};
-        road.fetch.ca_file = server_->cert();
-        return road;
-    }
-
-    static inline std::filesystem::path folder_;
-    static inline HttpsStandIn* server_ = nullptr;
-};
+class EmoteServiceRequests : public testing::EmoteServicesSuite {};
 
 // What a fetch gave: its error text, or the names of its emotes and the 7TV set id.
 struct Fetched {

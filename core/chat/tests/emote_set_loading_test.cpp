@@ -14,13 +14,12 @@
 #include <vector>
 
 #include "chat/emote_set_loading.h"
-#include "chat/tests/https_stand_in.h"
+#include "chat/tests/emote_services_stand_in.h"
 
 namespace tandra::chat {
 namespace {
 
 using namespace std::chrono_literals;
-using testing::HttpsStandIn;
 
 // Every service answering with one emote per scope, named after the service and the scope.
 const char* every_service = R"({
@@ -33,33 +32,11 @@ const char* every_service = R"({
   "/ffz/v1/room/id/42":[200,"{\"sets\":{\"9\":{\"emoticons\":[{\"id\":9,\"name\":\"FfzChannel\"}]}}}"]
 })";
 
-class EmoteSetLoading : public ::testing::Test {
+class EmoteSetLoading : public testing::EmoteServicesSuite {
   protected:
-    static void SetUpTestSuite() {
-        char pattern[] = "/tmp/tandra-emote-loads-XXXXXX";
-        folder_ = mkdtemp(pattern);
-        server_ = new HttpsStandIn(folder_);
-    }
-    static void TearDownTestSuite() {
-        delete server_;
-        server_ = nullptr;
-        std::filesystem::remove_all(folder_);
-    }
     void SetUp() override {
-        ASSERT_NE(server_->port(), 0);
+        EmoteServicesSuite::SetUp();
         server_->set_routes(every_service);
-        server_->forget_requests();
-    }
-
-    static EmoteServiceRoad road() {
-        EmoteServiceRoad road;
-        road.seventv_rest = server_->origin() + "/7tv/v3";
-        road.bttv_rest = server_->origin() + "/bttv/3";
-        road.ffz_rest = server_->origin() + "/ffz/v1";
-        road.fetch.allow = [](const HostAddress&) { return true; };
-        road.fetch.resolve = {server_->resolve_entry()};
-        road.fetch.ca_file = server_->cert();
-        return road;
     }
 
     // The paths asked since the last look, in order.
@@ -78,9 +55,6 @@ class EmoteSetLoading : public ::testing::Test {
             store.lookup_channel_emote(platform, channel, word, false);
         return !emote ? "" : emote->is_global ? "global" : "channel";
     }
-
-    static inline std::filesystem::path folder_;
-    static inline HttpsStandIn* server_ = nullptr;
 
     std::atomic<uint64_t> generation{0};
     ServiceEmoteStore store{generation};
