@@ -10,31 +10,23 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
-#include "two_layers.h"
+#include "two_layer_renderer.h"
 
 namespace tandra {
 namespace {
 
-using frame_testing::TwoLayers;
-
 TEST(GpuProgramFrames, TheClockDrawsTheProgramAndTheMainCopyHoldsItPixelByPixel) {
     auto model = std::make_shared<const ModelState>(new_collection(64, 36, 30, "Scene"));
     auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
-    auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-        render::RendererSetup quiet;
-        quiet.print = [](std::string_view) {};
-        return clock::make_gpu_program_renderer(
-            quiet,
-            [](render::GpuRenderer& r) { return std::make_unique<TwoLayers>(r); });
-    });
+    auto handle = frame_testing::two_layer_renderer_handle();
     clock::set_cpu_frames(*handle->state, true);
 
     std::vector<uint8_t> buffer(64 * 36 * 4, 0);
     int32_t answer = 1;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (answer == 1 && std::chrono::steady_clock::now() < deadline) {
-        answer = frame_copy(handle.get(), feed, CopyTarget::Main, 64, 36, buffer.data(),
-                            buffer.size());
+        answer =
+            frame_copy(handle.get(), feed, CopyTarget::Main, 64, 36, buffer.data(), buffer.size());
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const std::string failure = *handle->state->start_failure.strict();
@@ -45,9 +37,8 @@ TEST(GpuProgramFrames, TheClockDrawsTheProgramAndTheMainCopyHoldsItPixelByPixel)
     for (uint32_t y = 0; y < 36; ++y) {
         for (uint32_t x = 0; x < 64; ++x) {
             const uint8_t* px = buffer.data() + (uint64_t{y} * 64 + x) * 4;
-            const std::array<uint8_t, 4> want =
-                x < 32 ? std::array<uint8_t, 4>{0, 0, 255, 255}
-                       : std::array<uint8_t, 4>{255, 0, 0, 255};
+            const std::array<uint8_t, 4> want = x < 32 ? std::array<uint8_t, 4>{0, 0, 255, 255}
+                                                       : std::array<uint8_t, 4>{255, 0, 0, 255};
             ASSERT_EQ((std::array<uint8_t, 4>{px[0], px[1], px[2], px[3]}), want)
                 << "at " << x << "," << y;
         }

@@ -16,14 +16,12 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/surface_binds.h"
-#include "two_layers.h"
+#include "two_layer_renderer.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros
 
 namespace tandra {
 namespace {
-
-using frame_testing::TwoLayers;
 
 bool eventually(const std::function<bool()>& done) {
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -51,12 +49,7 @@ TEST(PresentedWantWindow, TheWantAnswersZeroOnceTheProgramReachedTheWindowAtThat
         testing::X11TestWindow window(display, width, height);
         auto model = std::make_shared<const ModelState>(new_collection(64, 36, 30, "Scene"));
         auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
-        auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-            render::RendererSetup quiet;
-            quiet.print = [](std::string_view) {};
-            return clock::make_gpu_program_renderer(
-                quiet, [](render::GpuRenderer& r) { return std::make_unique<TwoLayers>(r); });
-        });
+        auto handle = frame_testing::two_layer_renderer_handle();
         handle->state->log = [](std::string_view) {};
         EXPECT_EQ(renderer_want(handle.get(), feed, 0, width, height), 1);
         ASSERT_EQ(surface_bind(handle.get(), 0, window.id(), display, width, height), 0);

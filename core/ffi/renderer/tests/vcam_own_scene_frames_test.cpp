@@ -15,12 +15,10 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "model/state/tests/model_fixtures.h"
-#include "two_layers.h"
+#include "two_layer_renderer.h"
 
 namespace tandra {
 namespace {
-
-using frame_testing::TwoLayers;
 
 class KeptCamera final : public clock::VcamControl {
   public:
@@ -48,12 +46,7 @@ TEST(VcamOwnSceneFrames, TheCameraReceivesItsOwnSceneDrawnAtItsSize) {
     state.vcam_scene = testing::add_scene(state, "Camera scene");
     auto model = std::make_shared<const ModelState>(std::move(state));
     auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
-    auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-        render::RendererSetup quiet;
-        quiet.print = [](std::string_view) {};
-        return clock::make_gpu_program_renderer(
-            quiet, [](render::GpuRenderer& r) { return std::make_unique<TwoLayers>(r); });
-    });
+    auto handle = frame_testing::two_layer_renderer_handle();
     handle->state->log = [](std::string_view) {};
     constexpr uint32_t width = 64;
     constexpr uint32_t height = 36;

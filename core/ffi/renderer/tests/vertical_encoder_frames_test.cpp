@@ -15,12 +15,10 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "model/state/tests/model_fixtures.h"
-#include "two_layers.h"
+#include "two_layer_renderer.h"
 
 namespace tandra {
 namespace {
-
-using frame_testing::TwoLayers;
 
 // Keeps the pictures it is sent on the clock thread for the test's thread to read.
 class PictureEncoder final : public clock::EncoderPort {
@@ -48,12 +46,7 @@ TEST(VerticalEncoderFrames, AVerticalGroupReceivesTheVerticalCanvasDrawnAtItsSiz
     testing::add_canvas(state, "Vertical", CanvasRole{canvas_roles::Vertical{}});
     auto model = std::make_shared<const ModelState>(std::move(state));
     auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
-    auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-        render::RendererSetup quiet;
-        quiet.print = [](std::string_view) {};
-        return clock::make_gpu_program_renderer(
-            quiet, [](render::GpuRenderer& r) { return std::make_unique<TwoLayers>(r); });
-    });
+    auto handle = frame_testing::two_layer_renderer_handle();
     handle->state->log = [](std::string_view) {};
     // Odd sides: the group takes packed BGRA rows.
     constexpr uint32_t width = 35;

@@ -21,8 +21,8 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/tests/two_layer_renderer.h"
 #include "ffi/tandra_core.h"
-#include "renderer/tests/two_layers.h"
 #include "tests/c_interface_support.h"
 
 namespace tandra {
@@ -68,9 +68,9 @@ TEST(CPreviewPicture, BadArgumentsAndUnknownShotsAreAnswered) {
               R"({"error":"bad arguments"})");
     EXPECT_EQ(take(core_save_preview_picture(renderer, "\xff", 8, 8, path.c_str())),
               R"({"error":"bad arguments"})");
-    EXPECT_EQ(take(core_save_preview_picture(renderer, R"({"kind":"painting"})", 8, 8,
-                                             path.c_str())),
-              R"({"error":"not a picture to take"})");
+    EXPECT_EQ(
+        take(core_save_preview_picture(renderer, R"({"kind":"painting"})", 8, 8, path.c_str())),
+        R"({"error":"not a picture to take"})");
     EXPECT_EQ(take(core_save_preview_picture(renderer, program.c_str(), 8, 8, path.c_str())),
               R"({"error":"the preview isn't showing a collection"})");
     core_renderer_free(renderer);
@@ -80,14 +80,7 @@ TEST(CPreviewPicture, BadArgumentsAndUnknownShotsAreAnswered) {
 // The handle the C interface makes, with a renderer that draws two layers: the collection's own
 // layers are not laid out by the renderer yet, and an empty program is nothing to show.
 std::unique_ptr<TandraRenderer> two_layer_renderer() {
-    return make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-        render::RendererSetup quiet;
-        quiet.print = [](std::string_view) {};
-        return clock::make_gpu_program_renderer(
-            quiet, [](render::GpuRenderer& r) {
-                return std::make_unique<frame_testing::TwoLayers>(r);
-            });
-    });
+    return frame_testing::two_layer_renderer_handle();
 }
 
 std::string save_when_started(TandraRenderer* renderer, uint32_t box_w, uint32_t box_h,
