@@ -622,7 +622,7 @@ class CameraFeed final : public LiveFeed {
             let_go = true;
         }
         if (opening_ && opening_->key != key_) {
-            const double opening_s = double(now_ms - opening_->started_ms) / 1000.0;
+            const double opening_s = (double(now_ms) - double(opening_->started_ms)) / 1000.0;
             log(render::capture_switched_while_opening_line(name_, opening_s));
             call_off_opening();
         }
