@@ -65,6 +65,14 @@ class LiveFeed {
     // How much the frame needs a capture's pictures and the canvas rate it draws at; called
     // before `picture`. Feeds that are not screen captures ignore it.
     virtual void want(render::ScreenDemand /*demand*/, double /*canvas_fps*/) {}
+    // A camera's settings and the canvas of `snapshot` it is drawn on, whose rate and size pick
+    // the device's mode where the settings leave it to the device; called before `picture`. True
+    // when the feed closed its capture for another mode (what it showed goes). Feeds that are not
+    // cameras ignore it.
+    virtual bool follow_camera(const Source& /*source*/, const ModelState& /*snapshot*/,
+                               int64_t /*now_ms*/) {
+        return false;
+    }
 };
 
 // Opens the feed a live source's settings name; none: the kind has no feed here.
