@@ -46,6 +46,15 @@ size_t occurrences(const std::string& text, const std::string& part) {
     return count;
 }
 
+// How the hook was asked to lose the device, what it says it did, and the loss the old
+// renderer's targets are stopped with (its beginning, for a driver's own text).
+struct LossCase {
+    const char* how;
+    std::string answer;
+    std::string reason;
+    bool whole_reason;
+};
+
 TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
     XInitThreads();
     testing::XvfbServer server;
@@ -54,7 +63,12 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
     ASSERT_NE(display, nullptr);
     setenv("DISPLAY", server.name().c_str(), 1);
     setenv("EGL_PLATFORM", "x11", 1);
-    {
+    const LossCase cases[] = {
+        {nullptr, "simulated", "the graphics driver lost the device (simulated)", true},
+        {" destroy\n", "wgpuDeviceDestroy(d)", "the device was closed (", false},
+    };
+    for (const LossCase& c : cases) {
+        SCOPED_TRACE(c.answer);
         constexpr uint32_t width = 64;
         constexpr uint32_t height = 36;
         constexpr uint32_t main_preview = 0;
@@ -84,36 +98,45 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
         })) << surface_status(handle.get(), main_preview).value_or("no status");
 
         setenv("TANDRA_TEST_HOOKS", "1", 1);
-        unsetenv("TANDRA_TEST_LOSE_DEVICE_HOW");
+        if (c.how) {
+            setenv("TANDRA_TEST_LOSE_DEVICE_HOW", c.how, 1);
+        } else {
+            unsetenv("TANDRA_TEST_LOSE_DEVICE_HOW");
+        }
         ::testing::internal::CaptureStderr();
         core_test_lose_device(handle.get());
         const bool remade = eventually([&] { return made.load() >= 2; });
         const std::string said = ::testing::internal::GetCapturedStderr();
         unsetenv("TANDRA_TEST_HOOKS");
+        unsetenv("TANDRA_TEST_LOSE_DEVICE_HOW");
         ASSERT_TRUE(remade) << said;
 
-        const std::string reason = "the graphics driver lost the device (simulated)";
-        EXPECT_EQ(
-            occurrences(said, "[present] test: the graphics device is lost now (simulated)\n"), 1u)
+        EXPECT_EQ(occurrences(
+                      said, "[present] test: the graphics device is lost now (" + c.answer + ")\n"),
+                  1u)
             << said;
+        const std::string ending = c.whole_reason ? ")\n" : "";
         for (const std::string key : {"Main", "Projector(1)"}) {
-            EXPECT_EQ(
-                occurrences(said, "[present] the " + key +
-                                      " preview stops presenting on the old graphics device (" +
-                                      reason + ")\n"),
-                1u)
+            EXPECT_EQ(occurrences(said, "[present] the " + key +
+                                            " preview stops presenting on the old graphics "
+                                            "device (" +
+                                            c.reason + ending),
+                      1u)
                 << key << "\n"
                 << said;
         }
-        // Each of the two present threads ended with the target message as its failure.
-        EXPECT_EQ(occurrences(said,
-                              "[present] the preview can't be drawn on the graphics card any "
-                              "more (Device lost: " +
-                                  reason +
-                                  "; nothing more is presented on that device); drawing "
-                                  "it as before\n"),
-                  2u)
-            << said;
+        if (c.whole_reason) {
+            // The device itself still works: only the stop ends each of the two present threads,
+            // with the target message as its failure.
+            EXPECT_EQ(occurrences(said,
+                                  "[present] the preview can't be drawn on the graphics "
+                                  "card any more (Device lost: " +
+                                      c.reason +
+                                      "; nothing more is presented on that device); "
+                                      "drawing it as before\n"),
+                      2u)
+                << said;
+        }
 
         ASSERT_EQ(surface_bind(handle.get(), main_preview, 0, nullptr, 0, 0), 0);
         ASSERT_EQ(surface_bind(handle.get(), projector_one, 0, nullptr, 0, 0), 0);
