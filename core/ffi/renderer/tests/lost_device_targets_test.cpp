@@ -16,6 +16,7 @@
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/gpu/window_presenters.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/surface_binds.h"
 #include "ffi/renderer/surface_queries.h"
@@ -44,6 +45,13 @@ size_t occurrences(const std::string& text, const std::string& part) {
         ++count;
     }
     return count;
+}
+
+TEST(LostDeviceTargets, ASurfaceKeyGivesBackTheWindowNumberItWasMadeFor) {
+    for (const uint32_t number : {0u, 1u, 2u, 1001u, 1042u}) {
+        EXPECT_EQ(clock::window_surface_number(clock::window_surface_key(number)), number);
+    }
+    EXPECT_EQ(clock::window_surface_number(render::SurfaceKey{9, 0}), std::nullopt);
 }
 
 // How the hook was asked to lose the device, what it says it did, and the loss the old
