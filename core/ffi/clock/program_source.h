@@ -199,6 +199,12 @@ class ProgramRenderer {
     virtual std::optional<std::string> lose_device_for_test(std::string_view /*how*/) {
         return std::nullopt;
     }
+    // The front end's numbers of the windows it has a present target for now (0, 1 and 2 the
+    // previews, 1000 + n projector n), in the order it keeps them; none by default.
+    virtual std::vector<uint32_t> present_target_numbers() const { return {}; }
+    // Stops the target of that window for good with `message`, on a renderer retired for a lost
+    // device; nothing by default.
+    virtual void stop_present_target(uint32_t /*number*/, const std::string& /*message*/) {}
     // Its running transitions after the last frame; none by default.
     virtual TransitionListing transition_listing() const { return {}; }
     // Keeps one presenter per bound window (made anew for a new generation, dropped once a

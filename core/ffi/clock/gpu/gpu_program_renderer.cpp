@@ -19,6 +19,7 @@
 #include "render/capture_layers/scene_capture_shots.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
+#include "render/gpu_faults/simulate_gpu_fault.h"
 #include "render/motion_snapshot/motion_snapshot.h"
 #include "render/picture_wants/shown_pictures.h"
 #include "render/presentation/x_error_log.h"
@@ -219,6 +220,17 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     std::optional<std::string> device_lost_note() const override {
         return renderer_.health->loss_reason();
+    }
+
+    std::optional<std::string> lose_device_for_test(std::string_view how) override {
+        return render::simulate_gpu_fault(renderer_.device, *renderer_.health, how);
+    }
+
+    std::vector<uint32_t> present_target_numbers() const override {
+        return windows_.surface_numbers();
+    }
+    void stop_present_target(uint32_t number, const std::string& message) override {
+        windows_.stop_surface(number, message);
     }
 
     bool pictures_loading() const override {

@@ -59,6 +59,21 @@ render::SurfaceKey window_surface_key(uint32_t surface) {
     }
 }
 
+std::optional<uint32_t> window_surface_number(const render::SurfaceKey& key) {
+    switch (key.tag) {
+        case render::canvas_preview_tag:
+            return 0;
+        case vertical_preview_tag:
+            return 1;
+        case studio_preview_tag:
+            return 2;
+        case render::numbered_surface_tag:
+            return key.number + 1000;
+        default:
+            return std::nullopt;
+    }
+}
+
 std::optional<WindowPicture> main_program_picture(render::FrameRoad& road,
                                                   render::FramePassState& state,
                                                   render::FramePhases& phases,
@@ -132,6 +147,24 @@ WindowPresenters::WindowPresenters(render::GpuRenderer& renderer, render::FrameR
 
 // The surfaces go before the device; they are let go here, on the device's thread.
 WindowPresenters::~WindowPresenters() = default;
+
+std::vector<uint32_t> WindowPresenters::surface_numbers() const {
+    std::vector<uint32_t> numbers;
+    numbers.reserve(surfaces_.size());
+    for (const auto& [key, surface] : surfaces_) {
+        if (const std::optional<uint32_t> number = window_surface_number(key)) {
+            numbers.push_back(*number);
+        }
+    }
+    return numbers;
+}
+
+void WindowPresenters::stop_surface(uint32_t surface, const std::string& message) {
+    const auto found = surfaces_.find(window_surface_key(surface));
+    if (found != surfaces_.end() && found->second) {
+        render::stop_surface_presenting(*found->second, message);
+    }
+}
 
 void WindowPresenters::drop(uint32_t surface) {
     surfaces_.erase(window_surface_key(surface));

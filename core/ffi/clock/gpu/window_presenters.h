@@ -58,6 +58,8 @@ struct WindowPictures {
 // The renderer's key of a surface number: the main preview under the canvas preview tag, the
 // vertical and studio previews under tags of their own, projector n numbered under tag 3.
 render::SurfaceKey window_surface_key(uint32_t surface);
+// The surface number a key stands for; none for a key of no window.
+std::optional<uint32_t> window_surface_number(const render::SurfaceKey& key);
 
 class WindowPresenters {
   public:
@@ -71,6 +73,10 @@ class WindowPresenters {
                                       const WindowPictures& pictures);
 
     render::SurfaceMap& surfaces() { return surfaces_; }
+    // The surface numbers of the windows that have a surface, in the surfaces' own order.
+    std::vector<uint32_t> surface_numbers() const;
+    // Stops that window's surface for good with `message`; nothing when it has none.
+    void stop_surface(uint32_t surface, const std::string& message);
     // The road into the surfaces, with `last` as the record of what was presented last.
     render::PresentContext present_context(std::optional<render::LastPresented>& last);
 
