@@ -147,6 +147,14 @@ class ProgramRenderer {
                                                   uint32_t /*height*/) {
         return fail("this renderer draws only the program");
     }
+    // As `draw_scene_picture`, then brought down on the card to fit_width x fit_height (in
+    // halving steps when much smaller) and read back at that size. None by default.
+    virtual Result<DrawnFrame> draw_fitted_scene_picture(
+        const std::shared_ptr<const void>& /*model*/, const Uuid& /*canvas*/, const Uuid& /*scene*/,
+        int64_t /*unix_ms*/, uint32_t /*width*/, uint32_t /*height*/, uint32_t /*fit_width*/,
+        uint32_t /*fit_height*/) {
+        return fail("this renderer draws only the program");
+    }
     // The capture sources `scene` of `model` lets the viewer see on the main canvas at `unix_ms`,
     // the scene laid out as a frame lays it out: each once, ordered across and then down the
     // canvas by what shows of it. None by default.

@@ -114,6 +114,19 @@ class GpuProgramRenderer final : public ProgramRenderer {
                                   {canvas, scene, width, height, false, false}, unix_ms);
     }
 
+    Result<DrawnFrame> draw_fitted_scene_picture(const std::shared_ptr<const void>& model,
+                                                 const Uuid& canvas, const Uuid& scene,
+                                                 int64_t unix_ms, uint32_t width, uint32_t height,
+                                                 uint32_t fit_width, uint32_t fit_height) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state) {
+            return fail("no canvas");
+        }
+        return draw_fitted_picture_apart(road_, picture_state_, *phases_, *state,
+                                         {canvas, scene, width, height, false, false}, unix_ms,
+                                         fit_width, fit_height);
+    }
+
     std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& model,
                                               const Uuid& scene, int64_t unix_ms) override {
         const auto* state = static_cast<const ModelState*>(model.get());
