@@ -54,9 +54,9 @@ RenderResult<FinishedFrame> finish_readback_outputs(FrameRoad& road, PendingRead
             const auto* mapped = static_cast<const uint8_t*>(
                 procs.BufferGetConstMappedRange(plane.buffer.get(), 0, total));
             if (mapped == nullptr) {
-                return render_failure(
-                    RenderError::Kind::Readback,
-                    fmt::format("{}: the read-back buffer could not be mapped", entry.label));
+                return render_failure(RenderError::Kind::Readback,
+                                      fmt::format("{}: the read-back buffer could not be mapped",
+                                                  entry.label));
             }
             const size_t start = block.size();
             block.resize(start + row * plane.height);
@@ -65,10 +65,11 @@ RenderResult<FinishedFrame> finish_readback_outputs(FrameRoad& road, PendingRead
             }
             procs.BufferUnmap(plane.buffer.get());
             const uint64_t size = plane.padded_row * plane.height;
-            give_back_spare(
-                road.spares,
-                SpareStaging{std::make_shared<gpu::Owned<WGPUBuffer>>(std::move(plane.buffer)),
-                             size, WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead, 0});
+            give_back_spare(road.spares,
+                            SpareStaging{std::make_shared<gpu::Owned<WGPUBuffer>>(
+                                             std::move(plane.buffer)),
+                                         size, WGPUBufferUsage_CopyDst | WGPUBufferUsage_MapRead,
+                                         0});
         }
     }
     if (road.note_stage_time) {
