@@ -201,6 +201,14 @@ class ProgramRenderer {
     virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
     // Pictures asked to be read in that have not arrived yet; none by default.
     virtual bool pictures_loading() const { return false; }
+    // Before a switch shows a target (`kind` 3 the scene `id`, 4 the source `id`, 2 and above 5
+    // what `scene` shows; 0, 1 and 5 nothing): asks the picture reader for the target's still
+    // pictures not read in yet, those asked for before urgently, and answers whether any is
+    // still on its way. Nothing to wait for by default.
+    virtual bool warm_still_images(const std::shared_ptr<const void>& /*model*/, uint8_t /*kind*/,
+                                   const Uuid& /*id*/, const Uuid& /*scene*/, int64_t /*unix_ms*/) {
+        return false;
+    }
     // For the test harness: loses the device the way `how` names ("destroy", "remove", "hang",
     // anything else a simulated loss) and says what it did. A renderer that cannot do that to its
     // device answers none, and the clock takes the loss as simulated.
