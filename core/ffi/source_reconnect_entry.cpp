@@ -62,33 +62,18 @@ const std::string* device_text(const Source& source) {
     return text != nullptr && !text->text.empty() ? &text->text : nullptr;
 }
 
-bool has_text(const std::optional<std::string>& text) {
-    return text && !text->empty();
-}
-
-// An identity that knows nothing of its device but the id: what the device pass keeps of a source
-// whose device was away when it looked, named by the id itself. It stands for whatever device
-// carries that id, just as the source's bare device id does; left as it is, no present device
-// would ever match it, and the source would stop counting as the holder of the device it opens.
-bool knows_only_the_id(const DeviceIdentity& identity) {
-    return !identity.id.empty() && (identity.name.empty() || identity.name == identity.id) &&
-           (!identity.stable_id || *identity.stable_id == identity.id) &&
-           !has_text(identity.serial) && !identity.vendor_id && !identity.product_id &&
-           !has_text(identity.location) && !has_text(identity.model) &&
-           !has_text(identity.instance) && !has_text(identity.container);
-}
-
 // What the source records of its device: the stored identity, else the present device its
-// device id names, else the bare device id. A stored identity that knows only the id is also
-// completed from the present device of that id. A source on the system's default has no device
-// of its own to reconnect.
+// device id names, else the bare device id. A stored identity that knows only the id is
+// completed from the present device of that id as well: left as it is, no present device would
+// match it, and the source would stop counting as the holder of the device it opens. A source on
+// the system's default has no device of its own to reconnect.
 Result<DeviceIdentity> recorded_device(const Source& source, std::string_view device_class,
                                        const std::vector<DeviceIdentity>& present) {
     if (const std::string* id = device_text(source); id != nullptr && *id == "default") {
         return fail("Choose a device for it first");
     }
     std::optional<DeviceIdentity> stored = TRY(source_device_identity(source));
-    if (stored && !knows_only_the_id(*stored)) {
+    if (stored && !knows_only_its_id(*stored)) {
         return std::move(*stored);
     }
     const std::string* text = device_text(source);
