@@ -82,14 +82,21 @@ RenderResult<void> draw_group(FrameRoad& road, CoverRecords& covers, WGPUCommand
         }
     }
     if (!group.entries.empty()) {
+        // No masks are made for a given order: an entry clipped to one shows nothing, as a
+        // clipped layer without its mask does.
+        std::vector<LayerDrawEntry> entries;
         std::vector<EntryPicture> pictures;
         for (const LayerDrawEntry& entry : group.entries) {
+            if (entry.clip_mask) {
+                continue;
+            }
+            entries.push_back(entry);
             pictures.push_back(entry.layer < by_layer.size() ? by_layer[entry.layer]
                                                              : EntryPicture{});
         }
         TRY(draw_layer_quads(road, covers, encoder,
                              {target->view.get(), target->spec.width, target->spec.height},
-                             {group.layout, group.entries, pictures, {}, whole_target, true}));
+                             {group.layout, entries, pictures, {}, whole_target, true}));
         context.layers_drawn += group.entries.size();
         return {};
     }
