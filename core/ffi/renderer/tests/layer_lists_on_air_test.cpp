@@ -110,11 +110,19 @@ TEST(LayerListsOnAir, AClippedLayerOverABaseWithoutAPictureShowsNowhere) {
     EXPECT_FALSE(frame.lit(80, 45));
 }
 
+using BlurSettings = std::vector<std::pair<std::string, Value>>;
+
 // A white band over columns 0 to 44, its edge crossing a blur box over the top half of the
-// left of the canvas (columns 0 to 89, rows 0 to 44).
-ModelState band_under(std::optional<std::vector<std::pair<std::string, Value>>> blur_box) {
+// left of the canvas (columns 0 to 89, rows 0 to 44); both in a scene the program shows whole
+// when `nested`.
+ModelState band_under(std::optional<BlurSettings> blur_box, bool nested) {
     ModelState state = new_collection(width, height, 30, "Scene");
-    const Uuid scene = state.program.begin()->second;
+    Uuid scene = state.program.begin()->second;
+    if (nested) {
+        const Uuid inner = add_scene(state, "Inner");
+        add_layer(state, scene, item_contents::Scene{inner});
+        scene = inner;
+    }
     add_colour(state, scene, Rgba{1, 1, 1, 1}, {0.5, 1});
     if (blur_box) {
         const Uuid box = add_source(state, "Blur box", "tandra.blur_box");
@@ -128,13 +136,11 @@ ModelState band_under(std::optional<std::vector<std::pair<std::string, Value>>> 
 
 struct BlurCase {
     const char* name;
-    std::vector<std::pair<std::string, Value>> settings;
+    BlurSettings settings;
+    bool nested = false;
 };
 
 TEST(LayerListsOnAir, ABlurBoxBlursWhatLiesUnderItInsideItsBoxOnly) {
-    const Frame sharp = frame_when(band_under(std::nullopt), 20, 70);
-    ASSERT_EQ(sharp.at(40, 20)[0], 255);
-    ASSERT_EQ(sharp.at(50, 20)[0], 0);
     const BlurCase cases[] = {
         {"soft", {{"radius", Value(8.0)}}},
         {"box", {{"kind", Value(PropertyText{"box"})}, {"radius", Value(8.0)}}},
@@ -142,10 +148,14 @@ TEST(LayerListsOnAir, ABlurBoxBlursWhatLiesUnderItInsideItsBoxOnly) {
          {{"kind", Value(PropertyText{"motion"})}, {"radius", Value(16.0)}, {"angle", Value(0.0)}}},
         {"pixelated in blocks of 30",
          {{"kind", Value(PropertyText{"pixelate"})}, {"block", Value(30.0)}}},
+        {"soft, in a nested scene", {{"radius", Value(8.0)}}, true},
     };
     for (const BlurCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const Frame blurred = frame_when(band_under(c.settings), 20, 70);
+        const Frame sharp = frame_when(band_under(std::nullopt, c.nested), 20, 70);
+        ASSERT_EQ(sharp.at(40, 20)[0], 255);
+        ASSERT_EQ(sharp.at(50, 20)[0], 0);
+        const Frame blurred = frame_when(band_under(c.settings, c.nested), 20, 70);
         ASSERT_EQ(blurred.at(20, 70)[0], 255);
         // Outside the box every pixel is the sharp frame's.
         int differ_outside = 0;
