@@ -22,6 +22,7 @@
 #include "render/filter_params/filter_tables.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
+#include "render/layout_groups/layer_list_tables.h"
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
@@ -834,6 +835,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_for_drawing(const Mod
     put_on_neon_signs(*layout, snapshot);
     for (auto& [id, groups] : layout->scenes) {
         render::apply_reveals(groups, snapshot, time_ms);
+        render::put_layer_list_tables(groups, snapshot);
     }
     return layout;
 }
