@@ -1,6 +1,7 @@
-// Generated sources (input overlays, auroras, visualizers) on the program: the picture each tick
-// draws of them is found by the picture stores' lookups, and a mirror with filters of its own
-// over one that has none runs its filters over that picture (here red and blue swapped).
+// Generated sources (input overlays, auroras, visualizers, neon signs) on the program: the
+// picture each tick draws of them is found by the picture stores' lookups, and a mirror with
+// filters of its own over one that has none runs its filters over that picture (here red and blue
+// swapped).
 
 #include <gtest/gtest.h>
 
@@ -171,8 +172,13 @@ TEST(GeneratedSources, TheTicksPicturesOfGeneratedSourcesAreFoundByTheirLookups)
     const Uuid keys = blue_keys(state, files);
     const Uuid aurora = red_aurora(state, files);
     const Uuid bars = red_bars(state, files);
+    const Uuid sign = add_source(state, "Sign", "tandra.text");
+    set_source_property(state, sign, "text", Value(PropertyText{"HI"}));
+    set_source_property(state, sign, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, sign, "size", Value(0.4));
+    set_source_property(state, sign, "neon_sign", Value(true));
     const Uuid colour = add_source(state, "Colour", "tandra.color");
-    for (const Uuid& id : {keys, aurora, bars, colour}) {
+    for (const Uuid& id : {keys, aurora, bars, sign, colour}) {
         add_layer(state, scene, item_contents::Source{id});
     }
     auto seen = std::make_shared<Sizes>();
@@ -195,15 +201,16 @@ TEST(GeneratedSources, TheTicksPicturesOfGeneratedSourcesAreFoundByTheirLookups)
             clock::tick_snapshot_of(model, now_ms, clock::animation_signals()), now_ms, 64, 36);
         EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
     };
-    // The overlay's atlas is read on another thread.
+    // The overlay's atlas is read on another thread, and the sign's letters found on another.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!seen->contains(keys) && std::chrono::steady_clock::now() < deadline) {
+    while (!(seen->contains(keys) && seen->contains(sign)) &&
+           std::chrono::steady_clock::now() < deadline) {
         draw();
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     ASSERT_TRUE(seen->contains(keys));
     EXPECT_EQ(seen->at(keys), (std::pair<uint32_t, uint32_t>{64, 36}));
-    for (const Uuid& id : {aurora, bars}) {
+    for (const Uuid& id : {aurora, bars, sign}) {
         ASSERT_TRUE(seen->contains(id));
         EXPECT_GT(seen->at(id).first, 0u);
         EXPECT_GT(seen->at(id).second, 0u);
