@@ -48,7 +48,7 @@ void ensure_image_picture(ImagePictureKit& kit, const std::string& type_id,
             install_still_picture(stores, *file, pushed->second.picture, pushed->second.opaque);
             return;
         case ImagePictureStep::finish_upload:
-            finish_picture_upload(kit.card, stores, kit.loading, *file, kit.now, kit.say, false);
+            finish_picture_upload(kit.card, stores, kit.loading, *file, kit.now, {}, false);
             return;
         case ImagePictureStep::decode_now:
             break;

@@ -35,13 +35,12 @@ ImagePictureStep image_picture_step(const std::string& type_id,
                                     bool pushed_held, bool upload_waiting);
 
 // Where an image source's picture is made ready: the card, the still-pictures store and its
-// loading state, the decoder that reads a file on this thread, and the lines it may say.
+// loading state, and the decoder that reads a file on this thread.
 struct ImagePictureKit {
     PictureCard& card;
     PictureStores& stores;
     PictureLoading& loading;
     PictureFileReader decode;
-    SayLine say;
     StillClock::time_point now{};
 };
 

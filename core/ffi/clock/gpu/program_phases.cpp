@@ -397,7 +397,7 @@ void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot,
     if (renderer_.pictures) {
         render::ImagesPhase& phase = renderer_.pictures->phase();
         kit.emplace(card, phase.stores, phase.loading, render::decode_picture_file,
-                    render::SayLine{}, render::StillClock::now());
+                    render::StillClock::now());
         // A picture target is read now, so the switch to it need not wait for the readers.
         ports.ensure_image_picture = [&](const Uuid& id) {
             if (const Shared<Source>* source = snapshot.sources.find(id); source && *source) {

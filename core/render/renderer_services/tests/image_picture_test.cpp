@@ -47,7 +47,6 @@ struct Fixture {
                     decoded.push_back(path);
                     return file_holds;
                 },
-                {},
                 {}};
     }
 
