@@ -101,6 +101,52 @@ Colours colours_of(const Frame& frame) {
     return out;
 }
 
+// The program drawn here frame by frame, 64 x 36, with `parts`.
+struct FrameByFrame {
+    std::unique_ptr<clock::ProgramRenderer> renderer;
+    int64_t now_ms = 1'700'000'000'000;
+
+    explicit FrameByFrame(clock::ProgramPhaseParts parts) {
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        auto made = clock::make_gpu_program_renderer(quiet, clock::program_phases(parts));
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
+        if (made) {
+            renderer = std::move(*made);
+        }
+    }
+    // The next frame's pixels (blue, green, red, alpha), rows from the top; none when it was
+    // not drawn.
+    std::vector<uint8_t> draw(const ModelState& state) {
+        if (!renderer) {
+            return {};
+        }
+        ++now_ms;
+        auto frame = renderer->draw_program(
+            clock::tick_snapshot_of(std::make_shared<const ModelState>(state), now_ms,
+                                    clock::animation_signals()),
+            now_ms, 64, 36);
+        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
+        return frame ? std::move(frame->pixels) : std::vector<uint8_t>{};
+    }
+};
+
+clock::ProgramPhaseParts swapping_parts() {
+    clock::ProgramPhaseParts parts = frame_testing::own_parts();
+    parts.filter_pass = filter_testing::swap_red_and_blue;
+    return parts;
+}
+
+void add_swap_filter(ModelState& state, const Uuid& source) {
+    edit_source(state, source, [](Source& s) {
+        Filter filter;
+        filter.id = new_id();
+        filter.name = "Swap";
+        filter.type_id = "tandra.filter.color_correction";
+        s.filters.push_back(filter);
+    });
+}
+
 Uuid mirror_of(ModelState& state, const Uuid& target) {
     const Uuid id = add_source(state, "Mirror", "tandra.mirror");
     set_node_ref(state, id, "source", target);
@@ -125,17 +171,10 @@ TEST(LinkedGeneratedSources, AFilteredMirrorShowsItsGeneratedTargetThroughItsFil
         ModelState state = new_collection(64, 36, 30, "Scene");
         // The target is on no scene: only the linked source shows it.
         const Uuid linked = mirror_of(state, c.add(state, files));
-        edit_source(state, linked, [](Source& source) {
-            Filter filter;
-            filter.id = new_id();
-            filter.name = "Swap";
-            filter.type_id = "tandra.filter.color_correction";
-            source.filters.push_back(filter);
-        });
+        add_swap_filter(state, linked);
         add_layer(state, state.program.begin()->second, item_contents::Source{linked});
-        clock::ProgramPhaseParts parts = frame_testing::own_parts();
-        parts.filter_pass = filter_testing::swap_red_and_blue;
-        const Colours seen = colours_of(frame_testing::program_frame(state, 64, 36, parts));
+        const Colours seen =
+            colours_of(frame_testing::program_frame(state, 64, 36, swapping_parts()));
         EXPECT_GE(seen.lit, c.at_least_lit);
         EXPECT_EQ(c.red ? seen.red : seen.blue, seen.lit);
     }
@@ -189,18 +228,8 @@ TEST(GeneratedSources, TheTicksPicturesOfGeneratedSourcesAreFoundByTheirLookups)
         *seen = generated_found(renderer, snapshot);
         return render::lay_out_with_pictures(renderer, held, snapshot, canvas, shown, time_ms);
     };
-    render::RendererSetup quiet;
-    quiet.print = [](std::string_view) {};
-    auto renderer = clock::make_gpu_program_renderer(quiet, clock::program_phases(parts));
-    ASSERT_TRUE(renderer.has_value()) << renderer.error().message;
-    int64_t now_ms = 1'700'000'000'000;
-    auto draw = [&] {
-        auto model = std::make_shared<const ModelState>(state);
-        ++now_ms;
-        auto frame = (*renderer)->draw_program(
-            clock::tick_snapshot_of(model, now_ms, clock::animation_signals()), now_ms, 64, 36);
-        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-    };
+    FrameByFrame program(std::move(parts));
+    auto draw = [&] { program.draw(state); };
     // The overlay's atlas is read on another thread, and the sign's letters found on another.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
     while (!(seen->contains(keys) && seen->contains(sign)) &&
