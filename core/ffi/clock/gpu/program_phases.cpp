@@ -29,6 +29,7 @@
 #include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/picture_wants/shown_pictures.h"
 #include "render/picture_wants/shown_slideshows.h"
+#include "render/renderer_services/renderer_services.h"
 #include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/draw_scene_picture.h"
@@ -389,7 +390,25 @@ void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot,
     ports.ready_to_show = [&](const Uuid& id) {
         return render::source_ready_to_show(readiness_facts(snapshot, id, stores));
     };
+    render::PictureCard card{renderer_.device,
+                             *renderer_.health,
+                             limits_,
+                             {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
+    std::optional<render::ImagePictureKit> kit;
+    if (renderer_.pictures) {
+        render::ImagesPhase& phase = renderer_.pictures->phase();
+        kit.emplace(card, phase.stores, phase.loading, render::decode_picture_file,
+                    render::StillClock::now());
+        // A picture target is read now, so the switch to it need not wait for the readers.
+        ports.ensure_image_picture = [&](const Uuid& id) {
+            if (const Shared<Source>* source = snapshot.sources.find(id); source && *source) {
+                render::ensure_image_picture(*kit, (*source)->type_id, image_file_of(**source));
+            }
+        };
+    }
     render::compute_dynamic_picks(picks, dynamic_source_rows(snapshot), ports);
+    dynamic_waiting_ = render::SourceIds(picks.waiting.begin(), picks.waiting.end());
+    keep_waiting_targets_live();
 }
 
 std::optional<ModelState> ProgramPhases::apply_dynamic_picks(const ModelState& snapshot,
@@ -651,7 +670,7 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
     const render::PictureStores* stores =
         renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
     ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
-        return ambient_picture(snapshot, source, held, stores, &filter_phase_.generated_pictures());
+        return ambient_picture(snapshot, source, held, stores);
     });
 }
 
@@ -785,6 +804,9 @@ void ProgramPhases::filters(const ModelState& snapshot) {
          },
          renderer_.pictures ? &renderer_.pictures->phase().slideshow_last_shown : nullptr,
          renderer_.pictures ? &renderer_.pictures->phase().loading.auto_keys : nullptr});
+    if (renderer_.pictures) {
+        renderer_.pictures->phase().stores.generated = filter_phase_.take_generated_lookups();
+    }
     // An aurora that does not drift still has to be drawn while its glow fades in.
     animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
                                             std::memory_order_relaxed);
