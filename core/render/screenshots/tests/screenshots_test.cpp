@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -220,6 +222,26 @@ TEST(Screenshots, AFailedWriteLeavesNoFileAndKeepsTheEarlierOne) {
     EXPECT_FALSE(write_screenshot_png((folder / "missing" / "shot.png").string(), good));
     // Too few bytes for the size over the earlier picture.
     EXPECT_FALSE(write_screenshot_png(kept.string(), Screenshot{{1, 2, 3}, 1, 1}));
+    // The disk refuses the rest of a larger picture half way through writing it over the earlier
+    // one (the process may write files of at most 4 KiB for a moment).
+    {
+        Screenshot noise{std::vector<uint8_t>(128 * 128 * 4), 128, 128};
+        uint32_t bits = 12345;
+        for (uint8_t& byte : noise.pixels) {
+            bits = bits * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(bits >> 24);
+        }
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = static_cast<bool>(write_screenshot_png(kept.string(), noise));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_FALSE(written);
+    }
 
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(folder)) {
