@@ -25,11 +25,25 @@
 #include "render/random_pick/pick_hooks.h"
 #include "render/random_pick/random_pick.h"
 #include "render/renderer/render_error.h"
+#include "render/screenshots/renderer_screenshot.h"
+#include "render/screenshots/still_freeze.h"
 #include "render/text/vars/text_vars.h"
 
 namespace tandra::clock {
 
 namespace {
+
+Shot model_shot(const ShotAsk& ask) {
+    switch (ask.subject) {
+        case ShotSubject::scene:
+            return ShotScene{ask.node};
+        case ShotSubject::source:
+            return ShotSource{ask.node};
+        case ShotSubject::program:
+            break;
+    }
+    return ShotProgram{};
+}
 
 // Every text of the frame shows the same token values and the frame's instant.
 render::TextFrame pin_token_values(int64_t unix_ms) {
@@ -112,6 +126,47 @@ class GpuProgramRenderer final : public ProgramRenderer {
         }
         return draw_picture_apart(road_, picture_state_, *phases_, *state,
                                   {canvas, scene, width, height, false, false}, unix_ms);
+    }
+
+    Result<ShotPixels> take_screenshot(const std::shared_ptr<const void>& model, const ShotAsk& ask,
+                                       int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state) {
+            return fail("no canvas");
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        render::ScreenshotRenderer shots = screenshot_renderer();
+        auto taken = render::take_renderer_screenshot(
+            shots, *state, render::shot_target(model_shot(ask)), program_scene_of(*state), unix_ms);
+        if (!taken) {
+            return fail(render::render_error_text(taken.error()));
+        }
+        return ShotPixels{std::move(taken->pixels), taken->width, taken->height};
+    }
+
+    Result<FrozenStillKey> freeze_still(const std::shared_ptr<const void>& model,
+                                        const ShotAsk& ask, int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state) {
+            return fail("no canvas");
+        }
+        if (!renderer_.pictures) {
+            return fail("this renderer keeps no stills");
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        render::ScreenshotRenderer shots = screenshot_renderer();
+        const render::PictureCard card{
+            renderer_.device,
+            *renderer_.health,
+            road_.limits,
+            {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
+        auto frozen =
+            render::freeze_renderer_still(shots, card, renderer_.pictures->phase().stores, *state,
+                                          model_shot(ask), program_scene_of(*state), unix_ms);
+        if (!frozen) {
+            return fail(render::render_error_text(frozen.error()));
+        }
+        return FrozenStillKey{std::move(frozen->key), frozen->width, frozen->height};
     }
 
     std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& model,
@@ -253,6 +308,26 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
   private:
+    // Screenshots draw on the program's own frame state (its last frame's item pictures stand in
+    // for what it shows) and draw private copies on the state of pictures drawn apart.
+    render::ScreenshotRenderer screenshot_renderer() {
+        return {road_, state_, picture_state_, *phases_,
+                [this](const Uuid& source) -> std::optional<render::ScreenshotSize> {
+                    if (!renderer_.pictures) {
+                        return std::nullopt;
+                    }
+                    const auto sizes =
+                        render::live_picture_sizes(renderer_.pictures->phase().stores);
+                    const auto found = sizes.find(source);
+                    return found == sizes.end() ? std::nullopt : std::optional(found->second);
+                }};
+    }
+
+    static Uuid program_scene_of(const ModelState& state) {
+        const Canvas* main = main_canvas(state);
+        return main ? canvas_program_scene(state, main->id).value_or(Uuid{}) : Uuid{};
+    }
+
     // A picture source picking at random picks again as it comes onto the program. The hooks
     // hold the tick's model, as they outlive the call that drew it.
     void follow_random_picks(const TickSnapshot& snapshot) {
