@@ -3,12 +3,14 @@
 // cannot be taken.
 
 #include <png.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -423,6 +425,40 @@ fs::path red_picture_file(const fs::path& folder) {
     image.format = PNG_FORMAT_RGBA;
     EXPECT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr));
     return file;
+}
+
+// A picture the disk refuses half way through is answered with the failure and leaves nothing in
+// the folder: no part file, and the earlier shot untouched.
+TEST(CScreenshot, AShotTheDiskRefusesHalfWayLeavesNoFile) {
+    Collection collection;
+    Renderer renderer = showing(collection.state);
+    ScratchFolder scratch;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+    const std::vector<fs::path> earlier =
+        answered_paths(shoot(renderer.get(), R"({"kind":"program"})"));
+    ASSERT_EQ(earlier.size(), 1u);
+    const auto earlier_size = fs::file_size(earlier[0]);
+    ASSERT_GT(earlier_size, 48u);
+
+    // For this one shot the process may write files of at most 48 bytes: the picture's header
+    // fits, its pixels do not.
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 48;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string answer = take(core_take_screenshot(renderer.get(), R"({"kind":"program"})"));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_TRUE(answer.starts_with(R"({"error":"can't save )")) << answer;
+    std::vector<fs::path> in_folder;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        in_folder.push_back(entry.path());
+    }
+    EXPECT_EQ(in_folder, earlier);
+    EXPECT_EQ(fs::file_size(earlier[0]), earlier_size);
 }
 
 // A filtered picture the program shows in a scene nested in it is taken from its layer as the
