@@ -144,16 +144,19 @@ std::optional<LayerStateKey> reusable_item(const CanvasLayerState& layers, const
     if (shot.kind != ShotKind::scene && shot.kind != ShotKind::source) {
         return std::nullopt;
     }
+    // The records are kept in no order: the item made first wins, so the same frame always
+    // gives the same shot.
+    std::optional<LayerStateKey> first;
     for (const auto& [key, record] : layers) {
-        if (key.canvas != canvas) {
+        if (key.canvas != canvas || (first && !(key.item < first->item))) {
             continue;
         }
         const std::optional<LocatedItem> found = scene_item_lookup(state, key.item);
         if (found && shows_target(state, found->item, shot)) {
-            return key;
+            first = key;
         }
     }
-    return std::nullopt;
+    return first;
 }
 
 RenderResult<Screenshot> take_renderer_screenshot(ScreenshotRenderer& renderer,

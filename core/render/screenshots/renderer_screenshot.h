@@ -32,7 +32,8 @@ struct ScreenshotRenderer {
 
 // The item of the last frame on `canvas` whose layer stands in for the shot: an item the model
 // still has that shows the shot's source (itself or through a source linking to it) or is the
-// shot's scene. Only the first such item counts; none for a program or captures shot.
+// shot's scene. Only the first such item (the one made first) counts; none for a program or
+// captures shot.
 std::optional<LayerStateKey> reusable_item(const CanvasLayerState& layers, const ModelState& state,
                                            const Uuid& canvas, const ShotTarget& shot);
 

@@ -43,8 +43,10 @@ CanvasLayerState records_for(const Uuid& canvas, const std::vector<Uuid>& items)
 TEST(ScreenshotReuse, TheItemShowingTheShotsTargetStandsIn) {
     ShownCollection c;
     const Uuid gone = Uuid{{0xEE}};
-    const CanvasLayerState layers =
-        records_for(c.canvas, {c.camera_item, c.mirror_item, c.nested_item, gone});
+    // The camera shown a second time, later: the layer made first stands in.
+    const Uuid second_camera_item = add_layer(c.state, c.program, item_contents::Source{c.camera});
+    const CanvasLayerState layers = records_for(
+        c.canvas, {second_camera_item, c.camera_item, c.mirror_item, c.nested_item, gone});
     struct Case {
         const char* name;
         ShotTarget shot;
