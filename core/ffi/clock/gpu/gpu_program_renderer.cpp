@@ -77,7 +77,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
             return fail("nothing on air");
         }
         state_.wall_ms = [unix_ms] { return unix_ms; };
-        follow_random_picks(snapshot);
+        follow_random_picks(snapshot.model);
         last_ms_ = unix_ms;
         render::FrameOutputRequest request;
         request.has_target_size = true;
@@ -135,6 +135,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
             return fail("no canvas");
         }
         const render::TextFrame pinned = pin_token_values(unix_ms);
+        follow_random_picks(model);
         render::ScreenshotRenderer shots = screenshot_renderer();
         auto taken = render::take_renderer_screenshot(
             shots, *state, render::shot_target(model_shot(ask)), program_scene_of(*state), unix_ms);
@@ -154,6 +155,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
             return fail("this renderer keeps no stills");
         }
         const render::TextFrame pinned = pin_token_values(unix_ms);
+        follow_random_picks(model);
         render::ScreenshotRenderer shots = screenshot_renderer();
         const render::PictureCard card{
             renderer_.device,
@@ -230,7 +232,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         // One program frame for the preview window and the program's projectors; the windows
         // first, as a projector window's surface is made there.
         WindowPictures pictures;
-        follow_random_picks(snapshot);
+        follow_random_picks(snapshot.model);
         pictures.main =
             main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms);
         pictures.vertical = side_preview_picture(road_, vertical_state_, *phases_, snapshot,
@@ -330,9 +332,9 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     // A picture source picking at random picks again as it comes onto the program. The hooks
     // hold the tick's model, as they outlive the call that drew it.
-    void follow_random_picks(const TickSnapshot& snapshot) {
+    void follow_random_picks(const std::shared_ptr<const void>& tick_model) {
         state_.random_pick = render::random_pick_hooks(
-            [model = snapshot.model](const Uuid& id) -> const Source* {
+            [model = tick_model](const Uuid& id) -> const Source* {
                 const auto* state = static_cast<const ModelState*>(model.get());
                 const auto* found = state != nullptr ? state->sources.find(id) : nullptr;
                 return found != nullptr ? found->get() : nullptr;
