@@ -86,6 +86,10 @@ std::optional<RenderResult<Screenshot>> copy_layer(FrameRoad& road, const ItemLa
     PassRenderer passes{road};
     const PassOutput copy = filter_pass(passes, encoder.get(), layer.group->get(), nullptr, nullptr,
                                         copy_params(width, height, premultiplied), width, height);
+    if (passes.out_of_room || !copy.texture) {
+        // The card refused the copy's target: what stands in for it is too small to read back.
+        return render_failure(RenderError::Kind::OutOfMemory, {});
+    }
     FrameResult result;
     result.width = width;
     result.height = height;
