@@ -45,6 +45,8 @@ struct KeyedSource {
     const char* name;
     // Makes the rig and its red source.
     std::function<std::unique_ptr<Rig>()> make;
+    // A crop that takes nothing off before the key: the filters run as a chain of their own.
+    bool cropped_first = false;
 };
 
 TEST(LiveAutoKey, ARedFrameKeyedOnAutoGoesClearOnceItsFilterIsOn) {
@@ -65,11 +67,25 @@ TEST(LiveAutoKey, ARedFrameKeyedOnAutoGoesClearOnceItsFilterIsOn) {
              rig->add_live("tandra.camera", "device_path", "/dev/video-stand-in");
              return rig;
          }},
+        {"a camera whose filters run as a chain",
+         [] {
+             auto rig = std::make_unique<Rig>(
+                 [](const Source&) { return std::make_unique<RedCameraFeed>(); });
+             rig->add_live("tandra.camera", "device_path", "/dev/video-stand-in");
+             return rig;
+         },
+         true},
     };
     for (const KeyedSource& keyed : sources) {
         SCOPED_TRACE(keyed.name);
         std::unique_ptr<Rig> rig = keyed.make();
         ASSERT_NE(rig->renderer, nullptr);
+        if (keyed.cropped_first) {
+            add_filter(rig->state, rig->source, "Crop");
+            edit_source(rig->state, rig->source, [](Source& source) {
+                source.filters.back().type_id = "tandra.filter.crop";
+            });
+        }
         add_filter(rig->state, rig->source, "Key");
         edit_source(rig->state, rig->source, [](Source& source) {
             Filter& key = source.filters.back();
