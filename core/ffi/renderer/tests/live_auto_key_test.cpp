@@ -1,7 +1,8 @@
 // A live source's chroma key that keys on "auto" takes its colour from the border of the frames
 // its feed delivers, in program frames drawn by the clock's renderer: a media clip's decoded YUV
-// frames and a camera's packed RGBA frames alike. The clip and the camera show plain red, which
-// none of the fixed key colours would take out: only the colour found in the frame does.
+// frames and a camera's packed RGBA frames alike, with the key as a pass of its own or in a chain
+// of filters. The clip and the camera show plain red, which none of the fixed key colours would
+// take out: only the colour found in the frame does.
 
 #include <gtest/gtest.h>
 
