@@ -36,6 +36,7 @@
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"
 #include "render/filter_params/filter_tables.h"
+#include "render/filter_params/shader_filter_params.h"
 #include "render/filter_params/shader_sources.h"
 #include "render/filter_passes/filter_pass.h"
 #include "render/filter_snapshot/filter_snapshot.h"
@@ -235,7 +236,8 @@ float layer_filter_reach(const Source& source) {
 
 render::SourceFilterTable source_filter_table(
     const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of) {
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of,
+    const std::function<const render::AutoKey*(const Uuid&)>& auto_key_of) {
     render::SourceFilterTable table;
     if (!pass_of) {
         return table;
@@ -243,11 +245,19 @@ render::SourceFilterTable source_filter_table(
     for (const auto& [id, source] : state.sources) {
         render::SourceFilters filters;
         std::string json = "[";
+        const render::AutoKey* key = auto_key_of ? auto_key_of(id) : nullptr;
         for (const Filter& filter : source->filters) {
             if (!filter.enabled) {
                 continue;
             }
-            std::optional<render::FilterParams> pass = pass_of(filter, time_ms);
+            std::optional<render::FilterParams> pass =
+                key ? render::auto_keyed_pass_at(filter, time_ms, *key) : std::nullopt;
+            if (pass) {
+                // Its picture is filtered again when the key found in its frames changes.
+                json += (json.size() > 1 ? ",\"" : "\"") + render::auto_key_text(key) + "\"";
+            } else {
+                pass = pass_of(filter, time_ms);
+            }
             if (!pass) {
                 continue;
             }
@@ -1116,7 +1126,7 @@ std::optional<render::LiveInput> ProgramFilterPhase::live_record(
                              record.picture->width,
                              record.picture->height,
                              record.alpha_mode,
-                             std::nullopt};
+                             record.auto_key};
 }
 
 std::optional<render::ChainInput> ProgramFilterPhase::aurora_input(const Source& source,

@@ -44,10 +44,12 @@
 
 namespace tandra::clock {
 
-// The filters of every source with an enabled filter that draws a pass.
+// The filters of every source with an enabled filter that draws a pass. `auto_key_of` gives the
+// key found in a live source's frames (null: none yet), which its filters keyed on "auto" take.
 render::SourceFilterTable source_filter_table(
     const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of,
+    const std::function<const render::AutoKey*(const Uuid&)>& auto_key_of = {});
 
 // The filters of every scene with an enabled filter that draws a pass, as a nested scene's
 // picture runs them.

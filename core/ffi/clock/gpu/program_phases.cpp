@@ -20,6 +20,7 @@
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
 #include "render/filter_params/filter_tables.h"
+#include "render/filter_params/shader_filter_params.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
 #include "render/layout_groups/layer_list_tables.h"
@@ -274,6 +275,8 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
               return stinger_pictures_.upload(path, frame);
           }),
       live_feeds_(renderer, limits_, std::move(open_live_feed), std::move(media_statuses)),
+      clip_walls_(parts_.clip_wall_services ? parts_.clip_wall_services()
+                                            : render::clip_wall_services_on_air()),
       filter_phase_(ProgramFilterPhase::Kit{
           renderer.device,
           *renderer.health,
@@ -305,11 +308,15 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
     };
-    // A plain filter's pass at the frame's time, sized for the picture it runs over.
+    // A plain filter's pass at the frame's time, sized for the picture it runs over. A filter
+    // keyed on "auto" takes the key found in that picture, which the parts' pass is not given.
     chain_context_.plain_params = [this](const Filter& filter, uint32_t width, uint32_t height,
-                                         float alpha, const std::optional<render::AutoKey>&) {
+                                         float alpha, const std::optional<render::AutoKey>& key) {
         std::optional<render::FilterParams> pass =
-            parts_.filter_pass ? parts_.filter_pass(filter, frame_time_ms_) : std::nullopt;
+            key ? render::auto_keyed_pass_at(filter, frame_time_ms_, *key) : std::nullopt;
+        if (!pass && parts_.filter_pass) {
+            pass = parts_.filter_pass(filter, frame_time_ms_);
+        }
         if (pass) {
             pass->a[1] = alpha;
             pass->a[2] = 1.0f / static_cast<float>(std::max(width, 1u));
@@ -756,8 +763,17 @@ void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
 
 void ProgramPhases::filters(const ModelState& snapshot) {
     shader_effects_.runner.now_ms = frame_time_ms_;
-    render::SourceFilterTable table =
-        source_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    const render::LiveRecords* live = live_records();
+    render::SourceFilterTable table = source_filter_table(
+        snapshot, frame_time_ms_, parts_.filter_pass,
+        [live](const Uuid& source) -> const render::AutoKey* {
+            if (live == nullptr) {
+                return nullptr;
+            }
+            const auto found = live->find(source);
+            return found != live->end() && found->second.auto_key ? &*found->second.auto_key
+                                                                  : nullptr;
+        });
     // Filters that are more than one pass (freezes, masks, shapes, hiding filters) run the
     // source's whole list through the layer filter chain.
     for (const auto& [id, source] : snapshot.sources) {

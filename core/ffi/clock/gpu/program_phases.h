@@ -57,6 +57,9 @@ struct ProgramPhaseParts {
     std::function<void(const ModelState&, render::SourceStepCall&,
                        const render::LivePictureContext&)>
         live_step = {};
+    // The clip walls' folders, clip opens, sound decodes and log; none: their own, as
+    // `render::clip_wall_services_on_air` makes them.
+    std::function<render::clip_walls::ClipWallServices()> clip_wall_services = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
