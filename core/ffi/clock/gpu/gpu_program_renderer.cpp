@@ -1,6 +1,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -25,6 +26,7 @@
 #include "render/random_pick/pick_hooks.h"
 #include "render/random_pick/random_pick.h"
 #include "render/renderer/render_error.h"
+#include "render/statistics/render_reporting.h"
 #include "render/text/vars/text_vars.h"
 
 namespace tandra::clock {
@@ -41,7 +43,7 @@ void remember_drawn_token_texts(const ModelState& state) {
     render::remember_drawn_fingerprint(render::text_vars_fingerprint(state));
 }
 
-class GpuProgramRenderer final : public ProgramRenderer {
+class GpuProgramRenderer final : public ProgramRenderer, public render::RenderReporting {
   public:
     GpuProgramRenderer(render::GpuRenderer renderer, const PhasesMaker& phases,
                        std::shared_ptr<ProjectorRegistry> projectors)
@@ -252,6 +254,28 @@ class GpuProgramRenderer final : public ProgramRenderer {
         return listing;
     }
 
+    // The frame passes' phase and scene draw times and the program's ticks since the last
+    // report, with what the phases counted of their own.
+    render::RenderReport take_render_report() override {
+        for (render::FramePassState* pass :
+             {&state_, &picture_state_, &vertical_state_, &studio_state_}) {
+            for (const auto& [label, ms] : pass->phase_times.take_report()) {
+                statistics_.phase_times[std::string(label)] += ms;
+            }
+            for (const auto& [label, ms] : std::exchange(pass->scene_draw_times, {})) {
+                statistics_.scene_draw_times[label] += ms;
+            }
+        }
+        statistics_.frames += state_.tick_count - reported_ticks_;
+        reported_ticks_ = state_.tick_count;
+        render::ReportSources sources;
+        if (auto* counted = dynamic_cast<render::CountedRenderPart*>(phases_.get())) {
+            counted->move_counts(statistics_);
+            sources = counted->report_sources();
+        }
+        return render::take_render_report(statistics_, std::chrono::steady_clock::now(), sources);
+    }
+
   private:
     // A picture source picking at random picks again as it comes onto the program. The hooks
     // hold the tick's model, as they outlive the call that drew it.
@@ -303,6 +327,9 @@ class GpuProgramRenderer final : public ProgramRenderer {
     std::unique_ptr<render::FramePhases> phases_;
     ProjectorPictures projectors_;
     int64_t last_ms_ = 0;
+    // What the statistics report has not taken yet, and the program's tick count it last took.
+    render::RendererStatistics statistics_;
+    uint64_t reported_ticks_ = 0;
     // Goes first: the windows' surfaces draw with the device.
     WindowPresenters windows_;
 };

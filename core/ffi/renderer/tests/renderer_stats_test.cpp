@@ -24,7 +24,8 @@ TEST(RendererStats, CountersAreCopiedAndDurationsThatAreNotFiniteAreNull) {
               "\"frame_max_ms\":0.0,\"frame_ms\":null,\"gpu\":{},\"gpu_ms\":0.0,\"idle\":0,"
               "\"lagged\":0,\"output_frames\":29,\"output_lagged\":0,\"readback_collected\":0,"
               "\"readback_wait_max_ms\":0.0,\"readback_wait_ms\":0.0,\"readback_waits\":0,"
-              "\"record_renders\":0,\"render\":{\"state\":\"ok\"},\"rendered\":0,\"sleeps\":0,"
+              "\"record_renders\":0,\"render\":{\"state\":\"ok\"},\"rendered\":0,\"report\":null,"
+              "\"sleeps\":0,"
               "\"step_max_ms\":0.0,\"step_ms\":0.0,\"steps\":0,\"steps_over\":0,\"ticks\":30,"
               "\"timed\":0,\"vcam_renders\":0,\"wait_max_ms\":null,\"wait_ms\":1.5,"
               "\"woke_late_max_ms\":0.0,\"woke_late_ms\":0.0}");
