@@ -254,8 +254,8 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return listing;
     }
 
-    // The frame passes' phase and scene draw times and the program's ticks since the last
-    // report, with what the phases counted of their own.
+    // The frame passes' phase and scene draw times, the program's ticks and the waits for its
+    // read-backs since the last report, with what the phases counted of their own.
     render::RenderReport take_render_report() override {
         for (render::FramePassState* pass :
              {&state_, &picture_state_, &vertical_state_, &studio_state_}) {
@@ -268,6 +268,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         }
         statistics_.frames += state_.tick_count - reported_ticks_;
         reported_ticks_ = state_.tick_count;
+        statistics_.readback_wait_ms += std::exchange(road_.readback_wait_total_ms, 0.0);
         render::ReportSources sources;
         if (auto* counted = dynamic_cast<render::CountedRenderPart*>(phases_.get())) {
             counted->move_counts(statistics_);

@@ -200,6 +200,7 @@ TEST(RenderReportOnAir, APlayingMediaSourceNamesItsDecoderAndCountsItsPicturesIn
     EXPECT_GT(number(played->find("decoded")), 0);
     EXPECT_GT(number(played->find("shown")), 0);
     EXPECT_GT(number(busy.find("frames")), 0);
+    EXPECT_GT(number(busy.find("readback_wait_ms")), 0) << "each frame came back from the card";
     EXPECT_GT(number(next.find("window_s")), 0);
     EXPECT_LT(number(next.find("window_s")), number(busy.find("window_s")));
     // The clip decodes at its 25 frames a second at most: a count that went on from the report
