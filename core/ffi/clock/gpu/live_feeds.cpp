@@ -29,9 +29,16 @@ class CaptureFeed final : public LiveFeed {
     explicit CaptureFeed(std::unique_ptr<CaptureHandle> capture) : capture_(std::move(capture)) {}
     std::shared_ptr<const LatestPicture> picture(int64_t) override { return capture_->latest(); }
     std::optional<std::string> problem() override { return capture_->error(); }
+    std::optional<FeedFigures> take_figures(int64_t) override {
+        FeedFigures figures;
+        const uint64_t frames = capture_->frames();
+        figures.made = frames - std::exchange(counted_frames_, frames);
+        return figures;
+    }
 
   private:
     std::unique_ptr<CaptureHandle> capture_;
+    uint64_t counted_frames_ = 0;  // the capture's count at the last report
 };
 
 bool fed_kind(render::SourceStep step) {

@@ -666,6 +666,10 @@ class CameraFeed final : public LiveFeed {
     std::optional<std::string> problem() override {
         return opened_ ? opened_->problem() : failure_;
     }
+    // A camera not open has taken nothing.
+    std::optional<FeedFigures> take_figures(int64_t now_ms) override {
+        return opened_ ? opened_->take_figures(now_ms) : FeedFigures{};
+    }
 
   private:
     void start_open() {

@@ -1,6 +1,7 @@
 // The renderer's statistics report in the renderer statistics answer, with the program clock
-// drawing on llvmpipe: a media source playing a clip, and a display capture of an Xvfb the test
-// starts itself, each report their own figures in every report.
+// drawing on llvmpipe: a media source playing a clip, a camera over a stand-in capture of the
+// test's, and a display capture of an Xvfb the test starts itself, each with its own figures in
+// every report.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,9 @@
 #include "ffi/renderer/renderer_stats.h"
 #include "ffi/renderer/tests/colour_clips.h"
 #include "json/write.h"
+#include "media/capture/capture_open.h"
+#include "media/capture/capture_shared.h"
+#include "media/open/open_watchdog.h"
 #include "media/test_media/test_media.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
@@ -208,6 +212,65 @@ TEST(RenderReportOnAir, APlayingMediaSourceNamesItsDecoderAndCountsItsPicturesIn
     const json::Value* after = entry_of(next, "media", rig.source);
     const double decoded_after = after ? number(after->find("decoded")) : 0;
     EXPECT_LE(decoded_after, 25 * number(next.find("window_s")) + 3) << json::to_compact_text(next);
+}
+
+// A camera's capture as its thread shares it; the test delivers its pictures.
+struct StandInCamera {
+    std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
+
+    std::unique_ptr<CaptureHandle> handle() const {
+        return std::make_unique<CaptureHandle>(
+            shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
+            std::make_shared<DeviceGate>());
+    }
+    // A grey RGBA picture of 4 x 4 pixels.
+    void deliver(uint8_t grey) const {
+        auto latest = std::make_shared<LatestPicture>();
+        latest->width = 4;
+        latest->height = 4;
+        latest->picture = source_pictures::Rgba{
+            std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>(4 * 4 * 4, grey))};
+        std::scoped_lock hold(shared->latest_lock);
+        shared->latest = std::move(latest);
+        ++shared->frames;
+    }
+};
+
+TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheReportBefore) {
+    StandInCamera camera;
+    ReportRig rig;
+    rig.add_live("Camera", "tandra.camera", "device_path",
+                 Value(PropertyPath{"/dev/video-stand-in"}));
+    rig.start([&camera](const Source& source) {
+        return clock::open_camera_feed(
+            clock::camera_device_of(source).value_or(""),
+            [&camera](const std::string&, const StopFlag&) -> CaptureOutcome {
+                return camera.handle();
+            });
+    });
+    camera.deliver(0x40);
+    const auto delivered = [&](const json::Value& r) {
+        const json::Value* entry = entry_of(r, "captures", rig.source);
+        return entry && number(entry->find("taken")) > 0 && number(entry->find("shown")) > 0;
+    };
+    const json::Value first = rig.report_until(delivered);
+    const json::Value* entry = entry_of(first, "captures", rig.source);
+    ASSERT_NE(entry, nullptr) << json::to_compact_text(first);
+    EXPECT_EQ(text(entry->find("name")), "Camera");
+    EXPECT_EQ(text(entry->find("path")), "cpu");
+    EXPECT_EQ(entry->find("demand"), nullptr) << "only screen captures are asked for pictures";
+
+    for (uint8_t grey : {0x50, 0x60, 0x70}) {
+        camera.deliver(grey);
+    }
+    rig.tick_on(3);
+    const json::Value later = rig.report();
+    const json::Value* again = entry_of(later, "captures", rig.source);
+    ASSERT_NE(again, nullptr) << json::to_compact_text(later);
+    EXPECT_EQ(number(again->find("taken")), 3) << "the pictures delivered since the first report";
+    EXPECT_GE(number(again->find("shown")), 1);
+    EXPECT_LE(number(again->find("shown")), 3);
+    EXPECT_EQ(number(again->find("upload_bytes")), number(again->find("shown")) * 4 * 4 * 4);
 }
 
 // An X display with one monitor of the canvas's size, filled with one colour.
