@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 #include <linux/input.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -126,6 +129,46 @@ TEST(LinuxPads, PadsAreFoundReadAndRemovedWhenTheyGo) {
     ASSERT_EQ(hub.snapshot().pads.size(), 1u);
     EXPECT_EQ(hub.snapshot().pads[0].id, "evdev:usb-1/event4");
     EXPECT_EQ(hub.generation(), before + 1);
+}
+
+// A pad whose device file this user may not open asks for permission and opens nothing; the pad
+// beside it that may be opened is still read. Root opens any file, so then the scan runs in a
+// child that has given root up.
+TEST(LinuxPads, APadThatMayNotBeOpenedAsksForPermission) {
+    PadFolders folders;
+    folders.add_device("event3", pad_keys, "Locked Pad", {event(EV_KEY, BTN_SOUTH, 1)});
+    folders.add_device("event5", pad_keys, "Open Pad", {event(EV_KEY, BTN_SOUTH, 1)});
+    fs::permissions(folders.dev / "event3", fs::perms::none);
+    fs::permissions(folders.dev / "event5", fs::perms::all);
+    fs::permissions(folders.root, fs::perms::all);
+    fs::permissions(folders.dev, fs::perms::all);
+    // 0: as expected; 1: wrong status; 2: wrong pads; 3: root could not be given up.
+    const auto scan_as_this_user = [&]() -> int {
+        if (geteuid() == 0 && setresgid(65534, 65534, 65534) != 0) {
+            return 3;
+        }
+        if (geteuid() == 0 && setresuid(65534, 65534, 65534) != 0) {
+            return 3;
+        }
+        InputHub hub;
+        hub.set_interest({1, 0}, {{}, false, true});
+        LinuxPads pads(folders.sys, folders.dev);
+        pads.poll(hub);
+        if (pads.status() != DeviceStatus{DeviceState::needs_permission, {}}) {
+            return 1;
+        }
+        const auto shot = hub.snapshot();
+        return shot.pads.size() == 1 && shot.pads[0].name == "Open Pad" ? 0 : 2;
+    };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        _exit(scan_as_this_user());
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "1: not needs_permission, 2: wrong pads, 3: setresuid";
 }
 
 TEST(LinuxPads, WithoutTheDeviceListPadsAreUnavailable) {

@@ -1,6 +1,6 @@
 #pragma once
-// One open attempt of a camera or capture card, on a short-lived thread of its own
-// ("tandra-capture-open") so that the frame never waits for a driver: which present device the
+// One open attempt of a camera or capture card, run on the opener thread of its caller so that
+// the frame never waits for a driver: which present device the
 // source means, a polite refusal when another source of the studio already shows that device,
 // the open itself, and one reply, the opened capture or a status for the user with a line for
 // the log. The device listing, the device session and the opener are the caller's, handed in as
@@ -20,8 +20,6 @@
 #include "model/records/device_identity.h"
 
 namespace tandra::render {
-
-inline constexpr std::string_view capture_open_thread_name = "tandra-capture-open";
 
 // Another capture-device source of the studio.
 struct OtherCaptureSource {
@@ -176,13 +174,4 @@ CaptureOpenReply<Capture> capture_open_attempt(const CaptureOpenRequest& request
     return reply;
 }
 
-// Starts the attempt on a detached thread of its own; `send` takes its one reply (dropping it,
-// an opened capture with it, when the receiver is gone). False when the thread could not start:
-// the reply is then a status with the system's text, sent from here.
-template <typename Capture, typename Spec>
-bool start_capture_open(CaptureOpenRequest request, CaptureOpenCalls<Capture, Spec> calls,
-                        std::function<void(CaptureOpenReply<Capture>)> send);
-
 }  // namespace tandra::render
-
-#include "render/capture_open/capture_open_thread.h"

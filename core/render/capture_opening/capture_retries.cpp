@@ -79,4 +79,35 @@ std::string capture_opened_line(std::string_view name, const CaptureRetry& retry
     return fmt::format("capture: \"{}\" opened after {} tries", name, retry.tries);
 }
 
+bool capture_open_overdue(int64_t started_ms, int64_t now_ms) {
+    return static_cast<__int128>(now_ms) - started_ms >= capture_open_give_up_ms;
+}
+
+std::string note_capture_given_up(CaptureRetry& retry, std::string_view name, int64_t now_ms) {
+    const uint32_t wait = capture_retry_wait_s(CaptureFailure::other, retry.tries);
+    retry.tries += 1;
+    retry.next_try_ms = now_ms + int64_t{wait} * 1000;
+    retry.last_busy = false;
+    retry.last_error = std::string(capture_open_stuck_text);
+    return fmt::format(
+        "capture: \"{}\" didn't finish opening in {} s (stuck in the device's driver); called it "
+        "off, trying again in {} s",
+        name, capture_open_give_up_ms / 1000, wait);
+}
+
+std::string capture_mode_changed_line(std::string_view name) {
+    return fmt::format("capture: \"{}\" closed: its device or mode setting changed", name);
+}
+
+std::string capture_switched_while_opening_line(std::string_view name, double opening_s) {
+    return fmt::format(
+        "capture: \"{}\" was switched to another device or mode while opening; called that open "
+        "off after {:.1f} s",
+        name, opening_s);
+}
+
+std::string capture_closed_line(std::string_view name, std::string_view error, uint32_t wait_s) {
+    return fmt::format("capture: \"{}\" closed: {}; opening it again in {} s", name, error, wait_s);
+}
+
 }  // namespace tandra::render

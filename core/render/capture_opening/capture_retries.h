@@ -45,4 +45,24 @@ std::optional<std::string> note_capture_failure(CaptureRetry& retry, std::string
 // The line for an open that worked after failures, from the retry record it ends.
 std::string capture_opened_line(std::string_view name, const CaptureRetry& retry);
 
+// An open still in the driver this long is given up: 45 s or more since it started.
+inline constexpr int64_t capture_open_give_up_ms = 45'000;
+bool capture_open_overdue(int64_t started_ms, int64_t now_ms);
+
+// What the user is shown for an open that was given up.
+inline constexpr std::string_view capture_open_stuck_text =
+    "The device didn't finish opening. Studio keeps trying; if it stays this way, unplug it or "
+    "restart the app that provides it.";
+
+// An open given up counts as a failed try on the schedule of other failures; the line to write.
+std::string note_capture_given_up(CaptureRetry& retry, std::string_view name, int64_t now_ms);
+
+// The lines for a capture closed because its source now asks for another device or mode, and for
+// an open called off for the same reason after `opening_s` seconds.
+std::string capture_mode_changed_line(std::string_view name);
+std::string capture_switched_while_opening_line(std::string_view name, double opening_s);
+
+// A capture that closed by itself with `error`, opened again in `wait_s` seconds.
+std::string capture_closed_line(std::string_view name, std::string_view error, uint32_t wait_s);
+
 }  // namespace tandra::render

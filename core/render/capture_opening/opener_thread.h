@@ -9,12 +9,16 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
 #include "render/pictures/picture_threads.h"
 
 namespace tandra::render {
+
+// The thread a capture device is opened on.
+inline constexpr std::string_view capture_open_thread = "tandra-capture-open";
 
 template <typename Answer>
 class OpenerThread {

@@ -145,6 +145,12 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (is_screen_capture(source)) {
         fed.feed->want(screen_capture_demand(call, source), main_canvas_fps(snapshot));
     }
+    if (fed.feed->follow_camera(source, snapshot, now_ms)) {
+        // Closed for another mode: the old mode's picture is not shown on.
+        call.live.picture.reset();
+        ++call.live.generation;
+        call.live.changed = true;
+    }
     // Each picture is tried once: one that could not be shown waits for the next.
     if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
         picture && picture != fed.tried) {

@@ -76,6 +76,14 @@ class LiveFeed {
     // How much the frame needs a capture's pictures and the canvas rate it draws at; called
     // before `picture`. Feeds that are not screen captures ignore it.
     virtual void want(render::ScreenDemand /*demand*/, double /*canvas_fps*/) {}
+    // A camera's settings and the canvas of `snapshot` it is drawn on, whose rate and size pick
+    // the device's mode where the settings leave it to the device; called before `picture`. True
+    // when the feed closed its capture for another mode (what it showed goes). Feeds that are not
+    // cameras ignore it.
+    virtual bool follow_camera(const Source& /*source*/, const ModelState& /*snapshot*/,
+                               int64_t /*now_ms*/) {
+        return false;
+    }
     // Its figures since the last call, its counts starting again; none for feeds that count
     // nothing of their own.
     virtual std::optional<FeedFigures> take_figures(int64_t /*now_ms*/) { return std::nullopt; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <deque>
 #include <filesystem>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <stop_token>
@@ -13,12 +14,15 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
 #include <libavutil/frame.h>
 }
 
+#include "ffi/capture_permissions/capture_permissions.h"
 #include "ffi/clock/gpu/file_video_decoder.h"
 #include "ffi/clock/gpu/screen_feed.h"
 #include "media/camera/camera_sound_open.h"
@@ -32,7 +36,9 @@ extern "C" {
 #include "media/pictures/picture_makers.h"
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
+#include "model/state/model_queries.h"
 #include "render/capture_opening/capture_retries.h"
+#include "render/capture_opening/opener_thread.h"
 #include "render/playlists/playlist_files.h"
 #include "render/source_pass/playlist_order.h"
 
@@ -630,21 +636,56 @@ class MediaFeed final : public LiveFeed {
     std::jthread worker_;  // last: it uses the fields above
 };
 
-// A camera opened on a thread of its own; its capture's feed once open. A failed open is tried
-// again on the schedule of its kind of failure, counted from the frame that saw it fail.
+// A camera opened on a joined thread of its own; its capture's feed once open. A failed open is
+// tried again on the schedule of its kind of failure, counted from the frame that saw it fail;
+// the retry and flapping records are kept by open key, so a mode switched back to keeps its wait.
 class CameraFeed final : public LiveFeed {
   public:
-    CameraFeed(std::string device, CaptureOpener open)
-        : device_(std::move(device)), open_(std::move(open)) {}
+    CameraFeed(CameraOpen wanted, CameraOpener open)
+        : name_(wanted.device),
+          wanted_(std::move(wanted)),
+          key_(camera_open_key(wanted_)),
+          open_(std::move(open)) {}
     ~CameraFeed() override {
-        stop_->store(true);
-        if (worker_.joinable()) {
-            worker_.join();
+        // What is still opening is called off; the opener threads are joined with the members.
+        if (opening_) {
+            opening_->stop->store(true);
         }
     }
 
+    bool follow_camera(const Source& source, const ModelState& snapshot, int64_t now_ms) override {
+        if (!camera_permission()) {
+            return false;
+        }
+        name_ = std::string(source.name.text());
+        wanted_ = camera_open_of(source, camera_canvas_of(snapshot));
+        key_ = camera_open_key(wanted_);
+        bool let_go = false;
+        if (opened_ && opened_key_ != key_) {
+            log(render::capture_mode_changed_line(name_));
+            opened_.reset();
+            let_go = true;
+        }
+        if (opening_ && opening_->key != key_) {
+            const double opening_s = (double(now_ms) - double(opening_->started_ms)) / 1000.0;
+            log(render::capture_switched_while_opening_line(name_, opening_s));
+            call_off_opening();
+        }
+        return let_go;
+    }
+
     std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
+        if (!camera_permission()) {
+            return nullptr;  // nothing is opened, shown or told
+        }
+        retired_.sweep();
         take_answer(now_ms);
+        if (opening_ && render::capture_open_overdue(opening_->started_ms, now_ms)) {
+            // Stuck in the driver: called off, and its answer dropped whenever it comes.
+            log(render::note_capture_given_up(retries_[opening_->key], name_, now_ms));
+            failure_ = std::string(render::capture_open_stuck_text);
+            call_off_opening();
+        }
         if (opened_) {
             std::optional<std::string> ended = opened_->problem();
             if (!ended) {
@@ -652,14 +693,15 @@ class CameraFeed final : public LiveFeed {
             }
             // The capture closed by itself: opened again later, the sooner it keeps closing
             // right after opening the longer it waits.
+            const uint32_t wait = render::capture_reopen_wait_s(flapping_[opened_key_].count);
+            log(render::capture_closed_line(name_, *ended, wait));
             failure_ = std::move(ended);
             opened_.reset();
-            retry_.next_try_ms =
-                now_ms + int64_t{render::capture_reopen_wait_s(flapping_.count)} * 1000;
+            retries_[opened_key_].next_try_ms = now_ms + int64_t{wait} * 1000;
             return nullptr;
         }
-        if (!opening_ && now_ms >= retry_.next_try_ms) {
-            start_open();
+        if (!opening_ && now_ms >= retries_[key_].next_try_ms) {
+            start_open(now_ms);
         }
         return nullptr;
     }
@@ -672,38 +714,61 @@ class CameraFeed final : public LiveFeed {
     }
 
   private:
-    void start_open() {
-        if (worker_.joinable()) {
-            worker_.join();  // the last try, finished
+    struct Opening {
+        std::string key;
+        int64_t started_ms = 0;
+        StopFlag stop = new_stop_flag();
+        render::OpenerThread<CaptureOutcome> thread;
+    };
+
+    void start_open(int64_t now_ms) {
+        StopFlag stop = new_stop_flag();
+        // The thread holds copies only: nothing of the feed is reached from it.
+        auto thread = render::OpenerThread<CaptureOutcome>::start(
+            render::start_named_thread, std::string(render::capture_open_thread),
+            [open = open_, wanted = wanted_, stop]() -> CaptureOutcome {
+                if (!open) {
+                    return std::unexpected(
+                        OpenFailure(open_failures::Failed{wanted.device, "no opener"}));
+                }
+                return open(wanted, stop);
+            });
+        if (!thread) {
+            failure_ = "no thread could be started to open the device";
+            retries_[key_].next_try_ms =
+                now_ms +
+                int64_t{render::capture_retry_wait_s(render::CaptureFailure::other, 0)} * 1000;
+            return;
         }
-        opening_ = true;
-        worker_ = std::jthread([this] {
-            CaptureOutcome outcome = open_ ? open_(device_, stop_)
-                                           : CaptureOutcome(std::unexpected(OpenFailure(
-                                                 open_failures::Failed{device_, "no opener"})));
-            std::scoped_lock hold(lock_);
-            answer_ = std::move(outcome);
-        });
+        opening_.emplace(Opening{key_, now_ms, std::move(stop), std::move(*thread)});
+    }
+
+    void call_off_opening() {
+        opening_->stop->store(true);
+        retired_.retire(std::move(opening_->thread));
+        opening_.reset();
     }
 
     void take_answer(int64_t now_ms) {
-        std::optional<CaptureOutcome> answer;
-        {
-            std::scoped_lock hold(lock_);
-            answer = std::exchange(answer_, std::nullopt);
+        if (!opening_) {
+            return;
         }
+        std::optional<CaptureOutcome> answer = opening_->thread.poll();
         if (!answer) {
             return;
         }
-        opening_ = false;
+        const std::string key = opening_->key;
+        opening_.reset();  // finished: joined at once
+        render::CaptureRetry& retry = retries_[key];
         if (*answer) {
-            if (retry_.tries > 0) {
-                log(render::capture_opened_line(device_, retry_));
+            if (retry.tries > 0) {
+                log(render::capture_opened_line(name_, retry));
             }
-            retry_ = {};
+            retries_.erase(key);
             failure_.reset();
-            render::note_capture_open(flapping_, now_ms);
+            render::note_capture_open(flapping_[key], now_ms);
             opened_ = capture_feed(std::move(**answer));
+            opened_key_ = key;
             return;
         }
         failure_ = open_failure_text(answer->error());
@@ -712,24 +777,25 @@ class CameraFeed final : public LiveFeed {
                 ? render::CaptureFailure::busy
                 : render::CaptureFailure::other;
         if (std::optional<std::string> line =
-                render::note_capture_failure(retry_, device_, kind, *failure_, now_ms)) {
+                render::note_capture_failure(retry, name_, kind, *failure_, now_ms)) {
             log(*line);
         }
     }
 
     static void log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-    std::string device_;
-    CaptureOpener open_;
-    render::CaptureRetry retry_;
-    render::CaptureFlapping flapping_;
+    std::string name_;  // the source's, in the log lines
+    CameraOpen wanted_;
+    std::string key_;  // of `wanted_`
+    CameraOpener open_;
+    std::map<std::string, render::CaptureRetry> retries_;
+    std::map<std::string, render::CaptureFlapping> flapping_;
     std::unique_ptr<LiveFeed> opened_;
+    std::string opened_key_;
     std::optional<std::string> failure_;
-    bool opening_ = false;
-    std::mutex lock_;  // "camera answer": the answer below
-    std::optional<CaptureOutcome> answer_;
-    StopFlag stop_ = new_stop_flag();
-    std::jthread worker_;  // last: it uses the fields above
+    // Last: their threads are joined before the fields above go.
+    render::RetiredOpeners<CaptureOutcome> retired_;
+    std::optional<Opening> opening_;
 };
 
 // Shows nothing and says why.
@@ -784,14 +850,71 @@ std::optional<MediaList> media_list_of(const Source& source) {
     return list;
 }
 
-std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open) {
-    return std::make_unique<CameraFeed>(device, std::move(open));
+CameraCanvas camera_canvas_of(const ModelState& snapshot) {
+    const Canvas* canvas = main_canvas(snapshot);
+    if (canvas == nullptr) {
+        return CameraCanvas{60, 0, 0};
+    }
+    return CameraCanvas{main_canvas_fps(snapshot), canvas->resolution.width,
+                        canvas->resolution.height};
 }
 
-std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device) {
-    return open_camera_feed(device, [](const std::string& path, const StopFlag& stop) {
-        return open_capture(path, CaptureRequest{}, stop);
-    });
+CameraOpen camera_open_of(const Source& source, const CameraCanvas& canvas) {
+    CameraOpen open;
+    open.device = camera_device_of(source).value_or("");
+    const auto setting = [&](std::string_view name) {
+        return std::string(text_property(source.props, name).value_or("auto"));
+    };
+    open.resolution = setting("capture_resolution");
+    open.fps = setting("capture_fps");
+    open.mode = parse_mode_request(open.resolution, open.fps);
+    open.canvas = canvas;
+    open.own_sound = camera_takes_own_sound(source);
+    return open;
+}
+
+std::string camera_open_key(const CameraOpen& open) {
+    const std::string size =
+        open.mode.size ? fmt::format("{}x{}", open.mode.size->width, open.mode.size->height)
+                       : "auto";
+    const std::string rate = open.mode.rate ? fmt::format("{}", *open.mode.rate) : "auto";
+    return fmt::format("{}\x01{}\x01{}\x01{}\x01{}x{}\x01{}@{}\x01{}", open.device, open.resolution,
+                       open.fps, open.canvas.rate, open.canvas.width, open.canvas.height, size,
+                       rate, open.own_sound ? "own sound" : "no sound");
+}
+
+std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open) {
+    return std::make_unique<CameraFeed>(std::move(first), std::move(open));
+}
+
+std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open) {
+    CameraOpen first;
+    first.device = device;
+    return open_camera_feed(
+        std::move(first), [open = std::move(open)](const CameraOpen& wanted, const StopFlag& stop) {
+            return open ? open(wanted.device, stop)
+                        : CaptureOutcome(std::unexpected(
+                              OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
+        });
+}
+
+CaptureOutcome open_camera_at_mode(const CameraOpen& open, const StopFlag& stop) {
+    for (const CaptureDevice& device : list_capture_devices()) {
+        if (device.path != open.device) {
+            continue;
+        }
+        GateResult opened = open_camera(device.name, device, open.mode, open.canvas, stop);
+        if (!opened) {
+            return std::unexpected(std::move(opened.error()));
+        }
+        return std::move(opened->handle);
+    }
+    CaptureRequest request;
+    request.framerate = open.mode.rate;
+    if (open.mode.size) {
+        request.size = CaptureRequestSize{open.mode.size->width, open.mode.size->height};
+    }
+    return open_capture(open.device, request, stop);
 }
 
 std::optional<std::string> media_file_of(const Source& source) {
@@ -831,18 +954,20 @@ std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
         return open_screen_feed(source, screen_desktop_of_environment());
     }
     if (source.type_id == "tandra.camera") {
-        if (std::optional<std::string> device = camera_device_of(source)) {
-            if (!camera_takes_own_sound(source)) {
-                return open_camera_feed(*device);
+        if (camera_device_of(source)) {
+            // The first frame's step tells the feed its canvas before anything is opened.
+            CameraOpen first = camera_open_of(source, CameraCanvas{60, 0, 0});
+            if (!first.own_sound) {
+                return open_camera_feed(std::move(first), open_camera_at_mode);
             }
             // Automatic sound: the camera's own microphone, when it has one, is heard as the
             // source's sound.
             return open_camera_feed(
-                *device, [id = source.id, name = std::string(source.name.text())](
-                             const std::string& path, const StopFlag& stop) {
-                    CaptureOutcome opened = open_capture(path, CaptureRequest{}, stop);
+                std::move(first), [id = source.id, name = std::string(source.name.text())](
+                                      const CameraOpen& wanted, const StopFlag& stop) {
+                    CaptureOutcome opened = open_camera_at_mode(wanted, stop);
                     if (opened) {
-                        open_camera_source_sound(name, **opened, path, id);
+                        open_camera_source_sound(name, **opened, wanted.device, id);
                     }
                     return opened;
                 });

@@ -1,7 +1,8 @@
 #pragma once
 // The feeds of the renderer's own live sources: a media source's file decoded with FFmpeg, and a
 // camera's Video4Linux device opened through the capture subsystem. Each opens on a joined
-// thread of its own, so neither a slow file nor a slow device holds up the frames.
+// thread of its own, so neither a slow file nor a slow device holds up the frames. A camera opens
+// at the mode its settings ask for on the canvas it is drawn on.
 
 #include <functional>
 #include <memory>
@@ -11,7 +12,9 @@
 #include <vector>
 
 #include "ffi/clock/gpu/live_feeds.h"
+#include "media/camera/open_camera.h"
 #include "media/capture/capture_open.h"
+#include "media/modes/mode_choice.h"
 
 namespace tandra::clock {
 
@@ -34,16 +37,47 @@ std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> so
 std::unique_ptr<LiveFeed> open_media_feed(const std::string& path,
                                           std::optional<Uuid> sound_of = std::nullopt);
 
+// What a camera is opened with: its device, the mode its settings ask for, and the canvas it is
+// drawn on, whose rate and size pick the device's mode where the settings leave it to the device.
+struct CameraOpen {
+    std::string device;               // what is opened ("device_path", else "device")
+    std::string resolution = "auto";  // "capture_resolution" as written
+    std::string fps = "auto";         // "capture_fps" as written
+    ModeRequest mode;                 // the size and rate read from the two
+    CameraCanvas canvas;
+    bool own_sound = false;  // the camera's own sound is heard as the source's
+};
+
+// The canvas cameras are drawn on: the main canvas's rate (a denominator of 0 read as 1) and
+// size; 60 frames a second and 0 x 0 (no canvas rules) without a main canvas.
+CameraCanvas camera_canvas_of(const ModelState& snapshot);
+
+// The open `source`'s settings ask for on `canvas`.
+CameraOpen camera_open_of(const Source& source, const CameraCanvas& canvas);
+
+// Equal keys are the same open: the device, both settings as written, the canvas's rate and size,
+// the mode read from the settings and the sound flag, joined by the byte 0x01. With "auto" a
+// canvas of another rate or size is another open.
+std::string camera_open_key(const CameraOpen& open);
+
 // Opens a capture device, called off by the flag.
+using CameraOpener = std::function<CaptureOutcome(const CameraOpen& open, const StopFlag&)>;
 using CaptureOpener = std::function<CaptureOutcome(const std::string& device, const StopFlag&)>;
 
-// The device opened with `open` on a thread of the feed's own, which shows nothing until it
-// has opened. A failed open says why and is tried again after the wait its kind of failure
-// gives (a device in use by another program sooner than other failures); a capture that closes
-// by itself is opened again after a wait that grows while it keeps closing soon after opening.
+// The camera opened with `open` on a joined thread of the feed's own, which shows nothing until
+// it has opened. Each frame's settings and canvas give the open key: another key closes what is
+// open (or calls off what is opening) and opens again. A failed open says why and is tried again
+// after the wait its kind of failure gives (a device in use by another program sooner than other
+// failures); an open still in its driver after 45 s is called off and tried again later; a
+// capture that closes by itself is opened again after a wait that grows while it keeps closing
+// soon after opening. Nothing is opened while the studio may not use cameras.
+std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open);
+// The device opened whatever the mode.
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open);
-// The Video4Linux device opened as it is.
-std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device);
+// A Video4Linux camera at the mode of `open`: through the device's gate (its modes tried in the
+// order the settings and canvas ask for) when the device is listed, else by its path at the size
+// and rate the settings name.
+CaptureOutcome open_camera_at_mode(const CameraOpen& open, const StopFlag& stop);
 
 inline constexpr std::string_view no_media_file = "No file chosen";
 

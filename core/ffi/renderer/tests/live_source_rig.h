@@ -91,6 +91,10 @@ struct Rig {
         std::optional<clock::MediaFeedReport> report(int64_t now_ms) override {
             return inner_->report(now_ms);
         }
+        bool follow_camera(const Source& source, const ModelState& snapshot,
+                           int64_t now_ms) override {
+            return inner_->follow_camera(source, snapshot, now_ms);
+        }
 
       private:
         std::unique_ptr<clock::LiveFeed> inner_;

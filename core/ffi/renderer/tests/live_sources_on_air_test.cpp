@@ -31,6 +31,7 @@ extern "C" {
 #include "ffi/clock/source_info_tables.h"
 #include "ffi/renderer/tests/live_source_rig.h"
 #include "ffi/renderer/tests/sound_listener.h"
+#include "ffi/renderer/tests/stand_in_capture.h"
 #include "json/text_reader.h"
 #include "media/capture/capture_open.h"
 #include "media/capture/capture_shared.h"
@@ -49,41 +50,6 @@ namespace {
 namespace fs = std::filesystem;
 using namespace tandra::testing;
 using namespace tandra::clip_testing;
-
-// A capture as its thread shares it; the test stands in for the thread.
-struct StandInCapture {
-    std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
-
-    std::unique_ptr<CaptureHandle> handle() const {
-        return std::make_unique<CaptureHandle>(
-            shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
-            std::make_shared<DeviceGate>());
-    }
-    // A block of RGBA pixels said to be `width` x `height`, of `bytes` bytes.
-    void deliver_rgba(uint32_t width, uint32_t height, size_t bytes, const Pixel& bgra) const {
-        auto pixels = std::make_shared<std::vector<uint8_t>>();
-        for (size_t i = 0; i < bytes; ++i) {
-            const size_t channel = i % 4;
-            pixels->push_back(channel == 3 ? bgra[3] : bgra[2 - channel]);
-        }
-        auto latest = std::make_shared<LatestPicture>();
-        latest->width = width;
-        latest->height = height;
-        latest->picture = source_pictures::Rgba{std::move(pixels)};
-        std::scoped_lock hold(shared->latest_lock);
-        shared->latest = std::move(latest);
-        ++shared->frames;
-    }
-    void deliver(DecodedPictureRef picture) const {
-        auto latest = std::make_shared<LatestPicture>();
-        latest->width = picture->width();
-        latest->height = picture->height();
-        latest->picture = source_pictures::Decoded{std::move(picture)};
-        std::scoped_lock hold(shared->latest_lock);
-        shared->latest = std::move(latest);
-        ++shared->frames;
-    }
-};
 
 // A YUV picture whose every plane is a buffer of exactly its rows: a read past a plane is a
 // read past its allocation.

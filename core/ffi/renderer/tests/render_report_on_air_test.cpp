@@ -21,10 +21,9 @@
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/renderer_stats.h"
 #include "ffi/renderer/tests/colour_clips.h"
+#include "ffi/renderer/tests/stand_in_capture.h"
 #include "json/write.h"
 #include "media/capture/capture_open.h"
-#include "media/capture/capture_shared.h"
-#include "media/open/open_watchdog.h"
 #include "media/test_media/test_media.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
@@ -214,30 +213,8 @@ TEST(RenderReportOnAir, APlayingMediaSourceNamesItsDecoderAndCountsItsPicturesIn
     EXPECT_LE(decoded_after, 25 * number(next.find("window_s")) + 3) << json::to_compact_text(next);
 }
 
-// A camera's capture as its thread shares it; the test delivers its pictures.
-struct StandInCamera {
-    std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
-
-    std::unique_ptr<CaptureHandle> handle() const {
-        return std::make_unique<CaptureHandle>(
-            shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
-            std::make_shared<DeviceGate>());
-    }
-    // A grey RGBA picture of 4 x 4 pixels.
-    void deliver(uint8_t grey) const {
-        auto latest = std::make_shared<LatestPicture>();
-        latest->width = 4;
-        latest->height = 4;
-        latest->picture = source_pictures::Rgba{
-            std::make_shared<std::vector<uint8_t>>(std::vector<uint8_t>(4 * 4 * 4, grey))};
-        std::scoped_lock hold(shared->latest_lock);
-        shared->latest = std::move(latest);
-        ++shared->frames;
-    }
-};
-
 TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheReportBefore) {
-    StandInCamera camera;
+    clip_testing::StandInCapture camera;
     ReportRig rig;
     rig.add_live("Camera", "tandra.camera", "device_path",
                  Value(PropertyPath{"/dev/video-stand-in"}));
@@ -248,7 +225,7 @@ TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheRepor
                 return camera.handle();
             });
     });
-    camera.deliver(0x40);
+    camera.deliver_rgba(4, 4, 4 * 4 * 4, {0x40, 0x40, 0x40, 255});
     const auto delivered = [&](const json::Value& r) {
         const json::Value* entry = entry_of(r, "captures", rig.source);
         return entry && number(entry->find("taken")) > 0 && number(entry->find("shown")) > 0;
@@ -261,7 +238,7 @@ TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheRepor
     EXPECT_EQ(entry->find("demand"), nullptr) << "only screen captures are asked for pictures";
 
     for (uint8_t grey : {0x50, 0x60, 0x70}) {
-        camera.deliver(grey);
+        camera.deliver_rgba(4, 4, 4 * 4 * 4, {grey, grey, grey, 255});
     }
     rig.tick_on(3);
     const json::Value later = rig.report();

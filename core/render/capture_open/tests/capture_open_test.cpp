@@ -1,14 +1,10 @@
 // One capture open attempt over scripted calls: a second source naming the same camera shares
 // the first one's picture and never opens; the opener's failures as statuses (no picture, busy,
 // called off, other); a source without a stored identity opens by its name; a device that
-// another source holds gives the waiting text with its scene; a stored identity is let go when
-// the attempt fails; and the thread's one reply, dropped with its capture when nobody listens.
+// another source holds gives the waiting text with its scene; and a stored identity is let go
+// when the attempt fails.
 
-#include <chrono>
-#include <condition_variable>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -236,37 +232,6 @@ TEST(CaptureOpenAttempt, AMissingDeviceGivesTheResolversText) {
     EXPECT_EQ(std::get<CaptureOpenStatus>(reply).message, "cam-z is not connected");
     EXPECT_EQ(std::get<CaptureOpenStatus>(reply).detail, "didn't open (cam-z is not connected)");
     EXPECT_TRUE(script.released.empty());  // no stored identity to let go
-}
-
-TEST(CaptureOpenThread, RepliesOnceFromItsOwnThreadAndADroppedReplyClosesTheCapture) {
-    auto script = std::make_shared<Script>();
-    std::mutex lock;
-    std::condition_variable replied;
-    std::optional<std::thread::id> from;
-    bool opened = false;
-    bool closed_when_dropped = false;
-    int replies = 0;
-    const bool started = start_capture_open<FakeCapture, std::string>(
-        request_for("cam-a"), script->calls(), [&](CaptureOpenReply<FakeCapture> reply) {
-            std::shared_ptr<bool> closed;
-            if (const FakeCapture* capture = std::get_if<FakeCapture>(&reply)) {
-                closed = capture->closed;
-            }
-            reply = CaptureOpenStatus{};  // nobody listens: the reply and its capture go
-            std::lock_guard guard(lock);
-            replies += 1;
-            from = std::this_thread::get_id();
-            opened = closed != nullptr;
-            closed_when_dropped = closed && *closed;
-            replied.notify_all();
-        });
-    ASSERT_TRUE(started);
-    std::unique_lock wait(lock);
-    ASSERT_TRUE(replied.wait_for(wait, std::chrono::seconds(20), [&] { return replies > 0; }));
-    EXPECT_EQ(replies, 1);
-    EXPECT_NE(*from, std::this_thread::get_id());
-    EXPECT_TRUE(opened);
-    EXPECT_TRUE(closed_when_dropped);
 }
 
 }  // namespace

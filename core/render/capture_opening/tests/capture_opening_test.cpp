@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <thread>
@@ -77,6 +78,33 @@ TEST(CaptureRetries, ABusyDeviceIsToldOnceAndARepeatedErrorEvery200Tries) {
     // Another text is told at once.
     EXPECT_TRUE(note_capture_failure(failing, "Cam", CaptureFailure::other, "unplugged", 0));
     EXPECT_EQ(capture_opened_line("Cam", failing), "capture: \"Cam\" opened after 401 tries");
+}
+
+TEST(CaptureRetries, AnOpenIsGivenUpAt45SecondsAndWaitsAsAnyOtherFailure) {
+    struct Case {
+        int64_t elapsed_ms;
+        bool overdue;
+    };
+    for (const Case& c : {Case{0, false}, Case{44'999, false}, Case{45'000, true},
+                          Case{600'000, true}, Case{-1'000, false}}) {
+        EXPECT_EQ(capture_open_overdue(1'000'000, 1'000'000 + c.elapsed_ms), c.overdue)
+            << c.elapsed_ms;
+    }
+    // A clock far off in either direction gives no overflow.
+    EXPECT_TRUE(capture_open_overdue(INT64_MIN, INT64_MAX));
+    EXPECT_FALSE(capture_open_overdue(INT64_MAX, INT64_MIN));
+
+    // Given up after a busy answer: counted on the other schedule, and a later busy answer is
+    // told again.
+    CaptureRetry retry;
+    EXPECT_TRUE(note_capture_failure(retry, "Cam", CaptureFailure::busy, "busy", 0));
+    EXPECT_EQ(note_capture_given_up(retry, "Cam", 10'000),
+              "capture: \"Cam\" didn't finish opening in 45 s (stuck in the device's driver); "
+              "called it off, trying again in 5 s");
+    EXPECT_EQ(retry.tries, 2u);
+    EXPECT_EQ(retry.next_try_ms, 15'000);
+    EXPECT_EQ(retry.last_error, capture_open_stuck_text);
+    EXPECT_TRUE(note_capture_failure(retry, "Cam", CaptureFailure::busy, "busy", 20'000));
 }
 
 TEST(OpenerThreads, AnAnswerIsPolledWithoutWaitingAndAGivenUpOpenerIsJoinedByItsOwner) {

@@ -1,4 +1,4 @@
-#include "ffi/capture_permissions.h"
+#include "ffi/capture_permissions/capture_permissions.h"
 
 #include <atomic>
 
