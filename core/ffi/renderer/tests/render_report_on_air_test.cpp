@@ -21,6 +21,7 @@
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/renderer_stats.h"
 #include "ffi/renderer/tests/colour_clips.h"
+#include "ffi/renderer/tests/live_source_rig.h"
 #include "ffi/renderer/tests/stand_in_capture.h"
 #include "json/write.h"
 #include "media/capture/capture_open.h"
@@ -101,17 +102,18 @@ struct ReportRig {
         add_layer(state, scene, item_contents::Source{source});
     }
 
-    void start(clock::LiveFeedOpener open) {
+    void start(clock::LiveFeedOpener open, clock::MediaCommandInbox media_commands = {}) {
         auto model = std::make_shared<const ModelState>(state);
         feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
         handle = make_renderer_handle(
-            std::make_shared<clock::SystemTickClock>(), [open = std::move(open)] {
+            std::make_shared<clock::SystemTickClock>(),
+            [open = std::move(open), media_commands = std::move(media_commands)] {
                 render::RendererSetup quiet;
                 quiet.print = [](std::string_view) {};
                 return clock::make_gpu_program_renderer(
-                    quiet,
-                    clock::program_phases(
-                        {render::lay_out_with_pictures, render::filter_pass_at, {}}, {}, open));
+                    quiet, clock::program_phases(
+                               {render::lay_out_with_pictures, render::filter_pass_at, {}}, {},
+                               open, media_commands));
             });
         clock::set_cpu_frames(*handle->state, true);
     }
@@ -211,6 +213,25 @@ TEST(RenderReportOnAir, APlayingMediaSourceNamesItsDecoderAndCountsItsPicturesIn
     const json::Value* after = entry_of(next, "media", rig.source);
     const double decoded_after = after ? number(after->find("decoded")) : 0;
     EXPECT_LE(decoded_after, 25 * number(next.find("window_s")) + 3) << json::to_compact_text(next);
+}
+
+TEST(RenderReportOnAir, APausedPlayerIsLeftOutOnceItNeitherDecodesNorShowsAPicture) {
+    TestFolder folder;
+    const std::string clip = (folder.path() / "red.mkv").string();
+    clip_testing::write_colour_clip(clip, {clip_testing::clip_red});
+    clip_testing::CommandRig commands;
+    ReportRig rig;
+    rig.add_live("Clip", "tandra.media", "file", Value(PropertyPath{clip}));
+    rig.start([](const Source& source) { return clock::open_live_feed(source); }, commands.inbox);
+    rig.report_until([&](const json::Value& r) { return entry_of(r, "media", rig.source); });
+    commands.command(rig.source, render::MediaCommandTag::pause);
+    // What it decoded before the pause may still be counted once; then it is left out, also
+    // from a report over a second of ticks, in which the playing clip would show 25 pictures.
+    rig.report_until([&](const json::Value& r) { return !entry_of(r, "media", rig.source); });
+    rig.tick_on(30);
+    const json::Value paused = rig.report();
+    EXPECT_EQ(entry_of(paused, "media", rig.source), nullptr) << json::to_compact_text(paused);
+    EXPECT_GT(number(paused.find("frames")), 0) << "the program went on being drawn";
 }
 
 TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheReportBefore) {
