@@ -2,12 +2,13 @@
 // turns its hooks on, so a studio in use never loses its device by a stray call.
 
 #include <cstdlib>
-#include <string_view>
+#include <string>
 
 #include "ffi/clock/test_device_loss.h"
 #include "ffi/entry_guard.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
+#include "render/gpu_faults/simulate_gpu_fault.h"
 
 #include "base/unicode.h"
 
@@ -15,17 +16,18 @@ extern "C" {
 
 TANDRA_API void core_test_lose_device(TandraRenderer* renderer) {
     tandra::guarded_entry("core_test_lose_device", [&] {
-        const char* hooks = std::getenv("TANDRA_TEST_HOOKS");
-        if (hooks == nullptr || std::string_view(hooks) != "1" || renderer == nullptr ||
-            !renderer->state) {
+        if (!tandra::render::test_hooks_enabled(std::getenv("TANDRA_TEST_HOOKS")) ||
+            renderer == nullptr || !renderer->state) {
             return;
         }
-        const char* how = std::getenv("TANDRA_TEST_LOSE_DEVICE_HOW");
-        std::string_view text = how ? std::string_view(how) : std::string_view();
-        if (!tandra::is_valid_utf8(text)) {
-            text = {};
+        std::string kind =
+            tandra::render::test_fault_kind(std::getenv("TANDRA_TEST_LOSE_DEVICE_HOW"));
+        if (!tandra::is_valid_utf8(kind)) {
+            kind.clear();
         }
-        tandra::clock::lose_device_for_test(*renderer->state, text);
+        // The renderer's own device breaks the way the kind names (through the GPU fault hook);
+        // a renderer without one has the loss simulated.
+        tandra::clock::lose_device_for_test(*renderer->state, kind);
     });
 }
 

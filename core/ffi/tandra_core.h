@@ -739,9 +739,11 @@ TANDRA_API char* core_gpu_choice_request(TandraRenderer* renderer, const char* r
 
 /* ---- Test hooks ---- */
 
-/* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: loses the renderer's device the way
- * TANDRA_TEST_LOSE_DEVICE_HOW says ("destroy", "remove", "hang"; anything else, or a renderer
- * that can't do that, a simulated loss), so the supervisor makes a new renderer. */
+/* Only while TANDRA_TEST_HOOKS is "1" and a renderer exists: breaks the renderer's device the way
+ * TANDRA_TEST_LOSE_DEVICE_HOW says (white space trimmed): "destroy" or "remove" lose it, "hang"
+ * makes the next frame's wait for the card time out, anything else (or a renderer without a
+ * device of its own) is a simulated loss. A lost device makes the supervisor build a new
+ * renderer. */
 TANDRA_API void core_test_lose_device(TandraRenderer* renderer);
 
 #ifdef __cplusplus

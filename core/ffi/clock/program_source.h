@@ -147,6 +147,14 @@ class ProgramRenderer {
                                                   uint32_t /*height*/) {
         return fail("this renderer draws only the program");
     }
+    // As `draw_scene_picture`, then brought down on the card to fit_width x fit_height (in
+    // halving steps when much smaller) and read back at that size. None by default.
+    virtual Result<DrawnFrame> draw_fitted_scene_picture(
+        const std::shared_ptr<const void>& /*model*/, const Uuid& /*canvas*/, const Uuid& /*scene*/,
+        int64_t /*unix_ms*/, uint32_t /*width*/, uint32_t /*height*/, uint32_t /*fit_width*/,
+        uint32_t /*fit_height*/) {
+        return fail("this renderer draws only the program");
+    }
     // The capture sources `scene` of `model` lets the viewer see on the main canvas at `unix_ms`,
     // the scene laid out as a frame lays it out: each once, ordered across and then down the
     // canvas by what shows of it. None by default.
@@ -193,12 +201,26 @@ class ProgramRenderer {
     virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
     // Pictures asked to be read in that have not arrived yet; none by default.
     virtual bool pictures_loading() const { return false; }
+    // Before a switch shows a target (`kind` 3 the scene `id`, 4 the source `id`, 2 and above 5
+    // what `scene` shows; 0, 1 and 5 nothing): asks the picture reader for the target's still
+    // pictures not read in yet, those asked for before urgently, and answers whether any is
+    // still on its way. Nothing to wait for by default.
+    virtual bool warm_still_images(const std::shared_ptr<const void>& /*model*/, uint8_t /*kind*/,
+                                   const Uuid& /*id*/, const Uuid& /*scene*/, int64_t /*unix_ms*/) {
+        return false;
+    }
     // For the test harness: loses the device the way `how` names ("destroy", "remove", "hang",
     // anything else a simulated loss) and says what it did. A renderer that cannot do that to its
     // device answers none, and the clock takes the loss as simulated.
     virtual std::optional<std::string> lose_device_for_test(std::string_view /*how*/) {
         return std::nullopt;
     }
+    // The front end's numbers of the windows it has a present target for now (0, 1 and 2 the
+    // previews, 1000 + n projector n), in the order it keeps them; none by default.
+    virtual std::vector<uint32_t> present_target_numbers() const { return {}; }
+    // Stops the target of that window for good with `message`, on a renderer retired for a lost
+    // device; nothing by default.
+    virtual void stop_present_target(uint32_t /*number*/, const std::string& /*message*/) {}
     // Its running transitions after the last frame; none by default.
     virtual TransitionListing transition_listing() const { return {}; }
     // Keeps one presenter per bound window (made anew for a new generation, dropped once a

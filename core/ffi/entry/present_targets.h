@@ -2,10 +2,15 @@
 // The presenter registry: which presenter draws into each preview or projector surface.
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <string_view>
+
+#include "ffi/clock/program_source.h"
 
 namespace tandra {
 
@@ -22,6 +27,19 @@ struct PresentKey {
 
 // The front end's target number: 0, 1, 2, or 1000 + n for projector n (n from 1).
 std::optional<PresentKey> present_key_for_target(int32_t target);
+
+// How messages name a key: "Main", "Vertical", "Studio", or "Projector(n)".
+std::string present_key_text(PresentKey key);
+
+// What a target is stopped with when its renderer's device was lost.
+std::string device_lost_message(std::string_view reason);
+
+// A renderer retired because its device was lost tells each of its present targets to stop with
+// `device_lost_message(reason)`, after a line on `log` naming the target; with no targets nothing
+// is written. The supervisor calls it before it lets the renderer go.
+void stop_present_targets_after_device_loss(clock::ProgramRenderer& retired,
+                                            std::string_view reason,
+                                            const std::function<void(std::string_view)>& log);
 
 template <typename Presenter>
 class PresenterRegistry {

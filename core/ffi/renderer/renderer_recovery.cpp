@@ -6,6 +6,7 @@
 
 #include "ffi/clock/output_activity.h"
 #include "ffi/entry/graphics_hooks.h"
+#include "ffi/entry/present_targets.h"
 #include "ffi/entry/render_supervisor.h"
 
 namespace tandra {
@@ -20,13 +21,27 @@ std::string not_connected() {
     return "not connected to the program clock";
 }
 
+// A device belongs to this thread and goes before another is made on the card. A renderer that
+// lost its device first stops its windows' targets, saying why, so none goes on showing the last
+// picture it presented as if it were live.
+void retire_renderer(clock::ClockShared& shared) {
+    auto retired = shared.renderer_slot.lenient();
+    if (!*retired) {
+        return;
+    }
+    if (const std::optional<std::string> lost = (*retired)->device_lost_note()) {
+        stop_present_targets_after_device_loss(
+            **retired, *lost, [&shared](std::string_view line) { clock::log_line(shared, line); });
+    }
+    retired->reset();
+}
+
 SupervisorServices services_of(
     clock::ClockShared& shared, const clock::RendererMaker& make,
     const std::function<void(const std::optional<clock::DrawingAdapter>&)>& made_hook) {
     SupervisorServices services = watchdog_services(shared);
     services.rebuild = [&shared, &make, &made_hook]() -> Result<void> {
-        // A device belongs to this thread and goes before another is made on the card.
-        shared.renderer_slot.lenient()->reset();
+        retire_renderer(shared);
         Result<std::unique_ptr<clock::ProgramRenderer>> made = make();
         if (!made) {
             return fail(made.error().message);

@@ -89,22 +89,27 @@ void update_surface_view(PresentSurface& surface, const SurfaceView& view) {
     shared.revision += 1;
 }
 
+bool stop_surface_presenting(PresentSurface& surface, const std::string& message) {
+    bool first = false;
+    {
+        std::lock_guard lock(surface.shared->lock);
+        first = !surface.shared->done;
+        surface.shared->done = true;
+    }
+    surface.shared->woken.notify_all();
+    if (first && surface.window) {
+        surface.window->stop_presenting(message);
+    }
+    return first;
+}
+
 std::optional<std::string> surface_note(PresentSurface& surface) {
     if (!surface.window) {
         return std::nullopt;
     }
     auto lost_note = [&](const std::string& reason) {
-        std::string note =
-            fmt::format("Device lost: {}; nothing more is presented on that device", reason);
-        bool first = false;
-        {
-            std::lock_guard lock(surface.shared->lock);
-            first = !surface.shared->done;
-            surface.shared->done = true;
-        }
-        if (first) {
-            surface.window->post_note(note);
-        }
+        std::string note = present::device_lost_text(reason);
+        stop_surface_presenting(surface, note);
         return note;
     };
     if (std::optional<std::string> lost = surface.window->device_lost()) {

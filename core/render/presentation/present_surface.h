@@ -64,6 +64,9 @@ class SurfaceWindow {
     virtual bool needs_configure() const = 0;
     virtual std::expected<void, std::string> configure() = 0;
     virtual void post_note(const std::string& note) = 0;
+    // Ends presenting for good with `message` (why nothing more is shown). A window presented by
+    // a thread of its own stops that thread; by default the window is only told the message.
+    virtual void stop_presenting(const std::string& message) { post_note(message); }
     // Shows the frame just handed over, with the view it is placed by; called on the device's
     // thread. A window that presents from a thread of its own reads the shared state instead.
     virtual void present_frame(const RingTexture& texture, const SurfaceView& view) {
@@ -131,6 +134,11 @@ bool retire_surface_presenter(SurfaceShared& shared,
 
 // Stores the view when it differs from the stored one, marking the surface changed.
 void update_surface_view(PresentSurface& surface, const SurfaceView& view);
+
+// Stops the surface for good with `message`: it is marked done (no frame is shown on it any
+// more), its presentation thread is woken to see that, and its window is stopped with the message,
+// unless the surface was stopped already. True when this call stopped it.
+bool stop_surface_presenting(PresentSurface& surface, const std::string& message);
 
 // A note when the surface can't go on: its device is lost (the first time the surface is marked
 // done and the note posted to its window), or its window can't be configured.

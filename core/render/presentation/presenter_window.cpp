@@ -69,6 +69,13 @@ class PresenterSurfaceWindow final : public SurfaceWindow {
         last_note_ = note;
     }
 
+    // The present thread ends with the message as its failure; one stopped on its own loss keeps
+    // the text it stopped with.
+    void stop_presenting(const std::string& message) override {
+        present::stop_presenter(*presenter_, message);
+        post_note(message);
+    }
+
     void present_frame(const RingTexture& texture, const SurfaceView& view) override {
         if (!texture || !*texture) {
             return;

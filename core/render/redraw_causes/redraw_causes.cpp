@@ -7,11 +7,6 @@ namespace tandra::render {
 
 namespace {
 
-// frame - start < length without the subtraction leaving the 64-bit range.
-bool fade_running(const FilterFade& fade, int64_t frame_ms) {
-    return static_cast<__int128>(frame_ms) - fade.started_ms < fade.duration_ms;
-}
-
 // A value that is no number never settles on its own, so it is not waited for.
 bool still_settling(const std::vector<SettlingValue>& values, double within) {
     return std::ranges::any_of(values, [within](const SettlingValue& v) {
@@ -26,6 +21,10 @@ bool clip_wall_busy(const ClipWallChange& wall, int64_t frame_ms) {
 
 }  // namespace
 
+bool filter_fade_running(const FilterFade& fade, int64_t frame_ms) {
+    return static_cast<__int128>(frame_ms) - fade.started_ms < fade.duration_ms;
+}
+
 std::optional<RedrawCause> redraw_cause(const RedrawFacts& facts) {
     const int64_t now = facts.frame_time_ms;
     if (std::ranges::any_of(facts.pending_counts, [](uint32_t count) { return count != 0; })) {
@@ -35,16 +34,16 @@ std::optional<RedrawCause> redraw_cause(const RedrawFacts& facts) {
         return RedrawCause::WaitingWork;
     }
     if (std::ranges::any_of(facts.fades,
-                            [now](const FilterFade& f) { return fade_running(f, now); })) {
+                            [now](const FilterFade& f) { return filter_fade_running(f, now); })) {
         return RedrawCause::FilterFade;
     }
     if (facts.filter_timers_running) {
         return RedrawCause::FilterTimers;
     }
-    if (still_settling(facts.ambient_tints, tint_settled_within)) {
+    if (facts.ambient_tints_settling || still_settling(facts.ambient_tints, tint_settled_within)) {
         return RedrawCause::AmbientTints;
     }
-    if (still_settling(facts.aurora, aurora_settled_within)) {
+    if (facts.aurora_moving || still_settling(facts.aurora, aurora_settled_within)) {
         return RedrawCause::Aurora;
     }
     if (facts.text_effects_running) {

@@ -54,6 +54,10 @@ struct RedrawFacts {
     bool filter_timers_running = false;
     std::vector<SettlingValue> ambient_tints;
     std::vector<SettlingValue> aurora;
+    // The owners' own answers where the values stay with them (the renderer eases the tints and
+    // the auroras and tells only whether one still moves); each holds as a value off its target.
+    bool ambient_tints_settling = false;
+    bool aurora_moving = false;
     bool text_effects_running = false;
     std::optional<int64_t> redraw_until_ms;
     bool animated_shader_effects = false;
@@ -62,6 +66,10 @@ struct RedrawFacts {
     std::vector<ClipWallChange> clip_walls;
     bool redraw_flag = false;  // the renderer's own request, answered when nothing else holds
 };
+
+// The fade still changes its setting at the frame's time: frame - start < length, worked out
+// without leaving the 64-bit range (a fade that starts later counts as running).
+bool filter_fade_running(const FilterFade& fade, int64_t frame_ms);
 
 // The first fact that holds, in the order of RedrawCause; none when nothing moves.
 std::optional<RedrawCause> redraw_cause(const RedrawFacts& facts);

@@ -9,6 +9,7 @@
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
 #include "render/chat_overlay/aurora/aurora_settings.h"
+#include "render/redraw_causes/redraw_causes.h"
 
 namespace tandra::clock {
 
@@ -218,8 +219,9 @@ bool items_have_running_motion(const IdMap<Scene>& scenes, int64_t now_ms) {
 
 bool filters_have_running_animation(const ModelState& state, int64_t now_ms) {
     return any_filter(state, [now_ms](const Filter& filter) {
+        // The renderer's rule for a fade, so the clock and the renderer agree on its end.
         for (const auto& [key, fade] : filter.fades) {
-            if (still_running(now_ms, fade.started_ms, fade.duration_ms, 0)) {
+            if (render::filter_fade_running({fade.started_ms, int64_t{fade.duration_ms}}, now_ms)) {
                 return true;
             }
         }

@@ -11,10 +11,12 @@
 
 namespace tandra::clock {
 
-// The first test that answers yes ends it: the signals, an input overlay on air with fresh
-// input, new timer or text content, a switcher about to switch, a visualizer hearing sound, a
-// typing text, a moving source on air, a filter's fade or own motion, a layer's move, show or
-// hide, an animated border.
+// The first test that answers yes ends it: the transition, sound and neon signals, an input
+// overlay on air with fresh input, new timer or text content, a switcher about to switch, a neon
+// sign changing, a moving source on air, a layer's move, show or hide, an animated border; then
+// the renderer's redraw test with the facts the clock has (clock_redraw_facts.h): a filter's
+// fade or own motion, an ambient tint or aurora easing, a typing text, a visualizer showing
+// sound.
 bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignals& signals);
 
 }  // namespace tandra::clock

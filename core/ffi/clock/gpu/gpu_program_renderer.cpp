@@ -20,6 +20,7 @@
 #include "render/capture_layers/scene_capture_shots.h"
 #include "render/frame_pass/render_entries.h"
 #include "render/frames/frame_road.h"
+#include "render/gpu_faults/simulate_gpu_fault.h"
 #include "render/motion_snapshot/motion_snapshot.h"
 #include "render/picture_wants/shown_pictures.h"
 #include "render/presentation/x_error_log.h"
@@ -27,6 +28,7 @@
 #include "render/random_pick/random_pick.h"
 #include "render/renderer/render_error.h"
 #include "render/statistics/render_reporting.h"
+#include "render/still_warmup/still_warmup.h"
 #include "render/text/vars/text_vars.h"
 
 namespace tandra::clock {
@@ -114,6 +116,19 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         }
         return draw_picture_apart(road_, picture_state_, *phases_, *state,
                                   {canvas, scene, width, height, false, false}, unix_ms);
+    }
+
+    Result<DrawnFrame> draw_fitted_scene_picture(const std::shared_ptr<const void>& model,
+                                                 const Uuid& canvas, const Uuid& scene,
+                                                 int64_t unix_ms, uint32_t width, uint32_t height,
+                                                 uint32_t fit_width, uint32_t fit_height) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state) {
+            return fail("no canvas");
+        }
+        return draw_fitted_picture_apart(road_, picture_state_, *phases_, *state,
+                                         {canvas, scene, width, height, false, false}, unix_ms,
+                                         fit_width, fit_height);
     }
 
     std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& model,
@@ -223,8 +238,52 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return renderer_.health->loss_reason();
     }
 
+    std::optional<std::string> lose_device_for_test(std::string_view how) override {
+        return render::simulate_gpu_fault(renderer_.device, *renderer_.health, how);
+    }
+
+    std::vector<uint32_t> present_target_numbers() const override {
+        return windows_.surface_numbers();
+    }
+    void stop_present_target(uint32_t number, const std::string& message) override {
+        windows_.stop_surface(number, message);
+    }
+
     bool pictures_loading() const override {
         return renderer_.pictures && !renderer_.pictures->phase().stores.requested.empty();
+    }
+
+    bool warm_still_images(const std::shared_ptr<const void>& model, uint8_t kind, const Uuid& id,
+                           const Uuid& scene, int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state || !renderer_.pictures) {
+            return false;
+        }
+        const auto shown_now = [state, unix_ms](const Uuid& shown) {
+            return render::scene_sources_now(*state, shown, unix_ms);
+        };
+        const std::vector<Uuid> sources = render::warm_target_sources(
+            *state, render::WarmTarget{kind, id}, scene, {shown_now, shown_now});
+        render::StillPictures& pictures = *renderer_.pictures;
+        render::ImagesPhase& phase = pictures.phase();
+        render::StillPictureLoader loader;
+        loader.pick_image_file = [](const Source& source) {
+            return render::shown_image_file(source);
+        };
+        loader.settled = [&phase](std::string_view path) {
+            return phase.stores.stills.contains(path);
+        };
+        loader.uploading = [&phase](std::string_view path) {
+            return std::ranges::any_of(phase.loading.uploads,
+                                       [&](const auto& upload) { return upload.path == path; });
+        };
+        // A first ask waits with the background reads; asked again, it goes ahead of them.
+        loader.load = [&pictures](const std::string& path) {
+            pictures.readers().request(path, true);
+        };
+        loader.hurry = [&pictures](const std::string& path) { pictures.readers().promote(path); };
+        return render::warm_still_images(*state, sources, loader, phase.stores.requested,
+                                         phase.loading.reads_pending);
     }
 
     // Each canvas's running transition, by canvas id: the canvas, the scene it leaves (none when

@@ -58,6 +58,8 @@ struct WindowPictures {
 // The renderer's key of a surface number: the main preview under the canvas preview tag, the
 // vertical and studio previews under tags of their own, projector n numbered under tag 3.
 render::SurfaceKey window_surface_key(uint32_t surface);
+// The surface number a key stands for; none for a key of no window.
+std::optional<uint32_t> window_surface_number(const render::SurfaceKey& key);
 
 class WindowPresenters {
   public:
@@ -71,6 +73,10 @@ class WindowPresenters {
                                       const WindowPictures& pictures);
 
     render::SurfaceMap& surfaces() { return surfaces_; }
+    // The surface numbers of the windows that have a surface, in the surfaces' own order.
+    std::vector<uint32_t> surface_numbers() const;
+    // Stops that window's surface for good with `message`; nothing when it has none.
+    void stop_surface(uint32_t surface, const std::string& message);
     // The road into the surfaces, with `last` as the record of what was presented last.
     render::PresentContext present_context(std::optional<render::LastPresented>& last);
 
@@ -87,8 +93,9 @@ class WindowPresenters {
 
     Presenter& presenter_for(const BoundWindow& window, WindowReport& report);
     void open(Presenter& presenter, const BoundWindow& window, WindowReport& report);
+    // The window's copy of the picture, for the hand-over once every window's copy is made.
     void present_into(Presenter& presenter, const BoundWindow& window, const WindowPicture& picture,
-                      WindowReport& report);
+                      WindowReport& report, std::vector<render::PreviewCopy>& copies);
     void hand_front_settings(Presenter& presenter, const BoundWindow& window);
     void drop(uint32_t surface);
 

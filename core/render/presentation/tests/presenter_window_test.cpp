@@ -133,6 +133,34 @@ TEST(PresenterWindow, ALostDeviceGivesTheStopTextOnce) {
     EXPECT_TRUE(surface.shared->done);
 }
 
+TEST(PresenterWindow, AStopEndsThePresenterWithItsMessageOnce) {
+    Display* display = X11TestDisplay::display();
+    ASSERT_TRUE(display) << X11TestDisplay::missing();
+    X11TestWindow window(display, 32, 32);
+    auto gpu = gpu::testing::window_gpu();
+    ASSERT_TRUE(gpu) << gpu.error().message;
+    auto opened = open_presenter_window(
+        WindowRoadGpu{gpu->device, gpu->adapter},
+        PreviewWindowTarget{.display = display, .window = window.id(), .width = 32, .height = 32});
+    ASSERT_TRUE(opened) << opened.error();
+    PresentSurface surface;
+    surface.window = std::move(*opened);
+    hand_surface_frame(surface, solid_ring_frame(gpu->device, surface, 32, 32, 0x20C040));
+    EXPECT_TRUE(shows(surface, window, 16, 16, 0x20C040)) << std::hex << window.pixel(16, 16);
+
+    const std::string message = "Device lost: retired; nothing more is presented on that device";
+    ::testing::internal::CaptureStderr();
+    const bool stopped = stop_surface_presenting(surface, message);
+    const bool again = stop_surface_presenting(surface, "Device lost: a second time");
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(stopped);
+    EXPECT_FALSE(again);
+    // The present thread ends with the message as its failure, told once.
+    EXPECT_EQ(said, "[present] the preview can't be drawn on the graphics card any more (" +
+                        message + "); drawing it as before\n");
+    EXPECT_TRUE(surface.shared->done);
+}
+
 TEST(PresenterWindow, WaylandWindowsHaveNoRoadOnThisSystem) {
     auto gpu = gpu::testing::window_gpu();
     ASSERT_TRUE(gpu) << gpu.error().message;

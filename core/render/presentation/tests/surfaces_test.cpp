@@ -151,6 +151,33 @@ TEST(SurfaceNotes, NotedSurfacesAreTakenOutOnceAndTheOthersStay) {
     EXPECT_EQ(posted.size(), 1u);
 }
 
+TEST(SurfaceStops, AStopIsToldToTheWindowOnceAndEndsTheFrames) {
+    std::vector<std::string> posted;
+    auto window = std::make_unique<FakeWindow>();
+    window->posted = &posted;
+    PresentSurface surface;
+    surface.window = std::move(window);
+    EXPECT_TRUE(stop_surface_presenting(surface, "Device lost: gone"));
+    EXPECT_TRUE(surface.shared->done);
+    EXPECT_FALSE(stop_surface_presenting(surface, "Device lost: again"));
+    EXPECT_EQ(posted, std::vector<std::string>{"Device lost: gone"});
+    // A surface stopped on its own loss is not told a second time by the renderer's stop.
+    std::vector<std::string> own;
+    auto lost = std::make_unique<FakeWindow>();
+    lost->lost = "the driver reset";
+    lost->posted = &own;
+    PresentSurface noted;
+    noted.window = std::move(lost);
+    ASSERT_TRUE(surface_note(noted));
+    EXPECT_FALSE(stop_surface_presenting(noted, "Device lost: retired"));
+    EXPECT_EQ(own, std::vector<std::string>{
+                       "Device lost: the driver reset; nothing more is presented on that device"});
+    // A surface whose window is not made yet is still marked done.
+    PresentSurface bare;
+    EXPECT_TRUE(stop_surface_presenting(bare, "Device lost: gone"));
+    EXPECT_TRUE(bare.shared->done);
+}
+
 TEST(SurfaceNotes, ThisSystemHasNoWindowSurfacesYet) {
     auto opened = open_window_surface(0x1234);
     ASSERT_FALSE(opened);

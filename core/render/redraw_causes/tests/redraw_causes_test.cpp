@@ -73,6 +73,10 @@ TEST(RedrawCauses, EachFactAndItsThreshold) {
              f.ambient_tints = {{std::nan(""), 0}};
          },
          std::nullopt},
+        {"the tints' owner says one still settles",
+         [](RedrawFacts& f) { f.ambient_tints_settling = true; }, RedrawCause::AmbientTints},
+        {"the aurora's owner says it still moves", [](RedrawFacts& f) { f.aurora_moving = true; },
+         RedrawCause::Aurora},
         {"aurora 0.001 off",
          [](RedrawFacts& f) {
              f.aurora = {{0, 0.001}};
