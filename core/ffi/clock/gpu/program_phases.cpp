@@ -22,12 +22,14 @@
 #include "render/filter_params/filter_tables.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
+#include "render/layout_groups/layer_list_tables.h"
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
 #include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/picture_wants/shown_pictures.h"
 #include "render/picture_wants/shown_slideshows.h"
+#include "render/renderer_services/renderer_services.h"
 #include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/draw_scene_picture.h"
@@ -388,7 +390,25 @@ void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot,
     ports.ready_to_show = [&](const Uuid& id) {
         return render::source_ready_to_show(readiness_facts(snapshot, id, stores));
     };
+    render::PictureCard card{renderer_.device,
+                             *renderer_.health,
+                             limits_,
+                             {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
+    std::optional<render::ImagePictureKit> kit;
+    if (renderer_.pictures) {
+        render::ImagesPhase& phase = renderer_.pictures->phase();
+        kit.emplace(card, phase.stores, phase.loading, render::decode_picture_file,
+                    render::StillClock::now());
+        // A picture target is read now, so the switch to it need not wait for the readers.
+        ports.ensure_image_picture = [&](const Uuid& id) {
+            if (const Shared<Source>* source = snapshot.sources.find(id); source && *source) {
+                render::ensure_image_picture(*kit, (*source)->type_id, image_file_of(**source));
+            }
+        };
+    }
     render::compute_dynamic_picks(picks, dynamic_source_rows(snapshot), ports);
+    dynamic_waiting_ = render::SourceIds(picks.waiting.begin(), picks.waiting.end());
+    keep_waiting_targets_live();
 }
 
 std::optional<ModelState> ProgramPhases::apply_dynamic_picks(const ModelState& snapshot,
@@ -650,7 +670,7 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
     const render::PictureStores* stores =
         renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
     ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
-        return ambient_picture(snapshot, source, held, stores, &filter_phase_.generated_pictures());
+        return ambient_picture(snapshot, source, held, stores);
     });
 }
 
@@ -784,6 +804,9 @@ void ProgramPhases::filters(const ModelState& snapshot) {
          },
          renderer_.pictures ? &renderer_.pictures->phase().slideshow_last_shown : nullptr,
          renderer_.pictures ? &renderer_.pictures->phase().loading.auto_keys : nullptr});
+    if (renderer_.pictures) {
+        renderer_.pictures->phase().stores.generated = filter_phase_.take_generated_lookups();
+    }
     // An aurora that does not drift still has to be drawn while its glow fades in.
     animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
                                             std::memory_order_relaxed);
@@ -834,6 +857,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_for_drawing(const Mod
     put_on_neon_signs(*layout, snapshot);
     for (auto& [id, groups] : layout->scenes) {
         render::apply_reveals(groups, snapshot, time_ms);
+        render::put_layer_list_tables(groups, snapshot);
     }
     return layout;
 }
