@@ -455,9 +455,12 @@ TANDRA_API void core_renderer_set_shot_dir(TandraRenderer* renderer, const char*
 TANDRA_API char* core_gpu_status_text(TandraRenderer* renderer);
 /* "vvvv:dddd <name>|<vendor word>|<device key>" of the drawing card; empty when none is known. */
 TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
-/* {"caught_up",...,"woke_late_ms","captures":{"items","notice"},"gpu":{...},"render":{"state"}}:
- * the clock's counters and timings (a duration that is not finite is null); "{}" for a null
- * handle. */
+/* {"caught_up",...,"woke_late_ms","captures":{"items","notice"},"gpu":{...},"render":{"state"},
+ * "report":{...}}: the clock's counters and timings (a duration that is not finite is null), and
+ * in "report" what the renderer counted since the previous call (phase times, ticks, read-back
+ * waits, the players' decoders and pictures, the captures' pictures), taken on the clock thread
+ * between two ticks; "report" is null while no renderer is made or when the clock thread does not
+ * answer within half a second. "{}" for a null handle. */
 TANDRA_API char* core_renderer_stats(TandraRenderer* renderer);
 /* The transitions running now: {"error": note or null, "transitions": [{"canvas", "duration_ms",
  * "from", "name", "progress", "to", "type"}]}; {"error":"null renderer"} for a null handle. */

@@ -1,7 +1,6 @@
 #include "render/statistics/render_report.h"
 
 #include <algorithm>
-#include <compare>
 
 namespace tandra::render {
 namespace {
@@ -32,18 +31,6 @@ std::string page_drawing_mode(std::optional<bool> drawn_on_card) {
     return drawn_on_card.value_or(false) ? "gpu" : "cpu";
 }
 
-TimedLabels busiest(const std::unordered_map<std::string, double>& times, size_t keep) {
-    TimedLabels out(times.begin(), times.end());
-    std::sort(out.begin(), out.end(), [](const auto& a, const auto& b) {
-        const std::strong_ordering order = std::strong_order(b.second, a.second);
-        return order != 0 ? order < 0 : a.first < b.first;
-    });
-    if (out.size() > keep) {
-        out.resize(keep);
-    }
-    return out;
-}
-
 RenderReport take_render_report(RendererStatistics& statistics,
                                 std::chrono::steady_clock::time_point now,
                                 const ReportSources& sources) {
@@ -51,8 +38,9 @@ RenderReport take_render_report(RendererStatistics& statistics,
     if (statistics.last_report) {
         report.window_s = std::chrono::duration<double>(now - *statistics.last_report).count();
     }
-    report.phase_times = busiest(statistics.phase_times, reported_phases);
-    report.scene_draw_times = busiest(statistics.scene_draw_times, reported_scene_draws);
+    report.phase_times = top_entries(std::move(statistics.phase_times), reported_phases);
+    report.scene_draw_times =
+        top_entries(std::move(statistics.scene_draw_times), reported_scene_draws);
     report.source_work = listed(statistics.source_work);
     report.source_other = listed(statistics.source_other);
     report.frames = statistics.frames;

@@ -9,11 +9,11 @@
 #include <map>
 #include <optional>
 #include <string>
-#include <unordered_map>
 #include <utility>
 #include <vector>
 
 #include "base/uuid.h"
+#include "render/source_pass/render_stats.h"
 
 namespace tandra::render {
 
@@ -25,10 +25,11 @@ struct SourceTiming {
 
 struct RendererStatistics {
     std::optional<std::chrono::steady_clock::time_point> last_report;
-    std::unordered_map<std::string, double> phase_times;       // by phase label
-    std::unordered_map<std::string, double> scene_draw_times;  // "draw: " and the scene's name
-    std::map<Uuid, SourceTiming> source_work;                  // per-source work times
-    std::map<Uuid, SourceTiming> source_other;                 // the frame code's second table
+    TimeTable phase_times;  // by phase label
+    TimeTable
+        scene_draw_times;  // "<stage>: <name>": "draw: " and a scene's, "live: " and a source's
+    std::map<Uuid, SourceTiming> source_work;   // per-source work times
+    std::map<Uuid, SourceTiming> source_other;  // the frame code's second table
     uint64_t frames = 0;
     double readback_wait_ms = 0;
     uint8_t flag = 0;
@@ -40,6 +41,7 @@ struct SourceFigures {
     std::string name;
     std::string detail;  // a web page: "cpu" or "gpu"; a media source: its current item
     std::vector<std::pair<std::string, double>> figures;
+    std::vector<std::pair<std::string, std::string>> texts;  // a player: what decodes it
     friend bool operator==(const SourceFigures&, const SourceFigures&) = default;
 };
 
@@ -71,9 +73,6 @@ inline constexpr size_t reported_scene_draws = 8;
 // The drawing mode of a web page as the report names it: "gpu" when the browser helper draws on
 // the card, "cpu" otherwise or when the mode is not known.
 std::string page_drawing_mode(std::optional<bool> drawn_on_card);
-
-// Busiest first in a total order of the numbers (not-a-number included), at most `keep`.
-TimedLabels busiest(const std::unordered_map<std::string, double>& times, size_t keep);
 
 RenderReport take_render_report(RendererStatistics& statistics,
                                 std::chrono::steady_clock::time_point now,

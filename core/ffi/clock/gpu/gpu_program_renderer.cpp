@@ -1,6 +1,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -28,6 +29,7 @@
 #include "render/renderer/render_error.h"
 #include "render/screenshots/renderer_screenshot.h"
 #include "render/screenshots/still_freeze.h"
+#include "render/statistics/render_reporting.h"
 #include "render/still_warmup/still_warmup.h"
 #include "render/text/vars/text_vars.h"
 
@@ -57,7 +59,7 @@ void remember_drawn_token_texts(const ModelState& state) {
     render::remember_drawn_fingerprint(render::text_vars_fingerprint(state));
 }
 
-class GpuProgramRenderer final : public ProgramRenderer {
+class GpuProgramRenderer final : public ProgramRenderer, public render::RenderReporting {
   public:
     GpuProgramRenderer(render::GpuRenderer renderer, const PhasesMaker& phases,
                        std::shared_ptr<ProjectorRegistry> projectors)
@@ -368,6 +370,29 @@ class GpuProgramRenderer final : public ProgramRenderer {
         return listing;
     }
 
+    // The frame passes' phase and scene draw times, the program's ticks and the waits for its
+    // read-backs since the last report, with what the phases counted of their own.
+    render::RenderReport take_render_report() override {
+        for (render::FramePassState* pass :
+             {&state_, &picture_state_, &vertical_state_, &studio_state_}) {
+            for (const auto& [label, ms] : pass->phase_times.take_report()) {
+                statistics_.phase_times[std::string(label)] += ms;
+            }
+            for (const auto& [label, ms] : std::exchange(pass->scene_draw_times, {})) {
+                statistics_.scene_draw_times[label] += ms;
+            }
+        }
+        statistics_.frames += state_.tick_count - reported_ticks_;
+        reported_ticks_ = state_.tick_count;
+        statistics_.readback_wait_ms += std::exchange(road_.readback_wait_total_ms, 0.0);
+        render::ReportSources sources;
+        if (auto* counted = dynamic_cast<render::CountedRenderPart*>(phases_.get())) {
+            counted->move_counts(statistics_);
+            sources = counted->report_sources();
+        }
+        return render::take_render_report(statistics_, std::chrono::steady_clock::now(), sources);
+    }
+
   private:
     // Screenshots draw on the program's own frame state (its last frame's item pictures stand in
     // for what it shows) and draw private copies on the state of pictures drawn apart.
@@ -439,6 +464,9 @@ class GpuProgramRenderer final : public ProgramRenderer {
     std::unique_ptr<render::FramePhases> phases_;
     ProjectorPictures projectors_;
     int64_t last_ms_ = 0;
+    // What the statistics report has not taken yet, and the program's tick count it last took.
+    render::RendererStatistics statistics_;
+    uint64_t reported_ticks_ = 0;
     // Goes first: the windows' surfaces draw with the device.
     WindowPresenters windows_;
 };

@@ -1,5 +1,6 @@
 #include "ffi/clock/gpu/live_feeds.h"
 
+#include <algorithm>
 #include <chrono>
 #include <set>
 #include <utility>
@@ -17,6 +18,7 @@
 #include "render/browser_settings/browser_settings.h"
 #include "render/live/live_pictures.h"
 #include "render/media_open/media_open.h"
+#include "render/source_pass/render_stats.h"
 #include "render/timing/frame_timing.h"
 #include "render/yuv/captured/captured_picture.h"
 
@@ -28,9 +30,16 @@ class CaptureFeed final : public LiveFeed {
     explicit CaptureFeed(std::unique_ptr<CaptureHandle> capture) : capture_(std::move(capture)) {}
     std::shared_ptr<const LatestPicture> picture(int64_t) override { return capture_->latest(); }
     std::optional<std::string> problem() override { return capture_->error(); }
+    std::optional<FeedFigures> take_figures(int64_t) override {
+        FeedFigures figures;
+        const uint64_t frames = capture_->frames();
+        figures.made = frames - std::exchange(counted_frames_, frames);
+        return figures;
+    }
 
   private:
     std::unique_ptr<CaptureHandle> capture_;
+    uint64_t counted_frames_ = 0;  // the capture's count at the last report
 };
 
 bool fed_kind(render::SourceStep step) {
@@ -126,6 +135,8 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         found = feeds_.emplace(source.id, std::move(fed)).first;
     }
     Fed& fed = found->second;
+    fed.name = source.name.text();
+    fed.player = media;
     if (!fed.feed) {
         return;
     }
@@ -146,10 +157,14 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
         picture && picture != fed.tried) {
         fed.tried = picture;
-        if (show(fed, call.live, *picture, source.filters)) {
+        const render::StatsClock::time_point started = render::StatsClock::now();
+        if (const std::optional<uint64_t> bytes = show(fed, call.live, *picture, source.filters)) {
             call.live.status.reset();
             ++call.live.generation;
             call.live.changed = true;
+            // Every picture goes up from memory; its age on arrival is not known here.
+            render::record_source_intake(call.state.stats, source.id, source.name.text(), false,
+                                         *bytes, started, {});
         }
     }
     if (std::optional<std::string> problem = fed.feed->problem()) {
@@ -254,8 +269,22 @@ void LiveFeedUploads::sweep(const render::LiveRecords& records) {
     }
 }
 
-bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture,
-                           const std::vector<Filter>& filters) {
+std::vector<FedSourceFigures> LiveFeedUploads::take_feed_figures(int64_t now_ms) {
+    std::vector<FedSourceFigures> out;
+    out.reserve(feeds_.size());
+    for (auto& [id, fed] : feeds_) {
+        out.push_back(
+            {id, fed.name, fed.player, fed.feed ? fed.feed->take_figures(now_ms) : std::nullopt});
+    }
+    std::sort(out.begin(), out.end(), [](const FedSourceFigures& a, const FedSourceFigures& b) {
+        return a.source < b.source;
+    });
+    return out;
+}
+
+std::optional<uint64_t> LiveFeedUploads::show(Fed& fed, render::LiveRecord& live,
+                                              const LatestPicture& picture,
+                                              const std::vector<Filter>& filters) {
     // Keyed "auto" by any filter with a pass of its own: the frame's border gives the key colour.
     const auto sample_key = [&](const render::KeyPixels& pixels, uint32_t width, uint32_t height) {
         if (render::sample_auto_key(fed.auto_key, filters, pixels, width, height,
@@ -272,16 +301,16 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
         const auto needed = gpu::checked_mul(uint64_t{picture.width} * 4, picture.height);
         if (!rgba->bytes || picture.width == 0 || picture.height == 0 || !needed ||
             rgba->bytes->size() < *needed) {
-            return false;
+            return std::nullopt;
         }
         sample_key([rgba] { return rgba->bytes; }, picture.width, picture.height);
         if (!render::ensure_live_picture(context, live, picture.width, picture.height,
                                          WGPUTextureFormat_RGBA8UnormSrgb)) {
-            return false;
+            return std::nullopt;
         }
         if (!gpu::write_texture(renderer_.device, live.picture->texture->texture.get(),
                                 std::span(rgba->bytes->data(), *needed), picture.width * 4)) {
-            return false;
+            return std::nullopt;
         }
         // Readers of the picture in memory take it in blue, green, red, alpha order where the
         // feed has it so.
@@ -290,19 +319,19 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
         } else {
             live.current = render::MemoryFrame{rgba->bytes, false, picture.width, picture.height};
         }
-        return true;
+        return *needed;
     }
     const auto& decoded = std::get<source_pictures::Decoded>(picture.picture);
     const std::shared_ptr<const render::CapturedYuv> planes =
         render::captured_yuv_of(decoded.picture);
     if (!planes) {
-        return false;
+        return std::nullopt;
     }
     // The converter leaves a picture whose rows do not hold its planes undrawn: it is not shown.
     const std::vector<render::YuvPlaneShape> shapes = render::yuv_plane_shapes(planes->key);
     if (planes->key.width == 0 || planes->key.height == 0 ||
         !render::yuv_planes_fit(shapes, planes->planes)) {
-        return false;
+        return std::nullopt;
     }
     // The packed copy is made only when an analysis is due, and kept with the picture.
     sample_key([&decoded] { return rgba_of(*decoded.picture); }, decoded.picture->width(),
@@ -315,19 +344,23 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
         // The card had no room: the source keeps its last picture and tries the next frame.
         renderer_.health->note_out_of_memory("a video frame", width, height,
                                              uint64_t{width} * height * 4);
-        return false;
+        return std::nullopt;
     }
     if (!fed.target || fed.target->key != planes->key) {
-        return false;  // past the largest texture
+        return std::nullopt;  // past the largest texture
     }
     if (!render::ensure_live_picture(context, live, width, height,
                                      WGPUTextureFormat_RGBA8UnormSrgb)) {
-        return false;
+        return std::nullopt;
     }
     copy_output(renderer_.device, fed.target->output.get(), live.picture->texture->texture.get(),
                 width, height);
     live.current = render::VideoFrameRef{decoded.picture};
-    return true;
+    uint64_t bytes = 0;
+    for (const render::YuvPlaneBytes& plane : planes->planes) {
+        bytes += plane.size;
+    }
+    return bytes;
 }
 
 render::SourceIds LiveFeedUploads::decide_camera_owners(const render::FrameSourceSets& sets,

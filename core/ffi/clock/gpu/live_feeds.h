@@ -12,6 +12,7 @@
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "base/uuid.h"
 #include "media/capture/capture_handle.h"
@@ -39,6 +40,16 @@ struct MediaFeedReport {
     uint64_t position_ms = 0;  // into the item playing
     std::optional<uint64_t> duration_ms;
     uint64_t item = 0;  // the index in the list of the item playing
+};
+
+// What a player or a capture counted since its figures were last taken, for the statistics
+// report.
+struct FeedFigures {
+    uint64_t made = 0;    // pictures its decoder decoded or its capture took
+    std::string decoder;  // a player: the codec of its pictures ("h264"); empty before one opened
+    bool decodes_on_card = false;
+    std::string item;    // a player: the file name of the item playing
+    std::string demand;  // a screen capture: "full", "trickle" or "resting"
 };
 
 // Where a live source's pictures come from.
@@ -74,6 +85,17 @@ class LiveFeed {
                                int64_t /*now_ms*/) {
         return false;
     }
+    // Its figures since the last call, its counts starting again; none for feeds that count
+    // nothing of their own.
+    virtual std::optional<FeedFigures> take_figures(int64_t /*now_ms*/) { return std::nullopt; }
+};
+
+// One fed source's figures for the statistics report.
+struct FedSourceFigures {
+    Uuid source;
+    std::string name;     // the source's name at its last step
+    bool player = false;  // a media source's feed
+    std::optional<FeedFigures> figures;
 };
 
 // Opens the feed a live source's settings name; none: the kind has no feed here.
@@ -124,6 +146,9 @@ class LiveFeedUploads {
 
     bool holds(const Uuid& source) const { return feeds_.contains(source); }
 
+    // Every feed's figures since the last call, in source id order.
+    std::vector<FedSourceFigures> take_feed_figures(int64_t now_ms);
+
   private:
     struct Fed {
         std::string key;
@@ -138,6 +163,8 @@ class LiveFeedUploads {
         bool fresh = false;
         bool stepped = false;                  // a media step has run since it was opened
         std::pair<uint64_t, uint64_t> stamps;  // the layers' (shown, restart) stamps last seen
+        std::string name;                      // the source's, for the statistics report
+        bool player = false;
     };
 
     // A media source's commands and the layers' restarts, and what it does out of view and back
@@ -150,10 +177,10 @@ class LiveFeedUploads {
                            int64_t now_ms);
 
     // The picture into the record's own texture, its border analysed first for `filters` that
-    // key on "auto" (at most once a second); false when it could not be shown (the last one
-    // stays).
-    bool show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture,
-              const std::vector<Filter>& filters);
+    // key on "auto" (at most once a second); the bytes uploaded for it, or none when it could not
+    // be shown (the last one stays).
+    std::optional<uint64_t> show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture,
+                                 const std::vector<Filter>& filters);
 
     render::GpuRenderer& renderer_;
     const render::TextureLimits& limits_;

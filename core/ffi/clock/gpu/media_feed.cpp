@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <deque>
+#include <filesystem>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -75,6 +76,10 @@ struct FeedShared {
     // Where the item playing starts on the play timeline, and how long it is when its file says.
     double item_start_s = 0;
     std::optional<double> item_length_s;
+    // For the statistics report: pictures handed over, and the codec of the item playing.
+    uint64_t decoded = 0;
+    std::string codec;
+    bool codec_on_card = false;
 
     void fail(std::string text) {
         std::scoped_lock hold(lock);
@@ -112,6 +117,8 @@ std::optional<double> play_file(const std::string& path, FeedShared& shared, std
         // it again) unless that pass decodes elsewhere.
         std::string said = path + '\n' + video->decoding_on;
         std::scoped_lock hold(shared.lock);
+        shared.codec = avcodec_get_name(input.streams[stream]->codecpar->codec_id);
+        shared.codec_on_card = video->on_card;
         if (shared.decoding_said != said) {
             shared.decoding_said = std::move(said);
             say_decoding(path, video->decoding_on);
@@ -224,6 +231,7 @@ std::optional<double> play_file(const std::string& path, FeedShared& shared, std
                     return std::nullopt;
                 }
                 shared.latest = std::move(latest);
+                ++shared.decoded;
                 continue;
             }
         } else if (draining) {
@@ -450,7 +458,37 @@ class MediaFeed final : public LiveFeed {
         return report;
     }
 
+    std::optional<FeedFigures> take_figures(int64_t now_ms) override {
+        FeedFigures figures;
+        const MediaFeedReport where = *report(now_ms);
+        if (where.item < list_.files.size()) {
+            figures.item = std::filesystem::path(list_.files[where.item]).filename().string();
+        }
+        {
+            std::scoped_lock hold(shared_->lock);
+            decoded_untaken_ += shared_->decoded - decoded_taken_;
+            decoded_taken_ = shared_->decoded;
+            if (!shared_->codec.empty()) {
+                codec_ = shared_->codec;
+                codec_on_card_ = shared_->codec_on_card;
+            }
+        }
+        figures.made = std::exchange(decoded_untaken_, 0);
+        figures.decoder = codec_;
+        figures.decodes_on_card = codec_on_card_;
+        return figures;
+    }
+
   private:
+    // The pictures a worker that is about to go decoded and nobody took yet.
+    void keep_untaken_counts() {
+        if (shared_) {
+            std::scoped_lock hold(shared_->lock);
+            decoded_untaken_ += shared_->decoded - decoded_taken_;
+        }
+        decoded_taken_ = 0;
+    }
+
     bool ended() const {
         if (waiting_) {
             return false;
@@ -547,6 +585,7 @@ class MediaFeed final : public LiveFeed {
     void start_worker(uint64_t first, double skip_s) {
         // A player that opened once stays open while it moves in its list (the old worker has
         // been joined).
+        keep_untaken_counts();
         const bool opened = shared_ && shared_->opened;
         std::string said = shared_ ? std::move(shared_->decoding_said) : std::string();
         shared_ = std::make_unique<FeedShared>();
@@ -588,7 +627,13 @@ class MediaFeed final : public LiveFeed {
     std::shared_ptr<const LatestPicture> shown_;
     std::unique_ptr<FeedShared> shared_;
     std::optional<WaitingStart> waiting_;  // the latest start asked while the old worker stops
-    std::jthread worker_;                  // last: it uses the fields above
+    // The statistics report's counts: the worker's decoded count already taken, pictures decoded
+    // and not taken yet, and the codec last seen.
+    uint64_t decoded_taken_ = 0;
+    uint64_t decoded_untaken_ = 0;
+    std::string codec_;
+    bool codec_on_card_ = false;
+    std::jthread worker_;  // last: it uses the fields above
 };
 
 // A camera opened on a joined thread of its own; its capture's feed once open. A failed open is
@@ -662,6 +707,10 @@ class CameraFeed final : public LiveFeed {
     }
     std::optional<std::string> problem() override {
         return opened_ ? opened_->problem() : failure_;
+    }
+    // A camera not open has taken nothing.
+    std::optional<FeedFigures> take_figures(int64_t now_ms) override {
+        return opened_ ? opened_->take_figures(now_ms) : FeedFigures{};
     }
 
   private:

@@ -28,6 +28,7 @@
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/live/live_pictures.h"
 #include "render/source_pass/update_sources.h"
+#include "render/statistics/render_reporting.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
 #include "render/stingers/stinger_services.h"
@@ -103,7 +104,7 @@ class StillTransitionPictures final : public render::TransitionServices {
 // after a lost card takes it up again).
 using MediaCommandInbox = std::shared_ptr<std::optional<Receiver<render::AddressedMediaCommand>>>;
 
-class ProgramPhases final : public render::FramePhases {
+class ProgramPhases final : public render::FramePhases, public render::CountedRenderPart {
   public:
     // `open_stinger` opens a stinger video on the players' opener thread; none: every stinger
     // fails to open with `no_stinger_reader`, and its switch completes without the transition.
@@ -185,6 +186,11 @@ class ProgramPhases final : public render::FramePhases {
     std::vector<std::string> take_transition_failures() { return effect_passes_.take_failures(); }
     // The renderer's effect pipelines, kept by shader text; the layers' shader effects share them.
     render::EffectPipelines& effect_pipelines() { return effect_passes_.pipelines(); }
+
+    // The source pass's labelled times and picture intakes, and the players' and captures'
+    // figures of the same time.
+    void move_counts(render::RendererStatistics& statistics) override;
+    render::ReportSources report_sources() override;
 
     // What the clock hands over before the frame: the sources it keeps running off the program
     // and those shown elsewhere (scenes among them stand for the sources they hold).
@@ -274,6 +280,8 @@ class ProgramPhases final : public render::FramePhases {
     MediaCommandInbox media_commands_;
     // Their feeds and the feeds' pictures uploaded into the live records.
     LiveFeedUploads live_feeds_;
+    // The picture intakes the last `move_counts` took, until the report's sources are walked.
+    std::unordered_map<Uuid, render::ScreenUploadRecord, render::LiveIdHash> reported_intake_;
     // The clip walls shown: their clips played and each wall drawn into its own picture.
     render::ClipWallsOnAir clip_walls_;
     // The scenes of each canvas's running transition as of its last program step, laid out

@@ -93,6 +93,9 @@ class ScreenFeed final : public LiveFeed {
             return shown_;
         }
         std::optional<render::ScreenPicture> latest = capture_->latest();
+        if (latest) {
+            count_taken(latest->sequence);
+        }
         if (latest && latest->sequence != shown_sequence_ && latest->rgba) {
             auto picture = std::make_shared<LatestPicture>();
             picture->picture = source_pictures::Rgba{latest->rgba, latest->bgra};
@@ -108,7 +111,23 @@ class ScreenFeed final : public LiveFeed {
         return capture_ ? capture_->error() : failure_;
     }
 
+    std::optional<FeedFigures> take_figures(int64_t) override {
+        FeedFigures figures;
+        figures.made = std::exchange(taken_, 0);
+        figures.demand = demand_ == render::ScreenDemand::full      ? "full"
+                         : demand_ == render::ScreenDemand::trickle ? "trickle"
+                                                                    : "resting";
+        return figures;
+    }
+
   private:
+    // The pictures the capture took since the sequence last seen; a capture opened again counts
+    // from its first.
+    void count_taken(uint64_t sequence) {
+        taken_ += sequence >= counted_sequence_ ? sequence - counted_sequence_ : sequence;
+        counted_sequence_ = sequence;
+    }
+
     void start_open() {
         auto [sender, receiver] = make_channel<OpenReply>(1);
         replies_ = std::move(receiver);
@@ -136,6 +155,7 @@ class ScreenFeed final : public LiveFeed {
         opening_ = false;
         if (auto* capture = std::get_if<0>(&*reply)) {
             capture_ = std::move(*capture);
+            counted_sequence_ = 0;
             failure_.reset();
             return;
         }
@@ -154,6 +174,9 @@ class ScreenFeed final : public LiveFeed {
     uint64_t shown_sequence_ = 0;
     render::ScreenDemand demand_ = render::ScreenDemand::full;
     double fps_ = first_fps;
+    // For the statistics report: pictures taken since the last report, and the sequence counted.
+    uint64_t taken_ = 0;
+    uint64_t counted_sequence_ = 0;
     // Joined when the feed goes: an open still attaching is waited for, its capture dropped.
     LatestJobWorker<OpenReply> opener_ = render::screen_open_worker<Opened>();
 };

@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <limits>
+#include <memory>
+#include <thread>
 
+#include "ffi/clock/renderer_jobs.h"
 #include "json/write.h"
 
 namespace tandra {
@@ -24,7 +28,8 @@ TEST(RendererStats, CountersAreCopiedAndDurationsThatAreNotFiniteAreNull) {
               "\"frame_max_ms\":0.0,\"frame_ms\":null,\"gpu\":{},\"gpu_ms\":0.0,\"idle\":0,"
               "\"lagged\":0,\"output_frames\":29,\"output_lagged\":0,\"readback_collected\":0,"
               "\"readback_wait_max_ms\":0.0,\"readback_wait_ms\":0.0,\"readback_waits\":0,"
-              "\"record_renders\":0,\"render\":{\"state\":\"ok\"},\"rendered\":0,\"sleeps\":0,"
+              "\"record_renders\":0,\"render\":{\"state\":\"ok\"},\"rendered\":0,\"report\":null,"
+              "\"sleeps\":0,"
               "\"step_max_ms\":0.0,\"step_ms\":0.0,\"steps\":0,\"steps_over\":0,\"ticks\":30,"
               "\"timed\":0,\"vcam_renders\":0,\"wait_max_ms\":null,\"wait_ms\":1.5,"
               "\"woke_late_max_ms\":0.0,\"woke_late_ms\":0.0}");
@@ -50,6 +55,40 @@ TEST(RendererStats, TheRenderMemberIsTheSupervisorsRecoveryState) {
         const json::Value* render = stats.find("render");
         ASSERT_TRUE(render);
         EXPECT_EQ(json::to_compact_text(*render), c.render);
+    }
+}
+
+// A renderer that draws nothing and keeps no statistics.
+struct PlainRenderer final : clock::ProgramRenderer {
+    Result<clock::DrawnFrame> draw_program(const clock::TickSnapshot&, int64_t, uint32_t,
+                                           uint32_t) override {
+        return fail("nothing drawn");
+    }
+};
+
+TEST(RendererStats, TheReportIsNullWhenTheRendererKeepsNoStatisticsOrTheClockDoesNotAnswer) {
+    for (const bool clock_runs_jobs : {true, false}) {
+        clock::ClockShared shared;
+        *shared.renderer_slot.lenient() = std::make_unique<PlainRenderer>();
+        std::jthread clock_side;
+        if (clock_runs_jobs) {
+            clock_side = std::jthread([&shared](std::stop_token stop) {
+                while (!stop.stop_requested()) {
+                    clock::run_renderer_jobs(shared);
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            });
+        }
+        const json::Value stats =
+            renderer_stats(shared, clock_runs_jobs ? std::chrono::milliseconds(5000)
+                                                   : std::chrono::milliseconds(1));
+        const json::Value* report = stats.find("report");
+        ASSERT_NE(report, nullptr);
+        EXPECT_TRUE(report->is_null()) << json::to_compact_text(*report);
+        EXPECT_EQ(shared.renderer_jobs.strict()->empty(), clock_runs_jobs)
+            << "the report is asked of the clock thread";
+        // The other members are answered all the same.
+        EXPECT_NE(stats.find("ticks"), nullptr);
     }
 }
 

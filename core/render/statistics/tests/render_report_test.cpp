@@ -36,12 +36,12 @@ TEST(RenderReport, EachReportCoversTheTimeSinceTheOneBefore) {
 }
 
 TEST(RenderReport, OnlyTheBusiestPhasesAndSceneDrawsAreKeptBusiestFirst) {
-    std::unordered_map<std::string, double> phases;
+    RendererStatistics phases;
     for (int i = 0; i < 20; ++i) {
-        phases["phase " + std::to_string(i)] = i;
+        phases.phase_times["phase " + std::to_string(i)] = i;
     }
-    phases["broken"] = std::nan("");
-    const TimedLabels kept = busiest(phases, reported_phases);
+    phases.phase_times["broken"] = std::nan("");
+    const TimedLabels kept = take_render_report(phases, {}, {}).phase_times;
     ASSERT_EQ(kept.size(), 16u);
     EXPECT_EQ(kept[0].first, "broken");  // a positive NaN orders above every number
     EXPECT_EQ(kept[1], (std::pair<std::string, double>{"phase 19", 19}));
@@ -64,9 +64,9 @@ TEST(RenderReport, SourcesAreMergedByIdAndPagesNameHowTheyAreDrawn) {
     ReportSources sources;
     sources.web_pages = [] {
         return std::vector<SourceFigures>{
-            {Uuid{{9}}, "Chat", page_drawing_mode(true), {}},
-            {Uuid{{3}}, "Alerts", page_drawing_mode(false), {}},
-            {Uuid{{9}}, "Chat", page_drawing_mode(true), {{"fps", 30}}}};
+            {Uuid{{9}}, "Chat", page_drawing_mode(true), {}, {}},
+            {Uuid{{3}}, "Alerts", page_drawing_mode(false), {}, {}},
+            {Uuid{{9}}, "Chat", page_drawing_mode(true), {{"fps", 30}}, {}}};
     };
     RendererStatistics statistics;
     const RenderReport report = take_render_report(statistics, {}, sources);
