@@ -14,6 +14,7 @@
 #include "render/filter_params/pass_records.h"
 #include "render/filter_passes/filter_pass.h"
 #include "render/filter_passes/pass_target.h"
+#include "render/natural_sizes/natural_size.h"
 
 namespace tandra::render {
 namespace {
@@ -119,6 +120,12 @@ Transaction screenshot_transaction(const Canvas& main, const Uuid& source, Scree
     Item item;
     item.id = item_id;
     item.content = item_contents::Source{source};
+    // A shot at the source's own size is that source edge to edge. Laid out as usual it would be
+    // measured against the canvas's reference height, not the shot's, and come out smaller or
+    // larger than the picture. A shot at the canvas size keeps the usual layout.
+    if (size.first != main.resolution.width || size.second != main.resolution.height) {
+        item.placement = FullCanvas{};
+    }
     transaction.commands.emplace_back(
         commands::AddItem{scene, main.id, std::move(item), std::nullopt});
     return transaction;
@@ -138,6 +145,11 @@ ScreenshotSize source_size(const ScreenshotRenderer& renderer, const ModelState&
             inputs.size_property = *size;
         }
     }
+    // The source's own size (what the card holds of it, else its picture file's) wins.
+    inputs.natural_size = [&](ScreenshotSize fallback) -> std::optional<ScreenshotSize> {
+        return source_natural_size(state, source, fallback,
+                                   RendererSeenSizes{renderer.live_size, renderer.still_size});
+    };
     return source_shot_size(inputs);
 }
 

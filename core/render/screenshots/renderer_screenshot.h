@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "base/uuid.h"
 #include "model/state/model_state.h"
@@ -28,6 +29,8 @@ struct ScreenshotRenderer {
     FramePhases& phases;
     // The size of the source's current live picture, when the renderer has one.
     std::function<std::optional<ScreenshotSize>(const Uuid& source)> live_size;
+    // The size of a picture file the still-pictures store holds.
+    std::function<std::optional<ScreenshotSize>(const std::string& file)> still_size;
 };
 
 // The item of the last frame on `canvas` whose layer stands in for the shot: an item the model

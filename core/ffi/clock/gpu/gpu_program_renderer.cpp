@@ -397,7 +397,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     // Screenshots draw on the program's own frame state (its last frame's item pictures stand in
     // for what it shows) and draw private copies on the state of pictures drawn apart.
     render::ScreenshotRenderer screenshot_renderer() {
-        return {road_, state_, picture_state_, *phases_,
+        return {road_,
+                state_,
+                picture_state_,
+                *phases_,
                 [this](const Uuid& source) -> std::optional<render::ScreenshotSize> {
                     if (!renderer_.pictures) {
                         return std::nullopt;
@@ -405,6 +408,14 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                     const auto sizes =
                         render::live_picture_sizes(renderer_.pictures->phase().stores);
                     const auto found = sizes.find(source);
+                    return found == sizes.end() ? std::nullopt : std::optional(found->second);
+                },
+                [this](const std::string& file) -> std::optional<render::ScreenshotSize> {
+                    if (!renderer_.pictures) {
+                        return std::nullopt;
+                    }
+                    const auto& sizes = renderer_.pictures->phase().stores.still_sizes;
+                    const auto found = sizes.find(file);
                     return found == sizes.end() ? std::nullopt : std::optional(found->second);
                 }};
     }

@@ -410,18 +410,19 @@ TEST(CScreenshot, AProgramShotWithFilteredLayersIsTheFrameOnAir) {
     EXPECT_EQ(taken.rgba, on_air.rgba);
 }
 
-// A red picture file of 20 x 10 pixels.
-fs::path red_picture_file(const fs::path& folder) {
-    const fs::path file = folder / "red.png";
+// A red picture file, 20 x 10 pixels unless told.
+fs::path red_picture_file(const fs::path& folder, uint32_t width = 20, uint32_t height = 10) {
+    const fs::path file =
+        folder / ("red-" + std::to_string(width) + "x" + std::to_string(height) + ".png");
     std::vector<uint8_t> pixels;
-    for (int i = 0; i < 20 * 10; ++i) {
+    for (uint32_t i = 0; i < width * height; ++i) {
         pixels.insert(pixels.end(), {255, 0, 0, 255});
     }
     png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    image.width = 20;
-    image.height = 10;
+    image.width = width;
+    image.height = height;
     image.format = PNG_FORMAT_RGBA;
     EXPECT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr));
     return file;
@@ -488,6 +489,55 @@ TEST(CScreenshot, ASourceShownThroughAFilteredLayerIsTakenFromThatLayer) {
     ASSERT_EQ(png.width, 20u);
     ASSERT_EQ(png.height, 10u);
     EXPECT_EQ(png.at(10, 5), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+}
+
+// A picture source the program does not show is drawn alone at its file's own size, and so is a
+// mirror of it; a file that gives no size leaves the canvas size.
+TEST(CScreenshot, APictureSourceShotAloneIsTakenAtItsFilesOwnSize) {
+    ScratchFolder scratch;
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid picture = add_source(state, "Red picture", "tandra.image");
+    set_source_property(state, picture, "file",
+                        Value(PropertyPath{red_picture_file(scratch.path(), 40, 30).string()}));
+    const Uuid mirror = add_source(state, "Mirror", "tandra.mirror");
+    set_node_ref(state, mirror, "source", picture);
+    const fs::path broken_file = scratch.path() / "broken.png";
+    std::ofstream(broken_file) << "not a picture";
+    const Uuid broken = add_source(state, "Broken picture", "tandra.image");
+    set_source_property(state, broken, "file", Value(PropertyPath{broken_file.string()}));
+    Renderer renderer = showing(state);
+    const fs::path folder = scratch.path() / "shots";
+    core_renderer_set_shot_dir(renderer.get(), folder.c_str());
+
+    struct SizeCase {
+        const char* name;
+        Uuid source;
+        uint32_t width, height;
+    };
+    const SizeCase cases[] = {
+        {"the picture", picture, 40, 30},
+        {"a mirror of it", mirror, 40, 30},
+        {"a broken file", broken, 64, 36},
+    };
+    for (const SizeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<fs::path> paths = answered_paths(
+            shoot(renderer.get(), R"({"kind":"source","source":")" + uuid_text(c.source) + "\"}"));
+        ASSERT_EQ(paths.size(), 1u);
+        const Png png = read_png(paths[0]);
+        EXPECT_EQ(png.width, c.width);
+        EXPECT_EQ(png.height, c.height);
+    }
+    // The picture fills its own shot, edge to edge.
+    const std::vector<fs::path> paths = answered_paths(
+        shoot(renderer.get(), R"({"kind":"source","source":")" + uuid_text(picture) + "\"}"));
+    ASSERT_EQ(paths.size(), 1u);
+    const Png png = read_png(paths[0]);
+    ASSERT_EQ(png.width, 40u);
+    ASSERT_EQ(png.height, 30u);
+    for (const auto& [x, y] : {std::pair{0u, 0u}, {39u, 29u}, {20u, 15u}}) {
+        EXPECT_EQ(png.at(x, y), (std::array<uint8_t, 4>{255, 0, 0, 255})) << x << "," << y;
+    }
 }
 
 // A frozen scene is kept under a "tandra-still:" key, and a picture source whose file is that key
