@@ -29,8 +29,8 @@ RenderResult<std::optional<PassOutput>> ambient_lit_scene(PassRenderer& renderer
         PassOutput piece = std::move(*drawn);
         if (runs[k].light) {
             // Light is only cut, never tinted by what reacts to it.
-            if (auto cropped = crop_steps(renderer, encoder, crops, piece.bind_group(),
-                                          piece.width, piece.height, 1)) {
+            if (auto cropped = crop_steps(renderer, encoder, crops, piece.bind_group(), piece.width,
+                                          piece.height, 1)) {
                 piece = std::move(*cropped);
             }
         } else if (steps.filter) {

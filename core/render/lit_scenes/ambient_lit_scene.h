@@ -10,10 +10,10 @@
 #include <span>
 #include <vector>
 
-#include "render/layer_crops/crop_plan.h"
-#include "render/lit_scenes/lit_scene_plan.h"
 #include "render/filter_passes/filter_pass.h"
 #include "render/frames/frame_road.h"
+#include "render/layer_crops/crop_plan.h"
+#include "render/lit_scenes/lit_scene_plan.h"
 
 namespace tandra::render {
 
@@ -29,8 +29,7 @@ struct LitSceneSteps {
     // One full-canvas layer per picture, in order, drawn into "scene lit" at the first's size.
     std::function<RenderResult<PassOutput>(std::span<const PassOutput>)> stack;
     // The crop steps of the crop filters among the filters, for a picture of that size.
-    std::function<std::vector<CropStep>(std::span<const Filter>, uint32_t width,
-                                        uint32_t height)>
+    std::function<std::vector<CropStep>(std::span<const Filter>, uint32_t width, uint32_t height)>
         crops;
     // Whether a filter runs as a pass (empty: every filter does).
     std::function<bool(const Filter&)> has_pass;

@@ -42,7 +42,8 @@ struct LitRun {
 // Consecutive layers of the same kind (`light[i]`: layer i shows generated light); a layer
 // strictly inside a tied span joins the run before it, which then counts as not light. Empty
 // when no run is light (nothing to draw in pieces).
-std::vector<LitRun> lit_scene_runs(const std::vector<bool>& light, std::span<const TiedLayers> tied);
+std::vector<LitRun> lit_scene_runs(const std::vector<bool>& light,
+                                   std::span<const TiedLayers> tied);
 
 // 64-bit keys of the filtered pieces: the scene id and the run index (8 bytes, least significant
 // first); the scene id, "after the light" and the byte 255.

@@ -265,7 +265,7 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
               }
               return found->second;
           }},
-          &pack_scenes_),
+          &lit_scenes_),
       stinger_pictures_(renderer.device, *renderer.health),
       stingers_(
           open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {
@@ -806,6 +806,7 @@ void ProgramPhases::filters(const ModelState& snapshot) {
         }
     }
     scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    lit_scenes_.set_facts(render::lit_scene_facts(snapshot));
     for (auto& [id, run] : scene_filters_) {
         if (const Shared<Scene>* scene = snapshot.scenes.find(id); scene && *scene) {
             run.filters_json += ambient_.cache_key((*scene)->filters, frame_time_ms_);

@@ -22,6 +22,7 @@
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/filter_chain/filtered_pictures.h"
+#include "render/lit_scenes/chained_lit_scenes.h"
 #include "render/followed_scenes/followed_scene_picture.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
@@ -258,6 +259,10 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     ProgramShaderEffects shader_effects_{passes_, layer_caches_, renderer_.device,
                                          renderer_.pipelines.shader_effects_layout.get()};
     render::FilteredPictures filtered_;
+    // Nested scenes with an ambient match and auroras, drawn run by run behind the filtered
+    // pictures, so the light is never tinted.
+    render::LitScenes lit_scenes_{passes_, render::chained_lit_scene_hooks(chain_context_),
+                                  &pack_scenes_, &filtered_};
     // The scenes' own filters for the frame, run over a nested scene's picture.
     std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filters_;
     int64_t frame_time_ms_ = 0;
