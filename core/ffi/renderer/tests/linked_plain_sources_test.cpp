@@ -133,9 +133,9 @@ TEST(LinkedPlainSources, AProgramSwitcherShowsTheMemberOnShow) {
         // Members on no scene; the manual switcher starts on the second.
         const std::vector<Uuid> members{colour(state, Rgba{1, 0, 0, 1}),
                                         colour(state, Rgba{0, 0, 1, 1})};
-        const Uuid switcher = add_switcher(state, "Switcher", members,
-                                           {{"mode", Value(PropertyText{"manual"})},
-                                            {"start", Value(int64_t{1})}});
+        const Uuid switcher =
+            add_switcher(state, "Switcher", members,
+                         {{"mode", Value(PropertyText{"manual"})}, {"start", Value(int64_t{1})}});
         if (c.filtered) {
             add_swap_filter(state, switcher);
         }
