@@ -1,11 +1,13 @@
-// Mirrors and switchers on the program over plain colours and texts: the switcher shows the member
-// its settings put on show at the frame's time, and a linked source with filters of its own over a
-// target without any runs them over the target's own picture (here red and blue swapped).
+// Mirrors, switchers and dynamic sources on the program over plain colours and texts: the switcher
+// shows the member its settings put on show at the frame's time, and a linked source with filters
+// of its own over a target without any runs them over the target's own picture (here red and blue
+// swapped).
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ffi/renderer/tests/colour_swap_filter.h"
@@ -76,35 +78,37 @@ Uuid red_text(ModelState& state) {
     return id;
 }
 
-Uuid mirror_of(ModelState& state, const Uuid& target) {
-    const Uuid id = add_source(state, "Mirror", "tandra.mirror");
+Uuid linked_to(ModelState& state, std::string_view type_id, const Uuid& target) {
+    const Uuid id = add_source(state, "Linked", type_id);
     set_node_ref(state, id, "source", target);
     return id;
 }
 
 constexpr uint64_t whole_frame = 64 * 36;
 
-TEST(LinkedPlainSources, AMirrorShowsItsColourOrTextTargetThroughItsOwnFilters) {
+TEST(LinkedPlainSources, AMirrorOrDynamicSourceShowsItsColourOrTextTargetThroughItsOwnFilters) {
     struct Case {
         const char* name;
+        const char* type_id;
         Uuid (*add)(ModelState&);
         bool filtered;
         bool letters;  // some of the frame lit, not all of it
     };
     const Case cases[] = {
-        {"a colour, no filter", red_colour, false, false},
-        {"a colour, swapped", red_colour, true, false},
-        {"a text, swapped", red_text, true, true},
+        {"a mirror of a colour, no filter", "tandra.mirror", red_colour, false, false},
+        {"a mirror of a colour, swapped", "tandra.mirror", red_colour, true, false},
+        {"a mirror of a text, swapped", "tandra.mirror", red_text, true, true},
+        {"a dynamic source on a colour, swapped", "tandra.dynamic", red_colour, true, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ModelState state = new_collection(64, 36, 30, "Scene");
-        // The target is on no scene: only the mirror shows it.
-        const Uuid mirror = mirror_of(state, c.add(state));
+        // The target is on no scene: only the linked source shows it.
+        const Uuid linked = linked_to(state, c.type_id, c.add(state));
         if (c.filtered) {
-            add_swap_filter(state, mirror);
+            add_swap_filter(state, linked);
         }
-        add_layer(state, state.program.begin()->second, item_contents::Source{mirror});
+        add_layer(state, state.program.begin()->second, item_contents::Source{linked});
         const Colours seen =
             colours_of(frame_testing::program_frame(state, 64, 36, swapping_parts()));
         if (c.letters) {
