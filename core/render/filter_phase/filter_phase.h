@@ -51,6 +51,14 @@ class FilterPhaseServices {
                                                  PhaseTouches& touches) = 0;
     // A live source's record as the frame stands: whether it holds a picture, and which.
     virtual std::optional<LiveInput> live_record(const PhaseSource& source) { return source.live; }
+    // The picture a text or colour source without filters shows this tick (its letters, its
+    // fill), as the input of a linked source's filters; none when it shows nothing. Like
+    // `make_input`, a layer texture it returns is marked used in `touches`.
+    virtual std::optional<ChainInput> own_picture(const PhaseSource&, const SourceStyle&, InputKind,
+                                                  double /*reference_height*/,
+                                                  PhaseTouches& /*touches*/) {
+        return std::nullopt;
+    }
     // A neon sign drawn for the source replaces its input.
     virtual std::optional<ChainInput> neon_sign(const PhaseSource&) { return std::nullopt; }
     // Runs the chain over the resolved input (making the phase's encoder when it has none).

@@ -37,10 +37,28 @@ bool generated_kind(const std::string& type_id) {
            type_id == "tandra.visualizer";
 }
 
+// A text or colour target without filters of its own: what its layer shows. A result the first
+// walk made for it this frame (its letters lit as a sign or lamps) is what it shows; else the
+// picture its own kind draws, made for the canvas the first walk styled it for.
+std::optional<ChainInput> plain_target_input(const FilterPhaseState& state,
+                                             FilterPhaseServices& services, const PhaseSource& t,
+                                             InputKind kind, PhaseTouches& touches) {
+    if (!t.filters.empty())
+        return std::nullopt;
+    if (auto kept = state.filter_results.find(t.id);
+        kept != state.filter_results.end() && touches.kept_results.contains(t.id))
+        return kept->second.input;
+    auto styled = state.style_cache.find(t.id);
+    if (styled == state.style_cache.end() || styled->second.record.get() != &t)
+        return std::nullopt;
+    return services.own_picture(t, *styled->second.style, kind, styled->second.reference_height,
+                                touches);
+}
+
 std::optional<ChainInput> linked_input(const FilterPhaseState& state,
                                        const std::map<Uuid, const PhaseSource*>& by_id,
                                        FilterPhaseServices& services, const Uuid& target,
-                                       const PhaseTouches& touches) {
+                                       PhaseTouches& touches) {
     auto result = state.filter_results.find(target);
     if (result != state.filter_results.end() && result->second.output) {
         ChainInput input;
@@ -84,6 +102,10 @@ std::optional<ChainInput> linked_input(const FilterPhaseState& state,
         input.height = generated->height;
         input.alpha_mode = 1;
         return input;
+    }
+    if (const InputKind kind = input_kind(t.type_id, t.live_kind);
+        kind == InputKind::text || kind == InputKind::colour) {
+        return plain_target_input(state, services, t, kind, touches);
     }
     if (t.type_id == "tandra.image") {
         auto path = services.picked_file(t);

@@ -88,7 +88,11 @@ MeasuredLayer measure_link(const LayoutContext& c, const Item& item, const Sourc
     if (!target) return nothing();
     MeasuredLayer inner = measure_source(c, item, *target, depth + 1);
     if (std::holds_alternative<Nothing>(inner.content)) return inner;
-    if (needs_pass(c, link)) inner.content = SourcePicture{link.id};
+    if (needs_pass(c, link)) {
+        // The link's filtered picture already holds the target's colour: it is not tinted again.
+        inner.content = SourcePicture{link.id};
+        inner.tint = {1, 1, 1, 1};
+    }
     return inner;
 }
 

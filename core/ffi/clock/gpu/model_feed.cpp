@@ -3,6 +3,7 @@
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/sound_borders/audio_level_triggers.h"
+#include "model/dynamic/switcher_drawing.h"
 #include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
 #include "model/state/switcher_schedule.h"
@@ -16,6 +17,9 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     if (!state) {
         return out;
     }
+    // The frame draws every switcher's member on show at its time (a copy for drawing only; the
+    // published snapshot holds no member on show).
+    state = apply_switchers(state, unix_ms);
     if (const Canvas* canvas = main_canvas(*state)) {
         out.canvas = MainCanvas{canvas->resolution.width, canvas->resolution.height,
                                 canvas->fps.num, canvas->fps.den};

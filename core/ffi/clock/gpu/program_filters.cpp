@@ -989,24 +989,8 @@ std::optional<render::ChainInput> ProgramFilterPhase::make_input(const render::P
         return std::nullopt;
     }
     switch (kind) {
-        case render::InputKind::colour: {
-            const std::optional<render::Fill> fill = render::source_fill(source.props);
-            const render::ColourLayer layer{phase.id,          style.color_key,
-                                            style.color_width, style.color_height,
-                                            phase.colour,      phase.gradient_fill};
-            return render::make_color_input(
-                layer_textures_, touches.used_layer_textures, layer,
-                [this](std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
-                       const std::string& label) {
-                    return render::make_picture_texture(kit_.device, kit_.health, kit_.limits,
-                                                        kit_.binding, pixels, width, height, label);
-                },
-                [&fill](const std::string&, uint32_t width, uint32_t height,
-                        std::span<const uint8_t>) {
-                    return fill ? render::render_fill(*fill, width, height)
-                                : std::vector<uint8_t>(size_t{width} * height * 4, 255);
-                });
-        }
+        case render::InputKind::colour:
+            return colour_input(source, phase, style, touches);
         case render::InputKind::text:
             return text_input(source, style, reference_height, touches);
         case render::InputKind::generated: {
@@ -1033,6 +1017,44 @@ std::optional<render::ChainInput> ProgramFilterPhase::make_input(const render::P
         default:
             return std::nullopt;
     }
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::colour_input(const Source& source,
+                                                                   const render::PhaseSource& phase,
+                                                                   const render::SourceStyle& style,
+                                                                   render::PhaseTouches& touches) {
+    const std::optional<render::Fill> fill = render::source_fill(source.props);
+    const render::ColourLayer layer{phase.id,           style.color_key, style.color_width,
+                                    style.color_height, phase.colour,    phase.gradient_fill};
+    return render::make_color_input(
+        layer_textures_, touches.used_layer_textures, layer,
+        [this](std::span<const uint8_t> pixels, uint32_t width, uint32_t height,
+               const std::string& label) {
+            return render::make_picture_texture(kit_.device, kit_.health, kit_.limits, kit_.binding,
+                                                pixels, width, height, label);
+        },
+        [&fill](const std::string&, uint32_t width, uint32_t height, std::span<const uint8_t>) {
+            return fill ? render::render_fill(*fill, width, height)
+                        : std::vector<uint8_t>(size_t{width} * height * 4, 255);
+        });
+}
+
+std::optional<render::ChainInput> ProgramFilterPhase::own_picture(const render::PhaseSource& phase,
+                                                                  const render::SourceStyle& style,
+                                                                  render::InputKind kind,
+                                                                  double reference_height,
+                                                                  render::PhaseTouches& touches) {
+    const Shared<Source>* found = frame_->snapshot.sources.find(phase.id);
+    if (found == nullptr || *found == nullptr) {
+        return std::nullopt;
+    }
+    if (kind == render::InputKind::colour) {
+        return colour_input(**found, phase, style, touches);
+    }
+    if (kind == render::InputKind::text) {
+        return text_input(**found, style, reference_height, touches);
+    }
+    return std::nullopt;
 }
 
 std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& source,

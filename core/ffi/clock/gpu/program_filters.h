@@ -263,12 +263,22 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
                                                const render::PhaseTouches& touches) override;
     ChainRun run_slide_chain(const render::PhaseSource& source, const render::ChainInput& input,
                              uint64_t seed) override;
+    // A plain text's letters or a colour's fill, for a linked source's filters.
+    std::optional<render::ChainInput> own_picture(const render::PhaseSource& source,
+                                                  const render::SourceStyle& style,
+                                                  render::InputKind kind, double reference_height,
+                                                  render::PhaseTouches& touches) override;
     // A text or timer source drawn as a neon sign is filtered from the sign's picture.
     std::optional<render::ChainInput> neon_sign(const render::PhaseSource& source) override;
     // The filtered picture of a source whose filters ran over its neon sign this tick.
     const render::FilteredLayerPicture* filtered_sign(const Uuid& source) const;
 
   private:
+    // A colour source's fill at its style's size, kept among the layer textures.
+    std::optional<render::ChainInput> colour_input(const Source& source,
+                                                   const render::PhaseSource& phase,
+                                                   const render::SourceStyle& style,
+                                                   render::PhaseTouches& touches);
     std::optional<render::ChainInput> text_input(const Source& source,
                                                  const render::SourceStyle& style,
                                                  double reference_height,

@@ -24,12 +24,25 @@ struct StoreServices : FilterPhaseServices {
     std::vector<std::string> slides_run;
     std::vector<std::string> linked_keys;
     std::map<Uuid, Generated> drawn;  // the generated pictures of the tick
+    bool blank = false;               // texts and colours show nothing
 
     std::optional<ChainInput> make_input(const PhaseSource& s, const SourceStyle&, InputKind,
                                          double, PhaseTouches&) override {
         ChainInput input;
         input.source = s.id;
         input.key = "layer";
+        return input;
+    }
+    // A text's letters are 40 x 10, a colour's fill is as wide as its style made it.
+    std::optional<ChainInput> own_picture(const PhaseSource& s, const SourceStyle& style,
+                                          InputKind kind, double, PhaseTouches&) override {
+        if (blank)
+            return std::nullopt;
+        ChainInput input;
+        input.source = s.id;
+        input.key = kind == InputKind::text ? "letters" : style.color_key;
+        input.width = kind == InputKind::text ? 40 : style.color_width;
+        input.height = kind == InputKind::text ? 10 : style.color_height;
         return input;
     }
     ChainRun run_chain(const PhaseSource&, const ChainInput&, uint64_t, bool) override {
@@ -154,6 +167,9 @@ TEST(LinkedWalk, InputByTarget) {
         std::vector<std::shared_ptr<const PhaseSource>> sources;
         std::optional<std::string> key;  // of the mirror's result; none: no result
         std::optional<FilterPhaseServices::Generated> drawn = {};  // the target's, this tick
+        bool blank = false;
+        // Of the mirror's result, when not the generated picture's.
+        std::optional<std::pair<uint32_t, uint32_t>> size = {};
     };
     const FilterPhaseServices::Generated keys_drawn{64, 36, "input:ab"};
     const FilterPhaseServices::Generated glow_drawn{32, 18, "aurora:32x18|ff"};
@@ -176,10 +192,26 @@ TEST(LinkedWalk, InputByTarget) {
          {plain(1, "tandra.input_overlay"), linked(9, "tandra.switcher", id(1))},
          "mirror:" + cam + "|input:ab|None|1|[]|0||",
          keys_drawn},
-        {"a text is not a generated source",
+        {"text without filters: the letters it shows, not a generated picture",
+         {plain(1, "tandra.text"), linked(9, "tandra.mirror", id(1))},
+         "mirror:" + cam + "|letters|None|0|[]|0||",
+         {},
+         false,
+         std::pair<uint32_t, uint32_t>{40, 10}},
+        {"colour without filters: its fill at the canvas's size",
+         {plain(1, "tandra.color"), linked(9, "tandra.switcher", id(1))},
+         "mirror:" + cam + "|color:1920x1080|1,1,1,1|solid|None|0|[]|0||",
+         {},
+         false,
+         std::pair<uint32_t, uint32_t>{1920, 1080}},
+        {"text that shows nothing: nothing",
          {plain(1, "tandra.text"), linked(9, "tandra.mirror", id(1))},
          std::nullopt,
-         keys_drawn},
+         {},
+         true},
+        {"text with filters of its own: its filter result, never its plain letters",
+         {linked(1, "tandra.text", id(7)), linked(9, "tandra.mirror", id(1))},
+         "mirror:" + cam + "|layer|None|0|[]|0|||false|None|1|[]|0||"},
         {"image target: its picked picture",
          {plain(1, "tandra.image"), linked(9, "tandra.dynamic", id(1))},
          "mirror:" + cam + "|pic.png|None|0|[]|0||"},
@@ -193,6 +225,7 @@ TEST(LinkedWalk, InputByTarget) {
         FilterPhaseState state;
         StoreServices services;
         services.stills = {{"pic.png", {32, 32, {}}}};
+        services.blank = c.blank;
         if (c.drawn) {
             services.drawn = {{id(1), *c.drawn}};
         }
@@ -210,6 +243,11 @@ TEST(LinkedWalk, InputByTarget) {
             ASSERT_TRUE(found->second.output) << c.name;
             EXPECT_EQ(found->second.output->width, c.drawn->width) << c.name;
             EXPECT_EQ(found->second.output->height, c.drawn->height) << c.name;
+        }
+        if (c.size) {
+            ASSERT_TRUE(found->second.output) << c.name;
+            EXPECT_EQ(found->second.output->width, c.size->first) << c.name;
+            EXPECT_EQ(found->second.output->height, c.size->second) << c.name;
         }
         run_filter_phase(state, snapshot, services, 0, 8192);
         EXPECT_EQ(services.linked_keys.size(), 1u) << c.name << ": unchanged";

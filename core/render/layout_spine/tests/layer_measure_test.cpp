@@ -196,6 +196,16 @@ TEST(MeasureLayer, LiveSourcesAndLinks) {
     const MeasuredLayer filtered = measure_layer(f.context(), showing(mirror2));
     ASSERT_TRUE(std::holds_alternative<quad_contents::SourcePicture>(filtered.content));
     EXPECT_EQ(std::get<quad_contents::SourcePicture>(filtered.content).source, mirror2);
+    // A link to a red colour shows it tinted red; its filtered picture holds the red already.
+    const Uuid red = add_source(f.state, "Red", "tandra.color");
+    set_source_property(f.state, red, "color", Value{Rgba{1, 0, 0, 1}});
+    const Uuid mirror3 = add_source(f.state, "Mirror 3", "tandra.mirror");
+    set_node_ref(f.state, mirror3, "source", red);
+    EXPECT_EQ(measure_layer(f.context(), showing(mirror3)).tint,
+              (std::array<float, 4>{1, 0, 0, 1}));
+    f.with_pass.insert(mirror3);
+    EXPECT_EQ(measure_layer(f.context(), showing(mirror3)).tint,
+              (std::array<float, 4>{1, 1, 1, 1}));
 
     // Two mirrors showing each other end in nothing rather than recursing without end.
     const Uuid loop_a = add_source(f.state, "Loop A", "tandra.mirror");
