@@ -18,6 +18,7 @@
 #include "ffi/clock/sources_in_use.h"
 #include "ffi/clock/transition_summary.h"
 #include "ffi/clock/window_binding.h"
+#include "json/value.h"
 
 namespace tandra::clock {
 
@@ -131,6 +132,18 @@ struct DrawingAdapter {
 // studio mode, the preview scene on the main canvas.
 enum class SidePreview : uint32_t { Vertical = 1, Studio = 2 };
 
+// A pack transition drawn between two pictures the caller gives, once for each progress value.
+// A side without a picture is drawn empty (transparent black).
+struct TransitionFramesAsk {
+    std::string pack_id;
+    json::Value params;         // the pack's setting values as the collection writes them
+    std::vector<uint8_t> from;  // width x height straight RGBA, or empty
+    std::vector<uint8_t> to;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<double> progress;
+};
+
 // The renderer in the clock's renderer slot; used on the clock thread only.
 class ProgramRenderer {
   public:
@@ -145,6 +158,12 @@ class ProgramRenderer {
                                                   const Uuid& /*canvas*/, const Uuid& /*scene*/,
                                                   int64_t /*unix_ms*/, uint32_t /*width*/,
                                                   uint32_t /*height*/) {
+        return fail("this renderer draws only the program");
+    }
+    // The frames of `ask` one after another, each width x height straight RGBA; the drawing's
+    // failure text otherwise. None by default.
+    virtual Result<std::vector<uint8_t>> draw_transition_frames(
+        const TransitionFramesAsk& /*ask*/) {
         return fail("this renderer draws only the program");
     }
     // The capture sources `scene` of `model` lets the viewer see on the main canvas at `unix_ms`,

@@ -7,6 +7,7 @@
 
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/caller_transition_frames.h"
 #include "ffi/clock/gpu/live_source_facts.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/projector_pictures.h"
@@ -113,6 +114,14 @@ class GpuProgramRenderer final : public ProgramRenderer {
         }
         return draw_picture_apart(road_, picture_state_, *phases_, *state,
                                   {canvas, scene, width, height, false, false}, unix_ms);
+    }
+
+    Result<std::vector<uint8_t>> draw_transition_frames(const TransitionFramesAsk& ask) override {
+        if (!caller_compile_) {
+            caller_compile_ = render::gpu_effect_compiler(
+                renderer_.device, renderer_.pipelines.shader_effects_layout.get());
+        }
+        return draw_caller_transition_frames(renderer_, caller_pipelines_, caller_compile_, ask);
     }
 
     std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& model,
@@ -313,6 +322,9 @@ class GpuProgramRenderer final : public ProgramRenderer {
     render::FramePassState vertical_state_;
     render::FramePassState studio_state_;
     std::unique_ptr<render::FramePhases> phases_;
+    // The shaders of transitions drawn between a caller's pictures, apart from the program's.
+    render::EffectPipelines caller_pipelines_;
+    render::EffectPipelineCompiler caller_compile_;
     ProjectorPictures projectors_;
     int64_t last_ms_ = 0;
     // Goes first: the windows' surfaces draw with the device.
