@@ -44,8 +44,10 @@ struct TickSnapshot {
     uint64_t program_marker = 0;
     bool animating = false;            // the picture changes by itself at the tick's time
     bool has_vertical_canvas = false;  // one that exists and is not switched off
-    bool has_studio_preview = false;   // the collection's preview names a scene that exists
-    bool live_source_in_use = false;   // a source of a live kind that a scene uses
+    // The vertical canvas exists but is switched off: drawn for its running outputs only.
+    bool vertical_canvas_off = false;
+    bool has_studio_preview = false;  // the collection's preview names a scene that exists
+    bool live_source_in_use = false;  // a source of a live kind that a scene uses
     std::optional<VcamOwnScene> vcam_scene{};
     // The model state itself, handed unchanged to the renderer bound to the same collection;
     // the clock never looks inside.
@@ -179,6 +181,14 @@ class ProgramRenderer {
                                                  SidePreview /*which*/, int64_t /*unix_ms*/,
                                                  uint32_t /*width*/, uint32_t /*height*/) {
         return fail("this renderer draws only the program");
+    }
+    // The vertical canvas's program for its outputs at width x height, switched off or not; with
+    // `nv12` its `encode_picture` is the NV12 form as well. By default the vertical preview's
+    // drawing, without an NV12 form.
+    virtual Result<DrawnFrame> draw_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
+                                                    uint32_t width, uint32_t height,
+                                                    bool /*nv12*/) {
+        return draw_side_preview(snapshot, SidePreview::Vertical, unix_ms, width, height);
     }
     // The scene on air drawn straight into an encoder's form, for a group that found no picture
     // of its size in the frame. Packed BGRA from `draw_program` unless a renderer does better;

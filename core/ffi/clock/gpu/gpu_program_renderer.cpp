@@ -55,6 +55,23 @@ class GpuProgramRenderer final : public ProgramRenderer {
 
     Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
                                     uint32_t height) override {
+        return program_frame(snapshot, unix_ms, width, height, false);
+    }
+
+    // An even-sided group's NV12 picture, read back from the card's conversion of the frame.
+    Result<SharedPicture> draw_encoder_picture(const TickSnapshot& snapshot, int64_t unix_ms,
+                                               uint32_t width, uint32_t height,
+                                               bool nv12) override {
+        if (!nv12) {
+            return ProgramRenderer::draw_encoder_picture(snapshot, unix_ms, width, height, false);
+        }
+        DrawnFrame frame = TRY(program_frame(snapshot, unix_ms, width, height, true));
+        return frame.encode_picture;
+    }
+
+    // The main canvas's program as a clock tick draws it; with `nv12` read back as NV12 too.
+    Result<DrawnFrame> program_frame(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
+                                     uint32_t height, bool nv12) {
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());
         const Canvas* canvas = state ? main_canvas(*state) : nullptr;
         if (!canvas) {
@@ -71,6 +88,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         request.has_target_size = true;
         request.target_width = width;
         request.target_height = height;
+        request.nv12 = nv12;
         const render::CanvasDraw draw{canvas->id, *scene, width, height, true, true};
         const render::TextFrame pinned = pin_token_values(unix_ms);
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
@@ -80,12 +98,19 @@ class GpuProgramRenderer final : public ProgramRenderer {
         if (!outputs->preview) {
             return fail("the frame came back without its preview picture");
         }
+        if (nv12 && !outputs->nv12) {
+            return fail("the frame came back without its NV12 picture");
+        }
         store_motion(*state, unix_ms);
         // What the timers and texts showed is drawn now: they move again when it changes.
         animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
                                                           std::memory_order_relaxed);
         remember_drawn_token_texts(*state);
         DrawnFrame frame;
+        if (nv12) {
+            frame.encode_picture =
+                std::make_shared<const std::vector<uint8_t>>(std::move(*outputs->nv12));
+        }
         frame.pixels = std::move(*outputs->preview);
         swap_red_and_blue(frame.pixels);
         frame.width = width;
@@ -165,6 +190,23 @@ class GpuProgramRenderer final : public ProgramRenderer {
             // A new scene in the studio-mode preview is a cut: the fade its change began is
             // dropped, and the next drawing shows the new scene whole.
             pass.transitions.clear();
+        }
+        return drawn;
+    }
+
+    Result<DrawnFrame> draw_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
+                                            uint32_t width, uint32_t height, bool nv12) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const std::optional<render::CanvasDraw> draw =
+            state ? vertical_output_draw(*state, width, height) : std::nullopt;
+        if (!draw) {
+            return fail("no vertical canvas");
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        Result<DrawnFrame> drawn =
+            draw_picture_apart(road_, vertical_state_, *phases_, *state, *draw, unix_ms, nv12);
+        if (drawn) {
+            drawn->still_moving = !vertical_state_.transitions.empty();
         }
         return drawn;
     }

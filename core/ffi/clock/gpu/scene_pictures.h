@@ -13,14 +13,20 @@
 namespace tandra::clock {
 
 // Draws `draw` of `state` once, with `pass_state` holding its own transitions and times, and
-// reads it back as packed BGRA rows.
+// reads it back as packed BGRA rows; with `nv12`, as NV12 for the encoders too.
 Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePassState& pass_state,
                                       render::FramePhases& phases, const ModelState& state,
-                                      const render::CanvasDraw& draw, int64_t unix_ms);
+                                      const render::CanvasDraw& draw, int64_t unix_ms,
+                                      bool nv12 = false);
 
 // What a side preview shows: the switched-on vertical canvas's program, or the studio-mode
 // preview scene on the main canvas. None when that picture does not exist.
 std::optional<render::CanvasDraw> side_preview_draw(const ModelState& state, SidePreview which,
                                                     uint32_t width, uint32_t height);
+
+// What the vertical canvas's outputs show: its program, switched on or off. None without a
+// vertical canvas or a scene on it.
+std::optional<render::CanvasDraw> vertical_output_draw(const ModelState& state, uint32_t width,
+                                                       uint32_t height);
 
 }  // namespace tandra::clock
