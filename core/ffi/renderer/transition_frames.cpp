@@ -46,7 +46,7 @@ int32_t transition_frames_answer(TandraRenderer& renderer, clock::TransitionFram
                                  uint8_t* out) {
     clock::ClockShared& shared = *renderer.state;
     if (!*shared.renderer_slot.lenient()) {
-        return frames_not_drawn;
+        return strip_not_drawn;
     }
     // The job may outlive this call when the clock thread is late: it owns its ask and answer.
     auto asked = std::make_shared<const clock::TransitionFramesAsk>(std::move(ask));
@@ -60,18 +60,18 @@ int32_t transition_frames_answer(TandraRenderer& renderer, clock::TransitionFram
         frames_patience);
     if (!drawn) {
         if (drawn.error().message == clock::gpu_still_starting) {
-            return frames_not_drawn;
+            return strip_not_drawn;
         }
         renderer.last_error = drawn.error().message;
-        return frames_not_drawn;
+        return strip_not_drawn;
     }
     const size_t bytes = size_t{asked->width} * asked->height * 4 * asked->progress.size();
     if (frames->size() != bytes) {
         renderer.last_error = "the transition's frames came back the wrong size";
-        return frames_not_drawn;
+        return strip_not_drawn;
     }
     std::memcpy(out, frames->data(), bytes);
-    return frames_written;
+    return strip_written;
 }
 
 }  // namespace tandra

@@ -16,9 +16,9 @@ namespace tandra {
 // UTF-8 or JSON, or JSON that is not such an object.
 std::optional<clock::TransitionFramesAsk> read_transition_request(const char* text);
 
-inline constexpr int32_t frames_written = 0;
-inline constexpr int32_t frames_refused = -1;
-inline constexpr int32_t frames_not_drawn = -2;  // no renderer in the slot, or the drawing failed
+inline constexpr int32_t strip_written = 0;
+inline constexpr int32_t strip_refused = -1;
+inline constexpr int32_t strip_not_drawn = -2;  // no renderer in the slot, or the drawing failed
 
 // Draws the asked frames on the renderer's clock thread and copies them into `out` (which the
 // caller checked holds them all) only when every one was drawn. A failed drawing leaves its text

@@ -54,14 +54,14 @@ TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, con
                                                    uint8_t* out, uint64_t out_len) {
     return tandra::guarded_entry("core_renderer_transition_frames", [&]() -> int32_t {
         if (renderer == nullptr || !renderer->state) {
-            return tandra::frames_refused;
+            return tandra::strip_refused;
         }
         std::optional<tandra::clock::TransitionFramesAsk> ask =
             tandra::read_transition_request(request);
         if (!ask || out == nullptr || progress == nullptr || width == 0 || height == 0 ||
             !buffer_holds(width, height, frame_count, out_len) ||
             (from == nullptr && to == nullptr)) {
-            return tandra::frames_refused;
+            return tandra::strip_refused;
         }
         const size_t bytes = size_t{width} * height * 4;
         if (from != nullptr) {
