@@ -146,6 +146,27 @@ struct TransitionFramesAsk {
     std::vector<double> progress;
 };
 
+// What a screenshot or a frozen still is of: what is on air, one scene or one source.
+enum class ShotSubject : uint8_t { program, scene, source };
+struct ShotAsk {
+    ShotSubject subject = ShotSubject::program;
+    Uuid node;  // the scene or the source
+};
+
+// A screenshot's pixels: RGBA with straight alpha, rows packed.
+struct ShotPixels {
+    std::vector<uint8_t> rgba;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// A picture frozen into the renderer's stills: the key a picture source shows it by.
+struct FrozenStillKey {
+    std::string key;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 // The renderer in the clock's renderer slot; used on the clock thread only.
 class ProgramRenderer {
   public:
@@ -168,12 +189,32 @@ class ProgramRenderer {
         const TransitionFramesAsk& /*ask*/) {
         return fail("this renderer draws only the program");
     }
+    // As `draw_scene_picture`, then brought down on the card to fit_width x fit_height (in
+    // halving steps when much smaller) and read back at that size. None by default.
+    virtual Result<DrawnFrame> draw_fitted_scene_picture(
+        const std::shared_ptr<const void>& /*model*/, const Uuid& /*canvas*/, const Uuid& /*scene*/,
+        int64_t /*unix_ms*/, uint32_t /*width*/, uint32_t /*height*/, uint32_t /*fit_width*/,
+        uint32_t /*fit_height*/) {
+        return fail("this renderer draws only the program");
+    }
     // The capture sources `scene` of `model` lets the viewer see on the main canvas at `unix_ms`,
     // the scene laid out as a frame lays it out: each once, ordered across and then down the
     // canvas by what shows of it. None by default.
     virtual std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& /*model*/,
                                                       const Uuid& /*scene*/, int64_t /*unix_ms*/) {
         return {};
+    }
+    // A screenshot of `model` (the collection on air): the program or a scene at the main
+    // canvas's size, a source at its own size, reusing a layer the last frame shows when one
+    // stands for it. None by default.
+    virtual Result<ShotPixels> take_screenshot(const std::shared_ptr<const void>& /*model*/,
+                                               const ShotAsk& /*shot*/, int64_t /*unix_ms*/) {
+        return fail("this renderer takes no screenshots");
+    }
+    // The same picture kept among the renderer's stills under a new key. None by default.
+    virtual Result<FrozenStillKey> freeze_still(const std::shared_ptr<const void>& /*model*/,
+                                                const ShotAsk& /*shot*/, int64_t /*unix_ms*/) {
+        return fail("this renderer keeps no stills");
     }
     // The vertical canvas's program or the studio-mode preview scene at width x height, for that
     // preview; each keeps its own transitions and times. None by default.
@@ -222,6 +263,14 @@ class ProgramRenderer {
     virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
     // Pictures asked to be read in that have not arrived yet; none by default.
     virtual bool pictures_loading() const { return false; }
+    // Before a switch shows a target (`kind` 3 the scene `id`, 4 the source `id`, 2 and above 5
+    // what `scene` shows; 0, 1 and 5 nothing): asks the picture reader for the target's still
+    // pictures not read in yet, those asked for before urgently, and answers whether any is
+    // still on its way. Nothing to wait for by default.
+    virtual bool warm_still_images(const std::shared_ptr<const void>& /*model*/, uint8_t /*kind*/,
+                                   const Uuid& /*id*/, const Uuid& /*scene*/, int64_t /*unix_ms*/) {
+        return false;
+    }
     // For the test harness: loses the device the way `how` names ("destroy", "remove", "hang",
     // anything else a simulated loss) and says what it did. A renderer that cannot do that to its
     // device answers none, and the clock takes the loss as simulated.

@@ -71,11 +71,9 @@ render::PreviewSize node_draw_size(clock::ClockShared& shared, const Canvas& mai
     return render::preview_render_size(node, asked);
 }
 
-std::expected<std::vector<uint8_t>, NodePictureError> draw_node_alone(clock::ClockShared& shared,
-                                                                      const ModelState& state,
-                                                                      const render::PreviewAsk& ask,
-                                                                      render::PreviewSize drawn,
-                                                                      int64_t unix_ms) {
+std::expected<std::vector<uint8_t>, NodePictureError> draw_node_alone(
+    clock::ClockShared& shared, const ModelState& state, const render::PreviewAsk& ask,
+    render::PreviewSize drawn, int64_t unix_ms, std::optional<render::PreviewSize> fitted) {
     const Canvas* main = main_canvas(state);
     if (main == nullptr) {
         return std::unexpected(failed("the collection has no Main canvas"));
@@ -87,11 +85,17 @@ std::expected<std::vector<uint8_t>, NodePictureError> draw_node_alone(clock::Clo
     }
     auto model = std::make_shared<const ModelState>(std::move(*copy));
     const Uuid canvas = main->id;
+    const render::PreviewSize wanted = fitted.value_or(drawn);
     Result<clock::DrawnFrame> frame = clock::draw_on_clock_thread(
         shared,
-        [model, canvas, scene = ids.scene, unix_ms, drawn](clock::ProgramRenderer& renderer) {
-            return renderer.draw_scene_picture(model, canvas, scene, unix_ms, drawn.width,
-                                               drawn.height);
+        [model, canvas, scene = ids.scene, unix_ms, drawn,
+         wanted](clock::ProgramRenderer& renderer) -> Result<clock::DrawnFrame> {
+            if (wanted == drawn) {
+                return renderer.draw_scene_picture(model, canvas, scene, unix_ms, drawn.width,
+                                                   drawn.height);
+            }
+            return renderer.draw_fitted_scene_picture(model, canvas, scene, unix_ms, drawn.width,
+                                                      drawn.height, wanted.width, wanted.height);
         },
         render_patience);
     if (!frame) {
@@ -100,7 +104,7 @@ std::expected<std::vector<uint8_t>, NodePictureError> draw_node_alone(clock::Clo
             NodePictureError{no_renderer ? NodePictureFault::no_renderer : NodePictureFault::failed,
                              frame.error().message});
     }
-    if (frame->width != drawn.width || frame->height != drawn.height) {
+    if (frame->width != wanted.width || frame->height != wanted.height) {
         return std::unexpected(failed("the picture came back the wrong size"));
     }
     Result<std::vector<uint8_t>> rgba = straight_rgba(*frame);

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "base/error.h"
@@ -35,11 +36,11 @@ struct NodePictureError {
 Result<std::vector<uint8_t>> straight_rgba(const clock::DrawnFrame& frame);
 
 // The node drawn at `drawn` on a private copy of `state` (which has a main canvas), read back as
-// packed RGBA rows with straight alpha.
-std::expected<std::vector<uint8_t>, NodePictureError> draw_node_alone(clock::ClockShared& shared,
-                                                                      const ModelState& state,
-                                                                      const render::PreviewAsk& ask,
-                                                                      render::PreviewSize drawn,
-                                                                      int64_t unix_ms);
+// packed RGBA rows with straight alpha. With `fitted` (another size than `drawn`) the picture is
+// brought down to it on the card before it is read back, and comes back at that size.
+std::expected<std::vector<uint8_t>, NodePictureError> draw_node_alone(
+    clock::ClockShared& shared, const ModelState& state, const render::PreviewAsk& ask,
+    render::PreviewSize drawn, int64_t unix_ms,
+    std::optional<render::PreviewSize> fitted = std::nullopt);
 
 }  // namespace tandra

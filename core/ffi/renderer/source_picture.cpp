@@ -8,7 +8,6 @@
 
 #include "base/unicode.h"
 #include "ffi/renderer/node_picture.h"
-#include "ffi/screenshots/lanczos_scale.h"
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "model/records/property_bag.h"
@@ -74,17 +73,14 @@ int32_t source_picture_answer(clock::ClockShared& shared, const Uuid& source,
     ask.left_out = change.left_out;
     const render::PreviewSize asked{width, height};
     const render::PreviewSize drawn = node_draw_size(shared, *main, ask, asked);
-    auto picture = draw_node_alone(shared, *state, ask, drawn, unix_ms);
+    // Fitted on the card, which averages the picture down in halving steps.
+    const render::PreviewSize fitted = render::preview_fit_size(drawn, asked);
+    auto picture = draw_node_alone(shared, *state, ask, drawn, unix_ms, fitted);
     if (!picture) {
         return picture.error().fault == NodePictureFault::no_renderer ? picture_no_renderer
                                                                       : picture_failed;
     }
-    const render::PreviewSize fitted = render::preview_fit_size(drawn, asked);
-    std::vector<uint8_t> scaled = fitted == drawn
-                                      ? std::move(*picture)
-                                      : shots::scale_lanczos3(*picture, {drawn.width, drawn.height},
-                                                              {fitted.width, fitted.height});
-    Result<std::vector<uint8_t>> placed = render::centre_preview(scaled, fitted, asked);
+    Result<std::vector<uint8_t>> placed = render::centre_preview(*picture, fitted, asked);
     if (!placed) {
         return picture_failed;
     }

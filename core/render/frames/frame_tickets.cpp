@@ -114,7 +114,7 @@ RenderResult<FinishedFrame> finish_pending_readback(FrameRoad& road, uint64_t fr
                                                     bool pipelined) {
     const FrameClock::time_point began = road.now();
     std::optional<PendingReadback> removed = road.ring.remove(frame_number);
-    if (!removed || removed->taken) {
+    if (!removed) {
         return render_failure(RenderError::Kind::Readback, std::string(gone));
     }
     PendingReadback entry = std::move(*removed);

@@ -35,27 +35,20 @@ std::optional<uint64_t> PendingRing::push(PendingReadback entry) {
     }
     entry.frame_number = next_number_++;
     const uint64_t number = entry.frame_number;
-    entries_.push_back(std::move(entry));
+    entries_.push_back({number, std::move(entry)});
     return number;
 }
 
 PendingReadback* PendingRing::find(uint64_t frame_number) {
-    auto at = std::find_if(entries_.begin(), entries_.end(), [&](const PendingReadback& e) {
-        return e.frame_number == frame_number;
-    });
-    return at == entries_.end() ? nullptr : &*at;
+    auto at = std::find_if(entries_.begin(), entries_.end(),
+                           [&](const InflightReadback<PendingReadback>& e) {
+                               return e.id == frame_number && e.result.has_value();
+                           });
+    return at == entries_.end() ? nullptr : &*at->result;
 }
 
 std::optional<PendingReadback> PendingRing::remove(uint64_t frame_number) {
-    auto at = std::find_if(entries_.begin(), entries_.end(), [&](const PendingReadback& e) {
-        return e.frame_number == frame_number;
-    });
-    if (at == entries_.end()) {
-        return std::nullopt;
-    }
-    PendingReadback entry = std::move(*at);
-    entries_.erase(at);
-    return entry;
+    return take_inflight(entries_, frame_number);
 }
 
 }  // namespace tandra::render

@@ -19,6 +19,7 @@
 #include "gpu/owned.h"
 #include "render/frames/frame_result.h"
 #include "render/frames/readback_layout.h"
+#include "render/readback/inflight_ring.h"
 
 namespace tandra::render {
 
@@ -51,7 +52,6 @@ struct ReadbackOutput {
 struct PendingReadback {
     uint64_t frame_number = 0;
     std::vector<ReadbackOutput> outputs;
-    bool taken = false;  // already collected
     FrameClock::time_point started{};
     FrameClock::time_point submitted{};
     ReadbackLayout layout;
@@ -86,7 +86,8 @@ class PendingRing {
   private:
     size_t limit_;
     uint64_t next_number_ = 1;
-    std::deque<PendingReadback> entries_;
+    // Each entry's read-back stays its result until it is taken out.
+    std::deque<InflightReadback<PendingReadback>> entries_;
 };
 
 }  // namespace tandra::render

@@ -6,11 +6,13 @@
 
 namespace tandra::render {
 
-RenderResult<bool> present_preview(PresentContext& context, const ComposeTarget& compose,
-                                   const Uuid& target, int64_t frame_time, uint32_t width,
-                                   uint32_t height, SurfaceKey key) {
+RenderResult<std::optional<PreviewCopy>> copy_preview_frame(PresentContext& context,
+                                                            const ComposeTarget& compose,
+                                                            const Uuid& target, int64_t frame_time,
+                                                            uint32_t width, uint32_t height,
+                                                            SurfaceKey key) {
     if (!context.surfaces.contains(key)) {
-        return false;
+        return std::nullopt;
     }
     context.last_presented = LastPresented{target, std::chrono::steady_clock::now()};
     ComposedFrame frame = TRY(compose(target, frame_time, width, height));
@@ -27,7 +29,7 @@ RenderResult<bool> present_preview(PresentContext& context, const ComposeTarget&
     }
     const auto found = context.surfaces.find(key);
     if (found == context.surfaces.end()) {
-        return false;
+        return std::nullopt;
     }
     std::shared_ptr<PresentSurface> surface = found->second;
     auto texture = acquire_ring_texture(context.device, *surface, width, height);
@@ -50,12 +52,22 @@ RenderResult<bool> present_preview(PresentContext& context, const ComposeTarget&
     const WGPUCommandBuffer batch[] = {commands.get()};
     procs.QueueSubmit(context.device.queue(), 1, batch);
     if (context.note_stage_time) {
-        context.note_stage_time(preview_present_stage,
-                                elapsed_ms(submitting, StatsClock::now()));
+        context.note_stage_time(preview_present_stage, elapsed_ms(submitting, StatsClock::now()));
     }
     context.submit_count += 1;
-    if (const auto again = context.surfaces.find(key); again != context.surfaces.end()) {
-        hand_surface_frame(*again->second, std::move(*texture));
+    return PreviewCopy{key, std::move(*texture)};
+}
+
+RenderResult<bool> present_preview(PresentContext& context, const ComposeTarget& compose,
+                                   const Uuid& target, int64_t frame_time, uint32_t width,
+                                   uint32_t height, SurfaceKey key) {
+    std::optional<PreviewCopy> copy =
+        TRY(copy_preview_frame(context, compose, target, frame_time, width, height, key));
+    if (!copy) {
+        return false;
+    }
+    if (const auto found = context.surfaces.find(key); found != context.surfaces.end()) {
+        hand_surface_frame(*found->second, std::move(copy->texture));
     }
     return true;
 }

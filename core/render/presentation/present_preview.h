@@ -18,6 +18,7 @@
 #include "render/frames/frame_road.h"
 #include "render/gpu_faults/fault_gate.h"
 #include "render/presentation/present_surface.h"
+#include "render/presentation/preview_copies.h"
 #include "render/textures/gpu_picture.h"
 
 namespace tandra::render {
@@ -46,7 +47,17 @@ struct PresentContext {
     std::function<void(std::string_view stage, double ms)> note_stage_time;
 };
 
-// True when presented, false when no surface is registered under the key (nothing is composed).
+// Composed, converted and copied into the next texture of the surface's ring, and submitted; the
+// copy is not handed to the surface yet. None when no surface is registered under the key
+// (nothing is composed).
+RenderResult<std::optional<PreviewCopy>> copy_preview_frame(PresentContext& context,
+                                                            const ComposeTarget& compose,
+                                                            const Uuid& target, int64_t frame_time,
+                                                            uint32_t width, uint32_t height,
+                                                            SurfaceKey key);
+
+// The copy handed to its surface as the newest frame. True when presented, false when no surface
+// is registered under the key (nothing is composed).
 RenderResult<bool> present_preview(PresentContext& context, const ComposeTarget& compose,
                                    const Uuid& target, int64_t frame_time, uint32_t width,
                                    uint32_t height, SurfaceKey key);

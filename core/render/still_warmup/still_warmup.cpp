@@ -34,9 +34,42 @@ std::vector<Uuid> warm_target_sources(const ModelState& snapshot, const WarmTarg
     return ids;
 }
 
+std::vector<Uuid> scene_sources_now(const ModelState& snapshot, const Uuid& scene, int64_t at_ms) {
+    std::vector<Uuid> sources;
+    const Canvas* main = main_canvas(snapshot);
+    if (main == nullptr) {
+        return sources;
+    }
+    std::set<Uuid> visited;
+    std::vector<Uuid> scenes{scene};
+    while (!scenes.empty()) {
+        const Uuid id = scenes.back();
+        scenes.pop_back();
+        const Shared<Scene>* found = snapshot.scenes.find(id);
+        if (found == nullptr || !visited.insert(id).second) {
+            continue;
+        }
+        const auto layout = (*found)->layouts.find(main->id);
+        if (layout == (*found)->layouts.end()) {
+            continue;
+        }
+        for (const Item& item : layout->second.items) {
+            if (layer_presence_at(item, at_ms).state == LayerPresence::State::absent) {
+                continue;
+            }
+            if (const auto* nested = std::get_if<item_contents::Scene>(&item.content)) {
+                scenes.push_back(nested->scene);
+            } else if (const auto* shown = std::get_if<item_contents::Source>(&item.content)) {
+                sources.push_back(shown->source);
+            }
+        }
+    }
+    return sources;
+}
+
 bool warm_still_images(const ModelState& snapshot, const std::vector<Uuid>& sources,
-                       const StillPictureLoader& loader, std::set<std::string>& requested,
-                       bool& pictures_pending) {
+                       const StillPictureLoader& loader,
+                       std::set<std::string, std::less<>>& requested, bool& pictures_pending) {
     bool on_its_way = false;
     for (const Uuid& id : sources) {
         const auto* found = snapshot.sources.find(id);

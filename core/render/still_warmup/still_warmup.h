@@ -39,6 +39,10 @@ struct WarmSceneSources {
 std::vector<Uuid> warm_target_sources(const ModelState& snapshot, const WarmTarget& target,
                                       const Uuid& scene, const WarmSceneSources& scenes);
 
+// The sources `scene` shows on the main canvas at `at_ms` (layers present or coming and going
+// then), through the scenes it nests, each once; none for a scene that is gone.
+std::vector<Uuid> scene_sources_now(const ModelState& snapshot, const Uuid& scene, int64_t at_ms);
+
 // What the picture side knows and does.
 struct StillPictureLoader {
     // The file a picture source shows now (its random pick when it picks); none when it names none.
@@ -59,8 +63,8 @@ struct StillPictureLoader {
 // instead of queueing it again; `pictures_pending` is set when the answer is yes, so the frame
 // keeps drawing until they arrive.
 bool warm_still_images(const ModelState& snapshot, const std::vector<Uuid>& sources,
-                       const StillPictureLoader& loader, std::set<std::string>& requested,
-                       bool& pictures_pending);
+                       const StillPictureLoader& loader,
+                       std::set<std::string, std::less<>>& requested, bool& pictures_pending);
 
 // The bounded wait around the tries. `try_once` takes the renderer's lock, tries and releases
 // it; it answers none when there is no renderer, which ends the wait at once.

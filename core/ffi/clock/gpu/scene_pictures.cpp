@@ -1,12 +1,16 @@
 #include "ffi/clock/gpu/scene_pictures.h"
 
+#include <algorithm>
 #include <memory>
 #include <utility>
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "model/state/model_queries.h"
+#include "render/canvas_capture/canvas_capture.h"
+#include "render/frame_pass/compose_canvas.h"
 #include "render/renderer/render_error.h"
+#include "render/stepwise_scale/downscale_in_steps.h"
 
 namespace tandra::clock {
 
@@ -44,6 +48,53 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
     frame.width = draw.width;
     frame.height = draw.height;
     frame.stride = uint64_t{draw.width} * 4;
+    return frame;
+}
+
+Result<DrawnFrame> draw_fitted_picture_apart(render::FrameRoad& road,
+                                             render::FramePassState& pass_state,
+                                             render::FramePhases& phases, const ModelState& state,
+                                             const render::CanvasDraw& draw, int64_t unix_ms,
+                                             uint32_t fit_width, uint32_t fit_height) {
+    fit_width = std::max(fit_width, 1u);
+    fit_height = std::max(fit_height, 1u);
+    const render::FrameClock::time_point submitted = road.now();
+    pass_state.wall_ms = [unix_ms] { return unix_ms; };
+    // A tick of its own state, as `draw_picture_apart` draws.
+    render::CanvasDraw ticked = draw;
+    ticked.tick = true;
+    auto composed = render::compose_canvas(road, pass_state, phases, state, ticked);
+    if (!composed) {
+        return fail(render::render_error_text(composed.error()));
+    }
+    render::PassRenderer passes{road};
+    render::CoverRecords covers;  // the one layer of each step shows no source
+    render::LayerListDrawer drawer{passes, covers};
+    render::GpuPicture scaled =
+        render::downscale_in_steps(drawer, composed->encoder.get(), composed->picture, draw.width,
+                                   draw.height, fit_width, fit_height);
+    if (!scaled) {
+        return fail("the graphics card has no room for the scaled picture");
+    }
+    render::FrameResult described;
+    described.width = fit_width;
+    described.height = fit_height;
+    auto read = render::read_back_pictures(road, std::move(composed->encoder),
+                                           {render::PictureToRead{scaled, fit_width, fit_height}},
+                                           submitted, described);
+    if (!read) {
+        return fail(render::render_error_text(read.error()));
+    }
+    if (read->pictures.size() != 1 ||
+        read->pictures.front().size() != uint64_t{fit_width} * fit_height * 4) {
+        return fail("the picture came back without its pixels");
+    }
+    DrawnFrame frame;
+    frame.pixels = std::move(read->pictures.front());
+    swap_red_and_blue(frame.pixels);
+    frame.width = fit_width;
+    frame.height = fit_height;
+    frame.stride = uint64_t{fit_width} * 4;
     return frame;
 }
 

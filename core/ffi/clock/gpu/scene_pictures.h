@@ -19,6 +19,14 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
                                       const render::CanvasDraw& draw, int64_t unix_ms,
                                       bool nv12 = false);
 
+// As `draw_picture_apart`, but the composed picture is brought down on the card to fit_width x
+// fit_height (`downscale_in_steps`) and only that is read back, in one submission.
+Result<DrawnFrame> draw_fitted_picture_apart(render::FrameRoad& road,
+                                             render::FramePassState& pass_state,
+                                             render::FramePhases& phases, const ModelState& state,
+                                             const render::CanvasDraw& draw, int64_t unix_ms,
+                                             uint32_t fit_width, uint32_t fit_height);
+
 // What a side preview shows: the switched-on vertical canvas's program, or the studio-mode
 // preview scene on the main canvas. None when that picture does not exist.
 std::optional<render::CanvasDraw> side_preview_draw(const ModelState& state, SidePreview which,

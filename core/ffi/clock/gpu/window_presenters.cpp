@@ -265,23 +265,43 @@ render::PresentContext WindowPresenters::present_context(
 }
 
 void WindowPresenters::present_into(Presenter& presenter, const BoundWindow& window,
-                                    const WindowPicture& picture, WindowReport& report) {
+                                    const WindowPicture& picture, WindowReport& report,
+                                    std::vector<render::PreviewCopy>& copies) {
     render::PresentContext context = present_context(last_presented_);
-    auto presented =
-        render::present_preview(context, picture.compose, picture.target, picture.frame_time_ms,
-                                window.width, window.height, window_surface_key(window.surface));
-    if (!presented) {
+    auto copied =
+        render::copy_preview_frame(context, picture.compose, picture.target, picture.frame_time_ms,
+                                   window.width, window.height, window_surface_key(window.surface));
+    if (!copied) {
         // A lost device is told by the surface's note below; anything else leaves the window
         // with its last picture and says why in the status.
-        presenter.draw_error = render::render_error_text(presented.error());
+        presenter.draw_error = render::render_error_text(copied.error());
         return;
     }
     presenter.draw_error.reset();
-    if (*presented) {
+    if (*copied) {
+        copies.push_back(std::move(**copied));
         presenter.presents += 1;
         report.drew = true;
     }
 }
+
+namespace {
+
+// Each preview window's picture is composed at the window's size (1 x 1 at the least), so it
+// fills its surface.
+std::vector<render::PreviewView> preview_views(const std::vector<BoundWindow>& windows) {
+    std::vector<render::PreviewView> views;
+    views.reserve(windows.size());
+    for (const BoundWindow& window : windows) {
+        const render::SurfaceKey key = window_surface_key(window.surface);
+        views.push_back(render::PreviewView{key.tag, key.number, std::max(window.width, 1u),
+                                            std::max(window.height, 1u), window.width,
+                                            window.height, 0});
+    }
+    return views;
+}
+
+}  // namespace
 
 std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindow>& windows,
                                                     const WindowPictures& pictures) {
@@ -298,6 +318,7 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
     }
     std::vector<WindowReport> reports;
     reports.reserve(windows.size());
+    std::vector<render::PreviewCopy> copies;
     for (const BoundWindow& window : windows) {
         WindowReport report;
         report.surface = window.surface;
@@ -308,10 +329,12 @@ std::vector<WindowReport> WindowPresenters::present(const std::vector<BoundWindo
         }
         const std::optional<WindowPicture>& picture = picture_for(pictures, window.surface);
         if (!presenter.failed && presenter.opened && picture) {
-            present_into(presenter, window, *picture, report);
+            present_into(presenter, window, *picture, report, copies);
         }
         reports.push_back(std::move(report));
     }
+    // Every copy's work is submitted: each surface gets its copy as the newest frame.
+    render::hand_over_preview_copies(surfaces_, preview_views(windows), std::move(copies));
     for (render::SurfaceNoteEntry& noted : render::collect_surface_notes(surfaces_)) {
         for (Presenter& p : presenters_) {
             if (window_surface_key(p.surface) == noted.key) {

@@ -93,8 +93,9 @@ class WindowPresenters {
 
     Presenter& presenter_for(const BoundWindow& window, WindowReport& report);
     void open(Presenter& presenter, const BoundWindow& window, WindowReport& report);
+    // The window's copy of the picture, for the hand-over once every window's copy is made.
     void present_into(Presenter& presenter, const BoundWindow& window, const WindowPicture& picture,
-                      WindowReport& report);
+                      WindowReport& report, std::vector<render::PreviewCopy>& copies);
     void hand_front_settings(Presenter& presenter, const BoundWindow& window);
     void drop(uint32_t surface);
 

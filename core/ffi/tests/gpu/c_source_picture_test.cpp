@@ -4,9 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <array>
 #include <chrono>
 #include <cstdint>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +22,7 @@
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/tests/colour_swap_filter.h"
 #include "ffi/renderer/tests/program_frames.h"
+#include "ffi/screenshots/png_file.h"
 #include "ffi/tandra_core.h"
 #include "model/state/tests/model_fixtures.h"
 #include "tests/c_interface_support.h"
@@ -203,6 +207,58 @@ TEST(CSourcePicture, ThePictureIsFittedCentredAndInStraightAlpha) {
     const Pixel opaque = dim.at(8, 4);
     ASSERT_GT(opaque[0], 100);
     expect_near(half.at(8, 4), {opaque[0], 0, 0, 128}, 3, "the middle");
+}
+
+// A canvas-sized picture of one-pixel black and white columns, written for the test.
+class CSourcePictureOfColumns : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("tandra-source-picture-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+    }
+    void TearDown() override { std::filesystem::remove_all(folder_); }
+
+    Uuid add_columns(ModelState& state) {
+        std::vector<uint8_t> rgba;
+        for (uint32_t y = 0; y < 36; ++y) {
+            for (uint32_t x = 0; x < 64; ++x) {
+                const uint8_t v = x % 2 == 0 ? 0 : 255;
+                rgba.insert(rgba.end(), {v, v, v, 255});
+            }
+        }
+        const std::filesystem::path file = folder_ / "columns.png";
+        EXPECT_TRUE(shots::write_png_replacing(file, rgba, {64, 36}));
+        const Uuid id = add_source(state, "Columns", "tandra.image");
+        set_source_property(state, id, "file", Value(PropertyPath{file.string()}));
+        return id;
+    }
+
+    std::filesystem::path folder_;
+};
+
+// A quarter of the picture's size is reached in two halvings on the card, each averaging 2 x 2
+// pixels in linear light: black and white columns become the grey that is half as bright, which
+// is encoded as 188. Averaging the encoded bytes (as a filter on the processor does) would give
+// a far darker 128.
+TEST_F(CSourcePictureOfColumns, AFinePatternIsAveragedInLinearLight) {
+    Collection collection;
+    const Uuid columns = add_columns(collection.state);
+    ffi_testing::CoreHandle core = ffi_testing::open_in_memory();
+    Renderer renderer = showing(collection.state);
+    // The picture file is read in the background: asked again until it shows.
+    Picture picture;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    do {
+        picture = ask(renderer.get(), core.get(), uuid_text(columns), nullptr, 16, 9);
+        ASSERT_EQ(picture.answer, 0);
+    } while (picture.at(8, 4)[3] == 0 && std::chrono::steady_clock::now() < deadline);
+    for (uint32_t y = 0; y < 9; y += 2) {
+        for (uint32_t x = 0; x < 16; x += 3) {
+            expect_near(picture.at(x, y), {188, 188, 188, 255}, 3,
+                        "at " + std::to_string(x) + "," + std::to_string(y));
+        }
+    }
 }
 
 struct RefusalCase {

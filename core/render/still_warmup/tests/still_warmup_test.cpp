@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <optional>
@@ -10,6 +11,7 @@
 #include "model/records/name.h"
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"
+#include "model/state/tests/model_fixtures.h"
 #include "render/still_warmup/still_warmup.h"
 
 namespace tandra::render {
@@ -63,6 +65,36 @@ struct FakeLoader {
     }
 };
 
+// The scene nests one that nests it back; a hidden layer and another canvas's layer show nothing.
+TEST(StillWarmup, AScenesSourcesNowAreFoundThroughItsNestedScenesEachOnce) {
+    using namespace tandra::testing;
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid scene = state.scenes.begin()->first;
+    const Uuid inner = add_scene(state, "Inner");
+    const Uuid shown = add_source(state, "Shown");
+    const Uuid hidden = add_source(state, "Hidden");
+    const Uuid nested = add_source(state, "Nested");
+    add_layer(state, scene, item_contents::Source{shown});
+    const Uuid hidden_item = add_layer(state, scene, item_contents::Source{hidden});
+    add_layer(state, scene, item_contents::Scene{inner});
+    add_layer(state, inner, item_contents::Source{nested});
+    add_layer(state, inner, item_contents::Scene{scene});
+    edit_scene(state, scene, [&](Scene& s) {
+        for (auto& [canvas, layout] : s.layouts) {
+            for (Item& item : layout.items) {
+                item.visible = item.id != hidden_item;
+            }
+        }
+        s.layouts[Uuid{{0x77}}].items.push_back(Item{});  // a canvas that is not the main one
+    });
+    std::vector<Uuid> got = scene_sources_now(state, scene, 0);
+    std::ranges::sort(got);
+    std::vector<Uuid> want{shown, nested};
+    std::ranges::sort(want);
+    EXPECT_EQ(got, want);
+    EXPECT_TRUE(scene_sources_now(state, gone_scene, 0).empty());
+}
+
 struct TargetCase {
     const char* name;
     uint8_t kind;
@@ -112,7 +144,7 @@ TEST(StillWarmup, AFileAskedForTwiceIsHurriedNotQueuedAgain) {
     Collection c;
     c.add(logo_id, "tandra.image", "logo.png");
     FakeLoader fake;
-    std::set<std::string> requested;
+    std::set<std::string, std::less<>> requested;
     bool pending = false;
     const StillPictureLoader loader = fake.loader();
 
@@ -160,7 +192,7 @@ TEST(StillWarmup, OnlyPictureSourcesWithAFileThatIsNotReadyAreWaitedFor) {
         SCOPED_TRACE(t.name);
         FakeLoader fake;
         fake.settled.insert("photo.png");
-        std::set<std::string> requested;
+        std::set<std::string, std::less<>> requested;
         bool pending = false;
         EXPECT_EQ(warm_still_images(c.state, t.sources, fake.loader(), requested, pending),
                   t.want_waiting);
