@@ -435,6 +435,21 @@ TANDRA_API int32_t core_renderer_source_picture(TandraRenderer* renderer, Tandra
                                                 uint32_t width, uint32_t height, uint8_t* out,
                                                 uint64_t out_len);
 
+/* A pack transition drawn between two pictures, once for each of the `frame_count` progress
+ * values (0 the from picture, 1 the to picture), the frames written one after another into `out`,
+ * each width x height 8-bit RGBA with straight alpha, rows from the top, only on 0. `request`:
+ * {"id": the pack transition's id, "params": its settings (optional)}. `from` and `to` each hold
+ * width x height x 4 bytes of the same form, or are null: a missing side is drawn empty; at least
+ * one is given. 0 written; -1 a null renderer, a request that is not such an object, a null `out`
+ * or `progress`, a zero width, height or count, a buffer shorter than width x height x 4 x
+ * frame_count or no picture at all; -2 no renderer made yet, or the drawing failed (its text is
+ * then core_renderer_last_error's). */
+TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, const char* request,
+                                                   const uint8_t* from, const uint8_t* to,
+                                                   uint32_t width, uint32_t height,
+                                                   const double* progress, uint32_t frame_count,
+                                                   uint8_t* out, uint64_t out_len);
+
 /* The latest frame of a plug-in's preview window (the number the plug-in request "preview"
  * answered) at width x height (each 1 to 2048), 8-bit RGBA, copied into `out` (at least
  * width x height x 4 bytes). 0 copied; 1 no frame of this size yet (the preview now waits for

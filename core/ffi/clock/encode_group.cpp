@@ -67,8 +67,12 @@ void send(EncodeGroup& group, EncoderFrame frame) {
 
 }  // namespace
 
+bool nv12_sides(uint32_t width, uint32_t height) {
+    return width % 2 == 0 && height % 2 == 0;
+}
+
 bool takes_nv12(const EncodeGroup& group) {
-    return group.width % 2 == 0 && group.height % 2 == 0;
+    return nv12_sides(group.width, group.height);
 }
 
 uint64_t expected_picture_length(const EncodeGroup& group) {

@@ -74,6 +74,7 @@ struct EncodeGroup {
 
 // NV12 when both sides are even, else BGRA.
 bool takes_nv12(const EncodeGroup& group);
+bool nv12_sides(uint32_t width, uint32_t height);
 // width × height × 3 / 2 for NV12, × 4 for BGRA; in 64 bits, so a huge size never wraps to a
 // small length that a wrong picture could match.
 uint64_t expected_picture_length(const EncodeGroup& group);

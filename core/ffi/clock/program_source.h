@@ -18,6 +18,7 @@
 #include "ffi/clock/sources_in_use.h"
 #include "ffi/clock/transition_summary.h"
 #include "ffi/clock/window_binding.h"
+#include "json/value.h"
 
 namespace tandra::clock {
 
@@ -43,8 +44,10 @@ struct TickSnapshot {
     uint64_t program_marker = 0;
     bool animating = false;            // the picture changes by itself at the tick's time
     bool has_vertical_canvas = false;  // one that exists and is not switched off
-    bool has_studio_preview = false;   // the collection's preview names a scene that exists
-    bool live_source_in_use = false;   // a source of a live kind that a scene uses
+    // The vertical canvas exists but is switched off: drawn for its running outputs only.
+    bool vertical_canvas_off = false;
+    bool has_studio_preview = false;  // the collection's preview names a scene that exists
+    bool live_source_in_use = false;  // a source of a live kind that a scene uses
     std::optional<VcamOwnScene> vcam_scene{};
     // The model state itself, handed unchanged to the renderer bound to the same collection;
     // the clock never looks inside.
@@ -131,6 +134,18 @@ struct DrawingAdapter {
 // studio mode, the preview scene on the main canvas.
 enum class SidePreview : uint32_t { Vertical = 1, Studio = 2 };
 
+// A pack transition drawn between two pictures the caller gives, once for each progress value.
+// A side without a picture is drawn empty (transparent black).
+struct TransitionFramesAsk {
+    std::string pack_id;
+    json::Value params;         // the pack's setting values as the collection writes them
+    std::vector<uint8_t> from;  // width x height straight RGBA, or empty
+    std::vector<uint8_t> to;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    std::vector<double> progress;
+};
+
 // What a screenshot or a frozen still is of: what is on air, one scene or one source.
 enum class ShotSubject : uint8_t { program, scene, source };
 struct ShotAsk {
@@ -168,6 +183,12 @@ class ProgramRenderer {
                                                   uint32_t /*height*/) {
         return fail("this renderer draws only the program");
     }
+    // The frames of `ask` one after another, each width x height straight RGBA; the drawing's
+    // failure text otherwise. None by default.
+    virtual Result<std::vector<uint8_t>> draw_transition_frames(
+        const TransitionFramesAsk& /*ask*/) {
+        return fail("this renderer draws only the program");
+    }
     // As `draw_scene_picture`, then brought down on the card to fit_width x fit_height (in
     // halving steps when much smaller) and read back at that size. None by default.
     virtual Result<DrawnFrame> draw_fitted_scene_picture(
@@ -201,6 +222,14 @@ class ProgramRenderer {
                                                  SidePreview /*which*/, int64_t /*unix_ms*/,
                                                  uint32_t /*width*/, uint32_t /*height*/) {
         return fail("this renderer draws only the program");
+    }
+    // The vertical canvas's program for its outputs at width x height, switched off or not; with
+    // `nv12` its `encode_picture` is the NV12 form as well. By default the vertical preview's
+    // drawing, without an NV12 form.
+    virtual Result<DrawnFrame> draw_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
+                                                    uint32_t width, uint32_t height,
+                                                    bool /*nv12*/) {
+        return draw_side_preview(snapshot, SidePreview::Vertical, unix_ms, width, height);
     }
     // The scene on air drawn straight into an encoder's form, for a group that found no picture
     // of its size in the frame. Packed BGRA from `draw_program` unless a renderer does better;

@@ -12,22 +12,29 @@ namespace tandra::clock {
 
 namespace {
 
-// A vertical group that found no picture of its size in the frame draws one in BGRA; the renderer
-// converts nothing to NV12 for the vertical canvas.
+// The vertical canvas exists: switched on, or switched off while its outputs run.
+bool vertical_drawable(const TickSnapshot& snapshot) {
+    return snapshot.has_vertical_canvas || snapshot.vertical_canvas_off;
+}
+
+// A vertical group that found no picture of its size in the frame draws one in its own form.
 SpotDrawer vertical_spot_drawer(ClockShared& shared, const PendingFrame& frame) {
     return [&shared, &frame](uint32_t width, uint32_t height, bool nv12) -> Result<SharedPicture> {
-        if (nv12) {
-            return fail("this renderer draws no NV12 pictures of the vertical canvas");
-        }
-        if (!frame.snapshot.has_vertical_canvas) {
+        if (!vertical_drawable(frame.snapshot)) {
             return fail("no vertical canvas");
         }
         auto renderer = shared.renderer_slot.lenient();
         if (!*renderer) {
             return fail("the GPU is still starting");
         }
-        DrawnFrame drawn = TRY((*renderer)->draw_side_preview(frame.snapshot, SidePreview::Vertical,
-                                                              frame.unix_ms, width, height));
+        DrawnFrame drawn = TRY(
+            (*renderer)->draw_vertical_output(frame.snapshot, frame.unix_ms, width, height, nv12));
+        if (nv12) {
+            if (!drawn.encode_picture) {
+                return fail("this renderer draws no NV12 pictures of the vertical canvas");
+            }
+            return drawn.encode_picture;
+        }
         std::vector<uint8_t> packed = TRY(packed_bgra(drawn));
         return std::make_shared<const std::vector<uint8_t>>(std::move(packed));
     };
@@ -48,7 +55,7 @@ std::optional<FrameSize> vertical_output_size(ClockShared& shared, const TickSna
 
 void vertical_output_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms,
                            uint64_t frame_no, PendingFrame& pending) {
-    if (!snapshot.has_vertical_canvas) {
+    if (!vertical_drawable(snapshot)) {
         return;
     }
     const std::optional<FrameSize> size = vertical_output_size(shared, snapshot, frame_no);
@@ -61,8 +68,10 @@ void vertical_output_phase(ClockShared& shared, const TickSnapshot& snapshot, in
         if (!*renderer) {
             return;
         }
-        drawn = (*renderer)->draw_side_preview(snapshot, SidePreview::Vertical, unix_ms,
-                                               size->width, size->height);
+        // Even sides: the groups of that size take NV12.
+        const bool nv12 = nv12_sides(size->width, size->height);
+        drawn =
+            (*renderer)->draw_vertical_output(snapshot, unix_ms, size->width, size->height, nv12);
     }
     note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
                       [](const Error& error) { return error.message; });

@@ -1,9 +1,10 @@
-// Pictures the renderer writes into buffers the front end owns: one source alone and the latest
-// frame of a plug-in's preview window. Each answers
+// Pictures the renderer writes into buffers the front end owns: one source alone, a strip of a
+// transition's frames and the latest frame of a plug-in's preview window. Each answers
 // a small code and allocates nothing the caller frees; the buffer is written only on 0.
 
 #include <chrono>
 #include <cstdint>
+#include <vector>
 
 #include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/tick_clock.h"
@@ -11,6 +12,7 @@
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/source_picture.h"
 #include "ffi/renderer/source_queries.h"
+#include "ffi/renderer/transition_frames.h"
 #include "ffi/tandra_core.h"
 
 namespace {
@@ -42,6 +44,36 @@ TANDRA_API int32_t core_renderer_source_picture(TandraRenderer* renderer, Tandra
         }
         return tandra::source_picture_answer(*renderer->state, *id, *change, width, height, out,
                                              tandra::clock::SystemTickClock().unix_ms());
+    });
+}
+
+TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, const char* request,
+                                                   const uint8_t* from, const uint8_t* to,
+                                                   uint32_t width, uint32_t height,
+                                                   const double* progress, uint32_t frame_count,
+                                                   uint8_t* out, uint64_t out_len) {
+    return tandra::guarded_entry("core_renderer_transition_frames", [&]() -> int32_t {
+        if (renderer == nullptr || !renderer->state) {
+            return tandra::strip_refused;
+        }
+        std::optional<tandra::clock::TransitionFramesAsk> ask =
+            tandra::read_transition_request(request);
+        if (!ask || out == nullptr || progress == nullptr || width == 0 || height == 0 ||
+            !buffer_holds(width, height, frame_count, out_len) ||
+            (from == nullptr && to == nullptr)) {
+            return tandra::strip_refused;
+        }
+        const size_t bytes = size_t{width} * height * 4;
+        if (from != nullptr) {
+            ask->from.assign(from, from + bytes);
+        }
+        if (to != nullptr) {
+            ask->to.assign(to, to + bytes);
+        }
+        ask->width = width;
+        ask->height = height;
+        ask->progress.assign(progress, progress + frame_count);
+        return tandra::transition_frames_answer(*renderer, std::move(*ask), out);
     });
 }
 

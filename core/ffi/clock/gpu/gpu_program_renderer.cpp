@@ -8,6 +8,7 @@
 
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/gpu/caller_transition_frames.h"
 #include "ffi/clock/gpu/live_source_facts.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/projector_pictures.h"
@@ -71,6 +72,23 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
 
     Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
                                     uint32_t height) override {
+        return program_frame(snapshot, unix_ms, width, height, false);
+    }
+
+    // An even-sided group's NV12 picture, read back from the card's conversion of the frame.
+    Result<SharedPicture> draw_encoder_picture(const TickSnapshot& snapshot, int64_t unix_ms,
+                                               uint32_t width, uint32_t height,
+                                               bool nv12) override {
+        if (!nv12) {
+            return ProgramRenderer::draw_encoder_picture(snapshot, unix_ms, width, height, false);
+        }
+        DrawnFrame frame = TRY(program_frame(snapshot, unix_ms, width, height, true));
+        return frame.encode_picture;
+    }
+
+    // The main canvas's program as a clock tick draws it; with `nv12` read back as NV12 too.
+    Result<DrawnFrame> program_frame(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
+                                     uint32_t height, bool nv12) {
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());
         const Canvas* canvas = state ? main_canvas(*state) : nullptr;
         if (!canvas) {
@@ -87,6 +105,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         request.has_target_size = true;
         request.target_width = width;
         request.target_height = height;
+        request.nv12 = nv12;
         const render::CanvasDraw draw{canvas->id, *scene, width, height, true, true};
         const render::TextFrame pinned = pin_token_values(unix_ms);
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
@@ -96,12 +115,19 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         if (!outputs->preview) {
             return fail("the frame came back without its preview picture");
         }
+        if (nv12 && !outputs->nv12) {
+            return fail("the frame came back without its NV12 picture");
+        }
         store_motion(*state, unix_ms);
         // What the timers and texts showed is drawn now: they move again when it changes.
         animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
                                                           std::memory_order_relaxed);
         remember_drawn_token_texts(*state);
         DrawnFrame frame;
+        if (nv12) {
+            frame.encode_picture =
+                std::make_shared<const std::vector<uint8_t>>(std::move(*outputs->nv12));
+        }
         frame.pixels = std::move(*outputs->preview);
         swap_red_and_blue(frame.pixels);
         frame.width = width;
@@ -130,6 +156,14 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         }
         return draw_picture_apart(road_, picture_state_, *phases_, *state,
                                   {canvas, scene, width, height, false, false}, unix_ms);
+    }
+
+    Result<std::vector<uint8_t>> draw_transition_frames(const TransitionFramesAsk& ask) override {
+        if (!caller_compile_) {
+            caller_compile_ = render::gpu_effect_compiler(
+                renderer_.device, renderer_.pipelines.shader_effects_layout.get());
+        }
+        return draw_caller_transition_frames(renderer_, caller_pipelines_, caller_compile_, ask);
     }
 
     Result<DrawnFrame> draw_fitted_scene_picture(const std::shared_ptr<const void>& model,
@@ -229,6 +263,23 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             // A new scene in the studio-mode preview is a cut: the fade its change began is
             // dropped, and the next drawing shows the new scene whole.
             pass.transitions.clear();
+        }
+        return drawn;
+    }
+
+    Result<DrawnFrame> draw_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
+                                            uint32_t width, uint32_t height, bool nv12) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const std::optional<render::CanvasDraw> draw =
+            state ? vertical_output_draw(*state, width, height) : std::nullopt;
+        if (!draw) {
+            return fail("no vertical canvas");
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        Result<DrawnFrame> drawn =
+            draw_picture_apart(road_, vertical_state_, *phases_, *state, *draw, unix_ms, nv12);
+        if (drawn) {
+            drawn->still_moving = !vertical_state_.transitions.empty();
         }
         return drawn;
     }
@@ -473,6 +524,9 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     render::FramePassState vertical_state_;
     render::FramePassState studio_state_;
     std::unique_ptr<render::FramePhases> phases_;
+    // The shaders of transitions drawn between a caller's pictures, apart from the program's.
+    render::EffectPipelines caller_pipelines_;
+    render::EffectPipelineCompiler caller_compile_;
     ProjectorPictures projectors_;
     int64_t last_ms_ = 0;
     // What the statistics report has not taken yet, and the program's tick count it last took.

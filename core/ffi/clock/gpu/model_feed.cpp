@@ -31,6 +31,7 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     out.animating = is_animating(*state, unix_ms, signals) || render::text_vars_changed(*state);
     out.live_source_in_use = live_source_in_use(*state);
     out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
+    out.vertical_canvas_off = !out.has_vertical_canvas && vertical_canvas(*state) != nullptr;
     out.has_studio_preview = preview_is_scene(*state);
     const Canvas* canvas = main_canvas(*state);
     if (canvas && state->vcam_scene && state->scenes.find(*state->vcam_scene)) {

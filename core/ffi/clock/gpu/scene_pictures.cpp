@@ -1,7 +1,9 @@
 #include "ffi/clock/gpu/scene_pictures.h"
 
 #include <algorithm>
+#include <memory>
 #include <utility>
+#include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "model/state/model_queries.h"
@@ -14,12 +16,13 @@ namespace tandra::clock {
 
 Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePassState& pass_state,
                                       render::FramePhases& phases, const ModelState& state,
-                                      const render::CanvasDraw& draw, int64_t unix_ms) {
+                                      const render::CanvasDraw& draw, int64_t unix_ms, bool nv12) {
     pass_state.wall_ms = [unix_ms] { return unix_ms; };
     render::FrameOutputRequest request;
     request.has_target_size = true;
     request.target_width = draw.width;
     request.target_height = draw.height;
+    request.nv12 = nv12;
     // Drawn as a tick of its own state: the pictures, texts and filters of what it shows are
     // made from `state` (a private copy may add or leave out filters, and may show sources the
     // program's ticks never prepared) rather than taken from the program's last tick.
@@ -32,7 +35,14 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
     if (!outputs->preview) {
         return fail("the frame came back without its preview picture");
     }
+    if (nv12 && !outputs->nv12) {
+        return fail("the frame came back without its NV12 picture");
+    }
     DrawnFrame frame;
+    if (nv12) {
+        frame.encode_picture =
+            std::make_shared<const std::vector<uint8_t>>(std::move(*outputs->nv12));
+    }
     frame.pixels = std::move(*outputs->preview);
     swap_red_and_blue(frame.pixels);
     frame.width = draw.width;
@@ -91,21 +101,27 @@ Result<DrawnFrame> draw_fitted_picture_apart(render::FrameRoad& road,
 std::optional<render::CanvasDraw> side_preview_draw(const ModelState& state, SidePreview which,
                                                     uint32_t width, uint32_t height) {
     if (which == SidePreview::Vertical) {
-        const Canvas* vertical = active_vertical_canvas(state);
-        if (!vertical) {
-            return std::nullopt;
-        }
-        const std::optional<Uuid> scene = canvas_program_scene(state, vertical->id);
-        if (!scene) {
-            return std::nullopt;
-        }
-        return render::CanvasDraw{vertical->id, *scene, width, height, false, false};
+        return active_vertical_canvas(state) ? vertical_output_draw(state, width, height)
+                                             : std::nullopt;
     }
     const Canvas* main = main_canvas(state);
     if (!main || !preview_is_scene(state)) {
         return std::nullopt;
     }
     return render::CanvasDraw{main->id, *state.preview, width, height, false, false};
+}
+
+std::optional<render::CanvasDraw> vertical_output_draw(const ModelState& state, uint32_t width,
+                                                       uint32_t height) {
+    const Canvas* vertical = vertical_canvas(state);
+    if (!vertical) {
+        return std::nullopt;
+    }
+    const std::optional<Uuid> scene = canvas_program_scene(state, vertical->id);
+    if (!scene) {
+        return std::nullopt;
+    }
+    return render::CanvasDraw{vertical->id, *scene, width, height, false, false};
 }
 
 }  // namespace tandra::clock

@@ -13,10 +13,11 @@
 namespace tandra::clock {
 
 // Draws `draw` of `state` once, with `pass_state` holding its own transitions and times, and
-// reads it back as packed BGRA rows.
+// reads it back as packed BGRA rows; with `nv12`, as NV12 for the encoders too.
 Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePassState& pass_state,
                                       render::FramePhases& phases, const ModelState& state,
-                                      const render::CanvasDraw& draw, int64_t unix_ms);
+                                      const render::CanvasDraw& draw, int64_t unix_ms,
+                                      bool nv12 = false);
 
 // As `draw_picture_apart`, but the composed picture is brought down on the card to fit_width x
 // fit_height (`downscale_in_steps`) and only that is read back, in one submission.
@@ -30,5 +31,10 @@ Result<DrawnFrame> draw_fitted_picture_apart(render::FrameRoad& road,
 // preview scene on the main canvas. None when that picture does not exist.
 std::optional<render::CanvasDraw> side_preview_draw(const ModelState& state, SidePreview which,
                                                     uint32_t width, uint32_t height);
+
+// What the vertical canvas's outputs show: its program, switched on or off. None without a
+// vertical canvas or a scene on it.
+std::optional<render::CanvasDraw> vertical_output_draw(const ModelState& state, uint32_t width,
+                                                       uint32_t height);
 
 }  // namespace tandra::clock

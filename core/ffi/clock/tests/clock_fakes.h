@@ -125,6 +125,19 @@ class FakeRenderer final : public ProgramRenderer {
         return frame;
     }
 
+    // The vertical preview's picture; asked for NV12, its encoders' form as well (every byte 3).
+    Result<DrawnFrame> draw_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
+                                            uint32_t width, uint32_t height, bool nv12) override {
+        vertical_nv12_asks.push_back(nv12);
+        DrawnFrame frame =
+            TRY(draw_side_preview(snapshot, SidePreview::Vertical, unix_ms, width, height));
+        if (nv12) {
+            frame.encode_picture =
+                std::make_shared<const std::vector<uint8_t>>(size_t{width} * height * 3 / 2, 3);
+        }
+        return frame;
+    }
+
     Result<DrawnFrame> draw_scene_picture(const std::shared_ptr<const void>&, const Uuid&,
                                           const Uuid& scene, int64_t, uint32_t width,
                                           uint32_t height) override {
@@ -180,7 +193,8 @@ class FakeRenderer final : public ProgramRenderer {
     bool throw_next = false;
     std::optional<uint64_t> stride_override;
     std::vector<std::pair<SidePreview, FrameSize>> side_drawn;
-    std::optional<FrameSize> side_size;  // the side previews' pictures come back at this size
+    std::vector<bool> vertical_nv12_asks;  // each vertical output drawing: NV12 asked or not
+    std::optional<FrameSize> side_size;    // the side previews' pictures come back at this size
     bool side_moving = false;
     std::vector<Uuid> scenes_drawn;       // the scenes drawn apart from the program
     std::string scene_failure;            // those drawings fail with this text

@@ -1,7 +1,8 @@
 // The vertical canvas's encoders: a tick in which a vertical group takes the frame draws the
 // vertical program at that group's size and hands it to the vertical groups (not to the main
-// canvas's), a group of another size draws its own, a still picture is repeated without drawing,
-// and a failed drawing sends nothing and says why.
+// canvas's), a group of another size draws its own, even-sided groups are sent NV12, a switched-off
+// canvas is drawn for its running outputs only, a still picture is repeated without drawing, and
+// a failed drawing sends nothing and says why.
 
 #include "ffi/clock/vertical_output.h"
 
@@ -99,6 +100,45 @@ TEST(VerticalOutput, AStillVerticalPictureIsRepeatedAndNothingIsDrawnWithoutTheC
     gone.tick();
     EXPECT_TRUE(idle->frames.empty());
     EXPECT_TRUE(gone.renderer->side_drawn.empty());
+}
+
+TEST(VerticalOutput, EvenSidedVerticalGroupsAreSentTheNv12Picture) {
+    VerticalRig rig;
+    auto vertical = put_group(rig.shared.vertical_group, 36, 64);
+    auto further_slot = std::make_shared<GroupSlot>("group");
+    auto further = put_group(*further_slot, 18, 32);
+    rig.shared.more.lenient()->push_back({vertical_canvas_byte, further_slot});
+    rig.tick();
+
+    // The frame's drawing for the first group, then the further destination's own on the spot.
+    EXPECT_EQ(rig.renderer->vertical_nv12_asks, (std::vector<bool>{true, true}));
+    for (const auto& [encoder, size] :
+         {std::pair{vertical, 36u * 64}, std::pair{further, 18u * 32}}) {
+        ASSERT_EQ(encoder->frames.size(), 1u);
+        EXPECT_TRUE(encoder->frames[0].nv12);
+        ASSERT_EQ(encoder->frames[0].picture->size(), size * 3 / 2);
+        EXPECT_EQ(encoder->frames[0].picture->at(0), 3);
+    }
+}
+
+TEST(VerticalOutput, ASwitchedOffVerticalCanvasIsDrawnOnlyForItsRunningOutputs) {
+    VerticalRig off;
+    off.feed->snapshot.has_vertical_canvas = false;
+    off.feed->snapshot.vertical_canvas_off = true;
+    auto vertical = put_group(off.shared.vertical_recording, 35, 63);
+    off.tick();
+    ASSERT_EQ(vertical->frames.size(), 1u);
+    EXPECT_EQ(vertical->frames[0].picture->at(0), 1);  // the vertical canvas's picture
+
+    // Without an output its preview draws nothing, whatever it wants.
+    VerticalRig idle;
+    idle.feed->snapshot.has_vertical_canvas = false;
+    idle.feed->snapshot.vertical_canvas_off = true;
+    set_cpu_frames(idle.shared, true);
+    idle.shared.wants.strict()->at(static_cast<size_t>(PreviewKey::Vertical)) = Want{36, 64};
+    idle.tick();
+    idle.tick();
+    EXPECT_TRUE(idle.renderer->side_drawn.empty());
 }
 
 TEST(VerticalOutput, AFailedVerticalDrawingSendsNothingAndKeepsItsText) {
