@@ -37,6 +37,7 @@ extern "C" {
 #include "model/audio/camera_audio.h"
 #include "model/state/model_queries.h"
 #include "render/capture_opening/capture_retries.h"
+#include "render/capture_opening/open_failure_status.h"
 #include "render/capture_opening/opener_thread.h"
 #include "render/playlists/playlist_files.h"
 #include "render/source_pass/playlist_order.h"
@@ -722,13 +723,13 @@ class CameraFeed final : public LiveFeed {
             opened_key_ = key;
             return;
         }
-        failure_ = open_failure_text(answer->error());
+        // The user reads the status's message; the log its detail behind the source's name.
+        const render::CaptureOpenStatus status = render::open_failure_status(answer->error());
+        failure_ = status.message;
         const render::CaptureFailure kind =
-            std::holds_alternative<open_failures::Busy>(answer->error())
-                ? render::CaptureFailure::busy
-                : render::CaptureFailure::other;
+            status.busy ? render::CaptureFailure::busy : render::CaptureFailure::other;
         if (std::optional<std::string> line =
-                render::note_capture_failure(retry, name_, kind, *failure_, now_ms)) {
+                render::note_capture_failure(retry, name_, kind, status.detail, now_ms)) {
             log(*line);
         }
     }
