@@ -315,8 +315,9 @@ std::optional<DeviceIdentity> present_camera_device(const Source& camera,
     std::vector<DeviceIdentity> video;
     std::ranges::copy_if(devices, std::back_inserter(video),
                          [](const DeviceIdentity& d) { return d.device_class == "video"; });
+    // An identity that knows only the id finds nothing; the camera's device id finds its device.
     if (Result<std::optional<DeviceIdentity>> stored = source_device_identity(camera);
-        stored && *stored) {
+        stored && *stored && !knows_only_its_id(**stored)) {
         Result<size_t> index = resolve_source_device(camera.id, **stored, video, {});
         return index ? std::optional(video[*index]) : std::nullopt;
     }

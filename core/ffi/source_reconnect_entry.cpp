@@ -29,6 +29,7 @@
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
 #include "model/devices/device_match.h"
+#include "model/devices/device_match_rules.h"
 #include "model/devices/device_session.h"
 #include "model/devices/device_status.h"
 #include "model/edit/edit_transaction.h"
@@ -62,25 +63,31 @@ const std::string* device_text(const Source& source) {
 }
 
 // What the source records of its device: the stored identity, else the present device its
-// device id names, else the bare device id. A source on the system's default has no device of
-// its own to reconnect.
+// device id names, else the bare device id. A stored identity that knows only the id is
+// completed from the present device of that id as well: left as it is, no present device would
+// match it, and the source would stop counting as the holder of the device it opens. A source on
+// the system's default has no device of its own to reconnect.
 Result<DeviceIdentity> recorded_device(const Source& source, std::string_view device_class,
                                        const std::vector<DeviceIdentity>& present) {
     if (const std::string* id = device_text(source); id != nullptr && *id == "default") {
         return fail("Choose a device for it first");
     }
     std::optional<DeviceIdentity> stored = TRY(source_device_identity(source));
-    if (stored) {
+    if (stored && !knows_only_its_id(*stored)) {
         return std::move(*stored);
     }
-    const std::string* id = device_text(source);
-    if (id == nullptr) {
+    const std::string* text = device_text(source);
+    if (!stored && text == nullptr) {
         return fail("Choose a device for it first");
     }
+    const std::string* id = stored ? &stored->id : text;
     for (const DeviceIdentity& listed : present) {
-        if (listed.id == *id) {
+        if (listed.id == *id && (!stored || class_compatible(*stored, listed))) {
             return listed;
         }
+    }
+    if (stored) {
+        return std::move(*stored);
     }
     DeviceIdentity identity;
     identity.device_class = std::string(device_class);

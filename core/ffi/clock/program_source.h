@@ -131,6 +131,27 @@ struct DrawingAdapter {
 // studio mode, the preview scene on the main canvas.
 enum class SidePreview : uint32_t { Vertical = 1, Studio = 2 };
 
+// What a screenshot or a frozen still is of: what is on air, one scene or one source.
+enum class ShotSubject : uint8_t { program, scene, source };
+struct ShotAsk {
+    ShotSubject subject = ShotSubject::program;
+    Uuid node;  // the scene or the source
+};
+
+// A screenshot's pixels: RGBA with straight alpha, rows packed.
+struct ShotPixels {
+    std::vector<uint8_t> rgba;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
+// A picture frozen into the renderer's stills: the key a picture source shows it by.
+struct FrozenStillKey {
+    std::string key;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+
 // The renderer in the clock's renderer slot; used on the clock thread only.
 class ProgramRenderer {
   public:
@@ -161,6 +182,18 @@ class ProgramRenderer {
     virtual std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& /*model*/,
                                                       const Uuid& /*scene*/, int64_t /*unix_ms*/) {
         return {};
+    }
+    // A screenshot of `model` (the collection on air): the program or a scene at the main
+    // canvas's size, a source at its own size, reusing a layer the last frame shows when one
+    // stands for it. None by default.
+    virtual Result<ShotPixels> take_screenshot(const std::shared_ptr<const void>& /*model*/,
+                                               const ShotAsk& /*shot*/, int64_t /*unix_ms*/) {
+        return fail("this renderer takes no screenshots");
+    }
+    // The same picture kept among the renderer's stills under a new key. None by default.
+    virtual Result<FrozenStillKey> freeze_still(const std::shared_ptr<const void>& /*model*/,
+                                                const ShotAsk& /*shot*/, int64_t /*unix_ms*/) {
+        return fail("this renderer keeps no stills");
     }
     // The vertical canvas's program or the studio-mode preview scene at width x height, for that
     // preview; each keeps its own transitions and times. None by default.

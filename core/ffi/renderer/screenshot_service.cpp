@@ -12,7 +12,6 @@
 
 #include "base/unicode.h"
 #include "ffi/clock/renderer_jobs.h"
-#include "ffi/renderer/node_picture.h"
 #include "ffi/renderer/shot_pictures_wait.h"
 #include "ffi/screenshots/shot_files.h"
 #include "model/state/model_queries.h"
@@ -72,20 +71,22 @@ struct TakenPicture {
     std::optional<Uuid> capture;
 };
 
-// A source alone at its own size.
-Result<shots::ShotPicture> draw_source_alone(clock::ClockShared& shared, const ModelState& state,
-                                             const Canvas& main, const Uuid& source,
-                                             int64_t unix_ms) {
-    render::PreviewAsk ask;
-    ask.node = source;
-    const render::PreviewSize full =
-        node_draw_size(shared, main, ask, {main.resolution.width, main.resolution.height});
-    const render::PreviewSize drawn = node_draw_size(shared, main, ask, full);
-    auto picture = draw_node_alone(shared, state, ask, drawn, unix_ms);
-    if (!picture) {
-        return fail(picture.error().text);
-    }
-    return shots::ShotPicture{drawn.width, drawn.height, std::move(*picture)};
+// The shot taken on the clock thread by the renderer, as straight-alpha RGBA.
+Result<shots::ShotPicture> shoot_on_clock(clock::ClockShared& shared,
+                                          const std::shared_ptr<const void>& model,
+                                          const clock::ShotAsk& ask, int64_t unix_ms) {
+    // The job may still run after a wait that gave up: it writes into pixels it shares.
+    auto taken = std::make_shared<Result<clock::ShotPixels>>(fail("the renderer did not answer"));
+    TRY(clock::draw_on_clock_thread(
+        shared,
+        [taken, model, ask,
+         unix_ms](clock::ProgramRenderer& renderer) -> Result<clock::DrawnFrame> {
+            *taken = renderer.take_screenshot(model, ask, unix_ms);
+            return clock::DrawnFrame{};
+        },
+        render_patience));
+    clock::ShotPixels pixels = TRY(std::move(*taken));
+    return shots::ShotPicture{pixels.width, pixels.height, std::move(pixels.rgba)};
 }
 
 // The capture sources the scene lets the viewer see, laid out on the renderer's thread as a
@@ -128,7 +129,7 @@ Result<std::vector<TakenPicture>> draw_captures(clock::ClockShared& shared,
     std::vector<shots::ShotPicture> drawn;
     ports.shoot = [&](const Uuid& source) -> render::RenderResult<render::Screenshot> {
         Result<shots::ShotPicture> picture =
-            draw_source_alone(shared, state, main, source, unix_ms);
+            shoot_on_clock(shared, model, {clock::ShotSubject::source, source}, unix_ms);
         if (!picture) {
             failed = picture.error().message;
             return render::render_failure(render::RenderError::Kind::Readback, *failed);
@@ -149,42 +150,18 @@ Result<std::vector<TakenPicture>> draw_captures(clock::ClockShared& shared,
 
 Result<shots::ShotPicture> draw_shot(clock::ClockShared& shared,
                                      const clock::TickSnapshot& snapshot, const ModelState& state,
-                                     const Canvas& main, const Shot& shot, int64_t unix_ms) {
-    if (std::holds_alternative<ShotProgram>(shot)) {
-        const uint32_t width = snapshot.canvas->width;
-        const uint32_t height = snapshot.canvas->height;
-        const clock::DrawnFrame frame = TRY(clock::draw_on_clock_thread(
-            shared,
-            [snapshot, unix_ms, width, height](clock::ProgramRenderer& renderer) {
-                return renderer.draw_program(snapshot, unix_ms, width, height);
-            },
-            render_patience));
-        return shots::ShotPicture{frame.width, frame.height, TRY(straight_rgba(frame))};
+                                     const Shot& shot, int64_t unix_ms) {
+    const std::optional<clock::ShotAsk> ask = shot_ask(shot);
+    if (!ask) {
+        return fail("the captures showing are taken one picture each");
     }
-    render::PreviewAsk ask;
-    if (const auto* scene = std::get_if<ShotScene>(&shot)) {
-        if (!state.scenes.find(scene->scene)) {
-            return fail("that scene isn't in the collection");
-        }
-        ask.node = scene->scene;
-        ask.node_is_scene = true;
-    } else {
-        const auto& source = std::get<ShotSource>(shot);
-        if (!state.sources.find(source.source)) {
-            return fail("that source isn't in the collection");
-        }
-        return draw_source_alone(shared, state, main, source.source, unix_ms);
+    if (ask->subject == clock::ShotSubject::scene && !state.scenes.find(ask->node)) {
+        return fail("that scene isn't in the collection");
     }
-    // At the node's own size: the size asked of the drawing is the node's, which it never
-    // exceeds.
-    const render::PreviewSize full =
-        node_draw_size(shared, main, ask, {main.resolution.width, main.resolution.height});
-    const render::PreviewSize drawn = node_draw_size(shared, main, ask, full);
-    auto picture = draw_node_alone(shared, state, ask, drawn, unix_ms);
-    if (!picture) {
-        return fail(picture.error().text);
+    if (ask->subject == clock::ShotSubject::source && !state.sources.find(ask->node)) {
+        return fail("that source isn't in the collection");
     }
-    return shots::ShotPicture{drawn.width, drawn.height, std::move(*picture)};
+    return shoot_on_clock(shared, snapshot.model, *ask, unix_ms);
 }
 
 Result<fs::path> shot_folder(clock::ClockShared& shared, const std::optional<std::string>& given,
@@ -200,6 +177,38 @@ Result<fs::path> shot_folder(clock::ClockShared& shared, const std::optional<std
 }
 
 }  // namespace
+
+std::optional<clock::ShotAsk> shot_ask(const Shot& shot) {
+    if (const auto* scene = std::get_if<ShotScene>(&shot)) {
+        return clock::ShotAsk{clock::ShotSubject::scene, scene->scene};
+    }
+    if (const auto* source = std::get_if<ShotSource>(&shot)) {
+        return clock::ShotAsk{clock::ShotSubject::source, source->source};
+    }
+    if (std::holds_alternative<ShotProgram>(shot)) {
+        return clock::ShotAsk{};
+    }
+    return std::nullopt;
+}
+
+Result<clock::TickSnapshot> shot_snapshot(clock::ClockShared& shared, int64_t unix_ms) {
+    const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(shared);
+    if (!feed) {
+        return fail("the preview isn't showing a collection");
+    }
+    clock::TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+    if (state == nullptr || main_canvas(*state) == nullptr || !snapshot.canvas) {
+        return fail("no canvas");
+    }
+    if (!snapshot.has_on_air_scene) {
+        return fail("nothing on air");
+    }
+    if (!*shared.renderer_slot.lenient()) {
+        return fail(std::string(clock::gpu_still_starting));
+    }
+    return snapshot;
+}
 
 ShotNaming shot_naming_now() {
     static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
@@ -217,28 +226,15 @@ Result<std::vector<fs::path>> take_shot(clock::ClockShared& shared, const Shot& 
                                         const std::optional<std::string>& folder,
                                         const ShotSave& save, const ShotNaming& naming,
                                         int64_t unix_ms) {
-    const std::shared_ptr<clock::ClockFeed> feed = clock::frame_feed_snapshot(shared);
-    if (!feed) {
-        return fail("the preview isn't showing a collection");
-    }
-    const clock::TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    const clock::TickSnapshot snapshot = TRY(shot_snapshot(shared, unix_ms));
     const auto* state = static_cast<const ModelState*>(snapshot.model.get());
-    const Canvas* main = state ? main_canvas(*state) : nullptr;
-    if (main == nullptr || !snapshot.canvas) {
-        return fail("no canvas");
-    }
-    if (!snapshot.has_on_air_scene) {
-        return fail("nothing on air");
-    }
-    if (!*shared.renderer_slot.lenient()) {
-        return fail(std::string(clock::gpu_still_starting));
-    }
+    const Canvas* main = main_canvas(*state);
     wait_for_shot_pictures(shared);
     std::vector<TakenPicture> pictures;
     if (const auto* captures = std::get_if<ShotCaptures>(&shot)) {
         pictures = TRY(draw_captures(shared, snapshot.model, *state, *main, *captures, unix_ms));
     } else {
-        pictures.push_back({TRY(draw_shot(shared, snapshot, *state, *main, shot, unix_ms)), {}});
+        pictures.push_back({TRY(draw_shot(shared, snapshot, *state, shot, unix_ms)), {}});
     }
     const fs::path place = TRY(shot_folder(shared, folder, naming.now));
     std::error_code made;

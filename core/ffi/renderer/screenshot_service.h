@@ -13,6 +13,7 @@
 
 #include "base/error.h"
 #include "ffi/clock/clock_shared.h"
+#include "ffi/clock/program_source.h"
 #include "model/records/shot.h"
 #include "model/text_tokens/text_tokens_format.h"
 
@@ -25,6 +26,14 @@ struct ShotNaming {
     std::string category;  // and its category
     std::string random;    // eight characters of a to z and 0 to 9
 };
+
+// What the renderer is asked to take for the shot; none for the captures, which are taken one
+// source at a time.
+std::optional<clock::ShotAsk> shot_ask(const Shot& shot);
+
+// The collection on air now, once the renderer can take a picture of it; else "the preview isn't
+// showing a collection", "no canvas", "nothing on air" or "the GPU is still starting".
+Result<clock::TickSnapshot> shot_snapshot(clock::ClockShared& shared, int64_t unix_ms);
 
 // The naming of a request made now: the local time and a new random text.
 ShotNaming shot_naming_now();

@@ -110,6 +110,18 @@ TEST(DecideCameraSound, LeavesCamerasWithoutAContainerOrSetToNoneAlone) {
     EXPECT_TRUE(decided.lines.empty());
 }
 
+// The device pass keeps only the device's id of a camera whose device was away when it looked;
+// once the device is back under that id, the camera pairs with its sound as before.
+TEST(DecideCameraSound, ACameraKeptByItsDevicesIdTakesThatDevicesSoundOnceItIsBack) {
+    Rig rig;
+    const Uuid camera = rig.camera(
+        "Cam", {{"device_identity",
+                 stored(new_identity("video", "v4l2", rig.picture.id, rig.picture.id))}});
+    EXPECT_EQ(rig.run().commands,
+              (std::vector<Command>{set(camera, "audio_device", text("auto")),
+                                    set(camera, "audio_identity", stored(rig.sound))}));
+}
+
 TEST(DecideCameraSound, AChosenInputBackUnderANewIdIsSavedOnce) {
     Rig rig;
     DeviceIdentity old = rig.sound;

@@ -20,6 +20,7 @@
 #include "json/write.h"
 #include "model/commands/command_error.h"
 #include "model/devices/device_identity.h"
+#include "model/devices/device_identity_property.h"
 #include "model/devices/device_session.h"
 #include "model/edit/edit_transaction.h"
 #include "tests/c_interface_support.h"
@@ -58,13 +59,12 @@ struct SourceReconnect : testing::Test {
     void SetUp() override {
         devices->cameras = {webcam("/dev/video0")};
         core->devices = devices;
-        commit(core,
-               R"({"cmd":"create_source","id":")" + camera +
-                   R"(","type_id":"tandra.camera","name":"Cam","props":{"values":{"device":)"
-                   R"({"t":"text","v":"/dev/video0"}}}},)" +
-                   create_source(unchosen, "tandra.camera", "Spare cam") + "," +
-                   create_source(microphone, "tandra.audio_input", "Mic") + "," +
-                   create_source(caption, "tandra.text", "Caption"));
+        commit(core, R"({"cmd":"create_source","id":")" + camera +
+                         R"(","type_id":"tandra.camera","name":"Cam","props":{"values":{"device":)"
+                         R"({"t":"text","v":"/dev/video0"}}}},)" +
+                         create_source(unchosen, "tandra.camera", "Spare cam") + "," +
+                         create_source(microphone, "tandra.audio_input", "Mic") + "," +
+                         create_source(caption, "tandra.text", "Caption"));
     }
 
     std::string reconnect(const char* id) { return take(core_source_reconnect(core.get(), id)); }
@@ -76,8 +76,7 @@ TEST_F(SourceReconnect, ACameraFoundUnderAnotherNumberIsReconnectedAsOneUndoable
     EXPECT_EQ(reconnect(camera.c_str()), R"({"device":"Webcam"})");
     EXPECT_EQ(undo_labels(), R"({"redo":null,"undo":"Reconnect device"})");
     const std::string state = take(core_state(core.get()));
-    EXPECT_NE(state.find(R"("device":{"t":"text","v":"/dev/video2"})"), std::string::npos)
-        << state;
+    EXPECT_NE(state.find(R"("device":{"t":"text","v":"/dev/video2"})"), std::string::npos) << state;
     // Undone, the source records the device it had.
     take(core_undo(core.get()));
     EXPECT_NE(take(core_state(core.get())).find(R"("v":"/dev/video0")"), std::string::npos);
@@ -94,8 +93,7 @@ TEST_F(SourceReconnect, RefusalsAnswerTheirTextAndChangeNothing) {
         {"\xff", R"({"error":"not a source id"})"},
         {"cam", R"({"error":"not a source id"})"},
         {nobody.c_str(), R"({"error":"That source isn't in the collection any more"})"},
-        {caption.c_str(),
-         R"({"error":"Only a capture card, camera or audio device reconnects"})"},
+        {caption.c_str(), R"({"error":"Only a capture card, camera or audio device reconnects"})"},
         {unchosen.c_str(), R"({"error":"Choose a device for it first"})"},
         {microphone.c_str(), R"({"error":"Choose a device for it first"})"},
     };
@@ -153,18 +151,38 @@ TEST_F(SourceReconnect, ASourceOnTheDefaultDeviceHasNoDeviceToReconnect) {
     EXPECT_EQ(reconnect(on_default.c_str()), R"({"error":"Choose a device for it first"})");
 }
 
+// What the device pass keeps of a camera whose device was away when it looked: an identity that
+// knows only the device's id, named by that id.
+std::string kept_while_away(const std::string& source, const char* id) {
+    return R"({"cmd":"set_property","node":")" + source +
+           R"(","key":"device_identity","value":{"t":"opaque","v":)" +
+           json::to_compact_text(identity_to_json(new_identity("video", "", id, id))) + "}}";
+}
+
+// How the camera that holds the device records it. The device pass runs on its own thread and
+// turns the first form into the second whenever it looks while the device is away, so every form
+// must leave the device to its holder.
+enum class HeldAs { DeviceIdOnly, KeptWhileAway, TheDevicesIdentity };
+
+struct HeldDevice : SourceReconnect, testing::WithParamInterface<HeldAs> {};
+
 // The device the source wants is held by another camera: the refusal names that camera and the
 // scene that shows it.
-TEST_F(SourceReconnect, ADeviceHeldByAnotherCameraNamesItAndItsScene) {
+TEST_P(HeldDevice, ADeviceHeldByAnotherCameraNamesItAndItsScene) {
     const std::string other = "0192f3a0-7a5e-7000-8000-0000000000c6";
     const std::string scene = first_id(core, "scenes");
     const std::string canvas = first_id(core, "canvases");
+    if (GetParam() == HeldAs::TheDevicesIdentity) {
+        devices->cameras = {webcam("/dev/video2")};
+    }
     commit(core,
            R"({"cmd":"create_source","id":")" + other +
                R"(","type_id":"tandra.camera","name":"Desk cam","props":{"values":{"device":)"
                R"({"t":"text","v":"/dev/video2"}}}},)" +
-               add_item(scene, canvas,
-                        source_item("0192f3a0-7a5e-7000-8000-0000000000d1", other)));
+               add_item(scene, canvas, source_item("0192f3a0-7a5e-7000-8000-0000000000d1", other)));
+    if (GetParam() == HeldAs::KeptWhileAway) {
+        commit(core, kept_while_away(other, "/dev/video2"));
+    }
     devices->cameras = {webcam("/dev/video2")};
     // What an earlier reconnect of the camera taught this process would settle the match.
     forget_device_session(*parse_uuid_opt(camera));
@@ -177,9 +195,37 @@ TEST_F(SourceReconnect, ADeviceHeldByAnotherCameraNamesItAndItsScene) {
                   scene_name + R"(\""})");
 }
 
+INSTANTIATE_TEST_SUITE_P(SourceReconnect, HeldDevice,
+                         testing::Values(HeldAs::DeviceIdOnly, HeldAs::KeptWhileAway,
+                                         HeldAs::TheDevicesIdentity),
+                         [](const testing::TestParamInfo<HeldAs>& info) {
+                             switch (info.param) {
+                                 case HeldAs::DeviceIdOnly:
+                                     return "ByItsDeviceIdOnly";
+                                 case HeldAs::KeptWhileAway:
+                                     return "ByWhatThePassKeptWhileItWasAway";
+                                 case HeldAs::TheDevicesIdentity:
+                                     return "ByTheDevicesIdentity";
+                             }
+                             return "";
+                         });
+
+// A camera kept by the id of its device while that device was away is reconnected to the device
+// of that id once it is back, and records the device's identity from then on.
+TEST_F(SourceReconnect, ACameraKeptWhileItsDeviceWasAwayFindsItAgain) {
+    commit(core, kept_while_away(camera, "/dev/video0"));
+    forget_device_session(*parse_uuid_opt(camera));
+    EXPECT_EQ(reconnect(camera.c_str()), R"({"device":"Webcam"})");
+    const std::string state = take(core_state(core.get()));
+    EXPECT_NE(
+        state.find(R"("name":"Webcam","product_id":null,"serial":null,"stable_id":"usb-webcam")"),
+        std::string::npos)
+        << state;
+}
+
 TEST(SourceReconnectResult, ARefusedEditAnswersTheRefusalNotTheDevice) {
-    const TransactionResult refused =
-        transaction_results::Rejected{0, command_errors::UnknownNode{parse_uuid_opt(nobody).value()}};
+    const TransactionResult refused = transaction_results::Rejected{
+        0, command_errors::UnknownNode{parse_uuid_opt(nobody).value()}};
     Result<std::string> answer = reconnect_result(refused, "Webcam");
     ASSERT_FALSE(answer.has_value());
     EXPECT_EQ(answer.error().message,

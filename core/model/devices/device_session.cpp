@@ -25,8 +25,8 @@ DeviceSession& session() {
 }
 
 bool lookalikes_contain(const std::vector<DeviceIdentity>& list, const DeviceIdentity& device) {
-    return std::ranges::any_of(list,
-                               [&](const DeviceIdentity& entry) { return same_device(entry, device); });
+    return std::ranges::any_of(
+        list, [&](const DeviceIdentity& entry) { return same_device(entry, device); });
 }
 
 bool has_usb_ids(const DeviceIdentity& d) {
@@ -141,6 +141,14 @@ DeviceMatchOutcome resolve_locked(DeviceSession& s, const Uuid& source,
 }
 
 }  // namespace
+
+bool knows_only_its_id(const DeviceIdentity& identity) {
+    return !identity.id.empty() && (identity.name.empty() || identity.name == identity.id) &&
+           (!identity.stable_id || *identity.stable_id == identity.id) &&
+           !non_empty(identity.serial) && !identity.vendor_id && !identity.product_id &&
+           !non_empty(identity.location) && !non_empty(identity.model) &&
+           !non_empty(identity.instance) && !non_empty(identity.container);
+}
 
 bool matches_remembered(const DeviceMemory& memory, const DeviceIdentity& device) {
     const DeviceIdentity& known = memory.device;

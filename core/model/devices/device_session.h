@@ -33,6 +33,12 @@ DeviceMatchOutcome resolve_device_identity(const Uuid& source, const DeviceIdent
                                            std::span<const DeviceIdentity> devices,
                                            std::span<const std::string> taken);
 
+// Whether the identity knows nothing of its device but the id (a name, when it has one, that is
+// the id itself): what is kept of a source whose device was away when it was looked for. The
+// match finds no present device for it unless the id is a lasting one, yet it stands for
+// whichever device carries that id, as the source's device id does.
+bool knows_only_its_id(const DeviceIdentity& identity);
+
 // The index of the device to open; when the stored identity finds nothing, the remembered
 // device is looked for as well. Otherwise the status text for the source (device_status_text).
 Result<size_t> resolve_source_device(const Uuid& source, const DeviceIdentity& stored,

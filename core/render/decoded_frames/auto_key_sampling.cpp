@@ -11,7 +11,7 @@ namespace {
 
 constexpr std::string_view filter_prefix = "tandra.filter.";
 constexpr std::array<std::string_view, 13> upload_kinds = {
-    "blur",    "glow",   "mask",       "freeze",     "effect",      "scroll",          "outline",
+    "blur",    "glow",    "mask",       "freeze",     "effect",      "scroll",          "outline",
     "develop", "ambient", "chroma_key", "bg_removal", "color_grade", "color_correction"};
 // The same and the kinds drawn by passes of their own.
 constexpr std::array<std::string_view, 4> pass_only_kinds = {"neon", "crop", "shadow", "shader"};
@@ -37,7 +37,7 @@ bool wants_auto_key(const std::vector<Filter>& filters, KeyedFilters kinds) {
 }
 
 bool sample_auto_key(AutoKeySample& sample, const std::vector<Filter>& filters,
-                     std::span<const uint8_t> pixels, uint32_t width, uint32_t height, bool bgra,
+                     const KeyPixels& pixels, uint32_t width, uint32_t height,
                      std::chrono::steady_clock::time_point now, KeyedFilters kinds) {
     if (!wants_auto_key(filters, kinds)) {
         return false;
@@ -45,7 +45,11 @@ bool sample_auto_key(AutoKeySample& sample, const std::vector<Filter>& filters,
     if (sample.at && now - *sample.at < auto_key_every) {
         return false;
     }
-    sample.key = analyze_border_band(pixels, width, height, bgra);
+    const std::shared_ptr<const std::vector<uint8_t>> rgba = pixels ? pixels() : nullptr;
+    if (!rgba) {
+        return false;
+    }
+    sample.key = analyze_border_band(*rgba, width, height, false);
     sample.at = now;
     return true;
 }

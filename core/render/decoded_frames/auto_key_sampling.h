@@ -4,8 +4,9 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
-#include <span>
 #include <vector>
 
 #include "model/records/filter.h"
@@ -29,10 +30,15 @@ enum class KeyedFilters : uint8_t { memory_uploads, with_a_pass };
 bool wants_auto_key(const std::vector<Filter>& filters,
                     KeyedFilters kinds = KeyedFilters::memory_uploads);
 
-// Analyses the pixels when the filters want a key and the last analysis is a second old or more;
-// true when it did.
+// A frame's pixels as rows of width x 4 bytes in red, green, blue, alpha order; none when it has
+// none to give. Asked for only when an analysis is due, as making them may mean converting the
+// whole frame.
+using KeyPixels = std::function<std::shared_ptr<const std::vector<uint8_t>>()>;
+
+// Analyses the frame's pixels when the filters want a key and the last analysis is a second old
+// or more; true when it did.
 bool sample_auto_key(AutoKeySample& sample, const std::vector<Filter>& filters,
-                     std::span<const uint8_t> pixels, uint32_t width, uint32_t height, bool bgra,
+                     const KeyPixels& pixels, uint32_t width, uint32_t height,
                      std::chrono::steady_clock::time_point now,
                      KeyedFilters kinds = KeyedFilters::memory_uploads);
 

@@ -2,6 +2,7 @@
 
 #include <string_view>
 
+#include "model/records/property_bag.h"
 #include "render/filter_params/colour_filters.h"
 #include "render/filter_params/filter_tables.h"
 
@@ -31,6 +32,16 @@ std::optional<FilterParams> filter_pass_at(const Filter& filter, int64_t time_ms
     }
     set_render_clock(time_ms);
     return shader_filter_params(filter, 1, 1, 0);
+}
+
+std::optional<FilterParams> auto_keyed_pass_at(const Filter& filter, int64_t time_ms,
+                                               const AutoKey& key) {
+    const auto* choice = property_if<ValueKind::enum_>(filter.props, "key");
+    if (!filter.enabled || choice == nullptr || choice->text != "auto") {
+        return std::nullopt;
+    }
+    set_render_clock(time_ms);
+    return shader_filter_params(filter, 1, 1, 0, &key);
 }
 
 }  // namespace tandra::render

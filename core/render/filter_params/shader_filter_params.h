@@ -23,4 +23,9 @@ std::optional<FilterParams> shader_filter_params(const Filter& filter, uint32_t 
 // kind and texel size left for the pass runner to fill in. None for a disabled filter.
 std::optional<FilterParams> filter_pass_at(const Filter& filter, int64_t time_ms);
 
+// The same for a filter whose "key" is "auto", over a picture whose automatic key is `key`; none
+// for a filter keyed otherwise (its pass needs no key) and for a disabled one.
+std::optional<FilterParams> auto_keyed_pass_at(const Filter& filter, int64_t time_ms,
+                                               const AutoKey& key);
+
 }  // namespace tandra::render

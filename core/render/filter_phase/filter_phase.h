@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -76,13 +77,17 @@ class FilterPhaseServices {
     }
     // An image source's picked file.
     virtual std::optional<std::string> picked_file(const PhaseSource&) { return std::nullopt; }
-    // An input overlay's generated texture: its size and its quad hash.
+    // The picture a generated source (an aurora, a visualizer, an input overlay) has this tick,
+    // before its own filters: its size and the key text its input carries. `touches` tells what
+    // the walk drew so far; a picture it did not draw this tick is let go at the end and answers
+    // nothing.
     struct Generated {
         uint32_t width = 0;
         uint32_t height = 0;
-        uint64_t hash = 0;
+        std::string key;
     };
-    virtual std::optional<Generated> generated_texture(const Uuid& /*source*/) {
+    virtual std::optional<Generated> generated_texture(const PhaseSource& /*source*/,
+                                                       const PhaseTouches& /*touches*/) {
         return std::nullopt;
     }
     // One slide of a slideshow through the slideshow's filters (alpha mode 0).

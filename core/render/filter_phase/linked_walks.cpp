@@ -32,9 +32,15 @@ bool fading(const PhaseSource& source, int64_t frame_time_ms) {
     });
 }
 
+bool generated_kind(const std::string& type_id) {
+    return type_id == "tandra.input_overlay" || type_id == "tandra.aurora" ||
+           type_id == "tandra.visualizer";
+}
+
 std::optional<ChainInput> linked_input(const FilterPhaseState& state,
                                        const std::map<Uuid, const PhaseSource*>& by_id,
-                                       FilterPhaseServices& services, const Uuid& target) {
+                                       FilterPhaseServices& services, const Uuid& target,
+                                       const PhaseTouches& touches) {
     auto result = state.filter_results.find(target);
     if (result != state.filter_results.end() && result->second.output) {
         ChainInput input;
@@ -64,14 +70,16 @@ std::optional<ChainInput> linked_input(const FilterPhaseState& state,
         input.auto_key = t.live->auto_key;
         return input;
     }
-    if (t.type_id == "tandra.input_overlay") {
-        auto generated = services.generated_texture(target);
+    // A generated source without filters of its own passes its picture through: the linked
+    // source filters the picture the tick drew of it.
+    if (generated_kind(t.type_id)) {
+        auto generated = services.generated_texture(t, touches);
         if (!generated)
             return std::nullopt;
         ChainInput input;
         input.picture = InputPicture::generated;
         input.source = target;
-        input.key = fmt::format("input:{:x}", generated->hash);
+        input.key = std::move(generated->key);
         input.width = generated->width;
         input.height = generated->height;
         input.alpha_mode = 1;
@@ -174,7 +182,7 @@ void filter_linked_sources(FilterPhaseState& state,
         if (!source->link_target || source->filters.empty())
             continue;
         std::optional<ChainInput> input =
-            linked_input(state, by_id, services, *source->link_target);
+            linked_input(state, by_id, services, *source->link_target, touches);
         if (!input)
             continue;
         touches.kept_results.insert(source->id);

@@ -51,8 +51,8 @@ std::array<double, 2> shown_picture_pixels(const SceneGroup& group, uint64_t lay
     return {frame[0], frame[1]};
 }
 
-// A layer grown for its look also draws its source's outer glows and shadows around the look's
-// shape: cut to that shape, the filtered picture would lose them.
+// A layer with a look also draws its source's outer glows and shadows around the look's shape:
+// cut to that shape, the filtered picture would lose them.
 void put_look_halos(PlacedLayer& layer, const SceneGroup& group, uint64_t index, const Item& item,
                     const ModelState& state, const FilteredLayerPictures* filtered) {
     const auto* shown = std::get_if<item_contents::Source>(&item.content);
@@ -93,9 +93,10 @@ void put_looks(CanvasLayout& layout, const ModelState& state, double unit, int64
             }
             for (uint64_t i = span.first; i < span.end && i < group.layout.layers.size(); ++i) {
                 PlacedLayer& layer = group.layout.layers[i];
-                if (apply_layer_look(layer, span.item, *item->second->look, unit, time_ms,
-                                     reaction))
-                    put_look_halos(layer, group, i, *item->second, state, filtered);
+                // Cut to its look's shape, grown or not, the layer casts its source's glows and
+                // shadows from that shape: its filtered picture's own are cut away with it.
+                apply_layer_look(layer, span.item, *item->second->look, unit, time_ms, reaction);
+                put_look_halos(layer, group, i, *item->second, state, filtered);
             }
         }
     };
@@ -217,6 +218,9 @@ std::optional<CanvasLayout> lay_out_with_pictures(GpuRenderer& renderer,
     // A still the reader marked opaque is drawn as such; text and gradient pictures hold
     // straight alpha; a plain colour layer is the white picture under its colour.
     auto find = [&](const QuadContent& content) -> std::optional<FoundPicture> {
+        // A blur box shows the backdrop the layer list draws for it, nothing of its own.
+        if (std::holds_alternative<quad_contents::BlurBox>(content))
+            return FoundPicture{EntryPicture{nullptr, alpha_nothing}, std::nullopt};
         if (std::holds_alternative<quad_contents::Solid>(content)) {
             if (held.solid == nullptr)
                 return std::nullopt;

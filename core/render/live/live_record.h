@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "gpu/owned.h"
+#include "render/border_key/border_key.h"
 #include "render/textures/gpu_picture.h"
 
 namespace tandra::render {
@@ -29,12 +30,12 @@ using SharedTexture = std::shared_ptr<gpu::Owned<WGPUTexture>>;
 struct LiveSlots {
     std::vector<SharedTexture> textures;
     std::shared_ptr<const SlotProducer> producer;
-    size_t due = 0;              // the slot to copy next
-    uint64_t due_after = 0;      // the written count its frame needs
+    size_t due = 0;          // the slot to copy next
+    uint64_t due_after = 0;  // the written count its frame needs
     uint32_t width = 0;
     uint32_t height = 0;
-    bool rgba = true;            // else BGRA
-    bool copied = false;         // the due slot has been copied
+    bool rgba = true;     // else BGRA
+    bool copied = false;  // the due slot has been copied
 };
 
 struct LivePictureOnCard {
@@ -65,6 +66,9 @@ struct LiveRecord {
     uint64_t generation = 0;  // one more for every new picture content
     bool changed = false;
     uint8_t alpha_mode = 0;  // straight, premultiplied, opaque
+    // The key colour found in the border of its frames, for its filters that key on "auto";
+    // none before the first analysis.
+    std::optional<AutoKey> auto_key;
 };
 
 }  // namespace tandra::render

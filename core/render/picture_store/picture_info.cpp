@@ -45,7 +45,11 @@ PictureInfo picture_info_by_key(const PictureStores& stores, const PictureSizes&
     }
     const Uuid& generated = std::get<GeneratedKey>(input).source;
     use.generated_use[generated] = ask.now;
-    return by_source(stores.generated, sizes.generated, generated, 1);
+    const auto found = stores.generated.find(generated);
+    if (found == stores.generated.end() || !found->second.group || !*found->second.group) {
+        return {};
+    }
+    return {found->second.group->get(), found->second.width, found->second.height, 1};
 }
 
 }  // namespace tandra::render

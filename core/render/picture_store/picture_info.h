@@ -31,12 +31,11 @@ struct PictureAsk {
     PictureUse::Clock::time_point now{};
 };
 
-// The sizes of the pictures a store holds by source id, which the live records and stills carry
-// themselves.
+// The sizes of the pictures a store holds by source id, which the live records, stills and
+// generated pictures carry themselves.
 struct PictureSizes {
     std::unordered_map<Uuid, std::pair<uint32_t, uint32_t>, LiveIdHash> filter_results;
     std::unordered_map<Uuid, std::pair<uint32_t, uint32_t>, LiveIdHash> layer_textures;
-    std::unordered_map<Uuid, std::pair<uint32_t, uint32_t>, LiveIdHash> generated;
 };
 
 PictureInfo picture_info_by_key(const PictureStores& stores, const PictureSizes& sizes,

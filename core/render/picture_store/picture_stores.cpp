@@ -37,7 +37,11 @@ std::optional<WGPUBindGroup> picture_by_key(const PictureStores& stores, const F
     if (const auto* layer = std::get_if<LayerTextureKey>(&input)) {
         return group_in(stores.layer_textures, layer->source);
     }
-    return group_in(stores.generated, std::get<GeneratedKey>(input).source);
+    const auto generated = stores.generated.find(std::get<GeneratedKey>(input).source);
+    if (generated == stores.generated.end() || !generated->second.group) {
+        return std::nullopt;
+    }
+    return generated->second.group->get();
 }
 
 bool pixels_opaque(std::span<const uint8_t> rgba) {

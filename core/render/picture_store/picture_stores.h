@@ -6,8 +6,8 @@
 #include <chrono>
 #include <cstdint>
 #include <map>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <set>
 #include <span>
 #include <string>
@@ -17,6 +17,7 @@
 
 #include "base/uuid.h"
 #include "gpu/binding_abi.h"
+#include "gpu/owned.h"
 #include "render/live/live_queries.h"
 #include "render/stills/missing_pictures.h"
 #include "render/textures/picture_texture.h"
@@ -27,6 +28,16 @@ struct FailedRead {
     std::chrono::steady_clock::time_point at{};
     std::optional<uint64_t> file_time;  // the file's last write then, when it could be read
 };
+
+// A generated source's picture as the last filter phase had it (an aurora, a visualizer, an
+// input overlay, a neon sign), before the source's own filters: premultiplied, shared with its
+// maker so it stays valid until the next phase replaces it.
+struct GeneratedLookup {
+    std::shared_ptr<const gpu::Owned<WGPUBindGroup>> group;
+    uint32_t width = 0;
+    uint32_t height = 0;
+};
+using GeneratedLookups = std::unordered_map<Uuid, GeneratedLookup, LiveIdHash>;
 
 struct PushedStill {
     std::shared_ptr<PictureTexture> picture;
@@ -46,7 +57,7 @@ struct PictureStores {
     // Filled by the filter phase and the generated pictures; looked up here.
     std::unordered_map<Uuid, WGPUBindGroup, LiveIdHash> filter_results;
     std::unordered_map<Uuid, WGPUBindGroup, LiveIdHash> layer_textures;
-    std::unordered_map<Uuid, WGPUBindGroup, LiveIdHash> generated;
+    GeneratedLookups generated;
     std::unordered_map<Uuid, std::pair<uint32_t, uint32_t>, LiveIdHash> reported_sizes;
 };
 

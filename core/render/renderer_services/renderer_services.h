@@ -1,10 +1,13 @@
 #pragma once
-// Small renderer services: the text that names a live source's current input, and which step
-// makes an image source's picture ready at once (the rest comes from the stores that do it).
+// Small renderer services: the text that names a live source's current input, and an image
+// source's picture made ready at once.
 
 #include <cstdint>
 #include <optional>
 #include <string>
+
+#include "render/picture_reads/read_picture.h"
+#include "render/picture_store/picture_uploads.h"
 
 namespace tandra::render {
 
@@ -30,5 +33,21 @@ enum class ImagePictureStep : uint8_t {
 ImagePictureStep image_picture_step(const std::string& type_id,
                                     const std::optional<std::string>& file, bool still_held,
                                     bool pushed_held, bool upload_waiting);
+
+// Where an image source's picture is made ready: the card, the still-pictures store and its
+// loading state, and the decoder that reads a file on this thread.
+struct ImagePictureKit {
+    PictureCard& card;
+    PictureStores& stores;
+    PictureLoading& loading;
+    PictureFileReader decode;
+    StillClock::time_point now{};
+};
+
+// The picture of `file`, which a source of type `type_id` shows, in the still-pictures store now
+// when it can be: a pushed still installed, a waiting upload finished, else the file decoded
+// here, within the card's largest side. A file that can't be read leaves nothing behind.
+void ensure_image_picture(ImagePictureKit& kit, const std::string& type_id,
+                          const std::optional<std::string>& file);
 
 }  // namespace tandra::render

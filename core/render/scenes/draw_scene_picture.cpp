@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <chrono>
 
+#include "render/filter_passes/pass_target.h"
+#include "render/layer_lists/draw_layer_list.h"
 #include "render/scenes/layer_pack_transitions.h"
+#include "render/scenes/look_shadows.h"
 #include "render/scenes/nested_sizes.h"
 #include "render/scenes/scene_filters.h"
 #include "render/shaders/bindings.h"
@@ -41,45 +44,86 @@ RenderResult<gpu::Owned<WGPUBindGroup>> picture_group(FrameRoad& road, const Gpu
     return std::move(*bound);
 }
 
-// The group's layers into `target`, nested-scene layers showing the pictures drawn before.
-RenderResult<void> draw_group(FrameRoad& road, CoverRecords& covers, WGPUCommandEncoder encoder,
-                              SceneGroup& group, const GpuPicture& target,
-                              const OverridePictures& overrides, DrawContext& context) {
-    group.layout.width = target->spec.width;
-    group.layout.height = target->spec.height;
-    std::vector<LayerDrawEntry> entries = group.entries;
-    if (entries.empty()) {
-        for (uint64_t i = 0; i < group.layout.layers.size(); ++i) {
-            entries.push_back({i, 0, {}});
-        }
-    }
+// The picture each layer's quad samples: its own, a nested scene's picture drawn before, or a
+// layer-sized picture standing for it (drawn once, in the layer's quad).
+std::vector<EntryPicture> layer_pictures(const SceneGroup& group, const OverridePictures& overrides,
+                                         const DrawContext& context) {
     std::vector<EntryPicture> pictures;
-    for (const LayerDrawEntry& entry : entries) {
-        const PlacedLayer& layer = group.layout.layers.at(entry.layer);
-        EntryPicture picture =
-            entry.layer < group.pictures.size() ? group.pictures[entry.layer] : EntryPicture{};
+    for (uint64_t i = 0; i < group.layout.layers.size(); ++i) {
+        const PlacedLayer& layer = group.layout.layers[i];
+        EntryPicture picture = i < group.pictures.size() ? group.pictures[i] : EntryPicture{};
         if (layer.nested_scene) {
             const auto drawn = context.nested.find(*layer.nested_scene);
             picture = drawn != context.nested.end() ? EntryPicture{drawn->second.group.get(), 1}
                                                     : EntryPicture{};
         }
-        // A layer-sized picture standing for the layer is drawn once, in the layer's quad.
-        if (const auto o = overrides.find(entry.layer);
+        if (const auto o = overrides.find(i);
             o != overrides.end() && o->second.group && !o->second.whole_target) {
             picture = EntryPicture{o->second.group->get(), 1};
         }
         pictures.push_back(picture);
     }
-    std::unordered_map<uint64_t, WGPUBindGroup> raw_overrides;
+    return pictures;
+}
+
+// The group's layers into `target`: in the order the group gives, else as its layer list (clip
+// groups through their masks, shaped layers over their shadows, blur boxes over what is drawn
+// under them).
+RenderResult<void> draw_group(FrameRoad& road, CoverRecords& covers, WGPUCommandEncoder encoder,
+                              SceneGroup& group, const GpuPicture& target,
+                              const OverridePictures& overrides, DrawContext& context) {
+    group.layout.width = target->spec.width;
+    group.layout.height = target->spec.height;
+    std::vector<EntryPicture> by_layer = layer_pictures(group, overrides, context);
+    LayerPictures whole_target;
     for (const auto& [index, override_picture] : overrides) {
         if (override_picture.group && override_picture.whole_target) {
-            raw_overrides[index] = override_picture.group->get();
+            whole_target[index] = override_picture.group->get();
         }
     }
-    TRY(draw_layer_quads(road, covers, encoder,
-                         {target->view.get(), target->spec.width, target->spec.height},
-                         {group.layout, entries, pictures, {}, raw_overrides, true}));
-    context.layers_drawn += entries.size();
+    if (!group.entries.empty()) {
+        // No masks are made for a given order: an entry clipped to one shows nothing, as a
+        // clipped layer without its mask does.
+        std::vector<LayerDrawEntry> entries;
+        std::vector<EntryPicture> pictures;
+        for (const LayerDrawEntry& entry : group.entries) {
+            if (entry.clip_mask) {
+                continue;
+            }
+            entries.push_back(entry);
+            pictures.push_back(entry.layer < by_layer.size() ? by_layer[entry.layer]
+                                                             : EntryPicture{});
+        }
+        TRY(draw_layer_quads(road, covers, encoder,
+                             {target->view.get(), target->spec.width, target->spec.height},
+                             {group.layout, entries, pictures, {}, whole_target, true}));
+        context.layers_drawn += group.entries.size();
+        return {};
+    }
+    PreparedLayerList list;
+    list.scene = group.layout;
+    list.pictures = std::move(by_layer);
+    list.clip_groups = group.clip_groups;
+    list.blur_boxes = group.blur_boxes;
+    // A look's halos are cast as the shadows of the layer's shape, not drawn again by its quad.
+    for (uint64_t i = 0; i < list.scene.layers.size(); ++i) {
+        std::vector<LayerShadow> shadows = look_halo_shadows(list.scene.layers[i]);
+        if (!shadows.empty()) {
+            list.scene.layers[i].look->nhalos = 0;
+            list.shadows.emplace(i, std::move(shadows));
+        }
+    }
+    PassRenderer passes{road};
+    LayerListDrawer drawer{passes, covers};
+    auto drawn =
+        draw_layer_list(drawer, encoder, {target.get(), target->spec.width, target->spec.height},
+                        list, whole_target, !list.shadows.empty());
+    // A mask, shadow or backdrop the card refused: the frame's fault gate lets the caches go.
+    road.gate.out_of_room = road.gate.out_of_room || passes.out_of_room;
+    if (!drawn) {
+        return std::unexpected(std::move(drawn).error());
+    }
+    context.layers_drawn += group.layout.layers.size();
     return {};
 }
 

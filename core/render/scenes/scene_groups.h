@@ -13,6 +13,7 @@
 
 #include "base/uuid.h"
 #include "render/canvas_state/canvas_layer_state.h"
+#include "render/layer_lists/prepared_layer_list.h"
 #include "render/layout/laid_out_scene.h"
 #include "render/quads/quad_batches.h"
 #include "render/textures/gpu_picture.h"
@@ -73,6 +74,10 @@ struct SceneGroup {
     std::vector<double> valued;  // an entry above 0 keeps the scene from being pixel-exact
     // A clip wall of the collection lists the scene: it is needed at the full target height.
     bool in_clip_wall = false;
+    // By laid-out layer index, as the layer list draws them: the layers clipped to the layers
+    // under them, and the blur boxes' settings (lengths in units of the drawn picture's height).
+    std::vector<LayerClipGroup> clip_groups;
+    std::unordered_map<uint64_t, BlurBoxSettings> blur_boxes;
 };
 
 struct SceneGroups {

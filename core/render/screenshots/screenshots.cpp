@@ -3,8 +3,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 #include <fmt/format.h>
 
@@ -39,7 +42,11 @@ RenderResult<Screenshot> finished(RenderResult<Screenshot> shot, const Screensho
     if (ports.clear_on_air_scenes) {
         ports.clear_on_air_scenes();  // this draw replaced what was on air
     }
-    straighten_premultiplied(shot->pixels);
+    if (ports.straighten) {
+        ports.straighten(shot->pixels);
+    } else {
+        straighten_premultiplied(shot->pixels);
+    }
     return shot;
 }
 
@@ -54,6 +61,30 @@ void straighten_premultiplied(std::span<uint8_t> rgba) {
         for (size_t k = 0; k < 3; ++k) {
             rgba[i + k] =
                 static_cast<uint8_t>(std::min<uint32_t>(255, (a / 2 + rgba[i + k] * 255u) / a));
+        }
+    }
+}
+
+void straighten_encoded_premultiplied(std::span<uint8_t> rgba) {
+    static const std::array<double, 256> linear = [] {
+        std::array<double, 256> table{};
+        for (size_t i = 0; i < table.size(); ++i) {
+            const double c = static_cast<double>(i) / 255.0;
+            table[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        }
+        return table;
+    }();
+    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+        const uint8_t alpha = rgba[i + 3];
+        if (alpha == 0 || alpha == 255) {
+            continue;
+        }
+        for (size_t c = 0; c < 3; ++c) {
+            const double straight = std::min(1.0, linear[rgba[i + c]] * 255.0 / alpha);
+            const double encoded = straight <= 0.0031308
+                                       ? straight * 12.92
+                                       : 1.055 * std::pow(straight, 1.0 / 2.4) - 0.055;
+            rgba[i + c] = static_cast<uint8_t>(std::lround(std::clamp(encoded, 0.0, 1.0) * 255.0));
         }
     }
 }
@@ -118,16 +149,29 @@ Result<void> write_screenshot_png(const std::string& path, const Screenshot& sho
         return fail(fmt::format("screenshot {}: {} bytes don't hold {} x {} pixels", path,
                                 shot.pixels.size(), shot.width, shot.height));
     }
+    // Written beside the file under a hidden name and moved into place: a write that fails half
+    // way leaves nothing under either name, and never a broken picture under the final one.
+    const std::filesystem::path target(path);
+    std::filesystem::path part = target;
+    part.replace_filename("." + target.filename().string() + ".part");
     png_image image;
     std::memset(&image, 0, sizeof(image));
     image.version = PNG_IMAGE_VERSION;
     image.width = shot.width;
     image.height = shot.height;
     image.format = PNG_FORMAT_RGBA;
-    if (!png_image_write_to_file(&image, path.c_str(), 0, shot.pixels.data(), 0, nullptr)) {
+    std::error_code ignored;
+    if (!png_image_write_to_file(&image, part.c_str(), 0, shot.pixels.data(), 0, nullptr)) {
         const std::string why = image.message;
         png_image_free(&image);
+        std::filesystem::remove(part, ignored);
         return fail(fmt::format("screenshot {}: {}", path, why));
+    }
+    std::error_code moved;
+    std::filesystem::rename(part, target, moved);
+    if (moved) {
+        std::filesystem::remove(part, ignored);
+        return fail(fmt::format("screenshot {}: {}", path, moved.message()));
     }
     return {};
 }

@@ -37,6 +37,11 @@ using ScreenshotSize = std::pair<uint32_t, uint32_t>;
 // colour c becomes min(255, (a / 2 + c × 255) / a); alpha 0 and 255 stay as they are.
 void straighten_premultiplied(std::span<uint8_t> rgba);
 
+// The same for pictures whose bytes hold the sRGB encoding of (linear colour x alpha), as the
+// card's sRGB targets store them: each channel is decoded, divided by alpha and encoded again.
+// Dividing the encoded bytes themselves would lighten every part-transparent colour.
+void straighten_encoded_premultiplied(std::span<uint8_t> rgba);
+
 struct SourceScreenshotSize {
     std::optional<ScreenshotSize>
         live_picture;     // the source's live picture, when the renderer has one
@@ -64,6 +69,8 @@ struct ScreenshotPorts {
     // The source alone in a scene of its own on a copy of the collection.
     std::function<RenderResult<Screenshot>(const Uuid& source, ScreenshotSize size)> draw_source;
     std::function<void()> clear_on_air_scenes;
+    // How the read-back pixels are made straight; none: `straighten_premultiplied`.
+    std::function<void(std::span<uint8_t>)> straighten;
 };
 
 RenderResult<Screenshot> render_screenshot(bool& screenshot_active, const ShotTarget& shot,

@@ -26,12 +26,26 @@
 #include "render/random_pick/pick_hooks.h"
 #include "render/random_pick/random_pick.h"
 #include "render/renderer/render_error.h"
+#include "render/screenshots/renderer_screenshot.h"
+#include "render/screenshots/still_freeze.h"
 #include "render/still_warmup/still_warmup.h"
 #include "render/text/vars/text_vars.h"
 
 namespace tandra::clock {
 
 namespace {
+
+Shot model_shot(const ShotAsk& ask) {
+    switch (ask.subject) {
+        case ShotSubject::scene:
+            return ShotScene{ask.node};
+        case ShotSubject::source:
+            return ShotSource{ask.node};
+        case ShotSubject::program:
+            break;
+    }
+    return ShotProgram{};
+}
 
 // Every text of the frame shows the same token values and the frame's instant.
 render::TextFrame pin_token_values(int64_t unix_ms) {
@@ -65,7 +79,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
             return fail("nothing on air");
         }
         state_.wall_ms = [unix_ms] { return unix_ms; };
-        follow_random_picks(snapshot);
+        follow_random_picks(snapshot.model);
         last_ms_ = unix_ms;
         render::FrameOutputRequest request;
         request.has_target_size = true;
@@ -129,6 +143,49 @@ class GpuProgramRenderer final : public ProgramRenderer {
                                          fit_width, fit_height);
     }
 
+    Result<ShotPixels> take_screenshot(const std::shared_ptr<const void>& model, const ShotAsk& ask,
+                                       int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state) {
+            return fail("no canvas");
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        follow_random_picks(model);
+        render::ScreenshotRenderer shots = screenshot_renderer();
+        auto taken = render::take_renderer_screenshot(
+            shots, *state, render::shot_target(model_shot(ask)), program_scene_of(*state), unix_ms);
+        if (!taken) {
+            return fail(render::render_error_text(taken.error()));
+        }
+        return ShotPixels{std::move(taken->pixels), taken->width, taken->height};
+    }
+
+    Result<FrozenStillKey> freeze_still(const std::shared_ptr<const void>& model,
+                                        const ShotAsk& ask, int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(model.get());
+        if (!state) {
+            return fail("no canvas");
+        }
+        if (!renderer_.pictures) {
+            return fail("this renderer keeps no stills");
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        follow_random_picks(model);
+        render::ScreenshotRenderer shots = screenshot_renderer();
+        const render::PictureCard card{
+            renderer_.device,
+            *renderer_.health,
+            road_.limits,
+            {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
+        auto frozen =
+            render::freeze_renderer_still(shots, card, renderer_.pictures->phase().stores, *state,
+                                          model_shot(ask), program_scene_of(*state), unix_ms);
+        if (!frozen) {
+            return fail(render::render_error_text(frozen.error()));
+        }
+        return FrozenStillKey{std::move(frozen->key), frozen->width, frozen->height};
+    }
+
     std::vector<Uuid> capture_sources_showing(const std::shared_ptr<const void>& model,
                                               const Uuid& scene, int64_t unix_ms) override {
         const auto* state = static_cast<const ModelState*>(model.get());
@@ -190,7 +247,7 @@ class GpuProgramRenderer final : public ProgramRenderer {
         // One program frame for the preview window and the program's projectors; the windows
         // first, as a projector window's surface is made there.
         WindowPictures pictures;
-        follow_random_picks(snapshot);
+        follow_random_picks(snapshot.model);
         pictures.main =
             main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms);
         pictures.vertical = side_preview_picture(road_, vertical_state_, *phases_, snapshot,
@@ -312,11 +369,31 @@ class GpuProgramRenderer final : public ProgramRenderer {
     }
 
   private:
+    // Screenshots draw on the program's own frame state (its last frame's item pictures stand in
+    // for what it shows) and draw private copies on the state of pictures drawn apart.
+    render::ScreenshotRenderer screenshot_renderer() {
+        return {road_, state_, picture_state_, *phases_,
+                [this](const Uuid& source) -> std::optional<render::ScreenshotSize> {
+                    if (!renderer_.pictures) {
+                        return std::nullopt;
+                    }
+                    const auto sizes =
+                        render::live_picture_sizes(renderer_.pictures->phase().stores);
+                    const auto found = sizes.find(source);
+                    return found == sizes.end() ? std::nullopt : std::optional(found->second);
+                }};
+    }
+
+    static Uuid program_scene_of(const ModelState& state) {
+        const Canvas* main = main_canvas(state);
+        return main ? canvas_program_scene(state, main->id).value_or(Uuid{}) : Uuid{};
+    }
+
     // A picture source picking at random picks again as it comes onto the program. The hooks
     // hold the tick's model, as they outlive the call that drew it.
-    void follow_random_picks(const TickSnapshot& snapshot) {
+    void follow_random_picks(const std::shared_ptr<const void>& tick_model) {
         state_.random_pick = render::random_pick_hooks(
-            [model = snapshot.model](const Uuid& id) -> const Source* {
+            [model = tick_model](const Uuid& id) -> const Source* {
                 const auto* state = static_cast<const ModelState*>(model.get());
                 const auto* found = state != nullptr ? state->sources.find(id) : nullptr;
                 return found != nullptr ? found->get() : nullptr;

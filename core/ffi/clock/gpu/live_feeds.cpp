@@ -1,5 +1,6 @@
 #include "ffi/clock/gpu/live_feeds.h"
 
+#include <chrono>
 #include <set>
 #include <utility>
 #include <vector>
@@ -119,6 +120,7 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         // A source pointed at another file or device shows nothing of the old one.
         feeds_.erase(source.id);
         call.live.picture.reset();
+        call.live.auto_key.reset();
         Fed fed;
         fed.key = key;
         fed.feed = open_(source);
@@ -145,7 +147,7 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
         picture && picture != fed.tried) {
         fed.tried = picture;
-        if (show(fed, call.live, *picture)) {
+        if (show(fed, call.live, *picture, source.filters)) {
             call.live.status.reset();
             ++call.live.generation;
             call.live.changed = true;
@@ -253,7 +255,16 @@ void LiveFeedUploads::sweep(const render::LiveRecords& records) {
     }
 }
 
-bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture) {
+bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture,
+                           const std::vector<Filter>& filters) {
+    // Keyed "auto" by any filter with a pass of its own: the frame's border gives the key colour.
+    const auto sample_key = [&](const render::KeyPixels& pixels, uint32_t width, uint32_t height) {
+        if (render::sample_auto_key(fed.auto_key, filters, pixels, width, height,
+                                    std::chrono::steady_clock::now(),
+                                    render::KeyedFilters::with_a_pass)) {
+            live.auto_key = fed.auto_key.key;
+        }
+    };
     const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
                                              renderer_.pipelines.tex.get(),
                                              renderer_.pipelines.linear.get()};
@@ -264,6 +275,7 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
             rgba->bytes->size() < *needed) {
             return false;
         }
+        sample_key([rgba] { return rgba->bytes; }, picture.width, picture.height);
         if (!render::ensure_live_picture(context, live, picture.width, picture.height,
                                          WGPUTextureFormat_RGBA8UnormSrgb)) {
             return false;
@@ -293,6 +305,9 @@ bool LiveFeedUploads::show(Fed& fed, render::LiveRecord& live, const LatestPictu
         !render::yuv_planes_fit(shapes, planes->planes)) {
         return false;
     }
+    // The packed copy is made only when an analysis is due, and kept with the picture.
+    sample_key([&decoded] { return rgba_of(*decoded.picture); }, decoded.picture->width(),
+               decoded.picture->height());
     render::upload_yuv_picture(renderer_.yuv, renderer_.device, fed.target, fed.staging, planes);
     const uint32_t width = planes->key.width;
     const uint32_t height = planes->key.height;

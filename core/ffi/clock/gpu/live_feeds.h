@@ -17,6 +17,7 @@
 #include "media/capture/capture_handle.h"
 #include "model/records/source.h"
 #include "model/state/model_state.h"
+#include "render/decoded_frames/auto_key_sampling.h"
 #include "render/live/live_queries.h"
 #include "render/media_control/media_control.h"
 #include "render/renderer/gpu_renderer.h"
@@ -128,7 +129,8 @@ class LiveFeedUploads {
         std::shared_ptr<const LatestPicture> tried;  // the last picture it tried to show
         std::optional<render::YuvTarget> target;
         std::shared_ptr<render::YuvStaging> staging = render::new_yuv_staging();
-        bool held = false;  // a media player paused for being out of view
+        render::AutoKeySample auto_key;  // when the frames' border was last analysed
+        bool held = false;               // a media player paused for being out of view
         // Opened out of view and not shown since: when it comes into view it plays on from its
         // first picture, the one it has shown all along, rather than starting over.
         bool fresh = false;
@@ -145,9 +147,11 @@ class LiveFeedUploads {
     void tell_media_status(const render::SourceStepCall& call, const Source& source, const Fed* fed,
                            int64_t now_ms);
 
-    // The picture into the record's own texture; false when it could not be shown (the last
-    // one stays).
-    bool show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture);
+    // The picture into the record's own texture, its border analysed first for `filters` that
+    // key on "auto" (at most once a second); false when it could not be shown (the last one
+    // stays).
+    bool show(Fed& fed, render::LiveRecord& live, const LatestPicture& picture,
+              const std::vector<Filter>& filters);
 
     render::GpuRenderer& renderer_;
     const render::TextureLimits& limits_;

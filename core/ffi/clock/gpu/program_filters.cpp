@@ -36,6 +36,7 @@
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"
 #include "render/filter_params/filter_tables.h"
+#include "render/filter_params/shader_filter_params.h"
 #include "render/filter_params/shader_sources.h"
 #include "render/filter_passes/filter_pass.h"
 #include "render/filter_snapshot/filter_snapshot.h"
@@ -235,7 +236,8 @@ float layer_filter_reach(const Source& source) {
 
 render::SourceFilterTable source_filter_table(
     const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of) {
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of,
+    const std::function<const render::AutoKey*(const Uuid&)>& auto_key_of) {
     render::SourceFilterTable table;
     if (!pass_of) {
         return table;
@@ -243,11 +245,19 @@ render::SourceFilterTable source_filter_table(
     for (const auto& [id, source] : state.sources) {
         render::SourceFilters filters;
         std::string json = "[";
+        const render::AutoKey* key = auto_key_of ? auto_key_of(id) : nullptr;
         for (const Filter& filter : source->filters) {
             if (!filter.enabled) {
                 continue;
             }
-            std::optional<render::FilterParams> pass = pass_of(filter, time_ms);
+            std::optional<render::FilterParams> pass =
+                key ? render::auto_keyed_pass_at(filter, time_ms, *key) : std::nullopt;
+            if (pass) {
+                // Its picture is filtered again when the key found in its frames changes.
+                json += (json.size() > 1 ? ",\"" : "\"") + render::auto_key_text(key) + "\"";
+            } else {
+                pass = pass_of(filter, time_ms);
+            }
             if (!pass) {
                 continue;
             }
@@ -682,8 +692,7 @@ std::optional<render::AmbientAnswer> ProgramAmbient::answer(const std::optional<
 
 std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot, const Uuid& id,
                                                        const render::HeldLayerPictures& held,
-                                                       const render::PictureStores* stores,
-                                                       const render::GeneratedTextures* generated) {
+                                                       const render::PictureStores* stores) {
     const Shared<Source>* found = snapshot.sources.find(id);
     if (found == nullptr || *found == nullptr) {
         return std::nullopt;
@@ -746,12 +755,11 @@ std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapsho
         }
     }
     // An aurora or input overlay: the picture the filter phase drew of it, before its filters.
-    if (generated != nullptr) {
-        if (const auto drawn = generated->find(shown);
-            drawn != generated->end() && drawn->second.group && *drawn->second.group) {
-            return ProgramAmbient::Picture{drawn->second.group->get(),
-                                           drawn->second.drawn.size.width,
-                                           drawn->second.drawn.size.height, 1};
+    if (stores != nullptr) {
+        if (const auto drawn = stores->generated.find(shown);
+            drawn != stores->generated.end() && drawn->second.group && *drawn->second.group) {
+            return ProgramAmbient::Picture{drawn->second.group->get(), drawn->second.width,
+                                           drawn->second.height, 1};
         }
     }
     // A camera, capture or media source: the picture its feed last delivered.
@@ -952,6 +960,7 @@ void ProgramFilterPhase::run(const Frame& frame) {
                   [&](const Uuid& id) { return !touches.kept_results.contains(id); });
     submit();
     keep_pictures();
+    keep_lookups();
     if (overlays_) {
         overlays_->mark_input_drawn();
     }
@@ -1117,7 +1126,7 @@ std::optional<render::LiveInput> ProgramFilterPhase::live_record(
                              record.picture->width,
                              record.picture->height,
                              record.alpha_mode,
-                             std::nullopt};
+                             record.auto_key};
 }
 
 std::optional<render::ChainInput> ProgramFilterPhase::aurora_input(const Source& source,
@@ -1329,6 +1338,39 @@ std::optional<render::FilterPhaseServices::Stored> ProgramFilterPhase::stored_pi
 std::optional<std::string> ProgramFilterPhase::picked_file(const render::PhaseSource& source) {
     const Shared<Source>* found = frame_->snapshot.sources.find(source.id);
     return found != nullptr && *found != nullptr ? image_file_of(**found) : std::nullopt;
+}
+
+std::optional<render::FilterPhaseServices::Generated> ProgramFilterPhase::generated_texture(
+    const render::PhaseSource& phase, const render::PhaseTouches& touches) {
+    if (phase.type_id == "tandra.visualizer") {
+        const Shared<Source>* found = frame_->snapshot.sources.find(phase.id);
+        if (found == nullptr || *found == nullptr) {
+            return std::nullopt;
+        }
+        const Canvas* main = main_canvas(frame_->snapshot);
+        const double height = main ? std::max<uint32_t>(main->reference_height_px, 1) : 1080.0;
+        const std::array<uint32_t, 2> size = render::visualizer_pixels(**found, height);
+        const auto held = frame_->visualizers.pictures.find({phase.id, size});
+        if (held == frame_->visualizers.pictures.end() || !held->second.texture.target) {
+            return std::nullopt;
+        }
+        return Generated{
+            size[0], size[1],
+            render::generated_key("visualizer:", {size[0], size[1]}, held->second.fingerprint)};
+    }
+    // A picture the walk did not draw this tick is stale: it goes at the end of the phase.
+    const auto drawn = generated_.find(phase.id);
+    if (!touches.used_generated.contains(phase.id) || drawn == generated_.end() ||
+        !drawn->second.target) {
+        return std::nullopt;
+    }
+    const render::GeneratedEntry& entry = drawn->second.drawn;
+    if (phase.type_id == render::input_overlay_type_id) {
+        return Generated{entry.size.width, entry.size.height,
+                         fmt::format("{}{:x}", input_overlay_prefix, entry.current_hash)};
+    }
+    return Generated{entry.size.width, entry.size.height,
+                     render::generated_key(aurora_prefix, entry.size, entry.current_hash)};
 }
 
 render::FilterPhaseServices::ChainRun ProgramFilterPhase::run_linked_chain(
@@ -1615,6 +1657,35 @@ void ProgramFilterPhase::keep_pictures() {
                              output->width, output->height, output->picture, alpha, border});
     }
     pictures_ = std::move(kept);
+}
+
+void ProgramFilterPhase::keep_lookups() {
+    render::GeneratedLookups lookups;
+    for (const auto& [id, drawn] : generated_) {
+        if (drawn.group && *drawn.group) {
+            lookups.emplace(id, render::GeneratedLookup{drawn.group, drawn.drawn.size.width,
+                                                        drawn.drawn.size.height});
+        }
+    }
+    const Canvas* main = main_canvas(frame_->snapshot);
+    const double height = main ? std::max<uint32_t>(main->reference_height_px, 1) : 1080.0;
+    for (const auto& [id, source] : frame_->snapshot.sources) {
+        if (!source) {
+            continue;
+        }
+        if (const DrawnNeonSign* sign = sign_of(id); sign != nullptr && sign->group) {
+            lookups.insert_or_assign(
+                id, render::GeneratedLookup{sign->group, sign->width, sign->height});
+        } else if (source->type_id == "tandra.visualizer") {
+            const std::array<uint32_t, 2> size = render::visualizer_pixels(*source, height);
+            const auto held = frame_->visualizers.pictures.find({id, size});
+            if (held != frame_->visualizers.pictures.end() && held->second.texture.group) {
+                lookups.insert_or_assign(
+                    id, render::GeneratedLookup{held->second.texture.group, size[0], size[1]});
+            }
+        }
+    }
+    lookups_ = std::move(lookups);
 }
 
 ProgramShaderEffects::ProgramShaderEffects(render::PassRenderer& passes,

@@ -44,10 +44,12 @@
 
 namespace tandra::clock {
 
-// The filters of every source with an enabled filter that draws a pass.
+// The filters of every source with an enabled filter that draws a pass. `auto_key_of` gives the
+// key found in a live source's frames (null: none yet), which its filters keyed on "auto" take.
 render::SourceFilterTable source_filter_table(
     const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of,
+    const std::function<const render::AutoKey*(const Uuid&)>& auto_key_of = {});
 
 // The filters of every scene with an enabled filter that draws a pass, as a nested scene's
 // picture runs them.
@@ -180,11 +182,12 @@ class ProgramAmbient {
 };
 
 // The picture an ambient sample of `source` reads: its filtered picture (unless it carries an
-// ambient match of its own), else the still, text, gradient, visualizer, generated (`generated`:
-// auroras' and input overlays') or live picture of the node it shows.
-std::optional<ProgramAmbient::Picture> ambient_picture(
-    const ModelState& snapshot, const Uuid& source, const render::HeldLayerPictures& held,
-    const render::PictureStores* stores, const render::GeneratedTextures* generated = nullptr);
+// ambient match of its own), else the still, text, gradient, visualizer, generated (the stores'
+// pictures of auroras and input overlays) or live picture of the node it shows.
+std::optional<ProgramAmbient::Picture> ambient_picture(const ModelState& snapshot,
+                                                       const Uuid& source,
+                                                       const render::HeldLayerPictures& held,
+                                                       const render::PictureStores* stores);
 
 // The tick's filter phase over the program's sources: text, timer, colour, visualizer and live
 // sources with filters get their own picture (texts drawn again in their colour, colour layers at
@@ -230,8 +233,10 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     // The visible slides of filtered slideshows, after the slideshows' filters.
     const render::FilteredSlidePictures& slide_pictures() const { return slides_; }
     const render::FilterPhaseState& state() const { return state_; }
-    // The auroras' and input overlays' own pictures, drawn this tick, before their filters.
-    const render::GeneratedTextures& generated_pictures() const { return generated_; }
+    // The generated sources' own pictures of the last tick, before their filters: auroras,
+    // input overlays, visualizers (at the main canvas's size) and neon signs, for the picture
+    // stores' lookups.
+    render::GeneratedLookups take_generated_lookups() { return std::exchange(lookups_, {}); }
     // A drawing (the program, a preview, a projector) lays out these sources at `time_ms`: an
     // aurora among them animates for the next second although the program does not show it.
     void note_drawn(std::span<const Uuid> sources, int64_t time_ms);
@@ -252,6 +257,10 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     ChainRun run_linked_chain(const render::PhaseSource& source, const render::ChainInput& input,
                               uint64_t seed) override;
     std::optional<std::string> slide_in_use(const Uuid& slideshow) override;
+    // An aurora's or input overlay's picture the walk drew this tick, or a visualizer's picture
+    // of the tick, for the linked sources that filter it.
+    std::optional<Generated> generated_texture(const render::PhaseSource& source,
+                                               const render::PhaseTouches& touches) override;
     ChainRun run_slide_chain(const render::PhaseSource& source, const render::ChainInput& input,
                              uint64_t seed) override;
     // A text or timer source drawn as a neon sign is filtered from the sign's picture.
@@ -293,6 +302,8 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     WGPUCommandEncoder encoder();
     void submit();
     void keep_pictures();
+    // The lookups of the generated pictures the tick has, every other one let go.
+    void keep_lookups();
     // A source without filters whose layers show the phase's own drawing of it (an aurora, an
     // LED lettered text).
     bool shows_own_input(const Uuid& id, const render::ChainInput& input) const;
@@ -306,6 +317,7 @@ class ProgramFilterPhase final : public render::FilterPhaseServices {
     render::FilterPhaseState state_;
     render::LayerTextures layer_textures_;
     render::GeneratedTextures generated_;  // the auroras' and input overlays' pictures
+    render::GeneratedLookups lookups_;
     // Made with the first input overlay the program meets, over the process's input hub.
     std::unique_ptr<render::LiveInputOverlays> overlays_;
     input::InputSnapshot overlay_input_;

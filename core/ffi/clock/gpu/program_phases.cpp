@@ -20,14 +20,17 @@
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
 #include "render/filter_params/filter_tables.h"
+#include "render/filter_params/shader_filter_params.h"
 #include "render/images_phase/frame_pictures.h"
 #include "render/layer_filters/layer_filter_caches.h"
+#include "render/layout_groups/layer_list_tables.h"
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
 #include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/picture_wants/shown_pictures.h"
 #include "render/picture_wants/shown_slideshows.h"
+#include "render/renderer_services/renderer_services.h"
 #include "render/reveal_effects/reveal_effects.h"
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/draw_scene_picture.h"
@@ -272,6 +275,8 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
               return stinger_pictures_.upload(path, frame);
           }),
       live_feeds_(renderer, limits_, std::move(open_live_feed), std::move(media_statuses)),
+      clip_walls_(parts_.clip_wall_services ? parts_.clip_wall_services()
+                                            : render::clip_wall_services_on_air()),
       filter_phase_(ProgramFilterPhase::Kit{
           renderer.device,
           *renderer.health,
@@ -303,11 +308,15 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
     };
-    // A plain filter's pass at the frame's time, sized for the picture it runs over.
+    // A plain filter's pass at the frame's time, sized for the picture it runs over. A filter
+    // keyed on "auto" takes the key found in that picture, which the parts' pass is not given.
     chain_context_.plain_params = [this](const Filter& filter, uint32_t width, uint32_t height,
-                                         float alpha, const std::optional<render::AutoKey>&) {
+                                         float alpha, const std::optional<render::AutoKey>& key) {
         std::optional<render::FilterParams> pass =
-            parts_.filter_pass ? parts_.filter_pass(filter, frame_time_ms_) : std::nullopt;
+            key ? render::auto_keyed_pass_at(filter, frame_time_ms_, *key) : std::nullopt;
+        if (!pass && parts_.filter_pass) {
+            pass = parts_.filter_pass(filter, frame_time_ms_);
+        }
         if (pass) {
             pass->a[1] = alpha;
             pass->a[2] = 1.0f / static_cast<float>(std::max(width, 1u));
@@ -388,7 +397,25 @@ void ProgramPhases::recompute_dynamic_picks(const ModelState& snapshot,
     ports.ready_to_show = [&](const Uuid& id) {
         return render::source_ready_to_show(readiness_facts(snapshot, id, stores));
     };
+    render::PictureCard card{renderer_.device,
+                             *renderer_.health,
+                             limits_,
+                             {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}};
+    std::optional<render::ImagePictureKit> kit;
+    if (renderer_.pictures) {
+        render::ImagesPhase& phase = renderer_.pictures->phase();
+        kit.emplace(card, phase.stores, phase.loading, render::decode_picture_file,
+                    render::StillClock::now());
+        // A picture target is read now, so the switch to it need not wait for the readers.
+        ports.ensure_image_picture = [&](const Uuid& id) {
+            if (const Shared<Source>* source = snapshot.sources.find(id); source && *source) {
+                render::ensure_image_picture(*kit, (*source)->type_id, image_file_of(**source));
+            }
+        };
+    }
     render::compute_dynamic_picks(picks, dynamic_source_rows(snapshot), ports);
+    dynamic_waiting_ = render::SourceIds(picks.waiting.begin(), picks.waiting.end());
+    keep_waiting_targets_live();
 }
 
 std::optional<ModelState> ProgramPhases::apply_dynamic_picks(const ModelState& snapshot,
@@ -650,7 +677,7 @@ void ProgramPhases::sample_ambient_sources(const ModelState& snapshot) {
     const render::PictureStores* stores =
         renderer_.pictures ? &renderer_.pictures->phase().stores : nullptr;
     ambient_.sample_sources(snapshot, frame_time_ms_, [&](const Uuid& source) {
-        return ambient_picture(snapshot, source, held, stores, &filter_phase_.generated_pictures());
+        return ambient_picture(snapshot, source, held, stores);
     });
 }
 
@@ -736,8 +763,17 @@ void ProgramPhases::sample_ambient_scenes_drawn(const ModelState& snapshot,
 
 void ProgramPhases::filters(const ModelState& snapshot) {
     shader_effects_.runner.now_ms = frame_time_ms_;
-    render::SourceFilterTable table =
-        source_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    const render::LiveRecords* live = live_records();
+    render::SourceFilterTable table = source_filter_table(
+        snapshot, frame_time_ms_, parts_.filter_pass,
+        [live](const Uuid& source) -> const render::AutoKey* {
+            if (live == nullptr) {
+                return nullptr;
+            }
+            const auto found = live->find(source);
+            return found != live->end() && found->second.auto_key ? &*found->second.auto_key
+                                                                  : nullptr;
+        });
     // Filters that are more than one pass (freezes, masks, shapes, hiding filters) run the
     // source's whole list through the layer filter chain.
     for (const auto& [id, source] : snapshot.sources) {
@@ -784,6 +820,9 @@ void ProgramPhases::filters(const ModelState& snapshot) {
          },
          renderer_.pictures ? &renderer_.pictures->phase().slideshow_last_shown : nullptr,
          renderer_.pictures ? &renderer_.pictures->phase().loading.auto_keys : nullptr});
+    if (renderer_.pictures) {
+        renderer_.pictures->phase().stores.generated = filter_phase_.take_generated_lookups();
+    }
     // An aurora that does not drift still has to be drawn while its glow fades in.
     animation_signals().aurora_fading.store(filter_phase_.auroras_fading(),
                                             std::memory_order_relaxed);
@@ -834,6 +873,7 @@ std::optional<render::CanvasLayout> ProgramPhases::lay_out_for_drawing(const Mod
     put_on_neon_signs(*layout, snapshot);
     for (auto& [id, groups] : layout->scenes) {
         render::apply_reveals(groups, snapshot, time_ms);
+        render::put_layer_list_tables(groups, snapshot);
     }
     return layout;
 }

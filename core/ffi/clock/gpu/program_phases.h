@@ -57,6 +57,9 @@ struct ProgramPhaseParts {
     std::function<void(const ModelState&, render::SourceStepCall&,
                        const render::LivePictureContext&)>
         live_step = {};
+    // The clip walls' folders, clip opens, sound decodes and log; none: their own, as
+    // `render::clip_wall_services_on_air` makes them.
+    std::function<render::clip_walls::ClipWallServices()> clip_wall_services = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -185,12 +188,19 @@ class ProgramPhases final : public render::FramePhases {
 
     // What the clock hands over before the frame: the sources it keeps running off the program
     // and those shown elsewhere (scenes among them stand for the sources they hold).
+    // The targets dynamic sources wait for are kept running beside them.
     void keep_sources_live(render::SourceIds kept_live, render::SourceIds externally_shown) {
-        live_sources_.kept_live = std::move(kept_live);
+        kept_live_ = std::move(kept_live);
         live_sources_.externally_shown = std::move(externally_shown);
+        keep_waiting_targets_live();
     }
 
   private:
+    // The clock's kept-live sources with the targets dynamic sources wait for.
+    void keep_waiting_targets_live() {
+        live_sources_.kept_live = kept_live_;
+        live_sources_.kept_live.insert(dynamic_waiting_.begin(), dynamic_waiting_.end());
+    }
     void receiverless_step(render::SourceStepCall& call, const ModelState& snapshot);
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
@@ -258,6 +268,9 @@ class ProgramPhases final : public render::FramePhases {
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;
+    render::SourceIds kept_live_;  // the clock's, without the dynamic sources' targets
+    // Targets dynamic sources want and can't show yet: kept running until they can.
+    render::SourceIds dynamic_waiting_;
     MediaCommandInbox media_commands_;
     // Their feeds and the feeds' pictures uploaded into the live records.
     LiveFeedUploads live_feeds_;

@@ -6,10 +6,15 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <latch>
 #include <memory>
+#include <mutex>
 #include <set>
 #include <string>
 #include <thread>
@@ -24,6 +29,7 @@
 #include "model/clip_wall/clip_wall_state.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/clip_walls_on_air/clip_walls_on_air.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
 
@@ -67,17 +73,11 @@ struct WallRig {
     std::unique_ptr<clock::ProgramRenderer> renderer;
     int64_t now_ms = start_ms;
 
-    WallRig() {
+    // `services`: the walls' services; none: their own.
+    explicit WallRig(std::function<render::clip_walls::ClipWallServices()> services = {})
+        : services(std::move(services)) {
         fs::create_directory(clips);
-        render::RendererSetup quiet;
-        quiet.print = [](std::string_view) {};
-        auto made = clock::make_gpu_program_renderer(
-            quiet, clock::program_phases(
-                       {render::lay_out_with_pictures, render::filter_pass_at, {}}, {}, {}));
-        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
-        if (made) {
-            renderer = std::move(*made);
-        }
+        make_renderer();
         // One row of two tiles filling the frame, standing still, unframed, at plain
         // brightness.
         wall = add_source(state, "Wall", "tandra.clip_wall");
@@ -95,6 +95,22 @@ struct WallRig {
         add_layer(state, scene, item_contents::Source{wall});
     }
     ~WallRig() { renderer.reset(); }
+
+    std::function<render::clip_walls::ClipWallServices()> services;
+
+    // A new renderer in place of the one there is (as the renderer handle makes it again).
+    void make_renderer() {
+        renderer.reset();
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        clock::ProgramPhaseParts parts{render::lay_out_with_pictures, render::filter_pass_at, {}};
+        parts.clip_wall_services = services;
+        auto made = clock::make_gpu_program_renderer(quiet, clock::program_phases(parts, {}, {}));
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
+        if (made) {
+            renderer = std::move(*made);
+        }
+    }
 
     // A one-colour clip of 2 s written beside the folder and moved in, dated a minute back so
     // the folder's watcher takes it at once.
@@ -188,6 +204,59 @@ TEST(ClipWallsOnAir, TheHighlightedTilesSoundIsHeardAsTheWalls) {
     // Past the first block's fade in, the clip's steady left and right.
     EXPECT_NEAR(samples[samples.size() - 2], steady_left, 1e-3);
     EXPECT_NEAR(samples[samples.size() - 1], steady_right, 1e-3);
+}
+
+// The renderer is made again (its device lost) while a wall's clip is still opening on the
+// wall's worker: the old renderer goes only once that open has ended, so nothing of it runs on,
+// and the new renderer plays the wall.
+TEST(ClipWallsOnAir, ARendererMadeAgainWhileAClipOpensWaitsForTheOpenToEnd) {
+    std::latch opening{1};
+    std::latch release{1};
+    std::atomic<int> opens = 0;
+    std::atomic<bool> open_ended = false;
+    WallRig rig([&] {
+        render::clip_walls::ClipWallServices services = render::clip_wall_services_on_air();
+        services.open = [&, real = services.open](const std::string& path, bool proxies) {
+            if (opens++ == 0) {
+                opening.count_down();
+                release.wait();
+                open_ended = true;
+            }
+            return real(path, proxies);
+        };
+        return services;
+    });
+    ASSERT_NE(rig.renderer, nullptr);
+    rig.add_clip("red.mkv", yuv_red);
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!opening.try_wait() && std::chrono::steady_clock::now() < deadline) {
+        rig.frame_pixels();
+        std::this_thread::sleep_for(5ms);
+    }
+    ASSERT_TRUE(opening.try_wait()) << "the wall never opened its clip";
+
+    // The open is let go once the old renderer is gone, or, while its drop waits for the open,
+    // a moment after the drop began.
+    std::mutex lock;
+    std::condition_variable changed;
+    bool dropped = false;
+    std::jthread releaser([&] {
+        std::unique_lock held(lock);
+        changed.wait_for(held, 200ms, [&] { return dropped; });
+        release.count_down();
+    });
+    rig.renderer.reset();
+    const bool ended_first = open_ended;
+    {
+        std::lock_guard held(lock);
+        dropped = true;
+    }
+    changed.notify_all();
+    EXPECT_TRUE(ended_first) << "the old renderer went while its wall's open still ran";
+
+    rig.make_renderer();
+    ASSERT_NE(rig.renderer, nullptr);
+    EXPECT_EQ(rig.shows_soon({Seen::red, Seen::red}, false), std::pair(Seen::red, Seen::red));
 }
 
 }  // namespace

@@ -182,13 +182,21 @@ TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
     Rig rig([](const Source& source) { return clock::open_live_feed(source); });
     const Pixel empty = Rig::at(rig.frame_pixels(start_ms), 0, 0);
     rig.add_live("tandra.media", "file", (rig.folder.path() / "missing.mkv").string());
-    for (int i = 0; i < 5; ++i) {
+    // The open fails on its own thread: frames go on until the source says so (a loaded machine
+    // may take a while), each showing nothing.
+    clock::SourceInfoTables tables;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    for (int frame = 0;; ++frame) {
         EXPECT_EQ(Rig::at(rig.frame_pixels(++rig.now_ms), 0, 0), empty) << "nothing drawn";
+        tables = {};
+        rig.renderer->record_source_info(tables);
+        if ((frame >= 5 && tables.messages.contains(rig.source)) ||
+            std::chrono::steady_clock::now() > deadline) {
+            break;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(*rig.opened, 1) << "a failed file is not opened again every frame";
-    clock::SourceInfoTables tables;
-    rig.renderer->record_source_info(tables);
     ASSERT_TRUE(tables.messages.contains(rig.source)) << "the source says why it shows nothing";
     EXPECT_NE(tables.messages.at(rig.source).find("missing.mkv"), std::string::npos)
         << tables.messages.at(rig.source);

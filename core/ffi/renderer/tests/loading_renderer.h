@@ -4,6 +4,8 @@
 
 #include <atomic>
 #include <cstdint>
+#include <memory>
+#include <vector>
 
 #include "ffi/clock/program_source.h"
 
@@ -23,6 +25,13 @@ class LoadingRenderer final : public clock::ProgramRenderer {
         frame.stride = uint64_t{width} * 4;
         frame.pixels.assign(frame.stride * height, 255);
         return frame;
+    }
+    Result<clock::ShotPixels> take_screenshot(const std::shared_ptr<const void>&,
+                                              const clock::ShotAsk&, int64_t) override {
+        if (loads_left.load() > 0) {
+            drawn_before_loaded = true;
+        }
+        return clock::ShotPixels{std::vector<uint8_t>(64 * 36 * 4, 255), 64, 36};
     }
     bool pictures_loading() const override {
         int left = loads_left.load();

@@ -3,11 +3,14 @@
 // cannot be taken.
 
 #include <png.h>
+#include <sys/resource.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -22,6 +25,8 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/still_freezer.h"
+#include "ffi/renderer/tests/colour_swap_filter.h"
 #include "ffi/renderer/tests/program_frames.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
@@ -110,22 +115,37 @@ class GreyFeed final : public clock::LiveFeed {
     std::optional<std::string> problem() override { return std::nullopt; }
 };
 
-Renderer showing(const ModelState& state) {
-    auto model = std::make_shared<const ModelState>(state);
-    Renderer renderer(
-        make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
-            render::RendererSetup quiet;
-            quiet.print = [](std::string_view) {};
-            return clock::make_gpu_program_renderer(
-                quiet, clock::program_phases(frame_testing::own_parts(), {},
-                                             [](const Source&) -> std::unique_ptr<clock::LiveFeed> {
-                                                 return std::make_unique<GreyFeed>();
-                                             }));
-        }).release());
-    clock::feed_and_want_main(*renderer->state,
-                              std::make_shared<clock::ModelClockFeed>(1, [model] { return model; }),
-                              64, 36);
+// A renderer handle showing what `model` holds at each tick, with the renderer's own phases; with
+// `swapping`, each colour correction filter swaps red and blue.
+Renderer showing_latest(std::shared_ptr<std::atomic<std::shared_ptr<const ModelState>>> model,
+                        bool swapping = false) {
+    clock::ProgramPhaseParts parts = frame_testing::own_parts();
+    if (swapping) {
+        parts.filter_pass = filter_testing::swap_red_and_blue;
+    }
+    Renderer renderer(make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [parts] {
+                          render::RendererSetup quiet;
+                          quiet.print = [](std::string_view) {};
+                          return clock::make_gpu_program_renderer(
+                              quiet,
+                              clock::program_phases(
+                                  parts, {}, [](const Source&) -> std::unique_ptr<clock::LiveFeed> {
+                                      return std::make_unique<GreyFeed>();
+                                  }));
+                      }).release());
+    clock::feed_and_want_main(
+        *renderer->state,
+        std::make_shared<clock::ModelClockFeed>(1, [model] { return model->load(); }), 64, 36);
     return renderer;
+}
+
+std::shared_ptr<std::atomic<std::shared_ptr<const ModelState>>> held(const ModelState& state) {
+    return std::make_shared<std::atomic<std::shared_ptr<const ModelState>>>(
+        std::make_shared<const ModelState>(state));
+}
+
+Renderer showing(const ModelState& state, bool swapping = false) {
+    return showing_latest(held(state), swapping);
 }
 
 // The entry's answer once the GPU has started (or the last answer, after 30 s).
@@ -343,6 +363,183 @@ TEST(CScreenshot, ShotsThatCannotBeTakenAreAnsweredAndWriteNothing) {
         names.push_back(entry.path().filename().string());
     }
     EXPECT_EQ(names, std::vector<std::string>{"a file"});
+}
+
+// A colour source covering `size` of the canvas (in canvas heights) at `pos`.
+Uuid colour_layer(ModelState& state, const Uuid& scene, std::string_view name, Rgba colour,
+                  std::pair<double, double> size, std::pair<double, double> pos) {
+    const Uuid source = add_source(state, name, "tandra.color");
+    set_source_property(state, source, "color", Value(colour));
+    set_source_property(state, source, "size", Value(size));
+    placed(state, scene, source, pos);
+    return source;
+}
+
+void swap_filter_on(ModelState& state, const Uuid& node) {
+    add_filter(state, node, "Swap");
+    edit_source(state, node,
+                [](Source& s) { s.filters.back().type_id = "tandra.filter.color_correction"; });
+}
+
+// The program shot is the frame on air: the filtered layers as the program shows them, and a
+// part-transparent one made straight the same way.
+TEST(CScreenshot, AProgramShotWithFilteredLayersIsTheFrameOnAir) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid program = state.program.begin()->second;
+    swap_filter_on(state,
+                   colour_layer(state, program, "Red", Rgba{1, 0, 0, 1}, {32.0 / 36, 1}, {0, 0}));
+    swap_filter_on(state, colour_layer(state, program, "Half", Rgba{0.5, 0, 0, 0.5}, {32.0 / 36, 1},
+                                       {32.0 / 36, 0}));
+    Renderer renderer = showing(state, true);
+    ScratchFolder scratch;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+
+    const std::vector<fs::path> shot =
+        answered_paths(shoot(renderer.get(), R"({"kind":"program"})"));
+    ASSERT_EQ(shot.size(), 1u);
+    const fs::path on_air_path = scratch.path() / "on air.png";
+    EXPECT_EQ(take(core_save_preview_picture(renderer.get(), R"({"kind":"program"})", 64, 36,
+                                             on_air_path.c_str())),
+              R"({"height":36,"ok":true,"width":64})");
+    const Png taken = read_png(shot[0]);
+    const Png on_air = read_png(on_air_path);
+    ASSERT_EQ(taken.width, 64u);
+    ASSERT_EQ(taken.height, 36u);
+    EXPECT_EQ(taken.at(16, 18), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+    EXPECT_EQ(taken.at(48, 18)[3], 128);
+    EXPECT_EQ(taken.rgba, on_air.rgba);
+}
+
+// A red picture file of 20 x 10 pixels.
+fs::path red_picture_file(const fs::path& folder) {
+    const fs::path file = folder / "red.png";
+    std::vector<uint8_t> pixels;
+    for (int i = 0; i < 20 * 10; ++i) {
+        pixels.insert(pixels.end(), {255, 0, 0, 255});
+    }
+    png_image image;
+    std::memset(&image, 0, sizeof image);
+    image.version = PNG_IMAGE_VERSION;
+    image.width = 20;
+    image.height = 10;
+    image.format = PNG_FORMAT_RGBA;
+    EXPECT_TRUE(png_image_write_to_file(&image, file.c_str(), 0, pixels.data(), 0, nullptr));
+    return file;
+}
+
+// A picture the disk refuses half way through is answered with the failure and leaves nothing in
+// the folder: no part file, and the earlier shot untouched.
+TEST(CScreenshot, AShotTheDiskRefusesHalfWayLeavesNoFile) {
+    Collection collection;
+    Renderer renderer = showing(collection.state);
+    ScratchFolder scratch;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+    const std::vector<fs::path> earlier =
+        answered_paths(shoot(renderer.get(), R"({"kind":"program"})"));
+    ASSERT_EQ(earlier.size(), 1u);
+    const auto earlier_size = fs::file_size(earlier[0]);
+    ASSERT_GT(earlier_size, 48u);
+
+    // For this one shot the process may write files of at most 48 bytes: the picture's header
+    // fits, its pixels do not.
+    const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit before{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    rlimit small = before;
+    small.rlim_cur = 48;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::string answer = take(core_take_screenshot(renderer.get(), R"({"kind":"program"})"));
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, old_handler);
+
+    EXPECT_TRUE(answer.starts_with(R"({"error":"can't save )")) << answer;
+    std::vector<fs::path> in_folder;
+    for (const auto& entry : fs::directory_iterator(scratch.path())) {
+        in_folder.push_back(entry.path());
+    }
+    EXPECT_EQ(in_folder, earlier);
+    EXPECT_EQ(fs::file_size(earlier[0]), earlier_size);
+}
+
+// A filtered picture the program shows in a scene nested in it is taken from its layer as the
+// program shows it: colours swapped, at the picture's own size (drawn again alone it would fill
+// the canvas).
+TEST(CScreenshot, ASourceShownThroughAFilteredLayerIsTakenFromThatLayer) {
+    ScratchFolder scratch;
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid program = state.program.begin()->second;
+    const Uuid picture = add_source(state, "Red picture", "tandra.image");
+    set_source_property(state, picture, "file",
+                        Value(PropertyPath{red_picture_file(scratch.path()).string()}));
+    swap_filter_on(state, picture);
+    const Uuid inner = add_scene(state, "Inner");
+    add_layer(state, inner, item_contents::Source{picture});
+    add_layer(state, program, item_contents::Scene{inner});
+    Renderer renderer = showing(state, true);
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+
+    // A frame of the program keeps the layer's picture (the clock draws none here: no one asks it
+    // for frames).
+    ASSERT_EQ(answered_paths(shoot(renderer.get(), R"({"kind":"program"})")).size(), 1u);
+    const std::vector<fs::path> paths = answered_paths(
+        shoot(renderer.get(), R"({"kind":"source","source":")" + uuid_text(picture) + "\"}"));
+    ASSERT_EQ(paths.size(), 1u);
+    const Png png = read_png(paths[0]);
+    ASSERT_EQ(png.width, 20u);
+    ASSERT_EQ(png.height, 10u);
+    EXPECT_EQ(png.at(10, 5), (std::array<uint8_t, 4>{0, 0, 255, 255}));
+}
+
+// A frozen scene is kept under a "tandra-still:" key, and a picture source whose file is that key
+// shows it in the program.
+TEST(CScreenshot, AFrozenStillIsAPictureThatAPictureSourceShowsByItsKey) {
+    Collection collection;
+    auto model = held(collection.state);
+    Renderer renderer = showing_latest(model);
+    ScratchFolder scratch;
+    core_renderer_set_shot_dir(renderer.get(), scratch.path().c_str());
+
+    auto freeze = [&](const Shot& shot) {
+        Result<clock::FrozenStillKey> frozen = fail("not tried");
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        do {
+            frozen = freeze_shot(*renderer->state, shot,
+                                 std::chrono::duration_cast<std::chrono::milliseconds>(
+                                     std::chrono::system_clock::now().time_since_epoch())
+                                     .count());
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        } while (!frozen && frozen.error().message == "the GPU is still starting" &&
+                 std::chrono::steady_clock::now() < deadline);
+        return frozen;
+    };
+    const Result<clock::FrozenStillKey> frozen = freeze(ShotScene{collection.red_scene});
+    ASSERT_TRUE(frozen) << frozen.error().message;
+    EXPECT_TRUE(frozen->key.starts_with("tandra-still:")) << frozen->key;
+    EXPECT_EQ(frozen->key.size(), std::string_view("tandra-still:").size() + 36);
+    EXPECT_EQ(frozen->width, 64u);
+    EXPECT_EQ(frozen->height, 36u);
+    const Result<clock::FrozenStillKey> again = freeze(ShotScene{collection.red_scene});
+    ASSERT_TRUE(again);
+    EXPECT_NE(again->key, frozen->key);
+
+    ModelState showing_still = collection.state;
+    const Uuid program = showing_still.program.begin()->second;
+    const Uuid picture = add_source(showing_still, "Still", "tandra.image");
+    set_source_property(showing_still, picture, "file", Value(PropertyPath{frozen->key}));
+    add_layer(showing_still, program, item_contents::Source{picture});
+    model->store(std::make_shared<const ModelState>(showing_still));
+    const std::vector<fs::path> paths =
+        answered_paths(shoot(renderer.get(), R"({"kind":"program"})"));
+    ASSERT_EQ(paths.size(), 1u);
+    EXPECT_EQ(read_png(paths[0]).at(32, 18), (std::array<uint8_t, 4>{255, 0, 0, 255}));
+
+    const Result<clock::FrozenStillKey> captures = freeze(ShotCaptures{});
+    ASSERT_FALSE(captures);
+    EXPECT_EQ(captures.error().message, "a still is taken of one source, a scene or what's on air");
+    const Result<clock::FrozenStillKey> gone = freeze(ShotSource{new_id()});
+    ASSERT_FALSE(gone);
+    EXPECT_TRUE(gone.error().message.ends_with("that source isn't in the collection"))
+        << gone.error().message;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "model/devices/device_identity.h"
 #include "model/devices/device_session.h"
 #include "model/devices/device_status.h"
 #include "model/records/new_id.h"
@@ -162,14 +163,14 @@ TEST(DeviceSession, ARememberedDeviceIsKnownBySerialModelAndPlaceButNotAtALookal
         {"no model", with(base, [](auto& d) { d.model.reset(); }), true},
         {"other class", with(base, [](auto& d) { d.device_class = "audio_input"; }), false},
         {"at a lookalike's place", with(base, [](auto& d) { d.location = "P2"; }), false},
-        {"without ids, same name",
-         with(base, [](auto& d) { d.vendor_id.reset(); }), true},
+        {"without ids, same name", with(base, [](auto& d) { d.vendor_id.reset(); }), true},
         {"without ids, other name",
-         with(base, [](auto& d) {
-             d.vendor_id.reset();
-             d.name = "Cam 2";
-             d.model = "M";
-         }),
+         with(base,
+              [](auto& d) {
+                  d.vendor_id.reset();
+                  d.name = "Cam 2";
+                  d.model = "M";
+              }),
          false},
     };
     for (const Case& c : cases) {
@@ -200,6 +201,38 @@ TEST(DeviceSession, SourceDeviceFallsBackToTheRememberedDeviceOrGivesTheStatus) 
     const std::vector<std::string> taken = {"b"};
     EXPECT_EQ(resolve_source_device(source, cam("old", "P2"), devices, taken),
               fail("Waiting for Cam; another source is using it"));
+}
+
+// Only an identity with nothing but its device's id stands for whatever device has that id; any
+// fact learnt from the device itself makes it the identity of that one device.
+TEST(DeviceSession, AnIdentityKnowsOnlyItsIdWhileNothingElseIsKnownOfTheDevice) {
+    const auto with = [](auto change) {
+        DeviceIdentity d = new_identity("video", "", "/dev/video2", "/dev/video2");
+        change(d);
+        return d;
+    };
+    struct Case {
+        const char* what;
+        DeviceIdentity identity;
+        bool only_id;
+    };
+    const Case cases[] = {
+        {"kept while away", with([](DeviceIdentity&) {}), true},
+        {"no name", with([](DeviceIdentity& d) { d.name.clear(); }), true},
+        {"a lasting id", new_identity("video", "v4l2", "usb-cam", "usb-cam"), true},
+        {"empty facts", with([](DeviceIdentity& d) { d.serial = d.model = ""; }), true},
+        {"no id", with([](DeviceIdentity& d) { d.id.clear(); }), false},
+        {"named", with([](DeviceIdentity& d) { d.name = "Webcam"; }), false},
+        {"other stable id", with([](DeviceIdentity& d) { d.stable_id = "usb-cam"; }), false},
+        {"serial", with([](DeviceIdentity& d) { d.serial = "0042"; }), false},
+        {"USB ids", with([](DeviceIdentity& d) { d.vendor_id = 0x46d; }), false},
+        {"place", with([](DeviceIdentity& d) { d.location = "usb-1.2"; }), false},
+        {"model", with([](DeviceIdentity& d) { d.model = "C920"; }), false},
+        {"container", with([](DeviceIdentity& d) { d.container = "{c1}"; }), false},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(knows_only_its_id(c.identity), c.only_id) << c.what;
+    }
 }
 
 TEST(DeviceStatus, TextsForEveryOutcome) {
@@ -240,7 +273,8 @@ TEST(DeviceStatus, SceneShowingTheSourceItselfInSceneOrder) {
     EXPECT_EQ(scene_showing_source(state, camera), "Nested");
 
     // Reordered scenes: the holder only nests the camera, so the next one that shows it counts.
-    state.scene_order = PersistentVector<Uuid>{}.push_back(holder).push_back(later).push_back(nested);
+    state.scene_order =
+        PersistentVector<Uuid>{}.push_back(holder).push_back(later).push_back(nested);
     EXPECT_EQ(scene_showing_source(state, camera), "Later");
     EXPECT_EQ(scene_showing_source(state, new_id()), std::nullopt);
 }

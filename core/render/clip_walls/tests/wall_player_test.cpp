@@ -12,6 +12,7 @@
 
 #include "render/clip_walls/listing_log.h"
 #include "render/clip_walls/wall_player.h"
+#include "render/clip_walls/wall_sound_player.h"
 
 namespace tandra::render::clip_walls {
 namespace {
@@ -144,6 +145,35 @@ TEST(ClipWallPlayer, APlayerDroppedWhileItsClipOpensWaitsForTheOpenToEnd) {
     dropping.count_down();
     tracked.reset();
     EXPECT_TRUE(open_done);
+}
+
+TEST(ClipWallSoundPlayer, AWallsSoundDroppedWhileItsClipDecodesWaitsForTheDecodeToEnd) {
+    std::latch started{1};
+    std::latch release{1};
+    std::atomic<bool> decode_done = false;
+    struct Tracked {
+        int decodes = 0;
+        WallSoundState sound;
+    };
+    auto tracked = std::make_unique<Tracked>();
+    const DecodeClipSound decode = [&, decodes = &tracked->decodes](const std::string&) {
+        started.count_down();
+        release.wait();
+        ++*decodes;  // into freed memory, were the decode left running past the wall's sound
+        decode_done = true;
+        return std::vector<float>(96, 0.5f);
+    };
+    step_wall_sound(tracked->sound, SoundChoice{"/clips/a.mp4", 1}, 0, 1, 1000, decode);
+    started.wait();
+
+    std::latch dropping{1};
+    std::jthread releaser([&] {
+        dropping.wait();
+        release.count_down();
+    });
+    dropping.count_down();
+    tracked.reset();
+    EXPECT_TRUE(decode_done);
 }
 
 }  // namespace

@@ -23,6 +23,7 @@ struct StoreServices : FilterPhaseServices {
     std::optional<std::string> in_use;
     std::vector<std::string> slides_run;
     std::vector<std::string> linked_keys;
+    std::map<Uuid, Generated> drawn;  // the generated pictures of the tick
 
     std::optional<ChainInput> make_input(const PhaseSource& s, const SourceStyle&, InputKind,
                                          double, PhaseTouches&) override {
@@ -37,6 +38,13 @@ struct StoreServices : FilterPhaseServices {
     std::optional<Stored> stored_picture(const std::string& path) override {
         auto it = stills.find(path);
         if (it == stills.end())
+            return std::nullopt;
+        return it->second;
+    }
+    std::optional<Generated> generated_texture(const PhaseSource& source,
+                                               const PhaseTouches&) override {
+        auto it = drawn.find(source.id);
+        if (it == drawn.end())
             return std::nullopt;
         return it->second;
     }
@@ -145,7 +153,10 @@ TEST(LinkedWalk, InputByTarget) {
         const char* name;
         std::vector<std::shared_ptr<const PhaseSource>> sources;
         std::optional<std::string> key;  // of the mirror's result; none: no result
+        std::optional<FilterPhaseServices::Generated> drawn = {};  // the target's, this tick
     };
+    const FilterPhaseServices::Generated keys_drawn{64, 36, "input:ab"};
+    const FilterPhaseServices::Generated glow_drawn{32, 18, "aurora:32x18|ff"};
     const std::string cam = uuid_text(id(1));
     const std::vector<Case> cases{
         {"filtered camera: its filter result",
@@ -154,9 +165,21 @@ TEST(LinkedWalk, InputByTarget) {
         {"camera without filters: its live texture",
          {camera(1, {}), linked(9, "tandra.switcher", id(1))},
          "mirror:" + cam + "|live:5|None|2|[]|0||"},
-        {"aurora without filters: a pass-through, nothing",
+        {"aurora without filters and not drawn this tick: nothing",
          {plain(1, "tandra.aurora"), linked(9, "tandra.mirror", id(1))},
          std::nullopt},
+        {"aurora without filters: the picture the tick drew of it",
+         {plain(1, "tandra.aurora"), linked(9, "tandra.mirror", id(1))},
+         "mirror:" + cam + "|aurora:32x18|ff|None|1|[]|0||",
+         glow_drawn},
+        {"input overlay without filters: the picture the tick drew of it",
+         {plain(1, "tandra.input_overlay"), linked(9, "tandra.switcher", id(1))},
+         "mirror:" + cam + "|input:ab|None|1|[]|0||",
+         keys_drawn},
+        {"a text is not a generated source",
+         {plain(1, "tandra.text"), linked(9, "tandra.mirror", id(1))},
+         std::nullopt,
+         keys_drawn},
         {"image target: its picked picture",
          {plain(1, "tandra.image"), linked(9, "tandra.dynamic", id(1))},
          "mirror:" + cam + "|pic.png|None|0|[]|0||"},
@@ -170,6 +193,9 @@ TEST(LinkedWalk, InputByTarget) {
         FilterPhaseState state;
         StoreServices services;
         services.stills = {{"pic.png", {32, 32, {}}}};
+        if (c.drawn) {
+            services.drawn = {{id(1), *c.drawn}};
+        }
         FilterPhaseSnapshot snapshot;
         snapshot.sources = c.sources;
         run_filter_phase(state, snapshot, services, 0, 8192);
@@ -180,6 +206,11 @@ TEST(LinkedWalk, InputByTarget) {
         }
         ASSERT_NE(found, state.filter_results.end()) << c.name;
         EXPECT_EQ(found->second.key, *c.key) << c.name;
+        if (c.drawn) {
+            ASSERT_TRUE(found->second.output) << c.name;
+            EXPECT_EQ(found->second.output->width, c.drawn->width) << c.name;
+            EXPECT_EQ(found->second.output->height, c.drawn->height) << c.name;
+        }
         run_filter_phase(state, snapshot, services, 0, 8192);
         EXPECT_EQ(services.linked_keys.size(), 1u) << c.name << ": unchanged";
     }

@@ -32,9 +32,14 @@ TEST(PictureInfo, AskingCountsAsUseOffTheProgramAndForGeneratedPictures) {
 
     EXPECT_EQ(picture_info_by_key(stores, sizes, use, off_air, GeneratedKey{aurora}).alpha_mode, 3);
     EXPECT_EQ(use.generated_use.at(aurora), t0);
-    stores.generated[aurora] = reinterpret_cast<WGPUBindGroup>(uintptr_t{4});
-    sizes.generated[aurora] = {64, 36};
-    EXPECT_EQ(picture_info_by_key(stores, sizes, use, off_air, GeneratedKey{aurora}).alpha_mode, 1);
+    stores.generated[aurora] = {
+        std::make_shared<const gpu::Owned<WGPUBindGroup>>(
+            reinterpret_cast<WGPUBindGroup>(uintptr_t{4}), [](WGPUBindGroup) {}),
+        64, 36};
+    const PictureInfo glow = picture_info_by_key(stores, sizes, use, off_air, GeneratedKey{aurora});
+    EXPECT_EQ(glow.alpha_mode, 1);
+    EXPECT_EQ(glow.width, 64u);
+    EXPECT_EQ(glow.height, 36u);
 
     // Paths are found byte for byte.
     stores.stills["Logo.png"] = std::make_shared<PictureTexture>();

@@ -67,8 +67,12 @@ TEST(PictureStores, LiveSizesListPicturesAndThenTheReportedSizes) {
     EXPECT_EQ(sizes.at(web), (std::pair<uint32_t, uint32_t>{800, 600}));
     EXPECT_FALSE(picture_by_key(f.stores, LiveKey{screen}));
     EXPECT_FALSE(picture_by_key(f.stores, GeneratedKey{web}));
-    f.stores.generated[web] = reinterpret_cast<WGPUBindGroup>(uintptr_t{8});
-    EXPECT_EQ(picture_by_key(f.stores, GeneratedKey{web}), reinterpret_cast<WGPUBindGroup>(uintptr_t{8}));
+    f.stores.generated[web] = {
+        std::make_shared<const gpu::Owned<WGPUBindGroup>>(
+            reinterpret_cast<WGPUBindGroup>(uintptr_t{8}), [](WGPUBindGroup) {}),
+        800, 600};
+    EXPECT_EQ(picture_by_key(f.stores, GeneratedKey{web}),
+              reinterpret_cast<WGPUBindGroup>(uintptr_t{8}));
 }
 
 }  // namespace

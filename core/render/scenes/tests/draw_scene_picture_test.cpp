@@ -14,7 +14,8 @@ namespace {
 using testing::RoadFixture;
 
 int to_srgb_byte(double linear) {
-    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    const double s =
+        linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
 }
 
@@ -75,10 +76,10 @@ TEST(DrawScenePicture, AThreeLayerSceneWithANestedSceneMatchesItsBlend) {
         double r, g, b;  // linear light
     };
     const Probe probes[] = {
-        {1, 1, 0, 1, 0},        // green over red
-        {5, 6, 1, 0, 0},        // red
-        {9, 3, 0.5, 0.5, 0},    // half green over red
-        {14, 5, 0.5, 0, 0.5},   // half blue over red
+        {1, 1, 0, 1, 0},       // green over red
+        {5, 6, 1, 0, 0},       // red
+        {9, 3, 0.5, 0.5, 0},   // half green over red
+        {14, 5, 0.5, 0, 0.5},  // half blue over red
     };
     for (const Probe& p : probes) {
         const uint8_t* px = at(p.x, p.y);
@@ -120,8 +121,8 @@ TEST(DrawScenePicture, ALitSceneOfAnotherSizeIsScaledIntoTheProgramPicture) {
     LightingServices services(f);
     services.lit = f.flat(4, 2, {0, 0, 255, 255});
     GpuPicture red = f.flat(2, 2, {255, 0, 0, 255});
-    auto red_group = std::move(*create_texture_group(f.road.device, f.road.pipelines.tex.get(),
-                                                     red->view.get(), f.road.pipelines.linear.get()));
+    auto red_group = std::move(*create_texture_group(
+        f.road.device, f.road.pipelines.tex.get(), red->view.get(), f.road.pipelines.linear.get()));
     SceneGroups groups;
     groups.top.layout.layers = {layer_at(0, 0, 2, 1)};
     groups.top.pictures = {{red_group.get(), 2}};
@@ -177,7 +178,8 @@ TEST(DrawScenePicture, AnItemLayerShowsItsPictureFromTheCanvasLayerState) {
     SceneDrawOptions options;
     options.canvas = canvas;
     options.layer_state = &state;
-    auto picture = draw_scene_picture(f.road, covers, encoder.get(), groups, 16, 8, context, options);
+    auto picture =
+        draw_scene_picture(f.road, covers, encoder.get(), groups, 16, 8, context, options);
     ASSERT_TRUE(picture) << picture.error().text;
     EXPECT_TRUE(context.seen_items.contains(item));
     const std::vector<uint8_t> px = read_rgba(f, std::move(encoder), *picture, 16, 8);
@@ -187,6 +189,65 @@ TEST(DrawScenePicture, AnItemLayerShowsItsPictureFromTheCanvasLayerState) {
     for (const uint8_t* px_at : {left, right}) {
         EXPECT_EQ(px_at[0], 0);
         EXPECT_EQ(px_at[1], 255);
+    }
+}
+
+// A nested scene is drawn as its layer list too: its red layer, clipped to the green base over
+// its left quarter, shows there only, in the nested picture and so in the program. Drawn in an
+// order given with it, whose clipped entry names a mask no group makes, the clipped layer shows
+// nowhere.
+TEST(DrawScenePicture, ANestedScenesClippedLayerShowsOnlyOverItsBase) {
+    struct Case {
+        const char* name;
+        bool given_order;
+        uint8_t red_over_base;
+        uint8_t green_over_base;
+    };
+    const Case cases[] = {
+        {"as its layer list", false, 255, 0},
+        {"in a given order", true, 0, 255},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RoadFixture f;
+        GpuPicture red = f.flat(2, 2, {255, 0, 0, 255});
+        GpuPicture green = f.flat(2, 2, {0, 255, 0, 255});
+        auto group = [&](const GpuPicture& p) {
+            return std::move(*create_texture_group(f.road.device, f.road.pipelines.tex.get(),
+                                                   p->view.get(), f.road.pipelines.linear.get()));
+        };
+        auto red_group = group(red), green_group = group(green);
+        const Uuid inner{{7}};
+        SceneGroups groups;
+        PlacedLayer shows = layer_at(0, 0, 2, 1);
+        shows.nested_scene = inner;
+        groups.top.layout.layers = {shows};
+        groups.top.pictures = {{}};
+        SceneGroup nested;
+        nested.scene = inner;
+        nested.natural_width = 2;
+        nested.natural_height = 1;
+        nested.layout.layers = {layer_at(0, 0, 0.5, 1), layer_at(0, 0, 2, 1)};
+        nested.pictures = {{green_group.get(), 2}, {red_group.get(), 2}};
+        if (c.given_order)
+            nested.entries = {{0, 0, {}}, {1, 0, 0}};
+        else
+            nested.clip_groups = {LayerClipGroup{0, 1, 1, 2, 0}};
+        groups.nested.push_back(nested);
+
+        DrawContext context;
+        CoverRecords covers;
+        auto encoder = f.encoder();
+        auto picture = draw_scene_picture(f.road, covers, encoder.get(), groups, 16, 8, context);
+        ASSERT_TRUE(picture) << picture.error().text;
+        const std::vector<uint8_t> rgba = read_rgba(f, std::move(encoder), *picture, 16, 8);
+        ASSERT_EQ(rgba.size(), 16u * 8 * 4);
+        auto at = [&](uint32_t x, uint32_t y) { return &rgba[(size_t{y} * 16 + x) * 4]; };
+        EXPECT_EQ(at(1, 4)[0], c.red_over_base);
+        EXPECT_EQ(at(1, 4)[1], c.green_over_base);
+        // Beside the base nothing shows.
+        EXPECT_EQ(at(12, 4)[0], 0);
+        EXPECT_EQ(at(12, 4)[3], 0);
     }
 }
 

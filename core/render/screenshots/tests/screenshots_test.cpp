@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
 
 #include <png.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <csignal>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -28,6 +34,33 @@ TEST(Screenshots, PremultipliedColourIsMadeStraightInIntegers) {
         EXPECT_EQ(px, std::vector<uint8_t>(c.out.begin(), c.out.end()))
             << int(c.in[0]) << "," << int(c.in[3]);
     }
+}
+
+// A straight sRGB colour, premultiplied in linear light and encoded again as the card stores it,
+// comes back as itself (within one step of rounding), not lighter.
+TEST(Screenshots, EncodedPremultipliedColourComesBackAsTheStraightColour) {
+    auto to_linear = [](double c) {
+        return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+    };
+    auto to_encoded = [](double l) {
+        return l <= 0.0031308 ? l * 12.92 : 1.055 * std::pow(l, 1.0 / 2.4) - 0.055;
+    };
+    for (const int alpha : {1, 64, 128, 200, 254}) {
+        for (const int colour : {0, 40, 128, 200, 255}) {
+            SCOPED_TRACE(::testing::Message() << colour << " at alpha " << alpha);
+            const double stored = to_encoded(to_linear(colour / 255.0) * alpha / 255.0) * 255.0;
+            std::vector<uint8_t> px{static_cast<uint8_t>(std::lround(stored)), 0, 0,
+                                    static_cast<uint8_t>(alpha)};
+            straighten_encoded_premultiplied(px);
+            // One step of the stored byte spans several straight steps at a low alpha.
+            const int slack = alpha < 64 ? 40 : 2;
+            EXPECT_NEAR(px[0], colour, slack);
+            EXPECT_EQ(px[3], alpha);
+        }
+    }
+    std::vector<uint8_t> edges{7, 8, 9, 0, 7, 8, 9, 255};
+    straighten_encoded_premultiplied(edges);
+    EXPECT_EQ(edges, (std::vector<uint8_t>{7, 8, 9, 0, 7, 8, 9, 255}));
 }
 
 TEST(Screenshots, ASourceIsTakenAtItsOwnSizeWithinSixteenTo16384) {
@@ -167,6 +200,58 @@ TEST(Screenshots, APngIsWrittenAndReadsBackByteForByte) {
     shot.height = 3;  // more rows than bytes
     EXPECT_FALSE(write_screenshot_png(path, shot));
     EXPECT_NE(::access(path.c_str(), F_OK), 0);
+}
+
+// A write that cannot finish leaves no file behind, under the final name or the hidden one, and
+// an earlier picture under the name stays whole.
+TEST(Screenshots, AFailedWriteLeavesNoFileAndKeepsTheEarlierOne) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::path(::testing::TempDir()) / ("tandra-shots-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const Screenshot good{{1, 2, 3, 255}, 1, 1};
+    const fs::path kept = folder / "kept.png";
+    ASSERT_TRUE(write_screenshot_png(kept.string(), good));
+    const auto kept_size = fs::file_size(kept);
+
+    // The name is taken by a folder: the picture is written, then cannot take its place.
+    fs::create_directories(folder / "taken.png" / "inside");
+    EXPECT_FALSE(write_screenshot_png((folder / "taken.png").string(), good));
+    // A folder that does not exist: nothing can be written at all.
+    EXPECT_FALSE(write_screenshot_png((folder / "missing" / "shot.png").string(), good));
+    // Too few bytes for the size over the earlier picture.
+    EXPECT_FALSE(write_screenshot_png(kept.string(), Screenshot{{1, 2, 3}, 1, 1}));
+    // The disk refuses the rest of a larger picture half way through writing it over the earlier
+    // one (the process may write files of at most 4 KiB for a moment).
+    {
+        Screenshot noise{std::vector<uint8_t>(128 * 128 * 4), 128, 128};
+        uint32_t bits = 12345;
+        for (uint8_t& byte : noise.pixels) {
+            bits = bits * 1103515245u + 12345u;
+            byte = static_cast<uint8_t>(bits >> 24);
+        }
+        const auto old_handler = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit before{};
+        ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+        rlimit small = before;
+        small.rlim_cur = 4096;
+        ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+        const bool written = static_cast<bool>(write_screenshot_png(kept.string(), noise));
+        ::setrlimit(RLIMIT_FSIZE, &before);
+        std::signal(SIGXFSZ, old_handler);
+        EXPECT_FALSE(written);
+    }
+
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::ranges::sort(names);
+    EXPECT_EQ(names, (std::vector<std::string>{"kept.png", "taken.png"}));
+    EXPECT_TRUE(fs::is_directory(folder / "taken.png"));
+    EXPECT_EQ(fs::file_size(kept), kept_size);
+    fs::remove_all(folder);
 }
 
 }  // namespace
