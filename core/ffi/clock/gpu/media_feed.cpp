@@ -39,6 +39,7 @@ extern "C" {
 #include "render/capture_opening/capture_retries.h"
 #include "render/capture_opening/open_failure_status.h"
 #include "render/capture_opening/opener_thread.h"
+#include "render/media_open/media_open.h"
 #include "render/playlists/playlist_files.h"
 #include "render/source_pass/playlist_order.h"
 
@@ -89,6 +90,11 @@ struct FeedShared {
 // ended on the timeline, none when it played nothing (or could not open, or was stopped).
 std::optional<double> play_file(const std::string& path, FeedShared& shared, std::stop_token stop,
                                 double pass_start_s, double skip_s) {
+    // A path that is no file is told as the playlist's open tells it: by the file's name.
+    if (std::optional<std::string> refused = render::media_file_refusal(path)) {
+        shared.fail(std::move(*refused));
+        return std::nullopt;
+    }
     auto media = open_media_input(path);
     if (!media) {
         shared.fail(open_failure_text(media.error()));

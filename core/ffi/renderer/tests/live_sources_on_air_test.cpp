@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -200,6 +203,38 @@ TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
     ASSERT_TRUE(tables.messages.contains(rig.source)) << "the source says why it shows nothing";
     EXPECT_NE(tables.messages.at(rig.source).find("missing.mkv"), std::string::npos)
         << tables.messages.at(rig.source);
+}
+
+// A media file that is not there, or a path that is no file, is told by the file's name.
+TEST(LiveSourcesOnAir, AMediaPathThatIsNoFileIsToldAndNeverOpened) {
+    struct Case {
+        std::string name;
+        bool pipe;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"gone.mkv", false, "\"gone.mkv\" isn't on this computer"},
+        {"feed.mkv", true, "\"feed.mkv\" isn't a file (a pipe or a device)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+        const std::string path = (rig.folder.path() / c.name).string();
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+        }
+        rig.add_live("tandra.media", "file", path);
+        std::string said;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (said.empty() && std::chrono::steady_clock::now() < deadline) {
+            rig.frame_pixels(++rig.now_ms);
+            clock::SourceInfoTables tables;
+            rig.renderer->record_source_info(tables);
+            said = tables.messages[rig.source];
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(said, c.said);
+    }
 }
 
 struct StatusCase {
