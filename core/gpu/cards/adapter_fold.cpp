@@ -30,7 +30,9 @@ bool same_card_across_apis(const ListedAdapter& kept, const ListedAdapter& added
     return identified && ids_compatible(kept.id, added.id);
 }
 
-int score(const ListedAdapter& entry) { return (entry.id.pci ? 2 : 0) + (entry.id.luid ? 1 : 0); }
+int score(const ListedAdapter& entry) {
+    return (entry.id.pci ? 2 : 0) + (entry.id.luid ? 1 : 0);
+}
 
 bool stands_in(const ListedAdapter& entry) {
     return entry.paravirtualized || entry.indirect_display || entry.remote_session ||
@@ -38,6 +40,15 @@ bool stands_in(const ListedAdapter& entry) {
 }
 
 }  // namespace
+
+bool is_card_behind(const ListedAdapter& copy, const ListedAdapter& card) {
+    if (!card.id.pci || card.paravirtualized || card.indirect_display || card.remote_session) {
+        return false;
+    }
+    return copy.id.vendor != 0 && copy.id.vendor == card.id.vendor &&
+           copy.id.device == card.id.device && same_card_name(copy.id.name, card.id.name) &&
+           (copy.subsystem == card.subsystem || copy.subsystem == 0 || card.subsystem == 0);
+}
 
 FoldResult fold_proxy_adapters(std::vector<ListedAdapter> listing) {
     FoldResult result;
@@ -80,16 +91,7 @@ FoldResult fold_proxy_adapters(std::vector<ListedAdapter> listing) {
         }
         std::vector<size_t> hosts;
         for (size_t h = 0; h < result.kept.size(); ++h) {
-            const ListedAdapter& host = result.kept[h];
-            if (h == s || !host.id.pci || host.paravirtualized || host.indirect_display ||
-                host.remote_session) {
-                continue;
-            }
-            if (candidate.id.vendor != 0 && candidate.id.vendor == host.id.vendor &&
-                candidate.id.device == host.id.device &&
-                same_card_name(candidate.id.name, host.id.name) &&
-                (candidate.subsystem == host.subsystem || candidate.subsystem == 0 ||
-                 host.subsystem == 0)) {
+            if (h != s && is_card_behind(candidate, result.kept[h])) {
                 hosts.push_back(h);
             }
         }
@@ -128,8 +130,8 @@ void report_folded_adapters(const std::vector<FoldedAdapter>& folded) {
         }
         std::string line =
             entry.card_here
-                ? fmt::format("[gpu] {} isn't listed on its own: {} ({})\n",
-                              card_label(entry.card), entry.reason, card_label(*entry.card_here))
+                ? fmt::format("[gpu] {} isn't listed on its own: {} ({})\n", card_label(entry.card),
+                              entry.reason, card_label(*entry.card_here))
                 : fmt::format("[gpu] {} isn't listed on its own: {}\n", card_label(entry.card),
                               entry.reason);
         std::fputs(line.c_str(), stderr);

@@ -33,6 +33,11 @@ inline constexpr std::string_view reason_remote_session =
 inline constexpr std::string_view reason_no_pci_slot =
     "an adapter with no PCI slot mirroring a card that's here";
 
+// True when `card` is the physical card `copy` stands in for: an entry in a PCI slot with none of
+// the stand-in flags, the same non-zero vendor and the same device, the same card name and the same
+// subsystem unless either is 0. The caller keeps an entry from being compared with itself.
+bool is_card_behind(const ListedAdapter& copy, const ListedAdapter& card);
+
 struct FoldedAdapter {
     AdapterId card;
     std::optional<AdapterId> card_here;  // the listed card it shows again, when known and unique

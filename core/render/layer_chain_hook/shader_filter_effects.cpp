@@ -3,12 +3,12 @@
 #include "model/effects/shader_header.h"
 #include "model/effects/shader_template.h"
 #include "model/effects/shader_values.h"
-#include "model/records/property_bag.h"
 #include "render/filter_params/shader_sources.h"
+#include "render/renderer_rules/renderer_rules.h"
 
 namespace tandra::render {
 
-std::optional<ResolvedEffect> resolve_filter_effect(const Filter& filter) {
+std::optional<ResolvedEffect> resolve_filter_effect(const Filter& filter, int64_t frame_ms) {
     const std::optional<ResolvedShader> shader = resolve_filter_shader(filter);
     // A text of the resolver's own says why there is no shader; it is no program.
     if (!shader || shader->owned) {
@@ -18,12 +18,9 @@ std::optional<ResolvedEffect> resolve_filter_effect(const Filter& filter) {
     if (!header) {
         return std::nullopt;
     }
-    std::vector<ShaderSlot> slots =
-        shader_slots(header->params, [&filter](std::string_view name) -> std::optional<Value> {
-            if (const Value* value = find_property(filter.props, name)) {
-                return *value;
-            }
-            return std::nullopt;
+    std::vector<ShaderSlot> slots = shader_slots(
+        header->params, [&filter, frame_ms](std::string_view name) -> std::optional<Value> {
+            return property_value_at_frame_time(filter, frame_ms, name);
         });
     return ResolvedEffect{build_shader_source(ShaderKind::effect, header->params, shader->text),
                           std::move(slots)};

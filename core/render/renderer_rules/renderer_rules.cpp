@@ -2,49 +2,34 @@
 
 #include <variant>
 
-#include "base/ascii.h"
+#include "gpu/cards/adapter_fold.h"
 #include "model/audio/filter_property_default.h"
 
 namespace tandra::render {
 
 namespace {
 
-char ascii_lower(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    a = ascii_trimmed(a);
-    b = ascii_trimmed(b);
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (ascii_lower(a[i]) != ascii_lower(b[i])) {
-            return false;
-        }
-    }
-    return true;
+gpu::ListedAdapter listed(const chat_overlay::AdapterDescription& adapter) {
+    gpu::ListedAdapter entry;
+    entry.id.name = adapter.name;
+    entry.id.vendor = adapter.vendor_id;
+    entry.id.device = adapter.device_id;
+    entry.id.pci = adapter.pci;
+    entry.id.luid = adapter.luid;
+    entry.subsystem = adapter.subsystem_id;
+    entry.paravirtualized = adapter.paravirtualized;
+    entry.indirect_display = adapter.indirect_display;
+    entry.remote_session = adapter.remote;
+    return entry;
 }
 
 }  // namespace
 
 bool is_same_card_elsewhere(const InventoryAdapter& described, const InventoryAdapter& candidate) {
-    const chat_overlay::AdapterDescription& a = *described.adapter;
-    const chat_overlay::AdapterDescription& c = *candidate.adapter;
     if (candidate.position == described.position) {
         return false;
     }
-    if (!c.pci || c.paravirtualized || c.indirect_display || c.remote) {
-        return false;
-    }
-    if (a.vendor_id == 0 || a.vendor_id != c.vendor_id || a.device_id != c.device_id) {
-        return false;
-    }
-    if (!same_name(a.name, c.name)) {
-        return false;
-    }
-    return a.subsystem_id == c.subsystem_id || a.subsystem_id == 0 || c.subsystem_id == 0;
+    return gpu::is_card_behind(listed(*described.adapter), listed(*candidate.adapter));
 }
 
 std::optional<Uuid> follow_id_chain(

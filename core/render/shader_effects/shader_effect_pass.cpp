@@ -25,8 +25,7 @@ PassOutput shader_effect_pass(PassRenderer& renderer, WGPUCommandEncoder encoder
     if (!out.texture || !out.texture->view) {
         return out;
     }
-    const WGPUBindGroup groups[] = {picture, params_group ? params_group->get() : nullptr,
-                                    picture};
+    const WGPUBindGroup groups[] = {picture, params_group ? params_group->get() : nullptr, picture};
     (void)encode_full_screen_pass(device, encoder, pipeline, groups, out.texture->view.get(),
                                   WGPUColor{0, 0, 0, 0}, "shader effect");
     auto group = texture_bind_group(renderer, out.texture.get());
@@ -39,13 +38,12 @@ PassOutput shader_effect_pass(PassRenderer& renderer, WGPUCommandEncoder encoder
 std::function<std::optional<PassOutput>(const Filter&, WGPUBindGroup, uint32_t, uint32_t, float,
                                         const InnerRect&)>
 shader_effect_hook(ShaderEffectRunner& runner) {
-    return [&runner](const Filter& filter, WGPUBindGroup picture, uint32_t width,
-                     uint32_t height, float alpha,
-                     const InnerRect& inner) -> std::optional<PassOutput> {
+    return [&runner](const Filter& filter, WGPUBindGroup picture, uint32_t width, uint32_t height,
+                     float alpha, const InnerRect& inner) -> std::optional<PassOutput> {
         if (!runner.resolve) {
             return std::nullopt;
         }
-        std::optional<ResolvedEffect> effect = runner.resolve(filter);
+        std::optional<ResolvedEffect> effect = runner.resolve(filter, runner.now_ms);
         if (!effect) {
             return std::nullopt;
         }
@@ -57,8 +55,8 @@ shader_effect_hook(ShaderEffectRunner& runner) {
                                                 runner.now_ms, runner.caches.frame);
         const std::vector<uint8_t> bytes =
             effect_uniform_bytes(width, height, time, alpha, inner, effect->slots);
-        return shader_effect_pass(runner.renderer, runner.encoder, pipeline->get(), picture,
-                                  bytes, width, height);
+        return shader_effect_pass(runner.renderer, runner.encoder, pipeline->get(), picture, bytes,
+                                  width, height);
     };
 }
 

@@ -21,21 +21,22 @@ PassOutput shader_effect_pass(PassRenderer& renderer, WGPUCommandEncoder encoder
                               std::span<const uint8_t> uniforms, uint32_t width, uint32_t height);
 
 // The effect a filter names: its complete program text and the slots of its declared
-// parameters from the filter's settings.
+// parameters from the filter's settings at the frame's time (a running fade of one shows).
 struct ResolvedEffect {
     std::string source;
     std::vector<std::array<float, 4>> slots;
 };
-using EffectResolver = std::function<std::optional<ResolvedEffect>(const Filter&)>;
+using EffectResolver =
+    std::function<std::optional<ResolvedEffect>(const Filter&, int64_t frame_ms)>;
 
 struct ShaderEffectRunner {
     PassRenderer& renderer;
     WGPUCommandEncoder encoder = nullptr;
-    LayerFilterCaches& caches;  // the clocks, and the frame number
-    EffectPipelines& pipelines; // kept by text, bounded
+    LayerFilterCaches& caches;   // the clocks, and the frame number
+    EffectPipelines& pipelines;  // kept by text, bounded
     EffectPipelineCompiler compile;
-    EffectResolver resolve;     // none: no usable shader, skipped this frame
-    int64_t now_ms = 0;         // the renderer clock for the frame
+    EffectResolver resolve;  // none: no usable shader, skipped this frame
+    int64_t now_ms = 0;      // the renderer clock for the frame
 };
 
 // The chain's shader-effect hook over `runner` (which must outlive it).

@@ -6,6 +6,8 @@
 #include <set>
 #include <utility>
 
+#include "render/renderer_rules/renderer_rules.h"
+
 namespace tandra::render {
 
 struct StingerPlayer::Opening {
@@ -26,15 +28,17 @@ const RunningTransition* earlier_of(const RunningTransition& transition) {
     return earlier != nullptr ? earlier->get() : nullptr;
 }
 
-// Each "file" matte of the chain linked to its video.
-void link_mattes(const RunningTransition& transition, std::map<std::string, std::string>& links) {
+// Each "file" matte of the chain linked to its video. A matte naming the video itself is no matte:
+// the video would wait for itself to play and never start.
+void link_mattes(const RunningTransition& transition,
+                 std::map<std::string, std::string, std::less<>>& links) {
     if (const RunningTransition* earlier = earlier_of(transition)) {
         link_mattes(*earlier, links);
     }
     const StingerPlayback& stinger = transition.stinger;
     if (stinger.state != StingerState::None && stinger.matte &&
         stinger.matte->layout == MatteKind::File) {
-        links[stinger.matte->file] = stinger.path;
+        map_text_unless_same(links, stinger.matte->file, stinger.path);
     }
 }
 
@@ -120,7 +124,7 @@ void StingerPlayers::run(const std::vector<std::string>& named,
     join_finished_openers();
     std::set<std::string, std::less<>> wanted(named.begin(), named.end());
     std::set<std::string, std::less<>> active;
-    std::map<std::string, std::string> matte_links;
+    std::map<std::string, std::string, std::less<>> matte_links;
     for (const RunningTransition* transition : running) {
         for (std::string& path : running_transition_stinger_paths(*transition)) {
             active.insert(std::move(path));

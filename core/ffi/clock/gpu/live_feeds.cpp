@@ -16,6 +16,7 @@
 #include "model/devices/capture_keys.h"
 #include "model/sources/media_speed.h"
 #include "render/browser_settings/browser_settings.h"
+#include "render/capture_open/capture_open.h"
 #include "render/live/live_pictures.h"
 #include "render/media_open/media_open.h"
 #include "render/source_pass/render_stats.h"
@@ -412,7 +413,10 @@ void LiveFeedUploads::share_owner_picture(render::SourceStepCall& call, const Mo
             const Shared<Source>* named = snapshot.sources.find(owner->second);
             const std::string name(named != nullptr && *named != nullptr ? (*named)->name.text()
                                                                          : std::string_view());
-            call.live.status = "Shares \"" + name + "\"" + std::string(shared_device_waiting);
+            render::OtherCaptureSource sharer;
+            sharer.name = name;
+            sharer.id = owner->second;
+            call.live.status = render::shared_device_status(sharer).message;
         }
         return;
     }

@@ -30,8 +30,6 @@
 
 namespace tandra::clock {
 
-inline constexpr std::string_view shared_device_waiting = "'s device; waiting for its picture";
-
 class MediaFeedStatuses;
 
 // Where a media player is in its list at a frame's time.

@@ -38,7 +38,9 @@ extern "C" {
 #include "model/audio/camera_audio.h"
 #include "model/state/model_queries.h"
 #include "render/capture_opening/capture_retries.h"
+#include "render/capture_opening/open_failure_status.h"
 #include "render/capture_opening/opener_thread.h"
+#include "render/media_open/media_open.h"
 #include "render/playlists/playlist_files.h"
 #include "render/source_pass/playlist_order.h"
 
@@ -93,6 +95,11 @@ struct FeedShared {
 // ended on the timeline, none when it played nothing (or could not open, or was stopped).
 std::optional<double> play_file(const std::string& path, FeedShared& shared, std::stop_token stop,
                                 double pass_start_s, double skip_s) {
+    // A path that is no file is told as the playlist's open tells it: by the file's name.
+    if (std::optional<std::string> refused = render::media_file_refusal(path)) {
+        shared.fail(std::move(*refused));
+        return std::nullopt;
+    }
     auto media = open_media_input(path);
     if (!media) {
         shared.fail(open_failure_text(media.error()));
@@ -771,13 +778,13 @@ class CameraFeed final : public LiveFeed {
             opened_key_ = key;
             return;
         }
-        failure_ = open_failure_text(answer->error());
+        // The user reads the status's message; the log its detail behind the source's name.
+        const render::CaptureOpenStatus status = render::open_failure_status(answer->error());
+        failure_ = status.message;
         const render::CaptureFailure kind =
-            std::holds_alternative<open_failures::Busy>(answer->error())
-                ? render::CaptureFailure::busy
-                : render::CaptureFailure::other;
+            status.busy ? render::CaptureFailure::busy : render::CaptureFailure::other;
         if (std::optional<std::string> line =
-                render::note_capture_failure(retry, name_, kind, *failure_, now_ms)) {
+                render::note_capture_failure(retry, name_, kind, status.detail, now_ms)) {
             log(*line);
         }
     }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstring>
 #include <filesystem>
@@ -16,6 +17,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include <sys/stat.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -202,6 +205,38 @@ TEST(LiveSourcesOnAir, AMediaFileThatCannotBeReadShowsNothingAndSaysWhy) {
         << tables.messages.at(rig.source);
 }
 
+// A media file that is not there, or a path that is no file, is told by the file's name.
+TEST(LiveSourcesOnAir, AMediaPathThatIsNoFileIsToldAndNeverOpened) {
+    struct Case {
+        std::string name;
+        bool pipe;
+        std::string said;
+    };
+    const std::vector<Case> cases = {
+        {"gone.mkv", false, "\"gone.mkv\" isn't on this computer"},
+        {"feed.mkv", true, "\"feed.mkv\" isn't a file (a pipe or a device)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+        const std::string path = (rig.folder.path() / c.name).string();
+        if (c.pipe) {
+            ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+        }
+        rig.add_live("tandra.media", "file", path);
+        std::string said;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+        while (said.empty() && std::chrono::steady_clock::now() < deadline) {
+            rig.frame_pixels(++rig.now_ms);
+            clock::SourceInfoTables tables;
+            rig.renderer->record_source_info(tables);
+            said = tables.messages[rig.source];
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        EXPECT_EQ(said, c.said);
+    }
+}
+
 struct StatusCase {
     const char* type;
     std::string_view text;
@@ -354,6 +389,47 @@ TEST(LiveSourcesOnAir, ACameraInUseElsewhereIsTriedAgainAfterASecondAndThenShows
     rig.now_ms = failed + 950;
     rig.shows_soon(green, failed + 1000);
     EXPECT_EQ(*tries, 2);
+}
+
+// The user is told what to do about a device that failed to open; the log says what happened.
+TEST(LiveSourcesOnAir, ACameraThatDidNotOpenSaysWhyToTheUserAndTheLog) {
+    struct Case {
+        OpenFailure failure;
+        std::string message;
+        std::string logged;
+    };
+    const std::vector<Case> cases = {
+        {open_failures::TimedOut{"Desk Cam", 5.0},
+         "Desk Cam isn't sending a picture. If it's a virtual camera, check that the app feeding "
+         "it is running and its camera output is on.",
+         "capture: \"Live source\" didn't open: \"Desk Cam\" opened but sent no picture in 5 s; "
+         "trying again in 2 s\n"},
+        {open_failures::Failed{"Desk Cam", "no such device"}, "no such device",
+         "capture: \"Live source\" didn't open (no such device); trying again in 2 s\n"},
+    };
+    for (const Case& c : cases) {
+        Rig rig([&](const Source& source) {
+            return clock::open_camera_feed(
+                clock::camera_device_of(source).value_or(""),
+                [&c](const std::string&, const StopFlag&) -> CaptureOutcome {
+                    return std::unexpected(c.failure);
+                });
+        });
+        rig.add_live("tandra.camera", "device_path", "/dev/video-silent");
+        ::testing::internal::CaptureStderr();
+        std::string said;
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (said.empty() && std::chrono::steady_clock::now() < deadline) {
+            rig.frame_pixels(++rig.now_ms);
+            clock::SourceInfoTables tables;
+            rig.renderer->record_source_info(tables);
+            said = tables.messages[rig.source];
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        const std::string log = ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(said, c.message);
+        EXPECT_NE(log.find(c.logged), std::string::npos) << log;
+    }
 }
 
 TEST(LiveSourcesOnAir, ACaptureThatClosesByItselfIsOpenedAgainTwoSecondsLater) {

@@ -48,13 +48,18 @@ TEST(ShaderEffectPass, AnEffectRunsAsALayerFilterWithItsSettings) {
     LayerFilterCaches caches;
     EffectPipelines pipelines;
     int resolved = 0;
-    ShaderEffectRunner runner{f.passes, nullptr, caches, pipelines,
-                              gpu_effect_compiler(f.road.device,
-                                                  f.road.pipelines.shader_effects_layout.get()),
-                              {}, 1000};
+    ShaderEffectRunner runner{
+        f.passes,
+        nullptr,
+        caches,
+        pipelines,
+        gpu_effect_compiler(f.road.device, f.road.pipelines.shader_effects_layout.get()),
+        {},
+        1000};
     const std::vector<ShaderParam> params = gain_param();
-    runner.resolve = [&](const Filter& filter) -> std::optional<ResolvedEffect> {
+    runner.resolve = [&](const Filter& filter, int64_t frame_ms) -> std::optional<ResolvedEffect> {
         ++resolved;
+        EXPECT_EQ(frame_ms, 1000);  // the runner's clock, where a fade of a setting is read
         if (filter.props.values.empty()) {
             return std::nullopt;  // no shader picked
         }

@@ -181,6 +181,24 @@ TEST(StingerPlayers, AFileMatteStartsWithItsVideoAndPlayingErrorsAreKept) {
     EXPECT_TRUE(s.players->player("other.webm")->playing);
 }
 
+// A matte that names the stinger's own video is no matte: the video plays and is heard.
+TEST(StingerPlayers, AMatteNamingItsOwnVideoLeavesTheVideoPlaying) {
+    Stingers s;
+    std::vector<std::vector<float>> heard;
+    s.players->on_sound = [&](std::span<const float> block) {
+        heard.emplace_back(block.begin(), block.end());
+    };
+    s.players->run({"video.webm"}, {}, 1000);
+    s.logs.at("video.webm")->sound = {0.25f, -0.25f};
+    RunningTransition t = sting("video.webm", "video.webm");
+    s.players->run({}, {&t}, 1100);
+    const StingerPlayer* video = s.players->player("video.webm");
+    ASSERT_NE(video, nullptr);
+    EXPECT_TRUE(video->playing);
+    EXPECT_EQ(t.stinger.state, StingerState::Playing);
+    EXPECT_EQ(heard, (std::vector<std::vector<float>>{{0.25f, -0.25f}}));
+}
+
 // Only what plays is heard: a stinger's sound goes out while its transition runs, summed with an
 // interrupted transition's stinger in one block a tick, never a matte's, and none once over.
 TEST(StingerPlayers, TheSoundOfTheStingersPlayingIsHeardSummedOnceATick) {
