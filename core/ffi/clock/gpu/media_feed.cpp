@@ -884,7 +884,8 @@ Result<CameraTarget> camera_target(const CameraOpen& open,
     // device texts find it as well.
     if (const std::optional<DeviceIdentity>& stored = *open.identity;
         stored && !knows_only_its_id(*stored)) {
-        // Other sources' devices are not known here; the device's gate refuses a second opener.
+        // The devices other sources hold are not known on the opening thread: none is counted
+        // taken.
         CaptureDevice device = TRY(device_to_open(open.source, *stored, present, {}));
         return CameraTarget{device.path, std::move(device)};
     }
