@@ -29,13 +29,17 @@ extern "C" {
 #include "media/capture/capture_open.h"
 #include "media/capture/sound_decoding.h"
 #include "media/capture/source_sound_board.h"
+#include "media/capture_device_choice.h"
 #include "media/decoding/video_decoder.h"
+#include "media/devices/device_list_cache.h"
 #include "media/ffmpeg_text.h"
 #include "media/open/media_input.h"
 #include "media/pictures/frame_ptr.h"
 #include "media/pictures/picture_makers.h"
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
+#include "model/devices/device_identity_property.h"
+#include "model/devices/device_session.h"
 #include "model/state/model_queries.h"
 #include "render/capture_opening/capture_retries.h"
 #include "render/capture_opening/open_failure_status.h"
@@ -649,7 +653,7 @@ class MediaFeed final : public LiveFeed {
 class CameraFeed final : public LiveFeed {
   public:
     CameraFeed(CameraOpen wanted, CameraOpener open)
-        : name_(wanted.device),
+        : name_(wanted.label.empty() ? wanted.device : wanted.label),
           wanted_(std::move(wanted)),
           key_(camera_open_key(wanted_)),
           open_(std::move(open)) {}
@@ -723,6 +727,7 @@ class CameraFeed final : public LiveFeed {
   private:
     struct Opening {
         std::string key;
+        bool own_sound = false;  // whether the source hears the device's own sound
         int64_t started_ms = 0;
         StopFlag stop = new_stop_flag();
         render::OpenerThread<CaptureOutcome> thread;
@@ -747,7 +752,8 @@ class CameraFeed final : public LiveFeed {
                 int64_t{render::capture_retry_wait_s(render::CaptureFailure::other, 0)} * 1000;
             return;
         }
-        opening_.emplace(Opening{key_, now_ms, std::move(stop), std::move(*thread)});
+        opening_.emplace(
+            Opening{key_, wanted_.own_sound, now_ms, std::move(stop), std::move(*thread)});
     }
 
     void call_off_opening() {
@@ -765,6 +771,7 @@ class CameraFeed final : public LiveFeed {
             return;
         }
         const std::string key = opening_->key;
+        const bool own_sound = opening_->own_sound;
         opening_.reset();  // finished: joined at once
         render::CaptureRetry& retry = retries_[key];
         if (*answer) {
@@ -774,6 +781,9 @@ class CameraFeed final : public LiveFeed {
             retries_.erase(key);
             failure_.reset();
             render::note_capture_open(flapping_[key], now_ms);
+            if ((**answer)->has_sound() && !own_sound) {
+                log(camera_unheard_sound_line(name_));
+            }
             opened_ = capture_feed(std::move(**answer));
             opened_key_ = key;
             return;
@@ -826,6 +836,11 @@ std::optional<std::string> text_or_path(const Source& source, std::string_view n
     return std::nullopt;
 }
 
+// What is opened by its name when no stored identity finds the device.
+std::string camera_path_named(const CameraOpen& open) {
+    return open.device_path.empty() ? open.device : open.device_path;
+}
+
 }  // namespace
 
 std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of) {
@@ -868,7 +883,14 @@ CameraCanvas camera_canvas_of(const ModelState& snapshot) {
 
 CameraOpen camera_open_of(const Source& source, const CameraCanvas& canvas) {
     CameraOpen open;
-    open.device = camera_device_of(source).value_or("");
+    open.source = source.id;
+    open.label = std::string(source.name.text());
+    open.device_path = text_or_path(source, "device_path").value_or("");
+    open.device = text_or_path(source, "device").value_or("");
+    if (open.device.empty()) {
+        open.device = open.device_path;
+    }
+    open.identity = source_device_identity(source);
     const auto setting = [&](std::string_view name) {
         return std::string(text_property(source.props, name).value_or("auto"));
     };
@@ -885,7 +907,11 @@ std::string camera_open_key(const CameraOpen& open) {
         open.mode.size ? fmt::format("{}x{}", open.mode.size->width, open.mode.size->height)
                        : "auto";
     const std::string rate = open.mode.rate ? fmt::format("{}", *open.mode.rate) : "auto";
-    return fmt::format("{}\x01{}\x01{}\x01{}\x01{}x{}\x01{}@{}\x01{}", open.device, open.resolution,
+    // A path that says more than the device text opens another device when it changes.
+    const std::string device = open.device_path.empty() || open.device_path == open.device
+                                   ? open.device
+                                   : fmt::format("{}\x02{}", open.device, open.device_path);
+    return fmt::format("{}\x01{}\x01{}\x01{}\x01{}x{}\x01{}@{}\x01{}", device, open.resolution,
                        open.fps, open.canvas.rate, open.canvas.width, open.canvas.height, size,
                        rate, open.own_sound ? "own sound" : "no sound");
 }
@@ -899,29 +925,70 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
     first.device = device;
     return open_camera_feed(
         std::move(first), [open = std::move(open)](const CameraOpen& wanted, const StopFlag& stop) {
-            return open ? open(wanted.device, stop)
+            return open ? open(camera_path_named(wanted), stop)
                         : CaptureOutcome(std::unexpected(
                               OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
         });
 }
 
+Result<CameraTarget> camera_target(const CameraOpen& open,
+                                   const std::vector<CaptureDevice>& present) {
+    if (!open.identity) {
+        return std::unexpected(open.identity.error());
+    }
+    // An identity that knows only the id stands for whichever device carries that id: the
+    // device texts find it as well.
+    if (const std::optional<DeviceIdentity>& stored = *open.identity;
+        stored && !knows_only_its_id(*stored)) {
+        // The devices other sources hold are not known on the opening thread: none is counted
+        // taken.
+        CaptureDevice device = TRY(device_to_open(open.source, *stored, present, {}));
+        return CameraTarget{device.path, std::move(device)};
+    }
+    const std::optional<std::string_view> hint =
+        open.device_path.empty() ? std::nullopt : std::optional<std::string_view>(open.device_path);
+    if (std::optional<std::string> path = resolve_device_path(open.device, hint, present)) {
+        const auto listed = std::ranges::find(present, *path, &CaptureDevice::path);
+        if (listed != present.end()) {
+            return CameraTarget{*path, *listed};
+        }
+    }
+    return CameraTarget{camera_path_named(open), std::nullopt};
+}
+
 CaptureOutcome open_camera_at_mode(const CameraOpen& open, const StopFlag& stop) {
-    for (const CaptureDevice& device : list_capture_devices()) {
-        if (device.path != open.device) {
-            continue;
-        }
-        GateResult opened = open_camera(device.name, device, open.mode, open.canvas, stop);
-        if (!opened) {
-            return std::unexpected(std::move(opened.error()));
-        }
-        return std::move(opened->handle);
+    Result<CameraTarget> target = camera_target(open, capture_devices_now());
+    if (!target) {
+        return std::unexpected(
+            OpenFailure(open_failures::Failed{camera_path_named(open), target.error().message}));
     }
-    CaptureRequest request;
-    request.framerate = open.mode.rate;
-    if (open.mode.size) {
-        request.size = CaptureRequestSize{open.mode.size->width, open.mode.size->height};
+    CaptureOutcome opened;
+    if (target->listed) {
+        GateResult gated =
+            open_camera(target->listed->name, *target->listed, open.mode, open.canvas, stop);
+        if (!gated) {
+            return std::unexpected(std::move(gated.error()));
+        }
+        opened = std::move(gated->handle);
+    } else {
+        CaptureRequest request;
+        request.framerate = open.mode.rate;
+        if (open.mode.size) {
+            request.size = CaptureRequestSize{open.mode.size->width, open.mode.size->height};
+        }
+        opened = open_capture(target->path, request, stop);
     }
-    return open_capture(open.device, request, stop);
+    if (opened && open.own_sound) {
+        // Automatic sound: the camera's own microphone, when it has one, is heard as the
+        // source's sound.
+        open_camera_source_sound(open.label, **opened, target->path, open.source);
+    }
+    return opened;
+}
+
+std::string camera_unheard_sound_line(std::string_view name) {
+    return fmt::format("capture: \"{}\" sends its own sound, but there's no mixer to take it",
+                       name);
 }
 
 std::optional<std::string> media_file_of(const Source& source) {
@@ -963,21 +1030,8 @@ std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
     if (source.type_id == "tandra.camera") {
         if (camera_device_of(source)) {
             // The first frame's step tells the feed its canvas before anything is opened.
-            CameraOpen first = camera_open_of(source, CameraCanvas{60, 0, 0});
-            if (!first.own_sound) {
-                return open_camera_feed(std::move(first), open_camera_at_mode);
-            }
-            // Automatic sound: the camera's own microphone, when it has one, is heard as the
-            // source's sound.
-            return open_camera_feed(
-                std::move(first), [id = source.id, name = std::string(source.name.text())](
-                                      const CameraOpen& wanted, const StopFlag& stop) {
-                    CaptureOutcome opened = open_camera_at_mode(wanted, stop);
-                    if (opened) {
-                        open_camera_source_sound(name, **opened, wanted.device, id);
-                    }
-                    return opened;
-                });
+            return open_camera_feed(camera_open_of(source, CameraCanvas{60, 0, 0}),
+                                    open_camera_at_mode);
         }
     }
     return nullptr;

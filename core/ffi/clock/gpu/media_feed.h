@@ -11,10 +11,14 @@
 #include <string_view>
 #include <vector>
 
+#include "base/error.h"
+#include "base/uuid.h"
 #include "ffi/clock/gpu/live_feeds.h"
 #include "media/camera/open_camera.h"
 #include "media/capture/capture_open.h"
+#include "media/devices/capture_devices.h"
 #include "media/modes/mode_choice.h"
+#include "model/devices/device_identity.h"
 
 namespace tandra::clock {
 
@@ -40,7 +44,13 @@ std::unique_ptr<LiveFeed> open_media_feed(const std::string& path,
 // What a camera is opened with: its device, the mode its settings ask for, and the canvas it is
 // drawn on, whose rate and size pick the device's mode where the settings leave it to the device.
 struct CameraOpen {
-    std::string device;               // what is opened ("device_path", else "device")
+    Uuid source;        // whose device session settles what the stored identity finds
+    std::string label;  // the source's name, in the log lines (not part of the open)
+    // The "device" text; a camera recorded by its path alone: "device_path".
+    std::string device;
+    std::string device_path;  // "device_path": opened when no stored identity finds the device
+    // The stored "device_identity": none, the identity, or why it no longer reads.
+    Result<std::optional<DeviceIdentity>> identity = std::optional<DeviceIdentity>{};
     std::string resolution = "auto";  // "capture_resolution" as written
     std::string fps = "auto";         // "capture_fps" as written
     ModeRequest mode;                 // the size and rate read from the two
@@ -55,7 +65,8 @@ CameraCanvas camera_canvas_of(const ModelState& snapshot);
 // The open `source`'s settings ask for on `canvas`.
 CameraOpen camera_open_of(const Source& source, const CameraCanvas& canvas);
 
-// Equal keys are the same open: the device, both settings as written, the canvas's rate and size,
+// Equal keys are the same open: the device (its path beside it when that differs), both
+// settings as written, the canvas's rate and size,
 // the mode read from the settings and the sound flag, joined by the byte 0x01. With "auto" a
 // canvas of another rate or size is another open.
 std::string camera_open_key(const CameraOpen& open);
@@ -74,10 +85,27 @@ using CaptureOpener = std::function<CaptureOutcome(const std::string& device, co
 std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open);
 // The device opened whatever the mode.
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open);
-// A Video4Linux camera at the mode of `open`: through the device's gate (its modes tried in the
-// order the settings and canvas ask for) when the device is listed, else by its path at the size
-// and rate the settings name.
+// The device a camera opens among the devices `present` now: the one its stored identity finds
+// through the device session (so a camera whose device was renumbered, or moved to another
+// port, opens that same camera), else the one "device" and "device_path" name; `listed` none:
+// no listed device fits, and `path` is opened as it is ("device_path", else "device"). An
+// identity that finds nothing, or no longer reads, gives the text the source shows.
+struct CameraTarget {
+    std::string path;
+    std::optional<CaptureDevice> listed;
+};
+Result<CameraTarget> camera_target(const CameraOpen& open,
+                                   const std::vector<CaptureDevice>& present);
+
+// A Video4Linux camera at the mode of `open`, on the device `camera_target` finds among the
+// devices listed now: through the device's gate (its modes tried in the order the settings and
+// canvas ask for) when it is listed, else by its path at the size and rate the settings name.
+// With `own_sound`, the device's own sound card is read beside it as the source's sound.
 CaptureOutcome open_camera_at_mode(const CameraOpen& open, const StopFlag& stop);
+
+// The log line of a camera whose capture brings sound that nothing takes: the source hears
+// another input, or none.
+std::string camera_unheard_sound_line(std::string_view name);
 
 inline constexpr std::string_view no_media_file = "No file chosen";
 

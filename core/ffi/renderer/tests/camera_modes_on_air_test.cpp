@@ -153,6 +153,12 @@ INSTANTIATE_TEST_SUITE_P(
                     s.props.values["device_path"] = Value(PropertyPath{"/dev/video3"});
                 },
                 false},
+        KeyCase{"AnotherPathBesideTheDeviceText",
+                [](Source& s, CameraCanvas&) {
+                    s.props.values["device"] = Value(PropertyText{"HD Webcam C920"});
+                    s.props.values["device_path"] = Value(PropertyPath{"/dev/video3"});
+                },
+                false},
         KeyCase{"ItsOwnSoundAskedFor",
                 [](Source& s, CameraCanvas&) {
                     s.props.values["audio_device"] = Value(PropertyText{"auto"});

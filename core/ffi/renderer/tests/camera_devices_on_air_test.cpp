@@ -1,0 +1,241 @@
+// Cameras drawn in program frames find their device by the identity they recorded, so a camera
+// whose device number changed opens that same camera and not whichever took its old number; and
+// a capture that brings sound the source does not hear says so once per open. The devices are
+// the test's stand-ins, behind the feed's opener.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ffi/clock/gpu/media_feed.h"
+#include "ffi/clock/source_info_tables.h"
+#include "ffi/renderer/tests/live_source_rig.h"
+#include "ffi/renderer/tests/stand_in_capture.h"
+#include "media/capture_device_choice.h"
+#include "model/devices/device_identity_property.h"
+#include "model/devices/device_session.h"
+#include "model/state/model_queries.h"
+#include "model/state/tests/model_fixtures.h"
+
+namespace tandra {
+namespace {
+
+using namespace tandra::testing;
+using namespace tandra::clip_testing;
+
+// Two cameras of one model, told apart by their serials and ports.
+CaptureDevice desk_cam(std::string path) {
+    return CaptureDevice{std::move(path), "HD Webcam C920",
+                         CaptureDeviceFacts{0x046d, 0x082d, "A1B2C3", "HD Pro Webcam C920",
+                                            "/sys/devices/pci0000:00/usb1/1-2", "usb"}};
+}
+CaptureDevice shelf_cam(std::string path) {
+    return CaptureDevice{std::move(path), "HD Webcam C920",
+                         CaptureDeviceFacts{0x046d, 0x082d, "Z9Y8X7", "HD Pro Webcam C920",
+                                            "/sys/devices/pci0000:00/usb1/1-4", "usb"}};
+}
+
+Value identity_value(const CaptureDevice& device) {
+    return Value(PropertyOpaque{identity_to_json(capture_device_identity(device))});
+}
+
+std::string status_of(Rig& rig) {
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    return tables.messages[rig.source];
+}
+
+size_t times_said(const std::string& log, const std::string& line) {
+    size_t count = 0;
+    for (size_t at = log.find(line + "\n"); at != std::string::npos;
+         at = log.find(line + "\n", at + 1)) {
+        ++count;
+    }
+    return count;
+}
+
+// The devices present now, and the capture each open of them gives; the paths opened are noted.
+struct StandInDevices {
+    std::vector<CaptureDevice> present;
+    StandInCapture capture;
+    std::mutex lock;
+    std::vector<std::string> opened;
+
+    clock::CameraOpener opener() {
+        return [this](const clock::CameraOpen& open, const StopFlag&) -> CaptureOutcome {
+            Result<clock::CameraTarget> target = clock::camera_target(open, present);
+            if (!target) {
+                return std::unexpected(
+                    OpenFailure(open_failures::Failed{open.device, target.error().message}));
+            }
+            std::scoped_lock hold(lock);
+            opened.push_back(target->path);
+            return capture.handle();
+        };
+    }
+    std::vector<std::string> paths() {
+        std::scoped_lock hold(lock);
+        return opened;
+    }
+};
+
+std::unique_ptr<Rig> camera_rig(StandInDevices& devices) {
+    auto rig = std::make_unique<Rig>([&devices](const Source& source) {
+        return clock::open_camera_feed(clock::camera_open_of(source, {60, 0, 0}), devices.opener());
+    });
+    return rig;
+}
+
+TEST(CameraDevices, ACameraWhoseDeviceWasRenumberedOpensTheSameCamera) {
+    StandInDevices devices;
+    // Recorded on /dev/video0; since then another camera of the same model took that number.
+    devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "/dev/video0");
+    set_source_property(rig->state, rig->source, "device_path", Value(PropertyText{"/dev/video0"}));
+    set_source_property(rig->state, rig->source, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    forget_device_session(rig->source);
+
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+    rig->shows_soon(on_air_green, start_ms);
+    EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"});
+    forget_device_session(rig->source);
+}
+
+TEST(CameraDevices, ACameraWhoseRecordedDeviceIsAwayOpensNoLookalikeAndSaysSo) {
+    StandInDevices devices;
+    devices.present = {shelf_cam("/dev/video0")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "/dev/video0");
+    set_source_property(rig->state, rig->source, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    forget_device_session(rig->source);
+
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 200 && status_of(*rig).empty(); ++i) {
+        rig->frame_pixels(++rig->now_ms);
+    }
+    ::testing::internal::GetCapturedStderr();
+    // Only a camera of the same model is present: it is named, not opened.
+    EXPECT_NE(
+        status_of(*rig).find("A matching HD Pro Webcam C920 is connected. Reconnect to use it"),
+        std::string::npos)
+        << status_of(*rig);
+    EXPECT_TRUE(devices.paths().empty()) << "the other camera on its old number is not opened";
+    forget_device_session(rig->source);
+}
+
+struct TargetCase {
+    const char* name;
+    std::vector<CaptureDevice> present;
+    std::function<void(Source&)> record;
+    std::optional<std::string> path;  // none: refused
+    bool listed = true;
+    std::string refusal = {};
+};
+
+class CameraTargets : public ::testing::TestWithParam<TargetCase> {};
+
+TEST_P(CameraTargets, TheRecordedIdentityElseTheDeviceTextsNameWhatIsOpened) {
+    const TargetCase& c = GetParam();
+    Source source;
+    source.id = parse_uuid("6d1f7a52-35a8-4f34-9d43-1c3e3b6c20aa").value();
+    source.type_id = "tandra.camera";
+    c.record(source);
+    forget_device_session(source.id);
+    Result<clock::CameraTarget> target =
+        clock::camera_target(clock::camera_open_of(source, {30, 0, 0}), c.present);
+    forget_device_session(source.id);
+    if (!c.path) {
+        ASSERT_FALSE(target);
+        EXPECT_EQ(target.error().message, c.refusal);
+        return;
+    }
+    ASSERT_TRUE(target) << target.error().message;
+    EXPECT_EQ(target->path, *c.path);
+    EXPECT_EQ(target->listed.has_value(), c.listed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Records, CameraTargets,
+    ::testing::Values(
+        TargetCase{"WithoutAnIdentityThePathBesideTheNameIsOpened",
+                   {desk_cam("/dev/video0"), shelf_cam("/dev/video2")},
+                   [](Source& s) {
+                       s.props.values["device"] = Value(PropertyText{"HD Webcam C920"});
+                       s.props.values["device_path"] = Value(PropertyText{"/dev/video2"});
+                   },
+                   "/dev/video2"},
+        TargetCase{
+            "AnUnlistedPathIsOpenedAsItIs",
+            {desk_cam("/dev/video0")},
+            [](Source& s) { s.props.values["device_path"] = Value(PropertyPath{"/dev/video9"}); },
+            "/dev/video9",
+            false},
+        TargetCase{"AnIdentityThatKnowsOnlyItsIdOpensTheDeviceByItsTexts",
+                   {desk_cam("/dev/video0"), shelf_cam("/dev/video2")},
+                   [](Source& s) {
+                       s.props.values["device"] = Value(PropertyText{"/dev/video2"});
+                       s.props.values["device_identity"] = Value(PropertyOpaque{identity_to_json(
+                           new_identity("video", "", "/dev/video2", "/dev/video2"))});
+                   },
+                   "/dev/video2"},
+        TargetCase{"TheRecordedCameraIsFoundOnItsNewNumber",
+                   {shelf_cam("/dev/video0"), desk_cam("/dev/video5")},
+                   [](Source& s) {
+                       s.props.values["device"] = Value(PropertyText{"/dev/video0"});
+                       s.props.values["device_identity"] = identity_value(desk_cam("/dev/video0"));
+                   },
+                   "/dev/video5"},
+        TargetCase{"AnIdentityThatNoLongerReadsIsRefusedWithItsText",
+                   {desk_cam("/dev/video0")},
+                   [](Source& s) {
+                       s.props.values["device"] = Value(PropertyText{"/dev/video0"});
+                       s.props.values["device_identity"] = Value(PropertyText{"not an identity"});
+                   },
+                   std::nullopt,
+                   false,
+                   std::string(invalid_identity_text)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Frames until the capture has shown its picture, and a few more; what was logged meanwhile.
+std::string frames_until_shown(Rig& rig, const Pixel& colour) {
+    ::testing::internal::CaptureStderr();
+    rig.shows_soon(colour, rig.now_ms);
+    for (int i = 0; i < 5; ++i) {
+        rig.frame_pixels(++rig.now_ms);
+    }
+    rig.now_ms += 10;
+    return ::testing::internal::GetCapturedStderr();
+}
+
+TEST(CameraDevices, SoundTheSourceDoesNotHearIsToldOncePerOpen) {
+    StandInDevices devices;
+    devices.present = {desk_cam("/dev/video0")};
+    devices.capture.shared->has_sound.store(true);  // a capture card with sound in its stream
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device_path", "/dev/video0");
+    set_source_property(rig->state, rig->source, "audio_device", Value(PropertyText{"auto"}));
+    const std::string line =
+        "capture: \"Live source\" sends its own sound, but there's no mixer to take it";
+
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+    EXPECT_EQ(times_said(frames_until_shown(*rig, on_air_green), line), 0u)
+        << "its own sound is heard as the source's";
+
+    set_source_property(rig->state, rig->source, "audio_device", Value(PropertyText{"none"}));
+    const Pixel red{255, 0, 0, 255};
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+    const std::string log = frames_until_shown(*rig, red);
+    EXPECT_EQ(times_said(log, line), 1u) << log;
+    EXPECT_EQ(devices.paths().size(), 2u) << "opened again for the new setting";
+}
+
+}  // namespace
+}  // namespace tandra
