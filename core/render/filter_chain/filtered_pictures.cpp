@@ -63,29 +63,16 @@ std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncode
         return kept;
     }
     const uint64_t seed = layer_seed(canvas_, span.item, layer);
-    Result<SizedPicture> filtered = std::unexpected(Error{"filters: no result"});
-    if (layer_filters->source_chain) {
-        auto linked = run_linked_filter_chain(layer_filters->source_chain, encoder, own, 1,
-                                              std::nullopt, seed);
-        if (!linked) {
-            filtered = std::unexpected(linked.error());
-        } else {
-            if (filter_states_)
-                merge_filter_states(*filter_states_, linked->states);
-            if (!linked->picture)
-                return std::nullopt;  // no result: the layer's own picture
-            filtered = std::move(*linked->picture);
-        }
-    } else {
-        filtered = run_effect_filters(device_, encoder, kit_, run.passes, own, seed,
-                                      run.shader_effects);
-    }
+    Result<std::optional<SizedPicture>> filtered = run_filters(encoder, *layer_filters, own, seed);
     if (!filtered) {
         failures_.push_back(filtered.error().message);
         return std::nullopt;
     }
+    if (!*filtered) {
+        return std::nullopt;  // no result: the layer's own picture
+    }
     auto bind_group =
-        create_texture_group(device_, kit_.tex, filtered->picture->view.get(), kit_.sampler);
+        create_texture_group(device_, kit_.tex, (*filtered)->picture->view.get(), kit_.sampler);
     if (!bind_group) {
         failures_.push_back(bind_group.error().message);
         return std::nullopt;
@@ -94,7 +81,7 @@ std::optional<ItemLayerPicture> FilteredPictures::item_picture(WGPUCommandEncode
     // Of the layer's own size: it stands for the layer in the layer's quad only, so it is laid
     // on once, never stretched over the whole target as well.
     kept = ItemLayerPicture{
-        std::move(key), filtered->picture,
+        std::move(key), (*filtered)->picture,
         std::make_shared<const gpu::Owned<WGPUBindGroup>>(std::move(*bind_group)), false};
     return kept;
 }
@@ -106,19 +93,39 @@ std::optional<GpuPicture> FilteredPictures::filter_scene_picture(WGPUCommandEnco
     if (!lookups_.scene || !picture) {
         return std::nullopt;
     }
-    std::optional<FilterRun> run = lookups_.scene(group.scene);
-    if (!run || (run->passes.empty() && !run->shader_effects)) {
+    const SourceFilters* filters = lookups_.scene(group.scene);
+    if (filters == nullptr ||
+        (filters->run.passes.empty() && !filters->run.shader_effects && !filters->source_chain)) {
         return std::nullopt;
     }
     const SizedPicture input{picture, picture->spec.width, picture->spec.height};
-    auto filtered = run_effect_filters(device_, encoder, kit_, run->passes, input,
-                                       id_seed(group.scene), run->shader_effects);
+    Result<std::optional<SizedPicture>> filtered =
+        run_filters(encoder, *filters, input, id_seed(group.scene));
     if (!filtered) {
         failures_.push_back(filtered.error().message);
         return std::nullopt;
     }
+    if (!*filtered) {
+        return std::nullopt;
+    }
     ++chains_run_;
-    return filtered->picture;
+    return (*filtered)->picture;
+}
+
+Result<std::optional<SizedPicture>> FilteredPictures::run_filters(WGPUCommandEncoder encoder,
+                                                                  const SourceFilters& filters,
+                                                                  const SizedPicture& picture,
+                                                                  uint64_t seed) {
+    if (!filters.source_chain) {
+        return TRY(run_effect_filters(device_, encoder, kit_, filters.run.passes, picture, seed,
+                                      filters.run.shader_effects));
+    }
+    LinkedChainResult linked =
+        TRY(run_linked_filter_chain(filters.source_chain, encoder, picture, 1, std::nullopt, seed));
+    if (filter_states_) {
+        merge_filter_states(*filter_states_, linked.states);
+    }
+    return std::move(linked.picture);
 }
 
 RenderResult<std::optional<GpuPicture>> FilteredPictures::draw_lit_scene(

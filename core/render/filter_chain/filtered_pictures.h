@@ -45,8 +45,8 @@ using SourceFilterTable = std::unordered_map<Uuid, SourceFilters, UuidHash>;
 double nested_filter_scale(double height, uint32_t reference_height, double layout_scale);
 
 struct FilterLookups {
-    // None: the scene is no source or has no filter with a pass.
-    std::function<std::optional<FilterRun>(const Uuid& scene)> scene;
+    // The filters a scene's drawn picture runs through; null: the scene has no filter that runs.
+    std::function<const SourceFilters*(const Uuid& scene)> scene;
 };
 
 class FilteredPictures : public SceneServices {
@@ -86,6 +86,12 @@ class FilteredPictures : public SceneServices {
     uint64_t chains_run() const { return chains_run_; }
 
   private:
+    // The picture through `filters`: the general chain when they have one, else their effect
+    // filters. None: the chain drew nothing, so the picture stays as it was.
+    Result<std::optional<SizedPicture>> run_filters(WGPUCommandEncoder encoder,
+                                                    const SourceFilters& filters,
+                                                    const SizedPicture& picture, uint64_t seed);
+
     gpu::Device& device_;
     FilterPassKit kit_;
     FilterLookups lookups_;

@@ -97,6 +97,26 @@ void add_to_key(render::FilterRun& run, const Filter& filter, std::string& json)
     json += (json.size() > 1 ? "," : "") + (text ? *text : std::string("null"));
 }
 
+// All the enabled filters of `owner`, keyed by their settings, run by the chain `chain_of`
+// makes of them.
+render::SourceFilters chained_filters(
+    const Uuid& owner, const std::vector<Filter>& filters,
+    const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of) {
+    std::vector<Filter> enabled;
+    render::SourceFilters out;
+    std::string json = "[";
+    for (const Filter& filter : filters) {
+        if (filter.enabled) {
+            enabled.push_back(filter);
+            add_to_key(out.run, filter, json);
+        }
+    }
+    out.run.filters_json = json + "]";
+    out.input.value = owner;
+    out.source_chain = chain_of(std::move(enabled));
+    return out;
+}
+
 // A source's active filters still resolve to the shader texts its phase record was made with:
 // an edited shader file makes a new record, whose key draws the filtered picture again.
 bool same_shader_texts(const render::PhaseSource& made, const Source& source) {
@@ -274,28 +294,37 @@ render::SourceFilterTable source_filter_table(
     return table;
 }
 
-std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filter_table(
+render::SourceFilterTable scene_filter_table(
     const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of) {
-    std::unordered_map<Uuid, render::FilterRun, render::UuidHash> table;
-    if (!pass_of) {
-        return table;
-    }
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of,
+    const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of) {
+    render::SourceFilterTable table;
     for (const auto& [id, scene] : state.scenes) {
-        render::FilterRun run;
+        const bool lit = std::any_of(
+            scene->filters.begin(), scene->filters.end(),
+            [](const Filter& f) { return f.enabled && f.type_id == "tandra.filter.ambient"; });
+        if (lit && chain_of) {
+            table.emplace(id, chained_filters(id, scene->filters, chain_of));
+            continue;
+        }
+        if (!pass_of) {
+            continue;
+        }
+        render::SourceFilters filters;
         std::string json = "[";
         for (const Filter& filter : scene->filters) {
             if (!filter.enabled) {
                 continue;
             }
             if (std::optional<render::FilterParams> pass = pass_of(filter, time_ms)) {
-                run.passes.push_back(*pass);
-                add_to_key(run, filter, json);
+                filters.run.passes.push_back(*pass);
+                add_to_key(filters.run, filter, json);
             }
         }
-        if (!run.passes.empty()) {
-            run.filters_json = json + "]";
-            table.emplace(id, std::move(run));
+        if (!filters.run.passes.empty()) {
+            filters.run.filters_json = json + "]";
+            filters.input.value = id;
+            table.emplace(id, std::move(filters));
         }
     }
     return table;
@@ -304,30 +333,17 @@ std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filter_table
 std::optional<render::SourceFilters> layer_chain_filters(
     const Source& source,
     const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of) {
-    std::vector<Filter> enabled;
-    bool layered = false;
-    for (const Filter& filter : source.filters) {
-        if (filter.enabled) {
-            enabled.push_back(filter);
-            // Crops change the picture's size, which only the chain does.
-            layered = layered ||
-                      render::filter_handling(filter.type_id, filter.props) !=
-                          render::FilterHandling::plain ||
-                      filter.type_id == "tandra.filter.crop";
-        }
-    }
+    // Crops change the picture's size, which only the chain does.
+    const bool layered =
+        std::any_of(source.filters.begin(), source.filters.end(), [](const Filter& filter) {
+            return filter.enabled && (render::filter_handling(filter.type_id, filter.props) !=
+                                          render::FilterHandling::plain ||
+                                      filter.type_id == "tandra.filter.crop");
+        });
     if (!layered || !chain_of) {
         return std::nullopt;
     }
-    render::SourceFilters filters;
-    std::string json = "[";
-    for (const Filter& filter : enabled) {
-        add_to_key(filters.run, filter, json);
-    }
-    filters.run.filters_json = json + "]";
-    filters.input.value = source.id;
-    filters.source_chain = chain_of(std::move(enabled));
-    return filters;
+    return chained_filters(source.id, source.filters, chain_of);
 }
 
 void attach_layer_sources(render::CanvasLayout& layout, const ModelState& state,

@@ -52,10 +52,13 @@ render::SourceFilterTable source_filter_table(
     const std::function<const render::AutoKey*(const Uuid&)>& auto_key_of = {});
 
 // The filters of every scene with an enabled filter that draws a pass, as a nested scene's
-// picture runs them.
-std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filter_table(
+// picture runs them. A scene with an enabled ambient match runs all its enabled filters through
+// the chain `chain_of` makes of them, which draws the tint its effect measured; the chain must
+// keep the picture's size, as the scene's picture fills the scene's place.
+render::SourceFilterTable scene_filter_table(
     const ModelState& state, int64_t time_ms,
-    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of);
+    const std::function<std::optional<render::FilterParams>(const Filter&, int64_t)>& pass_of,
+    const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of = {});
 
 // A source whose enabled filters include one the layer filter chain draws in more than one pass
 // (a freeze, a mask, a shape, a hiding filter): all its enabled filters, run by the chain

@@ -252,20 +252,16 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     : renderer_(renderer),
       parts_(std::move(parts)),
       pass_road_(renderer.device, *renderer.health, renderer.pipelines, renderer.number),
-      filtered_(
-          renderer.device,
-          render::FilterPassKit{renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
-                                renderer.pipelines.filter_params.get(),
-                                renderer.pipelines.linear.get(),
-                                renderer.pipelines.placeholder_group.get()},
-          render::FilterLookups{[this](const Uuid& scene) -> std::optional<render::FilterRun> {
-              const auto found = scene_filters_.find(scene);
-              if (found == scene_filters_.end()) {
-                  return std::nullopt;
-              }
-              return found->second;
-          }},
-          &lit_scenes_),
+      filtered_(renderer.device,
+                render::FilterPassKit{
+                    renderer.pipelines.filters.get(), renderer.pipelines.tex.get(),
+                    renderer.pipelines.filter_params.get(), renderer.pipelines.linear.get(),
+                    renderer.pipelines.placeholder_group.get()},
+                render::FilterLookups{[this](const Uuid& scene) -> const render::SourceFilters* {
+                    const auto found = scene_filters_.find(scene);
+                    return found != scene_filters_.end() ? &found->second : nullptr;
+                }},
+                &lit_scenes_),
       stinger_pictures_(renderer.device, *renderer.health),
       stingers_(
           open_stinger ? std::move(open_stinger) : render::StingerOpener([](const std::string&) {
@@ -805,11 +801,15 @@ void ProgramPhases::filters(const ModelState& snapshot) {
             filters.run.filters_json += ambient_.cache_key((*source)->filters, frame_time_ms_);
         }
     }
-    scene_filters_ = scene_filter_table(snapshot, frame_time_ms_, parts_.filter_pass);
+    // A scene's picture fills the scene's place: its chain leaves no room around it.
+    scene_filters_ = scene_filter_table(
+        snapshot, frame_time_ms_, parts_.filter_pass, [this](std::vector<Filter> filters) {
+            return render::layer_filter_chain(chain_context_, std::move(filters));
+        });
     lit_scenes_.set_facts(render::lit_scene_facts(snapshot));
-    for (auto& [id, run] : scene_filters_) {
+    for (auto& [id, filters] : scene_filters_) {
         if (const Shared<Scene>* scene = snapshot.scenes.find(id); scene && *scene) {
-            run.filters_json += ambient_.cache_key((*scene)->filters, frame_time_ms_);
+            filters.run.filters_json += ambient_.cache_key((*scene)->filters, frame_time_ms_);
         }
     }
     filter_phase_.run(

@@ -264,7 +264,7 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     render::LitScenes lit_scenes_{passes_, render::chained_lit_scene_hooks(chain_context_),
                                   &pack_scenes_, &filtered_};
     // The scenes' own filters for the frame, run over a nested scene's picture.
-    std::unordered_map<Uuid, render::FilterRun, render::UuidHash> scene_filters_;
+    render::SourceFilterTable scene_filters_;
     int64_t frame_time_ms_ = 0;
     // The players upload into the pictures: they go first.
     render::StingerPictures stinger_pictures_;

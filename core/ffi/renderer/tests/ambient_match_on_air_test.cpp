@@ -184,6 +184,61 @@ TEST(AmbientMatchOnAir, ALayerTakesTheTintOfAFollowedScenesPicture) {
     }
 }
 
+// A nested scene drawn whole (it holds no aurora) takes the tint its own ambient match measured,
+// and the scene's filters after the effect still run over the tinted picture.
+TEST(AmbientMatchOnAir, ANestedSceneTakesTheTintOfItsOwnEffect) {
+    struct Case {
+        const char* name;
+        bool follows_the_lamp;  // else the effect follows an id the collection does not have
+        bool swapped_after;     // a colour correction after the effect swaps red and blue
+        const char* shows;      // "red", "blue" or "grey"
+    };
+    const Case cases[] = {
+        {"following a red lamp", true, false, "red"},
+        {"following a red lamp, then swapped", true, true, "blue"},
+        {"following a lamp that is not there", false, false, "grey"},
+    };
+    const auto blued = [](const Frame& frame) {
+        const auto p = frame.at(80, 45);
+        return p[0] > p[1] + 30 && p[0] > p[2] + 30;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid scene = state.program.begin()->second;
+        // The lamp is in the collection but on no scene.
+        const Uuid lamp = colour_source(state, "Lamp", Rgba{1, 0, 0, 1});
+        const Uuid nested = add_scene(state, "Nested");
+        add_layer(state, nested,
+                  item_contents::Source{colour_source(state, "Wall", Rgba{0.5, 0.5, 0.5, 1})});
+        edit_scene(state, nested, [&](Scene& s) {
+            s.filters.push_back(ambient_match({c.follows_the_lamp ? lamp : new_id()}));
+            if (c.swapped_after) {
+                Filter swap;
+                swap.id = new_id();
+                swap.name = "Swap";
+                swap.type_id = "tandra.filter.color_correction";
+                s.filters.push_back(std::move(swap));
+            }
+        });
+        placed_layer(state, scene, item_contents::Scene{nested}, {0, 0}, 1.0);
+        const std::string shows = c.shows;
+        const auto expected = [&](const Frame& f) {
+            return shows == "red" ? reddened(f) : shows == "blue" ? blued(f) : grey(f);
+        };
+        bool settled = false;
+        const Frame frame =
+            program_frame_when(state, 160, 90, swapping_parts(), [&](const Frame& drawn) {
+                settled = !clock::animation_signals().ambient_tints_moving.load();
+                return settled && expected(drawn);
+            });
+        EXPECT_TRUE(settled);
+        EXPECT_EQ(reddened(frame), shows == "red");
+        EXPECT_EQ(blued(frame), shows == "blue");
+        EXPECT_EQ(grey(frame), shows == "grey");
+    }
+}
+
 // Red at the left and blue at the right of the canvas: by position the wall under them takes red
 // at its left and blue at its right; spread alike, both sides take the same mix.
 TEST(AmbientMatchOnAir, SpreadByPositionEachPartOfALayerTakesTheTintNearestIt) {
