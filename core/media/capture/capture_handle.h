@@ -31,6 +31,10 @@ class CaptureHandle {
     // no longer carried.
     void set_sound_sink(const Uuid& source, SoundSink sink);
     void set_frame_notify(FrameNotify notify);
+    // Whether the capture's picture is shown this frame; while it is not, the capture converts
+    // and publishes nothing.
+    void set_picture_wanted(bool wanted) { shared_->picture_wanted.store(wanted); }
+    bool picture_wanted() const { return shared_->picture_wanted.load(); }
 
     DeviceGate& gate() const { return *gate_; }
     // For the readers of the capture's other inputs (a camera's separate sound device).

@@ -23,6 +23,9 @@ struct LatestPicture {
     double time = 0;  // seconds since the capture began streaming
     uint32_t width = 0;
     uint32_t height = 0;
+    // The capture's count of this frame, which a capture gives each frame it publishes; none for
+    // pictures that are not a capture's.
+    std::optional<uint64_t> number = std::nullopt;
 };
 
 using FrameSink = std::function<void(const DecodedPictureRef&)>;
@@ -48,6 +51,9 @@ struct CaptureShared {
     CaptureSinks sinks;
     std::atomic<uint64_t> frames = 0;
     std::atomic<bool> has_sound = false;
+    // Whether the frame pass shows the capture's picture: while it does not, frames are read and
+    // decoded (a decoder's later frames need its earlier ones) but none is converted or published.
+    std::atomic<bool> picture_wanted = true;
     std::atomic<bool> stop = false;
 };
 

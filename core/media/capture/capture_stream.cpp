@@ -112,13 +112,12 @@ std::optional<std::string> Streamer::set_up() {
 }
 
 void Streamer::publish(SourcePicture picture, uint32_t width, uint32_t height) {
-    auto latest = std::make_shared<const LatestPicture>(
-        LatestPicture{std::move(picture), seconds_since_start(), width, height});
     {
         std::lock_guard hold(shared_.latest_lock);
-        shared_.latest = std::move(latest);
+        const uint64_t number = ++shared_.frames;
+        shared_.latest = std::make_shared<const LatestPicture>(
+            LatestPicture{std::move(picture), seconds_since_start(), width, height, number});
     }
-    ++shared_.frames;
     std::lock_guard hold(shared_.sinks_lock);
     if (shared_.sinks.notify) {
         shared_.sinks.notify();
@@ -132,6 +131,9 @@ std::optional<std::string> Streamer::publish_frame(const AVFrame& frame, const A
             "capture: 10-bit (P010) frames are shown as 8-bit; HDR pictures aren't "
             "tone-mapped yet\n",
             stderr);
+    }
+    if (!shared_.picture_wanted.load()) {
+        return std::nullopt;  // not shown: neither copied nor converted
     }
     const DecodedPictureRef picture = frame_in_packet(frame, packet)
                                           ? make_decoded_picture_copied(frame)

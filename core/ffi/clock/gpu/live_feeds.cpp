@@ -31,6 +31,7 @@ class CaptureFeed final : public LiveFeed {
     explicit CaptureFeed(std::unique_ptr<CaptureHandle> capture) : capture_(std::move(capture)) {}
     std::shared_ptr<const LatestPicture> picture(int64_t) override { return capture_->latest(); }
     std::optional<std::string> problem() override { return capture_->error(); }
+    void want_picture(bool wanted) override { capture_->set_picture_wanted(wanted); }
     std::optional<FeedFigures> take_figures(int64_t) override {
         FeedFigures figures;
         const uint64_t frames = capture_->frames();
@@ -154,10 +155,16 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         ++call.live.generation;
         call.live.changed = true;
     }
-    // Each picture is tried once: one that could not be shown waits for the next.
+    if (call.step == render::SourceStep::Camera) {
+        fed.feed->want_picture(render::source_shown(call.sets, source.id));
+    }
+    // Each picture is tried once: one that could not be shown waits for the next. A capture's
+    // frame handed over again under the number it had is the same frame.
     if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
-        picture && picture != fed.tried) {
+        picture && picture != fed.tried &&
+        !(picture->number && picture->number == fed.tried_number)) {
         fed.tried = picture;
+        fed.tried_number = picture->number;
         const render::StatsClock::time_point started = render::StatsClock::now();
         if (const std::optional<uint64_t> bytes = show(fed, call.live, *picture, source.filters)) {
             call.live.status.reset();

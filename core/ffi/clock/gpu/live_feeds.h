@@ -83,6 +83,10 @@ class LiveFeed {
                                int64_t /*now_ms*/) {
         return false;
     }
+    // Whether the frame shows the camera's picture; called after `follow_camera` and before
+    // `picture`. While it is not shown, its capture converts nothing and `picture` gives none.
+    // Feeds that are not cameras ignore it.
+    virtual void want_picture(bool /*wanted*/) {}
     // Its figures since the last call, its counts starting again; none for feeds that count
     // nothing of their own.
     virtual std::optional<FeedFigures> take_figures(int64_t /*now_ms*/) { return std::nullopt; }
@@ -152,6 +156,7 @@ class LiveFeedUploads {
         std::string key;
         std::unique_ptr<LiveFeed> feed;
         std::shared_ptr<const LatestPicture> tried;  // the last picture it tried to show
+        std::optional<uint64_t> tried_number;        // that picture's capture frame number
         std::optional<render::YuvTarget> target;
         std::shared_ptr<render::YuvStaging> staging = render::new_yuv_staging();
         render::AutoKeySample auto_key;  // when the frames' border was last analysed

@@ -700,7 +700,9 @@ class CameraFeed final : public LiveFeed {
         if (opened_) {
             std::optional<std::string> ended = opened_->problem();
             if (!ended) {
-                return opened_->picture(now_ms);
+                // Not shown this frame: the capture is told, and nothing of it is taken.
+                opened_->want_picture(picture_wanted_);
+                return picture_wanted_ ? opened_->picture(now_ms) : nullptr;
             }
             // The capture closed by itself: opened again later, the sooner it keeps closing
             // right after opening the longer it waits.
@@ -719,6 +721,7 @@ class CameraFeed final : public LiveFeed {
     std::optional<std::string> problem() override {
         return opened_ ? opened_->problem() : failure_;
     }
+    void want_picture(bool wanted) override { picture_wanted_ = wanted; }
     // A camera not open has taken nothing.
     std::optional<FeedFigures> take_figures(int64_t now_ms) override {
         return opened_ ? opened_->take_figures(now_ms) : FeedFigures{};
@@ -810,6 +813,7 @@ class CameraFeed final : public LiveFeed {
     std::unique_ptr<LiveFeed> opened_;
     std::string opened_key_;
     std::optional<std::string> failure_;
+    bool picture_wanted_ = true;  // whether this frame shows the camera's picture
     // Last: their threads are joined before the fields above go.
     render::RetiredOpeners<CaptureOutcome> retired_;
     std::optional<Opening> opening_;

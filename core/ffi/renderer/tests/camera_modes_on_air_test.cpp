@@ -1,7 +1,8 @@
 // Cameras drawn in program frames open at the mode their settings ask for on the canvas they are
 // drawn on: another mode closes what is open, or calls off what is opening, and opens again; an
 // open stuck in its driver is called off after 45 s of frame time and tried again, its thread
-// joined rather than left running; and nothing is opened while cameras may not be used. The
+// joined rather than left running; nothing is opened while cameras may not be used; a camera the
+// frame does not show takes and converts nothing, and a frame handed over twice goes up once. The
 // device itself is the test's stand-in, behind the feed's opener.
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -308,6 +310,60 @@ TEST(CameraOpens, NothingIsOpenedOrToldWhileCamerasMayNotBeUsed) {
     driver.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
     rig->shows_soon(on_air_green, start_ms + 5000);
     EXPECT_EQ(driver.asked_count(), 1u);
+}
+
+std::optional<clock::SourcePictureSize> size_of(Rig& rig) {
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    if (auto found = tables.sizes.find(rig.source); found != tables.sizes.end()) {
+        return found->second;
+    }
+    return std::nullopt;
+}
+
+void show_layer(Rig& rig, bool shown) {
+    change_layer(rig.state, rig.scene, rig.layer, [shown](Item& item) { item.visible = shown; });
+}
+
+TEST(CameraPictureWanted, AHiddenCameraTellsItsCaptureAndTakesNothingUntilShownAgain) {
+    StandInDriver driver;
+    std::unique_ptr<Rig> rig = camera_rig(driver, "auto", "auto");
+    driver.capture.deliver_rgba(8, 6, 8 * 6 * 4, on_air_green);
+    rig->shows_soon(on_air_green, start_ms);
+    EXPECT_TRUE(driver.capture.shared->picture_wanted);
+
+    show_layer(*rig, false);
+    rig->frame_pixels(++rig->now_ms);
+    EXPECT_FALSE(driver.capture.shared->picture_wanted) << "the capture converts nothing";
+    driver.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+    for (int i = 0; i < 3; ++i) {
+        rig->frame_pixels(++rig->now_ms);
+    }
+    EXPECT_EQ(size_of(*rig), (clock::SourcePictureSize{8, 6})) << "no picture taken while hidden";
+    EXPECT_EQ(*rig->open_now, 1) << "the camera stays open while hidden";
+    EXPECT_EQ(driver.asked_count(), 1u);
+
+    show_layer(*rig, true);
+    rig->shows_soon(red, rig->now_ms);
+    EXPECT_TRUE(driver.capture.shared->picture_wanted);
+    EXPECT_EQ(size_of(*rig), (clock::SourcePictureSize{4, 4}));
+}
+
+TEST(CameraPictureWanted, AFrameHandedOverAgainUnderItsNumberIsNotUploadedTwice) {
+    StandInDriver driver;
+    std::unique_ptr<Rig> rig = camera_rig(driver, "auto", "auto");
+    driver.capture.deliver_rgba(8, 6, 8 * 6 * 4, on_air_green);
+    rig->shows_soon(on_air_green, start_ms);
+
+    driver.capture.deliver_rgba_again(4, 4, red);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(near(Rig::at(rig->frame_pixels(++rig->now_ms), 0, 0), on_air_green));
+    }
+    EXPECT_EQ(size_of(*rig), (clock::SourcePictureSize{8, 6}));
+
+    driver.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+    rig->shows_soon(red, rig->now_ms);
+    EXPECT_EQ(size_of(*rig), (clock::SourcePictureSize{4, 4}));
 }
 
 }  // namespace

@@ -95,6 +95,7 @@ struct Rig {
                            int64_t now_ms) override {
             return inner_->follow_camera(source, snapshot, now_ms);
         }
+        void want_picture(bool wanted) override { inner_->want_picture(wanted); }
 
       private:
         std::unique_ptr<clock::LiveFeed> inner_;

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "ffi/renderer/tests/colour_clips.h"
@@ -36,18 +37,34 @@ struct StandInCapture {
         latest->width = width;
         latest->height = height;
         latest->picture = source_pictures::Rgba{std::move(pixels)};
+        publish(std::move(latest));
+    }
+    // Another record of pixels under the number of the frame published last, as a capture that
+    // hands one frame over twice.
+    void deliver_rgba_again(uint32_t width, uint32_t height, const Pixel& bgra) const {
+        std::optional<uint64_t> last;
+        {
+            std::scoped_lock hold(shared->latest_lock);
+            last = shared->latest ? shared->latest->number : std::nullopt;
+        }
+        deliver_rgba(width, height, size_t{width} * height * 4, bgra);
         std::scoped_lock hold(shared->latest_lock);
-        shared->latest = std::move(latest);
-        ++shared->frames;
+        auto again = std::make_shared<LatestPicture>(*shared->latest);
+        again->number = last;
+        shared->latest = std::move(again);
     }
     void deliver(DecodedPictureRef picture) const {
         auto latest = std::make_shared<LatestPicture>();
         latest->width = picture->width();
         latest->height = picture->height();
         latest->picture = source_pictures::Decoded{std::move(picture)};
+        publish(std::move(latest));
+    }
+    // Numbered as a capture numbers its frames, from 1.
+    void publish(std::shared_ptr<LatestPicture> latest) const {
         std::scoped_lock hold(shared->latest_lock);
+        latest->number = ++shared->frames;
         shared->latest = std::move(latest);
-        ++shared->frames;
     }
 };
 

@@ -6,8 +6,13 @@
 #include <thread>
 #include <vector>
 
+extern "C" {
+#include <libavformat/avformat.h>
+}
+
 #include "media/capture/capture_open.h"
 #include "media/capture/capture_request.h"
+#include "media/capture/capture_stream.h"
 #include "media/capture/sound_input.h"
 #include "media/modes/frame_pacing.h"
 #include "media/test_media/test_media.h"
@@ -58,12 +63,78 @@ TEST(Capture, StreamsPicturesAndSoundUntilTheDeviceStopsSending) {
     EXPECT_EQ(decoded->picture->layout(), PictureLayout::Planar);
 }
 
+// What one streaming of a file gave its shared record, its picture shown or not.
+struct Streamed {
+    int sunk = 0;
+    int rung = 0;
+    size_t samples = 0;
+};
+
+Streamed stream_file(const std::filesystem::path& path, CaptureShared& shared) {
+    AVFormatContext* input = nullptr;
+    Streamed got;
+    if (avformat_open_input(&input, path.c_str(), av_find_input_format("matroska"), nullptr) < 0) {
+        ADD_FAILURE() << "the clip did not open";
+        return got;
+    }
+    EXPECT_GE(avformat_find_stream_info(input, nullptr), 0);
+    shared.sinks = {[&](const DecodedPictureRef&) { ++got.sunk; },
+                    [&](std::span<const float> block) { got.samples += block.size(); },
+                    [&] { ++got.rung; }};
+    stream_capture(input, std::nullopt, shared);  // closes the input
+    shared.sinks = {};
+    return got;
+}
+
+// The picture's road: as decoded (the card takes it), or scaled to RGBA first.
+struct WantedCase {
+    const char* name;
+    int width;
+    int height;
+    bool scaled;
+};
+
+class CapturePictureWanted : public ::testing::TestWithParam<WantedCase> {};
+
+// A picture the frame pass does not show is neither handed to the converter nor scaled to RGBA,
+// nor published; the sound goes on. Shown again, its frames come numbered in order.
+TEST_P(CapturePictureWanted, NothingIsConvertedWhileThePictureIsNotShownAndTheSoundGoesOn) {
+    TestFolder folder;
+    const auto path = folder.path() / "clip.mkv";
+    const bool odd = GetParam().scaled;
+    write_test_media(path, {.width = GetParam().width, .height = GetParam().height, .frames = 6});
+
+    CaptureShared hidden;
+    hidden.picture_wanted = false;
+    const Streamed unseen = stream_file(path, hidden);
+    EXPECT_EQ(unseen.sunk, 0);
+    EXPECT_EQ(unseen.rung, 0);
+    EXPECT_EQ(hidden.frames, 0u);
+    EXPECT_FALSE(hidden.latest);
+    EXPECT_EQ(unseen.samples, 6u * 1920 * 2) << "the sound is heard while the picture is not shown";
+
+    CaptureShared shown;
+    const Streamed seen = stream_file(path, shown);
+    EXPECT_EQ(seen.rung, 6);
+    EXPECT_EQ(seen.sunk, odd ? 0 : 6);
+    EXPECT_EQ(shown.frames, 6u);
+    ASSERT_TRUE(shown.latest);
+    EXPECT_EQ(shown.latest->number, 6u) << "the last of six frames, counted from 1";
+    EXPECT_EQ(std::holds_alternative<source_pictures::Rgba>(shown.latest->picture), odd);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, CapturePictureWanted,
+                         ::testing::Values(WantedCase{"AsDecoded", 64, 48, false},
+                                           WantedCase{"ScaledToRgba", 63, 47, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Capture, PicturesNoLayoutCarriesArePublishedAsRgba) {
     TestFolder folder;
     const auto path = folder.path() / "odd.mkv";
     write_test_media(path, {.width = 63, .height = 47, .frames = 2, .sound = false});
     std::atomic<int> sunk = 0;
-    auto handle = open_file(path, {}, {[&](const DecodedPictureRef&) { ++sunk; }, nullptr, nullptr});
+    auto handle =
+        open_file(path, {}, {[&](const DecodedPictureRef&) { ++sunk; }, nullptr, nullptr});
     ASSERT_TRUE(handle) << open_failure_text(handle.error());
     wait_for_end(**handle);
     EXPECT_EQ((*handle)->frames(), 2u);
@@ -81,7 +152,8 @@ TEST(Capture, WithoutSoundTheSoundSinkIsNeverCalled) {
     const auto path = folder.path() / "silent.mkv";
     write_test_media(path, {.frames = 3, .sound = false});
     std::atomic<int> blocks = 0;
-    auto handle = open_file(path, {}, {nullptr, [&](std::span<const float>) { ++blocks; }, nullptr});
+    auto handle =
+        open_file(path, {}, {nullptr, [&](std::span<const float>) { ++blocks; }, nullptr});
     ASSERT_TRUE(handle);
     wait_for_end(**handle);
     EXPECT_FALSE((*handle)->has_sound());
@@ -96,9 +168,8 @@ TEST(Capture, ASeparateSoundInputFeedsTheCapturesSoundSink) {
     write_test_media(picture, {.frames = 3, .sound = false});
     write_test_media(sound, {.frames = 10});
     std::atomic<size_t> samples = 0;
-    auto handle =
-        open_file(picture, {}, {nullptr, [&](std::span<const float> b) { samples += b.size(); },
-                                nullptr});
+    auto handle = open_file(
+        picture, {}, {nullptr, [&](std::span<const float> b) { samples += b.size(); }, nullptr});
     ASSERT_TRUE(handle) << open_failure_text(handle.error());
     EXPECT_EQ(add_sound_input(**handle, {"matroska", sound.string()}), std::nullopt);
     EXPECT_TRUE((*handle)->has_sound());
@@ -174,12 +245,12 @@ TEST(CaptureRequest, OptionsInOrder) {
               (Options{{"rtbufsize", "64M"}, {"audio_buffer_size", "40"}}));
     EXPECT_EQ(capture_options("dshow", {.pixel_format = "HEVC"}),
               (Options{{"vcodec", "hevc"}, {"rtbufsize", "64M"}, {"audio_buffer_size", "40"}}));
-    EXPECT_EQ(capture_options("v4l2", {.framerate = 29.97,
-                                       .pixel_format = "NV12",
-                                       .size = CaptureRequestSize{1280, 720}}),
-              (Options{{"video_size", "1280x720"},
-                       {"framerate", "30000/1001"},
-                       {"input_format", "nv12"}}));
+    EXPECT_EQ(
+        capture_options(
+            "v4l2",
+            {.framerate = 29.97, .pixel_format = "NV12", .size = CaptureRequestSize{1280, 720}}),
+        (Options{
+            {"video_size", "1280x720"}, {"framerate", "30000/1001"}, {"input_format", "nv12"}}));
     EXPECT_EQ(capture_options("v4l2", {.pixel_format = "YV12"}), Options{});
     EXPECT_EQ(capture_input_for("/dev/video0").format, "v4l2");
 }
