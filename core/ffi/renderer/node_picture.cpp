@@ -1,9 +1,7 @@
 #include "ffi/renderer/node_picture.h"
 
 #include <algorithm>
-#include <array>
 #include <chrono>
-#include <cmath>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -13,6 +11,7 @@
 #include "ffi/screenshots/saved_picture.h"
 #include "model/records/new_id.h"
 #include "model/state/model_queries.h"
+#include "render/screenshots/screenshots.h"
 
 namespace tandra {
 
@@ -25,34 +24,6 @@ constexpr auto render_patience = 10s;
 
 NodePictureError failed(std::string text) {
     return {NodePictureFault::failed, std::move(text)};
-}
-
-// The card blends in linear light and stores sRGB-encoded bytes, so a premultiplied channel holds
-// the encoding of (linear colour x alpha). Undoing it on the bytes themselves would lighten every
-// part-transparent colour (half-bright red at half alpha would come out far brighter than the
-// same red opaque); the channel is decoded, divided by alpha and encoded again instead.
-void straighten_encoded(std::span<uint8_t> rgba) {
-    static const std::array<double, 256> linear = [] {
-        std::array<double, 256> table{};
-        for (size_t i = 0; i < table.size(); ++i) {
-            const double c = static_cast<double>(i) / 255.0;
-            table[i] = c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-        }
-        return table;
-    }();
-    for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
-        const uint8_t alpha = rgba[i + 3];
-        if (alpha == 0 || alpha == 255) {
-            continue;
-        }
-        for (size_t c = 0; c < 3; ++c) {
-            const double straight = std::min(1.0, linear[rgba[i + c]] * 255.0 / alpha);
-            const double encoded = straight <= 0.0031308
-                                       ? straight * 12.92
-                                       : 1.055 * std::pow(straight, 1.0 / 2.4) - 0.055;
-            rgba[i + c] = static_cast<uint8_t>(std::lround(std::clamp(encoded, 0.0, 1.0) * 255.0));
-        }
-    }
 }
 
 }  // namespace
@@ -118,7 +89,7 @@ Result<std::vector<uint8_t>> straight_rgba(const clock::DrawnFrame& frame) {
     std::vector<uint8_t> packed = TRY(clock::packed_bgra(frame));
     // The card composes with premultiplied alpha; pictures leave the core with straight alpha.
     shots::bgra_to_rgba(packed);
-    straighten_encoded(packed);
+    render::straighten_encoded_premultiplied(packed);
     return packed;
 }
 
