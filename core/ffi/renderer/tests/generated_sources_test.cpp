@@ -31,7 +31,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace tandra::testing;
+using frame_testing::Colours;
+using frame_testing::colours_of;
 using frame_testing::Frame;
+using frame_testing::swapping_parts;
 
 // The overlay's files, removed with the fixture: one key over the whole 64 x 36 overlay, blue at
 // rest.
@@ -79,28 +82,6 @@ Uuid red_bars(ModelState& state, const OverlayFiles&) {
     return id;
 }
 
-struct Colours {
-    uint64_t lit = 0;
-    uint64_t red = 0;   // red with no blue
-    uint64_t blue = 0;  // blue with no red
-};
-
-Colours colours_of(const Frame& frame) {
-    Colours out;
-    for (uint32_t y = 0; y < frame.height; ++y) {
-        for (uint32_t x = 0; x < frame.width; ++x) {
-            if (!frame.lit(x, y)) {
-                continue;
-            }
-            const auto p = frame.at(x, y);
-            ++out.lit;
-            out.red += p[2] > 0 && p[0] <= 2 ? 1 : 0;
-            out.blue += p[0] > 0 && p[2] <= 2 ? 1 : 0;
-        }
-    }
-    return out;
-}
-
 // The program drawn here frame by frame, 64 x 36, with `parts`.
 struct FrameByFrame {
     std::unique_ptr<clock::ProgramRenderer> renderer;
@@ -130,12 +111,6 @@ struct FrameByFrame {
         return frame ? std::move(frame->pixels) : std::vector<uint8_t>{};
     }
 };
-
-clock::ProgramPhaseParts swapping_parts() {
-    clock::ProgramPhaseParts parts = frame_testing::own_parts();
-    parts.filter_pass = filter_testing::swap_red_and_blue;
-    return parts;
-}
 
 void add_swap_filter(ModelState& state, const Uuid& source) {
     edit_source(state, source, [](Source& s) {

@@ -19,35 +19,10 @@ namespace tandra {
 namespace {
 
 using namespace tandra::testing;
+using frame_testing::Colours;
+using frame_testing::colours_of;
 using frame_testing::Frame;
-
-struct Colours {
-    uint64_t lit = 0;
-    uint64_t red = 0;   // red with no blue
-    uint64_t blue = 0;  // blue with no red
-};
-
-Colours colours_of(const Frame& frame) {
-    Colours out;
-    for (uint32_t y = 0; y < frame.height; ++y) {
-        for (uint32_t x = 0; x < frame.width; ++x) {
-            if (!frame.lit(x, y)) {
-                continue;
-            }
-            const auto p = frame.at(x, y);
-            ++out.lit;
-            out.red += p[2] > 0 && p[0] <= 2 ? 1 : 0;
-            out.blue += p[0] > 0 && p[2] <= 2 ? 1 : 0;
-        }
-    }
-    return out;
-}
-
-clock::ProgramPhaseParts swapping_parts() {
-    clock::ProgramPhaseParts parts = frame_testing::own_parts();
-    parts.filter_pass = filter_testing::swap_red_and_blue;
-    return parts;
-}
+using frame_testing::swapping_parts;
 
 void add_swap_filter(ModelState& state, const Uuid& source) {
     edit_source(state, source, [](Source& s) {

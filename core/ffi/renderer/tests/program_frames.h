@@ -18,6 +18,7 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/tests/colour_swap_filter.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/text_engine/serve/text_style.h"
@@ -46,6 +47,36 @@ inline clock::ProgramPhaseParts own_parts() {
     fonts.fontconfig_file = render::testing::pinned_font_config();
     return {render::lay_out_with_pictures, render::filter_pass_at,
             render::text_engine_services(fonts)};
+}
+
+// The renderer's own phases with the colour correction filter drawn as a red and blue swap.
+inline clock::ProgramPhaseParts swapping_parts() {
+    clock::ProgramPhaseParts parts = own_parts();
+    parts.filter_pass = filter_testing::swap_red_and_blue;
+    return parts;
+}
+
+// How many lit pixels a frame has, and how many of them are red without blue or blue without red.
+struct Colours {
+    uint64_t lit = 0;
+    uint64_t red = 0;   // red with no blue
+    uint64_t blue = 0;  // blue with no red
+};
+
+inline Colours colours_of(const Frame& frame) {
+    Colours out;
+    for (uint32_t y = 0; y < frame.height; ++y) {
+        for (uint32_t x = 0; x < frame.width; ++x) {
+            if (!frame.lit(x, y)) {
+                continue;
+            }
+            const auto p = frame.at(x, y);
+            ++out.lit;
+            out.red += p[2] > 0 && p[0] <= 2 ? 1 : 0;
+            out.blue += p[0] > 0 && p[2] <= 2 ? 1 : 0;
+        }
+    }
+    return out;
 }
 
 // The first copy of `target` (the program, the vertical canvas, the studio-mode preview) that

@@ -24,6 +24,8 @@ namespace tandra {
 namespace {
 
 using namespace tandra::testing;
+using frame_testing::Colours;
+using frame_testing::colours_of;
 using frame_testing::Frame;
 namespace fs = std::filesystem;
 
@@ -95,28 +97,6 @@ class ShaderFilters : public ::testing::Test {
     std::string path_;
     fs::file_time_type start_ = fs::file_time_type::clock::now();
 };
-
-struct Colours {
-    uint64_t lit = 0;
-    uint64_t red = 0;   // red with no blue
-    uint64_t blue = 0;  // blue with no red
-};
-
-Colours colours_of(const Frame& frame) {
-    Colours out;
-    for (uint32_t y = 0; y < frame.height; ++y) {
-        for (uint32_t x = 0; x < frame.width; ++x) {
-            if (!frame.lit(x, y)) {
-                continue;
-            }
-            const auto p = frame.at(x, y);
-            ++out.lit;
-            out.red += p[2] > 0 && p[0] <= 2 ? 1 : 0;
-            out.blue += p[0] > 0 && p[2] <= 2 ? 1 : 0;
-        }
-    }
-    return out;
-}
 
 bool all_of_a_layer(const Colours& seen, uint64_t Colours::*colour) {
     return seen.lit >= 40 * 40 && seen.*colour == seen.lit;
