@@ -300,10 +300,14 @@ render::SourceFilterTable scene_filter_table(
     const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of) {
     render::SourceFilterTable table;
     for (const auto& [id, scene] : state.scenes) {
-        const bool lit = std::any_of(
-            scene->filters.begin(), scene->filters.end(),
-            [](const Filter& f) { return f.enabled && f.type_id == "tandra.filter.ambient"; });
-        if (lit && chain_of) {
+        // Blurs, masks, halos, shader effects and the ambient match have no single pass: only
+        // the chain draws them.
+        const bool chained =
+            std::any_of(scene->filters.begin(), scene->filters.end(), [](const Filter& f) {
+                return f.enabled &&
+                       render::filter_handling(f.type_id, f.props) != render::FilterHandling::plain;
+            });
+        if (chained && chain_of) {
             table.emplace(id, chained_filters(id, scene->filters, chain_of));
             continue;
         }
