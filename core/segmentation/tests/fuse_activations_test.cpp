@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "model_records.h"
 #include "segmentation/segment_plan.h"
 
 namespace tandra::segmentation {

@@ -2,13 +2,64 @@
 // Small read models for the builder's tests, made as records (the reader has its own tests), and
 // the probes that show what the builder made of a name.
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "segmentation/onnx_model.h"
 #include "segmentation/segment_plan.h"
+
+namespace tandra::segmentation {
+
+// Readable test failures: a step shows its kind and fields, a shape its debug form.
+inline void PrintTo(const Shape& shape, std::ostream* out) {
+    *out << shape_text(shape);
+}
+inline void PrintTo(const ConvStep& s, std::ostream* out) {
+    *out << fmt::format(
+        "conv(act {}, {} -> {}, w {}, b {}, k {}x{}, s {}x{}, pad {},{}, groups {})",
+        static_cast<int>(s.act), s.input, s.output, s.w_offset, s.b_offset, s.kh, s.kw, s.sh, s.sw,
+        s.pad_top, s.pad_left, s.groups);
+}
+inline void PrintTo(const ConvT2Step& s, std::ostream* out) {
+    *out << fmt::format("convt2(act {}, {} -> {}, w {}, b {})", static_cast<int>(s.act), s.input,
+                        s.output, s.w_offset, s.b_offset);
+}
+inline void PrintTo(const UnaryStep& s, std::ostream* out) {
+    *out << fmt::format("unary(act {}, {} -> {})", static_cast<int>(s.act), s.input, s.output);
+}
+inline void PrintTo(const PoolStep& s, std::ostream* out) {
+    *out << fmt::format("pool({} -> {})", s.input, s.output);
+}
+inline void PrintTo(const MulStep& s, std::ostream* out) {
+    *out << fmt::format("mul({}, {} -> {})", s.a, s.b, s.output);
+}
+inline void PrintTo(const AddStep& s, std::ostream* out) {
+    *out << fmt::format("add({}, {} -> {})", s.a, s.b, s.output);
+}
+inline void PrintTo(const ResizeStep& s, std::ostream* out) {
+    *out << fmt::format("resize({} -> {})", s.input, s.output);
+}
+inline void PrintTo(const AvgPoolStep& s, std::ostream* out) {
+    *out << fmt::format("avgpool({} -> {}, k {}x{}, s {}x{})", s.input, s.output, s.kh, s.kw, s.sh,
+                        s.sw);
+}
+inline void PrintTo(const ConcatStep& s, std::ostream* out) {
+    *out << fmt::format("concat([{}] -> {})", fmt::join(s.inputs, ", "), s.output);
+}
+inline void PrintTo(const AffineStep& s, std::ostream* out) {
+    *out << fmt::format("affine(x {} + {}, {} -> {})", s.scale, s.bias, s.input, s.output);
+}
+inline void PrintTo(const SoftmaxStep& s, std::ostream* out) {
+    *out << fmt::format("softmax({} -> {})", s.input, s.output);
+}
+
+}  // namespace tandra::segmentation
 
 namespace tandra::segmentation::records {
 
