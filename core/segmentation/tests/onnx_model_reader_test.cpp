@@ -186,6 +186,8 @@ TEST(OnnxModelReader, TheDefaultOperatorSetIsTheLastEntryOfTheEmptyOrOnnxDomain)
         {graph + entry("", 13), 13},                        // after the graph still counts
         {length_field(8, length_field(1, "")) + graph, 0},  // no version
         {graph, 0},
+        // Of a tenth byte only bit 63 counts: nine 0xff and a 0x03 are all 64 bits set.
+        {length_field(8, tag(2, 0) + std::string(9, '\xff') + "\x03") + graph, -1},
     };
     for (const Case& c : cases) {
         const Result<OnnxModel> m = read(c.file);
