@@ -30,8 +30,8 @@ struct OnnxNode {
     std::unordered_map<std::string, OnnxAttr> attrs;
 };
 
-// A weight (an initializer of the graph). Invariant: the product of `dims` (1 for a scalar)
-// equals the number of values.
+// A weight (an initializer of the graph). Invariant: no dimension is negative and the product of
+// `dims` (1 for a scalar) equals the number of values; the reader refuses any other weight.
 struct OnnxTensor {
     std::variant<std::vector<float>, std::vector<int64_t>> data;  // row-major
     std::vector<int64_t> dims;

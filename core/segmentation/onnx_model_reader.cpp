@@ -192,8 +192,8 @@ Result<int64_t> read_dimension(Bytes bytes) {
     return size;
 }
 
-// Walks one level of the chain TypeProto -> tensor_type -> shape -> dim: `field_number` is the
-// field that leads to the next level, and the last level adds the dimensions.
+// Walks one level of the chain TypeProto -> tensor_type -> shape -> dim (`level` 0, 1 and 2);
+// at the shape, each dim entry adds one dimension.
 Result<void> read_type_level(Bytes bytes, int level, std::vector<int64_t>& dims) {
     constexpr uint64_t next_field[] = {1, 2, 1};  // tensor_type, shape, dim
     WireReader reader(bytes);
