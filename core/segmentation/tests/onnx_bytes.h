@@ -1,7 +1,7 @@
 #pragma once
 // Writes ONNX model files byte by byte for the tests: the protobuf wire primitives and the few
 // messages the reader walks, with their field numbers spelled out. Byte strings are std::string
-// so that pieces join with +.
+// so that they join with +.
 
 #include <bit>
 #include <cstdint>
