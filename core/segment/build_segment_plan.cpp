@@ -9,7 +9,7 @@
 #include <utility>
 
 #include "base/unicode.h"
-#include "segmentation/segment_builder.h"
+#include "segment/segment_builder.h"
 
 namespace tandra::segmentation {
 

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "base/error.h"
-#include "segmentation/onnx_model.h"
-#include "segmentation/segment_plan.h"
+#include "segment/onnx_model.h"
+#include "segment/segment_plan.h"
 
 namespace tandra::segmentation {
 

@@ -3,7 +3,7 @@
 
 #include <type_traits>
 
-#include "segmentation/segment_plan.h"
+#include "segment/segment_plan.h"
 
 namespace tandra::segmentation {
 

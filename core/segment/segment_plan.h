@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "base/error.h"
-#include "segmentation/onnx_model.h"
+#include "segment/onnx_model.h"
 
 namespace tandra::segmentation {
 

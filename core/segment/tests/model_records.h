@@ -11,8 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "segmentation/onnx_model.h"
-#include "segmentation/segment_plan.h"
+#include "segment/onnx_model.h"
+#include "segment/segment_plan.h"
 
 namespace tandra::segmentation {
 

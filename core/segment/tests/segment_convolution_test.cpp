@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "model_records.h"
-#include "segmentation/segment_plan.h"
+#include "segment/segment_plan.h"
 
 namespace tandra::segmentation {
 namespace {

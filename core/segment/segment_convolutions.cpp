@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <array>
 
-#include "segmentation/segment_builder.h"
+#include "segment/segment_builder.h"
 
 namespace tandra::segmentation {
 

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <limits>
 
-#include "segmentation/segment_builder.h"
+#include "segment/segment_builder.h"
 
 namespace tandra::segmentation {
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "onnx_bytes.h"
-#include "segmentation/onnx_model.h"
+#include "segment/onnx_model.h"
 
 namespace tandra::segmentation {
 namespace {

@@ -1,4 +1,4 @@
-#include "segmentation/protobuf_wire.h"
+#include "segment/protobuf_wire.h"
 
 #include <fmt/format.h>
 

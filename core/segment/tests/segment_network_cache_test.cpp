@@ -6,7 +6,7 @@
 
 #include "model_records.h"
 #include "onnx_bytes.h"
-#include "segmentation/segment_network_cache.h"
+#include "segment/segment_network_cache.h"
 
 namespace tandra::segmentation {
 namespace {

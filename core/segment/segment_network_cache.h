@@ -16,8 +16,8 @@
 #include <shared_mutex>
 #include <span>
 
-#include "segmentation/onnx_model.h"
-#include "segmentation/segment_plan.h"
+#include "segment/onnx_model.h"
+#include "segment/segment_plan.h"
 
 namespace tandra::segmentation {
 

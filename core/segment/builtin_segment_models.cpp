@@ -2,7 +2,7 @@
 // this repository does not hold; until they are added every entry is empty, and background
 // removal takes its road without a network.
 
-#include "segmentation/segment_network_cache.h"
+#include "segment/segment_network_cache.h"
 
 namespace tandra::segmentation {
 

@@ -6,8 +6,8 @@
 
 #include "model_records.h"
 #include "onnx_bytes.h"
-#include "segmentation/onnx_model.h"
-#include "segmentation/segment_plan.h"
+#include "segment/onnx_model.h"
+#include "segment/segment_plan.h"
 
 namespace tandra::segmentation {
 namespace {

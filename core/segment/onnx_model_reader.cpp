@@ -7,8 +7,8 @@
 #include <bit>
 #include <optional>
 
-#include "segmentation/onnx_model.h"
-#include "segmentation/protobuf_wire.h"
+#include "segment/onnx_model.h"
+#include "segment/protobuf_wire.h"
 
 namespace tandra::segmentation {
 
