@@ -30,14 +30,16 @@ using namespace tandra::clip_testing;
 
 // Two cameras of one model, told apart by their serials and ports.
 CaptureDevice desk_cam(std::string path) {
-    return CaptureDevice{std::move(path), "HD Webcam C920",
-                         CaptureDeviceFacts{0x046d, 0x082d, "A1B2C3", "HD Pro Webcam C920",
-                                            "/sys/devices/pci0000:00/usb1/1-2", "usb"}};
+    return CaptureDevice{
+        std::move(path), "HD Webcam C920",
+        CaptureDeviceFacts{0x046d, 0x082d, "A1B2C3", "HD Pro Webcam C920",
+                           "/sys/devices/pci0000:00/usb1/1-2", "usb", std::nullopt}};
 }
 CaptureDevice shelf_cam(std::string path) {
-    return CaptureDevice{std::move(path), "HD Webcam C920",
-                         CaptureDeviceFacts{0x046d, 0x082d, "Z9Y8X7", "HD Pro Webcam C920",
-                                            "/sys/devices/pci0000:00/usb1/1-4", "usb"}};
+    return CaptureDevice{
+        std::move(path), "HD Webcam C920",
+        CaptureDeviceFacts{0x046d, 0x082d, "Z9Y8X7", "HD Pro Webcam C920",
+                           "/sys/devices/pci0000:00/usb1/1-4", "usb", std::nullopt}};
 }
 
 Value identity_value(const CaptureDevice& device) {
