@@ -66,17 +66,19 @@ struct StandInDevices {
     std::mutex lock;
     std::vector<std::string> opened;
 
-    clock::CameraOpener opener() {
-        return [this](const clock::CameraOpen& open, const StopFlag&) -> CaptureOutcome {
-            Result<clock::CameraTarget> target = clock::camera_target(open, present);
-            if (!target) {
-                return std::unexpected(
-                    OpenFailure(open_failures::Failed{open.device, target.error().message}));
-            }
+    clock::CameraDevices opener() {
+        clock::CameraDevices devices;
+        devices.list = [this] {
             std::scoped_lock hold(lock);
-            opened.push_back(target->path);
+            return present;
+        };
+        devices.open = [this](const clock::CameraOpen&, const clock::CameraTarget& target,
+                              const StopFlag&) -> CaptureOutcome {
+            std::scoped_lock hold(lock);
+            opened.push_back(target.path);
             return capture.handle();
         };
+        return devices;
     }
     std::vector<std::string> paths() {
         std::scoped_lock hold(lock);
@@ -213,6 +215,56 @@ std::string frames_until_shown(Rig& rig, const Pixel& colour) {
     }
     rig.now_ms += 10;
     return ::testing::internal::GetCapturedStderr();
+}
+
+std::string status_of(Rig& rig, const Uuid& source) {
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    return tables.messages[source];
+}
+
+// A second camera that means the first one's device by other words (its path, where the first
+// recorded the device's identity under its old number) does not open it again: it is told it
+// shares the device; once the first lets go, it opens the device itself.
+TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo) {
+    StandInDevices devices;
+    devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "/dev/video0");
+    set_source_property(rig->state, rig->source, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    forget_device_session(rig->source);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+    rig->shows_soon(on_air_green, start_ms);
+
+    const Uuid second = add_source(rig->state, "Wide", "tandra.camera");
+    set_source_property(rig->state, second, "device_path", Value(PropertyPath{"/dev/video2"}));
+    add_layer(rig->state, rig->scene, item_contents::Source{second});
+    forget_device_session(second);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 400 && status_of(*rig, second).empty(); ++i) {
+        rig->frame_pixels(++rig->now_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    EXPECT_EQ(status_of(*rig, second), "Shares \"Live source\"'s device; waiting for its picture");
+    EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+
+    // The first camera goes: the second opens the device on its next try.
+    edit_scene(rig->state, rig->scene, [&](Scene& scene) {
+        for (auto& [canvas, layout] : scene.layouts) {
+            std::erase_if(layout.items, [&](const Item& item) { return item.id == rig->layer; });
+        }
+    });
+    rig->state.sources = rig->state.sources.erase(rig->source);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (devices.paths().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        rig->frame_pixels(rig->now_ms += 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(devices.paths(), (std::vector<std::string>{"/dev/video2", "/dev/video2"}));
+    forget_device_session(rig->source);
+    forget_device_session(second);
 }
 
 TEST(CameraDevices, SoundTheSourceDoesNotHearIsToldOncePerOpen) {
