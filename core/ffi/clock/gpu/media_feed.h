@@ -1,8 +1,9 @@
 #pragma once
 // The feeds of the renderer's own live sources: a media source's file decoded with FFmpeg, and a
-// camera's Video4Linux device opened through the capture subsystem. Each opens on a joined
-// thread of its own, so neither a slow file nor a slow device holds up the frames. A camera opens
-// at the mode its settings ask for on the canvas it is drawn on.
+// camera's Video4Linux device opened through the capture subsystem. Each opens off the frame's
+// thread (a player's next item on the playlist's open job, a camera on its opener thread), so
+// neither a slow file nor a slow device holds up the frames. A camera opens at the mode its
+// settings ask for on the canvas it is drawn on.
 
 #include <functional>
 #include <memory>
@@ -32,7 +33,10 @@ struct MediaList {
     friend bool operator==(const MediaList&, const MediaList&) = default;
 };
 
-// The list's items played one after another, each as below: the next when one ends.
+// The list's items played one after another, each as below: the next when one ends. An item that
+// is missing or cannot be opened is passed over without a word; when nothing opens, the feed's
+// problem is the first item's reason, and a list that does not loop ends with "The playlist has
+// finished".
 std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of);
 
 // The file's first video stream and its sound played from the first frame that asks for a

@@ -267,6 +267,40 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
     forget_device_session(second);
 }
 
+// A camera whose recorded device only the model of the one camera present fits, while another
+// camera of the studio holds that camera open, is told whom it waits for and in which scene.
+TEST(CameraDevices, ACameraWaitingForADeviceAnotherHoldsIsToldWhoHoldsIt) {
+    StandInDevices devices;
+    devices.present = {desk_cam("/dev/video0")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device_path", "/dev/video0");
+    forget_device_session(rig->source);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+    rig->shows_soon(on_air_green, start_ms);
+
+    // Recorded as the shelf camera, which is away; only a camera of its model is present.
+    const Uuid second = add_source(rig->state, "Shelf", "tandra.camera");
+    set_source_property(rig->state, second, "device", Value(PropertyText{"/dev/video4"}));
+    set_source_property(rig->state, second, "device_identity",
+                        identity_value(shelf_cam("/dev/video4")));
+    add_layer(rig->state, rig->scene, item_contents::Source{second});
+    forget_device_session(second);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 400 && status_of(*rig, second).empty(); ++i) {
+        rig->frame_pixels(++rig->now_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::testing::internal::GetCapturedStderr();
+    const Shared<Scene>* scene = rig->state.scenes.find(rig->scene);
+    ASSERT_TRUE(scene != nullptr && *scene != nullptr);
+    EXPECT_EQ(status_of(*rig, second),
+              "Waiting for HD Webcam C920; it's in use by \"Live source\" in scene \"" +
+                  std::string((*scene)->name.text()) + "\"");
+    EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video0"}) << "opened once";
+    forget_device_session(rig->source);
+    forget_device_session(second);
+}
+
 TEST(CameraDevices, SoundTheSourceDoesNotHearIsToldOncePerOpen) {
     StandInDevices devices;
     devices.present = {desk_cam("/dev/video0")};
