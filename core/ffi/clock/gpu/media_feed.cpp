@@ -824,6 +824,7 @@ CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& de
         }
         return OpenedCamera{std::move(*opened), target.path};
     };
+    // The session's memory of the device stays, so a pick among lookalikes is still settled.
     calls.release_identity = [](const Uuid& key, const DeviceIdentity& identity) {
         unpin_device_if(key, identity);
     };
@@ -852,9 +853,15 @@ class CameraFeed final : public LiveFeed {
         if (!camera_permission()) {
             return false;
         }
-        name_ = std::string(source.name.text());
-        if (!opened_) {
-            scene_ = scene_showing_source(snapshot, source.id);  // told to cameras it holds off
+        // Its name and scene are told to the cameras it holds off; a rename or a move is told
+        // at once.
+        std::optional<std::string> scene = scene_showing_source(snapshot, source.id);
+        if (std::string_view(source.name.text()) != name_ || scene != scene_) {
+            name_ = std::string(source.name.text());
+            scene_ = std::move(scene);
+            if (holding_) {
+                hold(held_device_);
+            }
         }
         wanted_ = camera_open_of(source, camera_canvas_of(snapshot));
         key_ = camera_open_key(wanted_);
@@ -989,6 +996,7 @@ class CameraFeed final : public LiveFeed {
 
     // The device this camera opened, told to the other cameras' open attempts.
     void hold(const std::string& device_id) {
+        held_device_ = device_id;
         render::OtherCaptureSource held;
         held.name = name_;
         held.identity = new_identity("video", "", device_id, device_id);
@@ -1011,7 +1019,8 @@ class CameraFeed final : public LiveFeed {
     CameraOpen wanted_;
     std::string key_;  // of `wanted_`
     CameraDevices devices_;
-    bool holding_ = false;  // it is among the held camera devices
+    bool holding_ = false;     // it is among the held camera devices
+    std::string held_device_;  // the id of the device it holds
     std::map<std::string, render::CaptureRetry> retries_;
     std::map<std::string, render::CaptureFlapping> flapping_;
     std::unique_ptr<LiveFeed> opened_;
