@@ -688,11 +688,18 @@ class MediaFeed final : public LiveFeed {
 // The cameras of this process that hold a device open, each with the device it opened: the other
 // sources an open attempt is told of. Only cameras that hold their device count, so of two
 // cameras meaning one device the first to open keeps it and the other is told it shares it.
+// The newest picture a camera holding a device has shown, for the cameras that share it.
+struct HeldPicture {
+    std::mutex lock;  // "held picture"
+    std::shared_ptr<const LatestPicture> latest;
+};
+
 class HeldCameraDevices {
   public:
-    void hold(const Uuid& source, render::OtherCaptureSource held) {
+    void hold(const Uuid& source, render::OtherCaptureSource held,
+              std::weak_ptr<HeldPicture> picture) {
         std::scoped_lock guard(lock_);
-        held_.insert_or_assign(source, std::move(held));
+        held_.insert_or_assign(source, Held{std::move(held), std::move(picture)});
     }
     void let_go(const Uuid& source) {
         std::scoped_lock guard(lock_);
@@ -703,15 +710,25 @@ class HeldCameraDevices {
         std::vector<render::OtherCaptureSource> others;
         for (const auto& [id, held] : held_) {
             if (id != source) {
-                others.push_back(held);
+                others.push_back(held.source);
             }
         }
         return others;
     }
+    // The picture of the camera `holder`; none once it let go of its device.
+    std::shared_ptr<HeldPicture> picture_of(const Uuid& holder) const {
+        std::scoped_lock guard(lock_);
+        const auto found = held_.find(holder);
+        return found != held_.end() ? found->second.picture.lock() : nullptr;
+    }
 
   private:
+    struct Held {
+        render::OtherCaptureSource source;
+        std::weak_ptr<HeldPicture> picture;
+    };
     mutable std::mutex lock_;  // "held camera devices"
-    std::map<Uuid, render::OtherCaptureSource> held_;
+    std::map<Uuid, Held> held_;
 };
 
 HeldCameraDevices& held_camera_devices() {
@@ -865,6 +882,9 @@ class CameraFeed final : public LiveFeed {
         }
         wanted_ = camera_open_of(source, camera_canvas_of(snapshot));
         key_ = camera_open_key(wanted_);
+        if (sharing_ && sharing_key_ != key_) {
+            sharing_.reset();  // another device or mode: its own open attempt
+        }
         bool let_go = false;
         if (opened_ && opened_key_ != key_) {
             log(render::capture_mode_changed_line(name_));
@@ -896,7 +916,15 @@ class CameraFeed final : public LiveFeed {
             if (!ended) {
                 // Not shown this frame: the capture is told, and nothing of it is taken.
                 opened_->want_picture(picture_wanted_);
-                return picture_wanted_ ? opened_->picture(now_ms) : nullptr;
+                if (!picture_wanted_) {
+                    return nullptr;
+                }
+                std::shared_ptr<const LatestPicture> latest = opened_->picture(now_ms);
+                if (latest) {
+                    std::scoped_lock hold(held_picture_->lock);
+                    held_picture_->latest = latest;
+                }
+                return latest;
             }
             // The capture closed by itself: opened again later, the sooner it keeps closing
             // right after opening the longer it waits.
@@ -906,6 +934,23 @@ class CameraFeed final : public LiveFeed {
             let_go();
             retries_[opened_key_].next_try_ms = now_ms + int64_t{wait} * 1000;
             return nullptr;
+        }
+        if (sharing_) {
+            if (std::shared_ptr<HeldPicture> held = held_camera_devices().picture_of(*sharing_)) {
+                // The device is the other camera's while it holds it: its picture is shown.
+                std::shared_ptr<const LatestPicture> latest;
+                {
+                    std::scoped_lock hold(held->lock);
+                    latest = held->latest;
+                }
+                if (latest) {
+                    failure_.reset();
+                }
+                return picture_wanted_ ? latest : nullptr;
+            }
+            // It let go: the device is opened at once.
+            sharing_.reset();
+            retries_[key_].next_try_ms = now_ms;
         }
         if (!opening_ && now_ms >= retries_[key_].next_try_ms) {
             start_open(now_ms);
@@ -986,6 +1031,13 @@ class CameraFeed final : public LiveFeed {
         // The user reads the status's message; the log its detail behind the source's name.
         const render::CaptureOpenStatus& status = std::get<render::CaptureOpenStatus>(*answer);
         failure_ = status.message;
+        if (status.shared) {
+            // Not tried again while the other camera holds the device.
+            sharing_ = status.shared_with;
+            sharing_key_ = key;
+            log(fmt::format("capture: \"{}\" {}", name_, status.detail));
+            return;
+        }
         const render::CaptureFailure kind =
             status.busy ? render::CaptureFailure::busy : render::CaptureFailure::other;
         if (std::optional<std::string> line =
@@ -1002,11 +1054,15 @@ class CameraFeed final : public LiveFeed {
         held.identity = new_identity("video", "", device_id, device_id);
         held.id = wanted_.source;
         held.scene = scene_;
-        held_camera_devices().hold(wanted_.source, std::move(held));
+        held_camera_devices().hold(wanted_.source, std::move(held), held_picture_);
         holding_ = true;
     }
     void let_go() {
         opened_.reset();
+        {
+            std::scoped_lock hold(held_picture_->lock);
+            held_picture_->latest.reset();
+        }
         if (std::exchange(holding_, false)) {
             held_camera_devices().let_go(wanted_.source);
         }
@@ -1021,6 +1077,11 @@ class CameraFeed final : public LiveFeed {
     CameraDevices devices_;
     bool holding_ = false;     // it is among the held camera devices
     std::string held_device_;  // the id of the device it holds
+    // Its newest picture while it holds its device, which the cameras sharing it show.
+    std::shared_ptr<HeldPicture> held_picture_ = std::make_shared<HeldPicture>();
+    // The camera whose device it shares, as its last open attempt found; none: it opens its own.
+    std::optional<Uuid> sharing_;
+    std::string sharing_key_;  // the open key it found that with
     std::map<std::string, render::CaptureRetry> retries_;
     std::map<std::string, render::CaptureFlapping> flapping_;
     std::unique_ptr<LiveFeed> opened_;

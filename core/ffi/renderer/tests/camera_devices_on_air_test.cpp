@@ -223,14 +223,36 @@ std::string status_of(Rig& rig, const Uuid& source) {
     return tables.messages[source];
 }
 
+// A layer of the rig's scene whose top left is at `x` pixels of the top row, at the picture's size.
+void place_at(Rig& rig, const Uuid& layer, double x) {
+    change_layer(rig.state, rig.scene, layer, [&](Item& item) {
+        Transform at;
+        at.pos = {x / frame_height, 0};
+        item.placement = Free{at};
+    });
+}
+
+// Frames until the pixel at (`x`, 1) is near `want` (30 s at most); whether it came.
+bool shows_at(Rig& rig, uint32_t x, const Pixel& want) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (near(Rig::at(rig.frame_pixels(rig.now_ms += 20), x, 1), want)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
 // A second camera that means the first one's device by other words (its path, where the first
-// recorded the device's identity under its old number) does not open it again: it is told it
-// shares the device; once the first lets go, it opens the device itself.
+// recorded the device's identity under its old number) does not open it again: it shows the
+// first one's picture (the log says so); once the first lets go, it opens the device itself.
 TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo) {
     StandInDevices devices;
     devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
     std::unique_ptr<Rig> rig = camera_rig(devices);
     rig->add_live("tandra.camera", "device", "/dev/video0");
+    place_at(*rig, rig->layer, 0);
     set_source_property(rig->state, rig->source, "device_identity",
                         identity_value(desk_cam("/dev/video0")));
     forget_device_session(rig->source);
@@ -239,17 +261,18 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
 
     const Uuid second = add_source(rig->state, "Wide", "tandra.camera");
     set_source_property(rig->state, second, "device_path", Value(PropertyPath{"/dev/video2"}));
-    add_layer(rig->state, rig->scene, item_contents::Source{second});
+    place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{second}), 40);
     forget_device_session(second);
     ::testing::internal::CaptureStderr();
-    for (int i = 0; i < 400 && status_of(*rig, second).empty(); ++i) {
-        rig->frame_pixels(++rig->now_ms);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    EXPECT_EQ(status_of(*rig, second), "Shares \"Live source\"'s device; waiting for its picture");
+    EXPECT_TRUE(shows_at(*rig, 41, on_air_green))
+        << "the first camera's picture, shown by the second";
+    const Pixel red{255, 0, 0, 255};
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+    EXPECT_TRUE(shows_at(*rig, 41, red));
+    EXPECT_EQ(status_of(*rig, second), "");
     EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
 
-    // The first camera goes: the second opens the device on its next try.
+    // The first camera goes: the second opens the device itself.
     edit_scene(rig->state, rig->scene, [&](Scene& scene) {
         for (auto& [canvas, layout] : scene.layouts) {
             std::erase_if(layout.items, [&](const Item& item) { return item.id == rig->layer; });
@@ -261,7 +284,11 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
         rig->frame_pixels(rig->now_ms += 100);
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
-    ::testing::internal::GetCapturedStderr();
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("capture: \"Wide\" uses the device \"Live source\" opens; showing its "
+                       "picture\n"),
+              std::string::npos)
+        << log;
     EXPECT_EQ(devices.paths(), (std::vector<std::string>{"/dev/video2", "/dev/video2"}));
     forget_device_session(rig->source);
     forget_device_session(second);
