@@ -699,7 +699,31 @@ class HeldCameraDevices {
     void hold(const Uuid& source, render::OtherCaptureSource held,
               std::weak_ptr<HeldPicture> picture) {
         std::scoped_lock guard(lock_);
-        held_.insert_or_assign(source, Held{std::move(held), std::move(picture)});
+        held_.insert_or_assign(source, Held{std::move(held), std::move(picture), 0});
+    }
+    // Claims the device `held` names for `source` while its open runs, unless another camera
+    // holds or claims it already: that one is given instead. The claim is one check and one
+    // entry under the lock, so of two cameras opening one device at once only one opens it.
+    std::variant<uint64_t, render::OtherCaptureSource> claim(const Uuid& source,
+                                                             render::OtherCaptureSource held,
+                                                             std::weak_ptr<HeldPicture> picture) {
+        std::scoped_lock guard(lock_);
+        for (const auto& [id, other] : held_) {
+            if (id != source && other.source.identity.id == held.identity.id) {
+                return other.source;
+            }
+        }
+        const uint64_t token = ++claims_;
+        held_.insert_or_assign(source, Held{std::move(held), std::move(picture), token});
+        return token;
+    }
+    // Drops the claim `token`, unless the camera holds its device since, or claimed again.
+    void drop_claim(const Uuid& source, uint64_t token) {
+        std::scoped_lock guard(lock_);
+        if (const auto found = held_.find(source);
+            found != held_.end() && found->second.claim == token) {
+            held_.erase(found);
+        }
     }
     void let_go(const Uuid& source) {
         std::scoped_lock guard(lock_);
@@ -726,9 +750,11 @@ class HeldCameraDevices {
     struct Held {
         render::OtherCaptureSource source;
         std::weak_ptr<HeldPicture> picture;
+        uint64_t claim = 0;  // of an open still running; 0: the camera holds the device
     };
     mutable std::mutex lock_;  // "held camera devices"
     std::map<Uuid, Held> held_;
+    uint64_t claims_ = 0;
 };
 
 HeldCameraDevices& held_camera_devices() {
@@ -736,10 +762,45 @@ HeldCameraDevices& held_camera_devices() {
     return held;
 }
 
-// An opened camera and the id of the device it holds (its path).
+// A claim, dropped with its guard: when the open fails, or when its answer is dropped unread.
+class DeviceClaim {
+  public:
+    DeviceClaim(Uuid source, uint64_t token) : source_(source), token_(token) {}
+    DeviceClaim(DeviceClaim&& other) noexcept
+        : source_(other.source_), token_(std::exchange(other.token_, 0)) {}
+    DeviceClaim& operator=(DeviceClaim&& other) noexcept {
+        if (this != &other) {
+            drop();
+            source_ = other.source_;
+            token_ = std::exchange(other.token_, 0);
+        }
+        return *this;
+    }
+    ~DeviceClaim() { drop(); }
+
+  private:
+    void drop() {
+        if (token_ != 0) {
+            held_camera_devices().drop_claim(source_, std::exchange(token_, 0));
+        }
+    }
+
+    Uuid source_;
+    uint64_t token_;
+};
+
+// An opened camera and the id of the device it holds (its path), claimed until the feed holds it.
 struct OpenedCamera {
     std::unique_ptr<CaptureHandle> capture;
     std::string device_id;
+    std::optional<DeviceClaim> claim;
+};
+
+// Who opens: the camera's name and scene as the other cameras are told them, and where its
+// picture will be.
+struct OpeningCamera {
+    render::OtherCaptureSource self;
+    std::weak_ptr<HeldPicture> picture;
 };
 using CameraAnswer = render::CaptureOpenReply<OpenedCamera>;
 
@@ -752,7 +813,7 @@ std::string camera_path_named(const CameraOpen& open) {
 // device as the other sources.
 CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& devices,
                                  std::vector<render::OtherCaptureSource> others,
-                                 const StopFlag& stop) {
+                                 const OpeningCamera& self, const StopFlag& stop) {
     render::CaptureOpenRequest request;
     request.source_name = open.label;
     request.device_name = open.device;
@@ -831,6 +892,17 @@ CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& de
     calls.open =
         [&](const std::string&,
             const CameraTarget& target) -> std::expected<OpenedCamera, render::CaptureOpenFailure> {
+        // Another camera that began to open the device since this attempt listed the others.
+        render::OtherCaptureSource claiming = self.self;
+        claiming.identity = new_identity("video", "", target.path, target.path);
+        auto claimed = held_camera_devices().claim(open.source, claiming, self.picture);
+        if (const auto* other = std::get_if<render::OtherCaptureSource>(&claimed)) {
+            failed_as = target.listed ? target.listed->name : target.path;
+            return std::unexpected(
+                render::CaptureOpenFailure{render::CaptureOpenFailure::Kind::Other, 0,
+                                           render::waiting_for_device_text(failed_as, *other)});
+        }
+        DeviceClaim claim(open.source, std::get<uint64_t>(claimed));
         CaptureOutcome opened =
             devices.open ? devices.open(open, target, stop)
                          : CaptureOutcome(std::unexpected(
@@ -839,7 +911,7 @@ CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& de
             failed_as = std::visit([](const auto& f) { return f.device; }, opened.error());
             return std::unexpected(render::open_failure_reading(opened.error()));
         }
-        return OpenedCamera{std::move(*opened), target.path};
+        return OpenedCamera{std::move(*opened), target.path, std::move(claim)};
     };
     // The session's memory of the device stays, so a pick among lookalikes is still settled.
     calls.release_identity = [](const Uuid& key, const DeviceIdentity& identity) {
@@ -981,8 +1053,9 @@ class CameraFeed final : public LiveFeed {
         auto thread = render::OpenerThread<CameraAnswer>::start(
             render::start_named_thread, std::string(render::capture_open_thread),
             [devices = devices_, wanted = wanted_, stop,
-             others = held_camera_devices().others_than(wanted_.source)]() mutable {
-                return camera_open_attempt(wanted, devices, std::move(others), stop);
+             others = held_camera_devices().others_than(wanted_.source),
+             self = OpeningCamera{held_entry(), held_picture_}]() mutable {
+                return camera_open_attempt(wanted, devices, std::move(others), self, stop);
             });
         if (!thread) {
             failure_ = "no thread could be started to open the device";
@@ -1049,13 +1122,18 @@ class CameraFeed final : public LiveFeed {
     // The device this camera opened, told to the other cameras' open attempts.
     void hold(const std::string& device_id) {
         held_device_ = device_id;
-        render::OtherCaptureSource held;
-        held.name = name_;
+        render::OtherCaptureSource held = held_entry();
         held.identity = new_identity("video", "", device_id, device_id);
-        held.id = wanted_.source;
-        held.scene = scene_;
         held_camera_devices().hold(wanted_.source, std::move(held), held_picture_);
         holding_ = true;
+    }
+    // This camera as the others are told of it, without its device.
+    render::OtherCaptureSource held_entry() const {
+        render::OtherCaptureSource held;
+        held.name = name_;
+        held.id = wanted_.source;
+        held.scene = scene_;
+        return held;
     }
     void let_go() {
         opened_.reset();

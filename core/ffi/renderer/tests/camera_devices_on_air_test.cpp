@@ -294,6 +294,32 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
     forget_device_session(second);
 }
 
+// Two cameras meaning one device that begin to open it in the same frame: one opens it, the other
+// shows its picture.
+TEST(CameraDevices, TwoCamerasOpeningOneDeviceAtOnceOpenItOnce) {
+    StandInDevices devices;
+    devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "/dev/video0");
+    place_at(*rig, rig->layer, 0);
+    set_source_property(rig->state, rig->source, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    const Uuid second = add_source(rig->state, "Wide", "tandra.camera");
+    set_source_property(rig->state, second, "device_path", Value(PropertyPath{"/dev/video2"}));
+    place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{second}), 40);
+    forget_device_session(rig->source);
+    forget_device_session(second);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(shows_at(*rig, 1, on_air_green));
+    EXPECT_TRUE(shows_at(*rig, 41, on_air_green));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+    forget_device_session(rig->source);
+    forget_device_session(second);
+}
+
 // A camera whose recorded device only the model of the one camera present fits, while another
 // camera of the studio holds that camera open, is told whom it waits for and in which scene.
 TEST(CameraDevices, ACameraWaitingForADeviceAnotherHoldsIsToldWhoHoldsIt) {
