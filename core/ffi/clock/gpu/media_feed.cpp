@@ -685,15 +685,16 @@ class MediaFeed final : public LiveFeed {
     std::jthread worker_;  // last: it uses the fields above
 };
 
-// The cameras of this process that hold a device open, each with the device it opened: the other
-// sources an open attempt is told of. Only cameras that hold their device count, so of two
-// cameras meaning one device the first to open keeps it and the other is told it shares it.
 // The newest picture a camera holding a device has shown, for the cameras that share it.
 struct HeldPicture {
     std::mutex lock;  // "held picture"
     std::shared_ptr<const LatestPicture> latest;
 };
 
+// The cameras of this process that hold a device open, or are opening one, each with that device:
+// the other sources an open attempt is told of. Only cameras that hold or claim their device
+// count (not every camera that names one), so of two cameras meaning one device the first to
+// claim it opens it and the other shares its picture.
 class HeldCameraDevices {
   public:
     void hold(const Uuid& source, render::OtherCaptureSource held,
