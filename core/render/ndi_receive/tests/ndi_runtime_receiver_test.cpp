@@ -1,0 +1,229 @@
+// The receiver over the runtime's own calls, loaded with the system's loader from a stand-in
+// runtime library: what it asks the runtime for, how frames come out of it (packed rows, alpha by
+// the frame's format, unknown formats and short layouts refused), its sound split for each
+// listener by channel pair, and every frame it took given back.
+
+#include <gtest/gtest.h>
+
+#include <dlfcn.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "render/ndi_receive/ndi_frame_step.h"
+#include "render/ndi_receive/ndi_runtime_receiver.h"
+#include "render/ndi_receive/ndi_sound_split.h"
+#include "render/ndi_runtime/ndi_runtime_probe.h"
+#include "render/ndi_runtime/tests/fixture/stand_in_runtime.h"
+
+namespace tandra::render {
+namespace {
+
+// The stand-in runtime's calls and its record, made fresh for each test.
+struct StandInRuntime {
+    StandInRuntime() {
+        auto loaded = load_ndi_runtime_calls(TANDRA_NDI_STAND_IN);
+        EXPECT_TRUE(loaded.has_value()) << (loaded ? "" : loaded.error());
+        if (loaded) {
+            calls = *loaded;
+            auto find =
+                reinterpret_cast<StandInNdiRecordFn>(dlsym(calls->library, "stand_in_ndi_record"));
+            record = find();
+            *record = StandInNdiRecord{};
+        }
+    }
+    ~StandInRuntime() {
+        if (record) {
+            EXPECT_EQ(record->video_out, 0) << "every video frame given back";
+            EXPECT_EQ(record->audio_out, 0) << "every sound frame given back";
+        }
+    }
+    std::unique_ptr<NdiRuntimeReceiver> receiver(std::string_view sender = "Cam",
+                                                 NdiBandwidth bandwidth = NdiBandwidth::full) {
+        auto made = make_ndi_runtime_receiver(calls, sender, bandwidth);
+        EXPECT_TRUE(made.has_value()) << (made ? "" : made.error());
+        return made ? std::move(*made) : nullptr;
+    }
+
+    std::shared_ptr<const NdiRuntimeCalls> calls;
+    StandInNdiRecord* record = nullptr;
+};
+
+TEST(NdiRuntimeReceiver, AsksForTheSenderInBlueGreenRedAtItsBandwidth) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    struct Case {
+        NdiBandwidth bandwidth;
+        int32_t asked;
+    };
+    for (const Case c : {Case{NdiBandwidth::full, 100}, Case{NdiBandwidth::lowest, 0},
+                         Case{NdiBandwidth::audio_only, 10}}) {
+        std::unique_ptr<NdiRuntimeReceiver> receiver =
+            runtime.receiver("STUDIO (Cam 2)", c.bandwidth);
+        EXPECT_STREQ(runtime.record->sender, "STUDIO (Cam 2)");
+        EXPECT_STREQ(runtime.record->own_name, "Tandra Studio");
+        EXPECT_EQ(runtime.record->bandwidth, c.asked);
+        EXPECT_EQ(runtime.record->color_format, 0) << "BGRX or BGRA";
+        EXPECT_EQ(runtime.record->receivers_alive, 1);
+        receiver.reset();
+        EXPECT_EQ(runtime.record->receivers_alive, 0) << "the runtime's receiver goes with it";
+    }
+    runtime.record->refuse_receivers = true;
+    auto refused = make_ndi_runtime_receiver(runtime.calls, "Gone", NdiBandwidth::full);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(), "the NDI® runtime couldn't make a receiver for \"Gone\"");
+}
+
+TEST(NdiRuntimeReceiver, FramesComeOutPackedWithTheirAlphaAndBadOnesAreRefused) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    // Two rows of 2 pixels, 12 bytes apart: the last 4 bytes of each row are padding.
+    std::vector<uint8_t> rows = {1, 2,  3,  4,  5,  6,  7,  8,  0xEE, 0xEE, 0xEE, 0xEE,
+                                 9, 10, 11, 12, 13, 14, 15, 16, 0xEE, 0xEE, 0xEE, 0xEE};
+    const std::vector<uint8_t> packed = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
+    auto video = [&](uint32_t four_cc, int32_t width, int32_t height, int32_t stride) {
+        ndi_abi::VideoFrameV2 frame;
+        frame.xres = width;
+        frame.yres = height;
+        frame.four_cc = four_cc;
+        frame.line_stride_in_bytes = stride;
+        frame.data = rows.data();
+        return frame;
+    };
+    struct Case {
+        const char* what;
+        ndi_abi::VideoFrameV2 frame;
+        bool shown;
+        bool has_alpha;
+        std::optional<std::string> text;
+    };
+    const Case cases[] = {
+        {"BGRA with padded rows", video(ndi_abi::four_cc_bgra, 2, 2, 12), true, true, {}},
+        {"BGRX", video(ndi_abi::four_cc_bgrx, 2, 2, 12), true, false, {}},
+        {"a YUV format", video(ndi_abi::four_cc('U', 'Y', 'V', 'Y'), 2, 2, 12), false, false,
+         std::string(ndi_unknown_format_text)},
+        {"rows shorter than the width", video(ndi_abi::four_cc_bgra, 2, 2, 4), false, false, {}},
+        {"a negative stride", video(ndi_abi::four_cc_bgra, 2, 2, -12), false, false, {}},
+        {"no width", video(ndi_abi::four_cc_bgra, 0, 2, 12), false, false, {}},
+        {"a side past the largest", video(ndi_abi::four_cc_bgra, 2, 20000, 12), false, false, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+        EXPECT_FALSE(receiver->status().picture_flowing) << "nothing came yet";
+        runtime.record->video = c.frame;
+        runtime.record->video_due = true;
+        receiver->capture_once(0);
+        const std::optional<NdiVideoFrame> frame = receiver->newest_video();
+        ASSERT_EQ(frame.has_value(), c.shown);
+        EXPECT_EQ(receiver->status().picture_flowing, c.shown);
+        EXPECT_EQ(receiver->status().text, c.text);
+        if (frame) {
+            EXPECT_EQ(*frame->pixels, packed);
+            EXPECT_EQ(frame->width, 2u);
+            EXPECT_EQ(frame->height, 2u);
+            EXPECT_EQ(frame->stride, 8u);
+            EXPECT_EQ(frame->has_alpha, c.has_alpha);
+            EXPECT_FALSE(receiver->newest_video().has_value()) << "handed out once";
+        }
+    }
+}
+
+TEST(NdiRuntimeReceiver, ALostConnectionIsTheReceiversOwnStatus) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    runtime.record->next_kind = ndi_abi::frame_error;
+    receiver->capture_once(0);
+    EXPECT_EQ(receiver->status().text, std::string(ndi_connection_lost_text));
+    EXPECT_FALSE(receiver->status().picture_flowing);
+}
+
+TEST(NdiRuntimeReceiver, SoundReachesEachListenerAsStereoOfItsChannels) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    // Three channels of two samples, each channel's run 16 bytes apart (8 of padding).
+    std::vector<float> planar = {1, 2, 0, 0, 3, 4, 0, 0, 5, 6, 0, 0};
+    std::vector<std::vector<float>> heard(3);
+    auto listener = [&](size_t which) {
+        return [&heard, which](std::span<const float> samples, size_t count) {
+            EXPECT_EQ(samples.size(), count * 2);
+            heard[which].assign(samples.begin(), samples.end());
+        };
+    };
+    const auto first_two = listen_to_ndi_sound(*receiver, {1, 2}, listener(0));
+    const auto third_and_first = listen_to_ndi_sound(*receiver, {3, 1}, listener(1));
+    const auto past_the_last = listen_to_ndi_sound(*receiver, {2, 9}, listener(2));
+    ndi_abi::AudioFrameV2 audio;
+    audio.sample_rate = 48000;
+    audio.no_channels = 3;
+    audio.no_samples = 2;
+    audio.channel_stride_in_bytes = 16;
+    audio.data = planar.data();
+    runtime.record->audio = audio;
+    runtime.record->audio_due = true;
+    receiver->capture_once(0);
+    EXPECT_EQ(heard[0], (std::vector<float>{1, 3, 2, 4}));
+    EXPECT_EQ(heard[1], (std::vector<float>{5, 1, 6, 2}));
+    EXPECT_EQ(heard[2], (std::vector<float>{3, 0, 4, 0})) << "a channel it lacks is silent";
+}
+
+TEST(NdiSoundSplit, FramesAtAnotherRateOrWithALayoutThatDoesNotHoldThemAreNotHeard) {
+    NdiReceiverListeners listeners;
+    bool heard = false;
+    listeners.append(
+        {0, 1, 2, std::make_shared<const NdiSoundCallback>([&](std::span<const float>, size_t) {
+             heard = true;
+         })});
+    const float samples[4] = {1, 2, 3, 4};
+    struct Case {
+        const char* what;
+        NdiSoundFrame frame;
+        bool heard;
+    };
+    const Case cases[] = {
+        {"48000 Hz", {samples, 48000, 2, 2, 8}, true},
+        {"44100 Hz", {samples, 44100, 2, 2, 8}, false},
+        {"a stride shorter than a channel", {samples, 48000, 2, 2, 4}, false},
+        {"a negative stride", {samples, 48000, 2, 2, -8}, false},
+        {"a stride between floats", {samples, 48000, 2, 1, 6}, false},
+        {"no samples", {samples, 48000, 2, 0, 8}, false},
+        {"no data", {nullptr, 48000, 2, 2, 8}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        heard = false;
+        EXPECT_EQ(deliver_ndi_sound(listeners, c.frame), c.heard);
+        EXPECT_EQ(heard, c.heard);
+    }
+}
+
+TEST(NdiRuntimeReceiver, ARuntimeThatLacksAnEntryOrDoesNotStartIsNamed) {
+    Dl_info info{};
+    dladdr(reinterpret_cast<void*>(&dlopen), &info);
+    auto not_runtime = load_ndi_runtime_calls(info.dli_fname);
+    ASSERT_FALSE(not_runtime.has_value());
+    EXPECT_NE(not_runtime.error().find("has no NDIlib_initialize"), std::string::npos)
+        << not_runtime.error();
+
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    runtime.record->starts = false;
+    auto refused = load_ndi_runtime_calls(TANDRA_NDI_STAND_IN);
+    ASSERT_FALSE(refused.has_value());
+    EXPECT_EQ(refused.error(),
+              "the NDI® runtime doesn't start on this computer (its processor isn't supported)");
+}
+
+TEST(NdiRuntimeReceiver, WithoutTheRuntimeMakingOneSaysWhatToInstall) {
+    const NdiRuntimeProbe& probe = ndi_runtime_probe();
+    ASSERT_NE(probe.found, NdiRuntimeFound::loaded) << "this system has no NDI runtime";
+    auto made = make_ndi_receiver("Cam", NdiBandwidth::full);
+    ASSERT_FALSE(made.has_value());
+    EXPECT_EQ(made.error(), ndi_runtime_missing_text(probe));
+}
+
+}  // namespace
+}  // namespace tandra::render
