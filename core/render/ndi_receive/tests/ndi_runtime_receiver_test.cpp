@@ -7,8 +7,10 @@
 
 #include <dlfcn.h>
 
+#include <chrono>
 #include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "render/ndi_receive/ndi_frame_step.h"
@@ -128,6 +130,32 @@ TEST(NdiRuntimeReceiver, FramesComeOutPackedWithTheirAlphaAndBadOnesAreRefused) 
             EXPECT_FALSE(receiver->newest_video().has_value()) << "handed out once";
         }
     }
+}
+
+// The receiver's own thread takes the frame; the receiver going ends the thread before the
+// runtime's receiver is destroyed, every frame given back.
+TEST(NdiRuntimeReceiver, ItsThreadTakesTheFramesUntilItGoes) {
+    StandInRuntime runtime;
+    ASSERT_NE(runtime.record, nullptr);
+    std::vector<uint8_t> row = {1, 2, 3, 4, 5, 6, 7, 8};
+    runtime.record->video.xres = 2;
+    runtime.record->video.yres = 1;
+    runtime.record->video.four_cc = ndi_abi::four_cc_bgrx;
+    runtime.record->video.line_stride_in_bytes = 8;
+    runtime.record->video.data = row.data();
+    runtime.record->video_due = true;
+    std::unique_ptr<NdiRuntimeReceiver> receiver = runtime.receiver();
+    receiver->start_capturing();
+    std::optional<NdiVideoFrame> frame;
+    const auto give_up = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!frame && std::chrono::steady_clock::now() < give_up) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        frame = receiver->newest_video();
+    }
+    ASSERT_TRUE(frame.has_value()) << "the thread never took the frame";
+    EXPECT_EQ(*frame->pixels, row);
+    receiver.reset();
+    EXPECT_EQ(runtime.record->receivers_alive, 0);
 }
 
 TEST(NdiRuntimeReceiver, ALostConnectionIsTheReceiversOwnStatus) {
