@@ -25,8 +25,9 @@ class SoundListening final : public SourceKindPart {
     NdiListenerHandle handle_;
 };
 
-void register_sound(NdiSourcePart& part, const Uuid& source, const NdiReceiveSettings& settings,
-                    bool sound_on, const NdiStepServices& services) {
+// The sound input made again for the settings' pair, or dropped when sound is off.
+void renew_sound_input(NdiSourcePart& part, const Uuid& source, const NdiReceiveSettings& settings,
+                       bool sound_on, const NdiStepServices& services) {
     part.sound_input.reset();
     if (sound_on) {
         part.sound_input = services.register_sound(source, *part.receiver, settings.channels);
@@ -62,9 +63,9 @@ void ndi_frame_step(const NdiReceiveSettings& settings, const Uuid& source, Sour
         part.receiver = std::move(*made);
         part.sender = settings.sender;
         part.bandwidth = settings.bandwidth;
-        register_sound(part, source, settings, sound_on, services);
+        renew_sound_input(part, source, settings, sound_on, services);
     } else if (part.channels != settings.channels || part.sound_on != sound_on) {
-        register_sound(part, source, settings, sound_on, services);
+        renew_sound_input(part, source, settings, sound_on, services);
     }
     std::optional<NdiVideoFrame> frame = part.receiver->newest_video();
     const NdiReceiverStatus receiving = part.receiver->status();

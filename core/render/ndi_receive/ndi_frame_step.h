@@ -22,12 +22,11 @@ struct NdiSourcePart final : SourceKindPart {
     std::unique_ptr<NdiReceiver> receiver;
     std::string sender;  // what the receiver was made for
     NdiBandwidth bandwidth = NdiBandwidth::full;
-    // The sound input registered for the receiver (dropped before the receiver), its pair and
-    // whether sound was on when it was registered.
+    // The sound input registered for the receiver (declared after it, so it goes first), its
+    // pair and whether sound was on when it was registered.
     std::unique_ptr<SourceKindPart> sound_input;
     NdiChannelPair channels;
     bool sound_on = false;
-    ~NdiSourcePart() override { sound_input.reset(); }
 };
 
 struct NdiStepServices {

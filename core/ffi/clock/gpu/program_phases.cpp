@@ -8,7 +8,6 @@
 #include <set>
 #include <utility>
 
-#include "base/unicode.h"
 #include "ffi/clock/animation_signals.h"
 #include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "ffi/clock/gpu/neon_filter_flicker.h"

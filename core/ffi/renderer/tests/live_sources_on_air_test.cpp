@@ -45,6 +45,7 @@ extern "C" {
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/ndi_receive/ndi_receiver.h"
+#include "render/ndi_receive/ndi_sound_split.h"
 #include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/source_pass/playlist_order.h"
 
@@ -292,11 +293,15 @@ TEST(LiveSourceStatus, AnNdiSenderWithoutTheRuntimeSaysWhatToInstall) {
 struct NdiSlot {
     std::optional<render::NdiVideoFrame> frame;
     std::vector<std::string> made_for;
+    // The listeners of the newest receiver.
+    std::shared_ptr<render::NdiReceiverListeners> listeners;
 };
 
 class SlotReceiver final : public render::NdiReceiver {
   public:
-    explicit SlotReceiver(std::shared_ptr<NdiSlot> slot) : slot_(std::move(slot)) {}
+    explicit SlotReceiver(std::shared_ptr<NdiSlot> slot) : slot_(std::move(slot)) {
+        slot_->listeners = listeners_;
+    }
     std::optional<render::NdiVideoFrame> newest_video() override {
         return std::exchange(slot_->frame, std::nullopt);
     }
@@ -308,6 +313,14 @@ class SlotReceiver final : public render::NdiReceiver {
     std::shared_ptr<render::NdiReceiverListeners> listeners_ =
         std::make_shared<render::NdiReceiverListeners>();
 };
+
+render::NdiReceiverMaker slot_receivers(std::shared_ptr<NdiSlot> slot) {
+    return [slot](std::string_view sender, render::NdiBandwidth)
+               -> std::expected<std::unique_ptr<render::NdiReceiver>, std::string> {
+        slot->made_for.emplace_back(sender);
+        return std::make_unique<SlotReceiver>(slot);
+    };
+}
 
 // 2 x 2 pixels of one colour in blue, green, red, alpha order, rows `stride` bytes apart, of
 // which `bytes` are given.
@@ -323,11 +336,7 @@ render::NdiVideoFrame ndi_frame(Pixel colour, bool has_alpha, uint32_t stride = 
 TEST(LiveSourcesOnAir, AnNdiSendersPictureShowsInTheProgramFrame) {
     auto slot = std::make_shared<NdiSlot>();
     Rig rig([](const Source& source) { return clock::open_live_feed(source); }, {}, nullptr,
-            [slot](std::string_view sender, render::NdiBandwidth)
-                -> std::expected<std::unique_ptr<render::NdiReceiver>, std::string> {
-                slot->made_for.emplace_back(sender);
-                return std::make_unique<SlotReceiver>(slot);
-            });
+            slot_receivers(slot));
     rig.source = add_source(rig.state, "Camera two", "tandra.ndi");
     set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{" Cam 2 "}));
     add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
@@ -359,6 +368,41 @@ TEST(LiveSourcesOnAir, AnNdiSendersPictureShowsInTheProgramFrame) {
     set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{"Cam 3"}));
     rig.frame_pixels(++rig.now_ms);
     EXPECT_EQ(slot->made_for, (std::vector<std::string>{"Cam 2", "Cam 3"}));
+}
+
+// The sender's sound reaches the audio engine as the source's own, the channels the source chose;
+// with its sound switched off nothing of it is heard.
+TEST(LiveSourcesOnAir, AnNdiSendersSoundIsTheSourcesOwnOnItsChosenChannels) {
+    auto slot = std::make_shared<NdiSlot>();
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, {}, nullptr,
+            slot_receivers(slot));
+    rig.source = add_source(rig.state, "Camera two", "tandra.ndi");
+    set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{"Cam 2"}));
+    add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    SoundListener heard(rig.source);
+    // Four channels of one sample each: 0.1, 0.2, 0.3, 0.4.
+    const std::vector<float> planar = {0.1f, 0.2f, 0.3f, 0.4f};
+    const auto send = [&] {
+        ASSERT_NE(slot->listeners, nullptr);
+        render::deliver_ndi_sound(*slot->listeners, {planar.data(), 48000, 4, 1, 4});
+    };
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_EQ(heard.samples(), (std::vector<float>{0.1f, 0.2f})) << "the first two by default";
+
+    heard.clear();
+    set_source_property(rig.state, rig.source, "audio_channels", Value(PropertyText{"4-3"}));
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_EQ(heard.samples(), (std::vector<float>{0.4f, 0.3f}));
+
+    heard.clear();
+    set_source_property(rig.state, rig.source, "audio", Value(false));
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_TRUE(heard.samples().empty());
+    EXPECT_EQ(slot->made_for.size(), 1u) << "the receiver stays through sound changes";
+    EXPECT_EQ(heard.others(), 0);
 }
 
 // Odd sides: the chroma planes hold one sample more than half the luma's.
