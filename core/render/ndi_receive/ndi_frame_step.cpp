@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "render/ndi_receive/ndi_sound_split.h"
+
 namespace tandra::render {
 
 namespace {
@@ -88,7 +90,8 @@ std::unique_ptr<SourceKindPart> listen_to_ndi_sound(NdiReceiver& receiver, NdiCh
                                                     NdiSoundCallback callback) {
     return std::make_unique<SoundListening>(
         ndi_add_listener(receiver.sound(), channels.first, channels.second,
-                         std::make_shared<const NdiSoundCallback>(std::move(callback))));
+                         std::make_shared<const NdiSoundCallback>(pick_ndi_channels(
+                             channels.first, channels.second, std::move(callback)))));
 }
 
 }  // namespace tandra::render

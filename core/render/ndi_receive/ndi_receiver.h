@@ -40,7 +40,8 @@ class NdiReceiver {
     // The newest frame that arrived since the last call; none when nothing new came. Never waits.
     virtual std::optional<NdiVideoFrame> newest_video() = 0;
     virtual NdiReceiverStatus status() = 0;
-    // Where the receiver hands each sound frame, split for each listener by its channel pair.
+    // Where the receiver hands each sound frame, its channels interleaved (deliver_ndi_sound);
+    // each listener picks its channel pair.
     virtual std::shared_ptr<NdiReceiverListeners> sound() = 0;
 };
 

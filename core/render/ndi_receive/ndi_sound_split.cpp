@@ -1,23 +1,10 @@
 #include "render/ndi_receive/ndi_sound_split.h"
 
 #include <span>
+#include <utility>
 #include <vector>
 
 namespace tandra::render {
-
-namespace {
-
-// The frame's values of channel `number` (from 1), or none when it has no such channel.
-const float* channel_of(const NdiSoundFrame& frame, uint16_t number) {
-    if (number == 0 || number > frame.channels) {
-        return nullptr;
-    }
-    const auto* bytes = reinterpret_cast<const uint8_t*>(frame.data);
-    return reinterpret_cast<const float*>(bytes +
-                                          size_t(number - 1) * size_t(frame.channel_stride));
-}
-
-}  // namespace
 
 bool deliver_ndi_sound(NdiReceiverListeners& listeners, const NdiSoundFrame& frame) {
     if (frame.rate != ndi_sound_rate || frame.data == nullptr || frame.channels <= 0 ||
@@ -26,18 +13,37 @@ bool deliver_ndi_sound(NdiReceiverListeners& listeners, const NdiSoundFrame& fra
         frame.channel_stride % int32_t(sizeof(float)) != 0) {
         return false;
     }
+    const size_t channels = size_t(frame.channels);
     const size_t count = size_t(frame.samples);
-    std::vector<float> stereo(count * 2);
-    for (const NdiReceiverListeners::Entry& entry : listeners.entries()) {
-        const float* left = channel_of(frame, entry.first_setting);
-        const float* right = channel_of(frame, entry.second_setting);
+    const size_t run = size_t(frame.channel_stride) / sizeof(float);
+    std::vector<float> interleaved(count * channels);
+    for (size_t c = 0; c < channels; ++c) {
+        const float* from = frame.data + c * run;
         for (size_t i = 0; i < count; ++i) {
-            stereo[i * 2] = left ? left[i] : 0.0f;
-            stereo[i * 2 + 1] = right ? right[i] : 0.0f;
+            interleaved[i * channels + c] = from[i];
         }
-        (*entry.callback)(std::span<const float>(stereo), count);
     }
+    listeners.deliver(interleaved, count);
     return true;
+}
+
+NdiSoundCallback pick_ndi_channels(uint16_t first, uint16_t second, NdiSoundCallback stereo) {
+    return [first, second, stereo = std::move(stereo)](std::span<const float> samples,
+                                                       size_t count) {
+        if (count == 0 || samples.size() % count != 0) {
+            return;
+        }
+        const size_t channels = samples.size() / count;
+        const auto at = [&](uint16_t number, size_t i) {
+            return number >= 1 && number <= channels ? samples[i * channels + number - 1] : 0.0f;
+        };
+        std::vector<float> picked(count * 2);
+        for (size_t i = 0; i < count; ++i) {
+            picked[i * 2] = at(first, i);
+            picked[i * 2 + 1] = at(second, i);
+        }
+        stereo(picked, count);
+    };
 }
 
 }  // namespace tandra::render

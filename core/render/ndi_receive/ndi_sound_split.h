@@ -1,7 +1,9 @@
 #pragma once
-// A sender's sound frame handed to each listener of its receiver as interleaved stereo of the two
-// channels the listener chose (numbered from 1). A channel the frame does not carry is silent.
-// Only frames at the mixer's rate are handed on: the engine takes pushed sound at 48000 Hz.
+// A sender's sound frame handed to the listeners of its receiver, and each listener's pick of
+// the two channels it chose (numbered from 1) as interleaved stereo. The receiver hands every
+// listener the frame's channels interleaved, under the listeners' lock, so a listener removed
+// is never called again once its removal returns. Only frames at the mixer's rate are handed
+// on: the engine takes pushed sound at 48000 Hz.
 
 #include <cstddef>
 #include <cstdint>
@@ -24,5 +26,9 @@ struct NdiSoundFrame {
 // False when the frame was not handed on (another rate, or a layout that does not hold its
 // samples).
 bool deliver_ndi_sound(NdiReceiverListeners& listeners, const NdiSoundFrame& frame);
+
+// A listener that hands `stereo` the channels `first` and `second` of each delivery; a channel
+// the sender does not carry is silent.
+NdiSoundCallback pick_ndi_channels(uint16_t first, uint16_t second, NdiSoundCallback stereo);
 
 }  // namespace tandra::render
