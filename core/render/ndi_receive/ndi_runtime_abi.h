@@ -82,7 +82,6 @@ using RecvCaptureV2Fn = int32_t (*)(RecvInstance, VideoFrameV2*, AudioFrameV2*, 
                                     uint32_t timeout_ms);
 using RecvFreeVideoV2Fn = void (*)(RecvInstance, const VideoFrameV2*);
 using RecvFreeAudioV2Fn = void (*)(RecvInstance, const AudioFrameV2*);
-using RecvGetNoConnectionsFn = int32_t (*)(RecvInstance);
 }
 
 }  // namespace tandra::render::ndi_abi

@@ -93,7 +93,6 @@ std::expected<std::shared_ptr<const NdiRuntimeCalls>, std::string> load_ndi_runt
     find_entry(library, "NDIlib_recv_capture_v2", calls->recv_capture_v2, missing);
     find_entry(library, "NDIlib_recv_free_video_v2", calls->recv_free_video_v2, missing);
     find_entry(library, "NDIlib_recv_free_audio_v2", calls->recv_free_audio_v2, missing);
-    find_entry(library, "NDIlib_recv_get_no_connections", calls->recv_get_no_connections, missing);
     if (!missing.empty()) {
         dlclose(library);
         return std::unexpected("the NDI® runtime at " + path + " has no " + missing +

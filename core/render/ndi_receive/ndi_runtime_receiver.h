@@ -24,7 +24,6 @@ struct NdiRuntimeCalls {
     ndi_abi::RecvCaptureV2Fn recv_capture_v2 = nullptr;
     ndi_abi::RecvFreeVideoV2Fn recv_free_video_v2 = nullptr;
     ndi_abi::RecvFreeAudioV2Fn recv_free_audio_v2 = nullptr;
-    ndi_abi::RecvGetNoConnectionsFn recv_get_no_connections = nullptr;
 };
 
 // Loads the library at `path` and finds every entry, then starts the runtime; the error names
