@@ -73,7 +73,8 @@ struct NdiRuntimeReceiver::State {
     std::optional<NdiVideoFrame> newest;
     std::optional<Clock::time_point> last_picture;
     std::optional<std::string> text;
-    std::jthread thread;  // last: it ends before the fields it uses go
+    NdiSoundRateChange rate_change;  // the capturing thread's own
+    std::jthread thread;             // last: it ends before the fields it uses go
 };
 
 std::expected<std::shared_ptr<const NdiRuntimeCalls>, std::string> load_ndi_runtime_calls(
@@ -157,8 +158,10 @@ void NdiRuntimeReceiver::capture_once(uint32_t timeout_ms) {
         return;
     }
     if (kind == ndi_abi::frame_audio) {
-        deliver_ndi_sound(*listeners_, {audio.data, audio.sample_rate, audio.no_channels,
-                                        audio.no_samples, audio.channel_stride_in_bytes});
+        deliver_ndi_sound(*listeners_,
+                          {audio.data, audio.sample_rate, audio.no_channels, audio.no_samples,
+                           audio.channel_stride_in_bytes},
+                          state_->rate_change);
         calls_->recv_free_audio_v2(instance_, &audio);
         return;
     }

@@ -1,14 +1,52 @@
 #include "render/ndi_receive/ndi_sound_split.h"
 
+#include <cmath>
 #include <span>
 #include <utility>
 #include <vector>
 
 namespace tandra::render {
 
-bool deliver_ndi_sound(NdiReceiverListeners& listeners, const NdiSoundFrame& frame) {
-    if (frame.rate != ndi_sound_rate || frame.data == nullptr || frame.channels <= 0 ||
-        frame.samples <= 0 || frame.channel_stride <= 0 ||
+std::vector<float> NdiSoundRateChange::to_mixer_rate(const std::vector<float>& interleaved,
+                                                     size_t count, size_t channels, int32_t rate) {
+    if (rate == ndi_sound_rate || count == 0) {
+        rate_ = rate;
+        last_.clear();
+        return interleaved;
+    }
+    if (rate != rate_ || channels != channels_ || last_.size() != channels) {
+        // A new run of sound starts at its first sample.
+        rate_ = rate;
+        channels_ = channels;
+        position_ = 0;
+    }
+    const auto at = [&](ptrdiff_t index, size_t channel) {
+        return index < 0 ? last_[channel] : interleaved[size_t(index) * channels + channel];
+    };
+    const double step = double(rate) / ndi_sound_rate;
+    const double end = double(count - 1);
+    std::vector<float> out;
+    out.reserve((size_t(double(count) / step) + 2) * channels);
+    for (; position_ <= end; position_ += step) {
+        const double floor = std::floor(position_);
+        const auto before = ptrdiff_t(floor);
+        const auto weight = float(position_ - floor);
+        for (size_t c = 0; c < channels; ++c) {
+            const float from = at(before, c);
+            const float to = double(before + 1) <= end ? at(before + 1, c) : from;
+            out.push_back(from + (to - from) * weight);
+        }
+    }
+    position_ -= double(count);
+    last_.assign(interleaved.end() - ptrdiff_t(channels), interleaved.end());
+    return out;
+}
+
+bool deliver_ndi_sound(NdiReceiverListeners& listeners, const NdiSoundFrame& frame,
+                       NdiSoundRateChange& rate_change) {
+    if (frame.rate < ndi_lowest_sound_rate || frame.rate > ndi_highest_sound_rate ||
+        frame.data == nullptr || frame.channels <= 0 || frame.samples <= 0 ||
+        frame.channel_stride <= 0 ||
         size_t(frame.channel_stride) < size_t(frame.samples) * sizeof(float) ||
         frame.channel_stride % int32_t(sizeof(float)) != 0) {
         return false;
@@ -23,7 +61,11 @@ bool deliver_ndi_sound(NdiReceiverListeners& listeners, const NdiSoundFrame& fra
             interleaved[i * channels + c] = from[i];
         }
     }
-    listeners.deliver(interleaved, count);
+    const std::vector<float> heard =
+        rate_change.to_mixer_rate(interleaved, count, channels, frame.rate);
+    if (!heard.empty()) {
+        listeners.deliver(heard, heard.size() / channels);
+    }
     return true;
 }
 

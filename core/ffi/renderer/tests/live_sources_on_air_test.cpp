@@ -384,7 +384,8 @@ TEST(LiveSourcesOnAir, AnNdiSendersSoundIsTheSourcesOwnOnItsChosenChannels) {
     const std::vector<float> planar = {0.1f, 0.2f, 0.3f, 0.4f};
     const auto send = [&] {
         ASSERT_NE(slot->listeners, nullptr);
-        render::deliver_ndi_sound(*slot->listeners, {planar.data(), 48000, 4, 1, 4});
+        render::NdiSoundRateChange same_rate;
+        render::deliver_ndi_sound(*slot->listeners, {planar.data(), 48000, 4, 1, 4}, same_rate);
     };
     rig.frame_pixels(++rig.now_ms);
     send();

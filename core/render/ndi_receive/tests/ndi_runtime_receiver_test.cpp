@@ -198,7 +198,7 @@ TEST(NdiRuntimeReceiver, SoundReachesEachListenerAsStereoOfItsChannels) {
     EXPECT_EQ(heard[2], (std::vector<float>{3, 0, 4, 0})) << "a channel it lacks is silent";
 }
 
-TEST(NdiSoundSplit, FramesAtAnotherRateOrWithALayoutThatDoesNotHoldThemAreNotHeard) {
+TEST(NdiSoundSplit, FramesAtARateOutOfRangeOrWithALayoutThatDoesNotHoldThemAreNotHeard) {
     NdiReceiverListeners listeners;
     bool heard = false;
     listeners.append(
@@ -213,7 +213,10 @@ TEST(NdiSoundSplit, FramesAtAnotherRateOrWithALayoutThatDoesNotHoldThemAreNotHea
     };
     const Case cases[] = {
         {"48000 Hz", {samples, 48000, 2, 2, 8}, true},
-        {"44100 Hz", {samples, 44100, 2, 2, 8}, false},
+        {"44100 Hz", {samples, 44100, 2, 2, 8}, true},
+        {"4000 Hz", {samples, 4000, 2, 2, 8}, false},
+        {"no rate", {samples, 0, 2, 2, 8}, false},
+        {"500000 Hz", {samples, 500000, 2, 2, 8}, false},
         {"a stride shorter than a channel", {samples, 48000, 2, 2, 4}, false},
         {"a negative stride", {samples, 48000, 2, 2, -8}, false},
         {"a stride between floats", {samples, 48000, 2, 1, 6}, false},
@@ -223,8 +226,59 @@ TEST(NdiSoundSplit, FramesAtAnotherRateOrWithALayoutThatDoesNotHoldThemAreNotHea
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         heard = false;
-        EXPECT_EQ(deliver_ndi_sound(listeners, c.frame), c.heard);
+        NdiSoundRateChange rate_change;
+        EXPECT_EQ(deliver_ndi_sound(listeners, c.frame, rate_change), c.heard);
         EXPECT_EQ(heard, c.heard);
+    }
+}
+
+// Sound at another rate reaches the mixer's rate on the line between neighbouring samples, and
+// consecutive frames join without a seam: the samples heard are those of one long frame.
+TEST(NdiSoundSplit, AnotherRateIsCarriedToTheMixersAcrossFrames) {
+    struct Case {
+        const char* what;
+        int32_t rate;
+        std::vector<std::vector<float>> frames;  // one channel each
+        std::vector<std::vector<float>> heard;
+    };
+    const std::vector<Case> cases = {
+        {"24000 Hz doubles", 24000, {{0, 2, 4}, {6, 8}}, {{0, 1, 2, 3, 4}, {5, 6, 7, 8}}},
+        {"96000 Hz halves", 96000, {{0, 1, 2, 3, 4}, {5, 6, 7}}, {{0, 2, 4}, {6}}},
+        {"32000 Hz", 32000, {{0, 3}, {6, 9}}, {{0, 2}, {4, 6, 8}}},
+        {"a frame too short for an output", 96000, {{0}, {1}, {2, 3}}, {{0}, {}, {2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        NdiReceiverListeners listeners;
+        std::vector<std::vector<float>> heard;
+        listeners.append({0, 1, 1,
+                          std::make_shared<const NdiSoundCallback>(pick_ndi_channels(
+                              1, 2, [&](std::span<const float> stereo, size_t count) {
+                                  std::vector<float> left;
+                                  for (size_t i = 0; i < count; ++i) {
+                                      left.push_back(stereo[i * 2]);
+                                      EXPECT_EQ(stereo[i * 2 + 1], 0.0f) << "one channel only";
+                                  }
+                                  heard.push_back(left);
+                              }))});
+        NdiSoundRateChange rate_change;
+        for (const std::vector<float>& frame : c.frames) {
+            const size_t before = heard.size();
+            EXPECT_TRUE(deliver_ndi_sound(
+                listeners,
+                {frame.data(), c.rate, 1, int32_t(frame.size()), int32_t(frame.size() * 4)},
+                rate_change));
+            if (heard.size() == before) {
+                heard.emplace_back();  // nothing was due from this frame
+            }
+        }
+        ASSERT_EQ(heard.size(), c.heard.size());
+        for (size_t i = 0; i < heard.size(); ++i) {
+            ASSERT_EQ(heard[i].size(), c.heard[i].size()) << "frame " << i;
+            for (size_t j = 0; j < heard[i].size(); ++j) {
+                EXPECT_NEAR(heard[i][j], c.heard[i][j], 1e-5) << "frame " << i << ", sample " << j;
+            }
+        }
     }
 }
 
