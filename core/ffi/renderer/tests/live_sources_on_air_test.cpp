@@ -44,6 +44,8 @@ extern "C" {
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/ndi_receive/ndi_receiver.h"
+#include "render/ndi_receive/ndi_sound_split.h"
 #include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/source_pass/playlist_order.h"
 
@@ -285,6 +287,123 @@ TEST(LiveSourceStatus, AnNdiSenderWithoutTheRuntimeSaysWhatToInstall) {
     const render::NdiRuntimeProbe& probe = render::ndi_runtime_probe();
     ASSERT_NE(probe.found, render::NdiRuntimeFound::loaded) << "this system has no NDI runtime";
     EXPECT_EQ(tables.messages.at(rig.source), render::ndi_runtime_missing_text(probe));
+}
+
+// A stand-in NDI receiver: each frame it hands over what the test put in its slot.
+struct NdiSlot {
+    std::optional<render::NdiVideoFrame> frame;
+    std::vector<std::string> made_for;
+    // The listeners of the newest receiver.
+    std::shared_ptr<render::NdiReceiverListeners> listeners;
+};
+
+class SlotReceiver final : public render::NdiReceiver {
+  public:
+    explicit SlotReceiver(std::shared_ptr<NdiSlot> slot) : slot_(std::move(slot)) {
+        slot_->listeners = listeners_;
+    }
+    std::optional<render::NdiVideoFrame> newest_video() override {
+        return std::exchange(slot_->frame, std::nullopt);
+    }
+    render::NdiReceiverStatus status() override { return {}; }
+    std::shared_ptr<render::NdiReceiverListeners> sound() override { return listeners_; }
+
+  private:
+    std::shared_ptr<NdiSlot> slot_;
+    std::shared_ptr<render::NdiReceiverListeners> listeners_ =
+        std::make_shared<render::NdiReceiverListeners>();
+};
+
+render::NdiReceiverMaker slot_receivers(std::shared_ptr<NdiSlot> slot) {
+    return [slot](std::string_view sender, render::NdiBandwidth)
+               -> std::expected<std::unique_ptr<render::NdiReceiver>, std::string> {
+        slot->made_for.emplace_back(sender);
+        return std::make_unique<SlotReceiver>(slot);
+    };
+}
+
+// 2 x 2 pixels of one colour in blue, green, red, alpha order, rows `stride` bytes apart, of
+// which `bytes` are given.
+render::NdiVideoFrame ndi_frame(Pixel colour, bool has_alpha, uint32_t stride = 8,
+                                size_t bytes = 16) {
+    auto pixels = std::make_shared<std::vector<uint8_t>>(bytes);
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
+        std::copy(colour.begin(), colour.end(), pixels->begin() + ptrdiff_t(i));
+    }
+    return {std::move(pixels), 2, 2, stride, has_alpha};
+}
+
+TEST(LiveSourcesOnAir, AnNdiSendersPictureShowsInTheProgramFrame) {
+    auto slot = std::make_shared<NdiSlot>();
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, {}, nullptr,
+            slot_receivers(slot));
+    rig.source = add_source(rig.state, "Camera two", "tandra.ndi");
+    set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{" Cam 2 "}));
+    add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    const auto message = [&]() -> std::optional<std::string> {
+        clock::SourceInfoTables tables;
+        rig.renderer->record_source_info(tables);
+        const auto found = tables.messages.find(rig.source);
+        return found == tables.messages.end() ? std::nullopt : std::optional(found->second);
+    };
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_EQ(slot->made_for, (std::vector<std::string>{"Cam 2"}));
+    EXPECT_EQ(message(), "Waiting for a picture from \"Cam 2\"");
+
+    // A frame whose bytes do not hold its second row is dropped: nothing of it is shown.
+    slot->frame = ndi_frame(blue, true, 12, 16);
+    std::vector<uint8_t> pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_FALSE(near(Rig::at(pixels, 0, 0), blue)) << shown(Rig::at(pixels, 0, 0));
+
+    // Red without alpha (its fourth bytes 0) shows opaque, in its own colours.
+    slot->frame = ndi_frame({0, 0, 255, 0}, false);
+    pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_TRUE(near(Rig::at(pixels, 0, 0), red)) << shown(Rig::at(pixels, 0, 0));
+    EXPECT_TRUE(near(Rig::at(pixels, 1, 1), red)) << shown(Rig::at(pixels, 1, 1));
+    EXPECT_FALSE(near(Rig::at(pixels, 20, 20), red)) << "laid out at its own 2 x 2 size";
+    EXPECT_EQ(message(), std::nullopt);
+    EXPECT_EQ(slot->made_for.size(), 1u) << "the receiver is kept while its settings stay";
+
+    // Another sender: a receiver for it.
+    set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{"Cam 3"}));
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_EQ(slot->made_for, (std::vector<std::string>{"Cam 2", "Cam 3"}));
+}
+
+// The sender's sound reaches the audio engine as the source's own, the channels the source chose;
+// with its sound switched off nothing of it is heard.
+TEST(LiveSourcesOnAir, AnNdiSendersSoundIsTheSourcesOwnOnItsChosenChannels) {
+    auto slot = std::make_shared<NdiSlot>();
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, {}, nullptr,
+            slot_receivers(slot));
+    rig.source = add_source(rig.state, "Camera two", "tandra.ndi");
+    set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{"Cam 2"}));
+    add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    SoundListener heard(rig.source);
+    // Four channels of one sample each: 0.1, 0.2, 0.3, 0.4.
+    const std::vector<float> planar = {0.1f, 0.2f, 0.3f, 0.4f};
+    const auto send = [&] {
+        ASSERT_NE(slot->listeners, nullptr);
+        render::NdiSoundRateChange same_rate;
+        render::deliver_ndi_sound(*slot->listeners, {planar.data(), 48000, 4, 1, 4}, same_rate);
+    };
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_EQ(heard.samples(), (std::vector<float>{0.1f, 0.2f})) << "the first two by default";
+
+    heard.clear();
+    set_source_property(rig.state, rig.source, "audio_channels", Value(PropertyText{"4-3"}));
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_EQ(heard.samples(), (std::vector<float>{0.4f, 0.3f}));
+
+    heard.clear();
+    set_source_property(rig.state, rig.source, "audio", Value(false));
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_TRUE(heard.samples().empty());
+    EXPECT_EQ(slot->made_for.size(), 1u) << "the receiver stays through sound changes";
+    EXPECT_EQ(heard.others(), 0);
 }
 
 // Odd sides: the chroma planes hold one sample more than half the luma's.
