@@ -47,6 +47,7 @@ extern "C" {
 #include "render/media_open/media_open.h"
 #include "render/playlists/playlist_files.h"
 #include "render/source_pass/playlist_order.h"
+#include "render/source_probes/camera_sharing.h"
 
 namespace tandra::clock {
 namespace {
@@ -1003,17 +1004,6 @@ std::optional<std::string> media_file_of(const Source& source) {
     return file;
 }
 
-std::optional<std::string> camera_device_of(const Source& source) {
-    std::optional<std::string> device = text_or_path(source, "device_path");
-    if (!device || device->empty()) {
-        device = text_or_path(source, "device");
-    }
-    if (device && device->empty()) {
-        return std::nullopt;
-    }
-    return device;
-}
-
 std::unique_ptr<LiveFeed> status_feed(std::string text) {
     return std::make_unique<StatusFeed>(std::move(text));
 }
@@ -1032,7 +1022,7 @@ std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
         return open_screen_feed(source, screen_desktop_of_environment());
     }
     if (source.type_id == "tandra.camera") {
-        if (camera_device_of(source)) {
+        if (render::camera_device_key(source)) {
             // The first frame's step tells the feed its canvas before anything is opened.
             return open_camera_feed(camera_open_of(source, CameraCanvas{60, 0, 0}),
                                     open_camera_at_mode);

@@ -589,8 +589,9 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
                                              renderer_.pipelines.tex.get(),
                                              renderer_.pipelines.linear.get()};
-    services.camera_ownership = [&](const render::FrameSourceSets& sets, render::SourcePassState&) {
-        return live_feeds_.decide_camera_owners(sets, snapshot);
+    services.camera_ownership = [&](const render::FrameSourceSets& sets,
+                                    render::SourcePassState& state) {
+        return live_feeds_.decide_camera_owners(sets, state, snapshot, time_ms);
     };
     services.run_kind_step = [&](render::SourceStepCall& call) {
         if (call.step == render::SourceStep::Ndi || call.step == render::SourceStep::Spout) {
