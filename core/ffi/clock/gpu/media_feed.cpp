@@ -48,6 +48,7 @@ extern "C" {
 #include "render/playlists/playlist_files.h"
 #include "render/source_pass/playlist_order.h"
 #include "render/source_probes/camera_sharing.h"
+#include "render/source_probes/playlist_reshuffle.h"
 
 namespace tandra::clock {
 namespace {
@@ -555,10 +556,9 @@ class MediaFeed final : public LiveFeed {
     // item on screen.
     void restart_list(int64_t now_ms) {
         if (list_.shuffle) {
-            const uint64_t n = list_.files.size();
-            list_.seed = render::new_playlist_seed(
-                static_cast<uint32_t>(n), true,
-                render::playlist_index(n, started(), true, true, list_.seed));
+            render::PlaylistPosition position{list_.files.size(), started(), list_.seed};
+            render::reshuffle_playlist(position);
+            list_.seed = position.shuffle_seed.value_or(list_.seed);
         }
         play_from(0, 0, now_ms);
     }

@@ -494,9 +494,9 @@ render::TextServices ProgramPhases::revealing_text_services() const {
     if (!services.reveal) {
         services.reveal = [time = frame_time_ms_, timing = timing()](
                               const ModelState& state, const Source& source, render::TextJob job) {
-            return render::apply_text_reveal(
-                state, source, std::move(job),
-                timing ? render::reveal_in_progress(*timing, source.id) : std::nullopt, time);
+            const std::optional<render::RevealInProgress> reveal =
+                timing ? render::reveal_in_progress(*timing, source.id, job.text) : std::nullopt;
+            return render::apply_text_reveal(state, source, std::move(job), reveal, time);
         };
     }
     return services;

@@ -713,6 +713,48 @@ TEST(MediaPlaylistsOnAir, PauseSilencesTheSoundAndPlayGoesOnWithTheSoundWhereItS
     EXPECT_NEAR(static_cast<double>(after), 38400, run);
 }
 
+// A shuffled list of five clips restarted while its first item shows starts over in a new order
+// that does not open with that item: the picture changes at once, where the same order would show
+// the same clip again from its start.
+TEST(MediaPlaylistsOnAir, ARestartedShuffledListDoesNotOpenWithTheItemOnScreen) {
+    CommandRig commands;
+    std::vector<std::string> files;
+    Rig rig(
+        [&files](const Source&) {
+            return clock::open_media_feed(clock::MediaList{files, true, true, 7}, std::nullopt);
+        },
+        commands.inbox);
+    const ClipColour yellow{219, 16, 138, 10};
+    const ClipColour magenta{78, 202, 230, 10};
+    files = {one_colour_clip(rig, "red.mkv", clip_red, 10),
+             one_colour_clip(rig, "green.mkv", clip_green, 10),
+             one_colour_clip(rig, "blue.mkv", clip_blue, 10),
+             one_colour_clip(rig, "yellow.mkv", yellow, 10),
+             one_colour_clip(rig, "magenta.mkv", magenta, 10)};
+    rig.add_live("tandra.media", "file", files[0]);
+    rig.now_ms = start_ms;
+    std::vector<uint8_t> pixels;
+    // Until the top-left pixel shows a clip's colour (each has a bright channel) other than
+    // `from`'s.
+    const auto until_it_changes = [&](const std::optional<Pixel>& from) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto shows_another = [&] {
+            const Pixel p = Rig::at(pixels, 0, 0);
+            return std::max({p[0], p[1], p[2]}) > 200 && !(from && near(p, *from));
+        };
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            pixels = rig.frame_pixels(++rig.now_ms);
+        } while (!shows_another() && std::chrono::steady_clock::now() < deadline);
+    };
+    until_it_changes(std::nullopt);  // the first item's first picture
+    const Pixel on_screen = Rig::at(pixels, 0, 0);
+    commands.command(rig.source, render::MediaCommandTag::restart);
+    const int64_t restarted = rig.now_ms;
+    until_it_changes(on_screen);
+    EXPECT_LT(rig.now_ms - restarted, 200) << "the clip on screen would play 0.4 s again";
+}
+
 // Restart shows the first picture again at once, not when the clip would have looped.
 TEST(MediaPlaylistsOnAir, RestartShowsTheFirstPictureAgain) {
     CommandRig commands;
