@@ -50,6 +50,8 @@ extern "C" {
 #include "render/media_open/media_open.h"
 #include "render/playlists/playlist_files.h"
 #include "render/source_pass/playlist_order.h"
+#include "render/source_probes/camera_sharing.h"
+#include "render/source_probes/playlist_reshuffle.h"
 
 namespace tandra::clock {
 namespace {
@@ -592,10 +594,9 @@ class MediaFeed final : public LiveFeed {
     // item on screen.
     void restart_list(int64_t now_ms) {
         if (list_.shuffle) {
-            const uint64_t n = list_.files.size();
-            list_.seed = render::new_playlist_seed(
-                static_cast<uint32_t>(n), true,
-                render::playlist_index(n, started(), true, true, list_.seed));
+            render::PlaylistPosition position{list_.files.size(), started(), list_.seed};
+            render::reshuffle_playlist(position);
+            list_.seed = position.shuffle_seed.value_or(list_.seed);
         }
         play_from(0, 0, now_ms);
     }
@@ -1362,17 +1363,6 @@ std::optional<std::string> media_file_of(const Source& source) {
     return file;
 }
 
-std::optional<std::string> camera_device_of(const Source& source) {
-    std::optional<std::string> device = text_or_path(source, "device_path");
-    if (!device || device->empty()) {
-        device = text_or_path(source, "device");
-    }
-    if (device && device->empty()) {
-        return std::nullopt;
-    }
-    return device;
-}
-
 std::unique_ptr<LiveFeed> status_feed(std::string text) {
     return std::make_unique<StatusFeed>(std::move(text));
 }
@@ -1391,7 +1381,7 @@ std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
         return open_screen_feed(source, screen_desktop_of_environment());
     }
     if (source.type_id == "tandra.camera") {
-        if (camera_device_of(source)) {
+        if (render::camera_device_key(source)) {
             // The first frame's step tells the feed its canvas before anything is opened.
             return open_camera_feed(camera_open_of(source, CameraCanvas{60, 0, 0}),
                                     CameraDevices{capture_devices_now, open_camera_target});

@@ -139,10 +139,8 @@ std::unique_ptr<LiveFeed> status_feed(std::string text);
 // its "file"; with "loop" and "shuffle" (seed 0: the opener draws one). None without any file.
 std::optional<MediaList> media_list_of(const Source& source);
 
-// The file a media source plays ("file") and the device a camera shows ("device_path", else
-// "device").
+// The file a media source plays ("file"); a camera's device is its `camera_device_key`.
 std::optional<std::string> media_file_of(const Source& source);
-std::optional<std::string> camera_device_of(const Source& source);
 
 // Media sources from their file, cameras from their device, screen captures from the desktop of
 // this process's session; a media source without a file says so; other kinds have no feed here.

@@ -497,9 +497,9 @@ render::TextServices ProgramPhases::revealing_text_services() const {
     if (!services.reveal) {
         services.reveal = [time = frame_time_ms_, timing = timing()](
                               const ModelState& state, const Source& source, render::TextJob job) {
-            return render::apply_text_reveal(
-                state, source, std::move(job),
-                timing ? render::reveal_in_progress(*timing, source.id) : std::nullopt, time);
+            const std::optional<render::RevealInProgress> reveal =
+                timing ? render::reveal_in_progress(*timing, source.id, job.text) : std::nullopt;
+            return render::apply_text_reveal(state, source, std::move(job), reveal, time);
         };
     }
     return services;
@@ -592,8 +592,9 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
                                              renderer_.pipelines.tex.get(),
                                              renderer_.pipelines.linear.get()};
-    services.camera_ownership = [&](const render::FrameSourceSets& sets, render::SourcePassState&) {
-        return live_feeds_.decide_camera_owners(sets, snapshot);
+    services.camera_ownership = [&](const render::FrameSourceSets& sets,
+                                    render::SourcePassState& state) {
+        return live_feeds_.decide_camera_owners(sets, state, snapshot, time_ms);
     };
     services.run_kind_step = [&](render::SourceStepCall& call) {
         if (call.step == render::SourceStep::Ndi || call.step == render::SourceStep::Spout) {
