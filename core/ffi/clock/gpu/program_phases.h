@@ -22,11 +22,11 @@
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/filter_chain/filtered_pictures.h"
-#include "render/lit_scenes/chained_lit_scenes.h"
 #include "render/followed_scenes/followed_scene_picture.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/lit_scenes/chained_lit_scenes.h"
 #include "render/live/live_pictures.h"
 #include "render/source_pass/update_sources.h"
 #include "render/statistics/render_reporting.h"
@@ -306,7 +306,8 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     NeonSignFrames neon_signs_{{renderer_.device,
                                 *renderer_.health,
                                 limits_,
-                                {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}}};
+                                {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()},
+                                passes_}};
     render::BorderReactions borders_;
     ProgramAmbient ambient_{renderer_.device, passes_};
     // The places of the layers of the scene laid out last, while an effect spreads by position;
