@@ -1081,6 +1081,8 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);
     if (groups) {
         render::apply_reveals(*groups, *model, time_ms);
+        // The planned scene's clip groups and blur boxes, from its own items.
+        render::put_layer_list_tables(*groups, *model);
         render::mark_clip_mask_layers(*groups, opacity);
     }
     return groups;

@@ -312,7 +312,8 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     NeonSignFrames neon_signs_{{renderer_.device,
                                 *renderer_.health,
                                 limits_,
-                                {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}}};
+                                {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()},
+                                passes_}};
     render::BorderReactions borders_;
     ProgramAmbient ambient_{renderer_.device, passes_};
     // The places of the layers of the scene laid out last, while an effect spreads by position;
