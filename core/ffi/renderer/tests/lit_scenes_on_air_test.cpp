@@ -176,17 +176,19 @@ TEST(LitScenesOnAir, ALitScenesRunsKeepTheirClipGroupsAndBlurBoxes) {
     EXPECT_EQ(tone_of(frame.at(120, 20)), Tone::dark) << tone_name(tone_of(frame.at(120, 20)));
 
     // A blur box over the top half of the canvas: across the wall's right edge (column 80) the
-    // blurred wall spreads beyond it, where nothing else is drawn.
+    // blurred wall spreads beyond it, where nothing else is drawn (the aurora's glow reaches
+    // there only faintly).
     const ModelState blurred = lit_scene_collection(false, [](ModelState& state, const Uuid& lit) {
         const Uuid box = add_source(state, "Blur box", "tandra.blur_box");
         set_source_property(state, box, "size", Value(std::pair<double, double>{16.0 / 9, 0.5}));
         set_source_property(state, box, "radius", Value(8.0));
         add_layer(state, lit, item_contents::Source{box});
     });
-    const Frame soft = program_frame_when(
-        blurred, width, height, swapping_parts(),
-        [&](const Frame& drawn) { return drawn.lit(83, 20) && glow_tone(drawn) == Tone::blue; });
-    EXPECT_TRUE(soft.lit(83, 20)) << "the blurred wall reaches past its edge";
+    const Frame soft =
+        program_frame_when(blurred, width, height, swapping_parts(), [&](const Frame& drawn) {
+            return drawn.at(82, 20)[2] > 40 && glow_tone(drawn) == Tone::blue;
+        });
+    EXPECT_GT(soft.at(82, 20)[2], 40) << "the blurred wall reaches past its edge";
     EXPECT_EQ(tone_of(soft.at(150, 20)), Tone::dark) << tone_name(tone_of(soft.at(150, 20)));
 }
 
