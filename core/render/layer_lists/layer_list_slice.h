@@ -1,5 +1,5 @@
 #pragma once
-// A run of a layer list drawn on its own (one piece of a scene drawn in pieces): the run's
+// A run of a layer list drawn on its own (one run of a scene drawn run by run): the run's
 // layers and everything of the list that lies wholly inside the run, counted from the run's
 // first layer.
 

@@ -144,7 +144,7 @@ RenderResult<PassOutput> LitScenes::draw_run(WGPUCommandEncoder encoder, const S
     }
     // The run is drawn as a layer list of its own: its clip groups through their masks, its blur
     // boxes over what the run drew under them, its shaped layers over their shadows.
-    const PreparedLayerList piece = slice_draw_plan(list, run.start, run.end);
+    const PreparedLayerList slice = slice_draw_plan(list, run.start, run.end);
     LayerPictures whole_in_run;
     for (const auto& [index, picture] : whole) {
         if (index >= run.start && index < run.end) {
@@ -152,12 +152,12 @@ RenderResult<PassOutput> LitScenes::draw_run(WGPUCommandEncoder encoder, const S
         }
     }
     LayerListDrawer drawer{passes_, covers_};
-    auto drawn = draw_layer_list(drawer, encoder, {out.texture.get(), out.width, out.height}, piece,
-                                 whole_in_run, !piece.shadows.empty());
+    auto drawn = draw_layer_list(drawer, encoder, {out.texture.get(), out.width, out.height}, slice,
+                                 whole_in_run, !slice.shadows.empty());
     if (!drawn) {
         return std::unexpected(std::move(drawn).error());
     }
-    context.layers_drawn += piece.scene.layers.size();
+    context.layers_drawn += slice.scene.layers.size();
     return out;
 }
 

@@ -2,7 +2,7 @@
 // A scene group as the layer list draws it: each layer's picture (its own, the picture of the
 // nested scene it shows, or the picture standing in for its item), its clip groups and blur
 // boxes, and the halos of its looks cast as shadows of their shapes. The whole scene and each
-// run of a scene drawn in pieces are drawn from it.
+// run of a scene drawn run by run are drawn from it.
 
 #include "render/layer_lists/prepared_layer_list.h"
 #include "render/scenes/draw_context.h"
