@@ -184,10 +184,8 @@ std::optional<NeonSignFrames::Artwork> NeonSignFrames::text_artwork(
     }
     const std::vector<uint32_t> heights = render::text_reference_heights(snapshot, {}, {});
     const uint32_t height = heights.empty() ? 1080 : heights.front();
-    render::TextJob job = text.lay_out(snapshot, source, height);
-    if (text.reveal) {
-        job = text.reveal(snapshot, source, std::move(job));
-    }
+    const render::TextJob job =
+        render::text_style_with_reveal(text, snapshot, source, height).shown;
     if (render::is_blank_text(job.text)) {
         return std::nullopt;
     }

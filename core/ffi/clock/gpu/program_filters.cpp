@@ -1086,11 +1086,10 @@ std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& s
         reference_height < 1 || reference_height > 4294967295.0) {
         return std::nullopt;
     }
-    render::TextJob job =
-        text.lay_out(frame_->snapshot, source, static_cast<uint32_t>(reference_height));
-    if (text.reveal) {
-        job = text.reveal(frame_->snapshot, source, std::move(job));
-    }
+    const render::TextJob job =
+        render::text_style_with_reveal(text, frame_->snapshot, source,
+                                       static_cast<uint32_t>(reference_height))
+            .shown;
     if (render::is_blank_text(job.text)) {
         return std::nullopt;
     }

@@ -517,6 +517,13 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene)
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
                                      revealing_text_services());
     }
+    // A reveal the frame pass runs moves nothing in the model: the clock draws on until it ends.
+    const render::FrameTiming* reveals = timing();
+    animation_signals().text_revealing.store(
+        reveals != nullptr &&
+            std::ranges::any_of(reveals->text_reveals,
+                                [](const auto& entry) { return entry.second.animating; }),
+        std::memory_order_relaxed);
     draw_neon_signs(snapshot);
 }
 
