@@ -1,15 +1,18 @@
-// The program's sound follows the transition the renderer runs: half way through a crossfading
-// stinger both scenes are heard at half, and through one that fades out, then in, the outgoing
-// scene is gone by the switch and the incoming one is coming up after it. A private PipeWire
+// The program's sound follows the transition the renderer runs: half way through, each scene is
+// heard at its weight, for a crossfading stinger, one that fades out, then in, a layer-by-layer
+// change and a transition that interrupted another. A private PipeWire
 // stands in for the user's; the test stores the renderer's running transition itself, as the
 // render thread does after each tick, and plays a tone into each scene's source.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <numbers>
 #include <string>
 #include <thread>
@@ -42,7 +45,7 @@ using namespace std::chrono_literals;
 
 class TransitionSoundOnAirTest : public tandra::testing::PipewireSuite {};
 
-constexpr uint32_t stinger_ms = 8000;
+constexpr uint32_t length_ms = 8000;  // long, so the weights hardly move while the taps read
 
 Uuid tone_source(ModelState& state, std::string_view name, const Uuid& scene, uint32_t tracks) {
     const Uuid id = testing::add_source(state, name, "tandra.media");
@@ -66,54 +69,107 @@ float drained_peak(Receiver<audio::TapBlock>& tap) {
     return peak;
 }
 
-struct StingerCase {
-    const char* name;
-    bool crossfade;
-    uint32_t switch_ms;
-    float outgoing;  // the outgoing and incoming scenes' weights half way through
-    float incoming;
+render::RunningTransition stinger(const Uuid& to, int64_t start_ms, bool crossfade,
+                                  uint32_t switch_ms) {
+    render::RunningTransition t;
+    t.kind.name = "stinger";
+    t.length_ms = length_ms;
+    t.to = to;
+    t.start_ms = start_ms;
+    t.stinger.state = render::StingerState::Playing;
+    t.stinger.video_start_ms = start_ms;
+    t.stinger.length_known = true;
+    t.stinger.video_length_ms = length_ms;
+    t.stinger.point = render::SwitchPoint{false, switch_ms};
+    t.stinger.crossfade_audio = crossfade;
+    return t;
+}
+
+render::RunningTransition layer_by_layer(const Uuid& from, const Uuid& to, int64_t start_ms,
+                                         render::LayerPhaseTiming timing) {
+    render::RunningTransition t;
+    t.kind.name = "layer_by_layer";
+    t.length_ms = length_ms;
+    t.from = from;
+    t.to = to;
+    t.start_ms = start_ms;
+    t.layer_timing = timing;
+    return t;
+}
+
+// Scenes A, B and C, each with a source heard on a track of its own; C is on air.
+struct Scenes {
+    Uuid a;
+    Uuid b;
+    Uuid c;
 };
 
-TEST_F(TransitionSoundOnAirTest, HalfWayThroughAStingerEachScenesSoundIsAtItsWeight) {
-    const StingerCase cases[] = {
-        {"crossfade", true, 4000, 0.5f, 0.5f},
+struct TransitionCase {
+    const char* name;
+    std::function<render::RunningTransition(const Scenes&, int64_t start_ms)> running;
+    std::array<float, 3> weights;  // of A, B and C half way through
+};
+
+TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
+    const TransitionCase cases[] = {
+        {"a crossfading stinger",
+         [](const Scenes& s, int64_t start) {
+             render::RunningTransition t = stinger(s.c, start, true, 4000);
+             t.from = s.b;
+             return t;
+         },
+         {0.0f, 0.5f, 0.5f}},
         // Faded out by the switch at a quarter; faded in over the last three quarters.
-        {"fade out, then in", false, 2000, 0.0f, 1.0f / 3.0f},
+        {"a stinger that fades out, then in",
+         [](const Scenes& s, int64_t start) {
+             render::RunningTransition t = stinger(s.c, start, false, 2000);
+             t.from = s.b;
+             return t;
+         },
+         {0.0f, 0.0f, 1.0f / 3.0f}},
+        // The leaving layers' sound is gone at 6 s, the arriving ones' comes in from 2 s on.
+        {"layer by layer",
+         [](const Scenes& s, int64_t start) {
+             return layer_by_layer(s.b, s.c, start, {6000, 2000});
+         },
+         {0.0f, 1.0f / 3.0f, 1.0f / 3.0f}},
+        // A crossfading stinger into C that interrupted a crossfading stinger from A into B.
+        {"a nested chain",
+         [](const Scenes& s, int64_t start) {
+             render::RunningTransition earlier = stinger(s.b, start, true, 4000);
+             earlier.from = s.a;
+             render::RunningTransition t = stinger(s.c, start, true, 4000);
+             t.from = std::make_shared<const render::RunningTransition>(earlier);
+             return t;
+         },
+         {0.25f, 0.25f, 0.5f}},
     };
-    for (const StingerCase& c : cases) {
+    for (const TransitionCase& c : cases) {
         SCOPED_TRACE(c.name);
         ModelState state = new_collection(1920, 1080, 60, "A");
-        const Uuid a = state.scene_order[0];
-        const Uuid b = testing::add_scene(state, "B");
-        const Uuid x = tone_source(state, "X", a, 0b01);  // heard on track 1 only
-        const Uuid y = tone_source(state, "Y", b, 0b10);  // heard on track 2 only
-        state.program = std::move(state.program).set(main_canvas(state)->id, b);
+        Scenes scenes{state.scene_order[0], testing::add_scene(state, "B"),
+                      testing::add_scene(state, "C")};
+        const std::array<Uuid, 3> tones{tone_source(state, "X", scenes.a, 0b001),
+                                        tone_source(state, "Y", scenes.b, 0b010),
+                                        tone_source(state, "Z", scenes.c, 0b100)};
+        state.program = std::move(state.program).set(main_canvas(state)->id, scenes.c);
         ScratchFolder folder;
         write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
 
         const int64_t start_ms = system_clock().unix_ms() + 1000;
-        render::RunningTransition stinger;
-        stinger.kind.name = "stinger";
-        stinger.length_ms = stinger_ms;
-        stinger.from = a;
-        stinger.to = b;
-        stinger.start_ms = start_ms;
-        stinger.stinger.state = render::StingerState::Playing;
-        stinger.stinger.video_start_ms = start_ms;
-        stinger.stinger.length_known = true;
-        stinger.stinger.video_length_ms = stinger_ms;
-        stinger.stinger.point = render::SwitchPoint{false, c.switch_ms};
-        stinger.stinger.crossfade_audio = c.crossfade;
-        render::store_motion_snapshot(render::motion_snapshot({&stinger, 1}, {}, {}, {}, 0));
+        const render::RunningTransition running = c.running(scenes, start_ms);
+        render::store_motion_snapshot(render::motion_snapshot({&running, 1}, {}, {}, {}, 0));
 
         CoreHandle core(core_open(folder.path().c_str(), nullptr));
         ASSERT_NE(core, nullptr);
         audio::AudioEngine& engine = *core->audio->engine;
-        Receiver<audio::TapBlock> track1 = engine.add_track_tap(0, 1000);
-        Receiver<audio::TapBlock> track2 = engine.add_track_tap(1, 1000);
+        std::vector<Receiver<audio::TapBlock>> tracks;
+        for (uint32_t track = 0; track < 3; ++track) {
+            tracks.push_back(engine.add_track_tap(track, 1000));
+        }
 
-        // A tone into both sources until half way, the taps read over the last 100 ms of it.
-        const int64_t half_way_ms = start_ms + stinger_ms / 2;
+        // A tone into every source until half way, the taps read over the last 100 ms of it.
+        const int64_t half_way_ms = start_ms + length_ms / 2;
         uint64_t frame = 0;
         auto next = std::chrono::steady_clock::now();
         bool reading = false;
@@ -126,19 +182,24 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughAStingerEachScenesSoundIsAtItsWei
                 block.push_back(sample);
                 block.push_back(sample);
             }
-            engine.push_input_samples(uuid_text(x), block);
-            engine.push_input_samples(uuid_text(y), block);
+            for (const Uuid& tone : tones) {
+                engine.push_input_samples(uuid_text(tone), block);
+            }
             next += 10ms;
             std::this_thread::sleep_until(next);
             if (!reading && system_clock().unix_ms() >= half_way_ms - 50) {
-                drained_peak(track1);
-                drained_peak(track2);
+                for (auto& tap : tracks) {
+                    drained_peak(tap);
+                }
                 reading = true;
             }
         }
-        // The tone's peak is 0.5; the weights change by under 0.01 over the window.
-        EXPECT_NEAR(drained_peak(track1), 0.5f * c.outgoing, 0.01f);
-        EXPECT_NEAR(drained_peak(track2), 0.5f * c.incoming, 0.01f);
+        // The tone's peak is 0.5; no weight moves by more than 0.01 over the window.
+        for (std::size_t scene = 0; scene < 3; ++scene) {
+            EXPECT_NEAR(drained_peak(tracks[scene]), 0.5f * c.weights[scene], 0.01f)
+                << "scene "
+                << "ABC"[scene];
+        }
         render::store_motion_snapshot(render::motion_snapshot({}, {}, {}, {}, 0));
     }
 }
