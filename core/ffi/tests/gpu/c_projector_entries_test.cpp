@@ -465,6 +465,12 @@ TEST(CProjectorPictures, AProjectorWhoseTargetWasDeletedIsGone) {
         EXPECT_EQ(width, 99u);
         const std::string stats = take(core_projector_stats(s.renderer, id));
         EXPECT_NE(stats.find(R"("gone":true)"), std::string::npos) << stats;
+        // Undone, the target is back; its projector stays gone and is drawn no more.
+        const std::string undone = take(core_undo(s.core.get()));
+        EXPECT_EQ(undone.find("error"), std::string::npos) << undone;
+        ticks.pass();
+        EXPECT_EQ(core_projector_frame(s.renderer, id, nullptr, 0, nullptr, nullptr, nullptr), 2);
+        EXPECT_EQ(take(core_projector_stats(s.renderer, id)), stats);
         core_projector_close(s.renderer, id);
         EXPECT_EQ(take(core_projector_stats(s.renderer, id)), "null");
     }
