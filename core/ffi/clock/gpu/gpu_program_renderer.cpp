@@ -496,7 +496,9 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,
                          const std::optional<WindowPicture>& program) {
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
-            projectors_.draw(*state, unix_ms,
+            // Live pictures and moving pictures change without a new revision.
+            const bool force = snapshot.animating || snapshot.live_source_in_use;
+            projectors_.draw(*state, unix_ms, force,
                              ProjectorSurfaces{windows_.surfaces(),
                                                [this](std::optional<render::LastPresented>& last) {
                                                    return windows_.present_context(last);
