@@ -17,6 +17,8 @@
 #include "core/core_client.h"
 #include "core/transition_labels.h"
 #include "preview/preview_widget.h"
+#include "preview/transition_dialogs.h"
+#include "preview/transition_pack_picker.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -112,6 +114,7 @@ TransitionBar::TransitionBar(CoreClient& core, QWidget* parent) : QWidget(parent
     connect(transitionBox_, &QComboBox::activated, this, &TransitionBar::onTransitionActivated);
     connect(durationBox_, &QSpinBox::valueChanged, this, &TransitionBar::onDurationChanged);
     connect(reverseButton_, &QToolButton::toggled, this, &TransitionBar::onReverseToggled);
+    connect(settingsButton_, &QToolButton::clicked, this, &TransitionBar::editSettings);
     connect(takeButton_, &QPushButton::clicked, this, [this] { core_.take(); });
     connect(&core_, &CoreClient::changed, this, &TransitionBar::refresh);
     connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this, &TransitionBar::refresh);
@@ -195,11 +198,20 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
         addEntry(QJsonObject{{"type", "effect"}, {"effect", effect}}, QString::fromLatin1(effect),
                  QVariant());
     }
-    // The pack's own chooser comes with the pack picker; until then only the transition in use.
+    addHeader(tr("Pack"));
     if (current.value("type").toString() == "pack" && name.isEmpty()) {
-        addHeader(tr("Pack"));
         addEntry(current, key, QVariant());
     }
+    const auto addChooser = [&](const char* icon, const QString& text, const char* action) {
+        transitionBox_->addItem(ThemeManager::instance().icon(icon), text);
+        transitionBox_->setItemData(transitionBox_->count() - 1, QString::fromLatin1(action),
+                                    ActionRole);
+    };
+    addChooser("search", tr("Browse the pack…"), "pack");
+    transitionBox_->setItemData(transitionBox_->count() - 1,
+                                tr("All %n transitions of the pack (gl-transitions), searchable",
+                                   nullptr, static_cast<int>(CoreClient::transitionPack().size())),
+                                Qt::ToolTipRole);
     const QJsonArray saved = core_.readers().transitions();
     if (!saved.isEmpty()) {
         transitionBox_->insertSeparator(transitionBox_->count());
@@ -208,8 +220,8 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
         }
     }
     transitionBox_->insertSeparator(transitionBox_->count());
-    transitionBox_->addItem(ThemeManager::instance().icon("sparkles"), tr("Custom shader…"));
-    transitionBox_->setItemData(transitionBox_->count() - 1, QStringLiteral("shader"), ActionRole);
+    addChooser("film", tr("Stinger…"), "stinger");
+    addChooser("sparkles", tr("Custom shader…"), "shader");
 
     int currentRow = 0;
     for (int row = 0; row < transitionBox_->count(); ++row) {
@@ -232,8 +244,12 @@ void TransitionBar::onTransitionActivated(int index) {
     }
     const QString action = transitionBox_->itemData(index, ActionRole).toString();
     const QJsonObject current = core_.readers().defaultTransition();
+    if (action == QLatin1String("pack")) {
+        choosePack(current);
+        return;
+    }
     if (!action.isEmpty()) {
-        addFromFile();
+        addFromFile(action == QLatin1String("shader"));
         refresh();  // a chooser entry never stays current
         return;
     }
@@ -290,11 +306,60 @@ void TransitionBar::onReverseToggled(bool on) {
     core_.setDefaultTransition(current);
 }
 
-void TransitionBar::addFromFile() {
-    const QString file = QFileDialog::getOpenFileName(this, tr("Custom shader transition"),
-                                                      QString(), tr("WGSL shaders (*.wgsl)"));
-    if (!file.isEmpty()) {
+void TransitionBar::choosePack(const QJsonObject& current) {
+    const QString currentId =
+        current.value("type").toString() == "pack" ? current.value("id").toString() : QString();
+    const QString picked = TransitionPackPicker::pick(this, PackForScenes, currentId);
+    if (picked.isEmpty()) {
+        refresh();
+        return;
+    }
+    const int duration = durationOf(current) >= 1 ? durationOf(current) : 1000;
+    QJsonObject chosen = CoreClient::transitionInfo(QStringLiteral("pack:") + picked, duration);
+    if (!chosen.isEmpty() && current.value("reverse").toBool(false)) {
+        chosen.insert("reverse", true);
+    }
+    if (chosen.isEmpty() || !core_.setDefaultTransition(chosen)) {
+        refresh();
+    }
+}
+
+void TransitionBar::editSettings() {
+    QJsonObject current = core_.readers().defaultTransition();
+    if (current.value("type").toString() == "stinger") {
+        const QString previous = current.value("name").toString();
+        if (stingerDialog(this, current)) {
+            saveTransition(current, previous);
+        }
+    } else if (layerByLayerDialog(this, current)) {
+        core_.setDefaultTransition(current);
+    }
+}
+
+void TransitionBar::addFromFile(bool shader) {
+    const QString file =
+        shader ? QFileDialog::getOpenFileName(this, tr("Custom shader transition"), QString(),
+                                              tr("WGSL shaders (*.wgsl)"))
+               : QFileDialog::getOpenFileName(this, tr("Stinger video"), QString(),
+                                              tr("Videos (*.mov *.webm *.mp4 *.mkv)"));
+    if (file.isEmpty()) {
+        return;
+    }
+    if (shader) {
         addShader(file);
+    } else {
+        addStinger(file);
+    }
+}
+
+void TransitionBar::addStinger(const QString& path) {
+    QJsonObject transition{{"type", "stinger"},
+                           {"path", path},
+                           {"point", QJsonObject{{"unit", "ms"}, {"at", 500}}},
+                           {"duration_ms", 0},
+                           {"name", QFileInfo(path).completeBaseName()}};
+    if (stingerDialog(this, transition)) {
+        saveTransition(transition, QString());
     }
 }
 

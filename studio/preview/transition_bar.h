@@ -35,6 +35,10 @@ class TransitionBar : public QWidget {
     void saveTransition(const QJsonObject& transition, const QString& previous);
     // A custom shader transition of that file, named after it, saved and made the default.
     void addShader(const QString& path);
+    // A stinger of that video, set up in its dialog, then saved and made the default.
+    void addStinger(const QString& path);
+    // The default transition's own settings: the stinger or layer-by-layer dialog.
+    void editSettings();
 
     QSize minimumSizeHint() const override;
 
@@ -57,7 +61,8 @@ class TransitionBar : public QWidget {
 
   private:
     void fillTransitions(const QJsonObject& current);
-    void addFromFile();
+    void addFromFile(bool shader);
+    void choosePack(const QJsonObject& current);
     void fitButtons();
 
     CoreClient& core_;
