@@ -157,6 +157,19 @@ QList<QImage> drawPackFrames(TandraRenderer* renderer, const QString& id, const 
 
 }  // namespace
 
+QList<QImage> renderPackSceneFrames(TandraRenderer* renderer, const QString& id, QSize size,
+                                    int frameCount) {
+    if (frameCount < 2) {
+        return {};
+    }
+    std::vector<double> progress(static_cast<size_t>(frameCount));
+    for (int j = 0; j < frameCount; ++j) {
+        progress[static_cast<size_t>(j)] = static_cast<double>(j) / (frameCount - 1);
+    }
+    return drawPackFrames(renderer, id, packLeavingPicture(size), packArrivingPicture(size), size,
+                          progress);
+}
+
 QList<QImage> renderPackLayerFrames(const QString& id, const QImage& picture, bool pictureLeaves,
                                     int frameCount) {
     TandraRenderer* renderer = packRenderer();
@@ -363,11 +376,7 @@ QList<QIcon> TransitionPackPicker::renderFrames(TandraRenderer* renderer, const 
             icons.append(iconOf(shown, r));
         }
     } else {
-        for (int j = 0; j < FrameCount; ++j) {
-            progress[static_cast<size_t>(j)] = static_cast<double>(j) / (FrameCount - 1);
-        }
-        for (const QImage& frame : drawPackFrames(renderer, id, packLeavingPicture(size),
-                                                  packArrivingPicture(size), size, progress)) {
+        for (const QImage& frame : renderPackSceneFrames(renderer, id, size, FrameCount)) {
             icons.append(iconOf(frame, r));
         }
     }

@@ -85,6 +85,10 @@ QImage packSamplePicture(QSize size);
 // The pictures of the leaving and the arriving scene a scene thumbnail goes between.
 QImage packLeavingPicture(QSize size);
 QImage packArrivingPicture(QSize size);
+// The pack transition between the two sample scenes in n evenly spaced frames of `size`; empty
+// without a renderer or when the drawing fails.
+QList<QImage> renderPackSceneFrames(TandraRenderer* renderer, const QString& id, QSize size,
+                                    int frameCount);
 // `picture` showing or leaving through a pack transition, in n evenly spaced frames; empty
 // without a renderer, a picture or two frames, or when the drawing fails.
 QList<QImage> renderPackLayerFrames(const QString& id, const QImage& picture, bool pictureLeaves,
