@@ -16,6 +16,7 @@
 #include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <functional>
 
 #include "core/core_client.h"
@@ -225,10 +226,11 @@ TEST_F(PackThumbnails, ASceneThumbnailGoesFromTheLeavingSceneToTheArrivingOne) {
         << frameImage(frames.first()).pixelColor(3, 3).name().toStdString();
     EXPECT_TRUE(near(frameImage(frames.last()).pixelColor(3, 3), theme.color("color.accent")))
         << frameImage(frames.last()).pixelColor(3, 3).name().toStdString();
-    // The row shows a frame of its own, no longer the fallback icon.
+    // The row shows one of its own frames (the tick moves it on), no longer the fallback icon.
     const QListWidgetItem* row = picker->entryList()->findItems("Fade", Qt::MatchExactly).value(0);
     ASSERT_NE(row, nullptr);
-    EXPECT_EQ(row->icon().cacheKey(), frames.at(7).cacheKey());
+    EXPECT_TRUE(std::ranges::any_of(
+        frames, [&](const QIcon& frame) { return frame.cacheKey() == row->icon().cacheKey(); }));
     picker->close();
 }
 
