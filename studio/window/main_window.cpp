@@ -5,6 +5,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -12,6 +13,7 @@
 #include "panels/scenes_panel.h"
 #include "preview/canvas_area.h"
 #include "preview/preview_widget.h"
+#include "preview/transition_pack_picker.h"
 #include "window/advanced_menu.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
@@ -96,6 +98,14 @@ void MainWindow::buildDocks() {
     mainPreview_ = new PreviewWidget(core_, nullptr, false);
     verticalPreview_ = new PreviewWidget(core_, nullptr, true);
     verticalPreview_->followMainPreview(mainPreview_);
+    // Pack thumbnails are drawn by the main preview's renderer while that preview lives.
+    setPackRenderer([main = QPointer<PreviewWidget>(mainPreview_)]() -> TandraRenderer* {
+        if (!main) {
+            return nullptr;
+        }
+        main->initGpu();
+        return main->renderer();
+    });
     canvasArea_ = new CanvasArea(core_, mainPreview_, verticalPreview_);
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
