@@ -189,6 +189,9 @@ class PreviewWidget : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    // Over a layer: that layer selected, then the screenshot and projector entries (the
+    // vertical preview: its canvas's choices); over empty canvas the same without the layer.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
