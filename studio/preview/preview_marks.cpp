@@ -47,6 +47,7 @@ void PreviewWidget::fillCanvasFringe(QPainter& painter) {
 
 void PreviewWidget::drawMarks(QPainter& painter, const QString& scene) {
     drawCanvasEdge(painter);
+    drawDragMarks(painter);
     if (scene.isEmpty()) {
         return;
     }
@@ -114,6 +115,12 @@ bool PreviewWidget::selectedLayer(const QString& scene, QJsonObject* item, QSize
     if (found.value("content").toObject().value("kind").toString() == "divider") {
         return false;
     }
+    // While the layer is moved or resized, it is drawn where the pointer puts it.
+    if ((dragMode_ == 1 || dragMode_ == 2) && !dragPreview_.isEmpty()) {
+        QJsonObject placement = found.value("placement").toObject();
+        placement.insert("transform", dragPreview_);
+        found.insert("placement", placement);
+    }
     *item = found;
     *size = holderSize;
     *toWidget = inner * canvasTransform();
@@ -166,6 +173,11 @@ void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
     painter.setPen(QPen(token("color.preview.selection"), 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(outline);
+    if (cropMode_ && canCrop(item)) {
+        drawCropMarks(painter, item, corners(outline), size, toWidget);
+        painter.restore();
+        return;
+    }
     // A layer that fills the canvas or is locked cannot be dragged by its handles.
     const bool fixed =
         item.value("placement").toObject().value("kind").toString() == "full_canvas" ||

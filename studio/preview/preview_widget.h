@@ -5,7 +5,10 @@
 // paints the frames it copies back from the renderer; without a renderer it draws the shown
 // scene itself from the snapshot.
 
+#include <QElapsedTimer>
 #include <QHash>
+#include <QJsonArray>
+#include <QLineF>
 #include <QImage>
 #include <QJsonObject>
 #include <QPointer>
@@ -130,6 +133,29 @@ class PreviewWidget : public QWidget {
     void setSelectedShape(const QString& shape);
     // A quarter turn clockwise about the selected layer's centre.
     void rotateSelected();
+    // Crop mode: the selected layer shows crop handles, and dragging them crops it. It turns on
+    // only for a layer that can be cropped, and ends with a change of selection.
+    void setCropMode(bool on);
+    bool cropMode() const { return cropMode_; }
+    // A picture layer placed freely and not locked, whose edges can be cut.
+    bool canCrop(const QJsonObject& item) const;
+    // The resize handle of the one selected layer within 8 pixels of `pos`: 0-3 its corners
+    // (top-left, top-right, bottom-right, bottom-left), 4-7 its edges' midpoints (top, right,
+    // bottom, left); -1 for none.
+    int handleAt(const QPointF& pos) const;
+    // In crop mode, the crop handle within 12 pixels: edge bits 1 left, 2 top, 4 right, 8
+    // bottom (corners carry two); 0 for none.
+    int cropHandleAt(const QPointF& pos) const;
+    // The movable layers of the edited scene whose outline meets `rect`, topmost first.
+    QStringList itemsInRect(const QRectF& rect) const;
+    // The running gesture: 0 none, 1 move, 2 resize, 3 corner radius, 4 crop, 5 rubber band,
+    // 6 move of several layers.
+    int dragMode() const { return dragMode_; }
+    // The lines the last drag step snapped to, drawn until the next step or the release.
+    QList<QLineF> snapGuides() const { return snapGuides_; }
+    QRectF rubberBand() const { return rubberBand_; }
+    // The grid's step: an eighteenth of the canvas's height.
+    double gridStep() const { return canvasRect().height() / 18.0; }
     // The child window the renderer presents into, once made.
     QWidget* surfaceContainer() const { return surfaceContainer_; }
     // False while compatible presentation is forced or the platform has no native windows.
@@ -189,6 +215,8 @@ class PreviewWidget : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     // Over a layer: that layer selected, then the screenshot and projector entries (the
     // vertical preview: its canvas's choices); over empty canvas the same without the layer.
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -229,6 +257,30 @@ class PreviewWidget : public QWidget {
     QPolygonF itemPolygon(const QJsonObject& item) const;
     void drawMultiSelection(QPainter& painter, const QStringList& ids);
     void drawNestedBanner(QPainter& painter);
+    // Pointer editing: the selection, the drag steps and what they send.
+    void setSelection(const QString& itemId);
+    void startItemDrag(const QJsonObject& item, int handle, const QPointF& pos, bool alt);
+    void dragMoveTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
+    void dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
+    void dragCropTo(const QPointF& pos);
+    void dragGroupTo(const QPointF& pos);
+    // The selected layer's transform scaled by (sx, sy) about the drag's anchor.
+    QJsonObject scaledTransform(double sx, double sy) const;
+    QJsonObject snapMove(const QJsonObject& transform);
+    QJsonObject snapResize(const QJsonObject& transform, double sx, double sy, bool keepAspect,
+                           int axisMode);
+    // The targets a dragged layer snaps to, in widget pixels, and the edited scene's rectangle.
+    void snapTargets(QList<double>* xs, QList<double>* ys, QRectF* guideRect) const;
+    // A layer's outline on the widget including an outside border.
+    QPolygonF shapePolygon(const QJsonObject& item) const;
+    bool keepsAspect(const QJsonObject& item) const;
+    bool coversCanvas(const QJsonObject& item) const;
+    void commitSingle();
+    void commitGroup();
+    // The grid, the snap guides and the rubber band during a drag; the crop frame and handles.
+    void drawDragMarks(QPainter& painter);
+    void drawCropMarks(QPainter& painter, const QJsonObject& item, const QPolygonF& outline,
+                       QSizeF size, const QTransform& toWidget);
     void drawEmptyScene(QPainter& painter);
     // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).
     void fillCanvasFringe(QPainter& painter);
@@ -260,6 +312,29 @@ class PreviewWidget : public QWidget {
     QStringList selectedPath_;
     QWidget* fitBadge_ = nullptr;
     QWidget* toolbar_ = nullptr;
+
+    // The gesture of the left button, from its press to its release.
+    bool cropMode_ = false;
+    int dragMode_ = 0;
+    int dragHandle_ = -1;
+    QPointF dragStartScene_;
+    QPointF dragAnchor_;  // the point a resize keeps in place, in the edited scene's units
+    QJsonObject dragTransform_;
+    QJsonObject dragItem_;
+    QString dragCoalesce_;
+    QElapsedTimer dragTimer_;
+    QJsonObject dragPreview_;
+    QJsonArray cropCommit_;
+    QPointF pressPos_;
+    bool moved_ = false;
+    bool pressed_ = false;
+    QString pendingClickId_;
+    bool pendingClick_ = false;
+    QRectF rubberBand_;
+    QHash<QString, QJsonObject> groupStart_;
+    QJsonArray groupCommands_;
+    bool snapToGrid_ = false;
+    QList<QLineF> snapGuides_;
 
     // The main preview's own renderer; the vertical preview's borrowed one (never freed here).
     TandraRenderer* ownRenderer_ = nullptr;
