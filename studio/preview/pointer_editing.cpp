@@ -106,14 +106,16 @@ bool PreviewWidget::canCrop(const QJsonObject& item) const {
         return false;
     }
     const QJsonObject content = item.value("content").toObject();
-    const QString kind =
-        content.value("kind").toString() == "scene"
-            ? QStringLiteral("scene")
-            : core_.readers().source(content.value("source").toString()).value("type_id").toString();
-    static const QStringList kinds = {
-        "scene",       "tandra.image",  "tandra.spout",   "tandra.ndi",
-        "tandra.camera", "tandra.media", "tandra.chat",    "tandra.mirror",
-        "tandra.dynamic", "tandra.switcher", "tandra.input_overlay", "tandra.browser"};
+    const QString kind = content.value("kind").toString() == "scene"
+                             ? QStringLiteral("scene")
+                             : core_.readers()
+                                   .source(content.value("source").toString())
+                                   .value("type_id")
+                                   .toString();
+    static const QStringList kinds = {"scene",           "tandra.image",         "tandra.spout",
+                                      "tandra.ndi",      "tandra.camera",        "tandra.media",
+                                      "tandra.chat",     "tandra.mirror",        "tandra.dynamic",
+                                      "tandra.switcher", "tandra.input_overlay", "tandra.browser"};
     return kinds.contains(kind);
 }
 
@@ -129,10 +131,9 @@ bool PreviewWidget::keepsAspect(const QJsonObject& item) const {
     const QString kind =
         core_.readers().source(content.value("source").toString()).value("type_id").toString();
     static const QStringList kinds = {
-        "tandra.image",          "tandra.slideshow",      "tandra.media",
-        "tandra.camera",         "tandra.display_capture", "tandra.window_capture",
-        "tandra.game_capture",   "tandra.browser",        "tandra.spout",
-        "tandra.mirror",         "tandra.dynamic",        "tandra.switcher",
+        "tandra.image",           "tandra.slideshow",      "tandra.media",        "tandra.camera",
+        "tandra.display_capture", "tandra.window_capture", "tandra.game_capture", "tandra.browser",
+        "tandra.spout",           "tandra.mirror",         "tandra.dynamic",      "tandra.switcher",
         "tandra.input_overlay"};
     return kinds.contains(kind) || kind.startsWith("obs.") || kind.startsWith("plugin.");
 }
@@ -141,7 +142,8 @@ void PreviewWidget::setCropMode(bool on) {
     QJsonObject item;
     QSizeF size;
     QTransform toWidget;
-    const bool wanted = on && selectedLayer(editedScene(), &item, &size, &toWidget) && canCrop(item);
+    const bool wanted =
+        on && selectedLayer(editedScene(), &item, &size, &toWidget) && canCrop(item);
     if (wanted == cropMode_) {
         return;
     }
@@ -301,7 +303,8 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
     if (group.size() > 1) {
         bool memberHit = false;
         for (const QString& id : group) {
-            memberHit = memberHit || itemPolygon(editedItem(id)).containsPoint(pos, Qt::OddEvenFill);
+            memberHit =
+                memberHit || itemPolygon(editedItem(id)).containsPoint(pos, Qt::OddEvenFill);
         }
         if (memberHit) {
             groupStart_.clear();
@@ -327,8 +330,8 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
     if (handle < 0) {
         const QString hit = topItemAt(pos);
         const bool several = !multiSelectedHere().isEmpty();
-        const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) &&
-                            !several && selectedOutline().containsPoint(pos, Qt::OddEvenFill);
+        const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) && !several &&
+                            selectedOutline().containsPoint(pos, Qt::OddEvenFill);
         const bool empty = (hit.isEmpty() || coversCanvas(editedItem(hit))) && !inside && !alt;
         if (empty) {
             // Empty canvas (or a layer filling it): a rubber band, or a click on what is there.
@@ -517,8 +520,7 @@ QJsonObject PreviewWidget::scaledTransform(double sx, double sy) const {
         return transform;
     }
     const QPointF landed = after.transform.map(before.transform.inverted().map(dragAnchor_));
-    transform.insert("pos",
-                     arrayOf(pairOf(transform.value("pos"), {0, 0}) + dragAnchor_ - landed));
+    transform.insert("pos", arrayOf(pairOf(transform.value("pos"), {0, 0}) + dragAnchor_ - landed));
     return transform;
 }
 
@@ -584,17 +586,24 @@ QPolygonF PreviewWidget::shapePolygon(const QJsonObject& item) const {
     const QJsonObject border = item.value("look").toObject().value("border").toObject();
     const double width = border.value("width").toDouble(0);
     const QString align = border.value("align").toString(QStringLiteral("outside"));
-    const double outset = width <= 0 ? 0 : align == "center" ? width / 2 : align == "inside" ? 0 : width;
+    const double outset = width <= 0          ? 0
+                          : align == "center" ? width / 2
+                          : align == "inside" ? 0
+                                              : width;
     if (outset <= 0) {
         return outlineOf(p, toWidget);
     }
     // The border's width in the scene's units, along the layer's own axes.
     const double units = outset / std::max(size.height() * geometry_.referenceHeight(), 1e-9);
-    const double ax = QLineF(p.transform.map(QPointF(0, 0)), p.transform.map(QPointF(1, 0))).length();
-    const double ay = QLineF(p.transform.map(QPointF(0, 0)), p.transform.map(QPointF(0, 1))).length();
+    const double ax =
+        QLineF(p.transform.map(QPointF(0, 0)), p.transform.map(QPointF(1, 0))).length();
+    const double ay =
+        QLineF(p.transform.map(QPointF(0, 0)), p.transform.map(QPointF(0, 1))).length();
     const double gx = ax < 1e-12 ? 0 : units / ax;
     const double gy = ay < 1e-12 ? 0 : units / ay;
-    return (p.transform * toWidget).map(QPolygonF(p.sourceRect.adjusted(-gx, -gy, gx, gy))).mid(0, 4);
+    return (p.transform * toWidget)
+        .map(QPolygonF(p.sourceRect.adjusted(-gx, -gy, gx, gy)))
+        .mid(0, 4);
 }
 
 void PreviewWidget::snapTargets(QList<double>* xs, QList<double>* ys, QRectF* guideRect) const {
@@ -686,8 +695,7 @@ QJsonObject PreviewWidget::snapResize(const QJsonObject& transform, double sx, d
     SnapHit x = snapEdgeRatio(anchor.x(), right ? r.right() : r.left(),
                               right ? r2.right() - r.right() : r2.left() - r.left(), xs, distance);
     SnapHit y = snapEdgeRatio(anchor.y(), bottom ? r.bottom() : r.top(),
-                              bottom ? r2.bottom() - r.bottom() : r2.top() - r.top(),
-                              ys, distance);
+                              bottom ? r2.bottom() - r.bottom() : r2.top() - r.top(), ys, distance);
     double rotation = std::fmod(transform.value("rotation").toDouble(0), 180.0);
     if (rotation < 0) {
         rotation += 180.0;
@@ -784,8 +792,8 @@ void PreviewWidget::dragCropTo(const QPointF& pos) {
     QJsonObject cropped = item;
     cropped.insert("crop", newCrop);
     const LayerPlacement p2 = geometry_.placementTransform(cropped, size);
-    const QPointF q2 = p2.flatTransform.map(
-        QPointF((fx - newCrop.value("left").toInt()) * unit, (fy - newCrop.value("top").toInt()) * unit));
+    const QPointF q2 = p2.flatTransform.map(QPointF((fx - newCrop.value("left").toInt()) * unit,
+                                                    (fy - newCrop.value("top").toInt()) * unit));
     QJsonObject transform = transformOf(item);
     transform.insert("pos", arrayOf(pairOf(transform.value("pos"), {0, 0}) + q1 - q2));
     cropCommit_ = QJsonArray{
@@ -821,11 +829,11 @@ void PreviewWidget::commitSingle() {
                               ? content.value("scene").toString()
                               : content.value("source").toString();
     const QString name = core_.readers().displayName(shown);
-    core_.transact(dragMode_ == 2 ? tr("Resize %1").arg(name) : tr("Move %1").arg(name),
-                   QJsonArray{QJsonObject{{"cmd", "set_transform"},
-                                          {"item", selectedItem_},
-                                          {"transform", dragPreview_}}},
-                   dragCoalesce_);
+    core_.transact(
+        dragMode_ == 2 ? tr("Resize %1").arg(name) : tr("Move %1").arg(name),
+        QJsonArray{QJsonObject{
+            {"cmd", "set_transform"}, {"item", selectedItem_}, {"transform", dragPreview_}}},
+        dragCoalesce_);
 }
 
 void PreviewWidget::commitGroup() {
@@ -947,10 +955,10 @@ void PreviewWidget::drawCropMarks(QPainter& painter, const QJsonObject& item,
     if (w > 0 && h > 0 && p.valid) {
         const double l = crop.value("left").toDouble(0) * u;
         const double t = crop.value("top").toDouble(0) * u;
-        const QPolygonF frame = (p.transform * toWidget)
-                                    .map(QPolygonF{QPointF(-l, -t), QPointF(w * u - l, -t),
-                                                   QPointF(w * u - l, h * u - t),
-                                                   QPointF(-l, h * u - t)});
+        const QPolygonF frame =
+            (p.transform * toWidget)
+                .map(QPolygonF{QPointF(-l, -t), QPointF(w * u - l, -t),
+                               QPointF(w * u - l, h * u - t), QPointF(-l, h * u - t)});
         painter.setPen(QPen(token("color.preview.selection"), 1, Qt::DashLine));
         painter.setBrush(Qt::NoBrush);
         painter.drawPolygon(frame);
@@ -962,8 +970,7 @@ void PreviewWidget::drawCropMarks(QPainter& painter, const QJsonObject& item,
         const QPointF next = outline[(i + 1) % 4];
         const QPointF previous = outline[(i + 3) % 4];
         const QPointF toNext = (next - at) / std::max(QLineF(at, next).length(), 1e-9);
-        const QPointF toPrevious =
-            (previous - at) / std::max(QLineF(at, previous).length(), 1e-9);
+        const QPointF toPrevious = (previous - at) / std::max(QLineF(at, previous).length(), 1e-9);
         const QPointF middle = (at + next) / 2;
         strokes << QLineF(at, at + toNext * 16) << QLineF(at, at + toPrevious * 16)
                 << QLineF(middle - toNext * 10, middle + toNext * 10);

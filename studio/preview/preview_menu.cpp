@@ -12,6 +12,10 @@
 namespace tandra {
 
 void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
+    // A right click in crop mode would end the cropping gesture's context: no menu.
+    if (cropMode_) {
+        return;
+    }
     const StateReaders& state = core_.readers();
     if (!state.activeVerticalCanvas().isEmpty()) {
         emit activated(vertical_);

@@ -7,10 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QHash>
-#include <QJsonArray>
-#include <QLineF>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLineF>
 #include <QPointer>
 #include <QPolygonF>
 #include <QSet>

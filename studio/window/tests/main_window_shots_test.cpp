@@ -70,19 +70,22 @@ TEST(MainWindowShots, AScreenshotOfTheProgramIsSavedAndNamedInTheToast) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     ASSERT_NE(window.renderer(), nullptr);
     emit client.mediaFolderChanged(shots.path());
-    // The renderer draws the program before it can picture it.
-    const QDir saved(shots.path());
-    ASSERT_TRUE(eventually([&] {
-        if (saved.entryList({"*.png"}, QDir::Files).isEmpty()) {
-            window.takeScreenshot(screenshots::programTarget());
-            QTest::qWait(100);
+    // One screenshot at a time, again while the renderer is still starting.
+    QString told;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        window.toast()->hide();
+        window.takeScreenshot(screenshots::programTarget());
+        ASSERT_TRUE(eventually([&] { return window.toast()->isVisible(); }));
+        told = window.toast()->text();
+        if (!told.contains("the GPU is still starting")) {
+            break;
         }
-        return !saved.entryList({"*.png"}, QDir::Files).isEmpty();
-    }));
-    const QString file = saved.entryList({"*.png"}, QDir::Files).first();
-    EXPECT_TRUE(eventually([&] { return window.toast()->text().contains("Saved " + file); }))
-        << window.toast()->text().toStdString();
-    EXPECT_TRUE(window.toast()->text().contains("Show in Explorer"));
+        QTest::qWait(100);
+    }
+    const QStringList saved = QDir(shots.path()).entryList({"*.png"}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1) << told.toStdString();
+    EXPECT_TRUE(told.startsWith("Saved " + saved.first())) << told.toStdString();
+    EXPECT_TRUE(told.contains("Show in Explorer"));
 }
 
 TEST(MainWindowShots, ClosingTheWindowClosesItsProjectors) {
