@@ -226,6 +226,38 @@ QStringList PreviewWidget::itemsInRect(const QRectF& rect) const {
     return ids;
 }
 
+int PreviewWidget::groupHandleAt(const QPointF& pos) const {
+    if (movableSelection().size() < 2) {
+        return -1;
+    }
+    const QRectF group = groupRect();
+    const QPointF corners[] = {group.topLeft(), group.topRight(), group.bottomRight(),
+                               group.bottomLeft()};
+    for (int i = 0; i < 4; ++i) {
+        if (QLineF(corners[i], pos).length() <= 8) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString PreviewWidget::nextItemBelowAt(const QPointF& pos) const {
+    QStringList under;
+    const QJsonArray items = geometry_.layoutItems(editedScene());
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const QJsonObject item = items.at(i).toObject();
+        if (item.value("visible").toBool(true) && isPictureItem(item) && !locked(item) &&
+            itemPolygon(item).containsPoint(pos, Qt::OddEvenFill)) {
+            under << item.value("id").toString();
+        }
+    }
+    const qsizetype at = under.indexOf(selectedItem_);
+    if (at < 0 || under.size() < 2) {
+        return {};
+    }
+    return under.at((at + 1) % under.size());
+}
+
 bool PreviewWidget::coversCanvas(const QJsonObject& item) const {
     if (item.isEmpty() || locked(item) || fullCanvas(item)) {
         return true;
@@ -251,6 +283,9 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         QWidget::mousePressEvent(event);
         return;
     }
+    const bool again = clickAgain_;
+    clickAgain_ = false;
+    drillOnRelease_ = false;
     pressed_ = false;
     if (previewHidden()) {
         // A click on the placeholder brings the previews back and selects nothing.
@@ -292,33 +327,87 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         setCropMode(false);
     }
 
+    const int corner = radiusHandleAt(pos);
+    if (corner >= 0) {
+        dragMode_ = 3;
+        dragHandle_ = corner;
+        dragItem_ = selected;
+        dragLook_ = selected.value("look").toObject();
+        dragRadius_ = layerCornerRadius(selected, corner);
+        dragPreview_ = {};
+        dragCoalesce_ = QStringLiteral("preview-radius:%1:%2")
+                            .arg(selectedItem_)
+                            .arg(QDateTime::currentMSecsSinceEpoch());
+        dragTimer_.start();
+        return;
+    }
+
     pendingClick_ = false;
     pendingClickId_.clear();
     pressPos_ = pos;
     moved_ = false;
     pressed_ = true;
+    const bool shift = event->modifiers() & Qt::ShiftModifier;
+
+    // A second click on the same spot goes down through the stacked layers on its release.
+    if (again && !shift && !alt && QLineF(pos, lastClickPos_).length() < 4 &&
+        selectedItem_ == lastClickId_) {
+        drillOnRelease_ = multiSelectedHere().isEmpty() && handleAt(pos) < 0;
+    }
+
+    // Shift adds the layer under the pointer to the selection or takes it out; over empty
+    // canvas it starts a rubber band that adds.
+    if (shift && handleAt(pos) < 0 && groupHandleAt(pos) < 0) {
+        const QString hit = topItemAt(pos);
+        if (hit.isEmpty() || (coversCanvas(editedItem(hit)) && hit != selectedItem_)) {
+            dragMode_ = 5;
+            rubberAdditive_ = true;
+            rubberBand_ = QRectF(pos, QSizeF(0, 0));
+            return;
+        }
+        QStringList selection = core_.layerSelection();
+        if (selection.isEmpty() && !selectedItem_.isEmpty()) {
+            selection = {selectedItem_};
+        }
+        if (selectedItem_.isEmpty()) {
+            setSelection(hit);
+        } else if (selection.contains(hit)) {
+            selection.removeAll(hit);
+            core_.setLayerSelection(selection);
+            setSelectedItem(selection.value(0));
+        } else {
+            selection.prepend(hit);
+            core_.setLayerSelection(selection);
+            setSelectedItem(hit);
+        }
+        update();
+        return;
+    }
 
     // A press on a member of a group of movable layers drags the whole group.
     const QStringList group = movableSelection();
     if (group.size() > 1) {
+        const int groupCorner = groupHandleAt(pos);
         bool memberHit = false;
         for (const QString& id : group) {
             memberHit =
                 memberHit || itemPolygon(editedItem(id)).containsPoint(pos, Qt::OddEvenFill);
         }
-        if (memberHit) {
+        if (groupCorner >= 0 || memberHit) {
             groupStart_.clear();
             for (const QString& id : group) {
                 groupStart_.insert(id, transformOf(editedItem(id)));
             }
+            groupStartRect_ = groupRect();
             groupCommands_ = {};
-            dragMode_ = 6;
+            dragMode_ = groupCorner >= 0 ? 7 : 6;
+            dragHandle_ = groupCorner;
             dragStartScene_ = canvasTransform().inverted().map(pos);
             dragCoalesce_ =
                 QStringLiteral("preview-group:%1").arg(QDateTime::currentMSecsSinceEpoch());
             dragTimer_.start();
             const QString hit = topItemAt(pos);
-            if (group.contains(hit)) {
+            if (groupCorner < 0 && group.contains(hit)) {
                 pendingClick_ = true;
                 pendingClickId_ = hit;
             }
@@ -336,6 +425,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         if (empty) {
             // Empty canvas (or a layer filling it): a rubber band, or a click on what is there.
             dragMode_ = 5;
+            rubberAdditive_ = false;
             rubberBand_ = QRectF(pos, QSizeF(0, 0));
             pendingClick_ = true;
             pendingClickId_ = hit;
@@ -443,7 +533,7 @@ void PreviewWidget::mouseMoveEvent(QMouseEvent* event) {
         QWidget::mouseMoveEvent(event);
         return;
     }
-    if (dragMode_ != 4 && !moved_) {
+    if (dragMode_ != 3 && dragMode_ != 4 && !moved_) {
         if (QLineF(pos, pressPos_).length() < kDeadZone) {
             return;
         }
@@ -464,6 +554,12 @@ void PreviewWidget::mouseMoveEvent(QMouseEvent* event) {
             break;
         case 6:
             dragGroupTo(pos);
+            break;
+        case 7:
+            dragGroupResizeTo(pos);
+            break;
+        case 3:
+            dragRadiusTo(pos);
             break;
         default:
             break;
@@ -820,6 +916,79 @@ void PreviewWidget::dragGroupTo(const QPointF& pos) {
     }
 }
 
+void PreviewWidget::dragGroupResizeTo(const QPointF& pos) {
+    const QTransform back = canvasTransform().inverted();
+    const QPointF corners[] = {groupStartRect_.topLeft(), groupStartRect_.topRight(),
+                               groupStartRect_.bottomRight(), groupStartRect_.bottomLeft()};
+    const QPointF anchor = back.map(corners[(dragHandle_ + 2) % 4]);
+    const QPointF corner = back.map(corners[dragHandle_]);
+    const QPointF p = back.map(pos);
+    const double width = std::abs(corner.x() - anchor.x());
+    const double height = std::abs(corner.y() - anchor.y());
+    const double fx = width <= 1e-9 ? 1.0 : std::abs(p.x() - anchor.x()) / width;
+    const double fy = height <= 1e-9 ? 1.0 : std::abs(p.y() - anchor.y()) / height;
+    const double f = std::max({fx, fy, 0.02});
+    groupCommands_ = {};
+    for (auto start = groupStart_.cbegin(); start != groupStart_.cend(); ++start) {
+        QJsonObject transform = start.value();
+        const QPointF from = pairOf(transform.value("pos"), {0, 0});
+        const QPointF scaleFrom = pairOf(transform.value("scale"), {1, 1});
+        transform.insert("pos", arrayOf(anchor + (from - anchor) * f));
+        transform.insert("scale", arrayOf(scaleFrom * f));
+        groupCommands_.append(
+            QJsonObject{{"cmd", "set_transform"}, {"item", start.key()}, {"transform", transform}});
+    }
+    if (dragTimer_.elapsed() >= kCommitMs) {
+        commitGroup();
+        dragTimer_.restart();
+    }
+}
+
+void PreviewWidget::dragRadiusTo(const QPointF& pos) {
+    QJsonObject item;
+    QSizeF size;
+    QTransform toWidget;
+    if (!selectedLayer(editedScene(), &item, &size, &toWidget)) {
+        return;
+    }
+    const LayerPlacement p = geometry_.placementTransform(item, size);
+    if (!p.valid) {
+        return;
+    }
+    const QPolygonF outline = outlineOf(p, toWidget);
+    const QPointF c = outline[dragHandle_];
+    const QPointF n = outline[(dragHandle_ + 1) % 4];
+    const QPointF q = outline[(dragHandle_ + 3) % 4];
+    const double cn = std::max(QLineF(c, n).length(), 1e-9);
+    const double cq = std::max(QLineF(c, q).length(), 1e-9);
+    const QPointF d = pos - c;
+    const QPointF alongN = (n - c) / cn;
+    const QPointF alongQ = (q - c) / cq;
+    const double t =
+        std::min(QPointF::dotProduct(alongN, d) / 2 + QPointF::dotProduct(alongQ, d) / 2,
+                 std::min(cn, cq) / 2);
+    const double r = std::max(t, 0.0) / std::max(widgetPixelsPerCanvasPixel(), 1e-9);
+    // Below 2 canvas pixels the corner is square again.
+    dragRadius_ = r < 2 ? 0 : std::round(r);
+    QJsonObject look = dragLook_;
+    look.insert("shape", "rounded");
+    QJsonArray radii = look.value("radii").toArray();
+    if (radii.size() == 4) {
+        radii[dragHandle_] = dragRadius_;
+        look.insert("radii", radii);
+    } else {
+        look.insert("radius", dragRadius_);
+    }
+    dragPreview_ = look;
+    if (dragTimer_.elapsed() >= kCommitMs) {
+        core_.transact(tr("Round corners"),
+                       QJsonArray{QJsonObject{
+                           {"cmd", "set_item_look"}, {"item", selectedItem_}, {"look", look}}},
+                       dragCoalesce_);
+        dragTimer_.restart();
+    }
+}
+
 void PreviewWidget::commitSingle() {
     if (dragPreview_.isEmpty() || selectedItem_.isEmpty()) {
         return;
@@ -840,8 +1009,10 @@ void PreviewWidget::commitGroup() {
     if (groupCommands_.isEmpty()) {
         return;
     }
-    core_.transact(tr("Move %n layers", nullptr, static_cast<int>(groupCommands_.size())),
-                   groupCommands_, dragCoalesce_);
+    const int n = static_cast<int>(groupCommands_.size());
+    core_.transact(
+        dragMode_ == 7 ? tr("Resize %n layers", nullptr, n) : tr("Move %n layers", nullptr, n),
+        groupCommands_, dragCoalesce_);
 }
 
 void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
@@ -849,29 +1020,54 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
         QWidget::mouseReleaseEvent(event);
         return;
     }
-    pressed_ = false;
     const int mode = dragMode_;
-    dragMode_ = 0;
+    const bool click = pressed_ && !moved_ && QLineF(event->position(), pressPos_).length() < 3;
+    pressed_ = false;
+    // A repeated click selects the next layer down on its release.
+    if (click && drillOnRelease_ && (mode == 0 || mode == 1 || mode == 5)) {
+        const QString below = nextItemBelowAt(pressPos_);
+        if (!below.isEmpty()) {
+            pendingClick_ = true;
+            pendingClickId_ = below;
+        }
+    }
+    drillOnRelease_ = false;
+    const bool remember = click && (mode == 0 || mode == 1 || (mode == 5 && !rubberAdditive_));
     switch (mode) {
         case 5:
+            dragMode_ = 0;
             if (moved_) {
                 QStringList ids = itemsInRect(rubberBand_);
+                if (rubberAdditive_) {
+                    QStringList selection = core_.layerSelection();
+                    if (selection.isEmpty() && !selectedItem_.isEmpty()) {
+                        selection = {selectedItem_};
+                    }
+                    for (const QString& id : ids) {
+                        if (!selection.contains(id)) {
+                            selection << id;
+                        }
+                    }
+                    ids = selection;
+                }
                 if (ids.removeAll(selectedItem_) > 0) {
                     ids.prepend(selectedItem_);
                 }
                 core_.setLayerSelection(ids);
                 setSelectedItem(ids.value(0));
-            } else {
+            } else if (!rubberAdditive_) {
                 setSelection(pendingClickId_);
             }
             rubberBand_ = QRectF();
             break;
         case 6:
+        case 7:
             if (moved_) {
                 commitGroup();
             } else if (pendingClick_) {
                 setSelection(pendingClickId_);
             }
+            dragMode_ = 0;
             groupCommands_ = {};
             groupStart_.clear();
             break;
@@ -879,14 +1075,25 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
             if (!cropCommit_.isEmpty()) {
                 core_.transact(tr("Crop"), cropCommit_, dragCoalesce_);
             }
+            dragMode_ = 0;
             cropCommit_ = {};
+            break;
+        case 3:
+            if (!dragPreview_.isEmpty()) {
+                core_.transact(
+                    tr("Round corners"),
+                    QJsonArray{QJsonObject{
+                        {"cmd", "set_item_look"}, {"item", selectedItem_}, {"look", dragPreview_}}},
+                    dragCoalesce_);
+            }
+            dragMode_ = 0;
+            dragRadius_ = -1;
             break;
         default:
             if (mode != 0 && !dragPreview_.isEmpty()) {
-                dragMode_ = mode;  // the label names the gesture
                 commitSingle();
-                dragMode_ = 0;
             }
+            dragMode_ = 0;
             if (!moved_ && pendingClick_) {
                 setSelection(pendingClickId_);
             }
@@ -897,6 +1104,11 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
     pendingClick_ = false;
     pendingClickId_.clear();
     snapGuides_.clear();
+    if (remember && multiSelectedHere().isEmpty()) {
+        clickAgain_ = true;
+        lastClickPos_ = pressPos_;
+        lastClickId_ = selectedItem_;
+    }
     update();
     scheduleOverlay();
     QWidget::mouseReleaseEvent(event);

@@ -121,6 +121,10 @@ bool PreviewWidget::selectedLayer(const QString& scene, QJsonObject* item, QSize
         placement.insert("transform", dragPreview_);
         found.insert("placement", placement);
     }
+    // And while a corner is rounded, with the corners the pointer gives it.
+    if (dragMode_ == 3 && !dragPreview_.isEmpty()) {
+        found.insert("look", dragPreview_);
+    }
     *item = found;
     *size = holderSize;
     *toWidget = inner * canvasTransform();
@@ -200,6 +204,22 @@ void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
                 painter.drawEllipse(
                     radiusHandlePoint(outline, corner, layerCornerRadius(item, corner) * scale),
                     4.5, 4.5);
+            }
+            if (dragMode_ == 3 && dragHandle_ >= 0 && dragHandle_ < 4) {
+                // The radius being dragged, beside its handle.
+                const QPointF at = radiusHandlePoint(outline, dragHandle_, dragRadius_ * scale);
+                QFont font = painter.font();
+                font.setPixelSize(13);
+                font.setWeight(QFont::DemiBold);
+                painter.setFont(font);
+                const QString text = tr("%1px").arg(qRound(dragRadius_));
+                const QRectF badge(at.x() + 14, at.y() - 10,
+                                   QFontMetricsF(font).horizontalAdvance(text) + 14, 22);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(token("color.preview.selection"));
+                painter.drawRoundedRect(badge, 6, 6);
+                painter.setPen(Qt::white);
+                painter.drawText(badge, Qt::AlignCenter, text);
             }
         }
     }

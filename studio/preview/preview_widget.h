@@ -148,8 +148,14 @@ class PreviewWidget : public QWidget {
     int cropHandleAt(const QPointF& pos) const;
     // The movable layers of the edited scene whose outline meets `rect`, topmost first.
     QStringList itemsInRect(const QRectF& rect) const;
+    // The corner 0-3 of the group's rectangle within 8 pixels, while two or more movable layers
+    // are selected here; -1 otherwise.
+    int groupHandleAt(const QPointF& pos) const;
+    // Among the layers under `pos`, topmost first, the one below the selected layer (the top
+    // one after the lowest); empty unless the selected layer is one of two or more there.
+    QString nextItemBelowAt(const QPointF& pos) const;
     // The running gesture: 0 none, 1 move, 2 resize, 3 corner radius, 4 crop, 5 rubber band,
-    // 6 move of several layers.
+    // 6 move and 7 resize of several layers.
     int dragMode() const { return dragMode_; }
     // The lines the last drag step snapped to, drawn until the next step or the release.
     QList<QLineF> snapGuides() const { return snapGuides_; }
@@ -264,6 +270,8 @@ class PreviewWidget : public QWidget {
     void dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
     void dragCropTo(const QPointF& pos);
     void dragGroupTo(const QPointF& pos);
+    void dragGroupResizeTo(const QPointF& pos);
+    void dragRadiusTo(const QPointF& pos);
     // The selected layer's transform scaled by (sx, sy) about the drag's anchor.
     QJsonObject scaledTransform(double sx, double sy) const;
     QJsonObject snapMove(const QJsonObject& transform);
@@ -331,6 +339,14 @@ class PreviewWidget : public QWidget {
     QString pendingClickId_;
     bool pendingClick_ = false;
     QRectF rubberBand_;
+    bool rubberAdditive_ = false;
+    bool clickAgain_ = false;
+    bool drillOnRelease_ = false;
+    QPointF lastClickPos_;
+    QString lastClickId_;
+    QJsonObject dragLook_;
+    double dragRadius_ = -1;
+    QRectF groupStartRect_;
     QHash<QString, QJsonObject> groupStart_;
     QJsonArray groupCommands_;
     bool snapToGrid_ = false;

@@ -270,6 +270,87 @@ TEST_F(PointerEditing, APressOnOneOfAGroupMovesTheWholeGroup) {
     EXPECT_EQ(client.layerSelection(), (QStringList{layerA, layerB}));
 }
 
+TEST_F(PointerEditing, ShiftClicksAddALayerToTheSelectionAndTakeItOut) {
+    addLayer(freeLayer(layerB, red, {1.2, 0.6}, 0.2));
+    const QPointF onA = at(QPointF(0.5, 0.3));
+    const QPointF onB = at(QPointF(1.3, 0.7));
+    drag(onA, onA);
+    drag(onB, onB, Qt::ShiftModifier);
+    EXPECT_EQ(client.layerSelection(), (QStringList{layerB, layerA}));
+    EXPECT_EQ(preview.selectedItem(), layerB);
+    drag(onB, onB, Qt::ShiftModifier);
+    EXPECT_EQ(client.layerSelection(), QStringList{layerA});
+    EXPECT_EQ(preview.selectedItem(), layerA);
+    // Shift over empty canvas starts a rubber band that adds to the selection.
+    drag(at(QPointF(1.1, 0.5)), at(QPointF(1.5, 0.9)), Qt::ShiftModifier);
+    EXPECT_EQ(client.layerSelection(), (QStringList{layerA, layerB}));
+}
+
+TEST_F(PointerEditing, ClickingAgainOnTheSameSpotGoesDownThroughStackedLayers) {
+    const QString layerC = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
+    addLayer(freeLayer(layerB, red, {0.4, 0.2}, 0.3));
+    addLayer(freeLayer(layerC, red, {0.5, 0.25}, 0.2));
+    const QPointF spot = at(QPointF(0.6, 0.3));
+    QStringList picked;
+    for (int click = 0; click < 4; ++click) {
+        drag(spot, spot);
+        picked << preview.selectedItem();
+    }
+    EXPECT_EQ(picked, (QStringList{layerC, layerB, layerA, layerC}));
+    // A click elsewhere and back starts from the top again.
+    drag(at(QPointF(0.35, 0.5)), at(QPointF(0.35, 0.5)));
+    drag(spot, spot);
+    EXPECT_EQ(preview.selectedItem(), layerC);
+}
+
+// The radius handle of the top-left corner sits 14 pixels in along both edges while the corner
+// is square; dragging it sets the radius in canvas pixels (here 0.4 widget pixels each).
+TEST_F(PointerEditing, DraggingARadiusHandleRoundsTheCornerAndSquaresItBelowTwoPixels) {
+    // The layer's corner on whole widget pixels, so the pointer's whole-pixel steps are exact.
+    QJsonObject moved = transform(layerA);
+    moved.insert("pos", QJsonArray{0.25, 0.25});
+    ASSERT_TRUE(client.transact(
+        "Place",
+        QJsonArray{QJsonObject{{"cmd", "set_transform"}, {"item", layerA}, {"transform", moved}}}));
+    ASSERT_DOUBLE_EQ(pixelsPerUnit() / 1080.0, 0.4);
+    const struct {
+        const char* name;
+        QPointF by;
+        double radius;
+    } cases[] = {
+        {"inwards along the diagonal", {6, 6}, 50},   // 20 pixels in: 50 canvas pixels
+        {"a little over two pixels", {-12, -14}, 3},  // 1 pixel in: 2.5, rounded
+        {"under two pixels", {-13, -14}, 0},          // half a pixel in: 1.25
+        {"past the corner", {-20, -20}, 0},
+    };
+    for (const auto& c : cases) {
+        preview.setSelectedItem(layerA);
+        const QPointF handle = at(pos(layerA)) + QPointF(14, 14);
+        ASSERT_EQ(preview.radiusHandleAt(handle), 0) << c.name;
+        drag(handle, handle + c.by);
+        const QJsonObject look = layer(layerA).value("look").toObject();
+        EXPECT_EQ(look.value("shape").toString(), "rounded") << c.name;
+        EXPECT_DOUBLE_EQ(look.value("radius").toDouble(-1), c.radius) << c.name;
+        EXPECT_EQ(client.undoLabel(), "Round corners") << c.name;
+        ASSERT_TRUE(client.undo());
+    }
+}
+
+TEST_F(PointerEditing, AGroupCornerScalesTheGroupAboutTheOppositeCorner) {
+    addLayer(freeLayer(layerB, red, {1.2, 0.6}, 0.2));
+    client.setLayerSelection({layerA, layerB});
+    const QRectF group = preview.groupRect();
+    ASSERT_EQ(preview.groupHandleAt(group.bottomRight()), 2);
+    // Twice as far from the top-left corner along x, a bit further along y: x decides.
+    drag(group.bottomRight(), group.topLeft() + QPointF(group.width() * 1.5, group.height() * 1.2));
+    const QPointF anchor = preview.canvasTransform().inverted().map(group.topLeft());
+    EXPECT_NEAR(scale(layerA).x(), 0.4 * 1.5, 0.01);
+    EXPECT_NEAR(scale(layerB).y(), 0.2 * 1.5, 0.01);
+    EXPECT_NEAR(pos(layerB).x(), anchor.x() + (1.2 - anchor.x()) * 1.5, 0.01);
+    EXPECT_NEAR(pos(layerA).y(), anchor.y() + (0.15 - anchor.y()) * 1.5, 0.01);
+    EXPECT_EQ(client.undoLabel(), "Resize 2 layers");
+}
+
 class CropMode : public PointerEditing {
   protected:
     void SetUp() override {
