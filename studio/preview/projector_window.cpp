@@ -2,15 +2,20 @@
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QHash>
 #include <QJsonDocument>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QWindow>
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
+#include "preview/present_policy.h"
+#include "preview/preview_surface.h"
+#include "preview/preview_widget.h"
 #include "preview/projector_menu.h"
 
 namespace tandra {
@@ -163,6 +168,10 @@ ProjectorWindow::ProjectorWindow(CoreClient* client, TandraRenderer* renderer, P
 
 ProjectorWindow::~ProjectorWindow() {
     if (renderer_ && projectorId_ != 0) {
+        // The window goes with this widget: unbinding returns once nothing more is drawn in it.
+        if (presenting_) {
+            core_surface_bind(renderer_, presentTarget(), 0, nullptr, nullptr, 0, 0);
+        }
         core_projector_close(renderer_, projectorId_);
     }
     if (projectorId_ != 0) {
@@ -218,7 +227,7 @@ void ProjectorWindow::pushSize() {
 }
 
 void ProjectorWindow::pullFrame() {
-    if (!renderer_ || projectorId_ == 0) {
+    if (!renderer_ || projectorId_ == 0 || presenting_) {
         return;
     }
     uint32_t w = 0;
@@ -257,6 +266,9 @@ bool ProjectorWindow::event(QEvent* event) {
     const int type = static_cast<int>(event->type());
     if (type == kScreenChangeInternal || type == kDevicePixelRatioChange) {
         pushSize();
+        if (presenting_) {
+            update();
+        }
     }
     return QWidget::event(event);
 }
@@ -280,7 +292,7 @@ void ProjectorWindow::keyPressEvent(QKeyEvent* event) {
 void ProjectorWindow::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.fillRect(rect(), Qt::black);
-    if (image_.isNull()) {
+    if (presenting_ || image_.isNull()) {
         return;
     }
     // The picture keeps the shape of what it shows; the black shows as bars beside it.
@@ -295,6 +307,10 @@ void ProjectorWindow::paintEvent(QPaintEvent*) {
 
 void ProjectorWindow::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
+    // The core resizes the bound window with the projector's size.
+    if (surfaceContainer_) {
+        surfaceContainer_->setGeometry(rect());
+    }
     pushSize();
 }
 
@@ -315,6 +331,117 @@ void ProjectorWindow::contextMenuEvent(QContextMenuEvent* event) {
 void ProjectorWindow::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     pushSize();
+    QTimer::singleShot(0, this, &ProjectorWindow::startGpuPresent);
+}
+
+void ProjectorWindow::startGpuPresent() {
+    if (!renderer_ || projectorId_ == 0 || presenting_ || readBackOnly_ || !isVisible() ||
+        !PreviewWidget::presentsNatively()) {
+        return;
+    }
+    if (presentPolicy::envOverride() != 1) {
+        char* adapter = core_renderer_adapter_key(renderer_);
+        const QString key =
+            presentPolicy::keyFromAdapter(adapter ? QString::fromUtf8(adapter) : QString());
+        core_free_string(adapter);
+        // Not for good: the next show asks again.
+        if (key.isEmpty() || !presentPolicy::allowed(key)) {
+            return;
+        }
+    }
+    if (!surface_) {
+        surface_ = new PreviewSurface;
+        surfaceContainer_ = QWidget::createWindowContainer(surface_, this);
+        surfaceContainer_->setObjectName(QStringLiteral("ProjectorSurface"));
+        surfaceContainer_->setAttribute(Qt::WA_TransparentForMouseEvents);
+        surfaceContainer_->setFocusPolicy(Qt::NoFocus);
+        connect(surface_, &PreviewSurface::exposed, this, [this] {
+            if (presenting_) {
+                core_surface_wake(renderer_, presentTarget(), 0);
+            }
+        });
+        surface_->watch(surfaceContainer_);
+        // Let go of the window before it hides.
+        connect(
+            surface_, &PreviewSurface::aboutToHide, this,
+            [this] {
+                if (presenting_) {
+                    fallBackToReadBack(false, false);
+                }
+            },
+            Qt::DirectConnection);
+    }
+    surfaceContainer_->setGeometry(rect());
+    surfaceContainer_->show();
+    const NativeWindow native = surface_->nativeWindow();
+    if (native.kind == 0) {
+        fallBackToReadBack(true);
+        return;
+    }
+    const QSize pixels = surface_->pixelSize();
+    if (core_surface_bind(renderer_, presentTarget(), native.handle, native.display, nullptr,
+                          static_cast<uint32_t>(pixels.width()),
+                          static_cast<uint32_t>(pixels.height())) != 0) {
+        fallBackToReadBack(true);
+        return;
+    }
+    presenting_ = true;
+    setupSinceMs_ = QDateTime::currentMSecsSinceEpoch();
+    if (!watchTimer_) {
+        watchTimer_ = new QTimer(this);
+        connect(watchTimer_, &QTimer::timeout, this, &ProjectorWindow::checkGpuPresent);
+    }
+    watchTimer_->setInterval(100);
+    watchTimer_->start();
+    update();
+}
+
+void ProjectorWindow::checkGpuPresent() {
+    if (!presenting_) {
+        watchTimer_->stop();
+        return;
+    }
+    const int state = core_surface_state(renderer_, presentTarget());
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (state < 0) {
+        char* text = core_surface_error(renderer_, presentTarget());
+        qInfo("[projector] \"%s\" can't be drawn on the graphics card (%s); painting it read back",
+              title().toLocal8Bit().constData(), text ? text : "");
+        core_free_string(text);
+        fallBackToReadBack(true);
+    } else if (state == 1) {
+        watchTimer_->setInterval(500);
+        setupSinceMs_ = 0;
+    } else if (state == 2 || state == 3) {
+        // Waiting for the binding or for the window to be seen does not count.
+        setupSinceMs_ = now;
+    } else if (setupSinceMs_ != 0 && now - setupSinceMs_ > 3000) {
+        char* text = core_surface_status(renderer_, presentTarget());
+        qInfo(
+            "[projector] \"%s\" never showed a picture on the graphics card (%s); painting it "
+            "read back",
+            title().toLocal8Bit().constData(), text ? text : "");
+        core_free_string(text);
+        fallBackToReadBack(true);
+    }
+}
+
+void ProjectorWindow::fallBackToReadBack(bool forGood, bool hide) {
+    if (renderer_ && projectorId_ != 0) {
+        core_surface_bind(renderer_, presentTarget(), 0, nullptr, nullptr, 0, 0);
+    }
+    if (watchTimer_) {
+        watchTimer_->stop();
+    }
+    presenting_ = false;
+    if (surfaceContainer_ && hide) {
+        surfaceContainer_->hide();
+    }
+    readBackOnly_ = readBackOnly_ || forGood;
+    // The core is told the size again, so copied pictures come again.
+    lastSize_ = QSize(-1, -1);
+    pushSize();
+    update();
 }
 
 void ProjectorWindow::hideEvent(QHideEvent* event) {

@@ -3,6 +3,9 @@
 // program, the studio-mode preview scene, one scene or one source), full screen on a chosen
 // screen or in an ordinary window. The core renders a projector of its own for each window, at
 // the window's size in device pixels; the window copies each new picture back and paints it.
+// Where the platform gives native windows the core presents the picture straight into a child
+// window over the projector instead, and the window goes back to copied pictures when that
+// fails, no picture comes within 3 s, or the window is about to hide.
 // Projectors are never remembered: the studio starts without any, and closing the main window
 // closes them.
 
@@ -16,11 +19,14 @@
 
 #include <functional>
 
+class QTimer;
+
 struct TandraRenderer;
 
 namespace tandra {
 
 class CoreClient;
+class PreviewSurface;
 
 // What a projector shows.
 enum class ProjectorKind : int {
@@ -71,6 +77,12 @@ class ProjectorWindow : public QWidget {
     QSize lastSize() const { return lastSize_; }
     quint64 paintedCount() const { return paintedCount_; }
     QJsonObject stats() const;
+    // The core draws into the projector's native window now; and whether that was given up for
+    // the rest of the window's life.
+    bool presenting() const { return presenting_; }
+    bool readBackOnly() const { return readBackOnly_; }
+    // The number under which the renderer keeps the projector's window.
+    quint32 presentTarget() const { return 1000 + projectorId_; }
 
   protected:
     bool event(QEvent* event) override;
@@ -83,6 +95,14 @@ class ProjectorWindow : public QWidget {
     void hideEvent(QHideEvent* event) override;
 
   private:
+    // Tries to have the core present into a native child window over the whole projector.
+    void startGpuPresent();
+    // Watches the presentation: back to copied pictures on a failure or without a first picture
+    // within 3 s (waiting for the binding or for visibility does not count).
+    void checkGpuPresent();
+    // `hide`: hide the child window too (not when it is hiding already).
+    void fallBackToReadBack(bool forGood, bool hide = true);
+
     CoreClient* client_ = nullptr;
     TandraRenderer* renderer_ = nullptr;
     ProjectorKind kind_;
@@ -93,6 +113,12 @@ class ProjectorWindow : public QWidget {
     quint64 lastFrameNumber_ = 0;
     quint64 paintedCount_ = 0;
     QSize lastSize_{-1, -1};
+    PreviewSurface* surface_ = nullptr;
+    QWidget* surfaceContainer_ = nullptr;
+    bool presenting_ = false;
+    bool readBackOnly_ = false;
+    QTimer* watchTimer_ = nullptr;
+    qint64 setupSinceMs_ = 0;
 };
 
 }  // namespace tandra
