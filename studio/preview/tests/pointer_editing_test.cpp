@@ -351,6 +351,29 @@ TEST_F(PointerEditing, AGroupCornerScalesTheGroupAboutTheOppositeCorner) {
     EXPECT_EQ(client.undoLabel(), "Resize 2 layers");
 }
 
+TEST_F(PointerEditing, TheCursorTellsWhatAPressWouldGrab) {
+    preview.setSelectedItem(layerA);
+    const QPolygonF outline = preview.canvasTransform().map(
+        QPolygonF(QRectF(pos(layerA), QSizeF(0.4 * 16.0 / 9.0, 0.4))));
+    const struct {
+        const char* name;
+        QPointF at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {"top-left corner", outline[0], Qt::SizeFDiagCursor},
+        {"top-right corner", outline[1], Qt::SizeBDiagCursor},
+        {"bottom-right corner", outline[2], Qt::SizeFDiagCursor},
+        {"top edge", (outline[0] + outline[1]) / 2, Qt::SizeVerCursor},
+        {"right edge", (outline[1] + outline[2]) / 2, Qt::SizeHorCursor},
+        {"radius handle", outline[0] + QPointF(14, 14), Qt::PointingHandCursor},
+        {"inside", (outline[0] + outline[2]) / 2, Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseMove(&preview, c.at.toPoint());
+        EXPECT_EQ(preview.cursor().shape(), c.shape) << c.name;
+    }
+}
+
 class CropMode : public PointerEditing {
   protected:
     void SetUp() override {
