@@ -226,6 +226,56 @@ QStringList PreviewWidget::itemsInRect(const QRectF& rect) const {
     return ids;
 }
 
+QString PreviewWidget::pickAt(const QPointF& pos, bool alt, QStringList* path) const {
+    QStringList through;
+    const QString hit = topItemAt(pos);
+    QString picked = hit;
+    if (alt && !hit.isEmpty()) {
+        QJsonObject item = editedItem(hit);
+        QSizeF size = geometry_.sceneSize(editedScene());
+        QTransform toWidget = canvasTransform();
+        // Down through scene layers while one of their layers lies under the pointer.
+        while (through.size() < 16 &&
+               item.value("content").toObject().value("kind").toString() == "scene") {
+            const LayerPlacement outer = geometry_.placementTransform(item, size);
+            if (!outer.valid) {
+                break;
+            }
+            const QString nested = item.value("content").toObject().value("scene").toString();
+            const QTransform inner =
+                geometry_.nestedContentTransform(item, size) * outer.transform * toWidget;
+            const QSizeF innerSize = geometry_.frameSize(nested);
+            const QJsonArray children = geometry_.layoutItems(nested);
+            QJsonObject found;
+            for (qsizetype i = children.size() - 1; i >= 0 && found.isEmpty(); --i) {
+                const QJsonObject child = children.at(i).toObject();
+                if (!child.value("visible").toBool(true) || !isPictureItem(child) ||
+                    locked(child)) {
+                    continue;
+                }
+                const LayerPlacement p = geometry_.placementTransform(child, innerSize);
+                if (p.valid && (p.transform * inner)
+                                   .map(QPolygonF(p.sourceRect))
+                                   .containsPoint(pos, Qt::OddEvenFill)) {
+                    found = child;
+                }
+            }
+            if (found.isEmpty()) {
+                break;
+            }
+            through << item.value("id").toString();
+            picked = found.value("id").toString();
+            item = found;
+            size = innerSize;
+            toWidget = inner;
+        }
+    }
+    if (path) {
+        *path = through;
+    }
+    return picked;
+}
+
 int PreviewWidget::groupHandleAt(const QPointF& pos) const {
     if (movableSelection().size() < 2) {
         return -1;
@@ -417,7 +467,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 
     const int handle = handleAt(pos);
     if (handle < 0) {
-        const QString hit = topItemAt(pos);
+        const QString hit = pickAt(pos, alt);
         const bool several = !multiSelectedHere().isEmpty();
         const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) && !several &&
                             selectedOutline().containsPoint(pos, Qt::OddEvenFill);

@@ -20,7 +20,8 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
     if (!state.activeVerticalCanvas().isEmpty()) {
         emit activated(vertical_);
     }
-    const QString id = topItemAt(event->pos());
+    // With Alt held, the deepest layer under the mouse, through scene layers.
+    const QString id = pickAt(event->pos(), event->modifiers() & Qt::AltModifier);
     const bool studioMode = !state.previewScene().isEmpty();
     // The main preview projects what it shows: the program, or in studio mode the preview scene.
     const ProjectorKind shown = studioMode ? ProjectorKind::Preview : ProjectorKind::Program;

@@ -146,6 +146,9 @@ class PreviewWidget : public QWidget {
     // In crop mode, the crop handle within 12 pixels: edge bits 1 left, 2 top, 4 right, 8
     // bottom (corners carry two); 0 for none.
     int cropHandleAt(const QPointF& pos) const;
+    // The layer under `pos`; with `alt`, reaching through scene layers to the deepest layer
+    // under it (the scene layers passed through go into `path`, outermost first).
+    QString pickAt(const QPointF& pos, bool alt, QStringList* path = nullptr) const;
     // The movable layers of the edited scene whose outline meets `rect`, topmost first.
     QStringList itemsInRect(const QRectF& rect) const;
     // The corner 0-3 of the group's rectangle within 8 pixels, while two or more movable layers

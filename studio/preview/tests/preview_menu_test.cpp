@@ -90,6 +90,34 @@ TEST_F(PreviewMenu, ARightClickOnALayerSelectsItKeepingAGroupThatHoldsIt) {
     }
 }
 
+// Scene One shows scene Two as a layer on top: a right click acts on that scene layer, with Alt
+// held on the layer inside it.
+TEST_F(PreviewMenu, WithAltARightClickReachesTheLayerInsideASceneLayer) {
+    const QString sceneLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0a3");
+    QJsonObject add = testing_support::fullLayer(ids.one, canvas, sceneLayer, QString());
+    QJsonObject item = add.value("item").toObject();
+    item.insert("content", QJsonObject{{"kind", "scene"}, {"scene", ids.two}});
+    add.insert("item", item);
+    ASSERT_TRUE(client.transact("Nest", QJsonArray{add}));
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QString selected;
+    } cases[] = {
+        {"a plain right click", {}, sceneLayer},
+        {"with Alt", Qt::AltModifier, QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002")},
+    };
+    for (const auto& c : cases) {
+        popupLines([&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, overLayer(),
+                                    preview.mapToGlobal(overLayer()), c.modifiers);
+            QApplication::sendEvent(&preview, &event);
+        });
+        EXPECT_EQ(preview.selectedItem(), c.selected) << c.name;
+        EXPECT_EQ(client.layerSelection(), QStringList{c.selected}) << c.name;
+    }
+}
+
 TEST_F(PreviewMenu, ListsTheScreenshotAndProjectorEntriesForWhatItShows) {
     screenshots::setHandler([](const QJsonObject&) {});
     const QStringList emptyOffAir{"Screenshot", "---", "Fullscreen projector [off]",
