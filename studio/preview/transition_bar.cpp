@@ -17,6 +17,7 @@
 #include "core/core_client.h"
 #include "core/transition_labels.h"
 #include "preview/preview_widget.h"
+#include "preview/transition_pack_picker.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -195,11 +196,16 @@ void TransitionBar::fillTransitions(const QJsonObject& current) {
         addEntry(QJsonObject{{"type", "effect"}, {"effect", effect}}, QString::fromLatin1(effect),
                  QVariant());
     }
-    // The pack's own chooser comes with the pack picker; until then only the transition in use.
+    addHeader(tr("Pack"));
     if (current.value("type").toString() == "pack" && name.isEmpty()) {
-        addHeader(tr("Pack"));
         addEntry(current, key, QVariant());
     }
+    transitionBox_->addItem(ThemeManager::instance().icon("search"), tr("Browse the pack\u2026"));
+    transitionBox_->setItemData(transitionBox_->count() - 1, QStringLiteral("pack"), ActionRole);
+    transitionBox_->setItemData(transitionBox_->count() - 1,
+                                tr("All %n transitions of the pack (gl-transitions), searchable",
+                                   nullptr, static_cast<int>(CoreClient::transitionPack().size())),
+                                Qt::ToolTipRole);
     const QJsonArray saved = core_.readers().transitions();
     if (!saved.isEmpty()) {
         transitionBox_->insertSeparator(transitionBox_->count());
@@ -232,6 +238,23 @@ void TransitionBar::onTransitionActivated(int index) {
     }
     const QString action = transitionBox_->itemData(index, ActionRole).toString();
     const QJsonObject current = core_.readers().defaultTransition();
+    if (action == QLatin1String("pack")) {
+        const QString currentId =
+            current.value("type").toString() == "pack" ? current.value("id").toString() : QString();
+        const QString picked = TransitionPackPicker::pick(this, PackPickerMode::Scene, currentId);
+        QJsonObject chosen;
+        if (!picked.isEmpty()) {
+            const int duration = durationOf(current) < 1 ? 1000 : durationOf(current);
+            chosen = CoreClient::transitionInfo(QStringLiteral("pack:") + picked, duration);
+            if (!chosen.isEmpty() && current.value("reverse").toBool(false)) {
+                chosen.insert("reverse", true);
+            }
+        }
+        if (chosen.isEmpty() || !core_.setDefaultTransition(chosen)) {
+            refresh();  // a chooser entry never stays current
+        }
+        return;
+    }
     if (!action.isEmpty()) {
         addFromFile();
         refresh();  // a chooser entry never stays current

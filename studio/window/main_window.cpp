@@ -11,6 +11,7 @@
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -23,6 +24,7 @@
 #include "preview/preview_widget.h"
 #include "preview/projector_window.h"
 #include "preview/screenshot_actions.h"
+#include "preview/transition_pack_picker.h"
 #include "window/advanced_menu.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
@@ -69,6 +71,13 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
 
     buildDocks();
     ProjectorWindow::setContext(&core_, [this] { return renderer(); });
+    setPackRenderer([preview = QPointer<PreviewWidget>(mainPreview_)]() -> TandraRenderer* {
+        if (!preview) {
+            return nullptr;
+        }
+        preview->initGpu();
+        return preview->renderer();
+    });
     screenshots::setHandler([this](const QJsonObject& request) { takeScreenshot(request); });
     if (!restoreWindowLayout()) {
         currentLayout_ = QStringLiteral("Streaming");
@@ -105,6 +114,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
 
 MainWindow::~MainWindow() {
     screenshots::setHandler({});
+    setPackRenderer({});
     ProjectorWindow::setContext(nullptr, {});
     // A screenshot still being taken uses the preview's renderer, which goes with this window.
     waitForCoreJobs(core_.handle());
