@@ -8,8 +8,11 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QSet>
 #include <QTimer>
 #include <QWindow>
+
+#include <mutex>
 
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
@@ -42,22 +45,21 @@ QHash<quint32, QPointer<ProjectorWindow>>& idTable() {
     return table;
 }
 
-// Called on one of the core's rendering threads: it only queues the id for the GUI thread,
-// where a window that has gone meanwhile is simply not found.
+// The projectors with a notice on its way to the GUI thread: one at a time each, however fast
+// the core draws (a slow GUI thread would otherwise pile them up).
+std::mutex& pendingLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+QSet<quint32>& pendingNotices() {
+    static QSet<quint32> pending;
+    return pending;
+}
+
+// Called on one of the core's rendering threads: it only queues the id for the GUI thread.
 void projectorFrameReady(void*, uint32_t projector) {
-    QCoreApplication* app = QCoreApplication::instance();
-    if (!app) {
-        return;
-    }
-    QMetaObject::invokeMethod(
-        app,
-        [projector] {
-            const QPointer<ProjectorWindow> window = idTable().value(projector);
-            if (window) {
-                window->pullFrame();
-            }
-        },
-        Qt::QueuedConnection);
+    ProjectorWindow::postFrameNotice(projector);
 }
 
 // Qt's events for a window moved to another screen and for a changed pixel ratio.
@@ -121,6 +123,35 @@ void ProjectorWindow::closeAll() {
     for (ProjectorWindow* window : openWindows()) {
         window->close();
     }
+}
+
+bool ProjectorWindow::postFrameNotice(quint32 projector) {
+    QCoreApplication* app = QCoreApplication::instance();
+    if (!app) {
+        return false;
+    }
+    {
+        std::lock_guard guard(pendingLock());
+        if (pendingNotices().contains(projector)) {
+            return false;
+        }
+        pendingNotices().insert(projector);
+    }
+    QMetaObject::invokeMethod(
+        app,
+        [projector] {
+            {
+                std::lock_guard guard(pendingLock());
+                pendingNotices().remove(projector);
+            }
+            // A window that has gone meanwhile is simply not found.
+            const QPointer<ProjectorWindow> window = idTable().value(projector);
+            if (window) {
+                window->pullFrame();
+            }
+        },
+        Qt::QueuedConnection);
+    return true;
 }
 
 bool ProjectorWindow::canShowSource(const QString& typeId) {

@@ -53,6 +53,9 @@ class ProjectorWindow : public QWidget {
     // The windows still open, in the order they were opened.
     static QList<ProjectorWindow*> openWindows();
     static void closeAll();
+    // Tells the GUI thread that projector `projector` has a new picture (any thread may call
+    // it); false when a notice for it is still on its way, so one is pending at a time.
+    static bool postFrameNotice(quint32 projector);
     // Whether a source of this type has a live picture a projector can show.
     static bool canShowSource(const QString& typeId);
 

@@ -14,6 +14,7 @@
 #include <QTest>
 
 #include <functional>
+#include <thread>
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
@@ -189,6 +190,19 @@ TEST_F(Projectors, ClearingTheContextClosesThemAndMakesThemUnavailable) {
     EXPECT_TRUE(window.isNull());
     EXPECT_FALSE(ProjectorWindow::available());
     EXPECT_EQ(ProjectorWindow::open(ProjectorKind::Program, QString(), nullptr), nullptr);
+}
+
+// However fast the core announces pictures, one notice per projector waits for the GUI thread.
+TEST(ProjectorNotices, OneNoticePerProjectorIsOnItsWayAtATime) {
+    EXPECT_TRUE(ProjectorWindow::postFrameNotice(70001));
+    bool fromAnotherThread = true;
+    std::thread drawing([&] { fromAnotherThread = ProjectorWindow::postFrameNotice(70001); });
+    drawing.join();
+    EXPECT_FALSE(fromAnotherThread);
+    EXPECT_TRUE(ProjectorWindow::postFrameNotice(70002));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ProjectorWindow::postFrameNotice(70001));
+    QCoreApplication::processEvents();
 }
 
 TEST(ProjectorSources, OnlySourcesWithALivePictureCanBeProjected) {
