@@ -98,7 +98,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 
     // A second click on the same spot goes down through the stacked layers on its release.
     if (again && !shift && !alt && QLineF(pos, lastClickPos_).length() < 4 &&
-        selectedItem_ == lastClickId_) {
+        selectedItem_ == lastClickId_ && selectedPath_ == lastClickPath_) {
         drillOnRelease_ = multiSelectedHere().isEmpty() && handleAt(pos) < 0;
     }
 
@@ -622,6 +622,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
         clickAgain_ = true;
         lastClickPos_ = pressPos_;
         lastClickId_ = selectedItem_;
+        lastClickPath_ = selectedPath_;
     }
     update();
     scheduleOverlay();

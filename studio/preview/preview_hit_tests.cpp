@@ -2,6 +2,7 @@
 // a rectangle, and which layers can be cropped or keep their aspect.
 
 #include <QPainterPath>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QToolButton>
 
@@ -12,6 +13,33 @@
 namespace tandra {
 
 using namespace layeredit;
+
+namespace {
+
+int& clickThroughCache() {
+    static int cached = -1;  // not read yet
+    return cached;
+}
+
+}  // namespace
+
+bool PreviewWidget::clickThroughLocked() {
+    int& cached = clickThroughCache();
+    if (cached < 0) {
+        cached =
+            QSettings().value(QStringLiteral("preview/clickThroughLocked"), true).toBool() ? 1 : 0;
+    }
+    return cached == 1;
+}
+
+void PreviewWidget::setClickThroughLocked(bool on) {
+    QSettings().setValue(QStringLiteral("preview/clickThroughLocked"), on);
+    clickThroughCache() = on ? 1 : 0;
+}
+
+bool PreviewWidget::isPickable(const QJsonObject& item) {
+    return !(locked(item) && clickThroughLocked());
+}
 
 bool PreviewWidget::canCrop(const QJsonObject& item) const {
     if (item.isEmpty() || locked(item) || fullCanvas(item)) {
@@ -162,7 +190,7 @@ QString PreviewWidget::pickAt(const QPointF& pos, bool alt, QStringList* path) c
             for (qsizetype i = children.size() - 1; i >= 0 && found.isEmpty(); --i) {
                 const QJsonObject child = children.at(i).toObject();
                 if (!child.value("visible").toBool(true) || !isPictureItem(child) ||
-                    locked(child)) {
+                    !isPickable(child)) {
                     continue;
                 }
                 const LayerPlacement p = geometry_.placementTransform(child, innerSize);
@@ -208,7 +236,7 @@ QString PreviewWidget::nextItemBelowAt(const QPointF& pos) const {
     const QJsonArray items = geometry_.layoutItems(editedScene());
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QJsonObject item = items.at(i).toObject();
-        if (item.value("visible").toBool(true) && isPictureItem(item) && !locked(item) &&
+        if (item.value("visible").toBool(true) && isPictureItem(item) && isPickable(item) &&
             itemPolygon(item).containsPoint(pos, Qt::OddEvenFill)) {
             under << item.value("id").toString();
         }

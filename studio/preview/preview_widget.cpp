@@ -771,7 +771,7 @@ QString PreviewWidget::topItemAt(const QPointF& pos) const {
         if (!item.value("visible").toBool(true) || !isPictureItem(item)) {
             continue;
         }
-        if (item.value("locked").toBool(false)) {
+        if (!isPickable(item)) {
             continue;
         }
         const LayerPlacement p = geometry_.placementTransform(item, size);

@@ -146,6 +146,12 @@ class PreviewWidget : public QWidget {
     // In crop mode, the crop handle within 12 pixels: edge bits 1 left, 2 top, 4 right, 8
     // bottom (corners carry two); 0 for none.
     int cropHandleAt(const QPointF& pos) const;
+    // "preview/clickThroughLocked" (on unless turned off): clicks pass through locked layers.
+    // Read once per process; the setter stores it and the process's answer together.
+    static bool clickThroughLocked();
+    static void setClickThroughLocked(bool on);
+    // Whether a click may pick the layer, as far as its lock goes.
+    static bool isPickable(const QJsonObject& item);
     // The layer under `pos`; with `alt`, reaching through scene layers to the deepest layer
     // under it (the scene layers passed through go into `path`, outermost first).
     QString pickAt(const QPointF& pos, bool alt, QStringList* path = nullptr) const;
@@ -347,6 +353,7 @@ class PreviewWidget : public QWidget {
     bool drillOnRelease_ = false;
     QPointF lastClickPos_;
     QString lastClickId_;
+    QStringList lastClickPath_;
     QJsonObject dragLook_;
     double dragRadius_ = -1;
     QRectF groupStartRect_;

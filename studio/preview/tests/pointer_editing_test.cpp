@@ -374,6 +374,24 @@ TEST_F(PointerEditing, TheCursorTellsWhatAPressWouldGrab) {
     }
 }
 
+TEST_F(PointerEditing, ALockedLayerIsClickedThroughUnlessThatIsTurnedOff) {
+    QJsonObject upper = freeLayer(layerB, red, {0.4, 0.2}, 0.3);
+    upper.insert("locked", true);
+    addLayer(upper);
+    const QPointF spot = at(QPointF(0.6, 0.3));
+    const struct {
+        bool through;
+        QString picked;
+    } cases[] = {{true, layerA}, {false, layerB}, {true, layerA}};
+    for (const auto& c : cases) {
+        PreviewWidget::setClickThroughLocked(c.through);
+        EXPECT_EQ(QSettings().value("preview/clickThroughLocked").toBool(), c.through);
+        preview.setSelectedItem(QString());
+        drag(spot, spot);
+        EXPECT_EQ(preview.selectedItem(), c.picked) << c.through;
+    }
+}
+
 class CropMode : public PointerEditing {
   protected:
     void SetUp() override {
