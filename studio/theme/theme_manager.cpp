@@ -33,6 +33,8 @@ ThemeManager::ThemeManager() {
         {"color.preview.canvas-edge", QColor("#3a3b44")},
         {"color.preview.selection", QColor("#e9c58b")},
         {"color.preview.handle", QColor("#1f2026")},
+        {"color.preview.grid", QColor(255, 255, 255, 40)},
+        {"color.preview.guide", QColor("#ff5ab4")},
     };
     numbers_ = {{"radius.panel", 8}, {"metric.border", 1}};
 }
