@@ -120,6 +120,16 @@ struct ReadbackTicket {
 struct NotArrived {};
 using ReadbackPoll = std::variant<NotArrived, DrawnFrame>;
 
+// What a drawing of the program is asked for besides its BGRA picture.
+struct ProgramFrameAsk {
+    bool nv12 = false;  // the encoders' NV12 form as well, converted on the card (even sides)
+    // Leave the copy running: the drawing answers a ticket that `poll_readback` collects later.
+    bool leave_copy_running = false;
+};
+
+// A drawing whose copy came back at once, or the ticket of one still on its way.
+using StartedFrame = std::variant<DrawnFrame, ReadbackTicket>;
+
 // The card a renderer draws on, as the front end names it.
 struct DrawingAdapter {
     std::string name;
@@ -174,6 +184,11 @@ class ProgramRenderer {
     // Draws the scene on air on the main canvas at width × height; the error's text on failure.
     virtual Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
                                             uint32_t width, uint32_t height) = 0;
+    // The same drawing with what `ask` wants of it. By default `draw_program`'s picture, copied
+    // back at once and without an NV12 form.
+    virtual Result<StartedFrame> start_program_frame(const TickSnapshot& snapshot, int64_t unix_ms,
+                                                     uint32_t width, uint32_t height,
+                                                     const ProgramFrameAsk& ask);
     // One scene of `model` (a collection, maybe a private copy) drawn on `canvas` at width x
     // height, apart from the program's own frames: no transition or shown time of the program
     // moves. None by default.
