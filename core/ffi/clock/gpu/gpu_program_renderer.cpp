@@ -10,6 +10,7 @@
 #include "ffi/clock/animation/is_animating.h"
 #include "ffi/clock/gpu/caller_transition_frames.h"
 #include "ffi/clock/gpu/live_source_facts.h"
+#include "ffi/clock/gpu/program_copies.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/projector_pictures.h"
 #include "ffi/clock/gpu/scene_pictures.h"
@@ -89,6 +90,20 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     // The main canvas's program as a clock tick draws it; with `nv12` read back as NV12 too.
     Result<DrawnFrame> program_frame(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
                                      uint32_t height, bool nv12) {
+        StartedFrame started = TRY(
+            start_program_frame(snapshot, unix_ms, width, height, ProgramFrameAsk{nv12, false}));
+        return std::get<DrawnFrame>(std::move(started));
+    }
+
+    Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait) override {
+        return copies_.poll(road_, ticket, wait);
+    }
+
+    // Left running, the copy is collected through `poll_readback` by a later tick.
+    Result<StartedFrame> start_program_frame(const TickSnapshot& snapshot, int64_t unix_ms,
+                                             uint32_t width, uint32_t height,
+                                             const ProgramFrameAsk& ask) override {
+        const bool nv12 = ask.nv12;
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());
         const Canvas* canvas = state ? main_canvas(*state) : nullptr;
         if (!canvas) {
@@ -108,32 +123,30 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         request.nv12 = nv12;
         const render::CanvasDraw draw{canvas->id, *scene, width, height, true, true};
         const render::TextFrame pinned = pin_token_values(unix_ms);
+        if (ask.leave_copy_running) {
+            auto ticket =
+                render::render_and_queue_readback(road_, state_, *phases_, *state, draw, request);
+            if (!ticket) {
+                return fail(render::render_error_text(ticket.error()));
+            }
+            program_drawn(*state, unix_ms);
+            return StartedFrame{copies_.started(*ticket, width, height, nv12)};
+        }
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
         if (!outputs) {
             return fail(render::render_error_text(outputs.error()));
         }
-        if (!outputs->preview) {
-            return fail("the frame came back without its preview picture");
-        }
-        if (nv12 && !outputs->nv12) {
-            return fail("the frame came back without its NV12 picture");
-        }
-        store_motion(*state, unix_ms);
+        DrawnFrame frame = TRY(program_frame_picture(std::move(*outputs), width, height, nv12));
+        program_drawn(*state, unix_ms);
+        return StartedFrame{std::move(frame)};
+    }
+
+    void program_drawn(const ModelState& state, int64_t unix_ms) const {
+        store_motion(state, unix_ms);
         // What the timers and texts showed is drawn now: they move again when it changes.
-        animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
+        animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(state),
                                                           std::memory_order_relaxed);
-        remember_drawn_token_texts(*state);
-        DrawnFrame frame;
-        if (nv12) {
-            frame.encode_picture =
-                std::make_shared<const std::vector<uint8_t>>(std::move(*outputs->nv12));
-        }
-        frame.pixels = std::move(*outputs->preview);
-        swap_red_and_blue(frame.pixels);
-        frame.width = width;
-        frame.height = height;
-        frame.stride = uint64_t{width} * 4;
-        return frame;
+        remember_drawn_token_texts(state);
     }
 
     // What still moves after this tick, for the threads that must not touch the renderer.
@@ -517,6 +530,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
 
     render::GpuRenderer renderer_;
     render::FrameRoad road_;
+    ProgramCopies copies_;  // the program's copies still on their way back
     render::FramePassState state_;
     // Pictures drawn apart from the program keep their own transitions and times.
     render::FramePassState picture_state_;

@@ -1,0 +1,84 @@
+#include "ffi/clock/gpu/program_copies.h"
+
+#include <memory>
+#include <string>
+#include <utility>
+#include <variant>
+
+#include "ffi/clock/gpu/gpu_program_renderer.h"
+#include "render/frames/frame_tickets.h"
+#include "render/renderer/render_error.h"
+
+namespace tandra::clock {
+
+namespace {
+
+// The clock says "readback: " before a failed copy's text itself.
+std::string copy_failure_text(const render::RenderError& error) {
+    return error.kind == render::RenderError::Kind::Readback ? error.text
+                                                             : render::render_error_text(error);
+}
+
+}  // namespace
+
+Result<DrawnFrame> program_frame_picture(render::FrameOutputs outputs, uint32_t width,
+                                         uint32_t height, bool nv12) {
+    if (!outputs.preview) {
+        return fail("the frame came back without its preview picture");
+    }
+    if (nv12 && !outputs.nv12) {
+        return fail("the frame came back without its NV12 picture");
+    }
+    DrawnFrame frame;
+    if (nv12) {
+        frame.encode_picture =
+            std::make_shared<const std::vector<uint8_t>>(std::move(*outputs.nv12));
+    }
+    frame.pixels = std::move(*outputs.preview);
+    swap_red_and_blue(frame.pixels);
+    frame.width = width;
+    frame.height = height;
+    frame.stride = uint64_t{width} * 4;
+    return frame;
+}
+
+ReadbackTicket ProgramCopies::started(const render::FrameTicket& ticket, uint32_t width,
+                                      uint32_t height, bool nv12) {
+    shapes_[ticket.frame_number] = Shape{width, height, nv12};
+    return ReadbackTicket{ticket.renderer_id, ticket.frame_number};
+}
+
+Result<ReadbackPoll> ProgramCopies::poll(render::FrameRoad& road, const ReadbackTicket& ticket,
+                                         bool wait) {
+    const auto shape = shapes_.find(ticket.frame_number);
+    if (ticket.renderer_id != road.renderer_id || shape == shapes_.end()) {
+        return fail(ticket.renderer_id != road.renderer_id
+                        ? "that frame was submitted to another renderer"
+                        : "that frame's readback is gone");
+    }
+    const render::FrameTicket asked{ticket.renderer_id, ticket.frame_number};
+    render::RenderResult<render::FrameOutputs> outputs = render::FrameOutputs{};
+    if (wait) {
+        outputs = render::wait_frame_ticket(road, asked);
+    } else {
+        render::RenderResult<render::ReadyFrame> ready = render::take_ready_frame(road, asked);
+        if (ready && std::holds_alternative<render::NotReady>(*ready)) {
+            return ReadbackPoll{NotArrived{}};
+        }
+        outputs = ready ? render::RenderResult<render::FrameOutputs>(
+                              std::get<render::FrameOutputs>(std::move(*ready)))
+                        : std::unexpected(ready.error());
+    }
+    const Shape asked_for = shape->second;
+    shapes_.erase(shape);
+    if (!outputs) {
+        return fail(copy_failure_text(outputs.error()));
+    }
+    const double waited_ms = outputs->result.readback_wait_ms;
+    DrawnFrame frame = TRY(program_frame_picture(std::move(*outputs), asked_for.width,
+                                                 asked_for.height, asked_for.nv12));
+    frame.gpu_ms = waited_ms;
+    return ReadbackPoll{std::move(frame)};
+}
+
+}  // namespace tandra::clock
