@@ -107,6 +107,10 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
         inputs.canvas = {snapshot.canvas->width, snapshot.canvas->height};
     }
     const DrawDecision decision = decide_main_draw(inputs);
+    if (need == PreviewNeed::no_want && !decision.output_needs) {
+        // Nobody looks at the program picture: no layout of an old frame stays behind.
+        shared.frame_layout.store(std::nullopt);
+    }
     const bool pipelined = pipelined_readback();
     if (decision.draw) {
         const bool output_at_size =

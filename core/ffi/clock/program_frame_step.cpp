@@ -91,6 +91,12 @@ Result<StartedFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         pictures = (*renderer)->live_picture_sizes();
         if (drawn) {
             note_transitions(shared, **renderer);
+            std::optional<ProgramFrameLayout> layout =
+                (*renderer)->lay_out_program(snapshot, unix_ms, width, height);
+            if (layout) {
+                layout->program_marker = snapshot.program_marker;
+            }
+            shared.frame_layout.store(std::move(layout));
         }
     }
     // With the renderer free again: the record replaces the published one, the front end hears

@@ -14,6 +14,7 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
+#include "ffi/clock/frame_layout.h"
 #include "ffi/clock/source_frame.h"
 #include "ffi/clock/sources_in_use.h"
 #include "ffi/clock/transition_summary.h"
@@ -189,6 +190,14 @@ class ProgramRenderer {
     virtual Result<StartedFrame> start_program_frame(const TickSnapshot& snapshot, int64_t unix_ms,
                                                      uint32_t width, uint32_t height,
                                                      const ProgramFrameAsk& ask);
+    // Where the items of the program `start_program_frame` drew last, at width x height, ended
+    // up; none by default.
+    virtual std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot& /*snapshot*/,
+                                                              int64_t /*unix_ms*/,
+                                                              uint32_t /*width*/,
+                                                              uint32_t /*height*/) {
+        return std::nullopt;
+    }
     // One scene of `model` (a collection, maybe a private copy) drawn on `canvas` at width x
     // height, apart from the program's own frames: no transition or shown time of the program
     // moves. None by default.

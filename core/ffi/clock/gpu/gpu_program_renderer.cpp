@@ -11,6 +11,7 @@
 #include "ffi/clock/gpu/caller_transition_frames.h"
 #include "ffi/clock/gpu/live_source_facts.h"
 #include "ffi/clock/gpu/program_copies.h"
+#include "ffi/clock/gpu/program_frame_layout.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/projector_pictures.h"
 #include "ffi/clock/gpu/scene_pictures.h"
@@ -139,6 +140,20 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         DrawnFrame frame = TRY(program_frame_picture(std::move(*outputs), width, height, nv12));
         program_drawn(*state, unix_ms);
         return StartedFrame{std::move(frame)};
+    }
+
+    std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot& snapshot, int64_t unix_ms,
+                                                      uint32_t width, uint32_t height) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const Canvas* canvas = state ? main_canvas(*state) : nullptr;
+        const std::optional<Uuid> scene =
+            canvas ? canvas_program_scene(*state, canvas->id) : std::nullopt;
+        if (!scene) {
+            return std::nullopt;
+        }
+        return program_frame_layout(*phases_, *state, canvas->id, *scene, unix_ms,
+                                    render::canvas_entries(state_.layer_state, canvas->id), width,
+                                    height);
     }
 
     void program_drawn(const ModelState& state, int64_t unix_ms) const {

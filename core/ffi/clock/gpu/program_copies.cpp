@@ -19,6 +19,22 @@ std::string copy_failure_text(const render::RenderError& error) {
                                                              : render::render_error_text(error);
 }
 
+// The copy is back (or its mapping failed), after the card was asked once more.
+bool arrived(render::FrameRoad& road, uint64_t frame_number) {
+    road.device.poll();
+    const render::PendingReadback* entry = road.ring.find(frame_number);
+    return entry != nullptr && (entry->complete() || entry->completion->error_text());
+}
+
+// Taken out of the ring as a pipelined copy, so the renderer's figures count its time from the
+// submit, like every copy the clock did not wait for.
+render::RenderResult<render::FrameOutputs> collect_arrived(render::FrameRoad& road,
+                                                           uint64_t frame_number) {
+    const render::ReadbackLayout layout = road.ring.find(frame_number)->layout;
+    render::FinishedFrame finished = TRY(render::finish_pending_readback(road, frame_number, true));
+    return render::collect_frame_outputs(layout, std::move(finished.blocks), finished.result);
+}
+
 }  // namespace
 
 Result<DrawnFrame> program_frame_picture(render::FrameOutputs outputs, uint32_t width,
@@ -60,6 +76,8 @@ Result<ReadbackPoll> ProgramCopies::poll(render::FrameRoad& road, const Readback
     render::RenderResult<render::FrameOutputs> outputs = render::FrameOutputs{};
     if (wait) {
         outputs = render::wait_frame_ticket(road, asked);
+    } else if (arrived(road, ticket.frame_number)) {
+        outputs = collect_arrived(road, ticket.frame_number);
     } else {
         render::RenderResult<render::ReadyFrame> ready = render::take_ready_frame(road, asked);
         if (ready && std::holds_alternative<render::NotReady>(*ready)) {

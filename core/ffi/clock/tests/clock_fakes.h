@@ -133,6 +133,15 @@ class FakeRenderer final : public ProgramRenderer {
         return StartedFrame{ticket};
     }
 
+    // `layout_items` placed on the drawing; none while it is empty.
+    std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot&, int64_t, uint32_t width,
+                                                      uint32_t height) override {
+        if (layout_items.empty()) {
+            return std::nullopt;
+        }
+        return ProgramFrameLayout{0, width, height, layout_items};
+    }
+
     Result<DrawnFrame> draw_side_preview(const TickSnapshot&, SidePreview which, int64_t,
                                          uint32_t width, uint32_t height) override {
         side_drawn.push_back({which, {width, height}});
@@ -211,6 +220,7 @@ class FakeRenderer final : public ProgramRenderer {
 
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     std::vector<ProgramFrameAsk> program_asks;
+    std::vector<LaidOutItem> layout_items;
     bool copies_on_their_way = false;
     uint64_t tickets_given = 0;
     std::map<uint64_t, DrawnFrame> on_their_way;  // by ticket number
