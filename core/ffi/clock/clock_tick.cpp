@@ -16,6 +16,7 @@
 #include "ffi/clock/source_use_phase.h"
 #include "ffi/clock/vcam_own_scene.h"
 #include "ffi/clock/vertical_output.h"
+#include "ffi/clock/vertical_use.h"
 #include "ffi/clock/window_presents.h"
 
 namespace tandra::clock {
@@ -193,6 +194,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
             return;
         }
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
+        vertical_use_phase(shared, local, snapshot);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
         side_previews_phase(shared, snapshot, unix_ms, local.frame);

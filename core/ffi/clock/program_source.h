@@ -18,6 +18,7 @@
 #include "ffi/clock/source_frame.h"
 #include "ffi/clock/sources_in_use.h"
 #include "ffi/clock/transition_summary.h"
+#include "ffi/clock/vertical_program.h"
 #include "ffi/clock/window_binding.h"
 #include "json/value.h"
 
@@ -47,6 +48,8 @@ struct TickSnapshot {
     bool has_vertical_canvas = false;  // one that exists and is not switched off
     // The vertical canvas exists but is switched off: drawn for its running outputs only.
     bool vertical_canvas_off = false;
+    // The vertical canvas (on or off) with its program scene, when it has one on air.
+    std::optional<VerticalProgram> vertical_program{};
     bool has_studio_preview = false;  // the collection's preview names a scene that exists
     bool live_source_in_use = false;  // a source of a live kind that a scene uses
     std::optional<VcamOwnScene> vcam_scene{};
@@ -247,6 +250,9 @@ class ProgramRenderer {
                                                  uint32_t /*width*/, uint32_t /*height*/) {
         return fail("this renderer draws only the program");
     }
+    // The vertical canvas came into use showing `in_use` (again when its scene changes), or is no
+    // longer used (none): what is kept for drawing it may go. Nothing by default.
+    virtual void vertical_canvas_use(const std::optional<VerticalProgram>& /*in_use*/) {}
     // The vertical canvas's program for its outputs at width x height, switched off or not; with
     // `nv12` its `encode_picture` is the NV12 form as well. By default the vertical preview's
     // drawing, without an NV12 form.

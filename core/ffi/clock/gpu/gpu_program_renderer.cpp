@@ -295,6 +295,16 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return drawn;
     }
 
+    void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
+        if (!in_use) {
+            // Nothing draws the vertical canvas now: its kept item pictures and its transition
+            // go, and when it is used again it starts from the scene on air then.
+            vertical_state_.layer_state = {};
+            vertical_state_.transitions.clear();
+            vertical_state_.program_changes = {};
+        }
+    }
+
     Result<DrawnFrame> draw_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
                                             uint32_t width, uint32_t height, bool nv12) override {
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());

@@ -133,6 +133,10 @@ class FakeRenderer final : public ProgramRenderer {
         return StartedFrame{ticket};
     }
 
+    void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
+        vertical_uses.push_back(in_use);
+    }
+
     // `layout_items` placed on the drawing; none while it is empty.
     std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot&, int64_t, uint32_t width,
                                                       uint32_t height) override {
@@ -221,6 +225,7 @@ class FakeRenderer final : public ProgramRenderer {
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     std::vector<ProgramFrameAsk> program_asks;
     std::vector<LaidOutItem> layout_items;
+    std::vector<std::optional<VerticalProgram>> vertical_uses;  // what it was told, in order
     bool copies_on_their_way = false;
     uint64_t tickets_given = 0;
     std::map<uint64_t, DrawnFrame> on_their_way;  // by ticket number
