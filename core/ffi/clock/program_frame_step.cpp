@@ -65,6 +65,7 @@ Result<StartedFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         if (!*renderer) {
             return drawn;
         }
+        (*renderer)->keep_sources_ready(shared.keep_ready.load());
         const ProgramFrameAsk ask{.nv12 = options.nv12 && nv12_sides(width, height),
                                   .leave_copy_running = allow_readback && options.copy_consumers()};
         drawn = (*renderer)->start_program_frame(snapshot, unix_ms, width, height, ask);

@@ -193,6 +193,9 @@ class ProgramRenderer {
     virtual Result<StartedFrame> start_program_frame(const TickSnapshot& snapshot, int64_t unix_ms,
                                                      uint32_t width, uint32_t height,
                                                      const ProgramFrameAsk& ask);
+    // Told before each drawing of the program: while on, every source of the collection keeps
+    // running, on air or not, so showing one needs no start. Nothing by default.
+    virtual void keep_sources_ready(bool /*on*/) {}
     // Where the items of the program `start_program_frame` drew last, at width x height, ended
     // up; none by default.
     virtual std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot& /*snapshot*/,

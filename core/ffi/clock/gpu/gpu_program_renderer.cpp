@@ -295,6 +295,8 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return drawn;
     }
 
+    void keep_sources_ready(bool on) override { clock::keep_sources_ready(*phases_, on); }
+
     void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
         if (!in_use) {
             // Nothing draws the vertical canvas now: its kept item pictures and its transition

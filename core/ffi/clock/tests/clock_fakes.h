@@ -133,6 +133,8 @@ class FakeRenderer final : public ProgramRenderer {
         return StartedFrame{ticket};
     }
 
+    void keep_sources_ready(bool on) override { kept_ready.push_back(on); }
+
     void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
         vertical_uses.push_back(in_use);
     }
@@ -225,6 +227,7 @@ class FakeRenderer final : public ProgramRenderer {
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     std::vector<ProgramFrameAsk> program_asks;
     std::vector<LaidOutItem> layout_items;
+    std::vector<bool> kept_ready;  // what each drawing of the program was told
     std::vector<std::optional<VerticalProgram>> vertical_uses;  // what it was told, in order
     bool copies_on_their_way = false;
     uint64_t tickets_given = 0;
