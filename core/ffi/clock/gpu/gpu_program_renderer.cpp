@@ -124,6 +124,8 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         request.nv12 = nv12;
         const render::CanvasDraw draw{canvas->id, *scene, width, height, true, true};
         const render::TextFrame pinned = pin_token_values(unix_ms);
+        // A frame is never refused for copies the clock has not collected yet.
+        copies_.make_room(road_);
         if (ask.leave_copy_running) {
             auto ticket =
                 render::render_and_queue_readback(road_, state_, *phases_, *state, draw, request);

@@ -66,18 +66,36 @@ ReadbackTicket ProgramCopies::started(const render::FrameTicket& ticket, uint32_
 
 Result<ReadbackPoll> ProgramCopies::poll(render::FrameRoad& road, const ReadbackTicket& ticket,
                                          bool wait) {
-    const auto shape = shapes_.find(ticket.frame_number);
-    if (ticket.renderer_id != road.renderer_id || shape == shapes_.end()) {
-        return fail(ticket.renderer_id != road.renderer_id
-                        ? "that frame was submitted to another renderer"
-                        : "that frame's readback is gone");
+    if (ticket.renderer_id != road.renderer_id) {
+        return fail("that frame was submitted to another renderer");
     }
-    const render::FrameTicket asked{ticket.renderer_id, ticket.frame_number};
+    if (const auto kept = waited_.find(ticket.frame_number); kept != waited_.end()) {
+        Result<ReadbackPoll> frame = std::move(kept->second);
+        waited_.erase(kept);
+        return frame;
+    }
+    return collect(road, ticket.frame_number, wait);
+}
+
+void ProgramCopies::make_room(render::FrameRoad& road) {
+    while (road.ring.full() && !shapes_.empty()) {
+        const uint64_t oldest = shapes_.begin()->first;
+        waited_.insert_or_assign(oldest, collect(road, oldest, true));
+    }
+}
+
+Result<ReadbackPoll> ProgramCopies::collect(render::FrameRoad& road, uint64_t frame_number,
+                                            bool wait) {
+    const auto shape = shapes_.find(frame_number);
+    if (shape == shapes_.end()) {
+        return fail("that frame's readback is gone");
+    }
+    const render::FrameTicket asked{road.renderer_id, frame_number};
     render::RenderResult<render::FrameOutputs> outputs = render::FrameOutputs{};
     if (wait) {
         outputs = render::wait_frame_ticket(road, asked);
-    } else if (arrived(road, ticket.frame_number)) {
-        outputs = collect_arrived(road, ticket.frame_number);
+    } else if (arrived(road, frame_number)) {
+        outputs = collect_arrived(road, frame_number);
     } else {
         render::RenderResult<render::ReadyFrame> ready = render::take_ready_frame(road, asked);
         if (ready && std::holds_alternative<render::NotReady>(*ready)) {

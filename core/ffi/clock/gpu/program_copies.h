@@ -27,6 +27,9 @@ class ProgramCopies {
     // Not arrived (only when not waiting), the frame, or why its copy failed; a copy that is
     // collected or failed is forgotten.
     Result<ReadbackPoll> poll(render::FrameRoad& road, const ReadbackTicket& ticket, bool wait);
+    // With every place for a copy in flight taken, the oldest copy is waited for and kept here
+    // until its ticket is polled, so the next drawing is not refused.
+    void make_room(render::FrameRoad& road);
 
   private:
     struct Shape {
@@ -34,7 +37,10 @@ class ProgramCopies {
         uint32_t height = 0;
         bool nv12 = false;
     };
-    std::map<uint64_t, Shape> shapes_;  // by frame number on this renderer
+    Result<ReadbackPoll> collect(render::FrameRoad& road, uint64_t frame_number, bool wait);
+
+    std::map<uint64_t, Shape> shapes_;                 // by frame number on this renderer
+    std::map<uint64_t, Result<ReadbackPoll>> waited_;  // collected to make room, not polled yet
 };
 
 }  // namespace tandra::clock
