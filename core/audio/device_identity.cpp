@@ -4,6 +4,7 @@
 
 #include "base/ascii.h"
 #include "base/unicode.h"
+#include "media/devices/usb_device_key.h"
 
 namespace tandra::audio {
 
@@ -167,6 +168,9 @@ AudioDeviceIdentity build_audio_device_identity(std::string_view id, std::string
     if (wasapi) {
         identity.container = device_container_key(property(map, "device.container"),
                                                   property(map, "device.function"));
+    } else if (std::optional<std::string> bus_path = property(map, "device.bus_path")) {
+        // Linux gives no container: a USB device's functions share its bus path instead.
+        identity.container = usb_device_key(*bus_path);
     }
     if (std::optional<std::string> text = property(map, "device.form_factor")) {
         out.form_factor = read_decimal_u32(*text);

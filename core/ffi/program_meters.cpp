@@ -1,5 +1,6 @@
 #include "ffi/program_meters.h"
 
+#include <array>
 #include <cmath>
 #include <optional>
 
@@ -10,31 +11,42 @@
 
 namespace tandra {
 
-render::MeterLevels program_meter_levels(std::span<const audio::SourceLevels> levels) {
-    render::MeterLevels meters;
-    for (const audio::SourceLevels& source : levels) {
-        const std::optional<Uuid> id = parse_uuid_opt(source.source);
-        std::optional<float> peak;
-        for (const std::optional<float>& channel : source.peak_db) {
-            if (channel && !std::isnan(*channel) && (!peak || *channel > *peak)) {
-                peak = channel;
-            }
-        }
-        if (id && peak) {
-            meters[render::meter_key(*id)] = *peak;
+namespace {
+
+// The louder of two channels' levels; a channel that is not a number is passed over.
+std::optional<float> louder(const std::array<std::optional<float>, 2>& channels) {
+    std::optional<float> loudest;
+    for (const std::optional<float>& channel : channels) {
+        if (channel && !std::isnan(*channel) && (!loudest || *channel > *loudest)) {
+            loudest = channel;
         }
     }
-    return meters;
+    return loudest;
+}
+
+}  // namespace
+
+render::MeterReadings program_meter_readings(std::span<const audio::SourceLevels> levels) {
+    render::MeterReadings readings;
+    for (const audio::SourceLevels& source : levels) {
+        const std::optional<Uuid> id = parse_uuid_opt(source.source);
+        render::SourceMeterReading reading{id.value_or(Uuid{}), louder(source.peak_db),
+                                           louder(source.rms_db)};
+        if (id && (reading.peak_db || reading.rms_db)) {
+            readings.push_back(reading);
+        }
+    }
+    return readings;
 }
 
 uint64_t install_program_meters(const std::shared_ptr<CoreAudio>& audio) {
     return render::install_meter_reader([weak = std::weak_ptr<CoreAudio>(audio)] {
         const std::shared_ptr<CoreAudio> held = weak.lock();
         if (!held || !held->engine) {
-            return render::MeterLevels{};
+            return render::MeterReadings{};
         }
         const std::vector<audio::SourceLevels> levels = held->engine->audio_levels_snapshot();
-        return program_meter_levels(levels);
+        return program_meter_readings(levels);
     });
 }
 

@@ -19,6 +19,7 @@ DeviceIdentity capture_device_identity(const CaptureDevice& device) {
     if (!device.facts.location.empty()) {
         identity.location = device.facts.location;
     }
+    identity.container = device.facts.usb_key;
     return identity;
 }
 

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <string>
+
 namespace tandra::audio {
 namespace {
 
@@ -93,6 +96,25 @@ TEST(DeviceIdentity, WasapiDevicesKeepTheirContainerAndHdAudioItsStableId) {
     EXPECT_FALSE(other.identity.container);
     d.usb = true;
     EXPECT_FALSE(build_audio_device_identity("wasapi:{0.0.1}", "S", &d, false).identity.stable_id);
+}
+
+// Linux's sound server gives no container: a USB card's functions share the device's bus path,
+// so a camera's microphone is found in the camera's own device; other cards have none.
+TEST(DeviceIdentity, ALinuxUsbCardIsContainedInItsUsbDevice) {
+    struct Case {
+        const char* bus_path;
+        std::optional<std::string> container;
+    };
+    for (const Case& c : {Case{"pci-0000:00:14.0-usb-0:2:1.2", "pci-0000:00:14.0-usb-0:2"},
+                          Case{"pci-0000:00:14.0-usb-0:1.4:1.3", "pci-0000:00:14.0-usb-0:1.4"},
+                          Case{"pci-0000:00:1f.3", std::nullopt}}) {
+        DeviceDescription d = description({std::string("device.bus_path=") + c.bus_path});
+        d.usb = true;
+        const AudioDeviceIdentity built = build_audio_device_identity(
+            "pipewire:alsa_input.usb-Cam-02.mono-fallback", "Cam", &d, true);
+        EXPECT_EQ(built.identity.container, c.container) << c.bus_path;
+        EXPECT_EQ(built.identity.location, c.bus_path);
+    }
 }
 
 TEST(DeviceIdentity, ContainerKeys) {

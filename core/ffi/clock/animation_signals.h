@@ -18,6 +18,7 @@ struct AnimationSignals {
     std::atomic<bool> neon_letters_due{false};        // a neon sign's letters are still being found
     std::atomic<bool> ambient_tints_moving{false};    // an ambient tint eases, or a sample is due
     std::atomic<bool> aurora_fading{false};           // an aurora's glow still eases to its colours
+    std::atomic<bool> text_revealing{false};          // a text's reveal is still coming in
     std::atomic<uint64_t> drawn_texts_fingerprint{0};
 };
 

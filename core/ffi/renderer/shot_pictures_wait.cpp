@@ -2,24 +2,30 @@
 
 #include <thread>
 
+#include "render/still_warmup/still_warmup.h"
+
 namespace tandra {
 
 void wait_for_shot_pictures(clock::ClockShared& shared, std::chrono::milliseconds patience,
                             std::chrono::milliseconds check) {
-    const auto deadline = std::chrono::steady_clock::now() + patience;
-    while (true) {
-        {
-            auto renderer = shared.renderer_slot.lenient();
-            if (!*renderer || !(*renderer)->pictures_loading()) {
-                return;
-            }
+    render::StillWarmupWait wait;
+    wait.try_once = [&shared]() -> std::optional<bool> {
+        auto renderer = shared.renderer_slot.lenient();
+        if (!*renderer) {
+            return std::nullopt;
         }
-        if (std::chrono::steady_clock::now() >= deadline) {
-            return;
-        }
-        // The clock's ticks take the slot meanwhile and take in what has arrived.
-        std::this_thread::sleep_for(check);
-    }
+        return (*renderer)->pictures_loading();
+    };
+    wait.now_ms = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    // The clock's ticks take the slot meanwhile and take in what has arrived.
+    wait.sleep_ms = [](int64_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); };
+    wait.limit_ms = patience.count();
+    wait.pause_ms = check.count();
+    render::wait_for_still_pictures(wait);
 }
 
 }  // namespace tandra

@@ -8,6 +8,7 @@
 
 #include "base/ascii.h"
 #include "base/unicode.h"
+#include "media/devices/usb_device_key.h"
 
 namespace tandra {
 namespace fs = std::filesystem;
@@ -67,6 +68,9 @@ CaptureDeviceFacts device_facts(const fs::path& root, const fs::path& node) {
                 : within.find("/usb") != std::string::npos ? "usb"
                 : within.find("/pci") != std::string::npos ? "pci"
                                                            : "";
+    if (facts.bus == "usb") {
+        facts.usb_key = video_node_usb_key(root, node);
+    }
     // A USB interface's parent holds the device's ids.
     for (fs::path at = place; at.has_relative_path() && at != devices; at = at.parent_path()) {
         if (fs::exists(at / "idVendor", error)) {

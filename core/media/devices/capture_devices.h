@@ -17,9 +17,12 @@ struct CaptureDeviceFacts {
     std::optional<uint16_t> vendor_id;
     std::optional<uint16_t> product_id;
     std::optional<std::string> serial;
-    std::optional<std::string> model;     // the USB product text
-    std::string location;                 // the device's place under /sys/devices
-    std::string bus;                      // "usb", "pci", "virtual" or empty
+    std::optional<std::string> model;  // the USB product text
+    std::string location;              // the device's place under /sys/devices
+    std::string bus;                   // "usb", "pci", "virtual" or empty
+    // What every function of the same USB device shares (usb_device_key.h); the identity's
+    // container, so the camera's microphone is found as its own.
+    std::optional<std::string> usb_key;
 };
 
 struct CaptureDevice {
@@ -33,7 +36,7 @@ struct CaptureDevice {
 std::vector<CaptureDevice> list_capture_devices(const std::filesystem::path& root = "/");
 
 struct CaptureDeviceKind {
-    std::string label;  // "NDI", "USB", "PCIe", "virtual camera" or empty
+    std::string label;                 // "NDI", "USB", "PCIe", "virtual camera" or empty
     std::optional<uint32_t> instance;  // the loopback device's number, for virtual cameras
 };
 

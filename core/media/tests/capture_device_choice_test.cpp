@@ -20,6 +20,7 @@ CaptureDevice usb_camera(std::string path, std::string name, std::optional<std::
     facts.model = "BRIO";
     facts.location = "pci0000:00/0000:00:14.0/usb1/" + port + "/" + port + ":1.0";
     facts.bus = "usb";
+    facts.usb_key = "pci-0000:00:14.0-usb-0:" + port.substr(port.find('-') + 1);
     return CaptureDevice{std::move(path), std::move(name), std::move(facts)};
 }
 
@@ -36,6 +37,7 @@ TEST(CaptureDeviceChoice, AListedDevicesIdentityCarriesTheTreesFacts) {
     EXPECT_EQ(identity.serial, "A1B2");
     EXPECT_EQ(identity.model, "BRIO");
     EXPECT_EQ(identity.location, "pci0000:00/0000:00:14.0/usb1/1-2/1-2:1.0");
+    EXPECT_EQ(identity.container, "pci-0000:00:14.0-usb-0:2") << "its microphone's device";
 }
 
 TEST(CaptureDeviceChoice, IdentityForADeviceText) {
@@ -88,6 +90,7 @@ TEST(CaptureDeviceChoice, TheDeviceToOpenOrWhyThereIsNone) {
     const DeviceIdentity stored = capture_device_identity(brio);
     DeviceIdentity stored_twin = capture_device_identity(twin_a);
     stored_twin.location = "pci0000:00/0000:00:14.0/usb1/1-9/1-9:1.0";  // plugged in elsewhere
+    stored_twin.container = "pci-0000:00:14.0-usb-0:9";
 
     struct Case {
         const char* what;
@@ -100,17 +103,24 @@ TEST(CaptureDeviceChoice, TheDeviceToOpenOrWhyThereIsNone) {
         {"present", stored, {twin_a, brio}, {}, "/dev/video0"},
         {"moved to another port", stored, {moved}, {}, "/dev/video6"},
         {"not connected", stored, {}, {}, fail("Waiting for BRIO to be connected")},
-        {"held by another source", stored, {brio}, {"/dev/video0"},
+        {"held by another source",
+         stored,
+         {brio},
+         {"/dev/video0"},
          fail("Waiting for BRIO; another source is using it")},
-        {"two identical", stored_twin, {twin_a, twin_b}, {},
+        {"two identical",
+         stored_twin,
+         {twin_a, twin_b},
+         {},
          fail("Two identical BRIO are connected; pick one")},
     };
     uint8_t n = 0;
     for (const Case& c : cases) {
         // A source of its own per case: the device session remembers what each one found.
-        const std::vector<uint8_t> bytes = {0x91, 0x7e, 0, 0, 0, 0, 0x70, 0, 0x80, 0, 0, 0, 0, 0, 0, ++n};
-        const Result<CaptureDevice> chosen = device_to_open(*uuid_from_bytes(bytes), c.stored,
-                                                            c.devices, c.open_elsewhere);
+        const std::vector<uint8_t> bytes = {0x91, 0x7e, 0, 0, 0, 0, 0x70, 0,
+                                            0x80, 0,    0, 0, 0, 0, 0,    ++n};
+        const Result<CaptureDevice> chosen =
+            device_to_open(*uuid_from_bytes(bytes), c.stored, c.devices, c.open_elsewhere);
         const Result<std::string> path =
             chosen ? Result<std::string>(chosen->path) : std::unexpected(chosen.error());
         EXPECT_EQ(path, c.expected) << c.what;

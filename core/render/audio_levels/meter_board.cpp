@@ -37,10 +37,27 @@ void remove_meter_reader(uint64_t token) {
     }
 }
 
-MeterLevels read_meters() {
+std::optional<MeterReadings> read_meter_readings() {
     Board& b = board();
     std::lock_guard guard(b.lock);
-    return b.reader ? b.reader() : MeterLevels{};
+    if (!b.reader) {
+        return std::nullopt;
+    }
+    return b.reader();
+}
+
+MeterLevels read_meters() {
+    return meter_levels_of(read_meter_readings().value_or(MeterReadings{}));
+}
+
+MeterLevels meter_levels_of(const MeterReadings& readings) {
+    MeterLevels levels;
+    for (const SourceMeterReading& reading : readings) {
+        if (reading.peak_db) {
+            levels[meter_key(reading.source)] = *reading.peak_db;
+        }
+    }
+    return levels;
 }
 
 }  // namespace tandra::render

@@ -22,8 +22,8 @@ RenderResult<PicturesRead> read_back_pictures(FrameRoad& road,
     }
     ReadbackLayout layout;
     layout.extra_count = pictures.size();
-    const uint64_t number = TRY(submit_readback(road, std::move(encoder), request, submitted,
-                                                result, copy_label, layout));
+    const uint64_t number = TRY(
+        submit_readback(road, std::move(encoder), request, submitted, result, copy_label, layout));
     FinishedFrame finished = TRY(finish_pending_readback(road, number, false));
     return PicturesRead{std::move(finished.blocks), finished.result};
 }
@@ -37,13 +37,19 @@ RenderResult<CanvasBytes> render_canvas_to_memory(FrameRoad& road, const Compose
     FrameResult result;
     result.width = width;
     result.height = height;
-    PicturesRead read = TRY(read_back_pictures(road, std::move(frame.encoder),
-                                               {PictureToRead{frame.picture, width, height}},
-                                               submitted, result));
+    PicturesRead read =
+        TRY(read_back_pictures(road, std::move(frame.encoder),
+                               {PictureToRead{frame.picture, width, height}}, submitted, result));
     if (read.pictures.empty()) {
-        return render_failure(RenderError::Kind::Readback, "the canvas came back without a picture");
+        return render_failure(RenderError::Kind::Readback,
+                              "the canvas came back without a picture");
     }
     return CanvasBytes{std::move(read.pictures.front()), read.result};
+}
+
+RenderResult<CanvasBytes> render_canvas_bytes(FrameRoad& road, const ComposeCanvas& compose,
+                                              const Uuid& canvas, uint32_t width, uint32_t height) {
+    return render_canvas_to_memory(road, compose, canvas, width, height, std::nullopt);
 }
 
 }  // namespace tandra::render

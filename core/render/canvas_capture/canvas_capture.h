@@ -47,4 +47,8 @@ RenderResult<CanvasBytes> render_canvas_to_memory(FrameRoad& road, const Compose
                                                   uint32_t height,
                                                   std::optional<int64_t> frame_time = {});
 
+// The canvas composed at the clock's own time and read back.
+RenderResult<CanvasBytes> render_canvas_bytes(FrameRoad& road, const ComposeCanvas& compose,
+                                              const Uuid& canvas, uint32_t width, uint32_t height);
+
 }  // namespace tandra::render

@@ -75,7 +75,9 @@ bool names_present_device(DeviceMatch match, bool kind_only_counts);
 template <typename Capture, typename Spec>
 struct CaptureOpenCalls {
     std::function<std::vector<DeviceIdentity>()> list_devices;
-    // The present device each other source uses (its name), none for a source without one.
+    // The present device each other source uses, by its id (two cameras of one model share a
+    // name, never an id), none for a source without one. The ids are the claimed devices the
+    // matchers are told of.
     std::function<std::vector<std::optional<std::string>>(std::span<const OtherCaptureSource>,
                                                           std::span<const DeviceIdentity>)>
         map_sources_to_devices;
@@ -130,7 +132,7 @@ CaptureOpenReply<Capture> capture_open_attempt(const CaptureOpenRequest& request
         calls.resolve_identity(request.session_key, wanted, devices, {});
     if (names_present_device(session.match, false) && session.index &&
         *session.index < devices.size() && !claimed.empty()) {
-        const std::string& resolved = devices[*session.index].name;
+        const std::string& resolved = devices[*session.index].id;
         for (size_t i = 0; i < used.size() && i < request.other_sources.size(); ++i) {
             if (used[i] && *used[i] == resolved) {
                 return shared_device_status(request.other_sources[i]);
@@ -145,14 +147,14 @@ CaptureOpenReply<Capture> capture_open_attempt(const CaptureOpenRequest& request
             const DeviceMatchOutcome plain = calls.match_identity(wanted, devices, {});
             if (names_present_device(plain.match, true) && plain.index &&
                 *plain.index < devices.size()) {
-                const std::string& found = devices[*plain.index].name;
+                const DeviceIdentity& found = devices[*plain.index];
                 for (size_t i = 0; i < used.size() && i < request.other_sources.size(); ++i) {
-                    if (!used[i] || *used[i] != found) {
+                    if (!used[i] || *used[i] != found.id) {
                         continue;
                     }
                     if (calls.match_identity(wanted, devices, claimed).match ==
                         DeviceMatch::InUse) {
-                        message = waiting_for_device_text(found, request.other_sources[i]);
+                        message = waiting_for_device_text(found.name, request.other_sources[i]);
                     }
                     break;
                 }

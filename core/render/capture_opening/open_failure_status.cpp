@@ -4,7 +4,7 @@
 
 namespace tandra::render {
 
-CaptureOpenStatus open_failure_status(const OpenFailure& failure) {
+CaptureOpenFailure open_failure_reading(const OpenFailure& failure) {
     return std::visit(
         [](const auto& f) {
             using F = std::decay_t<decltype(f)>;
@@ -21,7 +21,15 @@ CaptureOpenStatus open_failure_status(const OpenFailure& failure) {
                 read.kind = CaptureOpenFailure::Kind::Other;
                 read.text = f.message;
             }
-            return status_from_open_failure(read, f.device);
+            return read;
+        },
+        failure);
+}
+
+CaptureOpenStatus open_failure_status(const OpenFailure& failure) {
+    return std::visit(
+        [&](const auto& f) {
+            return status_from_open_failure(open_failure_reading(failure), f.device);
         },
         failure);
 }

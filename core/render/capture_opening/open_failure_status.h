@@ -10,4 +10,7 @@ namespace tandra::render {
 
 CaptureOpenStatus open_failure_status(const OpenFailure& failure);
 
+// The opener's failure as the open attempt reads it.
+CaptureOpenFailure open_failure_reading(const OpenFailure& failure);
+
 }  // namespace tandra::render

@@ -6,6 +6,7 @@
 
 #include "base/saturate.h"
 #include "model/effects/shader_values.h"
+#include "render/renderer_rules/renderer_rules.h"
 
 namespace tandra::render {
 namespace {
@@ -36,11 +37,10 @@ TransitionEffect effect_transition_block(const EffectSettings& effect, double pr
 std::vector<uint8_t> shader_transition_block(const WrappedShader& shader, const PropertyMap& values,
                                              double progress, uint32_t width, uint32_t height,
                                              double seconds) {
-    const std::vector<ShaderSlot> slots =
-        shader_slots(shader.params, [&](std::string_view name) -> std::optional<Value> {
-            const auto found = values.find(name);
-            return found != values.end() ? std::optional<Value>(found->second) : std::nullopt;
-        });
+    // A transition's settings have no fades of their own: they are read as stored.
+    const std::vector<ShaderSlot> slots = shader_slots(shader.params, [&](std::string_view name) {
+        return property_value_as_stored(values, name);
+    });
     ShaderPassValues pass;
     pass.size = {std::max(width, 1u), std::max(height, 1u)};
     pass.time_s = static_cast<float>(seconds);

@@ -5,8 +5,8 @@
 
 #include "gpu/transfer.h"
 #include "render/shaders/bindings.h"
-#include "render/shaders/transition_mix_program.h"
 #include "render/shaders/full_screen_pass.h"
+#include "render/shaders/transition_mix_program.h"
 #include "render/textures/texture_maker.h"
 
 namespace tandra::render {
@@ -78,7 +78,9 @@ RenderResult<GpuPicture> scale_picture(FrameRoad& road, WGPUCommandEncoder encod
         spec.height = step.height;
         spec.usage = WGPUTextureUsage_CopySrc | WGPUTextureUsage_TextureBinding |
                      WGPUTextureUsage_RenderAttachment;
-        GpuPicture target = make_texture_with_limits(road.device, road.health, road.limits, spec);
+        // Steady output sizes reuse their targets from frame to frame.
+        GpuPicture target = road.pool.take(road.device, road.health, road.limits, spec,
+                                           road.submission_count, road.drop_caches_requested);
         if (!target) {
             road.drop_caches_requested = true;
             return render_failure(RenderError::Kind::OutOfMemory,

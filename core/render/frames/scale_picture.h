@@ -23,8 +23,9 @@ struct ScaleStep {
 std::vector<ScaleStep> scale_steps(uint32_t from_width, uint32_t from_height, uint32_t to_width,
                                    uint32_t to_height);
 
-// Records the steps into `encoder` (textures labelled "scaled", one bind group each) and
-// returns the new picture, premultiplied like its input; the input is left as it is.
+// Records the steps into `encoder` (textures labelled "scaled" from the road's pool, one bind
+// group each) and returns the new picture, premultiplied like its input; the input is left as it
+// is. The picture is the pool's again after the next submission.
 RenderResult<GpuPicture> scale_picture(FrameRoad& road, WGPUCommandEncoder encoder,
                                        const GpuPicture& picture, uint32_t from_width,
                                        uint32_t from_height, uint32_t to_width, uint32_t to_height);

@@ -38,8 +38,7 @@ RenderResult<void> draw_over_whole(LayerListDrawer& drawer, WGPUCommandEncoder e
 }  // namespace
 
 RenderResult<uint64_t> draw_layer_list(LayerListDrawer& drawer, WGPUCommandEncoder encoder,
-                                       const LayerListTarget& target,
-                                       const PreparedLayerList& list,
+                                       const LayerListTarget& target, const PreparedLayerList& list,
                                        const LayerPictures& pictures, bool shadows) {
     if (target.texture == nullptr || !target.texture->view) {
         return render_failure(RenderError::Kind::Device, "no target to draw the layers into");
@@ -104,9 +103,9 @@ RenderResult<uint64_t> draw_layer_list(LayerListDrawer& drawer, WGPUCommandEncod
         if (auto shadow = shadow_pictures.find(layer); shadow != shadow_pictures.end()) {
             TRY(draw_over_whole(drawer, encoder, target, shadow->second.bind_group()));
         }
-        if (auto box = list.blur_boxes.find(layer); box != list.blur_boxes.end()) {
+        if (const BlurBoxSettings* box = blur_box_step(list, steps[cut])) {
             if (auto picture = blur_box_picture(drawer, encoder, target, list.scene.layers[layer],
-                                                box->second, list.scene.aspect())) {
+                                                *box, list.scene.aspect())) {
                 step_pictures[cut] = {picture->bind_group(), 1};
                 box_pictures.push_back(std::move(*picture));
             }

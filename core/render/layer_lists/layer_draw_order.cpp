@@ -55,11 +55,19 @@ std::vector<LayerDrawEntry> layer_draw_steps(const PreparedLayerList& list) {
     return steps;
 }
 
+const BlurBoxSettings* blur_box_step(const PreparedLayerList& list, const LayerDrawEntry& step) {
+    if (step.part == 2) {
+        return nullptr;
+    }
+    const auto found = list.blur_boxes.find(step.layer);
+    return found != list.blur_boxes.end() ? &found->second : nullptr;
+}
+
 std::vector<size_t> blur_box_cut_points(const PreparedLayerList& list,
                                         const std::vector<LayerDrawEntry>& steps) {
     std::vector<size_t> cuts;
     for (size_t i = 0; i < steps.size(); ++i) {
-        if (steps[i].part != 2 && list.blur_boxes.contains(steps[i].layer)) {
+        if (blur_box_step(list, steps[i]) != nullptr) {
             cuts.push_back(i);
         }
     }

@@ -14,7 +14,12 @@ namespace tandra::render {
 // Ranges past the list are cut to it, and a group never moves the walk backwards.
 std::vector<LayerDrawEntry> layer_draw_steps(const PreparedLayerList& list);
 
-// The positions in `steps` of blur boxes that have settings (parts 0 and 1).
+// The settings of the blur box a step draws: a step of a layer's own picture (part 0 or 1; the
+// border part draws no backdrop) whose layer has blur-box settings in the list. None for any
+// other step.
+const BlurBoxSettings* blur_box_step(const PreparedLayerList& list, const LayerDrawEntry& step);
+
+// The positions in `steps` that draw a blur box (`blur_box_step`).
 std::vector<size_t> blur_box_cut_points(const PreparedLayerList& list,
                                         const std::vector<LayerDrawEntry>& steps);
 

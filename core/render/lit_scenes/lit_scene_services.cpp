@@ -4,8 +4,11 @@
 #include <unordered_set>
 
 #include "render/layer_crops/crop_filter_steps.h"
+#include "render/layer_lists/draw_layer_list.h"
+#include "render/layer_lists/layer_list_slice.h"
 #include "render/lit_scenes/ambient_lit_scene.h"
 #include "render/scenes/layer_pack_transitions.h"
+#include "render/scenes/scene_layer_list.h"
 
 namespace tandra::render {
 
@@ -114,45 +117,47 @@ RenderResult<PassOutput> LitScenes::draw_run(WGPUCommandEncoder encoder, const S
                                              const LitRun& run, const OverridePictures& items,
                                              PixelSize size, DrawContext& context) {
     PassOutput out = TRY(target("scene layers", size.width, size.height));
-    LaidOutScene layout = group.layout;
-    layout.width = out.width;
-    layout.height = out.height;
-    std::vector<LayerDrawEntry> entries;
-    if (group.entries.empty()) {
-        for (uint64_t i = run.start; i < run.end && i < layout.layers.size(); ++i) {
-            entries.push_back({i, 0, {}});
-        }
-    } else {
+    PreparedLayerList list = scene_layer_list(group, items, context);
+    list.scene.width = out.width;
+    list.scene.height = out.height;
+    const LayerPictures whole = whole_target_pictures(items);
+    if (!group.entries.empty()) {
+        // A given order draws no masks: an entry clipped to one shows nothing, as when the scene
+        // is drawn whole.
+        LaidOutScene layout = group.layout;
+        layout.width = out.width;
+        layout.height = out.height;
+        std::vector<LayerDrawEntry> entries;
+        std::vector<EntryPicture> pictures;
         for (const LayerDrawEntry& entry : group.entries) {
-            if (entry.layer >= run.start && entry.layer < run.end) {
+            if (entry.layer >= run.start && entry.layer < run.end && !entry.clip_mask) {
                 entries.push_back(entry);
+                pictures.push_back(entry.layer < list.pictures.size() ? list.pictures[entry.layer]
+                                                                      : EntryPicture{});
             }
         }
+        TRY(draw_layer_quads(passes_.road, covers_, encoder,
+                             {out.texture->view.get(), out.width, out.height},
+                             {layout, entries, pictures, {}, whole, true}));
+        context.layers_drawn += entries.size();
+        return out;
     }
-    std::vector<EntryPicture> pictures;
-    std::unordered_map<uint64_t, WGPUBindGroup> whole;
-    for (const LayerDrawEntry& entry : entries) {
-        const PlacedLayer& layer = layout.layers.at(entry.layer);
-        EntryPicture picture =
-            entry.layer < group.pictures.size() ? group.pictures[entry.layer] : EntryPicture{};
-        if (layer.nested_scene) {
-            const auto drawn = context.nested.find(*layer.nested_scene);
-            picture = drawn != context.nested.end() ? EntryPicture{drawn->second.group.get(), 1}
-                                                    : EntryPicture{};
+    // The run is drawn as a layer list of its own: its clip groups through their masks, its blur
+    // boxes over what the run drew under them, its shaped layers over their shadows.
+    const PreparedLayerList slice = slice_draw_plan(list, run.start, run.end);
+    LayerPictures whole_in_run;
+    for (const auto& [index, picture] : whole) {
+        if (index >= run.start && index < run.end) {
+            whole_in_run.emplace(index - run.start, picture);
         }
-        if (const auto item = items.find(entry.layer); item != items.end() && item->second.group) {
-            if (item->second.whole_target) {
-                whole[entry.layer] = item->second.group->get();
-            } else {
-                picture = EntryPicture{item->second.group->get(), 1};
-            }
-        }
-        pictures.push_back(picture);
     }
-    TRY(draw_layer_quads(passes_.road, covers_, encoder,
-                         {out.texture->view.get(), out.width, out.height},
-                         {layout, entries, pictures, {}, whole, true}));
-    context.layers_drawn += entries.size();
+    LayerListDrawer drawer{passes_, covers_};
+    auto drawn = draw_layer_list(drawer, encoder, {out.texture.get(), out.width, out.height}, slice,
+                                 whole_in_run, !slice.shadows.empty());
+    if (!drawn) {
+        return std::unexpected(std::move(drawn).error());
+    }
+    context.layers_drawn += slice.scene.layers.size();
     return out;
 }
 

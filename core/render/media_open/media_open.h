@@ -6,12 +6,14 @@
 // frame polls its handle without waiting, and a handle dropped early just loses the answer.
 
 #include <pthread.h>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -28,6 +30,10 @@ std::string media_file_name(std::string_view path);
 // Nothing for a regular file; else the text to tell: "\"name\" isn't on this computer" for a
 // path that cannot be looked up, "\"name\" isn't a file (a pipe or a device)" for anything else.
 std::optional<std::string> media_file_refusal(const std::string& path);
+
+// What a walk that opened nothing answers when it had nothing to say against any file: the list
+// ran out, or it is empty.
+inline constexpr std::string_view playlist_finished_text = "The playlist has finished";
 
 template <typename Media>
 struct MediaPlaying {
@@ -73,8 +79,12 @@ MediaOpenReply<Media> open_first_playable(const std::vector<std::string>& files,
             first_reason = std::move(opened.error());
         }
     }
-    return first_reason.value_or("The playlist has finished");
+    return first_reason.value_or(std::string(playlist_finished_text));
 }
+
+// The text a job answers with when no thread could be started for it.
+inline constexpr std::string_view media_open_unstarted =
+    "no thread could be started to open the file";
 
 // The frame's side of one job.
 template <typename Media>
@@ -86,8 +96,17 @@ class MediaOpenJob {
         return std::exchange(slot_->reply, std::nullopt);
     }
 
+    // Waits for the answer; nothing when `stop` is asked first (the job then finishes on its own
+    // and its answer, an opened file too, is dropped with the slot).
+    std::optional<MediaOpenReply<Media>> wait(std::stop_token stop) {
+        std::unique_lock lock(slot_->lock);
+        slot_->answered.wait(lock, stop, [&] { return slot_->reply.has_value(); });
+        return std::exchange(slot_->reply, std::nullopt);
+    }
+
     struct Slot {
         std::mutex lock;
+        std::condition_variable_any answered;
         std::optional<MediaOpenReply<Media>> reply;
     };
     explicit MediaOpenJob(std::shared_ptr<Slot> slot) : slot_(std::move(slot)) {}
@@ -97,7 +116,7 @@ class MediaOpenJob {
 };
 
 // Starts the job on the thread "tandra-media-open" and returns at once. When no thread can be
-// started, the job answers nothing.
+// started, the job answers with `media_open_unstarted` rather than leaving its waiter waiting.
 template <typename Media>
 MediaOpenJob<Media> start_media_open(std::vector<std::string> files, uint64_t start, bool looping,
                                      MediaOpenCalls<Media> calls) {
@@ -108,9 +127,11 @@ MediaOpenJob<Media> start_media_open(std::vector<std::string> files, uint64_t st
             MediaOpenReply<Media> reply = open_first_playable(files, start, looping, calls);
             std::lock_guard lock(slot->lock);
             slot->reply = std::move(reply);
+            slot->answered.notify_all();
         }).detach();
     } catch (const std::system_error&) {
-        // No thread: the job never answers, as if the file were still opening.
+        std::lock_guard lock(slot->lock);
+        slot->reply = MediaOpenReply<Media>(std::string(media_open_unstarted));
     }
     return MediaOpenJob<Media>(slot);
 }

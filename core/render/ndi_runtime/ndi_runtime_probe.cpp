@@ -108,7 +108,7 @@ std::string ndi_runtime_missing_text(const NdiRuntimeProbe& probe) {
 std::optional<std::string> ndi_source_status_without_receiver(std::string_view sender_name,
                                                               const NdiRuntimeProbe& probe) {
     if (sender_name.empty()) {
-        return "Choose an NDI® sender in the Inspector";
+        return std::string(ndi_choose_sender_text);
     }
     if (probe.found != NdiRuntimeFound::loaded) {
         return ndi_runtime_missing_text(probe);

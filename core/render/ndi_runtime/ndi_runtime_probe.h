@@ -44,6 +44,7 @@ bool ndi_runtime_loaded();
 inline constexpr std::string_view ndi_runtime_download_address =
     "https://ndi.video/download-ndi-sdk/";
 inline constexpr std::string_view ndi_tools_address = "https://ndi.video/tools/";
+inline constexpr std::string_view ndi_choose_sender_text = "Choose an NDI® sender in the Inspector";
 
 // The user's sentence on what to install (the look-up not loading the runtime); for a loaded
 // runtime it is the not-installed one, which nothing then shows.

@@ -72,9 +72,9 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
     if (!quads.vertices.empty()) {
         auto split = split_vertex_ranges(quads.vertices.size(), max_buffer);
         if (!split) {
-            return render_failure(RenderError::Kind::Device,
-                                  fmt::format("a quad's vertices don't fit in one {}-byte buffer",
-                                              max_buffer));
+            return render_failure(
+                RenderError::Kind::Device,
+                fmt::format("a quad's vertices don't fit in one {}-byte buffer", max_buffer));
         }
         ranges = std::move(*split);
     }
@@ -83,8 +83,8 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
         const auto* bytes = reinterpret_cast<const uint8_t*>(quads.vertices.data() + range.first);
         const size_t size = size_t{range.count} * sizeof(QuadVertex);
         bool written = false;
-        vertex_buffers.push_back(filled_buffer(device, "quads", WGPUBufferUsage_Vertex,
-                                               {bytes, size}, written));
+        vertex_buffers.push_back(
+            filled_buffer(device, "quads", WGPUBufferUsage_Vertex, {bytes, size}, written));
         if (!written) {
             return render_failure(RenderError::Kind::Device,
                                   fmt::format("the frame's vertices ({} bytes) couldn't be put in "
@@ -138,21 +138,25 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
                     procs.RenderPassEncoderRelease);
     if (!ranges.empty()) {
         bindings->RenderPassEncoderSetBindGroup(pass.get(), 1, looks_group->get(), 0, nullptr);
-        bindings->RenderPassEncoderSetBindGroup(pass.get(), 2, pipelines.placeholder_group.get(),
-                                                0, nullptr);
+        bindings->RenderPassEncoderSetBindGroup(pass.get(), 2, pipelines.placeholder_group.get(), 0,
+                                                nullptr);
         std::optional<std::pair<uint8_t, bool>> pipeline;
         std::optional<uint64_t> mask;
         std::optional<size_t> bound_buffer;
         for (const QuadBatch& batch : quads.batches) {
+            // A layer whose mask is not in the run's list has nothing to clip it to: it is left
+            // out, as the layer list leaves out an entry that names a missing mask.
+            if (batch.clip_mask && *batch.clip_mask >= run.clip_masks.size()) {
+                continue;
+            }
             if (pipeline != std::pair(batch.pipeline, batch.plain)) {
                 const auto& programs = batch.plain ? pipelines.plain_quads : pipelines.quads;
                 procs.RenderPassEncoderSetPipeline(pass.get(), programs.at(batch.pipeline).get());
                 pipeline = std::pair(batch.pipeline, batch.plain);
             }
             if (mask != batch.clip_mask) {
-                const WGPUBindGroup group = batch.clip_mask
-                                                ? run.clip_masks[*batch.clip_mask]
-                                                : pipelines.placeholder_group.get();
+                const WGPUBindGroup group = batch.clip_mask ? run.clip_masks[*batch.clip_mask]
+                                                            : pipelines.placeholder_group.get();
                 bindings->RenderPassEncoderSetBindGroup(pass.get(), 2, group, 0, nullptr);
                 mask = batch.clip_mask;
             }
@@ -169,7 +173,8 @@ RenderResult<void> draw_layer_quads(FrameRoad& road, CoverRecords& covers,
                         uint64_t{ranges[r].count} * sizeof(QuadVertex));
                     bound_buffer = r;
                 }
-                procs.RenderPassEncoderDraw(pass.get(), stop - start, 1, start - ranges[r].first, 0);
+                procs.RenderPassEncoderDraw(pass.get(), stop - start, 1, start - ranges[r].first,
+                                            0);
             }
         }
     }

@@ -6,9 +6,9 @@
 #include "render/filter_passes/pass_target.h"
 #include "render/layer_lists/draw_layer_list.h"
 #include "render/scenes/layer_pack_transitions.h"
-#include "render/scenes/look_shadows.h"
 #include "render/scenes/nested_sizes.h"
 #include "render/scenes/scene_filters.h"
+#include "render/scenes/scene_layer_list.h"
 #include "render/shaders/bindings.h"
 #include "render/textures/texture_maker.h"
 
@@ -44,28 +44,6 @@ RenderResult<gpu::Owned<WGPUBindGroup>> picture_group(FrameRoad& road, const Gpu
     return std::move(*bound);
 }
 
-// The picture each layer's quad samples: its own, a nested scene's picture drawn before, or a
-// layer-sized picture standing for it (drawn once, in the layer's quad).
-std::vector<EntryPicture> layer_pictures(const SceneGroup& group, const OverridePictures& overrides,
-                                         const DrawContext& context) {
-    std::vector<EntryPicture> pictures;
-    for (uint64_t i = 0; i < group.layout.layers.size(); ++i) {
-        const PlacedLayer& layer = group.layout.layers[i];
-        EntryPicture picture = i < group.pictures.size() ? group.pictures[i] : EntryPicture{};
-        if (layer.nested_scene) {
-            const auto drawn = context.nested.find(*layer.nested_scene);
-            picture = drawn != context.nested.end() ? EntryPicture{drawn->second.group.get(), 1}
-                                                    : EntryPicture{};
-        }
-        if (const auto o = overrides.find(i);
-            o != overrides.end() && o->second.group && !o->second.whole_target) {
-            picture = EntryPicture{o->second.group->get(), 1};
-        }
-        pictures.push_back(picture);
-    }
-    return pictures;
-}
-
 // The group's layers into `target`: in the order the group gives, else as its layer list (clip
 // groups through their masks, shaped layers over their shadows, blur boxes over what is drawn
 // under them).
@@ -74,13 +52,8 @@ RenderResult<void> draw_group(FrameRoad& road, CoverRecords& covers, WGPUCommand
                               const OverridePictures& overrides, DrawContext& context) {
     group.layout.width = target->spec.width;
     group.layout.height = target->spec.height;
-    std::vector<EntryPicture> by_layer = layer_pictures(group, overrides, context);
-    LayerPictures whole_target;
-    for (const auto& [index, override_picture] : overrides) {
-        if (override_picture.group && override_picture.whole_target) {
-            whole_target[index] = override_picture.group->get();
-        }
-    }
+    PreparedLayerList list = scene_layer_list(group, overrides, context);
+    const LayerPictures whole_target = whole_target_pictures(overrides);
     if (!group.entries.empty()) {
         // No masks are made for a given order: an entry clipped to one shows nothing, as a
         // clipped layer without its mask does.
@@ -91,27 +64,14 @@ RenderResult<void> draw_group(FrameRoad& road, CoverRecords& covers, WGPUCommand
                 continue;
             }
             entries.push_back(entry);
-            pictures.push_back(entry.layer < by_layer.size() ? by_layer[entry.layer]
-                                                             : EntryPicture{});
+            pictures.push_back(entry.layer < list.pictures.size() ? list.pictures[entry.layer]
+                                                                  : EntryPicture{});
         }
         TRY(draw_layer_quads(road, covers, encoder,
                              {target->view.get(), target->spec.width, target->spec.height},
                              {group.layout, entries, pictures, {}, whole_target, true}));
         context.layers_drawn += group.entries.size();
         return {};
-    }
-    PreparedLayerList list;
-    list.scene = group.layout;
-    list.pictures = std::move(by_layer);
-    list.clip_groups = group.clip_groups;
-    list.blur_boxes = group.blur_boxes;
-    // A look's halos are cast as the shadows of the layer's shape, not drawn again by its quad.
-    for (uint64_t i = 0; i < list.scene.layers.size(); ++i) {
-        std::vector<LayerShadow> shadows = look_halo_shadows(list.scene.layers[i]);
-        if (!shadows.empty()) {
-            list.scene.layers[i].look->nhalos = 0;
-            list.shadows.emplace(i, std::move(shadows));
-        }
     }
     PassRenderer passes{road};
     LayerListDrawer drawer{passes, covers};
@@ -162,8 +122,8 @@ struct SceneDraw {
                                   std::string_view label, bool plain) {
         if (!plain) {
             if (auto filter = lighting_filter(group.filters)) {
-                auto lit = TRY(services.draw_lit_scene(encoder, group, *filter, size, scale,
-                                                       context));
+                auto lit =
+                    TRY(services.draw_lit_scene(encoder, group, *filter, size, scale, context));
                 if (lit) {
                     return *lit;
                 }
@@ -250,11 +210,11 @@ RenderResult<GpuPicture> draw_scene_picture(FrameRoad& road, CoverRecords& cover
                                             uint32_t width, uint32_t height, DrawContext& context,
                                             const SceneDrawOptions& options) {
     SceneServices stand_ins;
-    SceneDraw scene_draw{road,    covers, encoder, context,
-                         options, options.services ? *options.services : stand_ins};
+    SceneDraw scene_draw{road,    covers,  encoder,
+                         context, options, options.services ? *options.services : stand_ins};
     const auto shown = collect_shown_nested_scenes(groups);
-    const std::vector<PixelSize> sizes = nested_scene_sizes(
-        groups, width, height, road.device.limits().maxTextureDimension2D);
+    const std::vector<PixelSize> sizes =
+        nested_scene_sizes(groups, width, height, road.device.limits().maxTextureDimension2D);
     for (size_t i = 0; i < groups.nested.size(); ++i) {
         SceneGroup& group = groups.nested[i];
         if (context.nested.contains(group.scene) &&
@@ -264,15 +224,13 @@ RenderResult<GpuPicture> draw_scene_picture(FrameRoad& road, CoverRecords& cover
         const auto start = std::chrono::steady_clock::now();
         const double natural_px = group.natural_height * std::max(height, 1u);
         const double scale = sizes[i].height / std::max(natural_px, 1.0);
-        GpuPicture picture =
-            TRY(scene_draw.draw(group, sizes[i], scale, "nested scene", false));
+        GpuPicture picture = TRY(scene_draw.draw(group, sizes[i], scale, "nested scene", false));
         gpu::Owned<WGPUBindGroup> bound = TRY(picture_group(road, picture));
         context.nested[group.scene] = {std::move(picture), std::move(bound)};
         ++context.nested_drawn;
-        scene_draw.services.add_draw_time(
-            group.scene, std::chrono::duration<double, std::milli>(
-                             std::chrono::steady_clock::now() - start)
-                             .count());
+        scene_draw.services.add_draw_time(group.scene, std::chrono::duration<double, std::milli>(
+                                                           std::chrono::steady_clock::now() - start)
+                                                           .count());
     }
     for (const auto& [key, count] : groups.counts) {
         context.counts[key] += count;

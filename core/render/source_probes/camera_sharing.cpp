@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include "base/unicode.h"
+
 namespace tandra::render {
 
 std::optional<Uuid> follow_id_links(const SourceLinks& links, const Uuid& start) {
@@ -55,8 +57,34 @@ std::optional<Uuid> shared_camera_owner(const DeviceOwners& owners, const Source
     return candidate;
 }
 
-void set_spout_status(std::optional<std::string>& last, std::string_view name,
-                      std::string status, const std::function<void(std::string_view)>& print) {
+std::optional<std::string> camera_device_key(const Source& camera) {
+    for (const std::string_view name : {"device_path", "device"}) {
+        const Value* value = find_property(camera.props, name);
+        std::optional<std::string_view> text;
+        if (value == nullptr) {
+            continue;
+        }
+        if (const auto* path = value_if<ValueKind::path>(*value)) {
+            text = path->text;
+        } else {
+            text = as_text(*value);
+        }
+        if (text) {
+            if (const std::string_view key = trim_white_space(*text); !key.empty()) {
+                return std::string(key);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Uuid> shared_camera_owner(const DeviceOwners& owners, const SourceLinks& links,
+                                        const Source& source) {
+    return shared_camera_owner(owners, links, source.id, source.type_id, camera_device_key(source));
+}
+
+void set_spout_status(std::optional<std::string>& last, std::string_view name, std::string status,
+                      const std::function<void(std::string_view)>& print) {
     if (last && *last == status) {
         return;
     }

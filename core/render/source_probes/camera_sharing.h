@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "base/uuid.h"
+#include "model/records/source.h"
 #include "render/live/live_queries.h"
 
 namespace tandra::render {
@@ -20,15 +21,22 @@ using DeviceOwners = std::unordered_map<std::string, Uuid>;
 // or the chain comes back to it or takes as many steps as the map has entries.
 std::optional<Uuid> follow_id_links(const SourceLinks& links, const Uuid& start);
 
+// The device a camera opens, as the key that tells two cameras on one device: its
+// "device_path", else its "device" (a text, a choice or a path), white space at both ends removed;
+// none when neither names anything.
+std::optional<std::string> camera_device_key(const Source& camera);
+
 // The camera whose picture `source` shows instead of opening its device (`device_key`) again;
 // none for a source that is no camera, or that would show itself.
 std::optional<Uuid> shared_camera_owner(const DeviceOwners& owners, const SourceLinks& links,
                                         const Uuid& source, std::string_view type_id,
                                         const std::optional<std::string>& device_key);
+// The same for a source with its own device key.
+std::optional<Uuid> shared_camera_owner(const DeviceOwners& owners, const SourceLinks& links,
+                                        const Source& source);
 
 // Writes "\t[spout] \"<name>\": <status>" when the status differs from the last one kept.
-void set_spout_status(std::optional<std::string>& last, std::string_view name,
-                      std::string status,
+void set_spout_status(std::optional<std::string>& last, std::string_view name, std::string status,
                       const std::function<void(std::string_view)>& print = {});
 
 }  // namespace tandra::render

@@ -1,17 +1,17 @@
 #include "render/source_probes/playlist_reshuffle.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace tandra::render {
 
-void reshuffle_playlist(MediaPlaylist& playlist, const std::function<uint64_t()>& random) {
-    const uint64_t n = playlist.paths.size();
+void reshuffle_playlist(PlaylistPosition& playlist, const std::function<uint64_t()>& random) {
     const std::optional<uint32_t> shown =
-        playlist_index(n, playlist.counter, true, playlist.shuffle, playlist.seed);
-    const auto items =
-        static_cast<uint32_t>(std::min<uint64_t>(n, std::numeric_limits<uint32_t>::max()));
-    playlist.seed = new_playlist_seed(items, true, shown, random);
-    playlist.shuffle = true;
+        playlist_index(playlist.items, playlist.counter, true, playlist.shuffle_seed.has_value(),
+                       playlist.shuffle_seed.value_or(0));
+    const auto items = static_cast<uint32_t>(
+        std::min<uint64_t>(playlist.items, std::numeric_limits<uint32_t>::max()));
+    playlist.shuffle_seed = new_playlist_seed(items, true, shown, random);
 }
 
 }  // namespace tandra::render

@@ -18,7 +18,8 @@ std::vector<PassSize> downscale_steps(uint32_t width, uint32_t height, uint32_t 
                                       uint32_t target_height);
 
 // `source` holds premultiplied colour. The result is exactly target width x target height
-// ("scaled", from the pool); null only when the card refuses a target.
+// ("scaled", from the pool), drawn as the frame's output copies are (scale_picture.h); null only
+// when the card refuses a target, which sets the drawer's out-of-room flag.
 GpuPicture downscale_in_steps(LayerListDrawer& drawer, WGPUCommandEncoder encoder,
                               const GpuPicture& source, uint32_t width, uint32_t height,
                               uint32_t target_width, uint32_t target_height);

@@ -116,11 +116,11 @@ bool wait_for_still_pictures(const StillWarmupWait& wait) {
             return true;
         }
         // Without a clock the wait could never end: one try is all it makes.
-        if (!wait.now_ms || wait.now_ms() - start >= still_warmup_limit_ms) {
+        if (!wait.now_ms || wait.now_ms() - start >= wait.limit_ms) {
             return false;
         }
         if (wait.sleep_ms) {
-            wait.sleep_ms(still_warmup_pause_ms);
+            wait.sleep_ms(wait.pause_ms);
         }
     }
 }

@@ -68,18 +68,20 @@ bool warm_still_images(const ModelState& snapshot, const std::vector<Uuid>& sour
 
 // The bounded wait around the tries. `try_once` takes the renderer's lock, tries and releases
 // it; it answers none when there is no renderer, which ends the wait at once.
+inline constexpr int64_t still_warmup_limit_ms = 2000;
+inline constexpr int64_t still_warmup_pause_ms = 10;
+
 struct StillWarmupWait {
     std::function<std::optional<bool>()> try_once;
     std::function<int64_t()> now_ms;           // a monotonic clock
     std::function<void(int64_t ms)> sleep_ms;  // between tries, without the lock
+    int64_t limit_ms = still_warmup_limit_ms;
+    int64_t pause_ms = still_warmup_pause_ms;
 };
 
-inline constexpr int64_t still_warmup_limit_ms = 2000;
-inline constexpr int64_t still_warmup_pause_ms = 10;
-
-// Tries until nothing is on its way, or until `still_warmup_limit_ms` have passed since the first
-// try, pausing `still_warmup_pause_ms` between tries; the switch goes ahead either way. Answers
-// whether the pictures were ready when it stopped.
+// Tries until nothing is on its way, or until `limit_ms` have passed since the first try, pausing
+// `pause_ms` between tries; the switch (or the shot) goes ahead either way. Answers whether the
+// pictures were ready when it stopped.
 bool wait_for_still_pictures(const StillWarmupWait& wait);
 
 }  // namespace tandra::render

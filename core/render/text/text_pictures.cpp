@@ -34,6 +34,14 @@ std::vector<uint32_t> text_reference_heights(const ModelState& snapshot,
     return heights;
 }
 
+TextWithReveal text_style_with_reveal(const TextServices& services, const ModelState& snapshot,
+                                      const Source& source, uint32_t reference_height) {
+    TextWithReveal text;
+    text.laid_out = services.lay_out(snapshot, source, reference_height);
+    text.shown = services.reveal ? services.reveal(snapshot, source, text.laid_out) : text.laid_out;
+    return text;
+}
+
 void update_text_pictures(const TextPictureContext& context, TextPictures& pictures,
                           const ModelState& snapshot, const std::vector<uint32_t>& heights,
                           const TextServices& services) {
@@ -50,23 +58,23 @@ void update_text_pictures(const TextPictureContext& context, TextPictures& pictu
             continue;
         }
         for (uint32_t height : heights) {
-            TextJob job = services.lay_out(snapshot, *source, height);
-            const std::string_view text = job.text;
-            const std::string_view trimmed = trim_white_space(text);
-            if (trimmed.empty()) {
+            TextWithReveal text = text_style_with_reveal(services, snapshot, *source, height);
+            if (trim_white_space(text.laid_out.text).empty()) {
                 continue;
             }
-            TextJob revealed = services.reveal ? services.reveal(snapshot, *source, job) : job;
-            requests[{id, height}] = job;
-            work.push_back({std::move(job), std::move(revealed), id, std::string(source->name.text())});
+            requests[{id, height}] = text.laid_out;
+            work.push_back({std::move(text.laid_out), std::move(text.shown), id,
+                            std::string(source->name.text())});
         }
     }
     pictures.requests = std::move(requests);
 
     std::erase_if(pictures.textures, [&](const auto& e) {
-        return std::none_of(work.begin(), work.end(), [&](const Work& w) { return w.laid_out == e.first; });
+        return std::none_of(work.begin(), work.end(),
+                            [&](const Work& w) { return w.laid_out == e.first; });
     });
-    std::erase_if(pictures.drawn_from, [&](const auto& e) { return !pictures.textures.contains(e.first); });
+    std::erase_if(pictures.drawn_from,
+                  [&](const auto& e) { return !pictures.textures.contains(e.first); });
 
     const uint32_t side =
         largest_texture_side(context.device.limits().maxTextureDimension2D, context.limits);
@@ -83,9 +91,9 @@ void update_text_pictures(const TextPictureContext& context, TextPictures& pictu
             }
         }
         if (bitmap.width != bitmap.asked.width || bitmap.height != bitmap.asked.height) {
-            if (auto line = text_layer_oversize_line(pictures.oversize_warned, w.source, w.name,
-                                                     bitmap.asked, {bitmap.width, bitmap.height},
-                                                     side);
+            if (auto line =
+                    text_layer_oversize_line(pictures.oversize_warned, w.source, w.name,
+                                             bitmap.asked, {bitmap.width, bitmap.height}, side);
                 line && services.log) {
                 services.log(*line);
             }

@@ -44,8 +44,18 @@ struct TextServices {
     std::function<void(std::string_view)> log;
 };
 
+// A text or timer layer's text as it shows at the frame's time: `laid_out` is the whole text at
+// the reference height (it names the layer's picture), `shown` the same with the part its reveal
+// has come to (the whole text without a reveal step). Needs `services.lay_out`.
+struct TextWithReveal {
+    TextJob laid_out;
+    TextJob shown;
+};
+TextWithReveal text_style_with_reveal(const TextServices& services, const ModelState& snapshot,
+                                      const Source& source, uint32_t reference_height);
+
 struct TextPictures {
-    std::map<std::pair<Uuid, uint32_t>, TextJob> requests;  // (source, reference height)
+    std::map<std::pair<Uuid, uint32_t>, TextJob> requests;        // (source, reference height)
     std::map<TextJob, std::shared_ptr<PictureTexture>> textures;  // by laid-out job
     std::map<TextJob, TextJob> drawn_from;                        // laid-out -> revealed
     std::set<Uuid> oversize_warned;

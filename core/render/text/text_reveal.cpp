@@ -73,12 +73,13 @@ std::optional<TextRevealRule> text_reveal_rule(const Source& source) {
                           }};
 }
 
-std::optional<RevealInProgress> reveal_in_progress(const FrameTiming& timing, const Uuid& source) {
-    const auto found = timing.text_reveals.find(source);
-    if (found == timing.text_reveals.end()) {
+std::optional<RevealInProgress> reveal_in_progress(const FrameTiming& timing, const Uuid& source,
+                                                   std::string_view shown_text) {
+    const TextRevealState* state = text_effect_state_for(timing.text_reveals, source, shown_text);
+    if (state == nullptr) {
         return std::nullopt;
     }
-    return RevealInProgress{found->second.animating, found->second.start_ms};
+    return RevealInProgress{state->animating, state->start_ms};
 }
 
 uint64_t text_characters(std::string_view text) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 
 #include "model/records/property_bag.h"
 #include "model/records/source.h"
@@ -53,8 +54,10 @@ struct RevealInProgress {
 // Characters of a text: its Unicode scalar values (lead bytes of UTF-8).
 uint64_t text_characters(std::string_view text);
 
-// The renderer's reveal of the source, as the frame pass keeps it; none without one.
-std::optional<RevealInProgress> reveal_in_progress(const FrameTiming& timing, const Uuid& source);
+// The renderer's reveal of the source, as the frame pass keeps it; none without one, or when it
+// was started for another text than `shown_text`, the source's text as it is laid out now.
+std::optional<RevealInProgress> reveal_in_progress(const FrameTiming& timing, const Uuid& source,
+                                                   std::string_view shown_text);
 
 TextJob apply_text_reveal(const ModelState& snapshot, const Source& source, TextJob job,
                           std::optional<RevealInProgress> reveal, int64_t frame_time_ms);

@@ -13,13 +13,13 @@
 #include "model/state/model_state.h"
 #include "render/timing/effect_tables.h"
 #include "render/timing/shown_sources.h"
-#include "render/timing/text_reveal_state.h"
+#include "render/timing/text_effect_state.h"
 
 namespace tandra::render {
 
 struct FrameTiming {
     ShownSources shown;
-    std::unordered_map<Uuid, TextRevealState, TimingIdHash> text_reveals;  // by text source
+    TextEffectStates text_reveals;
     IdSet held_texts;  // text sources a timed text is typing in this tick
     EffectTables tables;
     // Since when each layer's tube border has been lit without a break, kept on the main

@@ -219,7 +219,8 @@ void round_trip(pw_thread_loop* loop, pw_core* core) {
 }  // namespace
 
 std::expected<std::unique_ptr<PluggedSink>, std::string> PluggedSink::plug(
-    const std::string& name, const std::string& media_class, const std::string& description) {
+    const std::string& name, const std::string& media_class, const std::string& description,
+    const std::vector<std::pair<std::string, std::string>>& extra) {
     std::unique_ptr<PluggedSink> sink(new PluggedSink());
     sink->loop_ = pw_thread_loop_new("test-plug", nullptr);
     sink->context_ = audio::new_pipewire_context(pw_thread_loop_get_loop(sink->loop_));
@@ -234,6 +235,9 @@ std::expected<std::unique_ptr<PluggedSink>, std::string> PluggedSink::plug(
         pw_properties_new("factory.name", "support.null-audio-sink", PW_KEY_NODE_NAME, name.c_str(),
                           PW_KEY_NODE_DESCRIPTION, description.c_str(), PW_KEY_MEDIA_CLASS,
                           media_class.c_str(), "audio.position", "[ FL FR ]", nullptr);
+    for (const auto& [key, value] : extra) {
+        pw_properties_set(properties, key.c_str(), value.c_str());
+    }
     sink->node_ = static_cast<pw_proxy*>(pw_core_create_object(
         sink->core_, "adapter", PW_TYPE_INTERFACE_Node, PW_VERSION_NODE, &properties->dict, 0));
     pw_properties_free(properties);

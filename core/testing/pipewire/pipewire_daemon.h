@@ -8,6 +8,7 @@
 #include <expected>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 struct pw_thread_loop;
@@ -43,12 +44,14 @@ class PipewireDaemon {
 };
 
 // A null sink (or, with media class "Audio/Source/Virtual", a silent microphone) made by the test,
-// present until destroyed: a device plugged in and pulled out.
+// present until destroyed: a device plugged in and pulled out. `extra` are further node
+// properties, key and value, such as the bus path a real card's node carries.
 class PluggedSink {
   public:
     static std::expected<std::unique_ptr<PluggedSink>, std::string> plug(
         const std::string& name, const std::string& media_class = "Audio/Sink",
-        const std::string& description = "Plugged Headphones");
+        const std::string& description = "Plugged Headphones",
+        const std::vector<std::pair<std::string, std::string>>& extra = {});
     ~PluggedSink();  // pulls it out
 
   private:

@@ -28,7 +28,8 @@ bool is_animating(const ModelState& state, int64_t now_ms, const AnimationSignal
     if (signals.transition_running.load(std::memory_order_relaxed) ||
         signals.transition_media_playing.load(std::memory_order_relaxed) ||
         signals.sound_moves_picture.load(std::memory_order_relaxed) ||
-        signals.neon_letters_due.load(std::memory_order_relaxed)) {
+        signals.neon_letters_due.load(std::memory_order_relaxed) ||
+        signals.text_revealing.load(std::memory_order_relaxed)) {
         return true;
     }
     if (has_input_overlay(state.sources) &&

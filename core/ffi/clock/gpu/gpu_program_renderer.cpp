@@ -70,7 +70,12 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
           road_(renderer_.device, *renderer_.health, renderer_.pipelines, renderer_.number),
           phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()),
           projectors_(road_, *phases_, std::move(projectors), projected_source_facts()),
-          windows_(renderer_, road_) {}
+          windows_(renderer_, road_) {
+        // The present steps' and the read-backs' stage times go into the next report.
+        road_.note_stage_time = [this](std::string_view label, double ms) {
+            statistics_.phase_times[std::string(label)] += ms;
+        };
+    }
 
     Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
                                     uint32_t height) override {

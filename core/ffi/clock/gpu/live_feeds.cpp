@@ -20,6 +20,7 @@
 #include "render/live/live_pictures.h"
 #include "render/media_open/media_open.h"
 #include "render/source_pass/render_stats.h"
+#include "render/source_probes/camera_sharing.h"
 #include "render/timing/frame_timing.h"
 #include "render/yuv/captured/captured_picture.h"
 
@@ -43,6 +44,14 @@ class CaptureFeed final : public LiveFeed {
     std::unique_ptr<CaptureHandle> capture_;
     uint64_t counted_frames_ = 0;  // the capture's count at the last report
 };
+
+// The source pass's instants for a frame: taken on the frames' own clock, so a frame's time
+// decides what was shown a second ago.
+render::MonotonicInstant frame_instant(int64_t now_ms) {
+    return render::MonotonicInstant(std::chrono::milliseconds(now_ms));
+}
+
+constexpr std::chrono::seconds shown_grace{1};
 
 bool fed_kind(render::SourceStep step) {
     return step == render::SourceStep::Camera || step == render::SourceStep::Capture ||
@@ -124,6 +133,9 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         tell_media_status(call, source, nullptr, now_ms);
         return;
     }
+    if (call.step == render::SourceStep::Camera && release_hidden_camera(call, source, now_ms)) {
+        return;
+    }
     const std::string key = live_feed_key(source);
     auto found = feeds_.find(source.id);
     if (found == feeds_.end() || found->second.key != key) {
@@ -139,6 +151,12 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     Fed& fed = found->second;
     fed.name = source.name.text();
     fed.player = media;
+    if (std::exchange(fed.released, false)) {
+        // Shown again: its device opens anew; the picture it kept shows until a new one comes.
+        fed.feed = open_(source);
+        fed.tried.reset();
+        fed.tried_number.reset();
+    }
     if (!fed.feed) {
         return;
     }
@@ -166,7 +184,17 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         fed.tried = picture;
         fed.tried_number = picture->number;
         const render::StatsClock::time_point started = render::StatsClock::now();
-        if (const std::optional<uint64_t> bytes = show(fed, call.live, *picture, source.filters)) {
+        // The owner of a device also analyses its frames for the cameras that share it.
+        const auto sharers = sharers_keyed_filters_.find(source.id);
+        std::vector<Filter> keyed_for_sharers;
+        if (sharers != sharers_keyed_filters_.end()) {
+            keyed_for_sharers = source.filters;
+            keyed_for_sharers.insert(keyed_for_sharers.end(), sharers->second.begin(),
+                                     sharers->second.end());
+        }
+        if (const std::optional<uint64_t> bytes = show(
+                fed, call.live, *picture,
+                sharers != sharers_keyed_filters_.end() ? keyed_for_sharers : source.filters)) {
             call.live.status.reset();
             ++call.live.generation;
             call.live.changed = true;
@@ -190,6 +218,26 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (media) {
         tell_media_status(call, source, &fed, now_ms);
     }
+}
+
+bool LiveFeedUploads::release_hidden_camera(render::SourceStepCall& call, const Source& source,
+                                            int64_t now_ms) {
+    const render::MonotonicInstant now = frame_instant(now_ms);
+    if (render::source_shown(call.sets, source.id)) {
+        call.state.shown_until[source.id] = now + shown_grace;
+    }
+    const auto until = call.state.shown_until.find(source.id);
+    const bool recently_shown = until != call.state.shown_until.end() && now < until->second;
+    if (recently_shown || call.state.run_all ||
+        !switch_property(source.props, "deactivate_when_hidden").value_or(false)) {
+        return false;
+    }
+    if (auto found = feeds_.find(source.id); found != feeds_.end() && !found->second.released) {
+        // The device is closed with its feed; the record keeps the picture it showed last.
+        found->second.feed.reset();
+        found->second.released = true;
+    }
+    return true;
 }
 
 void LiveFeedUploads::steer_media(render::SourceStepCall& call, const Source& source, Fed& fed,
@@ -372,30 +420,44 @@ std::optional<uint64_t> LiveFeedUploads::show(Fed& fed, render::LiveRecord& live
 }
 
 render::SourceIds LiveFeedUploads::decide_camera_owners(const render::FrameSourceSets& sets,
-                                                        const ModelState& snapshot) {
+                                                        render::SourcePassState& state,
+                                                        const ModelState& snapshot,
+                                                        int64_t now_ms) {
     owners_.clear();
-    std::unordered_map<std::string, Uuid> owner_by_device;
-    std::vector<std::pair<Uuid, std::string>> cameras;
+    sharers_keyed_filters_.clear();
+    render::DeviceOwners owner_by_device;
+    std::vector<std::pair<const Source*, std::optional<std::string>>> cameras;
     for (const auto& [id, source] : snapshot.sources) {
         if (source == nullptr || source->type_id != "tandra.camera" ||
             (!sets.used.contains(id) && !sets.referenced.contains(id))) {
             continue;
         }
-        std::optional<std::string> device = camera_device_of(*source);
-        if (!device) {
-            continue;  // a camera naming no device shares nothing
+        std::optional<std::string> device = render::camera_device_key(*source);
+        if (device) {
+            auto [owner, added] = owner_by_device.try_emplace(*device, id);
+            if (!added && id < owner->second) {
+                owner->second = id;
+            }
         }
-        auto [owner, added] = owner_by_device.try_emplace(*device, id);
-        if (!added && id < owner->second) {
-            owner->second = id;
-        }
-        cameras.emplace_back(id, std::move(*device));
+        cameras.emplace_back(source.get(), std::move(device));
     }
+    // No camera here shows another's picture but through the owner of its device.
+    const render::SourceLinks no_links;
     render::SourceIds sharing;
-    for (const auto& [id, device] : cameras) {
-        if (const Uuid& owner = owner_by_device.at(device); owner != id) {
-            owners_.emplace(id, owner);
-            sharing.insert(id);
+    for (const auto& [camera, device] : cameras) {
+        const std::optional<Uuid> owner = render::shared_camera_owner(
+            owner_by_device, no_links, camera->id, camera->type_id, device);
+        if (!owner) {
+            continue;
+        }
+        owners_.emplace(camera->id, *owner);
+        sharing.insert(camera->id);
+        if (render::source_shown(sets, camera->id)) {
+            state.shown_until[*owner] = frame_instant(now_ms) + shown_grace;
+        }
+        if (render::wants_auto_key(camera->filters, render::KeyedFilters::with_a_pass)) {
+            std::vector<Filter>& keyed = sharers_keyed_filters_[*owner];
+            keyed.insert(keyed.end(), camera->filters.begin(), camera->filters.end());
         }
     }
     return sharing;
@@ -442,6 +504,8 @@ void LiveFeedUploads::share_owner_picture(render::SourceStepCall& call, const Mo
                 call.live.picture->texture->texture.get(), picture->width, picture->height);
     shared_generation_[id] = record->second.generation;
     call.live.current = record->second.current;
+    // The key found in the owner's frames goes with its picture to the sharer's filters.
+    call.live.auto_key = record->second.auto_key;
     call.live.status.reset();
     ++call.live.generation;
     call.live.changed = true;

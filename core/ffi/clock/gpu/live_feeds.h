@@ -133,9 +133,12 @@ class LiveFeedUploads {
 
     // Decides, before the frame's walk, which camera owns each device the used cameras name:
     // the one whose id is smallest. Gives the cameras that share another's device; their step
-    // shows the owner's picture instead of opening the device again.
+    // shows the owner's picture instead of opening the device again. The owner of a sharing
+    // camera that is shown counts as shown for the next second (`state`'s shown-until times on
+    // the frames' clock, `now_ms`), so it keeps its device open.
     render::SourceIds decide_camera_owners(const render::FrameSourceSets& sets,
-                                           const ModelState& snapshot);
+                                           render::SourcePassState& state,
+                                           const ModelState& snapshot, int64_t now_ms);
     // A sharing camera's step: the owner's picture copied into its own, else why it waits.
     // `live` is the records the frame's pass fills, the owner's among them.
     void share_owner_picture(render::SourceStepCall& call, const ModelState& snapshot,
@@ -168,7 +171,13 @@ class LiveFeedUploads {
         std::pair<uint64_t, uint64_t> stamps;  // the layers' (shown, restart) stamps last seen
         std::string name;                      // the source's, for the statistics report
         bool player = false;
+        // A camera that let its device go while it was not shown; opened again when it shows.
+        bool released = false;
     };
+
+    // A camera with "deactivate_when_hidden" not shown for a second closes its device and keeps
+    // its picture; true when it did (or stays closed), and nothing more is done for it.
+    bool release_hidden_camera(render::SourceStepCall& call, const Source& source, int64_t now_ms);
 
     // A media source's commands and the layers' restarts, and what it does out of view and back
     // in view.
@@ -193,6 +202,9 @@ class LiveFeedUploads {
     std::unordered_map<Uuid, Fed, render::LiveIdHash> feeds_;
     // Sharing camera to the camera that owns its device, as of the frame's decision.
     std::unordered_map<Uuid, Uuid, render::LiveIdHash> owners_;
+    // The filters keyed on "auto" of the cameras sharing each owner's device: the owner's
+    // frames are analysed for them, and the sharers take the key with the picture.
+    std::unordered_map<Uuid, std::vector<Filter>, render::LiveIdHash> sharers_keyed_filters_;
     // The owner's picture count a sharing camera's picture was last copied at.
     std::unordered_map<Uuid, uint64_t, render::LiveIdHash> shared_generation_;
 };

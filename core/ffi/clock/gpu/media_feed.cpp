@@ -39,14 +39,19 @@ extern "C" {
 #include "media/speed_filter.h"
 #include "model/audio/camera_audio.h"
 #include "model/devices/device_identity_property.h"
+#include "model/devices/device_match.h"
 #include "model/devices/device_session.h"
+#include "model/devices/device_status.h"
 #include "model/state/model_queries.h"
+#include "render/capture_open/capture_open.h"
 #include "render/capture_opening/capture_retries.h"
 #include "render/capture_opening/open_failure_status.h"
 #include "render/capture_opening/opener_thread.h"
 #include "render/media_open/media_open.h"
 #include "render/playlists/playlist_files.h"
 #include "render/source_pass/playlist_order.h"
+#include "render/source_probes/camera_sharing.h"
+#include "render/source_probes/playlist_reshuffle.h"
 
 namespace tandra::clock {
 namespace {
@@ -93,37 +98,53 @@ struct FeedShared {
     }
 };
 
-// One pass of the file's pictures and sound decoded in order, each handed over once the frames'
-// time reaches it, the pass placed at `pass_start_s` on the play timeline and `skip_s` into the
-// file: what comes before it is not waited for and its sound is not heard. Gives where the pass
-// ended on the timeline, none when it played nothing (or could not open, or was stopped).
-std::optional<double> play_file(const std::string& path, FeedShared& shared, std::stop_token stop,
-                                double pass_start_s, double skip_s) {
-    // A path that is no file is told as the playlist's open tells it: by the file's name.
-    if (std::optional<std::string> refused = render::media_file_refusal(path)) {
-        shared.fail(std::move(*refused));
-        return std::nullopt;
-    }
+// A list item opened for playing: its file, the streams it plays and their decoders.
+struct OpenedItem {
+    std::string path;
+    std::unique_ptr<OpenedMedia> media;
+    int stream = -1;  // the pictures' stream; below 0 for a file of sound alone
+    std::unique_ptr<SoundDecoding> sound;
+    std::optional<FileVideoDecoder> video;
+};
+
+// Opens the file at `path` and its decoders, or says why it cannot be played. (The walk over the
+// list has refused what is no regular file before this is asked.)
+std::expected<OpenedItem, std::string> open_item(const std::string& path) {
     auto media = open_media_input(path);
     if (!media) {
-        shared.fail(open_failure_text(media.error()));
-        return std::nullopt;
+        return std::unexpected(open_failure_text(media.error()));
     }
-    AVFormatContext& input = (*media)->input();
-    const int stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
-    std::unique_ptr<SoundDecoding> sound = open_sound_decoding(input);
-    if (stream < 0 && !sound) {
-        shared.fail("\"" + path + "\" holds no video");
-        return std::nullopt;
+    OpenedItem item;
+    item.path = path;
+    item.media = std::move(*media);
+    AVFormatContext& input = item.media->input();
+    item.stream = av_find_best_stream(&input, AVMEDIA_TYPE_VIDEO, -1, -1, nullptr, 0);
+    item.sound = open_sound_decoding(input);
+    if (item.stream < 0 && !item.sound) {
+        return std::unexpected("\"" + path + "\" holds no video");
     }
-    std::optional<FileVideoDecoder> video;
-    if (stream >= 0) {
-        auto opened = open_file_video_decoder(input, stream);
+    if (item.stream >= 0) {
+        auto opened = open_file_video_decoder(input, item.stream);
         if (!opened) {
-            shared.fail(opened.error());
-            return std::nullopt;
+            return std::unexpected(opened.error());
         }
-        video = std::move(*opened);
+        item.video = std::move(*opened);
+    }
+    return item;
+}
+
+// One pass of the opened item's pictures and sound decoded in order, each handed over once the
+// frames' time reaches it, the pass placed at `pass_start_s` on the play timeline and `skip_s`
+// into the file: what comes before it is not waited for and its sound is not heard. Gives where
+// the pass ended on the timeline, none when it played nothing (or was stopped).
+std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_token stop,
+                                double pass_start_s, double skip_s) {
+    const std::string& path = item.path;
+    AVFormatContext& input = item.media->input();
+    const int stream = item.stream;
+    SoundDecoding* sound = item.sound.get();
+    std::optional<FileVideoDecoder>& video = item.video;
+    if (video) {
         // Said for each item, but not again for every pass of a looping file (each pass opens
         // it again) unless that pass decodes elsewhere.
         std::string said = path + '\n' + video->decoding_on;
@@ -270,33 +291,52 @@ std::optional<double> play_file(const std::string& path, FeedShared& shared, std
 
 // The list's items one after another on one play timeline, from the `first`-th item started and
 // `skip_s` into it: the next item when one ends, the first again after the last (a one-item list
-// always; a longer one with "loop"), shuffled lists in a new order each round. An item that
-// cannot be played is passed over; when no item of a whole round plays, the list stops.
+// always; a longer one with "loop"), shuffled lists in a new order each round. Each next item is
+// found by the playlist's open job, which passes over what cannot be opened; when it opens
+// nothing, or no item of a whole round plays, the list stops with the job's reason ("The playlist
+// has finished" at the end of a list that does not loop). A stop does not wait for an open in
+// flight: its job finishes alone and its file is closed with its answer.
 void play_list(const MediaList& list, uint64_t first, double skip_s, FeedShared& shared,
                std::stop_token stop) {
     const uint64_t n = list.files.size();
     const bool loop = list.loop || n == 1;
+    render::MediaOpenCalls<OpenedItem> calls;
+    calls.index_of = [shuffle = list.shuffle, seed = list.seed](
+                         uint64_t count, uint64_t k, bool looping) -> std::optional<uint64_t> {
+        return render::playlist_index(count, k, looping, shuffle, seed);
+    };
+    calls.open = [](const std::string& path, bool) { return open_item(path); };
     double timeline_s = 0;
-    uint64_t failed_in_a_row = 0;
-    for (uint64_t k = first; !stop.stop_requested(); ++k) {
-        const std::optional<uint32_t> item =
-            render::playlist_index(n, k, loop, list.shuffle, list.seed);
-        if (!item || failed_in_a_row >= n) {
+    uint64_t played_nothing = 0;  // items in a row that opened and played nothing
+    for (uint64_t k = first; !stop.stop_requested();) {
+        std::optional<render::MediaOpenReply<OpenedItem>> reply =
+            render::start_media_open(list.files, k, loop, calls).wait(stop);
+        if (!reply) {
+            return;
+        }
+        if (const std::string* failed = std::get_if<std::string>(&*reply)) {
             std::scoped_lock hold(shared.lock);
+            shared.problem = *failed;
             shared.ended = true;  // the last picture stays
             return;
         }
+        auto& playing = std::get<render::MediaPlaying<OpenedItem>>(*reply);
         {
             std::scoped_lock hold(shared.lock);
-            shared.started = k;
+            shared.started = playing.position;
         }
-        const std::optional<double> end =
-            play_file(list.files[*item], shared, stop, timeline_s, k == first ? skip_s : 0);
+        const std::optional<double> end = play_item(playing.media, shared, stop, timeline_s,
+                                                    playing.position == first ? skip_s : 0);
+        k = playing.position + 1;
         if (!end) {
-            ++failed_in_a_row;  // a file that played nothing would start again forever
+            if (++played_nothing >= n) {  // an item that played nothing would start again forever
+                std::scoped_lock hold(shared.lock);
+                shared.ended = true;
+                return;
+            }
             continue;
         }
-        failed_in_a_row = 0;
+        played_nothing = 0;
         timeline_s = *end;
     }
 }
@@ -554,10 +594,9 @@ class MediaFeed final : public LiveFeed {
     // item on screen.
     void restart_list(int64_t now_ms) {
         if (list_.shuffle) {
-            const uint64_t n = list_.files.size();
-            list_.seed = render::new_playlist_seed(
-                static_cast<uint32_t>(n), true,
-                render::playlist_index(n, started(), true, true, list_.seed));
+            render::PlaylistPosition position{list_.files.size(), started(), list_.seed};
+            render::reshuffle_playlist(position);
+            list_.seed = position.shuffle_seed.value_or(list_.seed);
         }
         play_from(0, 0, now_ms);
     }
@@ -647,34 +686,283 @@ class MediaFeed final : public LiveFeed {
     std::jthread worker_;  // last: it uses the fields above
 };
 
+// The newest picture a camera holding a device has shown, for the cameras that share it.
+struct HeldPicture {
+    std::mutex lock;  // "held picture"
+    std::shared_ptr<const LatestPicture> latest;
+};
+
+// The cameras of this process that hold a device open, or are opening one, each with that device:
+// the other sources an open attempt is told of. Only cameras that hold or claim their device
+// count (not every camera that names one), so of two cameras meaning one device the first to
+// claim it opens it and the other shares its picture.
+class HeldCameraDevices {
+  public:
+    void hold(const Uuid& source, render::OtherCaptureSource held,
+              std::weak_ptr<HeldPicture> picture) {
+        std::scoped_lock guard(lock_);
+        held_.insert_or_assign(source, Held{std::move(held), std::move(picture), 0});
+    }
+    // Claims the device `held` names for `source` while its open runs, unless another camera
+    // holds or claims it already: that one is given instead. The claim is one check and one
+    // entry under the lock, so of two cameras opening one device at once only one opens it.
+    std::variant<uint64_t, render::OtherCaptureSource> claim(const Uuid& source,
+                                                             render::OtherCaptureSource held,
+                                                             std::weak_ptr<HeldPicture> picture) {
+        std::scoped_lock guard(lock_);
+        for (const auto& [id, other] : held_) {
+            if (id != source && other.source.identity.id == held.identity.id) {
+                return other.source;
+            }
+        }
+        const uint64_t token = ++claims_;
+        held_.insert_or_assign(source, Held{std::move(held), std::move(picture), token});
+        return token;
+    }
+    // Drops the claim `token`, unless the camera holds its device since, or claimed again.
+    void drop_claim(const Uuid& source, uint64_t token) {
+        std::scoped_lock guard(lock_);
+        if (const auto found = held_.find(source);
+            found != held_.end() && found->second.claim == token) {
+            held_.erase(found);
+        }
+    }
+    void let_go(const Uuid& source) {
+        std::scoped_lock guard(lock_);
+        held_.erase(source);
+    }
+    std::vector<render::OtherCaptureSource> others_than(const Uuid& source) const {
+        std::scoped_lock guard(lock_);
+        std::vector<render::OtherCaptureSource> others;
+        for (const auto& [id, held] : held_) {
+            if (id != source) {
+                others.push_back(held.source);
+            }
+        }
+        return others;
+    }
+    // The picture of the camera `holder`; none once it let go of its device.
+    std::shared_ptr<HeldPicture> picture_of(const Uuid& holder) const {
+        std::scoped_lock guard(lock_);
+        const auto found = held_.find(holder);
+        return found != held_.end() ? found->second.picture.lock() : nullptr;
+    }
+
+  private:
+    struct Held {
+        render::OtherCaptureSource source;
+        std::weak_ptr<HeldPicture> picture;
+        uint64_t claim = 0;  // of an open still running; 0: the camera holds the device
+    };
+    mutable std::mutex lock_;  // "held camera devices"
+    std::map<Uuid, Held> held_;
+    uint64_t claims_ = 0;
+};
+
+HeldCameraDevices& held_camera_devices() {
+    static HeldCameraDevices held;
+    return held;
+}
+
+// A claim, dropped with its guard: when the open fails, or when its answer is dropped unread.
+class DeviceClaim {
+  public:
+    DeviceClaim(Uuid source, uint64_t token) : source_(source), token_(token) {}
+    DeviceClaim(DeviceClaim&& other) noexcept
+        : source_(other.source_), token_(std::exchange(other.token_, 0)) {}
+    DeviceClaim& operator=(DeviceClaim&& other) noexcept {
+        if (this != &other) {
+            drop();
+            source_ = other.source_;
+            token_ = std::exchange(other.token_, 0);
+        }
+        return *this;
+    }
+    ~DeviceClaim() { drop(); }
+
+  private:
+    void drop() {
+        if (token_ != 0) {
+            held_camera_devices().drop_claim(source_, std::exchange(token_, 0));
+        }
+    }
+
+    Uuid source_;
+    uint64_t token_;
+};
+
+// An opened camera and the id of the device it holds (its path), claimed until the feed holds it.
+struct OpenedCamera {
+    std::unique_ptr<CaptureHandle> capture;
+    std::string device_id;
+    std::optional<DeviceClaim> claim;
+};
+
+// Who opens: the camera's name and scene as the other cameras are told them, and where its
+// picture will be.
+struct OpeningCamera {
+    render::OtherCaptureSource self;
+    std::weak_ptr<HeldPicture> picture;
+};
+using CameraAnswer = render::CaptureOpenReply<OpenedCamera>;
+
+// What is opened by its name when no stored identity finds the device.
+std::string camera_path_named(const CameraOpen& open) {
+    return open.device_path.empty() ? open.device : open.device_path;
+}
+
+// One open attempt of `open` among the devices `devices` lists now, with the cameras holding a
+// device as the other sources.
+CameraAnswer camera_open_attempt(const CameraOpen& open, const CameraDevices& devices,
+                                 std::vector<render::OtherCaptureSource> others,
+                                 const OpeningCamera& self, const StopFlag& stop) {
+    render::CaptureOpenRequest request;
+    request.source_name = open.label;
+    request.device_name = open.device;
+    if (!open.device_path.empty()) {
+        request.device_alt_name = open.device_path;
+    }
+    // An identity that knows only its id stands for the device its texts name.
+    if (open.identity && *open.identity && !knows_only_its_id(**open.identity)) {
+        request.stored_identity = **open.identity;
+    }
+    request.session_key = open.source;
+    request.other_sources = std::move(others);
+
+    std::vector<CaptureDevice> present;
+    render::CaptureOpenCalls<OpenedCamera, CameraTarget> calls;
+    calls.list_devices = [&] {
+        present = devices.list ? devices.list() : std::vector<CaptureDevice>{};
+        std::vector<DeviceIdentity> identities;
+        identities.reserve(present.size());
+        for (const CaptureDevice& device : present) {
+            identities.push_back(capture_device_identity(device));
+        }
+        return identities;
+    };
+    calls.map_sources_to_devices = [](std::span<const render::OtherCaptureSource> holders,
+                                      std::span<const DeviceIdentity> listed) {
+        std::vector<std::optional<std::string>> used;
+        for (const render::OtherCaptureSource& holder : holders) {
+            // The device a holder opened is listed under its id while it is present.
+            const auto found = std::ranges::find(listed, holder.identity.id, &DeviceIdentity::id);
+            used.push_back(found != listed.end() ? std::optional(found->id) : std::nullopt);
+        }
+        return used;
+    };
+    calls.identity_from_name = [&](std::string_view name, const std::optional<std::string>& alt,
+                                   std::span<const DeviceIdentity>) {
+        const std::optional<std::string_view> hint =
+            alt ? std::optional<std::string_view>(*alt) : std::nullopt;
+        // The device the texts name now is the one opened: the matchers look for that very
+        // device (its serial, its port), not any device of its kind.
+        if (std::optional<std::string> path = resolve_device_path(name, hint, present)) {
+            const auto listed = std::ranges::find(present, *path, &CaptureDevice::path);
+            if (listed != present.end()) {
+                return capture_device_identity(*listed);
+            }
+        }
+        return identity_for_device_text(name, hint, present);
+    };
+    calls.refresh_identity = [](const DeviceIdentity& identity, std::span<const DeviceIdentity>) {
+        return identity;  // the listing is read afresh for each attempt
+    };
+    calls.resolve_identity = [](const Uuid& key, const DeviceIdentity& wanted,
+                                std::span<const DeviceIdentity> listed,
+                                std::span<const std::string> claimed) {
+        return resolve_device_identity(key, wanted, listed, claimed);
+    };
+    calls.match_identity = [](const DeviceIdentity& wanted, std::span<const DeviceIdentity> listed,
+                              std::span<const std::string> claimed) {
+        return match_identity(wanted, listed, claimed);
+    };
+    calls.resolve_spec =
+        [&](const Uuid&, const DeviceIdentity&, std::span<const DeviceIdentity>,
+            std::span<const std::string> claimed) -> std::expected<CameraTarget, std::string> {
+        Result<CameraTarget> target = camera_target(open, present, claimed);
+        if (!target) {
+            return std::unexpected(target.error().message);
+        }
+        return std::move(*target);
+    };
+    // The device's name as its failed open told it (an unlisted device's driver knows its card's
+    // name), else as it is listed, else its path.
+    std::string failed_as;
+    calls.spec_device_name = [&](const CameraTarget& target) {
+        return !failed_as.empty() ? failed_as : target.listed ? target.listed->name : target.path;
+    };
+    calls.open =
+        [&](const std::string&,
+            const CameraTarget& target) -> std::expected<OpenedCamera, render::CaptureOpenFailure> {
+        // Another camera that began to open the device since this attempt listed the others.
+        render::OtherCaptureSource claiming = self.self;
+        claiming.identity = new_identity("video", "", target.path, target.path);
+        auto claimed = held_camera_devices().claim(open.source, claiming, self.picture);
+        if (const auto* other = std::get_if<render::OtherCaptureSource>(&claimed)) {
+            failed_as = target.listed ? target.listed->name : target.path;
+            return std::unexpected(
+                render::CaptureOpenFailure{render::CaptureOpenFailure::Kind::Other, 0,
+                                           render::waiting_for_device_text(failed_as, *other)});
+        }
+        DeviceClaim claim(open.source, std::get<uint64_t>(claimed));
+        CaptureOutcome opened =
+            devices.open ? devices.open(open, target, stop)
+                         : CaptureOutcome(std::unexpected(
+                               OpenFailure(open_failures::Failed{target.path, "no opener"})));
+        if (!opened) {
+            failed_as = std::visit([](const auto& f) { return f.device; }, opened.error());
+            return std::unexpected(render::open_failure_reading(opened.error()));
+        }
+        return OpenedCamera{std::move(*opened), target.path, std::move(claim)};
+    };
+    // The session's memory of the device stays, so a pick among lookalikes is still settled.
+    calls.release_identity = [](const Uuid& key, const DeviceIdentity& identity) {
+        unpin_device_if(key, identity);
+    };
+    return render::capture_open_attempt(request, calls);
+}
+
 // A camera opened on a joined thread of its own; its capture's feed once open. A failed open is
 // tried again on the schedule of its kind of failure, counted from the frame that saw it fail;
 // the retry and flapping records are kept by open key, so a mode switched back to keeps its wait.
 class CameraFeed final : public LiveFeed {
   public:
-    CameraFeed(CameraOpen wanted, CameraOpener open)
+    CameraFeed(CameraOpen wanted, CameraDevices devices)
         : name_(wanted.label.empty() ? wanted.device : wanted.label),
           wanted_(std::move(wanted)),
           key_(camera_open_key(wanted_)),
-          open_(std::move(open)) {}
+          devices_(std::move(devices)) {}
     ~CameraFeed() override {
         // What is still opening is called off; the opener threads are joined with the members.
         if (opening_) {
             opening_->stop->store(true);
         }
+        let_go();
     }
 
     bool follow_camera(const Source& source, const ModelState& snapshot, int64_t now_ms) override {
         if (!camera_permission()) {
             return false;
         }
-        name_ = std::string(source.name.text());
+        // Its name and scene are told to the cameras it holds off; a rename or a move is told
+        // at once.
+        std::optional<std::string> scene = scene_showing_source(snapshot, source.id);
+        if (std::string_view(source.name.text()) != name_ || scene != scene_) {
+            name_ = std::string(source.name.text());
+            scene_ = std::move(scene);
+            if (holding_) {
+                hold(held_device_);
+            }
+        }
         wanted_ = camera_open_of(source, camera_canvas_of(snapshot));
         key_ = camera_open_key(wanted_);
+        if (sharing_ && sharing_key_ != key_) {
+            sharing_.reset();  // another device or mode: its own open attempt
+        }
         bool let_go = false;
         if (opened_ && opened_key_ != key_) {
             log(render::capture_mode_changed_line(name_));
-            opened_.reset();
+            this->let_go();
             let_go = true;
         }
         if (opening_ && opening_->key != key_) {
@@ -702,16 +990,41 @@ class CameraFeed final : public LiveFeed {
             if (!ended) {
                 // Not shown this frame: the capture is told, and nothing of it is taken.
                 opened_->want_picture(picture_wanted_);
-                return picture_wanted_ ? opened_->picture(now_ms) : nullptr;
+                if (!picture_wanted_) {
+                    return nullptr;
+                }
+                std::shared_ptr<const LatestPicture> latest = opened_->picture(now_ms);
+                if (latest) {
+                    std::scoped_lock hold(held_picture_->lock);
+                    held_picture_->latest = latest;
+                }
+                return latest;
             }
             // The capture closed by itself: opened again later, the sooner it keeps closing
             // right after opening the longer it waits.
             const uint32_t wait = render::capture_reopen_wait_s(flapping_[opened_key_].count);
             log(render::capture_closed_line(name_, *ended, wait));
             failure_ = std::move(ended);
-            opened_.reset();
+            let_go();
             retries_[opened_key_].next_try_ms = now_ms + int64_t{wait} * 1000;
             return nullptr;
+        }
+        if (sharing_) {
+            if (std::shared_ptr<HeldPicture> held = held_camera_devices().picture_of(*sharing_)) {
+                // The device is the other camera's while it holds it: its picture is shown.
+                std::shared_ptr<const LatestPicture> latest;
+                {
+                    std::scoped_lock hold(held->lock);
+                    latest = held->latest;
+                }
+                if (latest) {
+                    failure_.reset();
+                }
+                return picture_wanted_ ? latest : nullptr;
+            }
+            // It let go: the device is opened at once.
+            sharing_.reset();
+            retries_[key_].next_try_ms = now_ms;
         }
         if (!opening_ && now_ms >= retries_[key_].next_try_ms) {
             start_open(now_ms);
@@ -733,20 +1046,18 @@ class CameraFeed final : public LiveFeed {
         bool own_sound = false;  // whether the source hears the device's own sound
         int64_t started_ms = 0;
         StopFlag stop = new_stop_flag();
-        render::OpenerThread<CaptureOutcome> thread;
+        render::OpenerThread<CameraAnswer> thread;
     };
 
     void start_open(int64_t now_ms) {
         StopFlag stop = new_stop_flag();
         // The thread holds copies only: nothing of the feed is reached from it.
-        auto thread = render::OpenerThread<CaptureOutcome>::start(
+        auto thread = render::OpenerThread<CameraAnswer>::start(
             render::start_named_thread, std::string(render::capture_open_thread),
-            [open = open_, wanted = wanted_, stop]() -> CaptureOutcome {
-                if (!open) {
-                    return std::unexpected(
-                        OpenFailure(open_failures::Failed{wanted.device, "no opener"}));
-                }
-                return open(wanted, stop);
+            [devices = devices_, wanted = wanted_, stop,
+             others = held_camera_devices().others_than(wanted_.source),
+             self = OpeningCamera{held_entry(), held_picture_}]() mutable {
+                return camera_open_attempt(wanted, devices, std::move(others), self, stop);
             });
         if (!thread) {
             failure_ = "no thread could be started to open the device";
@@ -769,7 +1080,7 @@ class CameraFeed final : public LiveFeed {
         if (!opening_) {
             return;
         }
-        std::optional<CaptureOutcome> answer = opening_->thread.poll();
+        std::optional<CameraAnswer> answer = opening_->thread.poll();
         if (!answer) {
             return;
         }
@@ -777,23 +1088,31 @@ class CameraFeed final : public LiveFeed {
         const bool own_sound = opening_->own_sound;
         opening_.reset();  // finished: joined at once
         render::CaptureRetry& retry = retries_[key];
-        if (*answer) {
+        if (auto* opened = std::get_if<OpenedCamera>(&*answer)) {
             if (retry.tries > 0) {
                 log(render::capture_opened_line(name_, retry));
             }
             retries_.erase(key);
             failure_.reset();
             render::note_capture_open(flapping_[key], now_ms);
-            if ((**answer)->has_sound() && !own_sound) {
+            if (opened->capture->has_sound() && !own_sound) {
                 log(camera_unheard_sound_line(name_));
             }
-            opened_ = capture_feed(std::move(**answer));
+            opened_ = capture_feed(std::move(opened->capture));
             opened_key_ = key;
+            hold(opened->device_id);
             return;
         }
         // The user reads the status's message; the log its detail behind the source's name.
-        const render::CaptureOpenStatus status = render::open_failure_status(answer->error());
+        const render::CaptureOpenStatus& status = std::get<render::CaptureOpenStatus>(*answer);
         failure_ = status.message;
+        if (status.shared) {
+            // Not tried again while the other camera holds the device.
+            sharing_ = status.shared_with;
+            sharing_key_ = key;
+            log(fmt::format("capture: \"{}\" {}", name_, status.detail));
+            return;
+        }
         const render::CaptureFailure kind =
             status.busy ? render::CaptureFailure::busy : render::CaptureFailure::other;
         if (std::optional<std::string> line =
@@ -802,12 +1121,47 @@ class CameraFeed final : public LiveFeed {
         }
     }
 
+    // The device this camera opened, told to the other cameras' open attempts.
+    void hold(const std::string& device_id) {
+        held_device_ = device_id;
+        render::OtherCaptureSource held = held_entry();
+        held.identity = new_identity("video", "", device_id, device_id);
+        held_camera_devices().hold(wanted_.source, std::move(held), held_picture_);
+        holding_ = true;
+    }
+    // This camera as the others are told of it, without its device.
+    render::OtherCaptureSource held_entry() const {
+        render::OtherCaptureSource held;
+        held.name = name_;
+        held.id = wanted_.source;
+        held.scene = scene_;
+        return held;
+    }
+    void let_go() {
+        opened_.reset();
+        {
+            std::scoped_lock hold(held_picture_->lock);
+            held_picture_->latest.reset();
+        }
+        if (std::exchange(holding_, false)) {
+            held_camera_devices().let_go(wanted_.source);
+        }
+    }
+
     static void log(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-    std::string name_;  // the source's, in the log lines
+    std::string name_;                  // the source's, in the log lines
+    std::optional<std::string> scene_;  // the scene showing it, as of the last frame
     CameraOpen wanted_;
     std::string key_;  // of `wanted_`
-    CameraOpener open_;
+    CameraDevices devices_;
+    bool holding_ = false;     // it is among the held camera devices
+    std::string held_device_;  // the id of the device it holds
+    // Its newest picture while it holds its device, which the cameras sharing it show.
+    std::shared_ptr<HeldPicture> held_picture_ = std::make_shared<HeldPicture>();
+    // The camera whose device it shares, as its last open attempt found; none: it opens its own.
+    std::optional<Uuid> sharing_;
+    std::string sharing_key_;  // the open key it found that with
     std::map<std::string, render::CaptureRetry> retries_;
     std::map<std::string, render::CaptureFlapping> flapping_;
     std::unique_ptr<LiveFeed> opened_;
@@ -815,7 +1169,7 @@ class CameraFeed final : public LiveFeed {
     std::optional<std::string> failure_;
     bool picture_wanted_ = true;  // whether this frame shows the camera's picture
     // Last: their threads are joined before the fields above go.
-    render::RetiredOpeners<CaptureOutcome> retired_;
+    render::RetiredOpeners<CameraAnswer> retired_;
     std::optional<Opening> opening_;
 };
 
@@ -838,11 +1192,6 @@ std::optional<std::string> text_or_path(const Source& source, std::string_view n
         return std::string(*text);
     }
     return std::nullopt;
-}
-
-// What is opened by its name when no stored identity finds the device.
-std::string camera_path_named(const CameraOpen& open) {
-    return open.device_path.empty() ? open.device : open.device_path;
 }
 
 }  // namespace
@@ -920,8 +1269,20 @@ std::string camera_open_key(const CameraOpen& open) {
                        rate, open.own_sound ? "own sound" : "no sound");
 }
 
+std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraDevices devices) {
+    return std::make_unique<CameraFeed>(std::move(first), std::move(devices));
+}
+
 std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open) {
-    return std::make_unique<CameraFeed>(std::move(first), std::move(open));
+    CameraDevices devices;
+    devices.list = [] { return std::vector<CaptureDevice>{}; };
+    devices.open = [open = std::move(open)](const CameraOpen& wanted, const CameraTarget&,
+                                            const StopFlag& stop) {
+        return open ? open(wanted, stop)
+                    : CaptureOutcome(std::unexpected(
+                          OpenFailure(open_failures::Failed{wanted.device, "no opener"})));
+    };
+    return open_camera_feed(std::move(first), std::move(devices));
 }
 
 std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open) {
@@ -936,7 +1297,8 @@ std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpe
 }
 
 Result<CameraTarget> camera_target(const CameraOpen& open,
-                                   const std::vector<CaptureDevice>& present) {
+                                   const std::vector<CaptureDevice>& present,
+                                   std::span<const std::string> claimed) {
     if (!open.identity) {
         return std::unexpected(open.identity.error());
     }
@@ -944,9 +1306,7 @@ Result<CameraTarget> camera_target(const CameraOpen& open,
     // device texts find it as well.
     if (const std::optional<DeviceIdentity>& stored = *open.identity;
         stored && !knows_only_its_id(*stored)) {
-        // The devices other sources hold are not known on the opening thread: none is counted
-        // taken.
-        CaptureDevice device = TRY(device_to_open(open.source, *stored, present, {}));
+        CaptureDevice device = TRY(device_to_open(open.source, *stored, present, claimed));
         return CameraTarget{device.path, std::move(device)};
     }
     const std::optional<std::string_view> hint =
@@ -954,22 +1314,22 @@ Result<CameraTarget> camera_target(const CameraOpen& open,
     if (std::optional<std::string> path = resolve_device_path(open.device, hint, present)) {
         const auto listed = std::ranges::find(present, *path, &CaptureDevice::path);
         if (listed != present.end()) {
+            if (const DeviceIdentity found = capture_device_identity(*listed);
+                is_taken(claimed, found)) {
+                return fail(device_status_text(DeviceMatch::InUse, found));
+            }
             return CameraTarget{*path, *listed};
         }
     }
     return CameraTarget{camera_path_named(open), std::nullopt};
 }
 
-CaptureOutcome open_camera_at_mode(const CameraOpen& open, const StopFlag& stop) {
-    Result<CameraTarget> target = camera_target(open, capture_devices_now());
-    if (!target) {
-        return std::unexpected(
-            OpenFailure(open_failures::Failed{camera_path_named(open), target.error().message}));
-    }
+CaptureOutcome open_camera_target(const CameraOpen& open, const CameraTarget& target,
+                                  const StopFlag& stop) {
     CaptureOutcome opened;
-    if (target->listed) {
+    if (target.listed) {
         GateResult gated =
-            open_camera(target->listed->name, *target->listed, open.mode, open.canvas, stop);
+            open_camera(target.listed->name, *target.listed, open.mode, open.canvas, stop);
         if (!gated) {
             return std::unexpected(std::move(gated.error()));
         }
@@ -980,12 +1340,12 @@ CaptureOutcome open_camera_at_mode(const CameraOpen& open, const StopFlag& stop)
         if (open.mode.size) {
             request.size = CaptureRequestSize{open.mode.size->width, open.mode.size->height};
         }
-        opened = open_capture(target->path, request, stop);
+        opened = open_capture(target.path, request, stop);
     }
     if (opened && open.own_sound) {
         // Automatic sound: the camera's own microphone, when it has one, is heard as the
         // source's sound.
-        open_camera_source_sound(open.label, **opened, target->path, open.source);
+        open_camera_source_sound(open.label, **opened, target.path, open.source);
     }
     return opened;
 }
@@ -1001,17 +1361,6 @@ std::optional<std::string> media_file_of(const Source& source) {
         return std::nullopt;
     }
     return file;
-}
-
-std::optional<std::string> camera_device_of(const Source& source) {
-    std::optional<std::string> device = text_or_path(source, "device_path");
-    if (!device || device->empty()) {
-        device = text_or_path(source, "device");
-    }
-    if (device && device->empty()) {
-        return std::nullopt;
-    }
-    return device;
 }
 
 std::unique_ptr<LiveFeed> status_feed(std::string text) {
@@ -1032,10 +1381,10 @@ std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
         return open_screen_feed(source, screen_desktop_of_environment());
     }
     if (source.type_id == "tandra.camera") {
-        if (camera_device_of(source)) {
+        if (render::camera_device_key(source)) {
             // The first frame's step tells the feed its canvas before anything is opened.
             return open_camera_feed(camera_open_of(source, CameraCanvas{60, 0, 0}),
-                                    open_camera_at_mode);
+                                    CameraDevices{capture_devices_now, open_camera_target});
         }
     }
     return nullptr;

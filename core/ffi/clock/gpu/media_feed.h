@@ -1,12 +1,14 @@
 #pragma once
 // The feeds of the renderer's own live sources: a media source's file decoded with FFmpeg, and a
-// camera's Video4Linux device opened through the capture subsystem. Each opens on a joined
-// thread of its own, so neither a slow file nor a slow device holds up the frames. A camera opens
-// at the mode its settings ask for on the canvas it is drawn on.
+// camera's Video4Linux device opened through the capture subsystem. Each opens off the frame's
+// thread (a player's next item on the playlist's open job, a camera on its opener thread), so
+// neither a slow file nor a slow device holds up the frames. A camera opens at the mode its
+// settings ask for on the canvas it is drawn on.
 
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -31,7 +33,10 @@ struct MediaList {
     friend bool operator==(const MediaList&, const MediaList&) = default;
 };
 
-// The list's items played one after another, each as below: the next when one ends.
+// The list's items played one after another, each as below: the next when one ends. An item that
+// is missing or cannot be opened is passed over without a word; when nothing opens, the feed's
+// problem is the first item's reason, and a list that does not loop ends with "The playlist has
+// finished".
 std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of);
 
 // The file's first video stream and its sound played from the first frame that asks for a
@@ -75,33 +80,51 @@ std::string camera_open_key(const CameraOpen& open);
 using CameraOpener = std::function<CaptureOutcome(const CameraOpen& open, const StopFlag&)>;
 using CaptureOpener = std::function<CaptureOutcome(const std::string& device, const StopFlag&)>;
 
-// The camera opened with `open` on a joined thread of the feed's own, which shows nothing until
-// it has opened. Each frame's settings and canvas give the open key: another key closes what is
-// open (or calls off what is opening) and opens again. A failed open says why and is tried again
-// after the wait its kind of failure gives (a device in use by another program sooner than other
-// failures); an open still in its driver after 45 s is called off and tried again later; a
-// capture that closes by itself is opened again after a wait that grows while it keeps closing
-// soon after opening. Nothing is opened while the studio may not use cameras.
-std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open);
-// The device opened whatever the mode.
-std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open);
 // The device a camera opens among the devices `present` now: the one its stored identity finds
 // through the device session (so a camera whose device was renumbered, or moved to another
 // port, opens that same camera), else the one "device" and "device_path" name; `listed` none:
 // no listed device fits, and `path` is opened as it is ("device_path", else "device"). An
-// identity that finds nothing, or no longer reads, gives the text the source shows.
+// identity that finds nothing, or no longer reads, gives the text the source shows, as does a
+// device that another source holds (`claimed`: the ids of the devices others hold open).
 struct CameraTarget {
     std::string path;
     std::optional<CaptureDevice> listed;
 };
 Result<CameraTarget> camera_target(const CameraOpen& open,
-                                   const std::vector<CaptureDevice>& present);
+                                   const std::vector<CaptureDevice>& present,
+                                   std::span<const std::string> claimed = {});
 
-// A Video4Linux camera at the mode of `open`, on the device `camera_target` finds among the
-// devices listed now: through the device's gate (its modes tried in the order the settings and
-// canvas ask for) when it is listed, else by its path at the size and rate the settings name.
-// With `own_sound`, the device's own sound card is read beside it as the source's sound.
-CaptureOutcome open_camera_at_mode(const CameraOpen& open, const StopFlag& stop);
+// The capture devices cameras open: those present now, and the open of the one a camera's target
+// names, at the camera's mode.
+struct CameraDevices {
+    std::function<std::vector<CaptureDevice>()> list;
+    std::function<CaptureOutcome(const CameraOpen& open, const CameraTarget& target,
+                                 const StopFlag&)>
+        open;
+};
+
+// The camera opened with `open` on a joined thread of the feed's own, which shows nothing until
+// it has opened. Each open is one open attempt: the devices listed, the device the camera means
+// found, a polite refusal when another camera of the studio holds that device open ("Shares ..."
+// or "Waiting for ...", told as the source's status), then the open. Each frame's settings and
+// canvas give the open key: another key closes what is open (or calls off what is opening) and
+// opens again. A failed open says why and is tried again after the wait its kind of failure
+// gives (a device in use by another program sooner than other failures); an open still in its
+// driver after 45 s is called off and tried again later; a capture that closes by itself is
+// opened again after a wait that grows while it keeps closing soon after opening. Nothing is
+// opened while the studio may not use cameras.
+std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraDevices devices);
+// As above with no device listed: every camera's named path is handed to `open`.
+std::unique_ptr<LiveFeed> open_camera_feed(CameraOpen first, CameraOpener open);
+// The device opened whatever the mode.
+std::unique_ptr<LiveFeed> open_camera_feed(const std::string& device, CaptureOpener open);
+
+// A Video4Linux camera at the mode of `open` on the device `target` names: through the device's
+// gate (its modes tried in the order the settings and canvas ask for) when it is listed, else by
+// its path at the size and rate the settings name. With `own_sound`, the device's own sound card
+// is read beside it as the source's sound.
+CaptureOutcome open_camera_target(const CameraOpen& open, const CameraTarget& target,
+                                  const StopFlag& stop);
 
 // The log line of a camera whose capture brings sound that nothing takes: the source hears
 // another input, or none.
@@ -116,10 +139,8 @@ std::unique_ptr<LiveFeed> status_feed(std::string text);
 // its "file"; with "loop" and "shuffle" (seed 0: the opener draws one). None without any file.
 std::optional<MediaList> media_list_of(const Source& source);
 
-// The file a media source plays ("file") and the device a camera shows ("device_path", else
-// "device").
+// The file a media source plays ("file"); a camera's device is its `camera_device_key`.
 std::optional<std::string> media_file_of(const Source& source);
-std::optional<std::string> camera_device_of(const Source& source);
 
 // Media sources from their file, cameras from their device, screen captures from the desktop of
 // this process's session; a media source without a file says so; other kinds have no feed here.

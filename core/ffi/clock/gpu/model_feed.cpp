@@ -80,10 +80,26 @@ SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool 
     return inputs;
 }
 
+void add_meter_readings(SourceUseInputs& inputs,
+                        const std::optional<render::MeterReadings>& readings) {
+    inputs.has_audio_sink = readings.has_value();
+    for (const render::SourceMeterReading& reading : readings.value_or(render::MeterReadings{})) {
+        const std::string key = uuid_text(reading.source);
+        if (reading.peak_db) {
+            inputs.levels_first[key] = *reading.peak_db;
+        }
+        if (reading.rms_db) {
+            inputs.levels_second[key] = *reading.rms_db;
+        }
+    }
+}
+
 SourceUseInputs ModelClockFeed::source_use(const TickSnapshot& snapshot, int64_t unix_ms,
                                            bool vcam_on) {
     const auto* state = static_cast<const ModelState*>(snapshot.model.get());
-    return state ? model_source_use(*state, unix_ms, vcam_on) : SourceUseInputs{};
+    SourceUseInputs inputs = state ? model_source_use(*state, unix_ms, vcam_on) : SourceUseInputs{};
+    add_meter_readings(inputs, render::read_meter_readings());
+    return inputs;
 }
 
 TickSnapshot ModelClockFeed::snapshot_at(int64_t unix_ms) {

@@ -4,11 +4,13 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "ffi/clock/animation/is_animating.h"
 #include "ffi/clock/capture_sizes/collection_capture_sizes.h"
 #include "ffi/clock/program_source.h"
 #include "model/state/model_state.h"
+#include "render/audio_levels/meter_board.h"
 
 namespace tandra::clock {
 
@@ -31,8 +33,8 @@ class ModelClockFeed final : public ClockFeed {
 
     uint64_t generation() const override { return generation_; }
     TickSnapshot snapshot_at(int64_t unix_ms) override;
-    // The virtual camera's own scene's sources, the timed switchers' members on show and whether
-    // a source is recorded alone.
+    // The virtual camera's own scene's sources, the timed switchers' members on show, whether
+    // a source is recorded alone and the open core's meter readings.
     SourceUseInputs source_use(const TickSnapshot& snapshot, int64_t unix_ms,
                                bool vcam_on) override;
     void program_frame_drawn(const TickSnapshot& snapshot, std::span<const CapturePicture> pictures,
@@ -44,6 +46,11 @@ class ModelClockFeed final : public ClockFeed {
     const AnimationSignals& signals_;
     std::shared_ptr<CollectionCaptureSizes> sizes_;
 };
+
+// The open core's meter readings as the tick's two readings of each source's level (its louder
+// channel's peak, then its RMS) by id text; none: no core's audio hears, so there is no sink.
+void add_meter_readings(SourceUseInputs& inputs,
+                        const std::optional<render::MeterReadings>& readings);
 
 // What one model state says of the sources in use at a wall-clock time in Unix milliseconds.
 SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool vcam_on);

@@ -18,6 +18,7 @@
 #include "render/fills/fills.h"
 #include "render/filter_inputs/layer_pixels.h"
 #include "render/layout_spine/layer_quads.h"
+#include "render/neon_pipelines/neon_targets.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
 
@@ -183,10 +184,8 @@ std::optional<NeonSignFrames::Artwork> NeonSignFrames::text_artwork(
     }
     const std::vector<uint32_t> heights = render::text_reference_heights(snapshot, {}, {});
     const uint32_t height = heights.empty() ? 1080 : heights.front();
-    render::TextJob job = text.lay_out(snapshot, source, height);
-    if (text.reveal) {
-        job = text.reveal(snapshot, source, std::move(job));
-    }
+    const render::TextJob job =
+        render::text_style_with_reveal(text, snapshot, source, height).shown;
     if (render::is_blank_text(job.text)) {
         return std::nullopt;
     }
@@ -282,37 +281,26 @@ Result<void> NeonSignFrames::make_targets(Sign& sign, const render::NeonGlowSize
          {sizes.half_width, sizes.half_height},
          {sizes.quarter_width, sizes.quarter_height},
          {sizes.quarter_width, sizes.quarter_height}}};
+    bool refused = false;
+    const render::NeonTargetKit made_with{kit_.device, kit_.health, kit_.limits, &refused};
     for (size_t k = 0; k < 5; ++k) {
-        auto made = gpu::create_texture(
-            kit_.device, target_labels[k], std::max(sides[k][0], 1u), std::max(sides[k][1], 1u),
-            WGPUTextureFormat_RGBA16Float,
-            WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment);
+        auto made = render::make_neon_target(made_with, sides[k][0], sides[k][1],
+                                             std::string(target_labels[k]));
         if (!made) {
             return std::unexpected(made.error());
         }
-        targets.views[k] = view_of(kit_.device, made->get());
         targets.textures[k] = std::move(*made);
     }
-    auto output =
-        gpu::create_texture(kit_.device, "neon sign", sizes.full_width, sizes.full_height,
-                            WGPUTextureFormat_RGBA8UnormSrgb,
-                            WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment |
-                                WGPUTextureUsage_CopySrc);
-    if (!output) {
-        return std::unexpected(output.error());
+    render::GpuPicture texture =
+        render::make_pass_target(kit_.passes, sizes.full_width, sizes.full_height, "neon sign");
+    if (!texture || !texture->view) {
+        return fail("the graphics card made no target for the neon sign");
     }
-    auto texture = std::make_shared<render::GpuTexture>();
-    texture->view = view_of(kit_.device, output->get());
-    texture->texture = std::move(*output);
-    texture->spec = {"neon sign",
-                     sizes.full_width,
-                     sizes.full_height,
-                     1,
-                     1,
-                     1,
-                     WGPUTextureFormat_RGBA8UnormSrgb,
-                     WGPUTextureUsage_TextureBinding | WGPUTextureUsage_RenderAttachment |
-                         WGPUTextureUsage_CopySrc};
+    // A refused target tells the renderer as its pass targets do; the output's stand-in is 1 x 1.
+    refused = refused || texture->spec.width != sizes.full_width ||
+              texture->spec.height != sizes.full_height;
+    kit_.passes.out_of_room = kit_.passes.out_of_room || refused;
+    targets.refused = refused;
     auto group = render::create_texture_group(kit_.device, kit_.binding.layout, texture->view.get(),
                                               kit_.binding.sampler);
     if (!group) {
@@ -330,7 +318,7 @@ Result<void> NeonSignFrames::draw_sign(Sign& sign, const Artwork& artwork,
                                        std::span<const float> levels,
                                        std::span<const std::array<float, 4>> tints,
                                        WGPUCommandEncoder encoder) {
-    if (!sign.targets || sign.targets->sizes != sizes) {
+    if (!sign.targets || sign.targets->sizes != sizes || sign.targets->refused) {
         sign.targets.reset();
         if (Result<void> made = make_targets(sign, sizes); !made) {
             return made;
@@ -387,12 +375,12 @@ Result<void> NeonSignFrames::draw_sign(Sign& sign, const Artwork& artwork,
         WGPUTextureView target;
     };
     const std::array<Step, 6> steps = {{
-        {pipelines_->light.get(), nullptr, nullptr, t.views[0].get()},
-        {pipelines_->blur.get(), t.views[0].get(), nullptr, t.views[1].get()},
-        {pipelines_->blur.get(), t.views[1].get(), nullptr, t.views[2].get()},
-        {pipelines_->blur.get(), t.views[0].get(), nullptr, t.views[3].get()},
-        {pipelines_->blur.get(), t.views[3].get(), nullptr, t.views[4].get()},
-        {pipelines_->compose.get(), t.views[2].get(), t.views[4].get(),
+        {pipelines_->light.get(), nullptr, nullptr, t.textures[0]->view.get()},
+        {pipelines_->blur.get(), t.textures[0]->view.get(), nullptr, t.textures[1]->view.get()},
+        {pipelines_->blur.get(), t.textures[1]->view.get(), nullptr, t.textures[2]->view.get()},
+        {pipelines_->blur.get(), t.textures[0]->view.get(), nullptr, t.textures[3]->view.get()},
+        {pipelines_->blur.get(), t.textures[3]->view.get(), nullptr, t.textures[4]->view.get()},
+        {pipelines_->compose.get(), t.textures[2]->view.get(), t.textures[4]->view.get(),
          t.output_picture->view.get()},
     }};
     for (size_t k = 0; k < steps.size(); ++k) {
@@ -481,7 +469,7 @@ void NeonSignFrames::draw(const ModelState& snapshot, const render::TextServices
             render::neon_levels_fingerprint(moment.levels), render::neon_tints_fingerprint(tints),
             static_cast<bool>(sign.letter_map));
         const uint64_t hash = fnv1a(frame_key);
-        if (!sign.last_hash || !sign.targets || *sign.last_hash != hash) {
+        if (!sign.last_hash || !sign.targets || sign.targets->refused || *sign.last_hash != hash) {
             if (!encoder) {
                 WGPUCommandEncoderDescriptor descriptor{};
                 descriptor.label = gpu::view_of("filters");

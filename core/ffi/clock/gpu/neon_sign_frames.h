@@ -18,6 +18,7 @@
 #include "model/neon/neon_settings.h"
 #include "model/state/model_state.h"
 #include "render/canvas_state/canvas_layer_state.h"
+#include "render/filter_passes/pass_target.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/health/gpu_health.h"
 #include "render/layout_groups/filtered_layer_pictures.h"
@@ -51,6 +52,8 @@ class NeonSignFrames {
         render::GpuHealth& health;
         const render::TextureLimits& limits;
         render::PictureBinding binding;
+        // Makes the output like every pass target and learns when the card refused a target.
+        render::PassRenderer& passes;
     };
     explicit NeonSignFrames(Kit kit) : kit_(kit) {}
 
@@ -74,8 +77,9 @@ class NeonSignFrames {
   private:
     struct Targets {
         render::NeonGlowSizes sizes;
-        std::array<gpu::Owned<WGPUTexture>, 5> textures;  // light, halo x2, spill x2
-        std::array<gpu::Owned<WGPUTextureView>, 5> views;
+        std::array<render::GpuPicture, 5> textures;  // light, halo x2, spill x2, with views
+        // Some were refused and made in their stead: they are made again on the next draw.
+        bool refused = false;
         gpu::Owned<WGPUTexture> output;
         gpu::Owned<WGPUTextureView> output_view;
         render::GpuPicture output_picture;

@@ -300,10 +300,14 @@ render::SourceFilterTable scene_filter_table(
     const std::function<render::GeneralFilterChain(std::vector<Filter>)>& chain_of) {
     render::SourceFilterTable table;
     for (const auto& [id, scene] : state.scenes) {
-        const bool lit = std::any_of(
-            scene->filters.begin(), scene->filters.end(),
-            [](const Filter& f) { return f.enabled && f.type_id == "tandra.filter.ambient"; });
-        if (lit && chain_of) {
+        // Blurs, masks, halos, shader effects and the ambient match have no single pass: only
+        // the chain draws them.
+        const bool chained =
+            std::any_of(scene->filters.begin(), scene->filters.end(), [](const Filter& f) {
+                return f.enabled &&
+                       render::filter_handling(f.type_id, f.props) != render::FilterHandling::plain;
+            });
+        if (chained && chain_of) {
             table.emplace(id, chained_filters(id, scene->filters, chain_of));
             continue;
         }
@@ -1082,11 +1086,10 @@ std::optional<render::ChainInput> ProgramFilterPhase::text_input(const Source& s
         reference_height < 1 || reference_height > 4294967295.0) {
         return std::nullopt;
     }
-    render::TextJob job =
-        text.lay_out(frame_->snapshot, source, static_cast<uint32_t>(reference_height));
-    if (text.reveal) {
-        job = text.reveal(frame_->snapshot, source, std::move(job));
-    }
+    const render::TextJob job =
+        render::text_style_with_reveal(text, frame_->snapshot, source,
+                                       static_cast<uint32_t>(reference_height))
+            .shown;
     if (render::is_blank_text(job.text)) {
         return std::nullopt;
     }

@@ -8,7 +8,6 @@
 #include <set>
 #include <utility>
 
-#include "base/unicode.h"
 #include "ffi/clock/animation_signals.h"
 #include "ffi/clock/gpu/ambient_frame_facts.h"
 #include "ffi/clock/gpu/neon_filter_flicker.h"
@@ -16,6 +15,7 @@
 #include "ffi/clock/gpu/program_picks.h"
 #include "ffi/clock/gpu/transition_choice.h"
 #include "ffi/clock/gpu/transitions_sound_push.h"
+#include "media/capture/source_sound_board.h"
 #include "model/records/property_value.h"
 #include "model/state/layer_transition_plan.h"
 #include "model/state/model_queries.h"
@@ -27,6 +27,9 @@
 #include "render/move_transition/layer_by_layer.h"
 #include "render/move_transition/move_frame.h"
 #include "render/move_transition/move_mask_layers.h"
+#include "render/ndi_receive/ndi_frame_step.h"
+#include "render/ndi_receive/ndi_picture_upload.h"
+#include "render/ndi_receive/ndi_runtime_receiver.h"
 #include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/picture_wants/shown_pictures.h"
 #include "render/picture_wants/shown_slideshows.h"
@@ -494,9 +497,9 @@ render::TextServices ProgramPhases::revealing_text_services() const {
     if (!services.reveal) {
         services.reveal = [time = frame_time_ms_, timing = timing()](
                               const ModelState& state, const Source& source, render::TextJob job) {
-            return render::apply_text_reveal(
-                state, source, std::move(job),
-                timing ? render::reveal_in_progress(*timing, source.id) : std::nullopt, time);
+            const std::optional<render::RevealInProgress> reveal =
+                timing ? render::reveal_in_progress(*timing, source.id, job.text) : std::nullopt;
+            return render::apply_text_reveal(state, source, std::move(job), reveal, time);
         };
     }
     return services;
@@ -514,6 +517,13 @@ void ProgramPhases::text_pictures(const ModelState& snapshot, const Uuid& scene)
         render::update_text_pictures(upload, texts_, snapshot, canvas_text_heights(snapshot),
                                      revealing_text_services());
     }
+    // A reveal the frame pass runs moves nothing in the model: the clock draws on until it ends.
+    const render::FrameTiming* reveals = timing();
+    animation_signals().text_revealing.store(
+        reveals != nullptr &&
+            std::ranges::any_of(reveals->text_reveals,
+                                [](const auto& entry) { return entry.second.animating; }),
+        std::memory_order_relaxed);
     draw_neon_signs(snapshot);
 }
 
@@ -589,12 +599,13 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
                                              renderer_.pipelines.tex.get(),
                                              renderer_.pipelines.linear.get()};
-    services.camera_ownership = [&](const render::FrameSourceSets& sets, render::SourcePassState&) {
-        return live_feeds_.decide_camera_owners(sets, snapshot);
+    services.camera_ownership = [&](const render::FrameSourceSets& sets,
+                                    render::SourcePassState& state) {
+        return live_feeds_.decide_camera_owners(sets, state, snapshot, time_ms);
     };
     services.run_kind_step = [&](render::SourceStepCall& call) {
         if (call.step == render::SourceStep::Ndi || call.step == render::SourceStep::Spout) {
-            receiverless_step(call, snapshot);
+            receiver_step(call, snapshot);
             return;
         }
         if (call.step == render::SourceStep::SharedPicture) {
@@ -615,28 +626,9 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     clip_walls_.draw(snapshot, time_ms, context, live);
 }
 
-namespace {
-
-// The sender an NDI source names: a text or a path, white space at both ends removed.
-std::string_view ndi_sender_name(const Source& source) {
-    const Value* value = find_property(source.props, "ndi_name");
-    if (value == nullptr) {
-        return {};
-    }
-    if (const std::optional<std::string_view> text = as_text(*value)) {
-        return trim_white_space(*text);
-    }
-    if (const auto* path = value_if<ValueKind::path>(*value)) {
-        return trim_white_space(path->text);
-    }
-    return {};
-}
-
-}  // namespace
-
-// NDI and Spout sources have no receiver here: Spout is Windows only, and NDI receiving is not
-// built; each says why it shows nothing, NDI naming the runtime to install when it is missing.
-void ProgramPhases::receiverless_step(render::SourceStepCall& call, const ModelState& snapshot) {
+// NDI sources receive through the runtime's receivers, their sound reaching the audio engine as
+// the source's pushed input; Spout is Windows only, and a Spout source says so.
+void ProgramPhases::receiver_step(render::SourceStepCall& call, const ModelState& snapshot) {
     const Shared<Source>* source = snapshot.sources.find(call.source.id);
     if (source == nullptr || *source == nullptr) {
         return;
@@ -645,8 +637,27 @@ void ProgramPhases::receiverless_step(render::SourceStepCall& call, const ModelS
         render::spout_step_without_receiver(call.live.status, (*source)->name.text());
         return;
     }
-    call.live.status = render::ndi_source_status_without_receiver(ndi_sender_name(**source),
-                                                                  render::ndi_runtime_probe());
+    const render::LivePictureContext context{renderer_.device, *renderer_.health, limits_,
+                                             renderer_.pipelines.tex.get(),
+                                             renderer_.pipelines.linear.get()};
+    render::NdiStepServices services;
+    services.make = parts_.ndi_receivers ? parts_.ndi_receivers
+                                         : render::NdiReceiverMaker(render::make_ndi_receiver);
+    services.runtime_loaded = render::ndi_runtime_loaded;
+    services.runtime_missing_text = [] {
+        return render::ndi_runtime_missing_text(render::ndi_runtime_probe());
+    };
+    services.register_sound = [](const Uuid& id, render::NdiReceiver& receiver,
+                                 render::NdiChannelPair channels) {
+        return render::listen_to_ndi_sound(
+            receiver, channels,
+            [id](std::span<const float> stereo, size_t) { push_source_sound(id, stereo); });
+    };
+    services.upload = [&](const render::NdiVideoFrame& frame) {
+        render::upload_ndi_picture(context, call.live, frame);
+    };
+    render::ndi_frame_step(render::read_ndi_receive_settings((*source)->props), call.source.id,
+                           call.runtime, call.live.status, services);
 }
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {
@@ -1077,6 +1088,8 @@ std::optional<render::SceneGroups> ProgramPhases::lay_out_planned_scene(
     std::optional<render::SceneGroups> groups = render::scene_groups(*laid, scene, scene);
     if (groups) {
         render::apply_reveals(*groups, *model, time_ms);
+        // The planned scene's clip groups and blur boxes, from its own items.
+        render::put_layer_list_tables(*groups, *model);
         render::mark_clip_mask_layers(*groups, opacity);
     }
     return groups;

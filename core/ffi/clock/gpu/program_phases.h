@@ -22,12 +22,13 @@
 #include "render/dynamic_picks/dynamic_picks.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/filter_chain/filtered_pictures.h"
-#include "render/lit_scenes/chained_lit_scenes.h"
 #include "render/followed_scenes/followed_scene_picture.h"
 #include "render/frame_pass/frame_phases.h"
 #include "render/layer_chain_hook/layer_chain_hook.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/lit_scenes/chained_lit_scenes.h"
 #include "render/live/live_pictures.h"
+#include "render/ndi_receive/ndi_receiver.h"
 #include "render/source_pass/update_sources.h"
 #include "render/statistics/render_reporting.h"
 #include "render/stingers/stinger_pictures.h"
@@ -62,6 +63,9 @@ struct ProgramPhaseParts {
     // The clip walls' folders, clip opens, sound decodes and log; none: their own, as
     // `render::clip_wall_services_on_air` makes them.
     std::function<render::clip_walls::ClipWallServices()> clip_wall_services = {};
+    // Makes the NDI sources' receivers; none: the receivers of the NDI runtime this process
+    // loaded.
+    render::NdiReceiverMaker ndi_receivers = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -211,7 +215,9 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
         live_sources_.kept_live = kept_live_;
         live_sources_.kept_live.insert(dynamic_waiting_.begin(), dynamic_waiting_.end());
     }
-    void receiverless_step(render::SourceStepCall& call, const ModelState& snapshot);
+    // An NDI source's receiver kept in step and its picture put on air; a Spout source says why
+    // it has none.
+    void receiver_step(render::SourceStepCall& call, const ModelState& snapshot);
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
@@ -309,7 +315,8 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     NeonSignFrames neon_signs_{{renderer_.device,
                                 *renderer_.health,
                                 limits_,
-                                {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()}}};
+                                {renderer_.pipelines.tex.get(), renderer_.pipelines.linear.get()},
+                                passes_}};
     render::BorderReactions borders_;
     ProgramAmbient ambient_{renderer_.device, passes_};
     // The places of the layers of the scene laid out last, while an effect spreads by position;

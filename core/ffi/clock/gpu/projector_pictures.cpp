@@ -255,6 +255,13 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
             *surface, surface_view(centred_layout(projector.width, projector.height, target->width,
                                                   target->height)));
         render::PresentContext context = surfaces->context(last_presented_);
+        // A projector's submit counts apart from the previews'.
+        if (context.note_stage_time) {
+            context.note_stage_time = [note = std::move(context.note_stage_time)](std::string_view,
+                                                                                  double ms) {
+                note(projector_present_stage, ms);
+            };
+        }
         auto presented =
             render::present_preview(context, compose, target->scene, frame_time, target->width,
                                     target->height, {render::numbered_surface_tag, projector.id});

@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -25,6 +26,9 @@
 #include "render/presentation/present_preview.h"
 
 namespace tandra::clock {
+
+// The stage time total a projector's present onto its window's surface adds to.
+inline constexpr std::string_view projector_present_stage = "projector present";
 
 // What the renderer knows of a live source's picture.
 struct ProjectedSourceFacts {

@@ -30,14 +30,16 @@ using namespace tandra::clip_testing;
 
 // Two cameras of one model, told apart by their serials and ports.
 CaptureDevice desk_cam(std::string path) {
-    return CaptureDevice{std::move(path), "HD Webcam C920",
-                         CaptureDeviceFacts{0x046d, 0x082d, "A1B2C3", "HD Pro Webcam C920",
-                                            "/sys/devices/pci0000:00/usb1/1-2", "usb"}};
+    return CaptureDevice{
+        std::move(path), "HD Webcam C920",
+        CaptureDeviceFacts{0x046d, 0x082d, "A1B2C3", "HD Pro Webcam C920",
+                           "/sys/devices/pci0000:00/usb1/1-2", "usb", std::nullopt}};
 }
 CaptureDevice shelf_cam(std::string path) {
-    return CaptureDevice{std::move(path), "HD Webcam C920",
-                         CaptureDeviceFacts{0x046d, 0x082d, "Z9Y8X7", "HD Pro Webcam C920",
-                                            "/sys/devices/pci0000:00/usb1/1-4", "usb"}};
+    return CaptureDevice{
+        std::move(path), "HD Webcam C920",
+        CaptureDeviceFacts{0x046d, 0x082d, "Z9Y8X7", "HD Pro Webcam C920",
+                           "/sys/devices/pci0000:00/usb1/1-4", "usb", std::nullopt}};
 }
 
 Value identity_value(const CaptureDevice& device) {
@@ -66,17 +68,19 @@ struct StandInDevices {
     std::mutex lock;
     std::vector<std::string> opened;
 
-    clock::CameraOpener opener() {
-        return [this](const clock::CameraOpen& open, const StopFlag&) -> CaptureOutcome {
-            Result<clock::CameraTarget> target = clock::camera_target(open, present);
-            if (!target) {
-                return std::unexpected(
-                    OpenFailure(open_failures::Failed{open.device, target.error().message}));
-            }
+    clock::CameraDevices opener() {
+        clock::CameraDevices devices;
+        devices.list = [this] {
             std::scoped_lock hold(lock);
-            opened.push_back(target->path);
+            return present;
+        };
+        devices.open = [this](const clock::CameraOpen&, const clock::CameraTarget& target,
+                              const StopFlag&) -> CaptureOutcome {
+            std::scoped_lock hold(lock);
+            opened.push_back(target.path);
             return capture.handle();
         };
+        return devices;
     }
     std::vector<std::string> paths() {
         std::scoped_lock hold(lock);
@@ -213,6 +217,143 @@ std::string frames_until_shown(Rig& rig, const Pixel& colour) {
     }
     rig.now_ms += 10;
     return ::testing::internal::GetCapturedStderr();
+}
+
+std::string status_of(Rig& rig, const Uuid& source) {
+    clock::SourceInfoTables tables;
+    rig.renderer->record_source_info(tables);
+    return tables.messages[source];
+}
+
+// A layer of the rig's scene whose top left is at `x` pixels of the top row, at the picture's size.
+void place_at(Rig& rig, const Uuid& layer, double x) {
+    change_layer(rig.state, rig.scene, layer, [&](Item& item) {
+        Transform at;
+        at.pos = {x / frame_height, 0};
+        item.placement = Free{at};
+    });
+}
+
+// Frames until the pixel at (`x`, 1) is near `want` (30 s at most); whether it came.
+bool shows_at(Rig& rig, uint32_t x, const Pixel& want) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (std::chrono::steady_clock::now() < deadline) {
+        if (near(Rig::at(rig.frame_pixels(rig.now_ms += 20), x, 1), want)) {
+            return true;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return false;
+}
+
+// A second camera that means the first one's device by other words (its path, where the first
+// recorded the device's identity under its old number) does not open it again: it shows the
+// first one's picture (the log says so); once the first lets go, it opens the device itself.
+TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo) {
+    StandInDevices devices;
+    devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "/dev/video0");
+    place_at(*rig, rig->layer, 0);
+    set_source_property(rig->state, rig->source, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    forget_device_session(rig->source);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+    rig->shows_soon(on_air_green, start_ms);
+
+    const Uuid second = add_source(rig->state, "Wide", "tandra.camera");
+    set_source_property(rig->state, second, "device_path", Value(PropertyPath{"/dev/video2"}));
+    place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{second}), 40);
+    forget_device_session(second);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(shows_at(*rig, 41, on_air_green))
+        << "the first camera's picture, shown by the second";
+    const Pixel red{255, 0, 0, 255};
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+    EXPECT_TRUE(shows_at(*rig, 41, red));
+    EXPECT_EQ(status_of(*rig, second), "");
+    EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+
+    // The first camera goes: the second opens the device itself.
+    edit_scene(rig->state, rig->scene, [&](Scene& scene) {
+        for (auto& [canvas, layout] : scene.layouts) {
+            std::erase_if(layout.items, [&](const Item& item) { return item.id == rig->layer; });
+        }
+    });
+    rig->state.sources = rig->state.sources.erase(rig->source);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (devices.paths().size() < 2 && std::chrono::steady_clock::now() < deadline) {
+        rig->frame_pixels(rig->now_ms += 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    const std::string log = ::testing::internal::GetCapturedStderr();
+    EXPECT_NE(log.find("capture: \"Wide\" uses the device \"Live source\" opens; showing its "
+                       "picture\n"),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(devices.paths(), (std::vector<std::string>{"/dev/video2", "/dev/video2"}));
+    forget_device_session(rig->source);
+    forget_device_session(second);
+}
+
+// Two cameras meaning one device that begin to open it in the same frame: one opens it, the other
+// shows its picture.
+TEST(CameraDevices, TwoCamerasOpeningOneDeviceAtOnceOpenItOnce) {
+    StandInDevices devices;
+    devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "/dev/video0");
+    place_at(*rig, rig->layer, 0);
+    set_source_property(rig->state, rig->source, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    const Uuid second = add_source(rig->state, "Wide", "tandra.camera");
+    set_source_property(rig->state, second, "device_path", Value(PropertyPath{"/dev/video2"}));
+    place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{second}), 40);
+    forget_device_session(rig->source);
+    forget_device_session(second);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(shows_at(*rig, 1, on_air_green));
+    EXPECT_TRUE(shows_at(*rig, 41, on_air_green));
+    ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+    forget_device_session(rig->source);
+    forget_device_session(second);
+}
+
+// A camera whose recorded device only the model of the one camera present fits, while another
+// camera of the studio holds that camera open, is told whom it waits for and in which scene.
+TEST(CameraDevices, ACameraWaitingForADeviceAnotherHoldsIsToldWhoHoldsIt) {
+    StandInDevices devices;
+    devices.present = {desk_cam("/dev/video0")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device_path", "/dev/video0");
+    forget_device_session(rig->source);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+    rig->shows_soon(on_air_green, start_ms);
+
+    // Recorded as the shelf camera, which is away; only a camera of its model is present.
+    const Uuid second = add_source(rig->state, "Shelf", "tandra.camera");
+    set_source_property(rig->state, second, "device", Value(PropertyText{"/dev/video4"}));
+    set_source_property(rig->state, second, "device_identity",
+                        identity_value(shelf_cam("/dev/video4")));
+    add_layer(rig->state, rig->scene, item_contents::Source{second});
+    forget_device_session(second);
+    ::testing::internal::CaptureStderr();
+    for (int i = 0; i < 400 && status_of(*rig, second).empty(); ++i) {
+        rig->frame_pixels(++rig->now_ms);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ::testing::internal::GetCapturedStderr();
+    const Shared<Scene>* scene = rig->state.scenes.find(rig->scene);
+    ASSERT_TRUE(scene != nullptr && *scene != nullptr);
+    EXPECT_EQ(status_of(*rig, second),
+              "Waiting for HD Webcam C920; it's in use by \"Live source\" in scene \"" +
+                  std::string((*scene)->name.text()) + "\"");
+    EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video0"}) << "opened once";
+    forget_device_session(rig->source);
+    forget_device_session(second);
 }
 
 TEST(CameraDevices, SoundTheSourceDoesNotHearIsToldOncePerOpen) {

@@ -281,6 +281,39 @@ TEST(FilteredLayers, ANestedScenesOwnFiltersRunOverItsPicture) {
     }
 }
 
+// A nested scene drawn whole runs its filters that need more than one pass too: a blur over the
+// scene softens the square's edges into partly red pixels.
+TEST(FilteredLayers, ANestedScenesBlurSoftensItsPicture) {
+    for (const bool blurred : {false, true}) {
+        SCOPED_TRACE(blurred ? "blurred" : "sharp");
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid program = state.program.begin()->second;
+        const Uuid inner = add_scene(state, "Inner");
+        red_colour(state, inner);
+        add_layer(state, program, item_contents::Scene{inner});
+        if (blurred) {
+            edit_scene(state, inner,
+                       [](Scene& s) { s.filters.push_back(filter_of_kind("tandra.filter.blur")); });
+        }
+        const Frame frame = program_frame(state, 160, 90, swapping_parts());
+        uint64_t full = 0;
+        uint64_t partial = 0;
+        for (uint32_t y = 0; y < frame.height; ++y) {
+            for (uint32_t x = 0; x < frame.width; ++x) {
+                const uint8_t red = frame.at(x, y)[2];
+                full += red >= 250 ? 1 : 0;
+                partial += red > 20 && red < 200 ? 1 : 0;
+            }
+        }
+        if (blurred) {
+            EXPECT_GT(partial, 200u);
+        } else {
+            EXPECT_GE(full, 40u * 40u);
+            EXPECT_LT(partial, 10u);
+        }
+    }
+}
+
 TEST(FilteredLayers, AnAuroraThatDoesNotDriftFadesInOnAQuietProgram) {
     ModelState state = new_collection(160, 90, 30, "Scene");
     const Uuid aurora = red_aurora(state, state.program.begin()->second);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -90,6 +91,49 @@ clock::ProgramPhaseParts swapping_parts() {
     return parts;
 }
 
+// A program showing a nested scene "Lit": a grey wall over the top left quarter, then what
+// `over_the_wall` adds, then a blue aurora along the bottom edge; its ambient match follows a red
+// lamp on no scene, and a red and blue swap follows the match when `swap_after`.
+ModelState lit_scene_collection(
+    bool swap_after, const std::function<void(ModelState&, const Uuid&)>& over_the_wall) {
+    ModelState state = new_collection(width, height, 30, "Scene");
+    const Uuid program = state.program.begin()->second;
+    const Uuid lit = add_scene(state, "Lit");
+    const Uuid lamp = add_source(state, "Lamp", "tandra.color");
+    set_source_property(state, lamp, "color", Value(Rgba{1, 0, 0, 1}));
+    const Uuid wall = add_source(state, "Wall", "tandra.color");
+    set_source_property(state, wall, "color", Value(Rgba{0.5, 0.5, 0.5, 1}));
+    const Uuid wall_layer = add_layer(state, lit, item_contents::Source{wall});
+    change_layer(state, lit, wall_layer, [](Item& i) {
+        Transform at;
+        at.scale = {0.5, 0.5};
+        i.placement = Free{at};
+    });
+    if (over_the_wall) {
+        over_the_wall(state, lit);
+    }
+    const Uuid aurora = add_source(state, "Aurora", "tandra.aurora");
+    set_source_property(state, aurora, "palette", Value(PropertyText{"#0000ff,#0000ff"}));
+    set_source_property(state, aurora, "intensity", Value(1.0));
+    set_source_property(state, aurora, "drift", Value(0.3));
+    set_source_property(state, aurora, "ease", Value(0.1));
+    add_layer(state, lit, item_contents::Source{aurora});
+    edit_scene(state, lit, [&](Scene& s) {
+        Filter match = scene_filter("tandra.filter.ambient");
+        match.props.values.emplace("follow", Value(PropertyText{uuid_text(lamp)}));
+        match.props.values.emplace("strength", Value(1.0));
+        match.props.values.emplace("ceiling", Value(1.0));
+        match.props.values.emplace("saturation", Value(1.0));
+        match.props.values.emplace("ease", Value(0.1));
+        s.filters.push_back(std::move(match));
+        if (swap_after) {
+            s.filters.push_back(scene_filter("tandra.filter.color_correction"));
+        }
+    });
+    add_layer(state, program, item_contents::Scene{lit});
+    return state;
+}
+
 TEST(LitScenesOnAir, TheAmbientMatchTintsTheSceneButNotItsAurora) {
     struct Case {
         const char* name;
@@ -103,40 +147,7 @@ TEST(LitScenesOnAir, TheAmbientMatchTintsTheSceneButNotItsAurora) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ModelState state = new_collection(width, height, 30, "Scene");
-        const Uuid program = state.program.begin()->second;
-        const Uuid lit = add_scene(state, "Lit");
-        // The lamp the match follows is in the collection but on no scene.
-        const Uuid lamp = add_source(state, "Lamp", "tandra.color");
-        set_source_property(state, lamp, "color", Value(Rgba{1, 0, 0, 1}));
-        const Uuid wall = add_source(state, "Wall", "tandra.color");
-        set_source_property(state, wall, "color", Value(Rgba{0.5, 0.5, 0.5, 1}));
-        const Uuid wall_layer = add_layer(state, lit, item_contents::Source{wall});
-        change_layer(state, lit, wall_layer, [](Item& i) {
-            Transform at;
-            at.scale = {0.5, 0.5};
-            i.placement = Free{at};
-        });
-        // Blue light along the bottom edge of the canvas, under no wall.
-        const Uuid aurora = add_source(state, "Aurora", "tandra.aurora");
-        set_source_property(state, aurora, "palette", Value(PropertyText{"#0000ff,#0000ff"}));
-        set_source_property(state, aurora, "intensity", Value(1.0));
-        set_source_property(state, aurora, "drift", Value(0.3));
-        set_source_property(state, aurora, "ease", Value(0.1));
-        add_layer(state, lit, item_contents::Source{aurora});
-        edit_scene(state, lit, [&](Scene& s) {
-            Filter match = scene_filter("tandra.filter.ambient");
-            match.props.values.emplace("follow", Value(PropertyText{uuid_text(lamp)}));
-            match.props.values.emplace("strength", Value(1.0));
-            match.props.values.emplace("ceiling", Value(1.0));
-            match.props.values.emplace("saturation", Value(1.0));
-            match.props.values.emplace("ease", Value(0.1));
-            s.filters.push_back(std::move(match));
-            if (c.swap_after) {
-                s.filters.push_back(scene_filter("tandra.filter.color_correction"));
-            }
-        });
-        add_layer(state, program, item_contents::Scene{lit});
+        const ModelState state = lit_scene_collection(c.swap_after, {});
         const Frame frame =
             program_frame_when(state, width, height, swapping_parts(), [&](const Frame& drawn) {
                 return wall_tone(drawn) == c.wall && glow_tone(drawn) == c.glow;
@@ -144,6 +155,41 @@ TEST(LitScenesOnAir, TheAmbientMatchTintsTheSceneButNotItsAurora) {
         EXPECT_EQ(wall_tone(frame), c.wall) << tone_name(wall_tone(frame));
         EXPECT_EQ(glow_tone(frame), c.glow) << tone_name(glow_tone(frame));
     }
+}
+
+// A lit scene's runs are drawn as layer lists of their own: a layer clipped to the wall shows
+// only over it, and a blur box over the wall's edge blurs what its run drew under it.
+TEST(LitScenesOnAir, ALitScenesRunsKeepTheirClipGroupsAndBlurBoxes) {
+    // A grey cover over the whole canvas, clipped to the wall.
+    const ModelState clipped = lit_scene_collection(false, [](ModelState& state, const Uuid& lit) {
+        const Uuid cover = add_source(state, "Cover", "tandra.color");
+        set_source_property(state, cover, "color", Value(Rgba{0.5, 0.5, 0.5, 1}));
+        const Uuid layer = add_layer(state, lit, item_contents::Source{cover});
+        change_layer(state, lit, layer, [](Item& item) { item.clip.to_below = true; });
+    });
+    const Frame frame =
+        program_frame_when(clipped, width, height, swapping_parts(), [&](const Frame& drawn) {
+            return wall_tone(drawn) == Tone::red && glow_tone(drawn) == Tone::blue;
+        });
+    EXPECT_EQ(wall_tone(frame), Tone::red) << tone_name(wall_tone(frame));
+    // Beside the wall, above the aurora's glow, the cover does not show.
+    EXPECT_EQ(tone_of(frame.at(120, 20)), Tone::dark) << tone_name(tone_of(frame.at(120, 20)));
+
+    // A blur box over the top half of the canvas: across the wall's right edge (column 80) the
+    // blurred wall spreads beyond it, where nothing else is drawn (the aurora's glow reaches
+    // there only faintly).
+    const ModelState blurred = lit_scene_collection(false, [](ModelState& state, const Uuid& lit) {
+        const Uuid box = add_source(state, "Blur box", "tandra.blur_box");
+        set_source_property(state, box, "size", Value(std::pair<double, double>{16.0 / 9, 0.5}));
+        set_source_property(state, box, "radius", Value(8.0));
+        add_layer(state, lit, item_contents::Source{box});
+    });
+    const Frame soft =
+        program_frame_when(blurred, width, height, swapping_parts(), [&](const Frame& drawn) {
+            return drawn.at(82, 20)[2] > 40 && glow_tone(drawn) == Tone::blue;
+        });
+    EXPECT_GT(soft.at(82, 20)[2], 40) << "the blurred wall reaches past its edge";
+    EXPECT_EQ(tone_of(soft.at(150, 20)), Tone::dark) << tone_name(tone_of(soft.at(150, 20)));
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -101,6 +102,34 @@ TEST(LiveAutoKey, ARedFrameKeyedOnAutoGoesClearOnceItsFilterIsOn) {
         const std::vector<uint8_t> keyed_out = rig->shows_soon({0, 0, 0, 0}, rig->now_ms);
         EXPECT_LT(Rig::at(keyed_out, 8, 8)[3], 20) << shown(Rig::at(keyed_out, 8, 8));
     }
+}
+
+// Two cameras on one device: only the one sharing the owner's device is shown, and only it keys
+// on "auto". The owner's frames are analysed for it, and the key comes with the picture.
+TEST(LiveAutoKey, ACameraSharingAnothersDeviceKeysOnTheColourOfTheSharedFrames) {
+    Rig rig([](const Source&) { return std::make_unique<RedCameraFeed>(); });
+    ASSERT_NE(rig.renderer, nullptr);
+    const Uuid first = add_source(rig.state, "Camera", "tandra.camera");
+    const Uuid second = add_source(rig.state, "Camera again", "tandra.camera");
+    const Uuid owner = std::min(first, second);
+    const Uuid sharer = std::max(first, second);
+    for (const Uuid& camera : {first, second}) {
+        set_source_property(rig.state, camera, "device_path", Value(PropertyPath{"/dev/video7"}));
+    }
+    const Uuid owner_layer = add_layer(rig.state, rig.scene, item_contents::Source{owner});
+    add_layer(rig.state, rig.scene, item_contents::Source{sharer});
+    change_layer(rig.state, rig.scene, owner_layer, [](Item& item) { item.visible = false; });
+    add_filter(rig.state, sharer, "Key");
+    edit_source(rig.state, sharer, [](Source& source) {
+        Filter& key = source.filters.back();
+        key.type_id = "tandra.filter.chroma_key";
+        key.enabled = false;
+        key.props.values.insert_or_assign("key", Value(PropertyEnum{"auto"}));
+    });
+    rig.shows_soon(red, start_ms);
+    edit_source(rig.state, sharer, [](Source& source) { source.filters.back().enabled = true; });
+    const std::vector<uint8_t> keyed_out = rig.shows_soon({0, 0, 0, 0}, rig.now_ms);
+    EXPECT_LT(Rig::at(keyed_out, 8, 8)[3], 20) << shown(Rig::at(keyed_out, 8, 8));
 }
 
 }  // namespace

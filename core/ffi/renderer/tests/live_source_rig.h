@@ -46,9 +46,11 @@ struct Rig {
     std::shared_ptr<std::atomic<int>> open_now = std::make_shared<std::atomic<int>>(0);
 
     // The renderer's phases with `open` as the live sources' feeds.
-    // `statuses`: told where the media players are.
+    // `statuses`: told where the media players are; `ndi_receivers`: the NDI sources' receivers
+    // (none: the loaded runtime's).
     explicit Rig(clock::LiveFeedOpener open, clock::MediaCommandInbox media_commands = {},
-                 std::shared_ptr<clock::MediaFeedStatuses> statuses = nullptr) {
+                 std::shared_ptr<clock::MediaFeedStatuses> statuses = nullptr,
+                 render::NdiReceiverMaker ndi_receivers = {}) {
         clock::LiveFeedOpener counted = [open = std::move(open), opened = opened,
                                          open_now = open_now](const Source& source) {
             ++*opened;
@@ -57,10 +59,11 @@ struct Rig {
         };
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
+        clock::ProgramPhaseParts parts{render::lay_out_with_pictures, render::filter_pass_at, {}};
+        parts.ndi_receivers = std::move(ndi_receivers);
         auto made = clock::make_gpu_program_renderer(
-            quiet,
-            clock::program_phases({render::lay_out_with_pictures, render::filter_pass_at, {}}, {},
-                                  counted, std::move(media_commands), std::move(statuses)));
+            quiet, clock::program_phases(std::move(parts), {}, counted, std::move(media_commands),
+                                         std::move(statuses)));
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
             renderer = std::move(*made);

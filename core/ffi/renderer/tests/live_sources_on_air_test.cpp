@@ -44,8 +44,11 @@ extern "C" {
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/ndi_receive/ndi_receiver.h"
+#include "render/ndi_receive/ndi_sound_split.h"
 #include "render/ndi_runtime/ndi_runtime_probe.h"
 #include "render/source_pass/playlist_order.h"
+#include "render/source_probes/camera_sharing.h"
 
 namespace tandra {
 namespace {
@@ -287,6 +290,123 @@ TEST(LiveSourceStatus, AnNdiSenderWithoutTheRuntimeSaysWhatToInstall) {
     EXPECT_EQ(tables.messages.at(rig.source), render::ndi_runtime_missing_text(probe));
 }
 
+// A stand-in NDI receiver: each frame it hands over what the test put in its slot.
+struct NdiSlot {
+    std::optional<render::NdiVideoFrame> frame;
+    std::vector<std::string> made_for;
+    // The listeners of the newest receiver.
+    std::shared_ptr<render::NdiReceiverListeners> listeners;
+};
+
+class SlotReceiver final : public render::NdiReceiver {
+  public:
+    explicit SlotReceiver(std::shared_ptr<NdiSlot> slot) : slot_(std::move(slot)) {
+        slot_->listeners = listeners_;
+    }
+    std::optional<render::NdiVideoFrame> newest_video() override {
+        return std::exchange(slot_->frame, std::nullopt);
+    }
+    render::NdiReceiverStatus status() override { return {}; }
+    std::shared_ptr<render::NdiReceiverListeners> sound() override { return listeners_; }
+
+  private:
+    std::shared_ptr<NdiSlot> slot_;
+    std::shared_ptr<render::NdiReceiverListeners> listeners_ =
+        std::make_shared<render::NdiReceiverListeners>();
+};
+
+render::NdiReceiverMaker slot_receivers(std::shared_ptr<NdiSlot> slot) {
+    return [slot](std::string_view sender, render::NdiBandwidth)
+               -> std::expected<std::unique_ptr<render::NdiReceiver>, std::string> {
+        slot->made_for.emplace_back(sender);
+        return std::make_unique<SlotReceiver>(slot);
+    };
+}
+
+// 2 x 2 pixels of one colour in blue, green, red, alpha order, rows `stride` bytes apart, of
+// which `bytes` are given.
+render::NdiVideoFrame ndi_frame(Pixel colour, bool has_alpha, uint32_t stride = 8,
+                                size_t bytes = 16) {
+    auto pixels = std::make_shared<std::vector<uint8_t>>(bytes);
+    for (size_t i = 0; i + 3 < bytes; i += 4) {
+        std::copy(colour.begin(), colour.end(), pixels->begin() + ptrdiff_t(i));
+    }
+    return {std::move(pixels), 2, 2, stride, has_alpha};
+}
+
+TEST(LiveSourcesOnAir, AnNdiSendersPictureShowsInTheProgramFrame) {
+    auto slot = std::make_shared<NdiSlot>();
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, {}, nullptr,
+            slot_receivers(slot));
+    rig.source = add_source(rig.state, "Camera two", "tandra.ndi");
+    set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{" Cam 2 "}));
+    add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    const auto message = [&]() -> std::optional<std::string> {
+        clock::SourceInfoTables tables;
+        rig.renderer->record_source_info(tables);
+        const auto found = tables.messages.find(rig.source);
+        return found == tables.messages.end() ? std::nullopt : std::optional(found->second);
+    };
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_EQ(slot->made_for, (std::vector<std::string>{"Cam 2"}));
+    EXPECT_EQ(message(), "Waiting for a picture from \"Cam 2\"");
+
+    // A frame whose bytes do not hold its second row is dropped: nothing of it is shown.
+    slot->frame = ndi_frame(blue, true, 12, 16);
+    std::vector<uint8_t> pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_FALSE(near(Rig::at(pixels, 0, 0), blue)) << shown(Rig::at(pixels, 0, 0));
+
+    // Red without alpha (its fourth bytes 0) shows opaque, in its own colours.
+    slot->frame = ndi_frame({0, 0, 255, 0}, false);
+    pixels = rig.frame_pixels(++rig.now_ms);
+    EXPECT_TRUE(near(Rig::at(pixels, 0, 0), red)) << shown(Rig::at(pixels, 0, 0));
+    EXPECT_TRUE(near(Rig::at(pixels, 1, 1), red)) << shown(Rig::at(pixels, 1, 1));
+    EXPECT_FALSE(near(Rig::at(pixels, 20, 20), red)) << "laid out at its own 2 x 2 size";
+    EXPECT_EQ(message(), std::nullopt);
+    EXPECT_EQ(slot->made_for.size(), 1u) << "the receiver is kept while its settings stay";
+
+    // Another sender: a receiver for it.
+    set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{"Cam 3"}));
+    rig.frame_pixels(++rig.now_ms);
+    EXPECT_EQ(slot->made_for, (std::vector<std::string>{"Cam 2", "Cam 3"}));
+}
+
+// The sender's sound reaches the audio engine as the source's own, the channels the source chose;
+// with its sound switched off nothing of it is heard.
+TEST(LiveSourcesOnAir, AnNdiSendersSoundIsTheSourcesOwnOnItsChosenChannels) {
+    auto slot = std::make_shared<NdiSlot>();
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, {}, nullptr,
+            slot_receivers(slot));
+    rig.source = add_source(rig.state, "Camera two", "tandra.ndi");
+    set_source_property(rig.state, rig.source, "ndi_name", Value(PropertyText{"Cam 2"}));
+    add_layer(rig.state, rig.scene, item_contents::Source{rig.source});
+    SoundListener heard(rig.source);
+    // Four channels of one sample each: 0.1, 0.2, 0.3, 0.4.
+    const std::vector<float> planar = {0.1f, 0.2f, 0.3f, 0.4f};
+    const auto send = [&] {
+        ASSERT_NE(slot->listeners, nullptr);
+        render::NdiSoundRateChange same_rate;
+        render::deliver_ndi_sound(*slot->listeners, {planar.data(), 48000, 4, 1, 4}, same_rate);
+    };
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_EQ(heard.samples(), (std::vector<float>{0.1f, 0.2f})) << "the first two by default";
+
+    heard.clear();
+    set_source_property(rig.state, rig.source, "audio_channels", Value(PropertyText{"4-3"}));
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_EQ(heard.samples(), (std::vector<float>{0.4f, 0.3f}));
+
+    heard.clear();
+    set_source_property(rig.state, rig.source, "audio", Value(false));
+    rig.frame_pixels(++rig.now_ms);
+    send();
+    EXPECT_TRUE(heard.samples().empty());
+    EXPECT_EQ(slot->made_for.size(), 1u) << "the receiver stays through sound changes";
+    EXPECT_EQ(heard.others(), 0);
+}
+
 // Odd sides: the chroma planes hold one sample more than half the luma's.
 class OddSizedPictures : public ::testing::TestWithParam<OddPicture> {};
 
@@ -356,7 +476,7 @@ TEST(LiveSourcesOnAir, ACameraInUseElsewhereIsTriedAgainAfterASecondAndThenShows
     auto tries = std::make_shared<std::atomic<int>>(0);
     Rig rig([&](const Source& source) {
         return clock::open_camera_feed(
-            clock::camera_device_of(source).value_or(""),
+            render::camera_device_key(source).value_or(""),
             [&capture, tries](const std::string& device, const StopFlag&) -> CaptureOutcome {
                 if (++*tries == 1) {
                     return std::unexpected(
@@ -410,7 +530,7 @@ TEST(LiveSourcesOnAir, ACameraThatDidNotOpenSaysWhyToTheUserAndTheLog) {
     for (const Case& c : cases) {
         Rig rig([&](const Source& source) {
             return clock::open_camera_feed(
-                clock::camera_device_of(source).value_or(""),
+                render::camera_device_key(source).value_or(""),
                 [&c](const std::string&, const StopFlag&) -> CaptureOutcome {
                     return std::unexpected(c.failure);
                 });
@@ -437,7 +557,7 @@ TEST(LiveSourcesOnAir, ACaptureThatClosesByItselfIsOpenedAgainTwoSecondsLater) {
     auto tries = std::make_shared<std::atomic<int>>(0);
     Rig rig([&](const Source& source) {
         return clock::open_camera_feed(
-            clock::camera_device_of(source).value_or(""),
+            render::camera_device_key(source).value_or(""),
             [&capture, tries](const std::string&, const StopFlag&) -> CaptureOutcome {
                 ++*tries;
                 return capture.handle();
@@ -500,6 +620,91 @@ TEST(LiveSourcesOnAir, TwoCamerasOnOneDeviceOpenItOnceAndBothShowItsPicture) {
     EXPECT_EQ(opened_for, std::vector<Uuid>{owner}) << "the device is opened by its owner only";
     capture.deliver(exact_picture(PictureLayout::Nv12, 8, 6, 81, 90, 240));
     rig.shows_soon(red, rig.now_ms);
+}
+
+// A camera whose layer is hidden: with "deactivate_when_hidden" it lets its device go once it has
+// not been shown for a second, keeping its last picture, and opens it again when shown; a shorter
+// break, or the setting off or unset, keeps the device open.
+TEST(CameraHidePolicy, ADeviceIsLetGoOnlyASecondAfterTheCameraWasLastShown) {
+    struct Case {
+        std::optional<bool> deactivate;
+        bool let_go;
+    };
+    for (const Case& c : {Case{true, true}, Case{false, false}, Case{std::nullopt, false}}) {
+        SCOPED_TRACE(c.deactivate ? (*c.deactivate ? "on" : "off") : "unset");
+        StandInCapture capture;
+        Rig rig([&](const Source&) { return clock::capture_feed(capture.handle()); });
+        rig.add_live("tandra.camera", "device_path", "/dev/video-stand-in");
+        if (c.deactivate) {
+            set_source_property(rig.state, rig.source, "deactivate_when_hidden",
+                                Value(*c.deactivate));
+        }
+        const auto show_layer = [&](bool visible) {
+            change_layer(rig.state, rig.scene, rig.layer,
+                         [visible](Item& item) { item.visible = visible; });
+        };
+        capture.deliver_rgba(8, 6, 8 * 6 * 4, green);
+        rig.shows_soon(green, start_ms);
+        const int64_t last_shown_ms = rig.now_ms;
+
+        // Hidden for half a second, then shown again: the device stays open throughout.
+        show_layer(false);
+        rig.frame_pixels(last_shown_ms + 500);
+        show_layer(true);
+        rig.frame_pixels(last_shown_ms + 600);
+        EXPECT_EQ(*rig.opened, 1);
+        EXPECT_EQ(*rig.open_now, 1);
+
+        show_layer(false);
+        rig.frame_pixels(last_shown_ms + 1599);
+        EXPECT_EQ(*rig.open_now, 1) << "shown less than a second ago";
+        rig.frame_pixels(last_shown_ms + 1600);
+        rig.frame_pixels(last_shown_ms + 5000);
+        EXPECT_EQ(*rig.open_now, c.let_go ? 0 : 1);
+        EXPECT_EQ(rig.renderer->live_picture_sizes(),
+                  (std::vector<clock::CapturePicture>{{rig.source, 8, 6}}))
+            << "the last picture stays";
+
+        show_layer(true);
+        rig.now_ms = last_shown_ms + 5001;
+        capture.deliver_rgba(8, 6, 8 * 6 * 4, red);
+        rig.shows_soon(red, rig.now_ms);
+        EXPECT_EQ(*rig.opened, c.let_go ? 2 : 1) << "opened again when shown";
+        EXPECT_EQ(*rig.open_now, 1);
+    }
+}
+
+// Only the camera sharing a device is shown: the device's owner, which would let its device go
+// while hidden, keeps it open for its sharer.
+TEST(CameraHidePolicy, TheOwnerOfASharedDeviceKeepsItWhileItsSharerIsShown) {
+    StandInCapture capture;
+    Rig rig([&](const Source&) { return clock::capture_feed(capture.handle()); });
+    const Uuid first = add_source(rig.state, "Camera", "tandra.camera");
+    const Uuid second = add_source(rig.state, "Camera again", "tandra.camera");
+    const Uuid owner = std::min(first, second);
+    const Uuid sharer = std::max(first, second);
+    for (const Uuid& camera : {first, second}) {
+        set_source_property(rig.state, camera, "device_path", Value(PropertyPath{"/dev/video7"}));
+        set_source_property(rig.state, camera, "deactivate_when_hidden", Value(true));
+    }
+    const Uuid owner_layer = add_layer(rig.state, rig.scene, item_contents::Source{owner});
+    const Uuid sharer_layer = add_layer(rig.state, rig.scene, item_contents::Source{sharer});
+    change_layer(rig.state, rig.scene, owner_layer, [](Item& item) { item.visible = false; });
+    capture.deliver_rgba(8, 6, 8 * 6 * 4, green);
+    rig.shows_soon(green, start_ms);
+    for (int64_t later_ms = 500; later_ms <= 5000; later_ms += 500) {
+        rig.frame_pixels(rig.now_ms + later_ms);
+    }
+    rig.now_ms += 5000;
+    EXPECT_EQ(*rig.open_now, 1) << "the owner keeps its device for the sharer";
+    capture.deliver_rgba(8, 6, 8 * 6 * 4, red);
+    rig.shows_soon(red, rig.now_ms);
+    EXPECT_EQ(*rig.opened, 1);
+
+    // Neither shown: a second later the device is let go.
+    change_layer(rig.state, rig.scene, sharer_layer, [](Item& item) { item.visible = false; });
+    rig.frame_pixels(rig.now_ms + 2000);
+    EXPECT_EQ(*rig.open_now, 0);
 }
 
 // A list of two clips, red then blue, played with "loop": the second after the first ends, and
@@ -625,6 +830,48 @@ TEST(MediaPlaylistsOnAir, PauseSilencesTheSoundAndPlayGoesOnWithTheSoundWhereItS
     // 0.3 s after play, 0.8 s of the file has been heard: none skipped, none twice.
     const size_t after = heard_by(rig, heard, start_ms + 1800, 38400);
     EXPECT_NEAR(static_cast<double>(after), 38400, run);
+}
+
+// A shuffled list of five clips restarted while its first item shows starts over in a new order
+// that does not open with that item: the picture changes at once, where the same order would show
+// the same clip again from its start.
+TEST(MediaPlaylistsOnAir, ARestartedShuffledListDoesNotOpenWithTheItemOnScreen) {
+    CommandRig commands;
+    std::vector<std::string> files;
+    Rig rig(
+        [&files](const Source&) {
+            return clock::open_media_feed(clock::MediaList{files, true, true, 7}, std::nullopt);
+        },
+        commands.inbox);
+    const ClipColour yellow{219, 16, 138, 10};
+    const ClipColour magenta{78, 202, 230, 10};
+    files = {one_colour_clip(rig, "red.mkv", clip_red, 10),
+             one_colour_clip(rig, "green.mkv", clip_green, 10),
+             one_colour_clip(rig, "blue.mkv", clip_blue, 10),
+             one_colour_clip(rig, "yellow.mkv", yellow, 10),
+             one_colour_clip(rig, "magenta.mkv", magenta, 10)};
+    rig.add_live("tandra.media", "file", files[0]);
+    rig.now_ms = start_ms;
+    std::vector<uint8_t> pixels;
+    // Until the top-left pixel shows a clip's colour (each has a bright channel) other than
+    // `from`'s.
+    const auto until_it_changes = [&](const std::optional<Pixel>& from) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        const auto shows_another = [&] {
+            const Pixel p = Rig::at(pixels, 0, 0);
+            return std::max({p[0], p[1], p[2]}) > 200 && !(from && near(p, *from));
+        };
+        do {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            pixels = rig.frame_pixels(++rig.now_ms);
+        } while (!shows_another() && std::chrono::steady_clock::now() < deadline);
+    };
+    until_it_changes(std::nullopt);  // the first item's first picture
+    const Pixel on_screen = Rig::at(pixels, 0, 0);
+    commands.command(rig.source, render::MediaCommandTag::restart);
+    const int64_t restarted = rig.now_ms;
+    until_it_changes(on_screen);
+    EXPECT_LT(rig.now_ms - restarted, 200) << "the clip on screen would play 0.4 s again";
 }
 
 // Restart shows the first picture again at once, not when the clip would have looped.

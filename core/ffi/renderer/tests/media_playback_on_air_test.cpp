@@ -79,6 +79,7 @@ TEST(MediaStatusOnAir, TheStatusFollowsThePlayerThroughItsListToItsEnd) {
     EXPECT_EQ(list.member("item_name"), "\"blue.mkv\"");
     list.play_to_the_end();
     EXPECT_EQ(list.member("position_ms"), "400") << "an ended item stands at its end";
+    EXPECT_EQ(list.member("error"), "\"The playlist has finished\"");
 
     change_layer(list.rig.state, list.rig.scene, list.rig.layer,
                  [](Item& item) { item.visible = false; });
@@ -93,6 +94,29 @@ TEST(MediaStatusOnAir, TheStatusFollowsThePlayerThroughItsListToItsEnd) {
     list.rig.state.sources = list.rig.state.sources.erase(list.rig.source);
     list.rig.frame_pixels(list.rig.now_ms += 20);
     EXPECT_EQ(list.member("state"), "none") << "a source that went is forgotten";
+}
+
+// A list item that is not there is passed over without a word while the next plays; a list
+// that opens nothing tells the first item's reason.
+TEST(MediaStatusOnAir, AMissingItemIsPassedOverAndOnlyAListThatPlaysNothingSaysWhy) {
+    auto statuses = std::make_shared<clock::MediaFeedStatuses>();
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); }, {}, statuses);
+    const std::string gone = (rig.folder.path() / "gone.mkv").string();
+    const std::string red_clip = one_colour_clip(rig, "red.mkv", clip_red, 10);
+    rig.add_live("tandra.media", "file", red_clip);
+    set_media_files(rig, {gone, red_clip});
+    rig.shows_soon(red, start_ms);
+    EXPECT_EQ(status_member(*statuses, rig.source, "error"), "null");
+
+    set_media_files(rig, {gone, (rig.folder.path() / "also gone.mkv").string()});
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (status_member(*statuses, rig.source, "error") == "null" &&
+           std::chrono::steady_clock::now() < deadline) {
+        rig.frame_pixels(rig.now_ms += 20);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    EXPECT_EQ(status_member(*statuses, rig.source, "error"),
+              "\"\\\"gone.mkv\\\" isn't on this computer\"");
 }
 
 TEST(MediaStatusOnAir, AMediaSourceWithoutAFileIsStoppedAndSaysWhy) {

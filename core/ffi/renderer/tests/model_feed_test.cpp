@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 #include <thread>
 
 #include "ffi/clock/animation/collection_activity.h"
@@ -150,6 +151,43 @@ TEST(ModelFeed, TheTicksReadingsReachTheAudioLevelTriggersOfEnabledRules) {
     rule.enabled = false;
     c.state.rules = std::move(c.state.rules).set(rule.id, share(rule));
     EXPECT_FALSE(model_source_use(c.state, 0, false).level_triggers_past({{heard, -10.0f}}));
+}
+
+// The open core's meters are the tick's readings: the trigger hears a source's louder reading
+// (its peak over its RMS), and without a core's audio there is no sink and nothing is heard.
+TEST(ModelFeed, TheOpenCoresMetersTripTheAudioLevelTriggerThroughTheTicksSoundUse) {
+    Collection c;
+    const Uuid music = add_source(c.state, "Music", "tandra.audio_output");
+    TriggerAudioLevel trigger;
+    trigger.source = music;
+    trigger.direction = LevelDirection::above;
+    trigger.threshold_db = -12;
+    Rule rule;
+    rule.id = Uuid{{0x52}};
+    rule.enabled = true;
+    rule.trigger = trigger;
+    c.state.rules = std::move(c.state.rules).set(rule.id, share(rule));
+    const Uuid other{{0x77}};
+    struct Case {
+        const char* name;
+        std::optional<render::MeterReadings> readings;
+        bool sink;
+        bool past;
+    };
+    const Case cases[] = {
+        {"no core's audio", std::nullopt, false, false},
+        {"a core that meters nothing", render::MeterReadings{}, true, false},
+        {"the peak past the threshold", render::MeterReadings{{music, -10.0f, -14.0f}}, true, true},
+        {"the RMS alone past it", render::MeterReadings{{music, std::nullopt, -11.0f}}, true, true},
+        {"both at or below it", render::MeterReadings{{music, -12.0f, -20.0f}}, true, false},
+        {"another source loud", render::MeterReadings{{other, 0.0f, 0.0f}}, true, false},
+    };
+    for (const Case& one : cases) {
+        SourceUseInputs inputs = model_source_use(c.state, 0, false);
+        add_meter_readings(inputs, one.readings);
+        EXPECT_EQ(inputs.has_audio_sink, one.sink) << one.name;
+        EXPECT_EQ(sound_use(inputs).level_trigger_past, one.past) << one.name;
+    }
 }
 
 TEST(ModelFeed, ATimedSwitchersMemberOnShowIsInUseAndAManualOneIsNot) {

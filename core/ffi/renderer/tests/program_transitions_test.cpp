@@ -365,6 +365,33 @@ TEST(ProgramTransitions, AMoveOfAClippedLayerNeverShowsTheMaskItClipsTo) {
     EXPECT_EQ(pixel_at(midway, 4, 16)[3], 0);
 }
 
+TEST(ProgramTransitions, AMovingLayerClippedToASmallerBaseShowsOnlyOverItsBase) {
+    TransitionRig rig;
+    rig.warm_up(Transition{});
+    // A small blue square with a larger red one clipped to it, at the left edge and 36 pixels in.
+    const Uuid left = add_scene(rig.state, "Left");
+    const Uuid right = add_scene(rig.state, "Right");
+    for (const auto& [scene, x] : {std::pair{left, 0.0}, std::pair{right, 36.0}}) {
+        add_square(rig.state, scene, rig.blue_picture, x, 8, false);
+        add_square(rig.state, scene, rig.red_picture, x, 24, true);
+    }
+    rig.put_on_air(left);
+    rig.frame(++rig.now_ms);
+    MoveSettings glide;
+    glide.glide = Easing{Curve::linear, EaseMode::in};
+    rig.state.transition = transition_of(glide, 1000);
+    rig.put_on_air(right);
+    const int64_t switched = ++rig.now_ms;
+    rig.frame(switched);
+    // Half way both squares stand 18 pixels in: the red one shows over the blue one's 8 pixels
+    // and nowhere else of its own 24.
+    const std::vector<uint8_t> midway = rig.frame(switched + 500);
+    EXPECT_EQ(pixel_at(midway, 22, 4), red);
+    for (const auto& [x, y] : {std::pair{30, 4}, std::pair{22, 16}, std::pair{38, 20}}) {
+        EXPECT_EQ(pixel_at(midway, x, y)[3], 0) << "the clipped layer shows at " << x << "," << y;
+    }
+}
+
 TEST(ProgramTransitions, AMoveInterruptedByAFadeGoesOnGlidingUnderIt) {
     TransitionRig rig;
     rig.warm_up(Transition{});

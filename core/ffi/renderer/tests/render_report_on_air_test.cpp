@@ -30,6 +30,7 @@
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "render/source_probes/camera_sharing.h"
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -241,7 +242,7 @@ TEST(RenderReportOnAir, ACameraCountsThePicturesItsCaptureDeliveredSinceTheRepor
                  Value(PropertyPath{"/dev/video-stand-in"}));
     rig.start([&camera](const Source& source) {
         return clock::open_camera_feed(
-            clock::camera_device_of(source).value_or(""),
+            render::camera_device_key(source).value_or(""),
             [&camera](const std::string&, const StopFlag&) -> CaptureOutcome {
                 return camera.handle();
             });

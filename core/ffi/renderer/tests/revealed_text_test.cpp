@@ -1,6 +1,7 @@
 // The program clock with the renderer's own phases draws a text layer's reveal as the frame pass
 // started it: a text that reveals after a delay shows nothing of itself in the first frames of
-// the program, where the same text without a reveal is lit.
+// the program, where the same text without a reveal is lit. A text typing itself in shows the
+// part typed so far, letter by letter or word by word as its reveal says.
 
 #include <gtest/gtest.h>
 
@@ -13,6 +14,7 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "ffi/renderer/tests/program_frames.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
@@ -79,6 +81,85 @@ TEST(RevealedText, ARevealStartedByTheFramePassHoldsTheTextBackUntilItsDelay) {
     const std::vector<bool> revealed = program_frames_lit(state, 5, false);
     ASSERT_EQ(revealed.size(), 5u);
     EXPECT_EQ(std::ranges::count(revealed, true), 0);
+}
+
+// The first and one-past-last lit columns of a frame.
+std::pair<uint32_t, uint32_t> lit_columns(const frame_testing::Frame& frame) {
+    uint32_t first = frame.width, end = 0;
+    for (uint32_t y = 0; y < frame.height; ++y) {
+        for (uint32_t x = 0; x < frame.width; ++x) {
+            if (frame.lit(x, y)) {
+                first = std::min(first, x);
+                end = std::max(end, x + 1);
+            }
+        }
+    }
+    return {first, end};
+}
+
+// A red text of 0.4 canvas heights in DejaVu Sans on the program's scene.
+Uuid add_red_text(ModelState& state, const char* words) {
+    const Uuid scene = state.program.begin()->second;
+    const Uuid text = add_source(state, "Title", "tandra.text");
+    set_source_property(state, text, "text", Value(PropertyText{words}));
+    set_source_property(state, text, "font_family", Value(PropertyText{"DejaVu Sans"}));
+    set_source_property(state, text, "size", Value(0.4));
+    set_source_property(state, text, "color", Value(Rgba{1, 0, 0, 1}));
+    add_layer(state, scene, item_contents::Source{text});
+    return text;
+}
+
+TEST(RevealedText, ARevealTheFramePassRunsComesInWhileNothingElseMoves) {
+    for (const char* reveal : {"typewriter", "words"}) {
+        SCOPED_TRACE(reveal);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid text = add_red_text(state, "HH HH");
+        const auto whole = lit_columns(frame_testing::program_frame(state, 160, 90));
+        ASSERT_LT(whole.first, whole.second);
+        // At 24 characters a second the text is in after about a fifth of a second; only the
+        // clock drawing on while the reveal runs shows it.
+        set_source_property(state, text, "reveal", Value(PropertyEnum{reveal}));
+        const frame_testing::Frame revealed = frame_testing::program_frame_when(
+            state, 160, 90, frame_testing::own_parts(),
+            [&](const frame_testing::Frame& frame) { return lit_columns(frame) == whole; });
+        EXPECT_EQ(lit_columns(revealed), whole);
+    }
+}
+
+TEST(RevealedText, ATextTypingItselfInShowsWhatIsTypedSoFar) {
+    struct Case {
+        const char* name;
+        const char* text;
+        const char* reveal;  // none: the typing's own letter-by-letter reveal
+        uint64_t typed;      // characters typed when the typing starts
+    };
+    const Case cases[] = {
+        {"letter by letter, one of two letters typed", "HH", nullptr, 1},
+        {"word by word, the first of two words typed", "HH HH", "words", 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(160, 90, 30, "Scene");
+        const Uuid text = add_red_text(state, c.text);
+        const auto [whole_first, whole_end] =
+            lit_columns(frame_testing::program_frame(state, 160, 90));
+        ASSERT_LT(whole_first, whole_end);
+
+        if (c.reveal != nullptr) {
+            set_source_property(state, text, "reveal", Value(PropertyEnum{c.reveal}));
+        }
+        // The rest is typed over a thousand years: no further letter shows while the test runs.
+        const int64_t now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                                std::chrono::system_clock::now().time_since_epoch())
+                                .count();
+        state.typing.insert_or_assign(text, Typing{c.text, now, c.typed, 1ull << 45});
+        const auto [typed_first, typed_end] =
+            lit_columns(frame_testing::program_frame(state, 160, 90));
+        EXPECT_EQ(typed_first, whole_first);
+        // The first half of the text shows, the second does not.
+        EXPECT_LE(typed_end, (whole_first + whole_end) / 2 + 1) << whole_end;
+        EXPECT_GT(typed_end, whole_first + (whole_end - whole_first) / 4) << whole_end;
+    }
 }
 
 }  // namespace

@@ -143,5 +143,32 @@ TEST(CProjectorWindow, TheWindowShowsTheProjectorsPictureCentredAndFilledAfterAR
     core_renderer_free(renderer);
 }
 
+TEST(CProjectorWindow, PresentsOntoTheWindowCountInTheStatisticsReportsProjectorPresentTime) {
+    Display* display = X11TestDisplay::display();
+    ASSERT_TRUE(display) << X11TestDisplay::missing();
+    TwoScenes scenes;
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    ASSERT_NE(core_renderer_want(renderer, scenes.core.get(), 0, 64, 36), -1);
+    X11TestWindow window(display, 64, 36);
+    const uint32_t id = core_projector_open(renderer, scenes.core.get(), 2, scenes.off_air.c_str(),
+                                            nullptr, nullptr);
+    ASSERT_NE(id, 0u);
+    core_projector_resize(renderer, id, 64, 36);
+    ASSERT_EQ(core_surface_bind(renderer, 1000 + id, window.id(), display, nullptr, 64, 36), 0);
+    ASSERT_TRUE(eventually([&] { return window.pixel(32, 18) == blue; }))
+        << std::hex << window.pixel(32, 18) << ", last error "
+        << core_renderer_last_error(renderer);
+    // Each report covers the time since the one before; the window keeps being presented.
+    std::string stats;
+    EXPECT_TRUE(eventually([&] {
+        stats = ffi_testing::take(core_renderer_stats(renderer));
+        return stats.find(R"("label":"projector present")") != std::string::npos;
+    })) << stats;
+    ASSERT_EQ(core_surface_bind(renderer, 1000 + id, 0, nullptr, nullptr, 0, 0), 0);
+    core_projector_close(renderer, id);
+    core_renderer_free(renderer);
+}
+
 }  // namespace
 }  // namespace tandra

@@ -2,11 +2,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <optional>
+#include <string>
 #include <vector>
 
 #include "media/devices/camera_sound.h"
 #include "media/devices/capture_devices.h"
 #include "media/devices/device_list_cache.h"
+#include "media/devices/usb_device_key.h"
 
 namespace tandra {
 namespace {
@@ -96,6 +99,56 @@ TEST(CaptureDevices, ListsEachDevicesFirstNodeWithItsFacts) {
     EXPECT_EQ(devices[2].path, "/dev/video10");
     EXPECT_EQ(capture_device_kind(devices[2]).label, "PCIe");
     EXPECT_FALSE(devices[2].facts.vendor_id);
+}
+
+TEST(UsbDeviceKey, ABusPathGivesItsUsbDeviceWithoutTheInterface) {
+    using O = std::optional<std::string>;
+    struct Case {
+        const char* bus_path;
+        O key;
+    };
+    for (const Case& c : {
+             Case{"pci-0000:00:14.0-usb-0:2:1.0", O("pci-0000:00:14.0-usb-0:2")},
+             Case{"pci-0000:00:14.0-usb-0:2:1.3", O("pci-0000:00:14.0-usb-0:2")},
+             Case{"pci-0000:00:14.0-usb-0:2", O("pci-0000:00:14.0-usb-0:2")},
+             Case{"pci-0000:00:14.0-usb-0:3.1.2:1.0", O("pci-0000:00:14.0-usb-0:3.1.2")},
+             Case{"platform-xhci-hcd.0.auto-usb-0:1:1.0", O("platform-xhci-hcd.0.auto-usb-0:1")},
+             Case{"pci-0000:00:1f.3", std::nullopt},
+             Case{"pci-0000:00:14.0-usb-0:2:1", std::nullopt},
+             Case{"pci-0000:00:14.0-usb-0:x:1.0", std::nullopt},
+             Case{"pci-0000:00:14.0-usb-0", std::nullopt},
+             Case{"pci-0000:00:14.0-nousb-0:2:1.0", std::nullopt},
+             Case{"", std::nullopt},
+         }) {
+        EXPECT_EQ(usb_device_key(c.bus_path), c.key) << c.bus_path;
+    }
+}
+
+// The camera's picture and its microphone sit on two interfaces of one USB device: the video
+// node's key is the device's, from its udev record where udev keeps one, else from where it sits.
+TEST(UsbDeviceKey, AVideoNodeIsKeyedByItsUsbDevice) {
+    FakeTree tree;
+    const std::string recorded = "pci0000:00/0000:00:14.0/usb1/1-2";
+    const std::string hubbed = "pci0000:00/0000:00:1d.0/usb2/2-1/2-1.4";
+    for (const std::string& usb :
+         {recorded, hubbed, std::string("pci0000:00/0000:00:1d.0/usb2/2-1")}) {
+        FakeTree::write(tree.root() / "sys/devices" / usb / "idVendor", "046d");
+        FakeTree::write(tree.root() / "sys/devices" / usb / "idProduct", "085e");
+    }
+    tree.node(recorded + "/1-2:1.0", "video0", "BRIO", 0);
+    FakeTree::write(tree.root() / "sys/class/video4linux/video0/dev", "81:0");
+    // udev's own path for the node wins over the one made from sysfs.
+    FakeTree::write(tree.root() / "run/udev/data/c81:0",
+                    "I:123\nE:ID_VENDOR=046d\nE:ID_PATH=pci-0000:00:14.0-usb-0:7:1.0\nG:uaccess");
+    tree.node(hubbed + "/2-1.4:1.0", "video2", "Webcam", 0);
+    FakeTree::write(tree.root() / "sys/class/video4linux/video2/dev", "81:2");
+    tree.node("pci0000:00/0000:00:1c.0/0000:03:00.0", "video4", "Capture Card 4K", 0);
+
+    const std::vector<CaptureDevice> devices = list_capture_devices(tree.root());
+    ASSERT_EQ(devices.size(), 3u);
+    EXPECT_EQ(devices[0].facts.usb_key, "pci-0000:00:14.0-usb-0:7");
+    EXPECT_EQ(devices[1].facts.usb_key, "pci-0000:00:1d.0-usb-0:1.4") << "the device behind a hub";
+    EXPECT_EQ(devices[2].facts.usb_key, std::nullopt) << "a card on PCI is no USB device";
 }
 
 TEST(CaptureDevices, AMissingTreeListsNothing) {
@@ -206,7 +259,7 @@ TEST(DeviceListCache, ReusesAListingForHalfASecond) {
     tree.node("pci0000:00/0000:00:1c.0/0000:04:00.0", "video1", "Second", 0);
     now += std::chrono::milliseconds(100);
     EXPECT_EQ(names(), std::vector<std::string>{"First"});  // within half a second: no new read
-    now -= std::chrono::seconds(5);                          // a clock that went back is fresh
+    now -= std::chrono::seconds(5);                         // a clock that went back is fresh
     EXPECT_EQ(names(), std::vector<std::string>{"First"});
     now += std::chrono::seconds(6);
     EXPECT_EQ(names(), (std::vector<std::string>{"First", "Second"}));

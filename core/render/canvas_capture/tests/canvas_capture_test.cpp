@@ -24,9 +24,8 @@ TEST(CanvasCapture, PicturesComeBackInTheOrderGivenFromOneSubmission) {
     const GpuPicture first = f.flat(3, 2, {255, 0, 0, 255});
     const GpuPicture second = f.flat(1921, 1, {0, 0, 255, 128});
     const uint64_t submissions = f.road.submission_count;
-    auto read = read_back_pictures(f.road, f.encoder(),
-                                   {{first, 3, 2}, {second, 1921, 1}}, FrameClock::now(),
-                                   FrameResult{});
+    auto read = read_back_pictures(f.road, f.encoder(), {{first, 3, 2}, {second, 1921, 1}},
+                                   FrameClock::now(), FrameResult{});
     ASSERT_TRUE(read) << read.error().text;
     EXPECT_EQ(f.road.submission_count, submissions + 1);
     ASSERT_EQ(read->pictures.size(), 2u);
@@ -64,6 +63,36 @@ TEST(CanvasCapture, ACanvasIsComposedOnceAndReadBack) {
     auto failed = render_canvas_to_memory(f.road, failing, Uuid{}, 4, 3, 77);
     ASSERT_FALSE(failed);
     EXPECT_EQ(failed.error(), (RenderError{RenderError::Kind::NoMainCanvas, "no main canvas"}));
+}
+
+TEST(CanvasCapture, TheCanvasAskedForIsComposedAtTheTimeGivenOrTheClocksOwn) {
+    RoadFixture f;
+    Uuid wanted;
+    wanted.bytes[0] = 7;
+    std::vector<std::pair<Uuid, std::optional<int64_t>>> asked;
+    ComposeCanvas compose = [&](const Uuid& canvas, std::optional<int64_t> frame_time,
+                                uint32_t width, uint32_t height) -> RenderResult<ComposedFrame> {
+        asked.emplace_back(canvas, frame_time);
+        return ComposedFrame{f.encoder(), f.flat(width, height, {200, 100, 50, 255})};
+    };
+    auto own_time = render_canvas_bytes(f.road, compose, wanted, 5, 2);
+    ASSERT_TRUE(own_time) << own_time.error().text;
+    EXPECT_EQ(own_time->bytes, flat_bytes(5, 2, {200, 100, 50, 255}));
+    auto at_time = render_canvas_to_memory(f.road, compose, wanted, 5, 2, 1234);
+    ASSERT_TRUE(at_time) << at_time.error().text;
+    EXPECT_EQ(asked, (std::vector<std::pair<Uuid, std::optional<int64_t>>>{{wanted, std::nullopt},
+                                                                           {wanted, 1234}}));
+
+    // A device lost after the composition: the read-back's error comes back, no bytes.
+    ComposeCanvas then_lost = [&](const Uuid& canvas, std::optional<int64_t> frame_time,
+                                  uint32_t width, uint32_t height) {
+        auto frame = compose(canvas, frame_time, width, height);
+        f.health.note_device_lost({gpu::LossReason::Unknown, "gone"});
+        return frame;
+    };
+    auto lost = render_canvas_bytes(f.road, then_lost, wanted, 5, 2);
+    ASSERT_FALSE(lost);
+    EXPECT_EQ(lost.error().kind, RenderError::Kind::DeviceLost);
 }
 
 }  // namespace

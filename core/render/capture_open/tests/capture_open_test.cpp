@@ -53,7 +53,7 @@ struct Script {
 
     std::optional<size_t> find(const DeviceIdentity& wanted) const {
         for (size_t i = 0; i < devices.size(); ++i) {
-            if (devices[i].name == wanted.name) {
+            if (devices[i].id == wanted.id) {
                 return i;
             }
         }
@@ -68,7 +68,7 @@ struct Script {
             std::vector<std::optional<std::string>> used;
             for (const OtherCaptureSource& other : others) {
                 const auto found = find(other.identity);
-                used.push_back(found ? std::optional(devices[*found].name) : std::nullopt);
+                used.push_back(found ? std::optional(devices[*found].id) : std::nullopt);
             }
             return used;
         };
@@ -85,8 +85,8 @@ struct Script {
             if (!found) {
                 return DeviceMatchOutcome{DeviceMatch::Missing, std::nullopt};
             }
-            for (const std::string& name : claimed) {
-                if (name == devices[*found].name) {
+            for (const std::string& claimed_id : claimed) {
+                if (claimed_id == devices[*found].id) {
                     return DeviceMatchOutcome{DeviceMatch::InUse, found};
                 }
             }
@@ -110,9 +110,9 @@ struct Script {
             if (outcome.match == DeviceMatch::InUse) {
                 return std::unexpected(wanted.name + " is in use by another source");
             }
-            return devices[*outcome.index].name;
+            return devices[*outcome.index].id;
         };
-        c.spec_device_name = [](const std::string& spec) { return "Camera " + spec; };
+        c.spec_device_name = [](const std::string& spec) { return "Camera " + spec.substr(5); };
         c.open = [this](const std::string&,
                         const std::string& spec) -> std::expected<FakeCapture, CaptureOpenFailure> {
             if (failure) {
@@ -153,13 +153,28 @@ TEST(CaptureOpenAttempt, ASecondSourceOfTheSameCameraSharesTheFirstsPicture) {
     EXPECT_TRUE(script.opened.empty());
 }
 
+TEST(CaptureOpenAttempt, TwoCamerasOfOneModelAreTwoDevices) {
+    Script script;
+    DeviceIdentity left = device("cam-a");
+    DeviceIdentity right = device("cam-b");
+    left.name = right.name = "HD Webcam C920";  // one model: one name, two devices
+    script.devices = {left, right};
+    CaptureOpenRequest request = request_for("ignored");
+    request.stored_identity = right;
+    request.other_sources = {OtherCaptureSource{"Front", left, id(9), std::nullopt}};
+    const auto reply = capture_open_attempt(request, script.calls());
+    ASSERT_TRUE(std::holds_alternative<FakeCapture>(reply))
+        << std::get<CaptureOpenStatus>(reply).message;
+    EXPECT_EQ(std::get<FakeCapture>(reply).device, "/dev/cam-b");
+}
+
 TEST(CaptureOpenAttempt, ASourceWithoutAStoredIdentityOpensByItsName) {
     Script script;
     CaptureOpenRequest request = request_for("cam-b");
     request.other_sources = {OtherCaptureSource{"Other", device("cam-a"), id(7), std::nullopt}};
     const auto reply = capture_open_attempt(request, script.calls());
     ASSERT_TRUE(std::holds_alternative<FakeCapture>(reply));
-    EXPECT_EQ(std::get<FakeCapture>(reply).device, "cam-b");
+    EXPECT_EQ(std::get<FakeCapture>(reply).device, "/dev/cam-b");
     EXPECT_EQ(script.asked_by_name, std::vector<std::string>{"cam-b"});
     EXPECT_TRUE(script.released.empty());
 }

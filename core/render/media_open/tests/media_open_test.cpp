@@ -7,7 +7,9 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <map>
+#include <stop_token>
 
 namespace tandra::render {
 namespace {
@@ -106,6 +108,29 @@ TEST(MediaOpen, TheJobAnswersOnItsOwnThread) {
     ASSERT_TRUE(reply);
     EXPECT_EQ(std::get<MediaPlaying<std::string>>(*reply).media, "media of /m/a.mp4");
     EXPECT_FALSE(job.poll());  // one answer
+}
+
+// A waiter asked to stop does not wait for an open still in its file system: the job finishes
+// alone and its answer goes with it.
+TEST(MediaOpen, AWaiterAskedToStopDoesNotWaitForTheOpen) {
+    auto disk = std::make_shared<FakeDisk>();
+    disk->files = {{"/m/slow.mp4", std::nullopt}};
+    auto release = std::make_shared<std::promise<void>>();
+    MediaOpenCalls<std::string> calls = disk->calls();
+    calls.open = [gate = release->get_future().share()](
+                     const std::string& path, bool) -> std::expected<std::string, std::string> {
+        gate.wait();
+        return "media of " + path;
+    };
+    MediaOpenJob<std::string> job = start_media_open<std::string>({"/m/slow.mp4"}, 0, false, calls);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_FALSE(job.wait(stop.get_token()));
+    release->set_value();
+    std::stop_source go_on;
+    const std::optional<MediaOpenReply<std::string>> reply = job.wait(go_on.get_token());
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(std::get<MediaPlaying<std::string>>(*reply).media, "media of /m/slow.mp4");
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -17,7 +18,8 @@ double to_linear(double s) {
     return s <= 0.04045 ? s / 12.92 : std::pow((s + 0.055) / 1.055, 2.4);
 }
 int to_srgb_byte(double linear) {
-    const double s = linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
+    const double s =
+        linear <= 0.0031308 ? linear * 12.92 : 1.055 * std::pow(linear, 1 / 2.4) - 0.055;
     return static_cast<int>(std::lround(std::clamp(s, 0.0, 1.0) * 255));
 }
 
@@ -69,7 +71,7 @@ TEST(DrawLayerQuads, LayersAreBlendedPremultipliedInDrawOrder) {
     scene.width = 8;
     scene.height = 4;  // aspect 2
     scene.layers = {layer_at(0, 0, 2, 1), layer_at(1, 0, 2, 1), layer_at(0, 0.5, 1, 1)};
-    scene.layers[1].tint = {1, 1, 1, 0.5f};  // half-opaque green over the right half
+    scene.layers[1].tint = {1, 1, 1, 0.5f};   // half-opaque green over the right half
     scene.layers[2].tint = {1, 1, 1, 0.25f};  // quarter green over the bottom left
     const std::vector<LayerDrawEntry> entries = {{0, 0, {}}, {1, 0, {}}, {2, 0, {}}};
     const std::vector<EntryPicture> pictures = {
@@ -81,7 +83,8 @@ TEST(DrawLayerQuads, LayersAreBlendedPremultipliedInDrawOrder) {
         uint32_t x, y;
         double green;  // its share over red
     };
-    for (const Probe& p : {Probe{1, 0, 0.0}, Probe{6, 1, 0.5}, Probe{6, 3, 0.5}, Probe{1, 3, 0.25}}) {
+    for (const Probe& p :
+         {Probe{1, 0, 0.0}, Probe{6, 1, 0.5}, Probe{6, 3, 0.5}, Probe{1, 3, 0.25}}) {
         const uint8_t* px = picture->pixel(p.x, p.y);
         EXPECT_NEAR(px[0], to_srgb_byte(1 - p.green), 2) << p.x << "," << p.y;
         EXPECT_NEAR(px[1], to_srgb_byte(p.green), 2) << p.x << "," << p.y;
@@ -117,6 +120,30 @@ TEST(DrawLayerQuads, AnEmptyRunStillClearsTheTargetAndALostDeviceDrawsNothing) {
                                           "the graphics driver lost the device (gone)"}));
 }
 
+TEST(DrawLayerQuads, ALayerNamingAMaskBeyondTheListIsLeftOut) {
+    QuadScene f;
+    GpuPicture red = f.flat(2, 2, {255, 0, 0, 255});
+    GpuPicture green = f.flat(2, 2, {0, 255, 0, 255});
+    auto red_group = f.group_of(red);
+    auto green_group = f.group_of(green);
+    LaidOutScene scene;
+    scene.width = 8;
+    scene.height = 4;
+    scene.layers = {layer_at(0, 0, 2, 1), layer_at(0, 0, 2, 1), layer_at(1, 0, 2, 1)};
+    // The middle layer names mask 3 of a run that has none; the one after it is still drawn.
+    const std::vector<LayerDrawEntry> entries = {{0, 0, {}}, {1, 0, 3}, {2, 0, {}}};
+    const std::vector<EntryPicture> pictures = {
+        {red_group.get(), 2}, {green_group.get(), 2}, {green_group.get(), 2}};
+    auto picture = f.draw(scene, entries, pictures, true);
+    ASSERT_TRUE(picture) << picture.error().text;
+    const uint8_t* left = picture->pixel(1, 1);
+    EXPECT_EQ((std::array<int, 4>{left[0], left[1], left[2], left[3]}),
+              (std::array<int, 4>{255, 0, 0, 255}));
+    const uint8_t* right = picture->pixel(6, 1);
+    EXPECT_EQ((std::array<int, 4>{right[0], right[1], right[2], right[3]}),
+              (std::array<int, 4>{0, 255, 0, 255}));
+}
+
 TEST(DrawLayerQuads, ACoveredLiveSourceIsStampedCoveredAndTheOneOnTopDrawn) {
     QuadScene f;
     GpuPicture red = f.flat(2, 2, {255, 0, 0, 255});
@@ -128,7 +155,8 @@ TEST(DrawLayerQuads, ACoveredLiveSourceIsStampedCoveredAndTheOneOnTopDrawn) {
     const Uuid below{{1}}, above{{2}};
     scene.layers[0].live_source = below;
     scene.layers[1].live_source = above;
-    auto drawn = f.draw(scene, {{0, 0, {}}, {1, 0, {}}}, {{group.get(), 2}, {group.get(), 2}}, true);
+    auto drawn =
+        f.draw(scene, {{0, 0, {}}, {1, 0, {}}}, {{group.get(), 2}, {group.get(), 2}}, true);
     ASSERT_TRUE(drawn) << drawn.error().text;
     EXPECT_TRUE(f.covers.at(below).covered_at);
     EXPECT_FALSE(f.covers.at(below).drawn_at);

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "model/records/property_value.h"
+
 namespace tandra::render {
 namespace {
 
@@ -61,6 +63,41 @@ TEST(CameraSharing, ACameraSharesTheOwnerOfItsDeviceOrTheEndOfItsLinks) {
     }
 }
 
+TEST(CameraSharing, ACamerasDeviceKeyIsItsPathElseItsDeviceTrimmed) {
+    struct Case {
+        std::optional<Value> path;
+        std::optional<Value> device;
+        std::optional<std::string> key;
+    };
+    const Case cases[] = {
+        {Value(PropertyPath{"/dev/video2"}), Value(PropertyText{"Desk Cam"}), "/dev/video2"},
+        {std::nullopt, Value(PropertyText{"  /dev/video0 \n"}), "/dev/video0"},
+        {Value(PropertyPath{"   "}), Value(PropertyEnum{"usb-1"}), "usb-1"},
+        {Value(PropertyPath{""}), Value(PropertyPath{"/dev/video4"}), "/dev/video4"},
+        {std::nullopt, Value(PropertyText{" "}), std::nullopt},
+        {std::nullopt, Value(int64_t{3}), std::nullopt},
+        {std::nullopt, std::nullopt, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        Source camera;
+        camera.id = id_of(1);
+        camera.type_id = "tandra.camera";
+        if (c.path) {
+            camera.props.values.insert_or_assign("device_path", *c.path);
+        }
+        if (c.device) {
+            camera.props.values.insert_or_assign("device", *c.device);
+        }
+        EXPECT_EQ(camera_device_key(camera), c.key);
+    }
+    // Two cameras naming one device by paths that differ only in blanks share it.
+    Source second;
+    second.id = id_of(2);
+    second.type_id = "tandra.camera";
+    second.props.values.insert_or_assign("device", Value(PropertyText{"/dev/video0 "}));
+    EXPECT_EQ(shared_camera_owner({{"/dev/video0", id_of(1)}}, {}, second), id_of(1));
+}
+
 TEST(CameraSharing, TheSpoutStatusLineIsWrittenOnlyWhenTheTextChanges) {
     std::vector<std::string> lines;
     const auto print = [&](std::string_view line) { lines.emplace_back(line); };
@@ -69,9 +106,9 @@ TEST(CameraSharing, TheSpoutStatusLineIsWrittenOnlyWhenTheTextChanges) {
     set_spout_status(last, "Game", "", print);
     set_spout_status(last, "Game", "No sender", print);
     set_spout_status(last, "Game", "", print);
-    EXPECT_EQ(lines, (std::vector<std::string>{"\t[spout] \"Game\": \n",
-                                               "\t[spout] \"Game\": No sender\n",
-                                               "\t[spout] \"Game\": \n"}));
+    EXPECT_EQ(lines,
+              (std::vector<std::string>{"\t[spout] \"Game\": \n", "\t[spout] \"Game\": No sender\n",
+                                        "\t[spout] \"Game\": \n"}));
     EXPECT_EQ(last, "");
 }
 

@@ -8,17 +8,18 @@ namespace tandra::render {
 namespace {
 
 TEST(PlaylistReshuffle, TheNewOrderDoesNotOpenWithTheItemOnScreen) {
-    for (uint64_t counter = 0; counter < 20; ++counter) {
-        MediaPlaylist playlist;
-        playlist.paths = {"a", "b", "c", "d", "e"};
-        playlist.counter = counter;
-        playlist.shuffle = true;
-        playlist.seed = 99;
-        const uint32_t shown = *playlist_index(5, counter, true, true, 99);
-        uint64_t next = 1;
-        reshuffle_playlist(playlist, [&] { return next++ * 0x123456789ull; });
-        EXPECT_TRUE(playlist.shuffle);
-        EXPECT_NE(shuffled_order(5, playlist.seed, 0).front(), shown) << counter;
+    // Shuffled under a seed, or in order (the item on screen is then the counter's).
+    for (const std::optional<uint64_t> seed :
+         {std::optional<uint64_t>(99), std::optional<uint64_t>()}) {
+        for (uint64_t counter = 0; counter < 20; ++counter) {
+            PlaylistPosition playlist{5, counter, seed};
+            const uint32_t shown =
+                *playlist_index(5, counter, true, seed.has_value(), seed.value_or(0));
+            uint64_t next = 1;
+            reshuffle_playlist(playlist, [&] { return next++ * 0x123456789ull; });
+            ASSERT_TRUE(playlist.shuffle_seed);
+            EXPECT_NE(shuffled_order(5, *playlist.shuffle_seed, 0).front(), shown) << counter;
+        }
     }
 }
 

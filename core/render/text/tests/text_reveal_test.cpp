@@ -131,10 +131,12 @@ TEST(TextReveal, TheFramePassRestartsARevealAsItsSettingsSayAndEndsItWithTheDraw
     EXPECT_FALSE(text_reveal_rule(text_source("abc", std::nullopt)));
     EXPECT_FALSE(text_reveal_rule(text_source("abc", "sideways")));
 
+    // The reveal counts only for the text it was started for.
     FrameTiming timing;
     timing.text_reveals[source_id] = {"abc", true, 700};
-    EXPECT_EQ(reveal_in_progress(timing, source_id)->start_ms, 700);
-    EXPECT_FALSE(reveal_in_progress(timing, Uuid{{99}}));
+    EXPECT_EQ(reveal_in_progress(timing, source_id, "abc")->start_ms, 700);
+    EXPECT_FALSE(reveal_in_progress(timing, source_id, "abcd"));
+    EXPECT_FALSE(reveal_in_progress(timing, Uuid{{99}}, "abc"));
 }
 
 TEST(TextLayerOversize, ATooLargeTextLayerIsToldOncePerSource) {
