@@ -138,7 +138,14 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                 return fail(render::render_error_text(ticket.error()));
             }
             program_drawn(*state, unix_ms);
-            return StartedFrame{copies_.started(*ticket, width, height, nv12)};
+            const ReadbackTicket started = copies_.started(*ticket, width, height, nv12);
+            // A device lost meanwhile fails this drawing, as a copy waited for would: the clock
+            // hears of the loss in this tick, not once the copy is polled.
+            if (std::optional<std::string> lost = renderer_.health->loss_reason()) {
+                return fail(render::render_error_text(
+                    render::RenderError{render::RenderError::Kind::DeviceLost, *lost}));
+            }
+            return StartedFrame{started};
         }
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
         if (!outputs) {
