@@ -118,7 +118,7 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
     game.path = "/opt/game/game";
     game.name = "game";
     game.pid = 4242;
-    game.key = (uint64_t{77} << 22) | 4242;
+    game.key = process_identity_key(77, 4242);
     {
         std::lock_guard lock(processes->mutex);
         processes->entries = {game};
