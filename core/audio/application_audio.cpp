@@ -6,6 +6,9 @@
 #include <limits>
 #include <map>
 
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
 #include "audio/application/hearing/hearing_registry.h"
 #include "audio/application_label.h"
 
@@ -42,6 +45,66 @@ struct Followed {
     ApplicationCaptureState state;
     std::optional<std::string> printed;  // the last line printed for the source
 };
+
+// The file name of a process's executable, else its name.
+std::string process_file_name(const ProcessEntry& entry) {
+    const std::string& path = entry.path.empty() ? entry.name : entry.path;
+    const size_t slash = path.find_last_of("/\\");
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+bool captured(const std::vector<uint64_t>& keys, uint64_t key) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+// What a capture that started hears, as its line says it: "audio: Game capturing Game's sound
+// (game, 2 instances)", or for every app but the chosen ones "audio: All capturing every app's
+// sound but Tandra's and Chat (3 process trees)".
+std::string capturing_line(const ApplicationInputOrder& order, const ApplicationRule& rule,
+                           const std::vector<uint64_t>& keys,
+                           const std::vector<ProcessEntry>& entries) {
+    if (rule.mode == RuleMode::Except) {
+        // A tree is a captured process whose parent is not captured.
+        std::vector<uint32_t> pids;
+        for (const ProcessEntry& entry : entries) {
+            if (captured(keys, entry.key)) {
+                pids.push_back(entry.pid);
+            }
+        }
+        size_t trees = 0;
+        for (const ProcessEntry& entry : entries) {
+            trees += captured(keys, entry.key) &&
+                     std::find(pids.begin(), pids.end(), entry.parent_pid) == pids.end();
+        }
+        std::string excluded;
+        if (!rule.applications.empty()) {
+            excluded = " and " + describe_labelled_rule({rule.applications, RuleMode::Only});
+        }
+        return fmt::format(
+            "audio: {} capturing every app's sound but Tandra's{} ({} process tree{})", order.name,
+            excluded, trees, trees == 1 ? "" : "s");
+    }
+    std::vector<std::string> heard;
+    for (const ProcessEntry& entry : entries) {
+        if (captured(keys, entry.key)) {
+            std::string name = process_file_name(entry);
+            if (std::find(heard.begin(), heard.end(), name) == heard.end()) {
+                heard.push_back(std::move(name));
+            }
+        }
+    }
+    return fmt::format("audio: {} capturing {}'s sound ({}, {} instance{})", order.name,
+                       describe_labelled_rule(rule), fmt::join(heard, ", "), keys.size(),
+                       keys.size() == 1 ? "" : "s");
+}
+
+// A rule that names applications but none that can be told apart from any other program.
+bool chooses_nothing(const ApplicationRule& rule) {
+    return rule.mode == RuleMode::Only &&
+           std::none_of(
+               rule.applications.begin(), rule.applications.end(),
+               [](const ApplicationIdentity& identity) { return identity_is_usable(identity); });
+}
 
 // Prints the line unless it is the one printed last for the source.
 void print_once(Followed& followed, std::string line) {
@@ -88,6 +151,16 @@ class CaptureService {
             if (!rule || found == followed_.end()) {
                 continue;
             }
+            if (chooses_nothing(*rule)) {
+                found->second.state.capture.reset();
+                found->second.state.keys.clear();
+                clear_hearing(order.id);
+                print_once(found->second, "audio: " + order.name + " can't capture " +
+                                              describe_labelled_rule(*rule) +
+                                              "'s sound: no application chosen");
+                report(order, SourceStatus::Unavailable, "select an application to capture");
+                continue;
+            }
             if (!entries) {
                 found->second.state.capture.reset();
                 found->second.state.keys.clear();
@@ -99,7 +172,10 @@ class CaptureService {
                                                               {order.id, order.generation},
                                                               *starter_, sound_names_, windows_);
             keep_hearing(order, *rule, found->second.state, *entries);
-            if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
+            if (std::holds_alternative<capture_update::Started>(update)) {
+                print_once(found->second,
+                           capturing_line(order, *rule, found->second.state.keys, *entries));
+            } else if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
                 print_once(found->second,
                            rule->mode == RuleMode::Except
                                ? "audio: " + order.name +
@@ -141,9 +217,7 @@ class CaptureService {
         }
         for (const ProcessEntry& entry : entries) {
             if (std::binary_search(state.keys.begin(), state.keys.end(), entry.key)) {
-                const std::string& path = entry.path.empty() ? entry.name : entry.path;
-                const size_t slash = path.find_last_of("/\\");
-                set_hearing(order.id, slash == std::string::npos ? path : path.substr(slash + 1));
+                set_hearing(order.id, process_file_name(entry));
                 return;
             }
         }

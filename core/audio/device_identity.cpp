@@ -62,13 +62,12 @@ bool is_host(std::string_view backend, std::string_view word) {
 }
 
 // A key whose value is empty counts as absent.
-std::optional<std::string> property(const std::map<std::string, std::string>& map,
-                                    const std::string& key) {
+std::optional<std::string> property(const PropertyLines& map, std::string_view key) {
     auto found = map.find(key);
     if (found == map.end() || found->second.empty()) {
         return std::nullopt;
     }
-    return found->second;
+    return std::string(found->second);
 }
 
 }  // namespace
@@ -104,16 +103,13 @@ std::optional<std::string> device_container_key(const std::optional<std::string>
     return std::nullopt;
 }
 
-std::map<std::string, std::string> collect_device_properties(
-    const std::vector<std::string>& texts) {
-    std::map<std::string, std::string> map;
-    for (const std::string& text : texts) {
-        const size_t equals = text.find('=');
-        if (equals != std::string::npos) {
-            map.insert_or_assign(text.substr(0, equals), text.substr(equals + 1));
+void parse_property_lines(std::span<const std::string> lines, PropertyLines& map) {
+    for (std::string_view line : lines) {
+        const size_t equals = line.find('=');
+        if (equals != std::string_view::npos) {
+            map.insert_or_assign(line.substr(0, equals), line.substr(equals + 1));
         }
     }
-    return map;
 }
 
 std::optional<uint16_t> read_hex_u16(std::string_view text) {
@@ -143,8 +139,8 @@ AudioDeviceIdentity build_audio_device_identity(std::string_view id, std::string
     if (description == nullptr) {
         return out;
     }
-    const std::map<std::string, std::string> map =
-        collect_device_properties(description->properties);
+    PropertyLines map;
+    parse_property_lines(description->properties, map);
     identity.serial = property(map, "device.serial");
     if (std::optional<std::string> text = property(map, "device.vendor.id")) {
         identity.vendor_id = read_hex_u16(*text);

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,8 +43,12 @@ DeviceIdentity new_device_identity(std::string device_class, std::string backend
 std::optional<std::string> device_container_key(const std::optional<std::string>& container,
                                                 const std::optional<std::string>& function);
 
-// Each text split at its first "="; texts without one are skipped; a later key wins.
-std::map<std::string, std::string> collect_device_properties(const std::vector<std::string>& texts);
+// Property lines by key; the keys and values are views of the lines' own text.
+using PropertyLines = std::map<std::string_view, std::string_view, std::less<>>;
+// Adds each line that holds "=" to `map`: the key before the first "=", the value everything
+// after it (possibly empty, possibly with more "="), nothing trimmed. Lines without "=" are
+// skipped; a later line with the same key replaces the value.
+void parse_property_lines(std::span<const std::string> lines, PropertyLines& map);
 
 // Hexadecimal with any number of leading "0x" and an optional "+", fitting 16 bits.
 std::optional<uint16_t> read_hex_u16(std::string_view text);

@@ -47,6 +47,35 @@ bool limit_repeats(RepeatLimiter& limiter, const std::string& key,
     return true;
 }
 
+bool changed_since_last(RepeatLimiter& limiter, const std::string& key,
+                        std::chrono::steady_clock::time_point now) {
+    if (limiter.last_key && *limiter.last_key == key) {
+        return false;
+    }
+    limiter.last_key = key;
+    limiter.last_time = now;
+    return true;
+}
+
+std::string device_label(std::string_view key, const DeviceNames& names) {
+    if (key.empty()) {
+        return "the default input";
+    }
+    if (auto found = names.find(key); found != names.end()) {
+        return found->second;
+    }
+    const size_t colon = key.find(':');
+    return std::string(colon == std::string_view::npos ? key : key.substr(colon + 1));
+}
+
+std::string input_device_words(std::string_view key) {
+    return key.empty() ? std::string("the default input") : std::string(key);
+}
+
+std::string stream_description(uint32_t rate, uint16_t channels) {
+    return fmt::format("{} Hz, {} channel{}, the system", rate, channels, channels == 1 ? "" : "s");
+}
+
 bool limit_repeats(RepeatLimiter& limiter, const std::string& key) {
     return limit_repeats(limiter, key, std::chrono::steady_clock::now());
 }

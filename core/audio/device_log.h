@@ -3,8 +3,10 @@
 // a limiter that lets one repeated message through at most once a minute.
 
 #include <chrono>
+#include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace tandra::audio {
@@ -35,5 +37,19 @@ struct RepeatLimiter {
 bool limit_repeats(RepeatLimiter& limiter, const std::string& key,
                    std::chrono::steady_clock::time_point now);
 bool limit_repeats(RepeatLimiter& limiter, const std::string& key);
+// Whether `key` differs from the last one let through; an unchanged key is never let through
+// again, however long ago it was.
+bool changed_since_last(RepeatLimiter& limiter, const std::string& key,
+                        std::chrono::steady_clock::time_point now);
+
+// Display names of devices by device key, as the device list and the opened streams gave them.
+using DeviceNames = std::map<std::string, std::string, std::less<>>;
+// How status texts name a device: "the default input" for the empty key, its display name when
+// known, else the key after its first ":".
+std::string device_label(std::string_view key, const DeviceNames& names);
+// How log lines name an input's device: the key itself, or "the default input".
+std::string input_device_words(std::string_view key);
+// "48000 Hz, 2 channels, the system"; one channel is "1 channel".
+std::string stream_description(uint32_t rate, uint16_t channels);
 
 }  // namespace tandra::audio

@@ -11,9 +11,13 @@ namespace {
 
 constexpr auto stall_after = std::chrono::seconds(3);
 
-double frames_to_ms(uint64_t frames) { return static_cast<double>(frames) * 1000.0 / 48000.0; }
+double frames_to_ms(uint64_t frames) {
+    return static_cast<double>(frames) * 1000.0 / 48000.0;
+}
 
-uint64_t grown(uint64_t before, uint64_t now) { return now > before ? now - before : 0; }
+uint64_t grown(uint64_t before, uint64_t now) {
+    return now > before ? now - before : 0;
+}
 
 uint32_t one_more(uint32_t attempts) {
     return attempts == std::numeric_limits<uint32_t>::max() ? attempts : attempts + 1;
@@ -74,7 +78,7 @@ bool set_monitor_slot_device(MonitorOutputSlot& slot, std::optional<std::string>
 void close_monitor_slot(MonitorOutputSlot& slot) {
     slot.stream.reset();  // stops it
     slot.sink.reset();
-    slot.stream_note.reset();
+    slot.throttle = RepeatLimiter();
     slot.retry_at.reset();
     slot.attempts = 0;
 }
@@ -127,8 +131,8 @@ std::string stream_label(const std::string& label, const std::optional<std::stri
     return label;
 }
 
-MonitorGapSnapshot take_monitor_gap_snapshot(const MonitorCounters& counters,
-                                             uint64_t late_periods, uint64_t max_lateness_us) {
+MonitorGapSnapshot take_monitor_gap_snapshot(const MonitorCounters& counters, uint64_t late_periods,
+                                             uint64_t max_lateness_us) {
     MonitorGapSnapshot snapshot;
     snapshot.underruns = counters.underruns.load(std::memory_order_relaxed);
     snapshot.silent_frames = counters.silent_frames.load(std::memory_order_relaxed);
@@ -150,7 +154,8 @@ std::optional<std::string> monitor_gap_report(uint32_t bus, const MonitorGapSnap
         return std::nullopt;
     }
     return fmt::format(
-        "audio: monitor bus {} gaps in the last {} s: {} ran dry in Studio ({:.0f} ms silent), {} ran "
+        "audio: monitor bus {} gaps in the last {} s: {} ran dry in Studio ({:.0f} ms silent), {} "
+        "ran "
         "dry in the audio server, {:.0f} ms dropped (output behind); mixer late {}x (latest {} ms "
         "so far)",
         bus + 1, 60, underruns, frames_to_ms(silent), server, frames_to_ms(dropped), late,

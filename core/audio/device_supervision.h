@@ -11,6 +11,7 @@
 #include <string>
 
 #include "audio/device_host.h"
+#include "audio/device_log.h"
 
 namespace tandra::audio {
 
@@ -44,7 +45,7 @@ struct MonitorOutputSlot {
     SteadyTime seen_at{};
     // None: the bus plays nowhere; an empty text: the default output.
     std::optional<std::string> wanted_device;
-    std::optional<std::string> stream_note;
+    RepeatLimiter throttle;  // the bus's failure lines
     std::optional<SteadyTime> retry_at;
     uint32_t attempts = 0;
 };
@@ -79,8 +80,8 @@ struct MonitorGapSnapshot {
     uint64_t late_periods = 0;
     uint64_t max_lateness_ms = 0;
 };
-MonitorGapSnapshot take_monitor_gap_snapshot(const MonitorCounters& counters,
-                                             uint64_t late_periods, uint64_t max_lateness_us);
+MonitorGapSnapshot take_monitor_gap_snapshot(const MonitorCounters& counters, uint64_t late_periods,
+                                             uint64_t max_lateness_us);
 // A line when the bus ran dry or dropped sound between the two snapshots; nothing otherwise.
 std::optional<std::string> monitor_gap_report(uint32_t bus, const MonitorGapSnapshot& before,
                                               const MonitorGapSnapshot& now);

@@ -1,8 +1,11 @@
 #include "audio/device_thread.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <map>
+
+#include <fmt/format.h>
 
 #include "audio/device_log.h"
 #include "audio/device_match.h"
@@ -31,12 +34,28 @@ struct OpenInput {
     // The open stream's ring, held back until the device sends its first sound: a device that
     // opens but never sends is not live.
     std::optional<RingAttachment> pending;
-    std::string label;  // the opened device's name, for status texts
+    std::string opened_device;  // the device key opened; empty: the default input
+    RepeatLimiter throttle;     // the input's failure lines
+    std::optional<std::chrono::steady_clock::time_point>
+        reconnecting_since;  // its live capture lost
 };
+
+// The device text of an input: what it was set to, or its identity's device key.
+const std::string& wanted_device(const DeviceInputOrder& order) {
+    if (const std::string* text = std::get_if<std::string>(&order.reference)) {
+        return *text;
+    }
+    return std::get<DeviceIdentity>(order.reference).id;
+}
+
+void say(const std::string& line) {
+    std::fprintf(stderr, "%s\n", line.c_str());
+}
 
 struct Found {
     const AudioDevice* device = nullptr;
     std::string problem;
+    bool unmatched = false;  // no listed device answers to the input's identity
 };
 
 // Several inputs may share one device, so no device counts as taken here.
@@ -65,7 +84,7 @@ Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrde
     }
     std::expected<std::string, Error> id = find_audio_device_for_identity(wanted, present, {});
     if (!id) {
-        return {nullptr, std::move(id.error().message)};
+        return {nullptr, std::move(id.error().message), true};
     }
     for (const AudioDevice& device : devices) {
         if (device.id == *id) {
@@ -130,9 +149,7 @@ class DeviceThread {
             return;  // the same device: its stream plays on
         }
         close_output(bus);
-        if (!name) {
-            set_error(bus, std::nullopt);
-        }
+        set_error(bus, std::nullopt);
         open_outputs(Clock::now());
     }
 
@@ -143,13 +160,24 @@ class DeviceThread {
             MonitorOutputSlot& slot = outputs_[bus];
             if (monitor_slot_failed_or_stalled(slot, now)) {
                 close_output(bus);
+                say(fmt::format("audio: monitor bus {} lost its output; reconnecting", bus + 1));
+                set_error(bus, "reconnecting to the audio system");
             }
             if (!slot.wanted_device || slot.stream || (slot.retry_at && now < *slot.retry_at)) {
                 continue;
             }
+            const std::string label =
+                slot.wanted_device->empty() ? "the default output" : *slot.wanted_device;
             std::optional<std::string> problem = open_output(bus, *slot.wanted_device, now);
             if (problem) {
+                if (limit_repeats(slot.throttle, *problem, now)) {
+                    say(fmt::format("audio: monitor bus {} ({}) can't play: {}; trying again",
+                                    bus + 1, label, *problem));
+                }
                 schedule_slot_retry(slot, now);
+            } else if (slot.throttle.last_key) {
+                slot.throttle = RepeatLimiter();
+                say(fmt::format("audio: monitor bus {} plays again ({})", bus + 1, label));
             }
             set_error(bus, std::move(problem));
         }
@@ -159,10 +187,16 @@ class DeviceThread {
     void follow_defaults(const DefaultDevicesChanged& change, Clock::time_point now) {
         if (change.input) {
             for (auto& [id, input] : inputs_) {
-                const std::string* text = std::get_if<std::string>(&input.order.reference);
-                if (text && text->empty()) {
-                    input.stream.reset();
-                    input.sink.reset();
+                if (input.stream && input.opened_device.empty()) {
+                    say("audio: " + input.order.name + " follows the new default input");
+                    close_input(input);
+                    input.reconnecting_since = now;
+                    set_status(input, SourceStatus::Reconnecting,
+                               "following the new default device");
+                }
+            }
+            for (auto& [id, input] : inputs_) {
+                if (wanted_device(input.order).empty()) {
                     input.retry.reset();
                 }
             }
@@ -170,8 +204,8 @@ class DeviceThread {
         if (change.output) {
             for (uint32_t bus = 0; bus < 4; ++bus) {
                 if (outputs_[bus].wanted_device && outputs_[bus].wanted_device->empty()) {
+                    close_monitor_slot(outputs_[bus]);
                     close_output(bus);
-                    outputs_[bus].retry_at.reset();
                 }
             }
         }
@@ -207,14 +241,14 @@ class DeviceThread {
         peaks_taken_at_ = now;
         std::vector<InputPeak> peaks;
         for (auto& [id, input] : inputs_) {
-            if (input.sink) {
+            if (input.sink && !input.pending) {
                 peaks.push_back({input.order.name, input.sink->peak.exchange(0.0f)});
             }
         }
         sort_input_peaks(peaks);
         if (std::optional<std::string> line = format_input_peaks(peaks)) {
             if (limit_repeats(peak_repeats_, *line, now)) {
-                std::fprintf(stderr, "%s\n", line->c_str());
+                say(*line);
             }
         }
     }
@@ -230,7 +264,7 @@ class DeviceThread {
                 *shared_->monitor_counters[bus], shared_->late_periods.load(),
                 shared_->max_lateness_us.load());
             if (auto line = monitor_gap_report(bus, gaps_[bus], snapshot)) {
-                std::fprintf(stderr, "%s\n", line->c_str());
+                say(*line);
             }
             gaps_[bus] = snapshot;
         }
@@ -241,12 +275,20 @@ class DeviceThread {
         for (DeviceInputOrder& order : orders) {
             auto old = inputs_.find(order.id);
             if (old != inputs_.end() && old->second.order.generation == order.generation) {
+                // Told again, an input that failed is tried again at once.
+                old->second.retry.reset();
                 next.insert_or_assign(order.id, std::move(old->second));
                 continue;
             }
             std::string id = order.id;
             OpenInput fresh;
             fresh.order = std::move(order);
+            if (old != inputs_.end()) {
+                // A new configuration of the same source: its messages and its reconnecting time
+                // carry on.
+                fresh.throttle = std::move(old->second.throttle);
+                fresh.reconnecting_since = old->second.reconnecting_since;
+            }
             next.insert_or_assign(std::move(id), std::move(fresh));
         }
         inputs_ = std::move(next);  // streams of inputs no longer wanted close here
@@ -267,7 +309,7 @@ class DeviceThread {
             return;
         }
         device_listed_at_ = now;
-        const std::vector<AudioDevice> devices = host_->list_devices();
+        const std::vector<AudioDevice> devices = list_devices();
         for (auto& [id, input] : inputs_) {
             if (!input.stream && input.retry && input.retry->state == waiting_for_device &&
                 input.retry->retry_at > now && find_device(devices, input.order).device) {
@@ -291,16 +333,21 @@ class DeviceThread {
                 continue;
             }
             if (!listed) {
-                devices = host_ ? host_->list_devices() : std::vector<AudioDevice>{};
+                devices = list_devices();
                 listed = true;
             }
             open(input, devices, now);
         }
     }
 
+    bool awaits_first_sound() const {
+        return std::ranges::any_of(
+            inputs_, [](const auto& entry) { return entry.second.stream && entry.second.pending; });
+    }
+
     // The open inputs whose device sent its first sound go live: what came before is skipped,
     // and the ring is handed to the mixer.
-    void announce_first_sound() {
+    void announce_first_sound(Clock::time_point now) {
         for (auto& [id, input] : inputs_) {
             if (!input.stream || !input.pending ||
                 input.sink->activity.load(std::memory_order_acquire) == 0) {
@@ -309,9 +356,28 @@ class DeviceThread {
             RingAttachment attachment = std::move(*input.pending);
             input.pending.reset();
             attachment.reader.consume(attachment.reader.readable());
-            std::lock_guard lock(rings_->mutex);
-            attach_input_ring(*rings_, input.order.id, input.order.generation,
-                              std::move(attachment));
+            const std::string description =
+                stream_description(attachment.rate, attachment.channels);
+            {
+                std::lock_guard lock(rings_->mutex);
+                if (!attach_input_ring(*rings_, input.order.id, input.order.generation,
+                                       std::move(attachment))) {
+                    continue;  // the engine has moved on from this configuration
+                }
+            }
+            const std::string device = input_device_words(input.opened_device);
+            if (input.reconnecting_since) {
+                const double seconds = std::max(
+                    0.0, std::chrono::duration<double>(now - *input.reconnecting_since).count());
+                input.reconnecting_since.reset();
+                say(fmt::format("audio: {} is capturing again from {} ({}) after {:.1f} s",
+                                input.order.name, device, description, seconds));
+            } else {
+                say(fmt::format("audio: {} capturing from {} ({})", input.order.name, device,
+                                description));
+            }
+            input.throttle = RepeatLimiter();
+            input.retry.reset();
         }
     }
 
@@ -320,22 +386,87 @@ class DeviceThread {
     // one that was live reconnects at once.
     void lose(OpenInput& input, Clock::time_point now, bool closed) {
         const bool was_live = !input.pending;
+        close_input(input);
+        const std::string device = input_device_words(input.opened_device);
+        const std::string& name = input.order.name;
+        if (was_live) {
+            say(closed ? fmt::format("audio: {} lost its device ({}); reconnecting", name, device)
+                       : fmt::format("audio: {} went quiet ({}: no audio for 3 s); reconnecting",
+                                     name, device));
+            input.retry.reset();
+            input.reconnecting_since = now;
+            set_status(input, SourceStatus::Reconnecting, "reconnecting to the audio system");
+            return;
+        }
+        const std::string label = device_label(input.opened_device, device_names_);
+        const std::string text = closed ? label + " closed the stream before sending audio"
+                                        : label + " is connected but sends no audio";
+        if (limit_repeats(input.throttle, text, now)) {
+            say(fmt::format("audio: {} gets nothing from {} ({}); waiting for it", name, device,
+                            text));
+        }
+        report(input, now, SourceStatus::Waiting,
+               "waiting for " + label +
+                   (closed ? ": it closed the stream" : ": it's connected but sends no audio"));
+    }
+
+    void close_input(OpenInput& input) {
         input.stream.reset();
         input.sink.reset();
         input.pending.reset();
-        if (was_live) {
-            input.retry.reset();
-            RingAttachment attachment;
-            attachment.status = SourceStatus::Reconnecting;
-            attachment.text = "reconnecting to the audio system";
-            std::lock_guard lock(rings_->mutex);
-            attach_input_ring(*rings_, input.order.id, input.order.generation,
-                              std::move(attachment));
-            return;
+    }
+
+    // Lists the devices and remembers their names for status texts.
+    std::vector<AudioDevice> list_devices() {
+        std::vector<AudioDevice> devices =
+            host_ ? host_->list_devices() : std::vector<AudioDevice>{};
+        for (const AudioDevice& device : devices) {
+            if (!device.name.empty()) {
+                device_names_.insert_or_assign(device.id, device.name);
+            }
         }
-        report(input, now, SourceStatus::Waiting,
-               "waiting for " + input.label +
-                   (closed ? ": it closed the stream" : ": it's connected but sends no audio"));
+        return devices;
+    }
+
+    // No listed device answers to the input's identity: said again only when the reason changes.
+    void cannot_find(OpenInput& input, std::string text, Clock::time_point now) {
+        if (changed_since_last(input.throttle, text, now)) {
+            say(fmt::format("audio: {} can't find its device: {}", input.order.name, text));
+        }
+        report(input, now, SourceStatus::Waiting, std::move(text), waiting_for_device);
+    }
+
+    // The device could not be opened: a device that is not connected is waited for, another
+    // failure is tried again.
+    void cannot_open(OpenInput& input, std::string problem, Clock::time_point now) {
+        const std::string& wanted = wanted_device(input.order);
+        const bool not_connected = problem == "the device isn't connected";
+        if (limit_repeats(input.throttle, problem, now)) {
+            const std::string device = input_device_words(wanted);
+            say(not_connected
+                    ? fmt::format("audio: {} is waiting for {} (not connected); opening it when "
+                                  "it's back",
+                                  input.order.name, device)
+                    : fmt::format("audio: {} can't capture from {}: {}; trying again",
+                                  input.order.name, device, problem));
+        }
+        if (not_connected) {
+            report(input, now, SourceStatus::Waiting,
+                   "waiting for " + device_label(wanted, device_names_) + " to be connected",
+                   waiting_for_device);
+        } else if (input.reconnecting_since) {
+            report(input, now, SourceStatus::Reconnecting, "reconnecting: " + problem);
+        } else {
+            report(input, now, SourceStatus::Unavailable, std::move(problem));
+        }
+    }
+
+    void set_status(const OpenInput& input, SourceStatus status, std::string text) {
+        RingAttachment attachment;
+        attachment.status = status;
+        attachment.text = std::move(text);
+        std::lock_guard lock(rings_->mutex);
+        attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
     }
 
     void set_error(uint32_t bus, std::optional<std::string> problem) {
@@ -355,8 +486,7 @@ class DeviceThread {
     // Opens the bus's device; the text says why it could not.
     std::optional<std::string> open_output(uint32_t bus, const std::string& name,
                                            Clock::time_point now) {
-        const std::vector<AudioDevice> devices =
-            host_ ? host_->list_devices() : std::vector<AudioDevice>{};
+        const std::vector<AudioDevice> devices = list_devices();
         Output found = find_output(devices, name);
         if (!found.device) {
             return found.problem;
@@ -392,12 +522,16 @@ class DeviceThread {
     void open(OpenInput& input, const std::vector<AudioDevice>& devices, Clock::time_point now) {
         Found found = find_device(devices, input.order);
         if (!found.device) {
-            report(input, now, SourceStatus::Waiting, std::move(found.problem), waiting_for_device);
+            if (found.unmatched) {
+                cannot_find(input, std::move(found.problem), now);
+            } else {
+                cannot_open(input, std::move(found.problem), now);
+            }
             return;
         }
         auto format = check_device_format(found.device->format);
         if (!format) {
-            report(input, now, SourceStatus::Unavailable, std::move(format.error().message));
+            cannot_open(input, std::move(format.error().message), now);
             return;
         }
         // Half a second of the device's sound.
@@ -408,15 +542,19 @@ class DeviceThread {
         sink->format = format->sample_format;
         auto stream = host_->open_input(*found.device, *format, sink);
         if (!stream) {
-            report(input, now, SourceStatus::Unavailable, std::move(stream.error().message));
+            cannot_open(input, std::move(stream.error().message), now);
             return;
         }
         input.stream = std::move(*stream);
         input.watch = new_stall_watch(
             std::shared_ptr<const std::atomic<uint64_t>>(sink, &sink->activity), now);
         input.sink = std::move(sink);
-        input.retry.reset();
-        input.label = found.device->name.empty() ? found.device->id : found.device->name;
+        // The retry stays until the first sound: a device that opens but never sends backs off.
+        const bool by_identity = std::holds_alternative<DeviceIdentity>(input.order.reference);
+        input.opened_device = by_identity ? found.device->id : wanted_device(input.order);
+        if (!found.device->name.empty() && !wanted_device(input.order).empty()) {
+            device_names_.insert_or_assign(wanted_device(input.order), found.device->name);
+        }
         RingAttachment attachment;
         attachment.reader = std::move(ends.reader);
         attachment.rate = format->rate;
@@ -431,11 +569,7 @@ class DeviceThread {
             input.retry.emplace();
         }
         schedule_retry(*input.retry, now, state);
-        RingAttachment attachment;
-        attachment.status = status;
-        attachment.text = std::move(text);
-        std::lock_guard lock(rings_->mutex);
-        attach_input_ring(*rings_, input.order.id, input.order.generation, std::move(attachment));
+        set_status(input, status, std::move(text));
     }
 
     std::shared_ptr<AudioShared> shared_;
@@ -450,6 +584,7 @@ class DeviceThread {
     RepeatLimiter peak_repeats_;
     uint64_t seen_changes_ = 0;
     std::optional<Clock::time_point> device_listed_at_;
+    DeviceNames device_names_;
     std::optional<std::string> default_input_;
     std::optional<std::string> default_output_;
 };
@@ -461,7 +596,9 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
                        std::shared_ptr<DeviceHost> host) {
     DeviceThread thread(std::move(shared), std::move(errors), std::move(rings), std::move(host));
     for (;;) {
-        auto command = commands.recv_timeout(std::chrono::milliseconds(250));
+        // A new capture is announced within 20 ms of its first sound.
+        auto command = commands.recv_timeout(
+            std::chrono::milliseconds(thread.awaits_first_sound() ? 20 : 250));
         if (!command) {
             if (command.error() == RecvError::Disconnected) {
                 return;
@@ -469,7 +606,7 @@ void run_device_thread(Receiver<DeviceCommand> commands, std::shared_ptr<AudioSh
             const auto now = Clock::now();
             thread.watch_defaults(now);
             thread.check_waiting_devices(now);
-            thread.announce_first_sound();
+            thread.announce_first_sound(now);
             thread.open_pending(now);
             thread.open_outputs(now);
             thread.report_gaps(now);

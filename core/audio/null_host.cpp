@@ -75,6 +75,14 @@ void NullHost::set_default_output(std::string_view id) {
     ++changes_;
 }
 
+void NullHost::set_default_input(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    for (AudioDevice& device : devices_) {
+        device.is_default = device.is_input && device.id == id;
+    }
+    ++changes_;
+}
+
 std::vector<AudioDevice> NullHost::list_devices() {
     std::lock_guard lock(mutex_);
     return devices_;
@@ -140,18 +148,24 @@ bool NullHost::is_open(std::string_view id) {
     return open_.find(id) != open_.end();
 }
 
-uint64_t NullHost::deliver(std::string_view id, std::span<const float> samples) {
-    std::shared_ptr<InputSink> sink;
-    {
-        std::lock_guard lock(mutex_);
-        auto found = open_.find(id);
-        if (found == open_.end()) {
-            return 0;
-        }
-        sink = found->second;
+std::vector<std::shared_ptr<InputSink>> NullHost::open_sinks(std::string_view id) {
+    std::lock_guard lock(mutex_);
+    std::vector<std::shared_ptr<InputSink>> sinks;
+    auto [from, to] = open_.equal_range(id);
+    for (auto it = from; it != to; ++it) {
+        sinks.push_back(it->second);
     }
-    // What a real device callback does: no lock, no allocation.
-    return receive_input_samples(*sink, samples);
+    return sinks;
+}
+
+uint64_t NullHost::deliver(std::string_view id, std::span<const float> samples) {
+    // Every stream open on the device hears it; what a real device callback does: no lock, no
+    // allocation.
+    uint64_t taken = 0;
+    for (const std::shared_ptr<InputSink>& sink : open_sinks(id)) {
+        taken = std::max(taken, receive_input_samples(*sink, samples));
+    }
+    return taken;
 }
 
 }  // namespace tandra::audio
@@ -159,16 +173,11 @@ uint64_t NullHost::deliver(std::string_view id, std::span<const float> samples) 
 namespace tandra::audio {
 
 uint64_t NullHost::deliver_bytes(std::string_view id, std::span<const std::byte> buffer) {
-    std::shared_ptr<InputSink> sink;
-    {
-        std::lock_guard lock(mutex_);
-        auto found = open_.find(id);
-        if (found == open_.end()) {
-            return 0;
-        }
-        sink = found->second;
+    uint64_t taken = 0;
+    for (const std::shared_ptr<InputSink>& sink : open_sinks(id)) {
+        taken = std::max(taken, push_capture_samples(*sink, buffer));
     }
-    return push_capture_samples(*sink, buffer);
+    return taken;
 }
 
 }  // namespace tandra::audio

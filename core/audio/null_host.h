@@ -19,6 +19,8 @@ class NullHost final : public DeviceHost {
     uint64_t changes() override { return changes_.load(); }
     // Makes the output `id` the system's default output, as a user choosing it would.
     void set_default_output(std::string_view id);
+    // Makes the input `id` the system's default input.
+    void set_default_input(std::string_view id);
 
     std::vector<AudioDevice> list_devices() override;
     std::expected<std::unique_ptr<InputStream>, Error> open_input(
@@ -38,8 +40,8 @@ class NullHost final : public DeviceHost {
 
     // Whether an input stream on the device is open now.
     bool is_open(std::string_view id);
-    // Runs the device's callback with `samples`; returns the samples the ring took, or 0 when
-    // no stream is open.
+    // Runs the callback of every stream open on the device with `samples`; returns the most
+    // samples a ring took, or 0 when no stream is open.
     uint64_t deliver(std::string_view id, std::span<const float> samples);
     // The same with a buffer in the stream's own sample format.
     uint64_t deliver_bytes(std::string_view id, std::span<const std::byte> buffer);
@@ -47,6 +49,7 @@ class NullHost final : public DeviceHost {
   private:
     class Stream;
     class Playback;
+    std::vector<std::shared_ptr<InputSink>> open_sinks(std::string_view id);
     std::atomic<uint64_t> changes_{0};
     std::mutex mutex_;
     std::vector<AudioDevice> devices_;

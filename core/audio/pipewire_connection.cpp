@@ -143,6 +143,9 @@ void PipewireConnection::on_core_error(void* data, uint32_t id, int, int res, co
         // The daemon is gone: every stream is broken and no device is listed any more.
         self->broken_.store(true, std::memory_order_release);
         for (PipewireStreamMark* mark : self->streams_) {
+            if (mark->say) {
+                mark->say("the audio host is not available");
+            }
             mark->failed->store(true, std::memory_order_release);
         }
         {
@@ -254,6 +257,9 @@ void PipewireConnection::on_global_remove(void* data, uint32_t id) {
     if (name != node->properties.end()) {
         for (PipewireStreamMark* mark : self->streams_) {
             if (mark->node_name == name->second) {
+                if (mark->say) {
+                    mark->say("the device is not available (may have been disconnected)");
+                }
                 mark->failed->store(true, std::memory_order_release);
             }
         }

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -32,6 +33,8 @@ struct PipewireNode {
 struct PipewireStreamMark {
     std::string node_name;
     std::atomic<bool>* failed = nullptr;
+    // Says why the stream broke before its flag is raised; runs on the loop thread.
+    std::function<void(const char*)> say;
 };
 
 class PipewireConnection {
@@ -71,8 +74,8 @@ class PipewireConnection {
     static void on_global_remove(void* data, uint32_t id);
     static void on_node_info(void* data, const pw_node_info* info);
     static void on_device_info(void* data, const pw_device_info* info);
-    static int on_metadata_property(void* data, uint32_t subject, const char* key,
-                                    const char* type, const char* value);
+    static int on_metadata_property(void* data, uint32_t subject, const char* key, const char* type,
+                                    const char* value);
     static void on_core_done(void* data, uint32_t id, int seq);
     static void on_core_error(void* data, uint32_t id, int seq, int res, const char* message);
 

@@ -5,9 +5,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -31,7 +33,9 @@ std::string node_name(const PipewireNode& node) {
 
 // The daemon converts to whatever a stream asks for, but for unsigned 16-bit samples, which it
 // accepts and then never plays or records.
-bool daemon_converts(SampleFormat format) { return format != SampleFormat::U16; }
+bool daemon_converts(SampleFormat format) {
+    return format != SampleFormat::U16;
+}
 
 std::string unsupported_format(SampleFormat format) {
     return "unsupported sample format " + std::string(sample_format_name(format));
@@ -58,6 +62,11 @@ spa_audio_format spa_format(SampleFormat format) {
     return SPA_AUDIO_FORMAT_F32;
 }
 
+// How a stream's error lines name its device.
+std::string device_label_of(const AudioDevice& device) {
+    return device.name.empty() ? device.id : device.name;
+}
+
 std::string media_class(const PipewireNode& node) {
     auto it = node.properties.find(PW_KEY_MEDIA_CLASS);
     return it == node.properties.end() ? std::string() : it->second;
@@ -69,10 +78,15 @@ std::string media_class(const PipewireNode& node) {
 class PipewireStream final : public InputStream {
   public:
     PipewireStream(std::shared_ptr<PipewireConnection> connection, std::string target,
-                   std::shared_ptr<InputSink> input, std::shared_ptr<OutputSink> output)
-        : connection_(std::move(connection)), input_(std::move(input)), output_(std::move(output)) {
+                   std::string label, std::shared_ptr<InputSink> input,
+                   std::shared_ptr<OutputSink> output)
+        : connection_(std::move(connection)),
+          label_(std::move(label)),
+          input_(std::move(input)),
+          output_(std::move(output)) {
         mark_.node_name = std::move(target);
         mark_.failed = input_ ? &input_->failed : &output_->failed;
+        mark_.say = [this](const char* error) { say_error(error); };
     }
 
     ~PipewireStream() override {
@@ -130,8 +144,9 @@ class PipewireStream final : public InputStream {
             spa_format_audio_raw_build(&builder, SPA_PARAM_EnumFormat, &info)};
         const auto flags = static_cast<pw_stream_flags>(
             PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS | PW_STREAM_FLAG_RT_PROCESS);
-        const int result = pw_stream_connect(
-            stream_, capture ? PW_DIRECTION_INPUT : PW_DIRECTION_OUTPUT, PW_ID_ANY, flags, params, 1);
+        const int result =
+            pw_stream_connect(stream_, capture ? PW_DIRECTION_INPUT : PW_DIRECTION_OUTPUT,
+                              PW_ID_ANY, flags, params, 1);
         if (result < 0) {
             return fmt::format("PipeWire couldn't start the stream: {}", std::strerror(-result));
         }
@@ -151,8 +166,13 @@ class PipewireStream final : public InputStream {
         auto* self = static_cast<PipewireStream*>(data);
         if (state == PW_STREAM_STATE_ERROR) {
             self->error_ = fmt::format("PipeWire stream failed: {}", error ? error : "no reason");
+            // A stream that failed while opening says so through the open's answer instead.
+            if (self->settled_) {
+                self->say_error(error ? error : "a generic error");
+            }
             self->mark_.failed->store(true, std::memory_order_release);
         } else if (state == PW_STREAM_STATE_UNCONNECTED && self->settled_) {
+            self->say_error("the device is not available (may have been disconnected)");
             self->mark_.failed->store(true, std::memory_order_release);
         }
         if (state == PW_STREAM_STATE_PAUSED || state == PW_STREAM_STATE_STREAMING ||
@@ -160,6 +180,18 @@ class PipewireStream final : public InputStream {
             self->settled_ = true;
             self->connection_->signal();
         }
+    }
+
+    // Runs on the loop thread, never the real-time one.
+    // Once per stream: a device that leaves is seen by the connection and by the stream.
+    void say_error(const char* error) {
+        if (std::exchange(said_, true)) {
+            return;
+        }
+        std::fprintf(
+            stderr, "%s\n",
+            fmt::format("{} {}: {}", input_ ? "audio capture" : "audio monitoring", label_, error)
+                .c_str());
     }
 
     // The real-time callback: no lock, no allocation, no system call.
@@ -173,13 +205,14 @@ class PipewireStream final : public InputStream {
         if (block.data) {
             if (self->input_) {
                 InputSink& sink = *self->input_;
-                const uint32_t offset = block.chunk ? std::min(block.chunk->offset, block.maxsize) : 0;
+                const uint32_t offset =
+                    block.chunk ? std::min(block.chunk->offset, block.maxsize) : 0;
                 const uint32_t size =
                     block.chunk ? std::min(block.chunk->size, block.maxsize - offset) : 0;
                 push_capture_samples(
-                    sink, std::span<const std::byte>(
-                              static_cast<const std::byte*>(SPA_PTROFF(block.data, offset, void)),
-                              size));
+                    sink,
+                    std::span<const std::byte>(
+                        static_cast<const std::byte*>(SPA_PTROFF(block.data, offset, void)), size));
             } else {
                 OutputSink& sink = *self->output_;
                 const uint32_t stride = static_cast<uint32_t>(sample_bytes(sink.format)) *
@@ -188,8 +221,8 @@ class PipewireStream final : public InputStream {
                 if (buffer->requested > 0) {
                     frames = std::min<uint64_t>(frames, buffer->requested);
                 }
-                fill_monitor_buffer(
-                    sink, std::span<std::byte>(static_cast<std::byte*>(block.data), frames * stride));
+                fill_monitor_buffer(sink, std::span<std::byte>(static_cast<std::byte*>(block.data),
+                                                               frames * stride));
                 block.chunk->offset = 0;
                 block.chunk->stride = static_cast<int32_t>(stride);
                 block.chunk->size = static_cast<uint32_t>(frames * stride);
@@ -199,12 +232,14 @@ class PipewireStream final : public InputStream {
     }
 
     std::shared_ptr<PipewireConnection> connection_;
+    std::string label_;  // the device's name, for error lines
     std::shared_ptr<InputSink> input_;
     std::shared_ptr<OutputSink> output_;
     PipewireStreamMark mark_;
     pw_stream* stream_ = nullptr;
     spa_hook listener_{};
     bool settled_ = false;  // loop thread, read under the loop lock
+    bool said_ = false;     // loop thread
     std::string error_;
 };
 
@@ -236,16 +271,16 @@ class PipewireHost final : public DeviceHost {
             DeviceDescription description = describe_pipewire_node(node.properties, device);
             const ReportedFormat format = pipewire_node_format(node.properties);
             if (media_class(node) == "Audio/Sink") {
-                AudioDevice output = listed_audio_device(id_text(name), &description, false,
-                                                         default_input);
+                AudioDevice output =
+                    listed_audio_device(id_text(name), &description, false, default_input);
                 output.is_default_output = default_output && *default_output == output.id;
                 output.format = format;
                 listed.push_back(std::move(output));
                 // The sink's monitor: what it plays, as an input.
                 DeviceDescription monitor = description;
                 monitor.name = "Monitor of " + description.name;
-                AudioDevice input = listed_audio_device(
-                    id_text(name + std::string(monitor_suffix)), &monitor, true, default_input);
+                AudioDevice input = listed_audio_device(id_text(name + std::string(monitor_suffix)),
+                                                        &monitor, true, default_input);
                 input.format = format;
                 listed.push_back(std::move(input));
             } else {
@@ -311,8 +346,8 @@ class PipewireHost final : public DeviceHost {
         if (!node) {
             return fail("the device isn't connected");
         }
-        auto stream = std::make_unique<PipewireStream>(connection, target, std::move(sink),
-                                                       nullptr);
+        auto stream = std::make_unique<PipewireStream>(connection, target, device_label_of(device),
+                                                       std::move(sink), nullptr);
         connection->lock();
         std::optional<std::string> problem = stream->connect(format, monitor);
         connection->unlock();
@@ -334,8 +369,8 @@ class PipewireHost final : public DeviceHost {
         if (!node || media_class(*node) != "Audio/Sink") {
             return fail("the monitoring device isn't connected");
         }
-        auto stream = std::make_unique<PipewireStream>(connection, target, nullptr,
-                                                       std::move(sink));
+        auto stream = std::make_unique<PipewireStream>(connection, target, device_label_of(device),
+                                                       nullptr, std::move(sink));
         connection->lock();
         std::optional<std::string> problem = stream->connect(format, false);
         connection->unlock();

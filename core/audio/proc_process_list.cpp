@@ -124,8 +124,7 @@ std::expected<std::vector<ProcessEntry>, Error> ProcProcessList::list_processes(
             if (std::optional<uint64_t> start =
                     read_unsigned<uint64_t>((*fields)[start_time_field])) {
                 entry.created = *start * ticks_per_clock;
-                // Pids stay below 2^22 on Linux; the start time tells reused pids apart.
-                entry.key = (*start << 22) | (*pid & 0x3fffff);
+                entry.key = process_identity_key(*start, *pid);
             }
         }
         if (std::optional<std::string> comm = read_text(item.path() / "comm")) {

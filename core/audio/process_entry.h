@@ -7,6 +7,16 @@
 
 namespace tandra::audio {
 
+// A process instance: the low 32 bits of its start time in the high half, its pid in the low
+// half. Linux pids reach 2^22 and beyond, so the pid gets its full 32 bits; two processes that
+// got the same pid at different times differ in the high half.
+constexpr uint64_t process_identity_key(uint64_t start_time, uint32_t pid) {
+    return ((start_time & 0xffffffffu) << 32) | pid;
+}
+constexpr uint32_t process_identity_pid(uint64_t key) {
+    return static_cast<uint32_t>(key);
+}
+
 struct ProcessEntry {
     std::string path;  // empty when the process cannot be opened
     std::string name;  // image name from the system's snapshot

@@ -128,6 +128,14 @@ CanvasArea::CanvasArea(CoreClient& core, PreviewWidget* mainPreview, PreviewWidg
     canvasRow_->addWidget(programMonitor_, 1);
     box->addLayout(canvasRow_, 1);
     transitionBar_ = new TransitionBar(core_);
+    // The list's thumbnails come from the same renderer as long as the main preview lives.
+    transitionBar_->setRendererProvider([main]() -> TandraRenderer* {
+        if (!main) {
+            return nullptr;
+        }
+        main->initGpu();
+        return main->renderer();
+    });
     box->addWidget(transitionBar_);
 
     noticeTimer_ = new QTimer(this);

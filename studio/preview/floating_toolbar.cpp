@@ -3,6 +3,7 @@
 
 #include <QHBoxLayout>
 #include <QJsonArray>
+#include <QSignalBlocker>
 #include <QToolButton>
 
 #include <algorithm>
@@ -37,6 +38,16 @@ void PreviewWidget::placeToolbar() {
         auto* row = new QHBoxLayout(toolbar_);
         row->setContentsMargins(6, 4, 6, 4);
         row->setSpacing(2);
+        auto* crop = new QToolButton(toolbar_);
+        crop->setObjectName(QStringLiteral("CropButton"));
+        crop->setIcon(ThemeManager::instance().icon(QStringLiteral("crop")));
+        crop->setIconSize(QSize(18, 18));
+        crop->setAutoRaise(true);
+        crop->setCheckable(true);
+        crop->setToolTip(tr("Crop: drag the edges in"));
+        crop->setFocusPolicy(Qt::NoFocus);
+        connect(crop, &QToolButton::toggled, this, &PreviewWidget::setCropMode);
+        row->addWidget(crop);
         const struct {
             const char* icon;
             QString tip;
@@ -58,6 +69,10 @@ void PreviewWidget::placeToolbar() {
             connect(button, &QToolButton::clicked, this, b.action);
             row->addWidget(button);
         }
+    }
+    if (auto* crop = toolbar_->findChild<QToolButton*>(QStringLiteral("CropButton"))) {
+        const QSignalBlocker quiet(crop);
+        crop->setChecked(cropMode_);
     }
     toolbar_->adjustSize();
     const QRectF r = (p.transform * toWidget).map(QPolygonF(p.sourceRect)).boundingRect();

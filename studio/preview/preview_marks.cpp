@@ -47,6 +47,7 @@ void PreviewWidget::fillCanvasFringe(QPainter& painter) {
 
 void PreviewWidget::drawMarks(QPainter& painter, const QString& scene) {
     drawCanvasEdge(painter);
+    drawDragMarks(painter);
     if (scene.isEmpty()) {
         return;
     }
@@ -114,6 +115,16 @@ bool PreviewWidget::selectedLayer(const QString& scene, QJsonObject* item, QSize
     if (found.value("content").toObject().value("kind").toString() == "divider") {
         return false;
     }
+    // While the layer is moved or resized, it is drawn where the pointer puts it.
+    if ((dragMode_ == 1 || dragMode_ == 2) && !dragPreview_.isEmpty()) {
+        QJsonObject placement = found.value("placement").toObject();
+        placement.insert("transform", dragPreview_);
+        found.insert("placement", placement);
+    }
+    // And while a corner is rounded, with the corners the pointer gives it.
+    if (dragMode_ == 3 && !dragPreview_.isEmpty()) {
+        found.insert("look", dragPreview_);
+    }
     *item = found;
     *size = holderSize;
     *toWidget = inner * canvasTransform();
@@ -166,6 +177,11 @@ void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
     painter.setPen(QPen(token("color.preview.selection"), 1.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPolygon(outline);
+    if (cropMode_ && canCrop(item)) {
+        drawCropMarks(painter, item, corners(outline), size, toWidget);
+        painter.restore();
+        return;
+    }
     // A layer that fills the canvas or is locked cannot be dragged by its handles.
     const bool fixed =
         item.value("placement").toObject().value("kind").toString() == "full_canvas" ||
@@ -188,6 +204,22 @@ void PreviewWidget::drawSelection(QPainter& painter, const QString& scene) {
                 painter.drawEllipse(
                     radiusHandlePoint(outline, corner, layerCornerRadius(item, corner) * scale),
                     4.5, 4.5);
+            }
+            if (dragMode_ == 3 && dragHandle_ >= 0 && dragHandle_ < 4) {
+                // The radius being dragged, beside its handle.
+                const QPointF at = radiusHandlePoint(outline, dragHandle_, dragRadius_ * scale);
+                QFont font = painter.font();
+                font.setPixelSize(13);
+                font.setWeight(QFont::DemiBold);
+                painter.setFont(font);
+                const QString text = tr("%1px").arg(qRound(dragRadius_));
+                const QRectF badge(at.x() + 14, at.y() - 10,
+                                   QFontMetricsF(font).horizontalAdvance(text) + 14, 22);
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(token("color.preview.selection"));
+                painter.drawRoundedRect(badge, 6, 6);
+                painter.setPen(Qt::white);
+                painter.drawText(badge, Qt::AlignCenter, text);
             }
         }
     }

@@ -771,7 +771,7 @@ QString PreviewWidget::topItemAt(const QPointF& pos) const {
         if (!item.value("visible").toBool(true) || !isPictureItem(item)) {
             continue;
         }
-        if (item.value("locked").toBool(false)) {
+        if (!isPickable(item)) {
             continue;
         }
         const LayerPlacement p = geometry_.placementTransform(item, size);
@@ -792,6 +792,8 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
     }
     selectedItem_ = itemId;
     selectedPath_.clear();
+    // Crop mode belongs to the layer it was turned on for.
+    setCropMode(false);
     if (!itemId.isEmpty()) {
         geometry_.pathTo(editedScene(), itemId, &selectedPath_, nullptr, nullptr);
     }
@@ -811,23 +813,6 @@ void PreviewWidget::upkeepSelection() {
         emit selectionChanged(QString());
     }
     update();
-}
-
-void PreviewWidget::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton && previewHidden()) {
-        // A click on the placeholder brings the previews back and selects nothing.
-        setPreviewHidden(false);
-        QWidget::mousePressEvent(event);
-        return;
-    }
-    if (event->button() == Qt::LeftButton) {
-        // With two canvases, a press says which one the user is working on.
-        if (!core_.readers().activeVerticalCanvas().isEmpty()) {
-            emit activated(vertical_);
-        }
-        setSelectedItem(topItemAt(event->position()));
-    }
-    QWidget::mousePressEvent(event);
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {

@@ -5,9 +5,12 @@
 // paints the frames it copies back from the renderer; without a renderer it draws the shown
 // scene itself from the snapshot.
 
+#include <QElapsedTimer>
 #include <QHash>
 #include <QImage>
+#include <QJsonArray>
 #include <QJsonObject>
+#include <QLineF>
 #include <QPointer>
 #include <QPolygonF>
 #include <QSet>
@@ -130,6 +133,44 @@ class PreviewWidget : public QWidget {
     void setSelectedShape(const QString& shape);
     // A quarter turn clockwise about the selected layer's centre.
     void rotateSelected();
+    // Crop mode: the selected layer shows crop handles, and dragging them crops it. It turns on
+    // only for a layer that can be cropped, and ends with a change of selection.
+    void setCropMode(bool on);
+    bool cropMode() const { return cropMode_; }
+    // A picture layer placed freely and not locked, whose edges can be cut.
+    bool canCrop(const QJsonObject& item) const;
+    // The resize handle of the one selected layer within 8 pixels of `pos`: 0-3 its corners
+    // (top-left, top-right, bottom-right, bottom-left), 4-7 its edges' midpoints (top, right,
+    // bottom, left); -1 for none.
+    int handleAt(const QPointF& pos) const;
+    // In crop mode, the crop handle within 12 pixels: edge bits 1 left, 2 top, 4 right, 8
+    // bottom (corners carry two); 0 for none.
+    int cropHandleAt(const QPointF& pos) const;
+    // "preview/clickThroughLocked" (on unless turned off): clicks pass through locked layers.
+    // Read once per process; the setter stores it and the process's answer together.
+    static bool clickThroughLocked();
+    static void setClickThroughLocked(bool on);
+    // Whether a click may pick the layer, as far as its lock goes.
+    static bool isPickable(const QJsonObject& item);
+    // The layer under `pos`; with `alt`, reaching through scene layers to the deepest layer
+    // under it (the scene layers passed through go into `path`, outermost first).
+    QString pickAt(const QPointF& pos, bool alt, QStringList* path = nullptr) const;
+    // The movable layers of the edited scene whose outline meets `rect`, topmost first.
+    QStringList itemsInRect(const QRectF& rect) const;
+    // The corner 0-3 of the group's rectangle within 8 pixels, while two or more movable layers
+    // are selected here; -1 otherwise.
+    int groupHandleAt(const QPointF& pos) const;
+    // Among the layers under `pos`, topmost first, the one below the selected layer (the top
+    // one after the lowest); empty unless the selected layer is one of two or more there.
+    QString nextItemBelowAt(const QPointF& pos) const;
+    // The running gesture: 0 none, 1 move, 2 resize, 3 corner radius, 4 crop, 5 rubber band,
+    // 6 move and 7 resize of several layers.
+    int dragMode() const { return dragMode_; }
+    // The lines the last drag step snapped to, drawn until the next step or the release.
+    QList<QLineF> snapGuides() const { return snapGuides_; }
+    QRectF rubberBand() const { return rubberBand_; }
+    // The grid's step: an eighteenth of the canvas's height.
+    double gridStep() const { return canvasRect().height() / 18.0; }
     // The child window the renderer presents into, once made.
     QWidget* surfaceContainer() const { return surfaceContainer_; }
     // False while compatible presentation is forced or the platform has no native windows.
@@ -189,6 +230,11 @@ class PreviewWidget : public QWidget {
     bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    // Over a layer: that layer selected, then the screenshot and projector entries (the
+    // vertical preview: its canvas's choices); over empty canvas the same without the layer.
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -226,6 +272,32 @@ class PreviewWidget : public QWidget {
     QPolygonF itemPolygon(const QJsonObject& item) const;
     void drawMultiSelection(QPainter& painter, const QStringList& ids);
     void drawNestedBanner(QPainter& painter);
+    // Pointer editing: the selection, the drag steps and what they send.
+    void setSelection(const QString& itemId);
+    void startItemDrag(const QJsonObject& item, int handle, const QPointF& pos, bool alt);
+    void dragMoveTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
+    void dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
+    void dragCropTo(const QPointF& pos);
+    void dragGroupTo(const QPointF& pos);
+    void dragGroupResizeTo(const QPointF& pos);
+    void dragRadiusTo(const QPointF& pos);
+    // The selected layer's transform scaled by (sx, sy) about the drag's anchor.
+    QJsonObject scaledTransform(double sx, double sy) const;
+    QJsonObject snapMove(const QJsonObject& transform);
+    QJsonObject snapResize(const QJsonObject& transform, double sx, double sy, bool keepAspect,
+                           int axisMode);
+    // The targets a dragged layer snaps to, in widget pixels, and the edited scene's rectangle.
+    void snapTargets(QList<double>* xs, QList<double>* ys, QRectF* guideRect) const;
+    // A layer's outline on the widget including an outside border.
+    QPolygonF shapePolygon(const QJsonObject& item) const;
+    bool keepsAspect(const QJsonObject& item) const;
+    bool coversCanvas(const QJsonObject& item) const;
+    void commitSingle();
+    void commitGroup();
+    // The grid, the snap guides and the rubber band during a drag; the crop frame and handles.
+    void drawDragMarks(QPainter& painter);
+    void drawCropMarks(QPainter& painter, const QJsonObject& item, const QPolygonF& outline,
+                       QSizeF size, const QTransform& toWidget);
     void drawEmptyScene(QPainter& painter);
     // Black where the canvas's outer pixels lie beyond its whole pixels (which the window covers).
     void fillCanvasFringe(QPainter& painter);
@@ -257,6 +329,38 @@ class PreviewWidget : public QWidget {
     QStringList selectedPath_;
     QWidget* fitBadge_ = nullptr;
     QWidget* toolbar_ = nullptr;
+
+    // The gesture of the left button, from its press to its release.
+    bool cropMode_ = false;
+    int dragMode_ = 0;
+    int dragHandle_ = -1;
+    QPointF dragStartScene_;
+    QPointF dragAnchor_;  // the point a resize keeps in place, in the edited scene's units
+    QJsonObject dragTransform_;
+    QJsonObject dragItem_;
+    QString dragCoalesce_;
+    QElapsedTimer dragTimer_;
+    QJsonObject dragPreview_;
+    QJsonArray cropCommit_;
+    QPointF pressPos_;
+    bool moved_ = false;
+    bool pressed_ = false;
+    QString pendingClickId_;
+    bool pendingClick_ = false;
+    QRectF rubberBand_;
+    bool rubberAdditive_ = false;
+    bool clickAgain_ = false;
+    bool drillOnRelease_ = false;
+    QPointF lastClickPos_;
+    QString lastClickId_;
+    QStringList lastClickPath_;
+    QJsonObject dragLook_;
+    double dragRadius_ = -1;
+    QRectF groupStartRect_;
+    QHash<QString, QJsonObject> groupStart_;
+    QJsonArray groupCommands_;
+    bool snapToGrid_ = false;
+    QList<QLineF> snapGuides_;
 
     // The main preview's own renderer; the vertical preview's borrowed one (never freed here).
     TandraRenderer* ownRenderer_ = nullptr;

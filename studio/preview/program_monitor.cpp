@@ -1,6 +1,8 @@
 #include "preview/program_monitor.h"
 
+#include <QContextMenuEvent>
 #include <QJsonArray>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
@@ -11,6 +13,8 @@
 #include "core/core_client.h"
 #include "ffi/tandra_core.h"
 #include "preview/preview_widget.h"
+#include "preview/projector_menu.h"
+#include "preview/screenshot_actions.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -40,6 +44,15 @@ QSize ProgramMonitor::minimumSizeHint() const {
     const int width = ThemeManager::instance().number("metric.preview.min-width");
     const int height = ThemeManager::instance().number("metric.preview.min-height");
     return {(width > 0 ? width : 160) * 3 / 4, (height > 0 ? height : 90) * 3 / 4};
+}
+
+void ProgramMonitor::contextMenuEvent(QContextMenuEvent* event) {
+    // The monitor always shows the program, so its entries name no other picture.
+    QMenu menu(this);
+    screenshots::addMenuItems(&menu, core_, false);
+    menu.addSeparator();
+    addProjectorMenu(&menu, ProjectorKind::Program, QString(), QString());
+    menu.exec(event->globalPos());
 }
 
 void ProgramMonitor::showEvent(QShowEvent* event) {

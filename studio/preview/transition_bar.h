@@ -4,13 +4,20 @@
 // and Take. It keeps no collection state of its own: every control is written again from the
 // snapshot on each change, and every action is one batch through the core client.
 
+#include <QHash>
+#include <QIcon>
 #include <QJsonObject>
+#include <QList>
 #include <QWidget>
+
+#include <functional>
 
 class QComboBox;
 class QPushButton;
 class QSpinBox;
+class QTimer;
 class QToolButton;
+struct TandraRenderer;
 
 namespace tandra {
 
@@ -24,6 +31,8 @@ class TransitionBar : public QWidget {
     static constexpr int KeyRole = Qt::UserRole + 1;
     static constexpr int SavedRole = Qt::UserRole + 2;
     static constexpr int ActionRole = Qt::UserRole + 3;
+    static constexpr int ThumbRole = Qt::UserRole + 4;  // the row's frames are cached
+    static constexpr int ThumbFrames = 16;
 
     explicit TransitionBar(CoreClient& core, QWidget* parent = nullptr);
 
@@ -35,6 +44,22 @@ class TransitionBar : public QWidget {
     void saveTransition(const QJsonObject& transition, const QString& previous);
     // A custom shader transition of that file, named after it, saved and made the default.
     void addShader(const QString& path);
+    // A stinger of that video, set up in its dialog, then saved and made the default.
+    void addStinger(const QString& path);
+    // The default transition's own settings: the stinger or layer-by-layer dialog.
+    void editSettings();
+
+    // The renderer the list's thumbnails are drawn with; null while there is none.
+    void setRendererProvider(std::function<TandraRenderer*()> provider);
+    // What a row of the list plays, and the key its frames are kept under (empty for headers,
+    // separators and chooser entries).
+    QJsonObject itemTransition(int row) const;
+    QString itemKey(int row) const;
+    // The frame a row shows now: its animation's, else its own icon.
+    QIcon thumbIcon(int row) const;
+    // The frames kept under a key; empty when none are, or the drawing failed.
+    QList<QIcon> cachedFrames(const QString& key) const { return thumbCache_.value(key); }
+    int animationFrame() const { return animationFrame_; }
 
     QSize minimumSizeHint() const override;
 
@@ -51,13 +76,17 @@ class TransitionBar : public QWidget {
     void onTransitionActivated(int index);
     void onDurationChanged(int value);
     void onReverseToggled(bool on);
+    // Draws the frames of the next row that has none, one row per turn of the event loop.
+    void renderNextThumb();
+    void advanceAnimation();
 
   protected:
     void resizeEvent(QResizeEvent* event) override;
 
   private:
     void fillTransitions(const QJsonObject& current);
-    void addFromFile();
+    void addFromFile(bool shader);
+    void choosePack(const QJsonObject& current);
     void fitButtons();
 
     CoreClient& core_;
@@ -71,6 +100,12 @@ class TransitionBar : public QWidget {
     // Set while refresh writes the controls: their handlers then send nothing.
     bool syncing_ = false;
     bool fitting_ = false;
+    std::function<TandraRenderer*()> rendererProvider_;
+    QHash<QString, QList<QIcon>> thumbCache_;
+    QTimer* thumbTimer_ = nullptr;
+    QTimer* animationTimer_ = nullptr;
+    int animationFrame_ = 7;
+    int thumbAttempts_ = 0;
 };
 
 }  // namespace tandra

@@ -1,6 +1,8 @@
 #include "preview/vertical_shows.h"
 
 #include <QActionGroup>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMenu>
 #include <QObject>
 
@@ -45,6 +47,38 @@ void fillVerticalShowsMenu(QMenu* menu, CoreClient& core) {
         QObject::connect(entry, &QAction::triggered, menu,
                          [&core, id] { core.setVerticalProgram(id); });
     }
+}
+
+void addRemoveVerticalLayout(QMenu* menu, CoreClient& core, const QString& sceneId) {
+    const StateReaders& state = core.readers();
+    const QString canvas = state.verticalCanvas().value("id").toString();
+    if (canvas.isEmpty() || sceneId.isEmpty() || !state.hasLayout(sceneId, canvas)) {
+        return;
+    }
+    if (!menu->actions().isEmpty()) {
+        menu->addSeparator();
+    }
+    QAction* remove = menu->addAction(QObject::tr("Remove vertical layout"));
+    remove->setToolTip(
+        QObject::tr("This scene shows its horizontal layout on the vertical canvas "
+                    "again, fitted. The horizontal layout isn't changed."));
+    QObject::connect(remove, &QAction::triggered, menu, [&core, sceneId, canvas] {
+        // The scene may have lost its layout while the menu was open.
+        if (!core.readers().hasLayout(sceneId, canvas)) {
+            return;
+        }
+        QStringList items;
+        for (const QJsonValue& item : core.readers().layoutItems(canvas, sceneId)) {
+            items << item.toObject().value("id").toString();
+        }
+        QJsonArray commands{
+            QJsonObject{{"cmd", "remove_layout"}, {"scene", sceneId}, {"canvas", canvas}}};
+        const QJsonObject release = core.releaseCommand(items, QString());
+        if (!release.isEmpty()) {
+            commands.append(release);
+        }
+        core.transact(QObject::tr("Remove vertical layout"), commands);
+    });
 }
 
 }  // namespace tandra

@@ -14,5 +14,9 @@ QString verticalShowsText(const CoreClient& core);
 // The choices, made afresh: follow the scene on air, or stay on one of the collection's scenes
 // (the current one checked). Choosing one sends it to the core.
 void fillVerticalShowsMenu(QMenu* menu, CoreClient& core);
+// "Remove vertical layout" for a scene with a layout of its own on the vertical canvas (after a
+// separator when the menu has entries); it removes that layout in one undoable step, and the
+// scene shows its horizontal layers fitted there again. Nothing for a scene without one.
+void addRemoveVerticalLayout(QMenu* menu, CoreClient& core, const QString& sceneId);
 
 }  // namespace tandra

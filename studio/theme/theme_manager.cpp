@@ -14,19 +14,27 @@ ThemeManager& ThemeManager::instance() {
 
 ThemeManager::ThemeManager() {
     colors_ = {
-        {"color.window", QColor("#17181c")},      {"color.panel", QColor("#1f2026")},
-        {"color.text", QColor("#e6e6ea")},        {"color.muted", QColor("#a0a0a8")},
-        {"color.accent", QColor("#e9c58b")},      {"color.accent.text", QColor("#e9c58b")},
-        {"color.live.text", QColor("#ff5a5f")},   {"color.warning.text", QColor("#ffb020")},
-        {"color.tooltip", QColor(40, 41, 48, 240)}, {"color.tooltip.text", QColor("#f2f2f5")},
+        {"color.window", QColor("#17181c")},
+        {"color.panel", QColor("#1f2026")},
+        {"color.text", QColor("#e6e6ea")},
+        {"color.muted", QColor("#a0a0a8")},
+        {"color.accent", QColor("#e9c58b")},
+        {"color.accent.text", QColor("#e9c58b")},
+        {"color.live.text", QColor("#ff5a5f")},
+        {"color.warning.text", QColor("#ffb020")},
+        {"color.tooltip", QColor(40, 41, 48, 240)},
+        {"color.tooltip.text", QColor("#f2f2f5")},
         {"color.canvas.back", QColor("#0d0e10")},
         {"color.text.tertiary", QColor("#7c7c86")},
+        {"color.border", QColor("#2a2b31")},
         {"color.accent.strong", QColor("#f3d7a6")},
         // The preview's editing marks.
         {"color.preview.backdrop", QColor("#0d0e10")},
         {"color.preview.canvas-edge", QColor("#3a3b44")},
         {"color.preview.selection", QColor("#e9c58b")},
         {"color.preview.handle", QColor("#1f2026")},
+        {"color.preview.grid", QColor(255, 255, 255, 40)},
+        {"color.preview.guide", QColor("#ff5ab4")},
     };
     numbers_ = {{"radius.panel", 8}, {"metric.border", 1}};
 }
@@ -67,7 +75,8 @@ void ThemeManager::applyToApplication() {
         "#HeaderBar { background: #111215; border-bottom: 1px solid #2a2b31; }"
         "#HeaderBar QToolButton { color: #e6e6ea; padding: 4px 8px; }"
         "#LiveButton { background: #3a1d20; border-radius: 6px; }"
-        "#Segmented QToolButton:checked { background: #e9c58b; color: #17181c; border-radius: 4px; }"
+        "#Segmented QToolButton:checked { background: #e9c58b; color: #17181c; border-radius: 4px; "
+        "}"
         "#Panel { background: #1f2026; }"
         "#FitBadge, #FloatingToolbar { background: #1f2026; border: 1px solid #2a2b31;"
         " border-radius: 8px; }"));

@@ -8,6 +8,7 @@
 
 #include "core/core_client.h"
 #include "theme/theme_manager.h"
+#include "window/branding.h"
 
 namespace tandra {
 
@@ -26,10 +27,11 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     titleLabel_ = new QLabel;
     titleLabel_->setObjectName(QStringLiteral("AppTitle"));
     titleLabel_->setAccessibleName(QStringLiteral("Tandra Studio"));
-    titleLabel_->setTextFormat(Qt::PlainText);
-    titleLabel_->setText(QStringLiteral("Tandra Studio"));
     layout->addWidget(titleLabel_);
     setTitle(title);
+    applyBranding();
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, this,
+            &HeaderBar::applyBranding);
     layout->addStretch(1);
 
     workspaceSwitcher_ = new QWidget;
@@ -54,8 +56,8 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     canvasButton_->setToolButtonStyle(Qt::ToolButtonTextOnly);
     settingsButton_ = makeIconButton("settings", tr("Settings"), {});
     settingsButton_->setObjectName(QStringLiteral("SettingsButton"));
-    recordButton_ = makeIconButton("circle", tr("Record what's on air to a file"),
-                                   "color.live.text");
+    recordButton_ =
+        makeIconButton("circle", tr("Record what's on air to a file"), "color.live.text");
     recordButton_->setObjectName(QStringLiteral("RecordButton"));
     recordButton_->setCheckable(true);
     recordButton_->setText(tr("Record"));
@@ -83,8 +85,8 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     replaySaveButton_->setText(tr("Save replay"));
     replaySaveButton_->setToolTip(tr("Save the replay buffer's last seconds to a file"));
     replaySaveButton_->hide();
-    liveButton_ = makeIconButton("radio", tr("Go live to Orbisk or a WHIP server"),
-                                 "color.live.text");
+    liveButton_ =
+        makeIconButton("radio", tr("Go live to Orbisk or a WHIP server"), "color.live.text");
     liveButton_->setObjectName(QStringLiteral("LiveButton"));
     liveButton_->setCheckable(true);
     liveButton_->setText(tr("Go live"));
@@ -99,9 +101,8 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     cameraButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     cameraButton_->setIconSize(QSize(14, 14));
     cameraButton_->setContextMenuPolicy(Qt::CustomContextMenu);
-    streamInfoButton_ = makeIconButton("pencil-line",
-                                       tr("Title, category and tags, on every platform at once"),
-                                       {});
+    streamInfoButton_ = makeIconButton(
+        "pencil-line", tr("Title, category and tags, on every platform at once"), {});
     streamInfoButton_->setObjectName(QStringLiteral("StreamInfoButton"));
     streamInfoButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     streamInfoButton_->setText(tr("Stream info"));
@@ -110,9 +111,8 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     destinationsButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     destinationsButton_->setText(tr("Destinations"));
 
-    for (QToolButton* w : {streamInfoButton_, destinationsButton_,
-                       cameraButton_, replayButton_, replaySaveButton_, recordButton_,
-                       recordPauseButton_, liveButton_}) {
+    for (QToolButton* w : {streamInfoButton_, destinationsButton_, cameraButton_, replayButton_,
+                           replaySaveButton_, recordButton_, recordPauseButton_, liveButton_}) {
         layout->addWidget(w);
     }
     layout->addSpacing(6);
@@ -207,6 +207,28 @@ void HeaderBar::setTitle(const QString& title) {
     }
 }
 
+void HeaderBar::setFitLevel(int level) {
+    fitLevel_ = level;
+    applyBranding();
+}
+
+void HeaderBar::applyBranding() {
+    const bool compact = fitLevel_ > 4;
+    const QString theme = ThemeManager::instance().color("color.window").name();
+    const qreal dpr = titleLabel_->devicePixelRatioF();
+    // The picture is made again only for another theme, size or screen.
+    if (titleLabel_->property("kOnly").isValid() &&
+        titleLabel_->property("kOnly").toBool() == compact &&
+        titleLabel_->property("dpr").toDouble() == dpr &&
+        titleLabel_->property("theme").toString() == theme) {
+        return;
+    }
+    titleLabel_->setProperty("kOnly", compact);
+    titleLabel_->setProperty("dpr", dpr);
+    titleLabel_->setProperty("theme", theme);
+    titleLabel_->setPixmap(brandingIcon(compact).pixmap(brandingSize(compact), dpr));
+}
+
 QString HeaderBar::canvasText(const QJsonObject& canvas) {
     const QJsonArray resolution = canvas.value("resolution").toArray();
     const QJsonObject fps = canvas.value("fps").toObject();
@@ -248,7 +270,8 @@ void HeaderBar::setWorkspaces(const QStringList& names, const QString& current) 
         button->setChecked(name == current);
         workspaceGroup_->addButton(button);
         workspaceSwitcher_->layout()->addWidget(button);
-        connect(button, &QToolButton::clicked, this, [this, name] { emit workspaceRequested(name); });
+        connect(button, &QToolButton::clicked, this,
+                [this, name] { emit workspaceRequested(name); });
     }
 }
 

@@ -32,6 +32,11 @@ class HeaderBar : public QWidget {
     void setReplay(bool on, const QString& text, const QString& tooltip);
     void setCamera(bool on, const QString& sceneName);
     void refreshFromCore();
+    // Shows the title picture that fits the theme and the fit level: the mark alone above 4.
+    void applyBranding();
+    // How far the bar gave way to its width (0 not at all, 5 the narrowest).
+    void setFitLevel(int level);
+    int fitLevel() const { return fitLevel_; }
 
     // The canvas button's text for a canvas record: "1920 × 1080  ·  60 fps".
     static QString canvasText(const QJsonObject& canvas);
@@ -68,8 +73,7 @@ class HeaderBar : public QWidget {
     void streamInfoClicked();
 
   private:
-    QToolButton* makeIconButton(const QString& icon, const QString& tooltip,
-                                const QString& tint);
+    QToolButton* makeIconButton(const QString& icon, const QString& tooltip, const QString& tint);
 
     CoreClient& core_;
     QWidget* workspaceSwitcher_ = nullptr;
@@ -94,6 +98,7 @@ class HeaderBar : public QWidget {
     QToolButton* settingsButton_ = nullptr;
     QLabel* titleLabel_ = nullptr;
     int pluginUpdates_ = 0;
+    int fitLevel_ = 0;
     QLabel* updateDot_ = nullptr;
 };
 

@@ -1,17 +1,30 @@
 #include "window/main_window.h"
 
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QCursor>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QPointer>
 #include <QShortcut>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
+#include "core/core_jobs.h"
+#include "ffi/tandra_core.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvas_area.h"
 #include "preview/preview_widget.h"
+#include "preview/projector_window.h"
+#include "preview/screenshot_actions.h"
+#include "preview/transition_pack_picker.h"
 #include "window/advanced_menu.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
@@ -57,6 +70,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     statusBar_->setVisible(StudioStatusBar::statusBarShown());
 
     buildDocks();
+    ProjectorWindow::setContext(&core_, [this] { return renderer(); });
+    screenshots::setHandler([this](const QJsonObject& request) { takeScreenshot(request); });
     if (!restoreWindowLayout()) {
         currentLayout_ = QStringLiteral("Streaming");
         arrangeBuiltInLayout(false);
@@ -90,12 +105,73 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     shortcut(QKeySequence(QStringLiteral("Ctrl+Y")), [this] { core_.redo(); });
 }
 
-MainWindow::~MainWindow() = default;
+MainWindow::~MainWindow() {
+    screenshots::setHandler({});
+    setPackRenderer({});
+    ProjectorWindow::setContext(nullptr, {});
+    // A screenshot still being taken uses the preview's renderer, which goes with this window.
+    waitForCoreJobs(core_.handle());
+}
+
+TandraRenderer* MainWindow::renderer() const {
+    if (!mainPreview_) {
+        return nullptr;
+    }
+    mainPreview_->initGpu();
+    return mainPreview_->renderer();
+}
+
+void MainWindow::takeScreenshot(const QJsonObject& request) {
+    TandraRenderer* shooter = renderer();
+    if (!shooter) {
+        showToast(tr("Screenshots need the GPU preview, which isn't running."), 6000);
+        return;
+    }
+    const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    offThread(
+        this, core_.handle(),
+        [shooter, text] {
+            char* answer = core_take_screenshot(shooter, text.constData());
+            const QJsonObject reply =
+                QJsonDocument::fromJson(answer ? QByteArray(answer) : QByteArray("{}")).object();
+            core_free_string(answer);
+            return reply;
+        },
+        [this](const QJsonObject& reply) {
+            if (!reply.value("ok").toBool()) {
+                showToast(tr("Couldn't take a screenshot: %1").arg(reply.value("error").toString()),
+                          8000);
+                return;
+            }
+            QStringList paths;
+            for (const QJsonValue& path : reply.value("paths").toArray()) {
+                paths << path.toString();
+            }
+            if (paths.isEmpty()) {
+                return;
+            }
+            const QString first = paths.first();
+            toast_->showMessage(
+                screenshots::savedText(paths), 8000,
+                QCoreApplication::translate("Reveal", "Show in Explorer"), [first] {
+                    // The file manager opens the folder that holds the picture.
+                    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(first).absolutePath()));
+                });
+        });
+}
 
 void MainWindow::buildDocks() {
     mainPreview_ = new PreviewWidget(core_, nullptr, false);
     verticalPreview_ = new PreviewWidget(core_, nullptr, true);
     verticalPreview_->followMainPreview(mainPreview_);
+    // Pack thumbnails are drawn by the main preview's renderer while that preview lives.
+    setPackRenderer([main = QPointer<PreviewWidget>(mainPreview_)]() -> TandraRenderer* {
+        if (!main) {
+            return nullptr;
+        }
+        main->initGpu();
+        return main->renderer();
+    });
     canvasArea_ = new CanvasArea(core_, mainPreview_, verticalPreview_);
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
@@ -164,6 +240,8 @@ void MainWindow::saveWindowLayout() {
 
 void MainWindow::closeEvent(QCloseEvent* event) {
     saveWindowLayout();
+    // Projectors never outlive the main window, nor keep the program running.
+    ProjectorWindow::setContext(nullptr, {});
     QMainWindow::closeEvent(event);
 }
 

@@ -2,8 +2,11 @@
 // The studio's one top-level window: header bar, the docked panels over the open collection,
 // and the toast.
 
+#include <QJsonObject>
 #include <QMainWindow>
 #include <QString>
+
+struct TandraRenderer;
 
 namespace tandra {
 
@@ -41,6 +44,11 @@ class MainWindow : public QMainWindow {
     ScenesPanel* scenesPanel() const { return scenesPanel_; }
     Toast* toast() const { return toast_; }
     StudioStatusBar* studioStatusBar() const { return statusBar_; }
+    // The main preview's renderer, started on first use; null without the GPU preview.
+    TandraRenderer* renderer() const;
+    // Takes the screenshot the request describes (the core's screenshot form) off the GUI
+    // thread and tells the user where it went or why it failed.
+    void takeScreenshot(const QJsonObject& request);
 
   protected:
     void closeEvent(QCloseEvent* event) override;

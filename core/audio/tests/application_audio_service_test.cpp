@@ -118,7 +118,7 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
     game.path = "/opt/game/game";
     game.name = "game";
     game.pid = 4242;
-    game.key = (uint64_t{77} << 22) | 4242;
+    game.key = process_identity_key(77, 4242);
     {
         std::lock_guard lock(processes->mutex);
         processes->entries = {game};
@@ -137,9 +137,84 @@ TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCapture
     EXPECT_NE(first, std::string::npos) << printed;
     EXPECT_EQ(printed.find(line, first + 1), std::string::npos) << printed;
     EXPECT_EQ(hearing_of("game-sound"), "game");
+    EXPECT_NE(printed.find("audio: Game capturing Game's sound (game, 1 instance)\n"),
+              std::string::npos)
+        << printed;
     // Dropped from the list, it is heard as nothing.
     (*audio)->set_application_inputs({});
     EXPECT_TRUE(eventually([&] { return !hearing_of("game-sound"); }));
+}
+
+ProcessEntry listed(uint32_t pid, uint32_t parent, std::string path) {
+    ProcessEntry entry;
+    entry.pid = pid;
+    entry.parent_pid = parent;
+    entry.key = process_identity_key(500, pid);
+    entry.name = path.substr(path.rfind('/') + 1);
+    entry.path = std::move(path);
+    return entry;
+}
+
+TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
+    auto processes = std::make_shared<ListedProcesses>();
+    processes->entries = {listed(10, 1, "/opt/game/game"), listed(11, 10, "/opt/game/game"),
+                          listed(20, 1, "/usr/bin/chat"), listed(30, 1, "/usr/bin/player")};
+    auto given = std::make_shared<GivenKeys>();
+    ApplicationCaptureSystem system;
+    system.processes = processes;
+    system.make_starter = [given](std::shared_ptr<RingRegistry> rings) {
+        return std::make_unique<RingStarter>(std::move(rings), given);
+    };
+    auto audio = ApplicationAudio::start(
+        [](std::string name, std::function<void()> body) {
+            return start_named_thread(std::move(name), std::move(body));
+        },
+        system);
+    ASSERT_TRUE(audio) << audio.error().message;
+    RingRegistry& rings = *(*audio)->rings();
+
+    auto order = [](std::string id, InputKind kind) {
+        ApplicationInputOrder made;
+        made.id = id;
+        made.name = std::move(id);
+        made.kind = std::move(kind);
+        made.generation = 1;
+        return made;
+    };
+    const ApplicationIdentity chat{"chat", std::nullopt, "Chat"};
+    testing::internal::CaptureStderr();
+    (*audio)->set_application_inputs({
+        order("one", input_kind::Application{{"game", std::nullopt, "Game"}}),
+        order("all", input_kind::ApplicationList{{{chat}, RuleMode::Except}}),
+        // A name alone tells no program apart.
+        order("blank", input_kind::Application{{"", std::nullopt, "Nameless"}}),
+    });
+    struct Case {
+        const char* source;
+        std::pair<SourceStatus, std::string> status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"one", {SourceStatus::Ok, ""}, "audio: one capturing Game's sound (game, 2 instances)\n"},
+        // The game's helper runs inside the game's tree; the player has a tree of its own.
+        {"all",
+         {SourceStatus::Ok, ""},
+         "audio: all capturing every app's sound but Tandra's and Chat (2 process trees)\n"},
+        {"blank",
+         {SourceStatus::Unavailable, "select an application to capture"},
+         "audio: blank can't capture Nameless's sound: no application chosen\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(eventually([&] { return status_of(rings, c.source) == c.status; })) << c.source;
+    }
+    std::this_thread::sleep_for(1200ms);  // another pass, which says nothing new
+    audio->reset();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    for (const Case& c : cases) {
+        const size_t first = printed.find(c.line);
+        EXPECT_NE(first, std::string::npos) << c.line << "in:\n" << printed;
+        EXPECT_EQ(printed.find(c.line, first + 1), std::string::npos) << printed;
+    }
 }
 
 }  // namespace

@@ -226,7 +226,7 @@ TEST(AudioEngine, DeviceNumbersOutsideTheirRangesAreRefusedWithAStatus) {
     EXPECT_EQ(status_of("b")->error,
               "the device reports a sample rate of 5 Hz, outside 8000 to 768000");
     EXPECT_EQ(status_of("g")->state, SourceStatus::Waiting);
-    EXPECT_EQ(status_of("g")->error, "the device isn't connected");
+    EXPECT_EQ(status_of("g")->error, "waiting for gone to be connected");
     EXPECT_FALSE(host->is_open("null:broken"));
 }
 

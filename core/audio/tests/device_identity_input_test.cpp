@@ -64,5 +64,37 @@ TEST(DeviceIdentityInput, ADeviceFoundByNameOnlyIsNotOpened) {
     EXPECT_TRUE(host->is_open("null:same"));
 }
 
+// Two sources tied to one microphone (a camera's paired sound and the microphone's own source,
+// say) both capture it: the sound server lets any number of streams record one device, so
+// neither waits for the other.
+TEST(DeviceIdentityInput, TwoSourcesOfOneDeviceBothCaptureIt) {
+    auto host = std::make_shared<NullHost>();
+    AudioDevice mic = input_device("null:mic", "USB Mic");
+    host->add_device(mic);
+    EngineOptions options;
+    options.host = host;
+    auto engine = start_audio_engine(std::move(options));
+    ASSERT_TRUE(engine);
+    AudioEngine& audio = **engine;
+    audio.set_audio_inputs(
+        {identity_plan("camera", mic.identity), identity_plan("m", mic.identity)});
+    auto live = [&](const std::string& id) {
+        for (const SourceLevels& levels : audio.audio_levels_snapshot()) {
+            if (levels.source == id) {
+                return levels.state == SourceStatus::Ok && !levels.error;
+            }
+        }
+        return false;
+    };
+    const std::vector<float> block(960, 0.25f);
+    bool both = false;
+    for (int i = 0; i < 600 && !both; ++i) {
+        host->deliver("null:mic", block);
+        both = live("camera") && live("m");
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_TRUE(both);
+}
+
 }  // namespace
 }  // namespace tandra::audio

@@ -4,9 +4,23 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace tandra::audio {
 namespace {
+
+TEST(DeviceIdentity, PropertyLinesSplitAtTheFirstEqualsSign) {
+    const std::vector<std::string> lines = {"a=b=c",          "empty=",          "=x",
+                                            "no equals sign", " spaced = kept ", "twice=first",
+                                            "twice=second"};
+    PropertyLines map;
+    map.emplace("before", "stays");
+    parse_property_lines(lines, map);
+    const PropertyLines expected = {{"a", "b=c"},        {"empty", ""},
+                                    {"", "x"},           {" spaced ", " kept "},
+                                    {"twice", "second"}, {"before", "stays"}};
+    EXPECT_EQ(map, expected);
+}
 
 TEST(DeviceIdentity, StableIdsAreLeftOutForPlacesAndPortBoundIds) {
     struct Case {

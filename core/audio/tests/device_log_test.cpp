@@ -20,6 +20,30 @@ TEST(DeviceLog, PeakReportsListEveryInput) {
               "zeros); c silent (only zeros); d silent (only zeros); e silent (only zeros)");
 }
 
+TEST(DeviceLog, PeakEntriesAtTheEdgesOfTheFloats) {
+    struct Case {
+        float peak;
+        const char* entry;
+    };
+    for (const Case& c :
+         {Case{std::numeric_limits<float>::denorm_min(), "m -897.1 dBFS"},
+          Case{std::numeric_limits<float>::min(), "m -758.6 dBFS"}, Case{2.0F, "m 6.0 dBFS"},
+          Case{-0.0F, "m silent (only zeros)"},
+          Case{-std::numeric_limits<float>::denorm_min(), "m silent (only zeros)"}}) {
+        EXPECT_EQ(write_input_peak_entry({"m", c.peak}), c.entry) << c.peak;
+    }
+}
+
+// A reason that has not changed is never said again, however long ago it was said.
+TEST(DeviceLog, AnUnchangedReasonIsSaidOnlyOnce) {
+    const auto t0 = std::chrono::steady_clock::time_point{} + 1000s;
+    RepeatLimiter limiter;
+    EXPECT_TRUE(changed_since_last(limiter, "a", t0));
+    EXPECT_FALSE(changed_since_last(limiter, "a", t0 + 1h));
+    EXPECT_TRUE(changed_since_last(limiter, "b", t0 + 1h));
+    EXPECT_TRUE(changed_since_last(limiter, "a", t0 + 1h));
+}
+
 TEST(DeviceLog, PeaksSortByNameBytes) {
     std::vector<InputPeak> entries = {{"mic 2", 0}, {"Mic", 0}, {"mic", 0}, {"mi", 0}};
     sort_input_peaks(entries);

@@ -48,7 +48,7 @@ MonitorOutputSlot open_slot(SteadyTime now) {
     slot.stream = std::make_unique<Stream>();
     slot.sink = std::make_shared<OutputSink>(48000);
     slot.seen_at = now;
-    slot.stream_note = "note";
+    slot.throttle.last_key = "the monitoring device isn't connected";
     slot.attempts = 2;
     return slot;
 }
@@ -58,7 +58,7 @@ TEST(DeviceSupervision, SettingTheSameMonitorDeviceTwiceClosesTheStreamOnlyTheFi
     EXPECT_TRUE(set_monitor_slot_device(slot, std::string("pipewire:headphones")));
     EXPECT_EQ(slot.stream, nullptr);
     EXPECT_EQ(slot.attempts, 0u);
-    EXPECT_FALSE(slot.stream_note);
+    EXPECT_FALSE(slot.throttle.last_key);
     slot.stream = std::make_unique<Stream>();
     EXPECT_FALSE(set_monitor_slot_device(slot, std::string("pipewire:headphones")));
     EXPECT_NE(slot.stream, nullptr);
@@ -75,7 +75,7 @@ TEST(DeviceSupervision, AMonitorSlotClosesWhenItsStreamFailsOrFallsSilent) {
     EXPECT_TRUE(monitor_slot_failed_or_stalled(failing, start + 1s));
     EXPECT_EQ(failing.stream, nullptr);
     EXPECT_EQ(failing.attempts, 0u);
-    EXPECT_EQ(failing.wanted_device, "pipewire:speakers");  // it is reopened
+    EXPECT_EQ(failing.wanted_device, "pipewire:speakers");              // it is reopened
     EXPECT_FALSE(monitor_slot_failed_or_stalled(failing, start + 1s));  // no stream
 
     MonitorOutputSlot playing = open_slot(start);

@@ -182,8 +182,13 @@ TEST_F(PipewireHostTest, APluggedDeviceIsListedAndItsStreamsFailWhenItIsPulledOu
     ASSERT_TRUE(recording) << recording.error().message;
     EXPECT_FALSE(input->failed.load());
 
+    ::testing::internal::CaptureStderr();
     plugged.value().reset();
-    ASSERT_TRUE(eventually([&] { return input->failed.load(); }));
+    const bool failed = eventually([&] { return input->failed.load(); });
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    ASSERT_TRUE(failed);
+    EXPECT_NE(said.find("audio capture Monitor of Plugged Headphones: "), std::string::npos)
+        << said;
     EXPECT_EQ(find_device(host_->list_devices(), "pipewire:test_headphones"), nullptr);
     auto reopened =
         host_->open_input(*headphones, DeviceFormat{48000, 2, 480}, std::make_shared<InputSink>());

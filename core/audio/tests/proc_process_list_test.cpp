@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 namespace tandra::audio {
 namespace {
@@ -56,6 +57,44 @@ TEST(ProcProcessList, AMadeUpProcessDirectory) {
     EXPECT_EQ(e.created, 1234u * (10'000'000u / static_cast<uint64_t>(sysconf(_SC_CLK_TCK))));
     EXPECT_NE(e.key, 0u);
     EXPECT_FALSE(ProcProcessList((root / "none").string()).list_processes(false));
+}
+
+// Pids reach past 2^22 (pid_max may be raised to 2^22 and more): a process whose pid differs from
+// another's only above bit 22, started at the same tick, is another process, and its key gives
+// its whole pid back.
+TEST(ProcProcessList, KeysKeepWholePidsAndTheStartTimesLowBits) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tandra-proc-keys-" + std::to_string(getpid()));
+    struct Made {
+        uint32_t pid;
+        uint64_t start;
+    };
+    const Made made[] = {{77, 1234},
+                         {77 + (1u << 22), 1234},
+                         {4'000'000'000u, 1234},
+                         {78, 1234 + (uint64_t{1} << 32)},
+                         {79, 5}};
+    for (const Made& m : made) {
+        const std::filesystem::path dir = root / std::to_string(m.pid);
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "stat")
+            << m.pid << " (p) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 " << m.start << " 100 10\n";
+    }
+    auto entries = ProcProcessList(root.string()).list_processes(false);
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(entries);
+    std::map<uint32_t, uint64_t> keys;
+    for (const ProcessEntry& e : *entries) {
+        keys[e.pid] = e.key;
+        EXPECT_EQ(process_identity_pid(e.key), e.pid);
+    }
+    ASSERT_EQ(keys.size(), std::size(made));
+    // The start time's low 32 bits fill the high half, the pid the low half.
+    EXPECT_EQ(keys[77], (uint64_t{1234} << 32) | 77);
+    EXPECT_NE(keys[77], keys[77 + (1u << 22)]);
+    EXPECT_EQ(keys[4'000'000'000u] >> 32, 1234u);
+    EXPECT_EQ(keys[78], (uint64_t{1234} << 32) | 78);
+    EXPECT_EQ(keys[79], (uint64_t{5} << 32) | 79);
 }
 
 }  // namespace

@@ -38,12 +38,12 @@ TEST(ShortcutIdentity, AShortcutThatCannotBeReadMatchesTheProgramItsNameSays) {
     tool.path = "/usr/bin/gone-tool";
     tool.name = "gone-tool";
     tool.pid = 77;
-    tool.key = (uint64_t{9} << 22) | 77;
+    tool.key = process_identity_key(9, 77);
     ProcessEntry other = tool;
     other.path = "/usr/bin/other";
     other.name = "other";
     other.pid = 78;
-    other.key = (uint64_t{9} << 22) | 78;
+    other.key = process_identity_key(9, 78);
     const ApplicationRule rule{{{"/nowhere/gone-tool.desktop", std::nullopt, "Gone Tool"}},
                                RuleMode::Only};
     EXPECT_EQ(rule_matching_keys(rule, {tool, other}), std::vector<uint64_t>{tool.key});

@@ -12,6 +12,7 @@
 #include "ffi/clock/grid_time.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/tick_clock.h"
+#include "ffi/clock/vertical_program.h"
 
 namespace tandra::clock {
 
@@ -23,6 +24,8 @@ struct ClockPacing {
     bool rebase_on_draw = true;   // re-base when the main canvas is next drawn
     // The last rate refused as out of range, so the log says it once.
     std::optional<std::pair<uint32_t, uint32_t>> refused_rate;
+    // What the renderer was last told of the vertical canvas: in use with that program, or not.
+    std::optional<VerticalProgram> vertical_told;
 };
 
 // Re-bases the grid on `now` when the canvas rate asks for another period. A rate outside the

@@ -21,6 +21,7 @@
 #include "ffi/clock/clock_stats.h"
 #include "ffi/clock/detector_feeds.h"
 #include "ffi/clock/encode_group.h"
+#include "ffi/clock/frame_layout_slot.h"
 #include "ffi/clock/named_lock.h"
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/plugin_preview_slots.h"
@@ -161,6 +162,9 @@ struct ClockShared {
     NamedLock<std::optional<std::string>> test_loss{"test loss"};
     // Wakes the remote control when a transition starts or ends; none: no remote control.
     NamedLock<std::function<void()>> remote_wake{"remote"};
+    // Where the items of the last drawn main-canvas frame ended up; none while the main canvas
+    // is drawn for nobody. Kept per clock, so two renderers in one process keep their own.
+    FrameLayoutSlot<ProgramFrameLayout> frame_layout;
     // The render supervisor's bookkeeping, which the render watchdog reads too.
     SupervisorRecord supervisor{std::chrono::steady_clock::now()};
     SupervisorClock* supervisor_clock = &system_supervisor_clock();

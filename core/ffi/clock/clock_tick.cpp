@@ -2,6 +2,8 @@
 
 #include <chrono>
 #include <string>
+#include <utility>
+#include <variant>
 
 #include "ffi/clock/draw_decision.h"
 #include "ffi/clock/frame_delivery.h"
@@ -14,6 +16,7 @@
 #include "ffi/clock/source_use_phase.h"
 #include "ffi/clock/vcam_own_scene.h"
 #include "ffi/clock/vertical_output.h"
+#include "ffi/clock/vertical_use.h"
 #include "ffi/clock/window_presents.h"
 
 namespace tandra::clock {
@@ -24,21 +27,35 @@ void skip_frame(ClockShared& shared, std::string_view why) {
     log_line(shared, "[render-supervisor] frame skipped: " + std::string(why) + "\n");
 }
 
-// Draws the main canvas once more at a further size an output needs; an empty slot when there is
-// no canvas or no renderer, or the drawing failed (its text replaces the error text).
+// A drawing's slot: its frame when the copy came back at once, else its ticket to poll.
+ReadbackSlot slot_of(StartedFrame started) {
+    ReadbackSlot slot;
+    if (ReadbackTicket* ticket = std::get_if<ReadbackTicket>(&started)) {
+        slot.ticket = *ticket;
+    } else {
+        slot.frame = std::get<DrawnFrame>(std::move(started));
+    }
+    return slot;
+}
+
+// Draws the main canvas once more at a further size an output needs, in the encoders' form (NV12
+// for even sides); an empty slot when there is no canvas or no renderer, or the drawing failed
+// (its text replaces the error text).
 ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms,
-                               FrameSize size) {
+                               FrameSize size, bool pipelined) {
     ExtraPicture extra{size, {}};
     if (!snapshot.canvas || !snapshot.has_on_air_scene) {
         return extra;
     }
-    Result<DrawnFrame> drawn = fail("the GPU is still starting");
+    Result<StartedFrame> drawn = fail("the GPU is still starting");
     {
         auto renderer = shared.renderer_slot.lenient();
         if (!*renderer) {
             return extra;
         }
-        drawn = (*renderer)->draw_program(snapshot, unix_ms, size.width, size.height);
+        const ProgramFrameAsk ask{.nv12 = nv12_sides(size.width, size.height),
+                                  .leave_copy_running = pipelined};
+        drawn = (*renderer)->start_program_frame(snapshot, unix_ms, size.width, size.height, ask);
     }
     // An output's size failing to draw is a failure of the renderer like the main drawing's.
     note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
@@ -48,7 +65,7 @@ ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot
         *shared.error_text.strict() = drawn.error().message;
         return extra;
     }
-    extra.slot.frame = std::move(*drawn);
+    extra.slot = slot_of(std::move(*drawn));
     return extra;
 }
 
@@ -91,9 +108,25 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
         inputs.canvas = {snapshot.canvas->width, snapshot.canvas->height};
     }
     const DrawDecision decision = decide_main_draw(inputs);
+    if (need == PreviewNeed::no_want && !decision.output_needs) {
+        // Nobody looks at the program picture: no layout of an old frame stays behind.
+        shared.frame_layout.store(std::nullopt);
+    }
+    const bool pipelined = pipelined_readback();
     if (decision.draw) {
-        Result<DrawnFrame> drawn = draw_program_frame(shared, clock, snapshot, unix_ms,
-                                                      decision.size.width, decision.size.height);
+        const bool output_at_size =
+            !inputs.output_sizes.empty() && inputs.output_sizes.front() == decision.size;
+        const ProgramDrawOptions options{
+            .preview_needs = decision.preview_needed,
+            .output_needs = decision.output_needs,
+            .vcam_at_size = inputs.vcam == decision.size,
+            .projector_shows = inputs.projector_needs,
+            // The groups of an even-sided drawing size take NV12: the drawing converts it on the
+            // card rather than each group drawing the frame again.
+            .nv12 = output_at_size && nv12_sides(decision.size.width, decision.size.height)};
+        Result<StartedFrame> drawn =
+            draw_program_frame(shared, clock, snapshot, unix_ms, decision.size.width,
+                               decision.size.height, options, pipelined);
         // A failed drawing keeps its text in error_text; the grid waits for the next good one.
         if (drawn) {
             if (pacing.rebase_on_draw) {
@@ -105,7 +138,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
                 auto stats = shared.stats.strict();
                 (decision.preview_needed ? stats->rendered : stats->record_renders) += 1;
             }
-            pending.main = PendingMain{.slot = {.ticket = {}, .frame = std::move(*drawn)},
+            pending.main = PendingMain{.slot = slot_of(std::move(*drawn)),
                                        .encode_size = decision.size,
                                        .mailbox_wanted = decision.preview_needed,
                                        .preview_size = wanted};
@@ -113,11 +146,11 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
     }
     for (size_t i = 1; i < inputs.output_sizes.size(); ++i) {
         pending.extra_pictures.push_back(
-            draw_further_size(shared, snapshot, unix_ms, inputs.output_sizes[i]));
+            draw_further_size(shared, snapshot, unix_ms, inputs.output_sizes[i], pipelined));
     }
     vertical_output_phase(shared, snapshot, unix_ms, frame_no, pending);
     shared.in_flight.strict()->push_back(std::move(pending));
-    drain_in_flight_frames(shared, !pipelined_readback());
+    drain_in_flight_frames(shared, !pipelined);
 }
 
 }  // namespace
@@ -161,6 +194,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
             return;
         }
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
+        vertical_use_phase(shared, local, snapshot);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
         side_previews_phase(shared, snapshot, unix_ms, local.frame);

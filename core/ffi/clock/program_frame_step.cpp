@@ -1,8 +1,10 @@
 #include "ffi/clock/program_frame_step.h"
 
 #include <utility>
+#include <variant>
 
 #include "ffi/clock/detector_feeds.h"
+#include "ffi/clock/encode_group.h"
 #include "ffi/clock/source_info_publication.h"
 #include "ffi/clock/transition_publication.h"
 
@@ -41,9 +43,10 @@ void feed_automation(ClockShared& shared, const ProgramRenderer& renderer,
 
 }  // namespace
 
-Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
-                                      const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
-                                      uint32_t height) {
+Result<StartedFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
+                                        const TickSnapshot& snapshot, int64_t unix_ms,
+                                        uint32_t width, uint32_t height,
+                                        const ProgramDrawOptions& options, bool allow_readback) {
     if (!snapshot.canvas) {
         return fail("no canvas");
     }
@@ -51,7 +54,7 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         return fail("nothing on air");
     }
     const GridInstant t0 = clock.now();
-    Result<DrawnFrame> drawn = fail("the GPU is still starting");
+    Result<StartedFrame> drawn = fail("the GPU is still starting");
     std::vector<CapturePicture> pictures;
     SourceInfoTables facts;
     const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
@@ -62,7 +65,10 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         if (!*renderer) {
             return drawn;
         }
-        drawn = (*renderer)->draw_program(snapshot, unix_ms, width, height);
+        (*renderer)->keep_sources_ready(shared.keep_ready.load());
+        const ProgramFrameAsk ask{.nv12 = options.nv12 && nv12_sides(width, height),
+                                  .leave_copy_running = allow_readback && options.copy_consumers()};
+        drawn = (*renderer)->start_program_frame(snapshot, unix_ms, width, height, ask);
         // What the renderer itself made of the frame: a run of failures makes it again.
         note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
                           [](const Error& error) { return error.message; });
@@ -72,11 +78,10 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
             s->timed += 1;
             s->wait_ms += wait_ms;
             raise_max(s->wait_max_ms, wait_ms);
-            if (drawn->encode_ms) {
-                s->encode_ms += *drawn->encode_ms;
-            }
-            if (drawn->gpu_ms) {
-                s->gpu_ms += *drawn->gpu_ms;
+            // A copy still on its way adds its figures when it is collected.
+            if (const DrawnFrame* frame = std::get_if<DrawnFrame>(&*drawn)) {
+                s->encode_ms += frame->encode_ms.value_or(0);
+                s->gpu_ms += frame->gpu_ms.value_or(0);
             }
             s->frame_ms += frame_ms;
             raise_max(s->frame_max_ms, frame_ms);
@@ -87,6 +92,12 @@ Result<DrawnFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         pictures = (*renderer)->live_picture_sizes();
         if (drawn) {
             note_transitions(shared, **renderer);
+            std::optional<ProgramFrameLayout> layout =
+                (*renderer)->lay_out_program(snapshot, unix_ms, width, height);
+            if (layout) {
+                layout->program_marker = snapshot.program_marker;
+            }
+            shared.frame_layout.store(std::move(layout));
         }
     }
     // With the renderer free again: the record replaces the published one, the front end hears

@@ -19,6 +19,13 @@ Result<SharedPicture> ProgramRenderer::draw_encoder_picture(const TickSnapshot& 
     return std::make_shared<const std::vector<uint8_t>>(std::move(packed));
 }
 
+Result<StartedFrame> ProgramRenderer::start_program_frame(const TickSnapshot& snapshot,
+                                                          int64_t unix_ms, uint32_t width,
+                                                          uint32_t height, const ProgramFrameAsk&) {
+    DrawnFrame frame = TRY(draw_program(snapshot, unix_ms, width, height));
+    return StartedFrame{std::move(frame)};
+}
+
 Result<ReadbackPoll> ProgramRenderer::poll_readback(const ReadbackTicket& ticket, bool) {
     return fail("no copy " + std::to_string(ticket.frame_number) + " of renderer " +
                 std::to_string(ticket.renderer_id) + " is in flight");

@@ -14,9 +14,11 @@
 
 #include "base/error.h"
 #include "base/uuid.h"
+#include "ffi/clock/frame_layout.h"
 #include "ffi/clock/source_frame.h"
 #include "ffi/clock/sources_in_use.h"
 #include "ffi/clock/transition_summary.h"
+#include "ffi/clock/vertical_program.h"
 #include "ffi/clock/window_binding.h"
 #include "json/value.h"
 
@@ -46,6 +48,8 @@ struct TickSnapshot {
     bool has_vertical_canvas = false;  // one that exists and is not switched off
     // The vertical canvas exists but is switched off: drawn for its running outputs only.
     bool vertical_canvas_off = false;
+    // The vertical canvas (on or off) with its program scene, when it has one on air.
+    std::optional<VerticalProgram> vertical_program{};
     bool has_studio_preview = false;  // the collection's preview names a scene that exists
     bool live_source_in_use = false;  // a source of a live kind that a scene uses
     std::optional<VcamOwnScene> vcam_scene{};
@@ -120,6 +124,16 @@ struct ReadbackTicket {
 struct NotArrived {};
 using ReadbackPoll = std::variant<NotArrived, DrawnFrame>;
 
+// What a drawing of the program is asked for besides its BGRA picture.
+struct ProgramFrameAsk {
+    bool nv12 = false;  // the encoders' NV12 form as well, converted on the card (even sides)
+    // Leave the copy running: the drawing answers a ticket that `poll_readback` collects later.
+    bool leave_copy_running = false;
+};
+
+// A drawing whose copy came back at once, or the ticket of one still on its way.
+using StartedFrame = std::variant<DrawnFrame, ReadbackTicket>;
+
 // The card a renderer draws on, as the front end names it.
 struct DrawingAdapter {
     std::string name;
@@ -174,6 +188,22 @@ class ProgramRenderer {
     // Draws the scene on air on the main canvas at width × height; the error's text on failure.
     virtual Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
                                             uint32_t width, uint32_t height) = 0;
+    // The same drawing with what `ask` wants of it. By default `draw_program`'s picture, copied
+    // back at once and without an NV12 form.
+    virtual Result<StartedFrame> start_program_frame(const TickSnapshot& snapshot, int64_t unix_ms,
+                                                     uint32_t width, uint32_t height,
+                                                     const ProgramFrameAsk& ask);
+    // Told before each drawing of the program: while on, every source of the collection keeps
+    // running, on air or not, so showing one needs no start. Nothing by default.
+    virtual void keep_sources_ready(bool /*on*/) {}
+    // Where the items of the program `start_program_frame` drew last, at width x height, ended
+    // up; none by default.
+    virtual std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot& /*snapshot*/,
+                                                              int64_t /*unix_ms*/,
+                                                              uint32_t /*width*/,
+                                                              uint32_t /*height*/) {
+        return std::nullopt;
+    }
     // One scene of `model` (a collection, maybe a private copy) drawn on `canvas` at width x
     // height, apart from the program's own frames: no transition or shown time of the program
     // moves. None by default.
@@ -223,6 +253,9 @@ class ProgramRenderer {
                                                  uint32_t /*width*/, uint32_t /*height*/) {
         return fail("this renderer draws only the program");
     }
+    // The vertical canvas came into use showing `in_use` (again when its scene changes), or is no
+    // longer used (none): what is kept for drawing it may go. Nothing by default.
+    virtual void vertical_canvas_use(const std::optional<VerticalProgram>& /*in_use*/) {}
     // The vertical canvas's program for its outputs at width x height, switched off or not; with
     // `nv12` its `encode_picture` is the NV12 form as well. By default the vertical preview's
     // drawing, without an NV12 form.

@@ -9,6 +9,7 @@
 #include "ffi/projectors/pixel_bytes.h"
 #include "json/value.h"
 #include "json/write.h"
+#include "model/state/model_queries.h"
 
 namespace tandra {
 namespace {
@@ -175,7 +176,8 @@ void ProjectorRegistry::close(uint32_t id) {
 bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t height,
                                       std::vector<uint8_t> pixels, uint64_t time,
                                       uint64_t drawing_us,
-                                      std::optional<std::pair<uint32_t, uint32_t>> drawn_for) {
+                                      std::optional<std::pair<uint32_t, uint32_t>> drawn_for,
+                                      ProjectorDrawn drawn) {
     std::optional<uint64_t> bytes = pixel_bytes(width, height);
     if (!bytes || *bytes != pixels.size()) {
         return false;
@@ -196,7 +198,9 @@ bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t heig
     entry.rendered_height = height;
     entry.layout = centred_layout(entry.wanted_width, entry.wanted_height, width, height);
     entry.picture_time = time;
-    entry.state = 1;
+    entry.state = drawn.state;
+    entry.drawn_revision = drawn.revision;
+    entry.drawn_scene = drawn.scene;
     ++entry.frames;
     add_sample(entry.latency, drawing_us);
     entry.stored_at_us = steady_us();
@@ -204,8 +208,8 @@ bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t heig
 }
 
 bool ProjectorRegistry::note_presented(uint32_t id, uint32_t width, uint32_t height,
-                                       uint64_t drawing_us,
-                                       std::pair<uint32_t, uint32_t> drawn_for) {
+                                       uint64_t drawing_us, std::pair<uint32_t, uint32_t> drawn_for,
+                                       ProjectorDrawn drawn) {
     std::lock_guard lock(projectors_);
     auto it = entries_.find(id);
     if (it == entries_.end()) {
@@ -219,7 +223,9 @@ bool ProjectorRegistry::note_presented(uint32_t id, uint32_t width, uint32_t hei
     entry.rendered_width = width;
     entry.rendered_height = height;
     entry.layout = centred_layout(entry.wanted_width, entry.wanted_height, width, height);
-    entry.state = 1;
+    entry.state = drawn.state;
+    entry.drawn_revision = drawn.revision;
+    entry.drawn_scene = drawn.scene;
     ++entry.frames;
     entry.delivered_frames = entry.frames;  // nothing for the window to pull
     add_sample(entry.latency, drawing_us);
@@ -232,11 +238,76 @@ std::vector<ProjectorWork> ProjectorRegistry::work() {
         std::lock_guard lock(projectors_);
         for (const auto& [id, entry] : entries_) {
             out.push_back({id, entry.kind, entry.target, entry.wanted_width, entry.wanted_height,
-                           entry.layout});
+                           entry.layout, entry.gone});
         }
     }
     std::ranges::sort(out, {}, &ProjectorWork::id);
     return out;
+}
+
+ProjectorTickPlan ProjectorRegistry::plan(const ModelState& state, bool force) {
+    uint32_t canvas_width = 1920;
+    uint32_t canvas_height = 1080;
+    if (const Canvas* canvas = main_canvas(state);
+        canvas != nullptr && canvas->resolution.width != 0 && canvas->resolution.height != 0) {
+        canvas_width = canvas->resolution.width;
+        canvas_height = canvas->resolution.height;
+    }
+    const std::optional<Uuid> preview_scene =
+        preview_is_scene(state) ? state.preview : std::nullopt;
+    ProjectorTickPlan plan;
+    std::lock_guard lock(projectors_);
+    for (auto& [id, entry] : entries_) {
+        if (entry.kind == ProjectorKind::scene && !state.scenes.contains(entry.target)) {
+            entry.gone = true;
+        }
+        if (entry.kind == ProjectorKind::source && state.sources.find(entry.target) == nullptr) {
+            entry.gone = true;
+        }
+        if (entry.gone || entry.wanted_width == 0 || entry.wanted_height == 0) {
+            continue;
+        }
+        const ProjectorWork work{
+            id,           entry.kind, entry.target, entry.wanted_width, entry.wanted_height,
+            entry.layout, false};
+        if (entry.kind == ProjectorKind::source) {
+            plan.sources.push_back({work, {entry.wanted_width, entry.wanted_height}});
+            continue;
+        }
+        const FittedSize fitted =
+            projector_fit(canvas_width, canvas_height, entry.wanted_width, entry.wanted_height);
+        const bool same_size =
+            entry.rendered_width == fitted.width && entry.rendered_height == fitted.height;
+        const bool same_revision = entry.drawn_revision == state.rev;
+        const std::optional<Uuid> own_scene = entry.kind == ProjectorKind::scene
+                                                  ? std::optional(entry.target)
+                                              : entry.kind == ProjectorKind::preview ? preview_scene
+                                                                                     : std::nullopt;
+        if (own_scene) {
+            if (force || entry.state != 1 || !same_size || !same_revision ||
+                entry.drawn_scene != *own_scene) {
+                plan.scene_renders.push_back({work, fitted});
+            }
+            continue;
+        }
+        // A preview projector last drawn as the preview's scene counts as changed.
+        plan.canvas_presents_changed = plan.canvas_presents_changed || force || entry.state != 0 ||
+                                       !same_size || !same_revision;
+        plan.canvas_presents.push_back({work, fitted});
+    }
+    const auto by_id = [](const PlannedProjector& p) { return p.work.id; };
+    std::ranges::sort(plan.canvas_presents, {}, by_id);
+    std::ranges::sort(plan.scene_renders, {}, by_id);
+    std::ranges::sort(plan.sources, {}, by_id);
+    return plan;
+}
+
+void ProjectorRegistry::forget_surface(uint32_t id) {
+    std::lock_guard lock(projectors_);
+    if (auto it = entries_.find(id); it != entries_.end()) {
+        it->second.state = 2;
+        it->second.pixels.reset();
+    }
 }
 
 void ProjectorRegistry::deliver() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "base/uuid.h"
+#include "ffi/window_fit/projector_fit.h"
 #include "model/state/live_source_kinds.h"
 #include "model/state/model_state.h"
 
@@ -52,10 +53,14 @@ struct ProjectorEntry {
     void* callback_context = nullptr;
     uint32_t wanted_width = 0;  // 0 x 0 while the window is hidden
     uint32_t wanted_height = 0;
-    uint8_t state = 2;  // 2: the wanted size has no picture yet; 1: it has
+    // 0: last shown from the program's picture; 1: last drawn as a picture of its own; 2: needs
+    // a fresh picture (just opened, resized, or its window surface came or went).
+    uint8_t state = 2;
     std::optional<std::pair<uint32_t, uint32_t>> pending_size;
     uint32_t rendered_width = 0;
     uint32_t rendered_height = 0;
+    uint64_t drawn_revision = 0;  // the collection's revision the last picture showed
+    Uuid drawn_scene;             // the scene of the last picture drawn as its own
     std::optional<std::vector<uint8_t>> pixels;  // 4 bytes a pixel, rows without padding
     uint32_t picture_width = 0;
     uint32_t picture_height = 0;
@@ -78,6 +83,36 @@ struct ProjectorWork {
     uint32_t height = 0;
     // Where the window surface shows the projector's current picture, until a new one comes.
     SurfaceLayout layout;
+    bool gone = false;
+};
+
+// What a picture drawn for a projector showed: the program's own picture (state 0) or one drawn
+// for it alone (state 1) of `scene`, from the collection at `revision`.
+struct ProjectorDrawn {
+    uint8_t state = 1;
+    uint64_t revision = 0;
+    Uuid scene;
+};
+
+// One projector a tick draws, with the size its picture takes inside its window.
+struct PlannedProjector {
+    ProjectorWork work;
+    FittedSize fitted;
+};
+
+// What one clock tick draws for the projectors. A projector whose scene or source is gone, or
+// whose window is hidden, is in none of the lists.
+struct ProjectorTickPlan {
+    // Shown from the program's picture: the program's projectors, and the studio-mode
+    // preview's while the preview names no scene.
+    std::vector<PlannedProjector> canvas_presents;
+    // Some canvas present differs from what its projector last showed: they are all drawn.
+    bool canvas_presents_changed = false;
+    // A scene of their own (or the studio-mode preview's scene), only those whose last
+    // picture no longer fits: another size, revision or scene, or one never drawn.
+    std::vector<PlannedProjector> scene_renders;
+    // Source projectors decide by their source's picture; their fitted size is the window's.
+    std::vector<PlannedProjector> sources;
 };
 
 struct ResizeOutcome {
@@ -110,14 +145,22 @@ class ProjectorRegistry {
     // another size since gets no picture of the old one.
     bool store_picture(uint32_t id, uint32_t width, uint32_t height, std::vector<uint8_t> pixels,
                        uint64_t time, uint64_t drawing_us = 0,
-                       std::optional<std::pair<uint32_t, uint32_t>> drawn_for = std::nullopt);
+                       std::optional<std::pair<uint32_t, uint32_t>> drawn_for = std::nullopt,
+                       ProjectorDrawn drawn = {});
     // The rendering side put a width x height picture on the projector's window surface: it
     // counts as a frame, and no pixels are kept while the window shows it itself. The same
     // checks as store_picture.
     bool note_presented(uint32_t id, uint32_t width, uint32_t height, uint64_t drawing_us,
-                        std::pair<uint32_t, uint32_t> drawn_for);
+                        std::pair<uint32_t, uint32_t> drawn_for, ProjectorDrawn drawn = {});
     // Every open projector, in id order.
     std::vector<ProjectorWork> work();
+    // The tick's drawing for `state` at its main canvas's size (1920 x 1080 without one or with
+    // a zero side). Marks projectors whose scene or source no longer exists gone, for good.
+    // `force`: every projector counts as changed, as when the picture moves by itself.
+    ProjectorTickPlan plan(const ModelState& state, bool force);
+    // The window's surface came or went: the projector needs a fresh picture, and the
+    // pixels it held no longer show what the window shows.
+    void forget_surface(uint32_t id);
     // Calls the callback of every projector with a picture it was not told of yet, outside the
     // registry's lock; `main_preview` of each grows by the wait from storing to the call.
     void deliver();

@@ -129,9 +129,15 @@ TEST(AudioCycle, NamesANewDefaultOnceAndKeepsTheLastWhenItVanishes) {
     rig.host->add_device(output_device("null:headset"));
     rig.host->set_default_output("null:headset");
     cycle();
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "audio: the default output is now null:headset; desktop audio and the headphones "
-              "follow it\n");
+    // The device thread writes lines of its own about the inputs meanwhile.
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    const std::string line =
+        "audio: the default output is now null:headset; desktop audio and the headphones "
+        "follow it\n";
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("the default output is now", printed.find(line) + line.size()),
+              std::string::npos)
+        << printed;
 }
 
 TEST(AudioCycle, ChatSoundsStayQuietWhileDesktopAudioCapturesTheHeadphones) {
@@ -144,9 +150,14 @@ TEST(AudioCycle, ChatSoundsStayQuietWhileDesktopAudioCapturesTheHeadphones) {
     cycle();
     cycle();
     EXPECT_TRUE(rig.audio->cues_on_stream_risk.load());
-    EXPECT_EQ(::testing::internal::GetCapturedStderr(),
-              "audio: desktop audio captures the headphones' output; chat sounds stay quiet so "
-              "they aren't heard on stream\n");
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    const std::string line =
+        "audio: desktop audio captures the headphones' output; chat sounds stay quiet so they "
+        "aren't heard on stream\n";
+    EXPECT_NE(printed.find(line), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("chat sounds stay quiet", printed.find(line) + line.size()),
+              std::string::npos)
+        << printed;
     {
         std::lock_guard guard(rig.audio->monitor_lock);
         rig.audio->monitor[0].device = "null:headset";

@@ -8,6 +8,7 @@
 
 #include "render/colours/colour_channels.h"
 #include "render/colours/srgb.h"
+#include "render/orderings/orderings.h"
 
 namespace tandra::render {
 namespace {
@@ -53,7 +54,7 @@ bool is_uniform_frame(std::span<const AmbientSample> samples) {
     std::array<float, 3> median{};
     for (size_t c = 0; c < 3; ++c) {
         std::vector<float> channel = colour_channel(visible, c);
-        std::sort(channel.begin(), channel.end());
+        order_samples(channel);  // NaN last
         median[c] = channel[channel.size() / 2];
     }
     constexpr float near = 0.023529412f;

@@ -10,6 +10,7 @@
 #include "model/audio/filter_property_default.h"
 #include "model/records/property_bag.h"
 #include "render/chat_overlay/values/unit_byte.h"
+#include "render/orderings/orderings.h"
 
 namespace tandra::render {
 
@@ -203,7 +204,8 @@ float channel_median(std::span<const LinearColour> samples, size_t channel) {
     for (const LinearColour& s : samples) {
         values.push_back(s[channel]);
     }
-    std::sort(values.begin(), values.end());
+    // By total order: a NaN sorts last instead of breaking the sort.
+    order_samples(values);
     return values[values.size() / 2];
 }
 

@@ -72,11 +72,21 @@ std::optional<std::string> note_capture_failure(CaptureRetry& retry, std::string
     return std::nullopt;
 }
 
-std::string capture_opened_line(std::string_view name, const CaptureRetry& retry) {
+std::optional<CaptureRetry> keep_retry_notice(std::optional<CaptureRetry> retry) {
+    if (!retry || retry->last_busy || retry->tries <= 3) {
+        return std::nullopt;
+    }
+    return retry;
+}
+
+std::optional<std::string> capture_opened_line(std::string_view name, const CaptureRetry& retry) {
     if (retry.last_busy) {
         return fmt::format("capture: \"{}\" opened (the other app let go of it)", name);
     }
-    return fmt::format("capture: \"{}\" opened after {} tries", name, retry.tries);
+    if (const auto kept = keep_retry_notice(retry)) {
+        return fmt::format("capture: \"{}\" opened after {} tries", name, kept->tries);
+    }
+    return std::nullopt;
 }
 
 bool capture_open_overdue(int64_t started_ms, int64_t now_ms) {

@@ -1,7 +1,8 @@
 #pragma once
 // When a capture device is tried again and what the log is told. Failed opens wait on fixed
 // schedules by the kind of failure; a capture that keeps closing right after it opens waits
-// longer each time; repeated identical failures are told only every 200 tries.
+// longer each time; repeated identical failures are told only every 200 tries, and an open is
+// told with its count of tries only after more than three.
 
 #include <cstdint>
 #include <optional>
@@ -42,8 +43,15 @@ std::optional<std::string> note_capture_failure(CaptureRetry& retry, std::string
                                                 CaptureFailure failure, const std::string& error,
                                                 int64_t now_ms);
 
-// The line for an open that worked after failures, from the retry record it ends.
-std::string capture_opened_line(std::string_view name, const CaptureRetry& retry);
+// The retry record as given when its tries are more than three and the device was not held by
+// another program at the last failure; nothing otherwise. An open after a few tries is not worth
+// a line of its own: its failures were already told.
+std::optional<CaptureRetry> keep_retry_notice(std::optional<CaptureRetry> retry);
+
+// The line for an open that worked after failures, from the retry record it ends: the other app
+// let go of a busy device, or the count of tries for a record `keep_retry_notice` keeps; nothing
+// otherwise.
+std::optional<std::string> capture_opened_line(std::string_view name, const CaptureRetry& retry);
 
 // An open still in the driver this long is given up: 45 s or more since it started.
 inline constexpr int64_t capture_open_give_up_ms = 45'000;

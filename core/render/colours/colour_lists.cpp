@@ -57,10 +57,6 @@ std::vector<PackedColour> card_colours(const json::Value& array, const PackedCol
     return colours_of_array<PackedColour>(array, no_limit, read);
 }
 
-std::vector<PackedColour> fill_colours(const json::Value& array, const PackedColourReader& read) {
-    return colours_of_array<PackedColour>(array, fill_colour_limit, read);
-}
-
 std::vector<float> fill_midpoints(const json::Value& array) {
     std::vector<float> midpoints;
     const json::Array* entries = array.if_array();

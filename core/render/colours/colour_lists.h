@@ -25,14 +25,13 @@ using PackedColourReader = std::function<std::optional<PackedColour>(std::string
 using PaletteColour = std::array<float, 3>;
 using PaletteColourReader = std::function<std::optional<PaletteColour>(std::string_view)>;
 
+// A fill looks at this many elements of its colour list.
 inline constexpr size_t fill_colour_limit = 10;
 inline constexpr size_t aurora_palette_limit = 8;
 
 // Every accepted colour of the array, in order (a value that is not an array gives none).
 std::vector<PackedColour> look_colours(const json::Value& array, const PackedColourReader& read);
 std::vector<PackedColour> card_colours(const json::Value& array, const PackedColourReader& read);
-// The first ten accepted.
-std::vector<PackedColour> fill_colours(const json::Value& array, const PackedColourReader& read);
 
 // One midpoint per entry: a number in percent as a share, clamped to 0 ... 1; anything that is
 // not a number means halfway.

@@ -1,5 +1,7 @@
 #include "render/colours/gradient_fill.h"
 
+#include "render/colours/hex_colours.h"
+
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -43,8 +45,7 @@ double number_or_zero(const json::Value* value) {
 
 }  // namespace
 
-std::optional<GradientFill> read_gradient_fill(const json::Value& fill,
-                                               const PackedColourReader& read) {
+std::optional<GradientFill> read_gradient_fill(const json::Value& fill) {
     if (!fill.is_object()) {
         return std::nullopt;
     }
@@ -56,7 +57,7 @@ std::optional<GradientFill> read_gradient_fill(const json::Value& fill,
     gradient.kind = *kind;
     const json::Value* colours = fill.find("colors");
     gradient.colours =
-        colours != nullptr ? fill_colours(*colours, read) : std::vector<PackedColour>{};
+        colours != nullptr ? collect_stop_colors(*colours) : std::vector<PackedColour>{};
     if (gradient.colours.size() < 2) {
         return std::nullopt;
     }

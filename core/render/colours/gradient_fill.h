@@ -23,10 +23,9 @@ struct GradientFill {
 };
 
 // None when the object is no gradient fill: a "kind" other than "linear", "radial" or "conic",
-// or fewer than two colours the fill colour reader accepts. Midpoints that all lie within
+// or fewer than two stop colours (`collect_stop_colors`). Midpoints that all lie within
 // 0.000001 of halfway are dropped; "blend" "linear_light" mixes in linear light; a missing or
 // non-numeric "angle" is 0.
-std::optional<GradientFill> read_gradient_fill(const json::Value& fill,
-                                               const PackedColourReader& read);
+std::optional<GradientFill> read_gradient_fill(const json::Value& fill);
 
 }  // namespace tandra::render

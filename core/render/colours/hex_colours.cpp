@@ -84,4 +84,21 @@ std::optional<std::array<uint8_t, 4>> parse_hex_rgb8(const json::Value& value) {
                                   255};
 }
 
+std::vector<PackedColour> collect_stop_colors(const json::Value& colours) {
+    std::vector<PackedColour> stops;
+    const json::Array* array = colours.if_array();
+    if (array == nullptr) {
+        return stops;
+    }
+    const size_t looked_at = std::min(array->size(), fill_colour_limit);
+    for (size_t i = 0; i < looked_at; ++i) {
+        if (const auto rgba = parse_hex_rgba8((*array)[i])) {
+            const auto [r, g, b, a] = *rgba;
+            stops.push_back(PackedColour{r} | PackedColour{g} << 8 | PackedColour{b} << 16 |
+                            PackedColour{a} << 24);
+        }
+    }
+    return stops;
+}
+
 }  // namespace tandra::render

@@ -4,9 +4,6 @@
 #include <cmath>
 #include <cstddef>
 
-#include "base/hex.h"
-#include "base/unicode.h"
-
 namespace tandra::render {
 
 namespace {
@@ -41,28 +38,8 @@ float segment_weight(const Fill& fill, size_t e, float f) {
 
 }  // namespace
 
-std::optional<PackedColour> packed_rgba_from_hex(std::string_view text) {
-    std::string_view t = trim_white_space(text);
-    while (!t.empty() && t.front() == '#') {
-        t.remove_prefix(1);
-    }
-    if (t.size() != 6 && t.size() != 8) {
-        return std::nullopt;
-    }
-    PackedColour packed = t.size() == 6 ? 0xFF000000u : 0;
-    for (size_t i = 0; i < t.size() / 2; ++i) {
-        const int high = hex_digit_value(t[2 * i]);
-        const int low = hex_digit_value(t[2 * i + 1]);
-        if (high < 0 || low < 0) {
-            return std::nullopt;
-        }
-        packed |= static_cast<PackedColour>(high * 16 + low) << (8 * i);
-    }
-    return packed;
-}
-
 std::optional<Fill> fill_from_json(const json::Value& value) {
-    return read_gradient_fill(value, packed_rgba_from_hex);
+    return read_gradient_fill(value);
 }
 
 std::optional<Fill> source_fill(const PropertyBag& props) {

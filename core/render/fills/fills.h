@@ -4,7 +4,6 @@
 // made from a fill are in fill_pictures.h.
 
 #include <optional>
-#include <string_view>
 
 #include "json/value.h"
 #include "model/records/property_bag.h"
@@ -15,11 +14,7 @@ namespace tandra::render {
 using FillKind = GradientKind;
 using Fill = GradientFill;
 
-// A colour text of a fill: trimmed, leading "#" characters dropped, then exactly eight hex digits
-// (red, green, blue, alpha) or six (alpha 255). Packed with red in the lowest byte.
-std::optional<PackedColour> packed_rgba_from_hex(std::string_view text);
-
-// The fill an object describes, colours read by `packed_rgba_from_hex`; none when it is no fill.
+// The fill an object describes, its stops read by `collect_stop_colors`; none when it is no fill.
 std::optional<Fill> fill_from_json(const json::Value& value);
 
 // The fill of a source's "fill" property when that holds an opaque JSON value; none otherwise.

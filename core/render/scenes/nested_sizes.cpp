@@ -76,6 +76,19 @@ void re_place(SceneGroup& nested, const PlacedLayer& showing, double parent_h, d
     nested.natural_height = 1;
 }
 
+// A nested scene's width over its height; 1 when it is unknown or no positive number, so the
+// width a layer shows it at still counts.
+double nested_ratio(const SceneGroups& groups,
+                    const std::unordered_map<Uuid, int64_t, SceneIdHash>& lookup, const Uuid& id) {
+    const auto at = lookup.find(id);
+    if (at == lookup.end()) {
+        return 1;
+    }
+    const SceneGroup& nested = groups.nested.at(static_cast<size_t>(at->second));
+    const double ratio = nested.natural_width / std::max(nested.natural_height, 1e-9);
+    return std::isfinite(ratio) && ratio > 0 ? ratio : 1;
+}
+
 // A whole number of pixels from 1 to `most`; NaN (a scene framed at no usable ratio, reached
 // through a switcher's fade or a layer of its own) counts as 1, as casting it is undefined.
 uint32_t pixel_side(double v, double most) {
@@ -115,14 +128,13 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
             const Uuid id = *layer.nested_scene;
             const int64_t ng = lookup.at(id);
             SceneGroup& nested = group_at(groups, ng);
-            const bool exact_here =
-                places[id].size() == 1 && !has_pass_filters(nested.filters) &&
-                !exact.contains(id) && !in_spans(group, i) &&
-                !group.layout.crop_overrides.contains(i) && flat(layer) &&
-                std::none_of(nested.valued.begin(), nested.valued.end(),
-                             [](double v) { return v > 0; }) &&
-                std::abs(layer.crop[2] - layer.crop[0]) >= 1e-9 &&
-                std::abs(layer.crop[3] - layer.crop[1]) >= 1e-9;
+            const bool exact_here = places[id].size() == 1 && !has_pass_filters(nested.filters) &&
+                                    !exact.contains(id) && !in_spans(group, i) &&
+                                    !group.layout.crop_overrides.contains(i) && flat(layer) &&
+                                    std::none_of(nested.valued.begin(), nested.valued.end(),
+                                                 [](double v) { return v > 0; }) &&
+                                    std::abs(layer.crop[2] - layer.crop[0]) >= 1e-9 &&
+                                    std::abs(layer.crop[3] - layer.crop[1]) >= 1e-9;
             if (!exact_here) {
                 continue;
             }
@@ -146,8 +158,10 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
         }
     }
 
-    // The height each scene is needed at: an exact scene's own; any other the tallest it is
-    // shown at, spread down the nesting a few sweeps deep.
+    // The height each scene is needed at: an exact scene's own; any other the largest it is
+    // shown at, spread down the nesting a few sweeps deep. A use counts by the more magnified
+    // of its two directions: a layer showing the left half of a scene across the whole canvas
+    // needs the scene twice as wide, so twice as tall at its own ratio.
     std::unordered_map<Uuid, double, SceneIdHash> needed;
     for (const auto& [id, size] : exact) {
         needed[id] = size.height;
@@ -169,8 +183,13 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
                     continue;
                 }
                 const Box box = box_of(layer);
-                const double shown = (box.y1 - box.y0) * parent_h /
-                                     std::max(std::abs(layer.crop[3] - layer.crop[1]), 1e-9f);
+                const double tall = (box.y1 - box.y0) * parent_h /
+                                    std::max(std::abs(layer.crop[3] - layer.crop[1]), 1e-9f);
+                const double wide = (box.x1 - box.x0) * parent_h /
+                                    std::max(std::abs(layer.crop[2] - layer.crop[0]), 1e-9f) /
+                                    nested_ratio(groups, lookup, *layer.nested_scene);
+                // A size that is no number loses to the other.
+                const double shown = std::fmax(tall, wide);
                 double& held = needed[*layer.nested_scene];
                 if (shown > held) {
                     held = shown;
@@ -194,19 +213,17 @@ std::vector<PixelSize> nested_scene_sizes(SceneGroups& groups, uint32_t width, u
     std::vector<PixelSize> sizes;
     for (const SceneGroup& group : groups.nested) {
         if (auto at = exact.find(group.scene); at != exact.end()) {
-            sizes.push_back({std::min<uint32_t>(at->second.width, static_cast<uint32_t>(max_side)),
-                             std::min<uint32_t>(at->second.height, static_cast<uint32_t>(max_side))});
+            sizes.push_back(
+                {std::min<uint32_t>(at->second.width, static_cast<uint32_t>(max_side)),
+                 std::min<uint32_t>(at->second.height, static_cast<uint32_t>(max_side))});
             continue;
         }
         const double nw = group.natural_width * height, nh = group.natural_height * height;
         const auto want = needed.find(group.scene);
         const double shown = want != needed.end() ? want->second / std::max(nh, 1.0) : 1.0;
-        const double s =
-            std::min({shown, std::sqrt(4.0 * width * height / std::max(nw * nh, 1.0)),
-                      max_side / std::max(std::max(nw, nh), 1.0)});
-        auto side = [&](double v) {
-            return pixel_side(std::ceil(v * s), max_side);
-        };
+        const double s = std::min({shown, std::sqrt(4.0 * width * height / std::max(nw * nh, 1.0)),
+                                   max_side / std::max(std::max(nw, nh), 1.0)});
+        auto side = [&](double v) { return pixel_side(std::ceil(v * s), max_side); };
         sizes.push_back({side(nw), side(nh)});
     }
     return sizes;

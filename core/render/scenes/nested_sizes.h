@@ -2,7 +2,8 @@
 // The size each nested scene is drawn at. A scene shown by exactly one flat layer is drawn
 // pixel-exact: at the size of that layer's pixels on its parent, its layers placed into them,
 // and the layer samples exactly its own pixels. Any other scene is drawn at its natural size,
-// never larger than it is shown, than four times the target's pixels or than 16384 a side.
+// never larger than its most magnified use shows it (across or down, whichever is larger), than
+// four times the target's pixels or than 16384 a side.
 
 #include <cstdint>
 #include <unordered_map>

@@ -55,11 +55,4 @@ uint64_t damage_upload_bytes(std::span<const DamageRect> damage) {
     return bytes;
 }
 
-std::optional<CaptureRetry> keep_retry_notice(std::optional<CaptureRetry> retry) {
-    if (!retry || retry->last_busy || retry->tries <= 3) {
-        return std::nullopt;
-    }
-    return retry;
-}
-
 }  // namespace tandra::render

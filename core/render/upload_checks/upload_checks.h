@@ -3,15 +3,12 @@
 // with a list of changed rectangles: the list is used for a partial upload only when every
 // rectangle lies inside the frame and inside the bytes actually handed over, otherwise the whole
 // frame is uploaded, and that only when its bytes cover width x height pixels. All sums are made
-// in 64 bits that can't wrap. A capture that opened after failed tries is told with its count of
-// tries only after more than three, and never when another program held it.
+// in 64 bits that can't wrap.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
-
-#include "render/capture_opening/capture_retries.h"
 
 namespace tandra::render {
 
@@ -42,9 +39,5 @@ bool page_frame_complete(const WebPageFrame& frame);
 // The bytes a kept list uploads: width x height x 4 summed over its rectangles (each lies inside
 // the frame's data, so no product overflows).
 uint64_t damage_upload_bytes(std::span<const DamageRect> damage);
-
-// The retry record as given when its tries are more than three and the device was not held by
-// another program at the last failure; nothing otherwise.
-std::optional<CaptureRetry> keep_retry_notice(std::optional<CaptureRetry> retry);
 
 }  // namespace tandra::render

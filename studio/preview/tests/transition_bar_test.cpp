@@ -6,9 +6,12 @@
 
 #include "testing/qt_printers.h"
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
@@ -22,7 +25,10 @@
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
 #include "preview/transition_bar.h"
+#include "preview/transition_dialogs.h"
+#include "preview/transition_pack_picker.h"
 #include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 
 namespace tandra {
 namespace {
@@ -228,6 +234,128 @@ TEST_F(TransitionBarTest, AChosenEntrySendsItsTransition) {
         EXPECT_EQ(bar->transitionBox()->currentIndex(),
                   c.chosenKey.isEmpty() ? rowOfSaved(c.chosenSaved) : rowOfKey(c.chosenKey));
     }
+}
+
+// The pack entry opens the picker on the pack transition in use; a pick is sent with the
+// current duration (1000 ms for none) and direction, a cancelled picker sends nothing.
+TEST_F(TransitionBarTest, ThePackEntrySendsThePickedTransition) {
+    const int browse = bar->transitionBox()->findData("pack", TransitionBar::ActionRole);
+    ASSERT_GE(browse, 0);
+    EXPECT_EQ(bar->transitionBox()->itemText(browse), QString::fromUtf8("Browse the pack…"));
+    const struct {
+        const char* name;
+        QJsonObject current;
+        const char* preselected;
+        const char* search;  // null: the picker is cancelled
+        const char* sent;    // the default afterwards; null: nothing sent
+    } cases[] = {
+        {"a pick while none lasts", json(R"({"type":"cut","duration_ms":0,"reverse":true})"), "",
+         "doorway", R"({"type":"pack","id":"doorway","duration_ms":1000,"reverse":true})"},
+        {"the picker opens on the pack transition in use",
+         json(R"({"type":"pack","id":"cube","duration_ms":450})"), "cube", "",
+         R"({"type":"pack","id":"cube","duration_ms":450})"},
+        {"another pick keeps the duration", json(R"({"type":"fade","duration_ms":650})"), "",
+         "circle open", R"({"type":"pack","id":"circle_open","duration_ms":650})"},
+        {"cancelled", json(R"({"type":"fade","duration_ms":650})"), "", nullptr, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        setDefault(c.current);
+        const QJsonObject before = client.readers().defaultTransition();
+        QString opened;
+        testing_support::whenModal([&](QDialog* dialog) {
+            auto* picker = qobject_cast<TransitionPackPicker*>(dialog);
+            ASSERT_NE(picker, nullptr);
+            opened = picker->chosenId();
+            if (!c.search) {
+                picker->reject();
+                return;
+            }
+            picker->setSearchText(c.search);
+            picker->accept();
+        });
+        QSignalSpy sent(&client, &CoreClient::committed);
+        bar->onTransitionActivated(
+            bar->transitionBox()->findData("pack", TransitionBar::ActionRole));
+        if (*c.preselected) {
+            EXPECT_EQ(opened, c.preselected);
+        }
+        if (!c.sent) {
+            EXPECT_EQ(sent.count(), 0);
+            EXPECT_EQ(client.readers().defaultTransition(), before);
+            continue;
+        }
+        const QJsonObject now = client.readers().defaultTransition();
+        const QJsonObject expected = json(c.sent);
+        for (auto it = expected.begin(); it != expected.end(); ++it) {
+            EXPECT_EQ(now.value(it.key()), it.value()) << it.key().toStdString();
+        }
+        EXPECT_EQ(now.contains("reverse"), expected.contains("reverse"));
+        // The pack transition in use has its own row under the pack's header.
+        EXPECT_EQ(bar->transitionBox()->currentIndex(),
+                  rowOfKey("pack:" + expected.value("id").toString()));
+    }
+}
+
+// A stinger chosen from a file is set up in its dialog first; only an accepted one is saved.
+TEST_F(TransitionBarTest, AStingerIsSavedOnlyWhenItsDialogIsAccepted) {
+    setDefault(json(R"({"type":"fade","duration_ms":300})"));
+    testing_support::whenModal([](QDialog* dialog) { dialog->reject(); });
+    bar->addStinger("/videos/Ink Splash.webm");
+    EXPECT_EQ(client.readers().defaultTransition().value("type"), "fade");
+    EXPECT_TRUE(savedNames().isEmpty());
+
+    testing_support::whenModal([](QDialog* dialog) {
+        auto* stinger = qobject_cast<StingerDialog*>(dialog);
+        ASSERT_NE(stinger, nullptr);
+        EXPECT_EQ(stinger->nameEdit()->text(), "Ink Splash");
+        stinger->accept();
+    });
+    bar->addStinger("/videos/Ink Splash.webm");
+    const QJsonObject now = client.readers().defaultTransition();
+    EXPECT_EQ(now.value("type"), "stinger");
+    EXPECT_EQ(now.value("path"), "/videos/Ink Splash.webm");
+    EXPECT_EQ(now.value("point").toObject(), json(R"({"unit":"ms","at":500})"));
+    EXPECT_EQ(savedNames(), QJsonArray{"Ink Splash"});
+}
+
+// The settings button edits the default: a renamed stinger takes its old entry's place, a
+// layer-by-layer transition is sent with its new settings, a cancelled dialog sends nothing.
+TEST_F(TransitionBarTest, TheSettingsButtonEditsTheDefaultTransition) {
+    const QJsonObject ink =
+        json(R"({"type":"stinger","path":"/v/ink.webm","name":"Ink","duration_ms":0})");
+    setSaved(QJsonArray{json(R"({"type":"fade","duration_ms":300,"name":"Soft"})"), ink});
+    setDefault(ink);
+    ASSERT_TRUE(bar->settingsButton()->isVisibleTo(bar));
+    testing_support::whenModal([](QDialog* dialog) {
+        auto* stinger = qobject_cast<StingerDialog*>(dialog);
+        ASSERT_NE(stinger, nullptr);
+        stinger->nameEdit()->setText("Ink 2");
+        stinger->monitorBox()->setChecked(true);
+        stinger->accept();
+    });
+    bar->settingsButton()->click();
+    EXPECT_EQ(savedNames(), (QJsonArray{"Soft", "Ink 2"})) << text(savedNames());
+    EXPECT_EQ(client.readers().defaultTransition().value("name"), "Ink 2");
+    EXPECT_EQ(client.readers().defaultTransition().value("monitor"), true);
+
+    setDefault(json(R"({"type":"layer_by_layer","duration_ms":800})"));
+    QSignalSpy sent(&client, &CoreClient::committed);
+    testing_support::whenModal([](QDialog* dialog) { dialog->reject(); });
+    bar->settingsButton()->click();
+    EXPECT_EQ(sent.count(), 0);
+    testing_support::whenModal([](QDialog* dialog) {
+        auto* layers = qobject_cast<LayerByLayerDialog*>(dialog);
+        ASSERT_NE(layers, nullptr);
+        layers->staggerBox()->setValue(125);
+        layers->glideBox()->setChecked(false);
+        layers->accept();
+    });
+    bar->settingsButton()->click();
+    const QJsonObject now = client.readers().defaultTransition();
+    EXPECT_EQ(now.value("stagger_ms"), 125);
+    EXPECT_EQ(now.value("glide"), false);
+    EXPECT_EQ(now.value("duration_ms"), 800);
 }
 
 TEST_F(TransitionBarTest, DurationAndDirectionChangeTheDefaultTransition) {

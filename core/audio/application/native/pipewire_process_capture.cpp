@@ -15,12 +15,13 @@
 #include <fmt/format.h>
 
 #include "audio/application/native/feed.h"
+#include "audio/process_entry.h"
 #include "audio/volume_compensation.h"
 
 namespace tandra::audio {
 
 uint32_t instance_key_pid(uint64_t key) {
-    return static_cast<uint32_t>(key & 0x3fffff);
+    return process_identity_pid(key);
 }
 
 namespace {

@@ -10,6 +10,8 @@
 #include "ffi/clock/animation/is_animating.h"
 #include "ffi/clock/gpu/caller_transition_frames.h"
 #include "ffi/clock/gpu/live_source_facts.h"
+#include "ffi/clock/gpu/program_copies.h"
+#include "ffi/clock/gpu/program_frame_layout.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/projector_pictures.h"
 #include "ffi/clock/gpu/scene_pictures.h"
@@ -94,6 +96,20 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     // The main canvas's program as a clock tick draws it; with `nv12` read back as NV12 too.
     Result<DrawnFrame> program_frame(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
                                      uint32_t height, bool nv12) {
+        StartedFrame started = TRY(
+            start_program_frame(snapshot, unix_ms, width, height, ProgramFrameAsk{nv12, false}));
+        return std::get<DrawnFrame>(std::move(started));
+    }
+
+    Result<ReadbackPoll> poll_readback(const ReadbackTicket& ticket, bool wait) override {
+        return copies_.poll(road_, ticket, wait);
+    }
+
+    // Left running, the copy is collected through `poll_readback` by a later tick.
+    Result<StartedFrame> start_program_frame(const TickSnapshot& snapshot, int64_t unix_ms,
+                                             uint32_t width, uint32_t height,
+                                             const ProgramFrameAsk& ask) override {
+        const bool nv12 = ask.nv12;
         const auto* state = static_cast<const ModelState*>(snapshot.model.get());
         const Canvas* canvas = state ? main_canvas(*state) : nullptr;
         if (!canvas) {
@@ -113,32 +129,53 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         request.nv12 = nv12;
         const render::CanvasDraw draw{canvas->id, *scene, width, height, true, true};
         const render::TextFrame pinned = pin_token_values(unix_ms);
+        // A frame is never refused for copies the clock has not collected yet.
+        copies_.make_room(road_);
+        if (ask.leave_copy_running) {
+            auto ticket =
+                render::render_and_queue_readback(road_, state_, *phases_, *state, draw, request);
+            if (!ticket) {
+                return fail(render::render_error_text(ticket.error()));
+            }
+            program_drawn(*state, unix_ms);
+            const ReadbackTicket started = copies_.started(*ticket, width, height, nv12);
+            // A device lost meanwhile fails this drawing, as a copy waited for would: the clock
+            // hears of the loss in this tick, not once the copy is polled.
+            if (std::optional<std::string> lost = renderer_.health->loss_reason()) {
+                return fail(render::render_error_text(
+                    render::RenderError{render::RenderError::Kind::DeviceLost, *lost}));
+            }
+            return StartedFrame{started};
+        }
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
         if (!outputs) {
             return fail(render::render_error_text(outputs.error()));
         }
-        if (!outputs->preview) {
-            return fail("the frame came back without its preview picture");
+        DrawnFrame frame = TRY(program_frame_picture(std::move(*outputs), width, height, nv12));
+        program_drawn(*state, unix_ms);
+        return StartedFrame{std::move(frame)};
+    }
+
+    std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot& snapshot, int64_t unix_ms,
+                                                      uint32_t width, uint32_t height) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const Canvas* canvas = state ? main_canvas(*state) : nullptr;
+        const std::optional<Uuid> scene =
+            canvas ? canvas_program_scene(*state, canvas->id) : std::nullopt;
+        if (!scene) {
+            return std::nullopt;
         }
-        if (nv12 && !outputs->nv12) {
-            return fail("the frame came back without its NV12 picture");
-        }
-        store_motion(*state, unix_ms);
+        return program_frame_layout(*phases_, *state, canvas->id, *scene, unix_ms,
+                                    render::canvas_entries(state_.layer_state, canvas->id), width,
+                                    height);
+    }
+
+    void program_drawn(const ModelState& state, int64_t unix_ms) const {
+        store_motion(state, unix_ms);
         // What the timers and texts showed is drawn now: they move again when it changes.
-        animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(*state),
+        animation_signals().drawn_texts_fingerprint.store(timers_and_texts_fingerprint(state),
                                                           std::memory_order_relaxed);
-        remember_drawn_token_texts(*state);
-        DrawnFrame frame;
-        if (nv12) {
-            frame.encode_picture =
-                std::make_shared<const std::vector<uint8_t>>(std::move(*outputs->nv12));
-        }
-        frame.pixels = std::move(*outputs->preview);
-        swap_red_and_blue(frame.pixels);
-        frame.width = width;
-        frame.height = height;
-        frame.stride = uint64_t{width} * 4;
-        return frame;
+        remember_drawn_token_texts(state);
     }
 
     // What still moves after this tick, for the threads that must not touch the renderer.
@@ -270,6 +307,18 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             pass.transitions.clear();
         }
         return drawn;
+    }
+
+    void keep_sources_ready(bool on) override { clock::keep_sources_ready(*phases_, on); }
+
+    void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
+        if (!in_use) {
+            // Nothing draws the vertical canvas now: its kept item pictures and its transition
+            // go, and when it is used again it starts from the scene on air then.
+            vertical_state_.layer_state = {};
+            vertical_state_.transitions.clear();
+            vertical_state_.program_changes = {};
+        }
     }
 
     Result<DrawnFrame> draw_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
@@ -496,7 +545,9 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,
                          const std::optional<WindowPicture>& program) {
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
-            projectors_.draw(*state, unix_ms,
+            // Live pictures and moving pictures change without a new revision.
+            const bool force = snapshot.animating || snapshot.live_source_in_use;
+            projectors_.draw(*state, unix_ms, force,
                              ProjectorSurfaces{windows_.surfaces(),
                                                [this](std::optional<render::LastPresented>& last) {
                                                    return windows_.present_context(last);
@@ -522,6 +573,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
 
     render::GpuRenderer renderer_;
     render::FrameRoad road_;
+    ProgramCopies copies_;  // the program's copies still on their way back
     render::FramePassState state_;
     // Pictures drawn apart from the program keep their own transitions and times.
     render::FramePassState picture_state_;

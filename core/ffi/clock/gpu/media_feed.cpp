@@ -1089,8 +1089,8 @@ class CameraFeed final : public LiveFeed {
         opening_.reset();  // finished: joined at once
         render::CaptureRetry& retry = retries_[key];
         if (auto* opened = std::get_if<OpenedCamera>(&*answer)) {
-            if (retry.tries > 0) {
-                log(render::capture_opened_line(name_, retry));
+            if (auto line = render::capture_opened_line(name_, retry)) {
+                log(*line);
             }
             retries_.erase(key);
             failure_.reset();

@@ -32,6 +32,11 @@ TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t u
     out.live_source_in_use = live_source_in_use(*state);
     out.has_vertical_canvas = active_vertical_canvas(*state) != nullptr;
     out.vertical_canvas_off = !out.has_vertical_canvas && vertical_canvas(*state) != nullptr;
+    if (const Canvas* vertical = vertical_canvas(*state)) {
+        if (const std::optional<Uuid> scene = canvas_program_scene(*state, vertical->id)) {
+            out.vertical_program = VerticalProgram{vertical->id, *scene};
+        }
+    }
     out.has_studio_preview = preview_is_scene(*state);
     const Canvas* canvas = main_canvas(*state);
     if (canvas && state->vcam_scene && state->scenes.find(*state->vcam_scene)) {

@@ -1107,6 +1107,12 @@ void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOve
                                                                   sources.projector_set.end()));
 }
 
+void keep_sources_ready(render::FramePhases& phases, bool on) {
+    if (auto* program = dynamic_cast<ProgramPhases*>(&phases)) {
+        program->keep_every_source_live(on);
+    }
+}
+
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger,
                            LiveFeedOpener open_live_feed, MediaCommandInbox media_commands,
                            std::shared_ptr<MediaFeedStatuses> media_statuses) {

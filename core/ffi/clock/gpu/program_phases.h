@@ -206,6 +206,9 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
         keep_waiting_targets_live();
     }
 
+    // Kept ready, every source of the collection runs whether it shows or not.
+    void keep_every_source_live(bool on) { live_sources_.keep_all_live = on; }
+
   private:
     // The clock's kept-live sources with the targets dynamic sources wait for.
     void keep_waiting_targets_live() {
@@ -337,6 +340,8 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
 // The tick's sources in use and the recordings' own tracks stay live; the projectors' set is
 // shown elsewhere. Phases other than the program's are left as they are.
 void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOver& hand_over);
+// The user's keep-ready setting for phases that run sources; others ignore it.
+void keep_sources_ready(render::FramePhases& phases, bool on);
 
 // Phases for `make_gpu_program_renderer`.
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {},

@@ -81,17 +81,15 @@ std::optional<Uuid> shown_scene(const ModelState& state, const ProjectorWork& wo
     return work.kind == ProjectorKind::scene ? std::optional(work.target) : state.preview;
 }
 
-bool target_exists(const ModelState& state, const ProjectorWork& work) {
-    switch (work.kind) {
-        case ProjectorKind::scene:
-            return state.scenes.contains(work.target);
-        case ProjectorKind::source:
-            return state.sources.find(work.target) != nullptr;
-        case ProjectorKind::program:
-        case ProjectorKind::preview:
-            return true;
+// The surface bound for a projector's window, if any.
+std::shared_ptr<render::PresentSurface> surface_of(const std::optional<ProjectorSurfaces>& surfaces,
+                                                   uint32_t projector) {
+    if (!surfaces) {
+        return nullptr;
     }
-    return true;
+    const auto bound =
+        surfaces->surfaces.find(render::SurfaceKey{render::numbered_surface_tag, projector});
+    return bound == surfaces->surfaces.end() ? nullptr : bound->second;
 }
 
 uint64_t microseconds_since(std::chrono::steady_clock::time_point started) {
@@ -148,7 +146,7 @@ std::vector<Uuid> ProjectorPictures::shown_sources() const {
         return shown;
     }
     for (const ProjectorWork& projector : projectors_->work()) {
-        if (projector.kind == ProjectorKind::source && projector.width != 0 &&
+        if (projector.kind == ProjectorKind::source && !projector.gone && projector.width != 0 &&
             projector.height != 0) {
             shown.push_back(projector.target);
         }
@@ -215,19 +213,8 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
                                  const ProjectorWork& projector,
                                  const std::optional<ProjectorSurfaces>& surfaces,
                                  const std::optional<WindowPicture>& program) {
-    auto [found, made] = own_.try_emplace(projector.id);
-    Own& own = found->second;
-    if (made) {
-        own.ids = {new_id(), new_id()};
-    }
-    std::shared_ptr<render::PresentSurface> surface;
-    if (surfaces) {
-        const auto bound =
-            surfaces->surfaces.find(render::SurfaceKey{render::numbered_surface_tag, projector.id});
-        if (bound != surfaces->surfaces.end()) {
-            surface = bound->second;
-        }
-    }
+    Own& own = own_of(projector.id);
+    const std::shared_ptr<render::PresentSurface> surface = surface_of(surfaces, projector.id);
     if (surface) {
         // Until a new picture comes, the window shows the last one where its layout puts it.
         render::update_surface_view(*surface, surface_view(projector.layout));
@@ -250,6 +237,8 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
     const render::ComposeTarget& compose = target->program ? program->compose : own_compose;
     const int64_t frame_time = target->program ? program->frame_time_ms : unix_ms;
     const std::pair window{projector.width, projector.height};
+    const ProjectorDrawn drawn{static_cast<uint8_t>(target->program ? 0 : 1), state.rev,
+                               target->scene};
     if (surface) {
         render::update_surface_view(
             *surface, surface_view(centred_layout(projector.width, projector.height, target->width,
@@ -269,7 +258,7 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
             return;  // the next tick tries again
         }
         projectors_->note_presented(projector.id, target->width, target->height,
-                                    microseconds_since(started), window);
+                                    microseconds_since(started), window, drawn);
     } else {
         auto composed = compose(target->scene, frame_time, target->width, target->height);
         if (!composed) {
@@ -292,14 +281,22 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
         swap_red_and_blue(pixels);
         projectors_->store_picture(projector.id, target->width, target->height, std::move(pixels),
                                    static_cast<uint64_t>(unix_ms), microseconds_since(started),
-                                   window);
+                                   window, drawn);
     }
     if (target->source) {
         own.drawn = target->drawn;
     }
 }
 
-void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms,
+ProjectorPictures::Own& ProjectorPictures::own_of(uint32_t projector) {
+    auto [found, made] = own_.try_emplace(projector);
+    if (made) {
+        found->second.ids = {new_id(), new_id()};
+    }
+    return found->second;
+}
+
+void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms, bool force,
                              const std::optional<ProjectorSurfaces>& surfaces,
                              const std::optional<WindowPicture>& program) {
     if (!projectors_) {
@@ -311,15 +308,28 @@ void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms,
         return std::ranges::none_of(work,
                                     [&](const ProjectorWork& w) { return w.id == kept.first; });
     });
+    // A window whose surface came or went shows nothing of what was drawn for it before: a
+    // picture read back is not on its new surface, and one presented is gone with the surface.
     for (const ProjectorWork& projector : work) {
-        if (!target_exists(state, projector)) {
-            projectors_->mark_gone(projector.id);
-            continue;
+        Own& own = own_of(projector.id);
+        const bool on_surface = surface_of(surfaces, projector.id) != nullptr;
+        if (own.on_surface && *own.on_surface != on_surface) {
+            projectors_->forget_surface(projector.id);
+            own.drawn.reset();
         }
-        if (projector.width == 0 || projector.height == 0) {
-            continue;
+        own.on_surface = on_surface;
+    }
+    const ProjectorTickPlan plan = projectors_->plan(state, force);
+    if (plan.canvas_presents_changed) {
+        for (const PlannedProjector& planned : plan.canvas_presents) {
+            draw_one(state, unix_ms, planned.work, surfaces, program);
         }
-        draw_one(state, unix_ms, projector, surfaces, program);
+    }
+    for (const PlannedProjector& planned : plan.scene_renders) {
+        draw_one(state, unix_ms, planned.work, surfaces, program);
+    }
+    for (const PlannedProjector& planned : plan.sources) {
+        draw_one(state, unix_ms, planned.work, surfaces, program);
     }
     projectors_->deliver();
 }

@@ -53,8 +53,10 @@ class ProjectorPictures {
     ~ProjectorPictures();
 
     // `surfaces`: none, every projector is read back. `program`: the program's frame of this
-    // tick, which the program's projectors show; none while nothing is on air.
-    void draw(const ModelState& state, int64_t unix_ms,
+    // tick, which the program's projectors show; none while nothing is on air. A projector is
+    // drawn again only when what it shows changed (its size, the collection's revision, its
+    // scene, its source's picture) or, with `force`, when the picture moves by itself.
+    void draw(const ModelState& state, int64_t unix_ms, bool force,
               const std::optional<ProjectorSurfaces>& surfaces,
               const std::optional<WindowPicture>& program);
 
@@ -76,9 +78,12 @@ class ProjectorPictures {
         render::FramePassState state;
         SourceProjectorIds ids;
         std::optional<Drawn> drawn;
+        // Whether its window had a surface last tick; none before the first.
+        std::optional<bool> on_surface;
     };
     struct Target;
 
+    Own& own_of(uint32_t projector);
     void draw_one(const ModelState& state, int64_t unix_ms, const ProjectorWork& projector,
                   const std::optional<ProjectorSurfaces>& surfaces,
                   const std::optional<WindowPicture>& program);

@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -110,6 +112,42 @@ class FakeRenderer final : public ProgramRenderer {
         return frame;
     }
 
+    // The program's drawing as `draw_program` makes it; asked for NV12, its encoders' form too
+    // (every byte 4). With `copies_on_their_way` a drawing that may leave its copy running
+    // answers a ticket, and the copy arrives once its number is in `arrived` or it is waited for.
+    Result<StartedFrame> start_program_frame(const TickSnapshot& snapshot, int64_t unix_ms,
+                                             uint32_t width, uint32_t height,
+                                             const ProgramFrameAsk& ask) override {
+        program_asks.push_back(ask);
+        DrawnFrame frame = TRY(draw_program(snapshot, unix_ms, width, height));
+        if (ask.nv12) {
+            frame.encode_picture =
+                std::make_shared<const std::vector<uint8_t>>(size_t{width} * height * 3 / 2, 4);
+        }
+        if (!ask.leave_copy_running || !copies_on_their_way) {
+            return StartedFrame{std::move(frame)};
+        }
+        const ReadbackTicket ticket{1, ++tickets_given};
+        frame.pixels[0] = static_cast<uint8_t>(ticket.frame_number);  // tells the copies apart
+        on_their_way.emplace(ticket.frame_number, std::move(frame));
+        return StartedFrame{ticket};
+    }
+
+    void keep_sources_ready(bool on) override { kept_ready.push_back(on); }
+
+    void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
+        vertical_uses.push_back(in_use);
+    }
+
+    // `layout_items` placed on the drawing; none while it is empty.
+    std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot&, int64_t, uint32_t width,
+                                                      uint32_t height) override {
+        if (layout_items.empty()) {
+            return std::nullopt;
+        }
+        return ProgramFrameLayout{0, width, height, layout_items};
+    }
+
     Result<DrawnFrame> draw_side_preview(const TickSnapshot&, SidePreview which, int64_t,
                                          uint32_t width, uint32_t height) override {
         side_drawn.push_back({which, {width, height}});
@@ -158,7 +196,16 @@ class FakeRenderer final : public ProgramRenderer {
         if (on_poll) {
             return on_poll(ticket, wait);
         }
-        return ProgramRenderer::poll_readback(ticket, wait);
+        const auto held = on_their_way.find(ticket.frame_number);
+        if (held == on_their_way.end()) {
+            return ProgramRenderer::poll_readback(ticket, wait);
+        }
+        if (!wait && !arrived.contains(ticket.frame_number)) {
+            return NotArrived{};
+        }
+        DrawnFrame frame = std::move(held->second);
+        on_their_way.erase(held);
+        return ReadbackPoll{std::move(frame)};
     }
 
     std::vector<CapturePicture> live_picture_sizes() const override { return live_pictures; }
@@ -178,6 +225,14 @@ class FakeRenderer final : public ProgramRenderer {
     }
 
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
+    std::vector<ProgramFrameAsk> program_asks;
+    std::vector<LaidOutItem> layout_items;
+    std::vector<bool> kept_ready;  // what each drawing of the program was told
+    std::vector<std::optional<VerticalProgram>> vertical_uses;  // what it was told, in order
+    bool copies_on_their_way = false;
+    uint64_t tickets_given = 0;
+    std::map<uint64_t, DrawnFrame> on_their_way;  // by ticket number
+    std::set<uint64_t> arrived;
     std::vector<CapturePicture> live_pictures;  // also written as the tables' sizes
     std::vector<RendererHandOver> hand_overs;
     TransitionListing listing;

@@ -4,9 +4,9 @@
 
 #include <stdexcept>
 
+#include "clock_fakes.h"
 #include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/program_frame_step.h"
-#include "clock_fakes.h"
 
 namespace tandra::clock {
 namespace {
@@ -93,13 +93,9 @@ TEST(NamedLock, AFailedHolderBreaksTheLockForStrictTakersOnly) {
 TEST(ProgramFrameStep, EarlyFailuresLeaveTheStatisticsAlone) {
     ClockRig rig;
     TickSnapshot nothing_on_air{.canvas = MainCanvas{64, 36, 30, 1}, .program_marker = 1};
-    EXPECT_EQ(draw_program_frame(rig.shared, rig.clock, nothing_on_air, 0, 64, 36)
-                  .error()
-                  .message,
+    EXPECT_EQ(draw_program_frame(rig.shared, rig.clock, nothing_on_air, 0, 64, 36).error().message,
               "nothing on air");
-    EXPECT_EQ(draw_program_frame(rig.shared, rig.clock, TickSnapshot{}, 0, 64, 36)
-                  .error()
-                  .message,
+    EXPECT_EQ(draw_program_frame(rig.shared, rig.clock, TickSnapshot{}, 0, 64, 36).error().message,
               "no canvas");
     rig.shared.renderer_slot.lenient()->reset();
     const TickSnapshot good{
@@ -107,6 +103,21 @@ TEST(ProgramFrameStep, EarlyFailuresLeaveTheStatisticsAlone) {
     EXPECT_EQ(draw_program_frame(rig.shared, rig.clock, good, 0, 64, 36).error().message,
               "the GPU is still starting");
     EXPECT_EQ(*rig.shared.stats.strict(), ClockStats{});
+}
+
+// The front end's keep-ready setting reaches the renderer with every drawing, a failed one too,
+// so turning it off lets the sources go on the next frame.
+TEST(ProgramFrameStep, EachDrawingTellsTheRendererWhetherSourcesAreKeptReady) {
+    ClockRig rig;
+    rig.link();
+    for (const bool on : {true, true, false}) {
+        rig.shared.keep_ready = on;
+        (void)draw_program_frame(rig.shared, rig.clock, rig.feed->snapshot, 0, 64, 36);
+    }
+    rig.renderer->failure = "device lost";
+    rig.shared.keep_ready = true;
+    (void)draw_program_frame(rig.shared, rig.clock, rig.feed->snapshot, 0, 64, 36);
+    EXPECT_EQ(rig.renderer->kept_ready, (std::vector<bool>{true, true, false, true}));
 }
 
 TEST(FrameDelivery, RowsArePackedAndLengthsThatCannotHoldThemAreErrors) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -139,6 +140,59 @@ TEST(VerticalOutput, ASwitchedOffVerticalCanvasIsDrawnOnlyForItsRunningOutputs) 
     idle.tick();
     idle.tick();
     EXPECT_TRUE(idle.renderer->side_drawn.empty());
+}
+
+// The renderer hears once when the vertical canvas comes into use, again when its program scene
+// changes, and once when it stops being used; a switched-off canvas is used only by its outputs.
+TEST(VerticalOutput, TheRendererHearsWhenTheVerticalCanvasComesIntoAndOutOfUse) {
+    const VerticalProgram first{Uuid{{0x0a}}, Uuid{{0x0b}}};
+    const VerticalProgram second{Uuid{{0x0a}}, Uuid{{0x0c}}};
+    VerticalRig rig;
+    rig.feed->snapshot.vertical_program = first;
+    auto want_vertical = [&](Want want) {
+        rig.shared.wants.strict()->at(static_cast<size_t>(PreviewKey::Vertical)) = want;
+    };
+    using Told = std::vector<std::optional<VerticalProgram>>;
+
+    rig.tick();
+    EXPECT_EQ(rig.renderer->vertical_uses, Told{}) << "nothing wants the canvas yet";
+    want_vertical({36, 64});
+    rig.tick();
+    rig.tick();
+    EXPECT_EQ(rig.renderer->vertical_uses, Told{first});
+    rig.feed->snapshot.vertical_program = second;
+    rig.tick();
+    EXPECT_EQ(rig.renderer->vertical_uses, (Told{first, second}));
+    want_vertical({0, 0});
+    rig.tick();
+    rig.tick();
+    EXPECT_EQ(rig.renderer->vertical_uses, (Told{first, second, std::nullopt}));
+
+    // Switched off, its preview's want does not use it; a running output does.
+    rig.feed->snapshot.has_vertical_canvas = false;
+    rig.feed->snapshot.vertical_canvas_off = true;
+    want_vertical({36, 64});
+    rig.tick();
+    EXPECT_EQ(rig.renderer->vertical_uses.size(), 3u);
+    put_group(rig.shared.vertical_group, 35, 63);
+    rig.tick();
+    EXPECT_EQ(rig.renderer->vertical_uses.back(), second);
+    // A canvas whose program scene is gone counts as not in use.
+    rig.feed->snapshot.vertical_program.reset();
+    rig.tick();
+    EXPECT_EQ(rig.renderer->vertical_uses.back(), std::nullopt);
+}
+
+TEST(VerticalOutput, ARendererMadeWhileTheVerticalCanvasIsUsedHearsOfItOnceItIsThere) {
+    VerticalRig rig;
+    rig.feed->snapshot.vertical_program = VerticalProgram{Uuid{{0x0a}}, Uuid{{0x0b}}};
+    put_group(rig.shared.vertical_group, 35, 63);
+    auto waiting = std::move(*rig.shared.renderer_slot.lenient());
+    rig.tick();  // the card is still starting
+    *rig.shared.renderer_slot.lenient() = std::move(waiting);
+    rig.tick();
+    EXPECT_EQ(rig.renderer->vertical_uses,
+              (std::vector<std::optional<VerticalProgram>>{rig.feed->snapshot.vertical_program}));
 }
 
 TEST(VerticalOutput, AFailedVerticalDrawingSendsNothingAndKeepsItsText) {

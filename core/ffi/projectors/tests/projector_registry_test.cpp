@@ -7,6 +7,8 @@
 
 #include "ffi/projectors/pixel_bytes.h"
 #include "model/records/new_id.h"
+#include "model/state/model_queries.h"
+#include "model/state/tests/model_fixtures.h"
 
 namespace tandra {
 namespace {
@@ -193,6 +195,192 @@ TEST(ProjectorRegistry, DeliveryCallsEachWindowOncePerNewPicture) {
     const std::optional<ProjectorEntry> shown = registry.entry(b);
     EXPECT_EQ(shown->main_preview.samples, 1u);
     EXPECT_EQ(shown->latency.samples, 1u);
+}
+
+// A collection on a 1920 x 1080 main canvas with its scene on air and one more scene.
+struct PlanRig {
+    ModelState state = new_collection(1920, 1080, 60, "Start");
+    Uuid on_air = *state.program.find(testing::main_canvas_id(state));
+    Uuid spare = testing::add_scene(state, "Spare");
+    ProjectorRegistry registry;
+
+    // Whether the plan draws `id` as a scene of its own, and at what size.
+    std::optional<FittedSize> scene_render(uint32_t id, bool force = false) {
+        for (const PlannedProjector& planned : registry.plan(state, force).scene_renders) {
+            if (planned.work.id == id) {
+                return planned.fitted;
+            }
+        }
+        return std::nullopt;
+    }
+    // The picture of `scene` drawn for `id` at the state's revision, read back.
+    void drawn(uint32_t id, FittedSize size, const Uuid& scene, uint8_t as = 1) {
+        const ProjectorEntry entry = *registry.entry(id);
+        ASSERT_TRUE(registry.store_picture(
+            id, size.width, size.height, std::vector<uint8_t>(size_t{size.width} * size.height * 4),
+            1, 0, std::pair{entry.wanted_width, entry.wanted_height}, {as, state.rev, scene}));
+    }
+};
+
+// A scene projector is drawn again only when its size, the collection's revision or its scene
+// changed, its surface came or went, or the picture moves by itself.
+TEST(ProjectorPlan, AScenesProjectorIsDrawnAgainOnlyWhenWhatItShowsChanged) {
+    PlanRig rig;
+    const uint32_t id = rig.registry.open(ProjectorKind::scene, rig.spare, nullptr, nullptr);
+    EXPECT_EQ(rig.scene_render(id), std::nullopt) << "hidden until its window has a size";
+    rig.registry.resize(id, 1000, 1000);
+    ASSERT_EQ(rig.scene_render(id), (FittedSize{1000, 563}));
+    rig.drawn(id, {1000, 563}, rig.spare);
+    EXPECT_EQ(rig.scene_render(id), std::nullopt) << "nothing changed";
+    EXPECT_EQ(rig.scene_render(id, true), (FittedSize{1000, 563})) << "forced";
+    rig.registry.resize(id, 1000, 1000);
+    EXPECT_EQ(rig.scene_render(id), std::nullopt) << "resized to the same size";
+
+    struct Change {
+        const char* name;
+        std::function<void(PlanRig&)> make;
+        FittedSize fitted;
+    };
+    const Change changes[] = {
+        {"a new revision", [](PlanRig& r) { ++r.state.rev; }, {1000, 563}},
+        {"another window size", [id](PlanRig& r) { r.registry.resize(id, 1, 1000); }, {1, 1}},
+        {"its surface came or went", [id](PlanRig& r) { r.registry.forget_surface(id); }, {1, 1}},
+        {"last drawn from another scene",
+         [id](PlanRig& r) {
+             const ProjectorEntry entry = *r.registry.entry(id);
+             r.drawn(id, {entry.rendered_width, entry.rendered_height}, r.on_air);
+         },
+         {1, 1}},
+        {"last shown from the program's picture",
+         [id](PlanRig& r) {
+             const ProjectorEntry entry = *r.registry.entry(id);
+             r.drawn(id, {entry.rendered_width, entry.rendered_height}, r.spare, 0);
+         },
+         {1, 1}},
+    };
+    for (const Change& change : changes) {
+        SCOPED_TRACE(change.name);
+        change.make(rig);
+        ASSERT_EQ(rig.scene_render(id), change.fitted);
+        rig.drawn(id, change.fitted, rig.spare);
+        EXPECT_EQ(rig.scene_render(id), std::nullopt) << "drawn, it waits for the next change";
+    }
+}
+
+// Every kind but a source's fits the main canvas's shape, 1920 x 1080 without a usable one.
+TEST(ProjectorPlan, PicturesFitTheMainCanvasIntoTheWindow) {
+    struct Case {
+        const char* name;
+        uint32_t canvas_width, canvas_height;  // 0 x 0: no main canvas at all
+        uint32_t window_width, window_height;
+        FittedSize fitted;
+    };
+    const Case cases[] = {
+        {"a square window", 1920, 1080, 1000, 1000, {1000, 563}},
+        {"a window one pixel wide", 1920, 1080, 1, 1000, {1, 1}},
+        {"a window wider than the canvas", 1920, 1080, 1000, 100, {178, 100}},
+        {"a portrait canvas", 1080, 1920, 1000, 1000, {563, 1000}},
+        {"no main canvas", 0, 0, 1000, 1000, {1000, 563}},
+        {"a canvas with a zero side", 640, 0, 1000, 1000, {1000, 563}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(std::max(c.canvas_width, 1u),
+                                          std::max(c.canvas_height, 1u), 60, "Start");
+        if (c.canvas_width == 0) {
+            state.canvases = {};
+        } else {
+            Canvas canvas = *main_canvas(state);
+            canvas.resolution.width = c.canvas_width;
+            canvas.resolution.height = c.canvas_height;
+            state.canvases = std::move(state.canvases).set(canvas.id, share(canvas));
+        }
+        ProjectorRegistry registry;
+        const uint32_t id = registry.open(ProjectorKind::program, std::nullopt, nullptr, nullptr);
+        registry.resize(id, c.window_width, c.window_height);
+        const ProjectorTickPlan plan = registry.plan(state, false);
+        ASSERT_EQ(plan.canvas_presents.size(), 1u);
+        EXPECT_EQ(plan.canvas_presents.front().fitted, c.fitted);
+        EXPECT_TRUE(plan.canvas_presents_changed);
+    }
+}
+
+// The program's projectors are shown from its picture while any of them needs a new one; the
+// studio-mode preview's joins them while the preview names no scene.
+TEST(ProjectorPlan, CanvasPresentsCountAsChangedUntilEachShowsTheProgramAtItsSize) {
+    PlanRig rig;
+    const uint32_t program =
+        rig.registry.open(ProjectorKind::program, std::nullopt, nullptr, nullptr);
+    const uint32_t preview =
+        rig.registry.open(ProjectorKind::preview, std::nullopt, nullptr, nullptr);
+    rig.registry.resize(program, 64, 36);
+    rig.registry.resize(preview, 64, 36);
+    EXPECT_TRUE(rig.registry.plan(rig.state, false).canvas_presents_changed);
+    rig.drawn(program, {64, 36}, rig.on_air, 0);
+    rig.drawn(preview, {64, 36}, rig.on_air, 0);
+    ProjectorTickPlan plan = rig.registry.plan(rig.state, false);
+    EXPECT_EQ(plan.canvas_presents.size(), 2u);
+    EXPECT_FALSE(plan.canvas_presents_changed);
+    EXPECT_TRUE(rig.registry.plan(rig.state, true).canvas_presents_changed);
+
+    // With a scene in the preview, its projector draws that scene.
+    rig.state.preview = rig.spare;
+    plan = rig.registry.plan(rig.state, false);
+    ASSERT_EQ(plan.scene_renders.size(), 1u);
+    EXPECT_EQ(plan.scene_renders.front().work.id, preview);
+    rig.drawn(preview, {64, 36}, rig.spare);
+    EXPECT_TRUE(rig.registry.plan(rig.state, false).scene_renders.empty());
+    // Back out of studio mode, its last picture was the preview's scene: it shows the program.
+    rig.state.preview.reset();
+    EXPECT_TRUE(rig.registry.plan(rig.state, false).canvas_presents_changed);
+}
+
+// A projector whose scene or source left the collection is gone for good, even once it is back.
+TEST(ProjectorPlan, AGoneProjectorIsNeverDrawnAgain) {
+    PlanRig rig;
+    const Uuid camera = testing::add_source(rig.state, "Camera", "tandra.camera");
+    const uint32_t scene = rig.registry.open(ProjectorKind::scene, rig.spare, nullptr, nullptr);
+    const uint32_t source = rig.registry.open(ProjectorKind::source, camera, nullptr, nullptr);
+    rig.registry.resize(scene, 64, 36);
+    rig.registry.resize(source, 64, 36);
+    ProjectorTickPlan plan = rig.registry.plan(rig.state, false);
+    EXPECT_EQ(plan.scene_renders.size(), 1u);
+    ASSERT_EQ(plan.sources.size(), 1u);
+    EXPECT_EQ(plan.sources.front().work.target, camera);
+
+    const ModelState whole = rig.state;
+    rig.state.scenes = std::move(rig.state.scenes).erase(rig.spare);
+    rig.state.sources = std::move(rig.state.sources).erase(camera);
+    plan = rig.registry.plan(rig.state, true);
+    EXPECT_TRUE(plan.scene_renders.empty());
+    EXPECT_TRUE(plan.sources.empty());
+    EXPECT_TRUE(rig.registry.entry(scene)->gone);
+    EXPECT_TRUE(rig.registry.entry(source)->gone);
+    EXPECT_EQ(rig.registry.frame(scene, nullptr, 0, nullptr, nullptr, nullptr), 2);
+
+    // Undone: the scene and the source are back, the projectors stay gone.
+    plan = rig.registry.plan(whole, true);
+    EXPECT_TRUE(plan.scene_renders.empty());
+    EXPECT_TRUE(plan.sources.empty());
+    for (const ProjectorWork& work : rig.registry.work()) {
+        EXPECT_TRUE(work.gone);
+    }
+}
+
+// A surface that came or went leaves no stale picture to pull.
+TEST(ProjectorRegistry, ForgettingTheSurfaceDropsThePictureAndAsksForANewOne) {
+    ProjectorRegistry registry;
+    const uint32_t id = registry.open(ProjectorKind::program, std::nullopt, nullptr, nullptr);
+    registry.resize(id, 2, 1);
+    ASSERT_TRUE(registry.store_picture(id, 2, 1, std::vector<uint8_t>(8), 1, 0, std::pair{2u, 1u}));
+    EXPECT_EQ(registry.frame(id, nullptr, 0, nullptr, nullptr, nullptr), 1);
+    registry.forget_surface(id);
+    EXPECT_EQ(registry.entry(id)->state, 2);
+    EXPECT_FALSE(registry.entry(id)->pixels.has_value());
+    uint32_t width = 9;
+    EXPECT_EQ(registry.frame(id, nullptr, 0, &width, nullptr, nullptr), 1);
+    EXPECT_EQ(width, 9u) << "no picture left to describe";
+    registry.forget_surface(9999);  // unknown: ignored
 }
 
 }  // namespace

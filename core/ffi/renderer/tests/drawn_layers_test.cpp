@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cmath>
+#include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ffi/renderer/tests/program_frames.h"
@@ -112,6 +116,66 @@ TEST(DrawnLayers, ALayerWithAYawIsDrawnInPerspective) {
         } else {
             EXPECT_EQ(left, right);
             EXPECT_NEAR(last - first + 1, 29, 1);  // 0.8 of 36 rows, as wide as tall
+        }
+    }
+}
+
+// The clock keeps where each item of the drawn program ended up, in the picture's pixels, with
+// the model state it showed.
+TEST(DrawnLayers, TheClockKeepsWhereEachItemOfTheDrawnProgramEndedUp) {
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    const Uuid scene = state.program.begin()->second;
+    auto colour_layer = [&](std::pair<double, double> size, std::pair<double, double> pos) {
+        const Uuid colour = add_source(state, "Colour", "tandra.color");
+        set_source_property(state, colour, "color", Value(Rgba{1, 1, 1, 1}));
+        set_source_property(state, colour, "size", Value(size));
+        const Uuid item = add_layer(state, scene, item_contents::Source{colour});
+        change_layer(state, scene, item, [&](Item& i) {
+            Transform at;
+            at.pos = pos;
+            i.placement = Free{at};
+        });
+        return item;
+    };
+    // 18 x 18 pixels at the top left; 9 x 9 from the middle of the picture.
+    const Uuid big = colour_layer({0.5, 0.5}, {0, 0});
+    const Uuid small = colour_layer({0.25, 0.25}, {1, 0.5});
+    auto model = std::make_shared<const ModelState>(state);
+    auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
+    auto handle = make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [] {
+        render::RendererSetup quiet;
+        quiet.print = [](std::string_view) {};
+        return clock::make_gpu_program_renderer(
+            quiet, clock::program_phases(frame_testing::own_parts(), {}, {}));
+    });
+    handle->state->log = [](std::string_view) {};
+    clock::feed_and_want_main(*handle->state, feed, 64, 36);
+    std::optional<clock::ProgramFrameLayout> layout;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!layout && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        layout = handle->state->frame_layout.copy();
+    }
+    const std::string error = *handle->state->error_text.strict();
+    const uint64_t marker =
+        clock::frame_feed_snapshot(*handle->state)->snapshot_at(0).program_marker;
+    free_renderer_handle(std::move(handle));
+    ASSERT_TRUE(layout) << "last drawing: " << error;
+    EXPECT_EQ(layout->program_marker, marker);
+    EXPECT_EQ(layout->width, 64u);
+    EXPECT_EQ(layout->height, 36u);
+    ASSERT_EQ(layout->items.size(), 2u);
+    struct Place {
+        Uuid item;
+        std::array<double, 4> box;  // left, top, right, bottom
+    };
+    for (const auto& [i, want] :
+         {std::pair{0, Place{big, {0, 0, 18, 18}}}, std::pair{1, Place{small, {36, 18, 45, 27}}}}) {
+        const clock::LaidOutItem& got = layout->items[i];
+        EXPECT_EQ(got.item, want.item) << i;
+        const std::array<double, 4> box{got.left, got.top, got.right, got.bottom};
+        for (int k = 0; k < 4; ++k) {
+            EXPECT_NEAR(box[k], want.box[k], 1e-6) << "item " << i << " side " << k;
         }
     }
 }

@@ -1,12 +1,17 @@
 // The real program clock, on its own thread with the system clock, drawing a two-layer scene with
 // the GPU renderer on this machine's adapter; the frame is copied out through the renderer handle.
+// The renderer's copies left running for the clock to collect later are driven directly.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <memory>
+#include <string_view>
 #include <thread>
+#include <variant>
 #include <vector>
 
+#include "ffi/clock/animation_signals.h"
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
@@ -43,6 +48,46 @@ TEST(GpuProgramFrames, TheClockDrawsTheProgramAndTheMainCopyHoldsItPixelByPixel)
                 << "at " << x << "," << y;
         }
     }
+}
+
+// Drawings that leave their copies running, more of them than the card keeps in flight: none is
+// refused, and every ticket gives its frame (the oldest ones kept aside to make room).
+TEST(GpuProgramFrames, CopiesLeftRunningPastTheCardsLimitAreNeverRefused) {
+    render::RendererSetup quiet;
+    quiet.print = [](std::string_view) {};
+    auto made = clock::make_gpu_program_renderer(quiet, [](render::GpuRenderer& r) {
+        return std::make_unique<frame_testing::TwoLayers>(r);
+    });
+    ASSERT_TRUE(made) << made.error().message;
+    clock::ProgramRenderer& renderer = **made;
+    auto model = std::make_shared<const ModelState>(new_collection(64, 36, 30, "Scene"));
+    const clock::TickSnapshot snapshot =
+        clock::tick_snapshot_of(model, 1'700'000'000'000, clock::animation_signals());
+    std::vector<clock::ReadbackTicket> tickets;
+    for (int i = 0; i < 12; ++i) {
+        auto started = renderer.start_program_frame(snapshot, 1'700'000'000'000 + i, 64, 36,
+                                                    clock::ProgramFrameAsk{true, true});
+        ASSERT_TRUE(started) << "drawing " << i << ": " << started.error().message;
+        const auto* ticket = std::get_if<clock::ReadbackTicket>(&*started);
+        ASSERT_NE(ticket, nullptr) << "drawing " << i;
+        tickets.push_back(*ticket);
+    }
+    for (const clock::ReadbackTicket& ticket : tickets) {
+        auto polled = renderer.poll_readback(ticket, true);
+        ASSERT_TRUE(polled) << polled.error().message;
+        const auto* frame = std::get_if<clock::DrawnFrame>(&*polled);
+        ASSERT_NE(frame, nullptr);
+        EXPECT_EQ(frame->pixels.size(), 64u * 36 * 4);
+        ASSERT_TRUE(frame->encode_picture);
+        EXPECT_EQ(frame->encode_picture->size(), 64u * 36 * 3 / 2);
+        // Red on the left: blue, green, red, alpha.
+        EXPECT_EQ(frame->pixels[2], 255);
+        EXPECT_EQ(frame->pixels[0], 0);
+    }
+    // A collected copy is gone.
+    auto again = renderer.poll_readback(tickets.front(), false);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().message, "that frame's readback is gone");
 }
 
 }  // namespace

@@ -98,6 +98,18 @@ TEST(KeptLiveSources, EachWayOfBeingNeededKeepsOnlyThatSourceRunning) {
     }
 }
 
+// Kept ready, every source of the collection runs though nothing shows or needs it; turned
+// off, they are let go on the next frame.
+TEST(KeptLiveSources, SourcesKeptReadyRunWithoutBeingNeeded) {
+    Rig rig;
+    for (const bool on : {true, false, true}) {
+        rig.renderer->keep_sources_ready(on);
+        EXPECT_EQ(rig.running_after(handing({}, {}, {})),
+                  on ? (std::set<Uuid>{rig.chat, rig.other_chat}) : std::set<Uuid>{})
+            << (on ? "kept ready" : "no longer kept ready");
+    }
+}
+
 TEST(KeptLiveSources, ALaterHandOverReplacesTheEarlierOne) {
     Rig rig;
     EXPECT_EQ(rig.running_after(handing({rig.chat}, {}, {rig.other_chat})),

@@ -3,15 +3,20 @@
 // size (switched on or off), in packed BGRA for odd sides and NV12 for even ones, and an
 // even-sided group of the main canvas receives the main program in NV12. The layers are laid out
 // on a 16:9 area (red over all of it, blue over its right half), so a portrait picture shows only
-// the red layer, whole.
+// the red layer, whole. The main group's NV12 is checked against the preview's BGRA converted
+// on the processor.
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <cmath>
+#include <cstdlib>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
@@ -156,6 +161,85 @@ TEST(VerticalEncoderFrames, EvenSidedGroupsReceiveNv12OfTheirCanvas) {
         EXPECT_GT(nv12.chroma(8, 18)[1], 200);           // red
         EXPECT_GT(nv12.chroma(56, 18)[0], 200);          // blue
     }
+}
+
+// BT.709 limited range of the BGRA picture, each chroma sample from the average of its 2 x 2
+// pixels: the conversion the encoders would otherwise make on the processor.
+std::vector<uint8_t> nv12_on_the_processor(const std::vector<uint8_t>& bgra, uint32_t width,
+                                           uint32_t height) {
+    auto luma = [](double r, double g, double b) { return 0.2126 * r + 0.7152 * g + 0.0722 * b; };
+    auto byte = [](double v) { return static_cast<uint8_t>(std::lround(v)); };
+    std::vector<uint8_t> out(size_t{width} * height * 3 / 2);
+    for (uint32_t y = 0; y < height; ++y) {
+        for (uint32_t x = 0; x < width; ++x) {
+            const uint8_t* px = &bgra[(size_t{y} * width + x) * 4];
+            out[size_t{y} * width + x] =
+                byte(16 + 219 * luma(px[2] / 255.0, px[1] / 255.0, px[0] / 255.0));
+        }
+    }
+    for (uint32_t y = 0; y < height; y += 2) {
+        for (uint32_t x = 0; x < width; x += 2) {
+            std::array<double, 3> sum{};  // r, g, b
+            for (const auto& [dx, dy] : {std::pair{0u, 0u}, {1u, 0u}, {0u, 1u}, {1u, 1u}}) {
+                const uint8_t* px = &bgra[(size_t{y + dy} * width + x + dx) * 4];
+                sum[0] += px[2] / 255.0 / 4;
+                sum[1] += px[1] / 255.0 / 4;
+                sum[2] += px[0] / 255.0 / 4;
+            }
+            const double l = luma(sum[0], sum[1], sum[2]);
+            const size_t at = size_t{width} * height + size_t{y / 2} * width + x;
+            out[at] = byte(128 + 224 * (sum[2] - l) / 1.8556);
+            out[at + 1] = byte(128 + 224 * (sum[0] - l) / 1.5748);
+        }
+    }
+    return out;
+}
+
+// With the main preview and an even-sided group at the canvas's size, the one drawing of the
+// program gives the preview its BGRA rows and the group the card's NV12 conversion of them, both
+// collected from the card a tick after they were drawn.
+TEST(VerticalEncoderFrames, TheMainGroupsNv12IsTheCardsConversionOfThePreviewsPicture) {
+    constexpr uint32_t width = 64;
+    constexpr uint32_t height = 36;
+    auto model = std::make_shared<const ModelState>(new_collection(width, height, 30, "Scene"));
+    auto feed = std::make_shared<clock::ModelClockFeed>(1, [model] { return model; });
+    auto handle = frame_testing::two_layer_renderer_handle();
+    handle->state->log = [](std::string_view) {};
+    auto encoder = std::make_shared<PictureEncoder>();
+    clock::EncodeGroup group;
+    group.encoder = encoder;
+    group.width = width;
+    group.height = height;
+    *handle->state->main_group.lenient() = group;
+    clock::set_cpu_frames(*handle->state, true);
+    clock::feed_and_want_main(*handle->state, feed, width, height);
+
+    std::optional<clock::EncoderFrame> frame;
+    std::optional<clock::MailboxPicture> shown;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while ((!frame || !shown) && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        frame = encoder->first();
+        shown = clock::copy_mailbox_picture(*handle->state, clock::PreviewKey::Main);
+    }
+    const uint64_t collected = handle->state->stats.strict()->readback_collected;
+    const std::string error = *handle->state->error_text.strict();
+    free_renderer_handle(std::move(handle));
+    ASSERT_TRUE(frame && shown) << "last drawing: " << error;
+    EXPECT_GT(collected, 0u) << "the copies were waited for in the tick that drew them";
+    ASSERT_TRUE(frame->nv12);
+    ASSERT_EQ(shown->width, width);
+    ASSERT_EQ(shown->height, height);
+    const std::vector<uint8_t> expected = nv12_on_the_processor(shown->pixels, width, height);
+    const std::vector<uint8_t>& nv12 = *frame->picture;
+    ASSERT_EQ(nv12.size(), expected.size());
+    size_t off = 0;
+    for (size_t i = 0; i < nv12.size(); ++i) {
+        off += std::abs(int{nv12[i]} - int{expected[i]}) > 1 ? 1 : 0;
+    }
+    EXPECT_EQ(off, 0u) << "first bytes " << int{nv12[0]} << " / " << int{expected[0]};
+    // The picture is red and blue, not one flat colour.
+    EXPECT_NE(expected[8], expected[56]);
 }
 
 }  // namespace

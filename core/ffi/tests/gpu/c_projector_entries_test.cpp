@@ -215,6 +215,28 @@ RedScene::Picture pull_at_size(RedScene& s, CallbackLog& log, uint32_t id, uint3
     return p;
 }
 
+// A program projector that shows the passing of clock ticks on a still collection: each call
+// resizes it and waits for its picture at the new size, which a tick begun after the call drew.
+struct TickWatch {
+    explicit TickWatch(RedScene& scene)
+        : s(scene),
+          id(core_projector_open(s.renderer, s.core.get(), 0, nullptr, CallbackLog::record, &log)) {
+    }
+    ~TickWatch() { core_projector_close(s.renderer, id); }
+    void pass() {
+        for (int i = 0; i < 2; ++i) {
+            wide = !wide;
+            const uint32_t width = wide ? 32 : 16;
+            core_projector_resize(s.renderer, id, width, width * 9 / 16);
+            ASSERT_EQ(pull_at_size(s, log, id, width, width * 9 / 16).result, 0) << "no tick came";
+        }
+    }
+    RedScene& s;
+    CallbackLog log;
+    uint32_t id;
+    bool wide = false;
+};
+
 using Bgr = std::array<uint8_t, 3>;
 constexpr Bgr red{0, 0, 255};
 constexpr Bgr blue{255, 0, 0};
@@ -284,11 +306,44 @@ TEST(CProjectorPictures, ASceneProjectorIsDrawnAtItsWindowsSizeUntilItCloses) {
     core_projector_resize(s.renderer, program, 16, 9);
     core_projector_close(s.renderer, id);
     log.closed = true;
-    ASSERT_TRUE(other.wait_for(3));
+    // The program still: two pictures of two sizes, each from a tick after the close.
+    ASSERT_EQ(pull_at_size(s, other, program, 16, 9).result, 0);
+    core_projector_resize(s.renderer, program, 32, 18);
+    ASSERT_EQ(pull_at_size(s, other, program, 32, 18).result, 0);
     EXPECT_EQ(log.after_close.load(), 0);
     EXPECT_EQ(core_projector_frame(s.renderer, id, nullptr, 0, nullptr, nullptr, nullptr), -1);
     EXPECT_EQ(non_red_pixels(s.pull(program)), 0u);  // the program shows the red scene too
     core_projector_close(s.renderer, program);
+}
+
+// A still scene is drawn once for its window; ticks pass without drawing it again until its window
+// or the collection changes.
+TEST(CProjectorPictures, AStillSceneIsDrawnAgainOnlyWhenItsWindowOrTheCollectionChanges) {
+    RedScene s;
+    CallbackLog log;
+    const uint32_t id = core_projector_open(s.renderer, s.core.get(), 2, s.scene.c_str(),
+                                            CallbackLog::record, &log);
+    ASSERT_NE(id, 0u);
+    core_projector_resize(s.renderer, id, 64, 36);
+    const RedScene::Picture first = pull_at_size(s, log, id, 64, 36);
+    ASSERT_EQ(first.result, 0);
+    TickWatch ticks(s);
+    ticks.pass();
+    EXPECT_EQ(s.pull(id).frames, first.frames) << "drawn again though nothing changed";
+    core_projector_resize(s.renderer, id, 64, 36);
+    ticks.pass();
+    EXPECT_EQ(s.pull(id).frames, first.frames) << "the same size is no change";
+
+    // The red backdrop turns blue: the next tick draws the scene anew.
+    const size_t seen = log.count();
+    ffi_testing::commit(s.core, R"({"cmd":"set_property","node":")" + red_backdrop +
+                                    R"(","key":"color","value":{"t":"color","v":)"
+                                    R"({"r":0,"g":0,"b":1,"a":1}}})");
+    ASSERT_TRUE(log.wait_for(seen + 1));
+    const RedScene::Picture changed = s.pull(id);
+    EXPECT_GT(changed.frames, first.frames);
+    EXPECT_EQ(pixels_other_than(changed, blue), 0u);
+    core_projector_close(s.renderer, id);
 }
 
 TEST(CProjectorPictures, EachKindShowsItsOwnPicture) {
@@ -403,17 +458,19 @@ TEST(CProjectorPictures, AProjectorWhoseTargetWasDeletedIsGone) {
         core_projector_resize(s.renderer, id, 64, 36);
         ffi_testing::commit(s.core, c.removal);
         // The renderer finds it gone on a tick after the removal.
-        CallbackLog ticks;
-        const uint32_t watch =
-            core_projector_open(s.renderer, s.core.get(), 0, nullptr, CallbackLog::record, &ticks);
-        core_projector_resize(s.renderer, watch, 8, 8);
-        ASSERT_TRUE(ticks.wait_for(2));
+        TickWatch ticks(s);
+        ticks.pass();
         uint32_t width = 99;
         EXPECT_EQ(core_projector_frame(s.renderer, id, nullptr, 0, &width, nullptr, nullptr), 2);
         EXPECT_EQ(width, 99u);
         const std::string stats = take(core_projector_stats(s.renderer, id));
         EXPECT_NE(stats.find(R"("gone":true)"), std::string::npos) << stats;
-        core_projector_close(s.renderer, watch);
+        // Undone, the target is back; its projector stays gone and is drawn no more.
+        const std::string undone = take(core_undo(s.core.get()));
+        EXPECT_EQ(undone.find("error"), std::string::npos) << undone;
+        ticks.pass();
+        EXPECT_EQ(core_projector_frame(s.renderer, id, nullptr, 0, nullptr, nullptr, nullptr), 2);
+        EXPECT_EQ(take(core_projector_stats(s.renderer, id)), stats);
         core_projector_close(s.renderer, id);
         EXPECT_EQ(take(core_projector_stats(s.renderer, id)), "null");
     }

@@ -118,7 +118,7 @@ TEST(CPresentWindow, TheAttachedWindowIsPresentedIntoUntilDetached) {
     core_renderer_free(renderer);
 }
 
-TEST(CPresentWindow, TheFrontEndsViewAndOverlayAreDrawnIntoTheWindow) {
+TEST(CPresentWindow, TheFrontEndsViewOverlayAndUnderlayAreDrawnIntoTheWindow) {
     Display* display = X11TestDisplay::display();
     ASSERT_TRUE(display) << X11TestDisplay::missing();
     RedProgram program;
@@ -169,6 +169,34 @@ TEST(CPresentWindow, TheFrontEndsViewAndOverlayAreDrawnIntoTheWindow) {
     view.back_mapping[2] = 1;
     core_present_view(renderer, 0, &view);
     EXPECT_TRUE(shows(0xFF0000u)) << std::hex << window.pixel(width / 2, height / 2);
+
+    // The canvas copied with covered edges, its left edge half across the middle column: that
+    // column's pixel is half the frame's red over the underlay, a green picture, and half over
+    // black once the underlay is cleared.
+    std::vector<uint8_t> under(width * 4 * height, 0);
+    for (size_t i = 0; i < under.size(); i += 4) {
+        under[i + 1] = 255;
+        under[i + 3] = 255;
+    }
+    view.mode = 2;
+    view.canvas_rect[0] = width / 2 - 0.5;
+    view.canvas_rect[2] = 1;
+    core_present_view(renderer, 0, &view);
+    core_present_underlay(renderer, 0, under.data(), width, height, width * 4);
+    const auto green_of = [](uint32_t pixel) { return (pixel >> 8) & 0xFFu; };
+    const auto red_of = [](uint32_t pixel) { return (pixel >> 16) & 0xFFu; };
+    const auto half_over = [&](bool green) {
+        return eventually([&] {
+            core_present_kick(renderer, 0);
+            const uint32_t pixel = window.pixel(width / 2, height / 2);
+            const bool half_red = red_of(pixel) >= 0x70 && red_of(pixel) <= 0x90;
+            const bool greened = green_of(pixel) >= 0x70 && green_of(pixel) <= 0x90;
+            return half_red && (green ? greened : green_of(pixel) == 0);
+        });
+    };
+    EXPECT_TRUE(half_over(true)) << std::hex << window.pixel(width / 2, height / 2);
+    core_present_underlay(renderer, 0, nullptr, 0, 0, 0);
+    EXPECT_TRUE(half_over(false)) << std::hex << window.pixel(width / 2, height / 2);
     core_present_attach(renderer, 0, detach, 0, 0, 0, 0);
     core_renderer_free(renderer);
 }

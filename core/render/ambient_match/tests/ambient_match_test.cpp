@@ -162,5 +162,25 @@ TEST(AmbientMedian, TheUpperMiddle) {
     EXPECT_EQ(channel_median(many, 2), 21.0f);
 }
 
+TEST(AmbientMedian, ANanSortsLast) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    struct Case {
+        std::vector<float> values;
+        float median;
+    };
+    const Case cases[] = {
+        {{nan, 1, 2}, 2},
+        {{2, nan, 1, 3}, 3},
+        {{-nan, 3, 1}, 1},
+    };
+    for (const Case& c : cases) {
+        std::vector<LinearColour> samples;
+        for (float v : c.values) {
+            samples.push_back({v, 0, 0});
+        }
+        EXPECT_EQ(channel_median(samples, 0), c.median) << ::testing::PrintToString(c.values);
+    }
+}
+
 }  // namespace
 }  // namespace tandra::render

@@ -80,6 +80,36 @@ TEST(CaptureRetries, ABusyDeviceIsToldOnceAndARepeatedErrorEvery200Tries) {
     EXPECT_EQ(capture_opened_line("Cam", failing), "capture: \"Cam\" opened after 401 tries");
 }
 
+TEST(CaptureRetries, AnOpenIsToldWithItsTriesOnlyAfterMoreThanThree) {
+    struct Case {
+        uint32_t tries;
+        bool busy;
+        std::optional<std::string> line;
+    };
+    const Case cases[] = {
+        {1, false, std::nullopt},
+        {3, false, std::nullopt},
+        {4, false, "capture: \"Cam\" opened after 4 tries"},
+        {401, false, "capture: \"Cam\" opened after 401 tries"},
+        {1, true, "capture: \"Cam\" opened (the other app let go of it)"},
+        {4, true, "capture: \"Cam\" opened (the other app let go of it)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.tries) + (c.busy ? " busy" : ""));
+        CaptureRetry retry;
+        retry.tries = c.tries;
+        retry.last_busy = c.busy;
+        retry.last_error = "no device";
+        EXPECT_EQ(capture_opened_line("Cam", retry), c.line);
+        const auto kept = keep_retry_notice(retry);
+        ASSERT_EQ(kept.has_value(), c.tries > 3 && !c.busy);
+        if (kept) {
+            EXPECT_EQ(kept->last_error, "no device");
+        }
+    }
+    EXPECT_FALSE(keep_retry_notice(std::nullopt).has_value());
+}
+
 TEST(CaptureRetries, AnOpenIsGivenUpAt45SecondsAndWaitsAsAnyOtherFailure) {
     struct Case {
         int64_t elapsed_ms;

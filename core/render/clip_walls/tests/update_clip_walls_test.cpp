@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -58,6 +59,28 @@ struct World {
     std::vector<std::string> log;
     std::shared_ptr<std::mutex> opened_lock = std::make_shared<std::mutex>();
     std::shared_ptr<std::vector<std::string>> opened = std::make_shared<std::vector<std::string>>();
+    // While held, opens wait on their worker thread: what a frame sees before any open ended.
+    struct OpenGate {
+        std::mutex lock;
+        std::condition_variable changed;
+        bool held = false;
+        void hold() {
+            std::lock_guard guard(lock);
+            held = true;
+        }
+        void release() {
+            {
+                std::lock_guard guard(lock);
+                held = false;
+            }
+            changed.notify_all();
+        }
+        void pass() {
+            std::unique_lock guard(lock);
+            changed.wait(guard, [&] { return !held; });
+        }
+    };
+    std::shared_ptr<OpenGate> gate = std::make_shared<OpenGate>();
 
     ClipWallServices services() {
         ClipWallServices s;
@@ -73,7 +96,9 @@ struct World {
             proxy_asks.push_back(clip);
             return proxy_answer;
         };
-        s.open = [lock = opened_lock, opened = opened](const std::string& path, bool) -> OpenedClip {
+        s.open = [lock = opened_lock, opened = opened, gate = gate](const std::string& path,
+                                                                    bool) -> OpenedClip {
+            gate->pass();
             std::lock_guard guard(*lock);
             opened->push_back(path);
             if (path.ends_with("broken.mp4")) {
@@ -173,9 +198,10 @@ TEST(ClipWallFrames, ShownWallsPlayTheirTilesClipsAndOffScreenOnesAreEmptiedAfte
     run_until(walls, state, shown, clock, services, [&] { return all_open(walls); });
     const ClipWallState& wall = walls.table.at(wall_id);
     EXPECT_EQ(wall.folder, "/clips");  // trimmed
-    EXPECT_EQ(wall.clips, (std::vector<std::string>{"/clips/a.mp4", "/clips/b.mp4", "/clips/c.mp4"}));
+    EXPECT_EQ(wall.clips,
+              (std::vector<std::string>{"/clips/a.mp4", "/clips/b.mp4", "/clips/c.mp4"}));
     for (const auto& [clip, player] : wall.players) {
-        EXPECT_EQ(player.path, clip);  // proxies off: the clip itself
+        EXPECT_EQ(player.path, clip);            // proxies off: the clip itself
         EXPECT_EQ(player.decode_height, 1080u);  // a tile as tall as the canvas
     }
     EXPECT_EQ(world.listed, (std::vector<std::string>{"/clips"}));  // one listing, kept
@@ -227,8 +253,8 @@ TEST(ClipWallFrames, ABlankFolderHoldsNothingAndAListingErrorIsWrittenOnce) {
         update_clip_walls(walls, missing, shown, clock.time, services);
         clock.advance(33ms);
     }
-    EXPECT_EQ(world.log, (std::vector<std::string>{
-                             "[clip-wall] \"Wall\": the folder does not exist\n"}));
+    EXPECT_EQ(world.log,
+              (std::vector<std::string>{"[clip-wall] \"Wall\": the folder does not exist\n"}));
 }
 
 TEST(ClipWallFrames, RenamingTheFolderDropsEveryPlayerAndRebuildsTheClips) {
@@ -243,6 +269,7 @@ TEST(ClipWallFrames, RenamingTheFolderDropsEveryPlayerAndRebuildsTheClips) {
     run_until(walls, with_wall(wall_settings("/one")), shown, clock, services,
               [&] { return all_open(walls); });
     const ModelState two = with_wall(wall_settings("/two"));
+    world.gate->hold();
     update_clip_walls(walls, two, shown, clock.time, services);
     const ClipWallState& wall = walls.table.at(wall_id);
     EXPECT_EQ(wall.clips, (std::vector<std::string>{"/two/broken.mp4", "/two/x.mp4"}));
@@ -250,6 +277,7 @@ TEST(ClipWallFrames, RenamingTheFolderDropsEveryPlayerAndRebuildsTheClips) {
     for (const auto& [clip, player] : wall.players) {
         EXPECT_FALSE(player.media) << clip;  // the new folder's clips are only being opened
     }
+    world.gate->release();
 
     // A clip that can't be opened is written once and not tried again.
     run_until(walls, two, shown, clock, services, [&] { return !world.log.empty(); });
@@ -257,8 +285,9 @@ TEST(ClipWallFrames, RenamingTheFolderDropsEveryPlayerAndRebuildsTheClips) {
         clock.advance(33ms);
         update_clip_walls(walls, two, shown, clock.time, services);
     }
-    EXPECT_EQ(world.log, (std::vector<std::string>{
-                             "[clip-wall] \"Wall\": can't play /two/broken.mp4: no video stream\n"}));
+    EXPECT_EQ(world.log,
+              (std::vector<std::string>{
+                  "[clip-wall] \"Wall\": can't play /two/broken.mp4: no video stream\n"}));
     EXPECT_EQ(walls.table.at(wall_id).players.at("/two/broken.mp4").status, "no video stream");
     std::lock_guard guard(*world.opened_lock);
     EXPECT_EQ(std::count(world.opened->begin(), world.opened->end(), "/two/broken.mp4"), 1);

@@ -20,16 +20,11 @@ json::Value texts(std::initializer_list<const char*> items) {
     return json::Value(std::move(array));
 }
 
-TEST(ColourLists, FillColoursStopAtTen) {
+TEST(ColourLists, LookAndCardColoursHaveNoLimit) {
     json::Array eleven;
     for (int i = 0; i < 11; ++i) {
         eleven.emplace_back(std::string("#0000") + (i < 10 ? "0" : "") + std::to_string(i));
     }
-    auto colours = fill_colours(json::Value(eleven), read_hex_colour);
-    ASSERT_EQ(colours.size(), 10u);
-    EXPECT_EQ(colours.front(), 0x000000FFu);
-    EXPECT_EQ(colours.back(), 0x000009FFu);
-    // The other lists have no limit.
     EXPECT_EQ(look_colours(json::Value(eleven), read_hex_colour).size(), 11u);
     EXPECT_EQ(card_colours(json::Value(eleven), read_hex_colour).size(), 11u);
 }
@@ -37,7 +32,7 @@ TEST(ColourLists, FillColoursStopAtTen) {
 TEST(ColourLists, EntriesThatAreNotColoursAreSkippedAndNotCounted) {
     json::Array mixed{json::Value("#ff0000"), json::Value(uint64_t{3}), json::Value("teal-ish"),
                       json::Value("#00ff00")};
-    EXPECT_EQ(fill_colours(json::Value(mixed), read_hex_colour),
+    EXPECT_EQ(look_colours(json::Value(mixed), read_hex_colour),
               (std::vector<PackedColour>{0xFF0000FF, 0x00FF00FF}));
     // Refused entries before the limit do not use it up.
     json::Array refused_first{json::Value("x"), json::Value("#000001"), json::Value("#000002")};

@@ -2,8 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include "test_readers.h"
-
 namespace tandra::render {
 namespace {
 
@@ -25,35 +23,30 @@ TEST(GradientFill, ReadsEveryMember) {
                                  {"colors", two_colours()},
                                  {"midpoints", json::Value(json::Array{json::Value(uint64_t{30})})},
                                  {"blend", json::Value("linear_light")},
-                                 {"angle", json::Value(int64_t{-45})}}),
-                           testing::read_hex_colour);
+                                 {"angle", json::Value(int64_t{-45})}}));
     ASSERT_TRUE(read);
     EXPECT_EQ(*read,
-              (GradientFill{GradientKind::conic, {0xFF0000FF, 0x0000FFFF}, {0.3f}, true, -45.0}));
+              (GradientFill{GradientKind::conic, {0xFF0000FF, 0xFFFF0000}, {0.3f}, true, -45.0}));
 }
 
 TEST(GradientFill, DefaultsAndRefusals) {
-    auto plain = read_gradient_fill(
-        fill({{"kind", json::Value("radial")},
-              {"colors", two_colours()},
-              {"midpoints",
-               json::Value(json::Array{json::Value(uint64_t{50}), json::Value("halfway")})},
-              {"blend", json::Value("srgb")},
-              {"angle", json::Value("90")}}),
-        testing::read_hex_colour);
+    auto plain = read_gradient_fill(fill(
+        {{"kind", json::Value("radial")},
+         {"colors", two_colours()},
+         {"midpoints", json::Value(json::Array{json::Value(uint64_t{50}), json::Value("halfway")})},
+         {"blend", json::Value("srgb")},
+         {"angle", json::Value("90")}}));
     ASSERT_TRUE(plain);
     EXPECT_TRUE(plain->midpoints.empty());  // every midpoint halfway
     EXPECT_FALSE(plain->linear_light);
     EXPECT_EQ(plain->angle, 0.0);
     // Not a gradient fill: an unknown kind, or fewer than two colours.
     EXPECT_FALSE(
-        read_gradient_fill(fill({{"kind", json::Value("diamond")}, {"colors", two_colours()}}),
-                           testing::read_hex_colour));
+        read_gradient_fill(fill({{"kind", json::Value("diamond")}, {"colors", two_colours()}})));
     EXPECT_FALSE(read_gradient_fill(
         fill({{"kind", json::Value("linear")},
-              {"colors", json::Value(json::Array{json::Value("#ff0000"), json::Value("nope")})}}),
-        testing::read_hex_colour));
-    EXPECT_FALSE(read_gradient_fill(json::Value("linear"), testing::read_hex_colour));
+              {"colors", json::Value(json::Array{json::Value("#ff0000"), json::Value("nope")})}})));
+    EXPECT_FALSE(read_gradient_fill(json::Value("linear")));
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -30,13 +31,37 @@ Fill two_colour(FillKind kind, PackedColour a, PackedColour b, std::vector<float
     return Fill{kind, {a, b}, std::move(midpoints), linear_light, 0};
 }
 
-TEST(FillColourText, ReadsSixOrEightDigitsAfterAnyHashes) {
-    EXPECT_EQ(packed_rgba_from_hex(" #ff8000 "), PackedColour{0xFF0080FF});
-    EXPECT_EQ(packed_rgba_from_hex("##11223344"), PackedColour{0x44332211});
-    EXPECT_EQ(packed_rgba_from_hex("a0b0c0"), PackedColour{0xFFC0B0A0});
-    for (const char* bad : {"#fff", "#ff000", "#ff00zz", "#ff0000f", "", "#"}) {
-        EXPECT_EQ(packed_rgba_from_hex(bad), std::nullopt) << bad;
+TEST(FillFromJson, StopColoursAreSixOrEightDigitsAfterAnyHashes) {
+    struct Case {
+        const char* text;
+        std::optional<PackedColour> stop;
+    };
+    const Case cases[] = {
+        {"##11223344", 0x44332211},  {"a0b0c0", 0xFFC0B0A0},     {"#FF8000", 0xFF0080FF},
+        {" #ff8000 ", std::nullopt}, {"#fff", std::nullopt},     {"#ff000", std::nullopt},
+        {"#ff00zz", std::nullopt},   {"#ff0000f", std::nullopt}, {"", std::nullopt},
+        {"#", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const auto fill = fill_from_json(fill_object("linear", colour_list({"#000000", c.text})));
+        if (c.stop) {
+            ASSERT_TRUE(fill);
+            EXPECT_EQ(fill->colours, (std::vector<PackedColour>{black, *c.stop}));
+        } else {
+            EXPECT_EQ(fill, std::nullopt);
+        }
     }
+}
+
+TEST(FillFromJson, OnlyTheFirstTenEntriesAreStops) {
+    // An unreadable entry among the first ten leaves its place empty: the eleventh is no stop.
+    std::vector<std::string> eleven(11, "#ffffff");
+    eleven[3] = "not a colour";
+    eleven[10] = "#000000";
+    const auto fill = fill_from_json(fill_object("linear", colour_list(eleven)));
+    ASSERT_TRUE(fill);
+    EXPECT_EQ(fill->colours, std::vector<PackedColour>(9, white));
 }
 
 TEST(FillFromJson, ReadsFillsAndRefusesWhatIsNoFill) {

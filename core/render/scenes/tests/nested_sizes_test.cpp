@@ -63,11 +63,18 @@ TEST(NestedSizes, AnyOtherShowingDrawsTheSceneAtItsNaturalSizeAsTallAsItIsShown)
     blurred.blur = {0.01f, 0};
     PlacedLayer deep = showing(0.5, 0.25, 1.5, 0.75);
     deep.depth[1] = 1.2f;
+    PlacedLayer left_half = showing(0, 0, 1, 0.5);
+    left_half.crop = {0, 0, 0.5f, 1};
+    PlacedLayer top_half = showing(0, 0, 1, 0.5);
+    top_half.crop = {0, 0, 1, 0.5f};
     const Case cases[] = {
         // Shown twice: once 50 and once 25 pixels high; drawn 50 high, twice as wide.
         {"twice", {showing(0.5, 0.25, 1.5, 0.75), showing(0, 0, 0.5, 0.25)}, {100, 50}},
         {"blurred", {blurred}, {100, 50}},
         {"in perspective", {deep}, {100, 50}},
+        // Half the scene across 100 pixels: the scene is needed 200 wide, so 100 high.
+        {"left half, stretched across", {left_half, showing(0, 0, 0.5, 0.25)}, {200, 100}},
+        {"top half, stretched down", {top_half, showing(0, 0, 0.5, 0.25)}, {200, 100}},
         // A sliver still gets a picture.
         {"sliver", {showing(0, 0, 0.004, 0.004), showing(0, 0, 0.004, 0.004)}, {1, 1}},
     };

@@ -75,31 +75,5 @@ TEST(WholeFrame, ReadOnlyWhenItsBytesCoverItsSize) {
     EXPECT_TRUE(page_frame_complete({0, 0xFFFFFFFFu, {}}));
 }
 
-TEST(RetryNotice, ToldAfterMoreThanThreeTriesUnlessHeldElsewhere) {
-    struct Case {
-        uint32_t tries;
-        bool busy;
-        bool told;
-    };
-    const Case cases[] = {
-        {0, false, false}, {3, false, false},  {4, false, true}, {401, false, true},
-        {4, true, false},  {401, true, false}, {3, true, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::to_string(c.tries) + (c.busy ? " busy" : ""));
-        CaptureRetry retry;
-        retry.tries = c.tries;
-        retry.last_busy = c.busy;
-        retry.last_error = "no device";
-        const auto kept = keep_retry_notice(retry);
-        ASSERT_EQ(kept.has_value(), c.told);
-        if (kept) {
-            EXPECT_EQ(kept->tries, c.tries);
-            EXPECT_EQ(kept->last_error, "no device");
-        }
-    }
-    EXPECT_EQ(keep_retry_notice(std::nullopt).has_value(), false);
-}
-
 }  // namespace
 }  // namespace tandra::render

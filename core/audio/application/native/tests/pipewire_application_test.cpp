@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -166,8 +167,13 @@ TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolum
         ASSERT_NE(found, rings->attachments.end());
         reader = std::move(found->second.second.reader);
     }
-    // The process list's key for the low tone: its start time above, its pid below.
-    started->capture->set_processes({(uint64_t{12345} << 22) | static_cast<uint64_t>(low.pid())});
+    // The low tone chosen by the key the process list gives it.
+    auto processes = ProcProcessList().list_processes(false);
+    ASSERT_TRUE(processes) << processes.error().message;
+    const auto low_entry =
+        std::ranges::find(*processes, static_cast<uint32_t>(low.pid()), &ProcessEntry::pid);
+    ASSERT_NE(low_entry, processes->end());
+    started->capture->set_processes({low_entry->key});
     std::optional<float> level;
     ASSERT_TRUE(eventually([&] {
         started->capture->has_stopped();

@@ -1,0 +1,284 @@
+// What the device thread tells the user about each input and monitor bus: the status texts the
+// meters show and the lines it writes to the standard error stream.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "audio/audio_engine.h"
+#include "audio/device_log.h"
+#include "audio/null_host.h"
+
+namespace tandra::audio {
+namespace {
+
+using namespace std::chrono_literals;
+
+template <typename Done>
+bool eventually(Done done, std::chrono::milliseconds limit = 3s) {
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return true;
+}
+
+AudioDevice null_input(std::string id, std::string name) {
+    AudioDevice device;
+    device.id = std::move(id);
+    device.name = std::move(name);
+    device.is_input = true;
+    device.identity.id = device.id;
+    device.identity.name = device.name;
+    return device;
+}
+
+InputPlan device_input(std::string id, std::string reference) {
+    InputPlan plan;
+    plan.id = id;
+    plan.name = std::move(id);
+    plan.kind = input_kind::Device{std::move(reference)};
+    return plan;
+}
+
+using Status = std::pair<SourceStatus, std::string>;
+
+std::optional<Status> metered(AudioEngine& engine, const std::string& id) {
+    for (const SourceLevels& levels : engine.audio_levels_snapshot()) {
+        if (levels.source == id) {
+            return Status(levels.state, levels.error.value_or(""));
+        }
+    }
+    return std::nullopt;
+}
+
+// An engine on a null host whose standard error stream the test reads.
+class DeviceWorkerMessages : public testing::Test {
+  protected:
+    void SetUp() override {
+        host_ = std::make_shared<NullHost>();
+        testing::internal::CaptureStderr();
+        capturing_ = true;
+        EngineOptions options;
+        options.host = host_;
+        auto engine = start_audio_engine(std::move(options));
+        ASSERT_TRUE(engine);
+        engine_ = std::move(*engine);
+    }
+    void TearDown() override {
+        engine_.reset();
+        said();
+    }
+
+    // Everything written so far; the stream is read once.
+    const std::string& said() {
+        if (capturing_) {
+            capturing_ = false;
+            said_ = testing::internal::GetCapturedStderr();
+        }
+        return said_;
+    }
+
+    void sound(std::string_view device) {
+        const std::vector<float> block(960, 0.25f);
+        host_->deliver(device, block);
+    }
+
+    // Sends sound until the source is live.
+    bool live(const std::string& source, std::string_view device) {
+        return eventually([&] {
+            sound(device);
+            return metered(*engine_, source) == Status(SourceStatus::Ok, "");
+        });
+    }
+
+    std::shared_ptr<NullHost> host_;
+    std::unique_ptr<AudioEngine> engine_;
+    bool capturing_ = false;
+    std::string said_;
+};
+
+TEST(DeviceWorkerTexts, DeviceLabelsAndStreamDescriptions) {
+    const DeviceNames names = {{"pipewire:alsa_input.usb", "USB Mic"}};
+    struct Case {
+        const char* key;
+        const char* label;
+    };
+    for (const Case& c : {Case{"", "the default input"}, Case{"pipewire:alsa_input.usb", "USB Mic"},
+                          Case{"pipewire:alsa_input.pci", "alsa_input.pci"}, Case{"a:b:c", "b:c"},
+                          Case{"nocolon", "nocolon"}}) {
+        EXPECT_EQ(device_label(c.key, names), c.label) << c.key;
+    }
+    EXPECT_EQ(input_device_words(""), "the default input");
+    EXPECT_EQ(input_device_words("null:mic"), "null:mic");
+    EXPECT_EQ(stream_description(48000, 1), "48000 Hz, 1 channel, the system");
+    EXPECT_EQ(stream_description(44100, 2), "44100 Hz, 2 channels, the system");
+}
+
+TEST_F(DeviceWorkerMessages, InputsThatCannotOpenSayWhyOnTheMetersAndInTheLog) {
+    DeviceIdentity desk;
+    desk.id = "null:desk";
+    desk.name = "Desk Mic";
+    InputPlan by_identity;
+    by_identity.id = "desk";
+    by_identity.name = "desk";
+    by_identity.kind = input_kind::Identity{desk};
+    engine_->set_audio_inputs(
+        {device_input("absent", "null:absent"), device_input("default", ""), by_identity});
+
+    struct Case {
+        const char* source;
+        Status status;
+        const char* line;
+    };
+    const Case cases[] = {
+        {"absent",
+         {SourceStatus::Waiting, "waiting for absent to be connected"},
+         "audio: absent is waiting for null:absent (not connected); opening it when it's back\n"},
+        {"default",
+         {SourceStatus::Unavailable, "no default input device"},
+         "audio: default can't capture from the default input: no default input device; trying "
+         "again\n"},
+        {"desk",
+         {SourceStatus::Waiting, "Waiting for Desk Mic to be connected"},
+         "audio: desk can't find its device: Waiting for Desk Mic to be connected\n"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_TRUE(eventually([&] { return metered(*engine_, c.source) == c.status; }))
+            << c.source;
+    }
+    engine_.reset();
+    for (const Case& c : cases) {
+        EXPECT_NE(said().find(c.line), std::string::npos) << c.line << "in:\n" << said();
+    }
+}
+
+TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceTheLoss) {
+    host_->add_device(null_input("null:mic", "Desk Mic"));
+    engine_->set_audio_inputs({device_input("Mic", "null:mic")});
+    ASSERT_TRUE(live("Mic", "null:mic"));
+
+    host_->remove_device("null:mic");
+    // Reopened at once, and found gone: it waits for the device under its own name.
+    EXPECT_TRUE(eventually([&] {
+        return metered(*engine_, "Mic") ==
+               Status(SourceStatus::Waiting, "waiting for Desk Mic to be connected");
+    }));
+    // Back with a format it can't be opened with: the source was live, so it is reconnecting.
+    AudioDevice broken = null_input("null:mic", "Desk Mic");
+    broken.format.rate = 5;
+    host_->add_device(broken);
+    EXPECT_TRUE(eventually([&] {
+        return metered(*engine_, "Mic") ==
+               Status(SourceStatus::Reconnecting,
+                      "reconnecting: the device reports a sample rate of 5 Hz, outside 8000 to "
+                      "768000");
+    }));
+    host_->remove_device("null:mic");
+    host_->add_device(null_input("null:mic", "Desk Mic"));
+    ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }, 12s));
+    ASSERT_TRUE(live("Mic", "null:mic"));
+
+    engine_.reset();
+    const std::string& text = said();
+    const char* lines[] = {
+        "audio: Mic capturing from null:mic (48000 Hz, 2 channels, the system)\n",
+        "audio: Mic lost its device (null:mic); reconnecting\n",
+        "audio: Mic is waiting for null:mic (not connected); opening it when it's back\n",
+        "audio: Mic can't capture from null:mic: the device reports a sample rate of 5 Hz, outside "
+        "8000 to 768000; trying again\n",
+        "audio: Mic is capturing again from null:mic (48000 Hz, 2 channels, the system) after ",
+    };
+    size_t from = 0;
+    for (const char* line : lines) {
+        const size_t at = text.find(line, from);
+        ASSERT_NE(at, std::string::npos) << line << "in:\n" << text;
+        from = at;
+    }
+    // The seconds since the loss, with one decimal: at least the time the device was away.
+    const std::string seconds = text.substr(from + std::strlen(lines[4]));
+    EXPECT_GE(std::stod(seconds), 0.1) << seconds;
+    EXPECT_NE(seconds.find(" s\n"), std::string::npos);
+    EXPECT_EQ(seconds.find('.'), seconds.find(" s\n") - 2) << seconds;
+}
+
+TEST_F(DeviceWorkerMessages, AnInputOnTheDefaultDeviceFollowsANewDefaultInput) {
+    AudioDevice built_in = null_input("null:built-in", "Built-in Mic");
+    built_in.is_default = true;
+    host_->add_device(built_in);
+    host_->add_device(null_input("null:headset", "Headset"));
+    engine_->set_audio_inputs({device_input("Voice", ""), device_input("Desk", "null:built-in")});
+    ASSERT_TRUE(live("Voice", "null:built-in"));
+    ASSERT_TRUE(live("Desk", "null:built-in"));
+
+    host_->set_default_input("null:headset");
+    // The built-in microphone keeps sending all along.
+    ASSERT_TRUE(eventually([&] {
+        sound("null:built-in");
+        return host_->is_open("null:headset");
+    }));
+    // Until the new device sends its first sound.
+    EXPECT_TRUE(eventually([&] {
+        sound("null:built-in");
+        return metered(*engine_, "Voice") ==
+               Status(SourceStatus::Reconnecting, "following the new default device");
+    }));
+    ASSERT_TRUE(eventually([&] {
+        sound("null:built-in");
+        sound("null:headset");
+        return metered(*engine_, "Voice") == Status(SourceStatus::Ok, "");
+    }));
+    // The input set to the device by name stays on it.
+    EXPECT_EQ(metered(*engine_, "Desk"), Status(SourceStatus::Ok, ""));
+
+    engine_.reset();
+    const std::string& text = said();
+    EXPECT_NE(text.find("audio: Voice follows the new default input\n"), std::string::npos) << text;
+    EXPECT_NE(text.find("audio: Voice is capturing again from the default input (48000 Hz, 2 "
+                        "channels, the system) after "),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(text.find("audio: Desk follows"), std::string::npos) << text;
+}
+
+TEST_F(DeviceWorkerMessages, AMonitorBusSaysWhenItCantPlayPlaysAgainAndLosesItsOutput) {
+    engine_->set_monitor_device(2, "null:phones");
+    ASSERT_TRUE(eventually([&] { return engine_->monitor_device_error(2).has_value(); }));
+    AudioDevice phones;
+    phones.id = "null:phones";
+    phones.name = "Phones";
+    phones.is_output = true;
+    host_->add_device(phones);
+    ASSERT_TRUE(eventually([&] { return host_->is_playing("null:phones"); }, 5s));
+    host_->remove_device("null:phones");
+    ASSERT_TRUE(eventually([&] { return !host_->is_playing("null:phones"); }));
+    // Reopened at once, and refused again.
+    EXPECT_TRUE(eventually([&] {
+        return engine_->monitor_device_error(2) == "the monitoring device isn't connected";
+    }));
+
+    engine_.reset();
+    const std::string& text = said();
+    const char* lines[] = {
+        "audio: monitor bus 3 (null:phones) can't play: the monitoring device isn't connected; "
+        "trying again\n",
+        "audio: monitor bus 3 plays again (null:phones)\n",
+        "audio: monitor bus 3 lost its output; reconnecting\n",
+        // The lost output cleared the bus's last line, so its refusal is said again at once.
+        "audio: monitor bus 3 (null:phones) can't play: the monitoring device isn't connected; "
+        "trying again\n",
+    };
+    size_t from = 0;
+    for (const char* line : lines) {
+        const size_t at = text.find(line, from);
+        ASSERT_NE(at, std::string::npos) << line << "in:\n" << text;
+        from = at + 1;
+    }
+}
+
+}  // namespace
+}  // namespace tandra::audio

@@ -1,0 +1,266 @@
+// What lies where on the preview: the handles of the selection, the layers under a point or in
+// a rectangle, and which layers can be cropped or keep their aspect.
+
+#include <QPainterPath>
+#include <QSettings>
+#include <QSignalBlocker>
+#include <QToolButton>
+
+#include "core/core_client.h"
+#include "preview/layer_edit_helpers.h"
+#include "preview/preview_widget.h"
+
+namespace tandra {
+
+using namespace layeredit;
+
+namespace {
+
+int& clickThroughCache() {
+    static int cached = -1;  // not read yet
+    return cached;
+}
+
+}  // namespace
+
+bool PreviewWidget::clickThroughLocked() {
+    int& cached = clickThroughCache();
+    if (cached < 0) {
+        cached =
+            QSettings().value(QStringLiteral("preview/clickThroughLocked"), true).toBool() ? 1 : 0;
+    }
+    return cached == 1;
+}
+
+void PreviewWidget::setClickThroughLocked(bool on) {
+    QSettings().setValue(QStringLiteral("preview/clickThroughLocked"), on);
+    clickThroughCache() = on ? 1 : 0;
+}
+
+bool PreviewWidget::isPickable(const QJsonObject& item) {
+    return !(locked(item) && clickThroughLocked());
+}
+
+bool PreviewWidget::canCrop(const QJsonObject& item) const {
+    if (item.isEmpty() || locked(item) || fullCanvas(item)) {
+        return false;
+    }
+    const QJsonObject content = item.value("content").toObject();
+    const QString kind = content.value("kind").toString() == "scene"
+                             ? QStringLiteral("scene")
+                             : core_.readers()
+                                   .source(content.value("source").toString())
+                                   .value("type_id")
+                                   .toString();
+    static const QStringList kinds = {"scene",           "tandra.image",         "tandra.spout",
+                                      "tandra.ndi",      "tandra.camera",        "tandra.media",
+                                      "tandra.chat",     "tandra.mirror",        "tandra.dynamic",
+                                      "tandra.switcher", "tandra.input_overlay", "tandra.browser"};
+    return kinds.contains(kind);
+}
+
+bool PreviewWidget::keepsAspect(const QJsonObject& item) const {
+    const QJsonValue own = item.value("keep_aspect");
+    if (own.isBool()) {
+        return own.toBool();
+    }
+    const QJsonObject content = item.value("content").toObject();
+    if (content.value("kind").toString() == "scene") {
+        return true;
+    }
+    const QString kind =
+        core_.readers().source(content.value("source").toString()).value("type_id").toString();
+    static const QStringList kinds = {
+        "tandra.image",           "tandra.slideshow",      "tandra.media",        "tandra.camera",
+        "tandra.display_capture", "tandra.window_capture", "tandra.game_capture", "tandra.browser",
+        "tandra.spout",           "tandra.mirror",         "tandra.dynamic",      "tandra.switcher",
+        "tandra.input_overlay"};
+    return kinds.contains(kind) || kind.startsWith("obs.") || kind.startsWith("plugin.");
+}
+
+void PreviewWidget::setCropMode(bool on) {
+    QJsonObject item;
+    QSizeF size;
+    QTransform toWidget;
+    const bool wanted =
+        on && selectedLayer(editedScene(), &item, &size, &toWidget) && canCrop(item);
+    if (wanted == cropMode_) {
+        return;
+    }
+    cropMode_ = wanted;
+    if (toolbar_) {
+        if (auto* button = toolbar_->findChild<QToolButton*>(QStringLiteral("CropButton"))) {
+            const QSignalBlocker quiet(button);
+            button->setChecked(cropMode_);
+        }
+    }
+    if (cropMode_) {
+        setFocus(Qt::OtherFocusReason);
+    }
+    update();
+    scheduleOverlay();
+}
+
+int PreviewWidget::handleAt(const QPointF& pos) const {
+    QJsonObject item;
+    QSizeF size;
+    QTransform toWidget;
+    if (!multiSelectedHere().isEmpty() || !selectedLayer(editedScene(), &item, &size, &toWidget) ||
+        locked(item) || fullCanvas(item)) {
+        return -1;
+    }
+    const LayerPlacement p = geometry_.placementTransform(item, size);
+    if (!p.valid) {
+        return -1;
+    }
+    const QPolygonF outline = outlineOf(p, toWidget);
+    for (int i = 0; i < 4; ++i) {
+        if (QLineF(outline[i], pos).length() <= 8) {
+            return i;
+        }
+    }
+    for (int j = 0; j < 4; ++j) {
+        if (QLineF((outline[j] + outline[(j + 1) % 4]) / 2, pos).length() <= 8) {
+            return 4 + j;
+        }
+    }
+    return -1;
+}
+
+int PreviewWidget::cropHandleAt(const QPointF& pos) const {
+    QJsonObject item;
+    QSizeF size;
+    QTransform toWidget;
+    if (!cropMode_ || !selectedLayer(editedScene(), &item, &size, &toWidget) || !canCrop(item)) {
+        return 0;
+    }
+    const LayerPlacement p = geometry_.placementTransform(item, size);
+    if (!p.valid) {
+        return 0;
+    }
+    const QPolygonF outline = outlineOf(p, toWidget);
+    for (const int code : {3, 6, 12, 9, 2, 4, 8, 1}) {
+        if (QLineF(cropHandlePoint(outline, code), pos).length() <= 12) {
+            return code;
+        }
+    }
+    return 0;
+}
+
+QStringList PreviewWidget::itemsInRect(const QRectF& rect) const {
+    QStringList ids;
+    const QJsonArray items = geometry_.layoutItems(editedScene());
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const QJsonObject item = items.at(i).toObject();
+        if (!item.value("visible").toBool(true) || !isPictureItem(item) || locked(item) ||
+            fullCanvas(item)) {
+            continue;
+        }
+        QPainterPath outline;
+        outline.addPolygon(itemPolygon(item));
+        outline.closeSubpath();
+        if (outline.intersects(rect)) {
+            ids << item.value("id").toString();
+        }
+    }
+    return ids;
+}
+
+QString PreviewWidget::pickAt(const QPointF& pos, bool alt, QStringList* path) const {
+    QStringList through;
+    const QString hit = topItemAt(pos);
+    QString picked = hit;
+    if (alt && !hit.isEmpty()) {
+        QJsonObject item = editedItem(hit);
+        QSizeF size = geometry_.sceneSize(editedScene());
+        QTransform toWidget = canvasTransform();
+        // Down through scene layers while one of their layers lies under the pointer.
+        while (through.size() < 16 &&
+               item.value("content").toObject().value("kind").toString() == "scene") {
+            const LayerPlacement outer = geometry_.placementTransform(item, size);
+            if (!outer.valid) {
+                break;
+            }
+            const QString nested = item.value("content").toObject().value("scene").toString();
+            const QTransform inner =
+                geometry_.nestedContentTransform(item, size) * outer.transform * toWidget;
+            const QSizeF innerSize = geometry_.frameSize(nested);
+            const QJsonArray children = geometry_.layoutItems(nested);
+            QJsonObject found;
+            for (qsizetype i = children.size() - 1; i >= 0 && found.isEmpty(); --i) {
+                const QJsonObject child = children.at(i).toObject();
+                if (!child.value("visible").toBool(true) || !isPictureItem(child) ||
+                    !isPickable(child)) {
+                    continue;
+                }
+                const LayerPlacement p = geometry_.placementTransform(child, innerSize);
+                if (p.valid && (p.transform * inner)
+                                   .map(QPolygonF(p.sourceRect))
+                                   .containsPoint(pos, Qt::OddEvenFill)) {
+                    found = child;
+                }
+            }
+            if (found.isEmpty()) {
+                break;
+            }
+            through << item.value("id").toString();
+            picked = found.value("id").toString();
+            item = found;
+            size = innerSize;
+            toWidget = inner;
+        }
+    }
+    if (path) {
+        *path = through;
+    }
+    return picked;
+}
+
+int PreviewWidget::groupHandleAt(const QPointF& pos) const {
+    if (movableSelection().size() < 2) {
+        return -1;
+    }
+    const QRectF group = groupRect();
+    const QPointF corners[] = {group.topLeft(), group.topRight(), group.bottomRight(),
+                               group.bottomLeft()};
+    for (int i = 0; i < 4; ++i) {
+        if (QLineF(corners[i], pos).length() <= 8) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+QString PreviewWidget::nextItemBelowAt(const QPointF& pos) const {
+    QStringList under;
+    const QJsonArray items = geometry_.layoutItems(editedScene());
+    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+        const QJsonObject item = items.at(i).toObject();
+        if (item.value("visible").toBool(true) && isPictureItem(item) && isPickable(item) &&
+            itemPolygon(item).containsPoint(pos, Qt::OddEvenFill)) {
+            under << item.value("id").toString();
+        }
+    }
+    const qsizetype at = under.indexOf(selectedItem_);
+    if (at < 0 || under.size() < 2) {
+        return {};
+    }
+    return under.at((at + 1) % under.size());
+}
+
+bool PreviewWidget::coversCanvas(const QJsonObject& item) const {
+    if (item.isEmpty() || locked(item) || fullCanvas(item)) {
+        return true;
+    }
+    const QPolygonF outline = itemPolygon(item);
+    const QRectF canvas = canvasRect().adjusted(1, 1, -1, -1);
+    for (const QPointF& corner :
+         {canvas.topLeft(), canvas.topRight(), canvas.bottomRight(), canvas.bottomLeft()}) {
+        if (!outline.containsPoint(corner, Qt::OddEvenFill)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+}  // namespace tandra

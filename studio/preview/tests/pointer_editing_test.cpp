@@ -1,0 +1,505 @@
+// Pointer editing on the preview (offscreen platform, the widget drawing the canvas itself, a
+// client in memory): what a drag sends, how snapping pulls it, the rubber band and crop mode.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QContextMenuEvent>
+#include <QImage>
+#include <QJsonArray>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include "core/core_client.h"
+#include "preview/preview_widget.h"
+#include "testing/popup_menu.h"
+#include "testing/studio_fixture.h"
+#include "theme/theme_manager.h"
+
+namespace tandra {
+namespace {
+
+const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+const QString layerA = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b1");
+const QString layerB = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b2");
+const QString picture = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b3");
+
+QJsonObject freeLayer(const QString& id, const QString& source, QPointF pos, double scale) {
+    return {
+        {"id", id},
+        {"scene_item_id", 7},
+        {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
+        {"visible", true},
+        {"locked", false},
+        {"placement", QJsonObject{{"kind", "free"},
+                                  {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
+                                                            {"anchor", QJsonArray{0, 0}},
+                                                            {"scale", QJsonArray{scale, scale}},
+                                                            {"rotation", 0}}}}},
+        {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+        {"blend", "normal"},
+        {"pin_top", false}};
+}
+
+class PointerEditing : public testing::Test {
+  protected:
+    void SetUp() override {
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settingsFolder.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settingsFolder.path());
+        setSnapping(false, false);
+        ids = testing_support::openTwoScenes(client);
+        canvas = client.readers().mainCanvas().value("id").toString();
+        // Scene One holds only a free layer A of the red colour (a layer filling the canvas
+        // would stay on top of it).
+        ASSERT_TRUE(client.transact(
+            "Clear", QJsonArray{QJsonObject{{"cmd", "remove_item"},
+                                            {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}}}));
+        addLayer(freeLayer(layerA, red, {0.3, 0.15}, 0.4));
+        preview.resize(800, 470);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    void setSnapping(bool snap, bool grid) {
+        QSettings settings;
+        settings.setValue("canvas/snap", snap);
+        settings.setValue("canvas/snapToGrid", grid);
+        settings.remove("canvas/snapDistance");
+    }
+    // On top of the scene's layers.
+    void addLayer(const QJsonObject& item) {
+        ASSERT_TRUE(client.transact(
+            "Add",
+            QJsonArray{QJsonObject{
+                {"cmd", "add_item"}, {"scene", ids.one}, {"canvas", canvas}, {"item", item}}}));
+    }
+    QJsonObject layer(const QString& id) const {
+        for (const QJsonValue& value : client.readers().layoutItems(canvas, ids.one)) {
+            if (value.toObject().value("id").toString() == id) {
+                return value.toObject();
+            }
+        }
+        return {};
+    }
+    QJsonObject transform(const QString& id) const {
+        return layer(id).value("placement").toObject().value("transform").toObject();
+    }
+    QPointF pos(const QString& id) const {
+        const QJsonArray p = transform(id).value("pos").toArray();
+        return {p.at(0).toDouble(), p.at(1).toDouble()};
+    }
+    QPointF scale(const QString& id) const {
+        const QJsonArray s = transform(id).value("scale").toArray();
+        return {s.at(0).toDouble(), s.at(1).toDouble()};
+    }
+    // Widget pixels for a point in canvas heights.
+    QPointF at(QPointF scene) const { return preview.canvasTransform().map(scene); }
+    double pixelsPerUnit() const { return preview.canvasRect().height(); }
+
+    // A left-button drag in steps of at most 2 pixels, the modifiers held throughout; `before`
+    // runs just before the release.
+    void drag(QPointF from, QPointF to, Qt::KeyboardModifiers modifiers = {},
+              const std::function<void()>& before = {}) {
+        QTest::mousePress(&preview, Qt::LeftButton, modifiers, from.toPoint());
+        const QPointF step = to - from;
+        const int steps = std::max(1, static_cast<int>(QLineF(from, to).length() / 2));
+        for (int i = 1; i <= steps; ++i) {
+            const QPoint p = (from + step * i / steps).toPoint();
+            QMouseEvent move(QEvent::MouseMove, p, preview.mapToGlobal(p), Qt::NoButton,
+                             Qt::LeftButton, modifiers);
+            QApplication::sendEvent(&preview, &move);
+        }
+        if (before) {
+            before();
+        }
+        QTest::mouseRelease(&preview, Qt::LeftButton, modifiers, to.toPoint());
+    }
+
+    QTemporaryDir settingsFolder;
+    CoreClient client;
+    testing_support::TwoScenes ids;
+    QString canvas;
+    PreviewWidget preview{client};
+};
+
+TEST_F(PointerEditing, ADragMovesTheLayerAsOneUndoStep) {
+    const QPointF start = pos(layerA);
+    const QPointF middle = at(start + QPointF(0.3, 0.2));
+    drag(middle, middle + QPointF(60, 30));
+    EXPECT_EQ(preview.selectedItem(), layerA);
+    EXPECT_NEAR(pos(layerA).x(), start.x() + 60 / pixelsPerUnit(), 1e-9);
+    EXPECT_NEAR(pos(layerA).y(), start.y() + 30 / pixelsPerUnit(), 1e-9);
+    EXPECT_EQ(client.undoLabel(), "Move Red");
+    ASSERT_TRUE(client.undo());
+    EXPECT_EQ(pos(layerA), start);
+}
+
+TEST_F(PointerEditing, APressMovedLessThanThreePixelsSendsNothing) {
+    const QPointF middle = at(pos(layerA) + QPointF(0.3, 0.2));
+    preview.setSelectedItem(layerA);
+    const QString before = client.undoLabel();
+    drag(middle, middle + QPointF(2, 1));
+    EXPECT_EQ(client.undoLabel(), before);
+    EXPECT_EQ(pos(layerA), QPointF(0.3, 0.15));
+}
+
+// The layer's centre brought near the canvas's vertical centre line: within the distance it
+// lands on the line and a guide runs through the whole canvas while the drag lasts.
+TEST_F(PointerEditing, ACentreNearTheCanvasCentreLineSnapsOntoIt) {
+    const double layerWidth = 0.4 * 16.0 / 9.0;
+    const double centreLine = 16.0 / 9.0 / 2;
+    const struct {
+        const char* name;
+        bool snap;
+        Qt::KeyboardModifiers modifiers;
+        double offsetPx;  // where the pointer leaves the layer's centre, right of the line
+        bool snapped;
+    } cases[] = {
+        // The pointer moves by whole pixels: each offset lands within half a pixel of its value.
+        {"4 pixels away", true, {}, 4, true},
+        {"5 pixels away, left of the line", true, {}, -5, true},
+        {"8 pixels away", true, {}, 8, false},
+        {"with Ctrl held", true, Qt::ControlModifier, 4, false},
+        {"snapping off", false, {}, 4, false},
+    };
+    for (const auto& c : cases) {
+        setSnapping(c.snap, false);
+        const QPointF start = pos(layerA);
+        const double startCentre = start.x() + layerWidth / 2;
+        const QPointF grab = at(QPointF(startCentre, start.y() + 0.2));
+        const double wanted = centreLine + c.offsetPx / pixelsPerUnit();
+        QList<QLineF> guides;
+        drag(grab, grab + QPointF((wanted - startCentre) * pixelsPerUnit(), 0), c.modifiers,
+             [&] { guides = preview.snapGuides(); });
+        const double centre = pos(layerA).x() + layerWidth / 2;
+        if (c.snapped) {
+            EXPECT_NEAR(centre, centreLine, 1e-9) << c.name;
+            ASSERT_EQ(guides.size(), 1) << c.name;
+            EXPECT_DOUBLE_EQ(guides.first().x1(), preview.canvasRect().center().x()) << c.name;
+            EXPECT_DOUBLE_EQ(guides.first().y1(), preview.canvasRect().top()) << c.name;
+            EXPECT_DOUBLE_EQ(guides.first().y2(), preview.canvasRect().bottom()) << c.name;
+        } else {
+            EXPECT_NEAR(centre, wanted, 1.0 / pixelsPerUnit()) << c.name;
+            EXPECT_TRUE(guides.isEmpty()) << c.name;
+        }
+        EXPECT_TRUE(preview.snapGuides().isEmpty()) << c.name;
+        ASSERT_TRUE(client.undo());
+    }
+}
+
+TEST_F(PointerEditing, TheGuideAndTheGridAreDrawnWhileTheDragLasts) {
+    setSnapping(true, true);
+    const double layerWidth = 0.4 * 16.0 / 9.0;
+    const QPointF start = pos(layerA);
+    const QPointF grab = at(QPointF(start.x() + layerWidth / 2, start.y() + 0.2));
+    const double centreLine = 16.0 / 9.0 / 2;
+    const QColor guide = ThemeManager::instance().color("color.preview.guide");
+    QImage during;
+    drag(grab, grab + QPointF((centreLine - start.x() - layerWidth / 2) * pixelsPerUnit() + 3, 0),
+         {}, [&] { during = preview.grab().toImage(); });
+    const int x = static_cast<int>(preview.canvasRect().center().x());
+    // Above the layer, on the guide through the canvas's centre.
+    const int y = static_cast<int>(preview.canvasRect().top()) + 4;
+    EXPECT_EQ(during.pixelColor(x, y), guide);
+    EXPECT_NE(preview.grab().toImage().pixelColor(x, y), guide);
+    // A grid line an eighteenth of the canvas's height in from its left edge.
+    const int gridX = static_cast<int>(preview.canvasRect().left() + preview.gridStep());
+    EXPECT_NE(during.pixelColor(gridX, y), preview.grab().toImage().pixelColor(gridX, y));
+}
+
+TEST_F(PointerEditing, ACornerResizesFreelyOrKeepingTheAspectAndAnEdgeScalesOneAxis) {
+    const double w = 0.4 * 16.0 / 9.0 * pixelsPerUnit();
+    const double h = 0.4 * pixelsPerUnit();
+    const struct {
+        const char* name;
+        QPointF handle;  // in the layer's own size, from its top-left corner
+        QPointF by;
+        Qt::KeyboardModifiers modifiers;
+        QPointF scale;
+    } cases[] = {
+        {"bottom-right corner, freely", {1, 1}, {0.125 * w, 0.25 * h}, {}, {0.45, 0.5}},
+        {"bottom-right corner, aspect kept with Shift",
+         {1, 1},
+         {0.125 * w, 0.25 * h},
+         Qt::ShiftModifier,
+         {0.5, 0.5}},
+        {"right edge", {1, 0.5}, {0.25 * w, 0.25 * h}, {}, {0.5, 0.4}},
+        {"bottom edge", {0.5, 1}, {0.25 * w, 0.5 * h}, {}, {0.4, 0.6}},
+    };
+    for (const auto& c : cases) {
+        preview.setSelectedItem(layerA);
+        const QPointF topLeft = at(pos(layerA));
+        const QPointF handle = topLeft + QPointF(c.handle.x() * w, c.handle.y() * h);
+        drag(handle, handle + c.by, c.modifiers);
+        EXPECT_NEAR(scale(layerA).x(), c.scale.x(), 2e-3) << c.name;
+        EXPECT_NEAR(scale(layerA).y(), c.scale.y(), 2e-3) << c.name;
+        // The opposite corner stays where it was.
+        EXPECT_NEAR(pos(layerA).x(), 0.3, 1e-9) << c.name;
+        EXPECT_NEAR(pos(layerA).y(), 0.15, 1e-9) << c.name;
+        EXPECT_EQ(client.undoLabel(), "Resize Red") << c.name;
+        ASSERT_TRUE(client.undo());
+    }
+}
+
+TEST_F(PointerEditing, ARubberBandSelectsTheLayersItMeetsAndAClickOnEmptyCanvasNone) {
+    addLayer(freeLayer(layerB, red, {1.2, 0.6}, 0.2));
+    const QPointF corner = at(QPointF(0.05, 0.05));
+    drag(corner, at(QPointF(1.3, 0.7)));
+    EXPECT_EQ(client.layerSelection(), (QStringList{layerB, layerA}));
+    EXPECT_EQ(preview.selectedItem(), layerB);
+    drag(corner, at(QPointF(0.5, 0.3)));
+    EXPECT_EQ(client.layerSelection(), QStringList{layerA});
+    drag(corner, corner);
+    EXPECT_EQ(client.layerSelection(), QStringList());
+    EXPECT_EQ(preview.selectedItem(), QString());
+}
+
+TEST_F(PointerEditing, APressOnOneOfAGroupMovesTheWholeGroup) {
+    addLayer(freeLayer(layerB, red, {1.2, 0.6}, 0.2));
+    client.setLayerSelection({layerA, layerB});
+    const QPointF b = pos(layerB);
+    const QPointF grab = at(b + QPointF(0.1, 0.1));
+    drag(grab, grab + QPointF(-40, 20));
+    EXPECT_NEAR(pos(layerA).x(), 0.3 - 40 / pixelsPerUnit(), 1e-9);
+    EXPECT_NEAR(pos(layerB).x(), b.x() - 40 / pixelsPerUnit(), 1e-9);
+    EXPECT_NEAR(pos(layerB).y(), b.y() + 20 / pixelsPerUnit(), 1e-9);
+    EXPECT_EQ(client.undoLabel(), "Move 2 layers");
+    EXPECT_EQ(client.layerSelection(), (QStringList{layerA, layerB}));
+}
+
+TEST_F(PointerEditing, ShiftClicksAddALayerToTheSelectionAndTakeItOut) {
+    addLayer(freeLayer(layerB, red, {1.2, 0.6}, 0.2));
+    const QPointF onA = at(QPointF(0.5, 0.3));
+    const QPointF onB = at(QPointF(1.3, 0.7));
+    drag(onA, onA);
+    drag(onB, onB, Qt::ShiftModifier);
+    EXPECT_EQ(client.layerSelection(), (QStringList{layerB, layerA}));
+    EXPECT_EQ(preview.selectedItem(), layerB);
+    drag(onB, onB, Qt::ShiftModifier);
+    EXPECT_EQ(client.layerSelection(), QStringList{layerA});
+    EXPECT_EQ(preview.selectedItem(), layerA);
+    // Shift over empty canvas starts a rubber band that adds to the selection.
+    drag(at(QPointF(1.1, 0.5)), at(QPointF(1.5, 0.9)), Qt::ShiftModifier);
+    EXPECT_EQ(client.layerSelection(), (QStringList{layerA, layerB}));
+}
+
+TEST_F(PointerEditing, ClickingAgainOnTheSameSpotGoesDownThroughStackedLayers) {
+    const QString layerC = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b4");
+    addLayer(freeLayer(layerB, red, {0.4, 0.2}, 0.3));
+    addLayer(freeLayer(layerC, red, {0.5, 0.25}, 0.2));
+    const QPointF spot = at(QPointF(0.6, 0.3));
+    QStringList picked;
+    for (int click = 0; click < 4; ++click) {
+        drag(spot, spot);
+        picked << preview.selectedItem();
+    }
+    EXPECT_EQ(picked, (QStringList{layerC, layerB, layerA, layerC}));
+    // A click elsewhere and back starts from the top again.
+    drag(at(QPointF(0.35, 0.5)), at(QPointF(0.35, 0.5)));
+    drag(spot, spot);
+    EXPECT_EQ(preview.selectedItem(), layerC);
+}
+
+// The radius handle of the top-left corner sits 14 pixels in along both edges while the corner
+// is square; dragging it sets the radius in canvas pixels (here 0.4 widget pixels each).
+TEST_F(PointerEditing, DraggingARadiusHandleRoundsTheCornerAndSquaresItBelowTwoPixels) {
+    // The layer's corner on whole widget pixels, so the pointer's whole-pixel steps are exact.
+    QJsonObject moved = transform(layerA);
+    moved.insert("pos", QJsonArray{0.25, 0.25});
+    ASSERT_TRUE(client.transact(
+        "Place",
+        QJsonArray{QJsonObject{{"cmd", "set_transform"}, {"item", layerA}, {"transform", moved}}}));
+    ASSERT_DOUBLE_EQ(pixelsPerUnit() / 1080.0, 0.4);
+    const struct {
+        const char* name;
+        QPointF by;
+        double radius;
+    } cases[] = {
+        {"inwards along the diagonal", {6, 6}, 50},   // 20 pixels in: 50 canvas pixels
+        {"a little over two pixels", {-12, -14}, 3},  // 1 pixel in: 2.5, rounded
+        {"under two pixels", {-13, -14}, 0},          // half a pixel in: 1.25
+        {"past the corner", {-20, -20}, 0},
+    };
+    for (const auto& c : cases) {
+        preview.setSelectedItem(layerA);
+        const QPointF handle = at(pos(layerA)) + QPointF(14, 14);
+        ASSERT_EQ(preview.radiusHandleAt(handle), 0) << c.name;
+        drag(handle, handle + c.by);
+        const QJsonObject look = layer(layerA).value("look").toObject();
+        EXPECT_EQ(look.value("shape").toString(), "rounded") << c.name;
+        EXPECT_DOUBLE_EQ(look.value("radius").toDouble(-1), c.radius) << c.name;
+        EXPECT_EQ(client.undoLabel(), "Round corners") << c.name;
+        ASSERT_TRUE(client.undo());
+    }
+}
+
+TEST_F(PointerEditing, AGroupCornerScalesTheGroupAboutTheOppositeCorner) {
+    addLayer(freeLayer(layerB, red, {1.2, 0.6}, 0.2));
+    client.setLayerSelection({layerA, layerB});
+    const QRectF group = preview.groupRect();
+    ASSERT_EQ(preview.groupHandleAt(group.bottomRight()), 2);
+    // Twice as far from the top-left corner along x, a bit further along y: x decides.
+    drag(group.bottomRight(), group.topLeft() + QPointF(group.width() * 1.5, group.height() * 1.2));
+    const QPointF anchor = preview.canvasTransform().inverted().map(group.topLeft());
+    EXPECT_NEAR(scale(layerA).x(), 0.4 * 1.5, 0.01);
+    EXPECT_NEAR(scale(layerB).y(), 0.2 * 1.5, 0.01);
+    EXPECT_NEAR(pos(layerB).x(), anchor.x() + (1.2 - anchor.x()) * 1.5, 0.01);
+    EXPECT_NEAR(pos(layerA).y(), anchor.y() + (0.15 - anchor.y()) * 1.5, 0.01);
+    EXPECT_EQ(client.undoLabel(), "Resize 2 layers");
+}
+
+TEST_F(PointerEditing, TheCursorTellsWhatAPressWouldGrab) {
+    preview.setSelectedItem(layerA);
+    const QPolygonF outline = preview.canvasTransform().map(
+        QPolygonF(QRectF(pos(layerA), QSizeF(0.4 * 16.0 / 9.0, 0.4))));
+    const struct {
+        const char* name;
+        QPointF at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {"top-left corner", outline[0], Qt::SizeFDiagCursor},
+        {"top-right corner", outline[1], Qt::SizeBDiagCursor},
+        {"bottom-right corner", outline[2], Qt::SizeFDiagCursor},
+        {"top edge", (outline[0] + outline[1]) / 2, Qt::SizeVerCursor},
+        {"right edge", (outline[1] + outline[2]) / 2, Qt::SizeHorCursor},
+        {"radius handle", outline[0] + QPointF(14, 14), Qt::PointingHandCursor},
+        {"inside", (outline[0] + outline[2]) / 2, Qt::ArrowCursor},
+    };
+    for (const auto& c : cases) {
+        QTest::mouseMove(&preview, c.at.toPoint());
+        EXPECT_EQ(preview.cursor().shape(), c.shape) << c.name;
+    }
+}
+
+TEST_F(PointerEditing, ALockedLayerIsClickedThroughUnlessThatIsTurnedOff) {
+    QJsonObject upper = freeLayer(layerB, red, {0.4, 0.2}, 0.3);
+    upper.insert("locked", true);
+    addLayer(upper);
+    const QPointF spot = at(QPointF(0.6, 0.3));
+    const struct {
+        bool through;
+        QString picked;
+    } cases[] = {{true, layerA}, {false, layerB}, {true, layerA}};
+    for (const auto& c : cases) {
+        PreviewWidget::setClickThroughLocked(c.through);
+        EXPECT_EQ(QSettings().value("preview/clickThroughLocked").toBool(), c.through);
+        preview.setSelectedItem(QString());
+        drag(spot, spot);
+        EXPECT_EQ(preview.selectedItem(), c.picked) << c.through;
+    }
+}
+
+class CropMode : public PointerEditing {
+  protected:
+    void SetUp() override {
+        PointerEditing::SetUp();
+        // A 200 x 100 picture whose pixels fall one to one on the widget's, its corners on whole
+        // widget pixels.
+        QImage image(200, 100, QImage::Format_RGB32);
+        image.fill(Qt::green);
+        const QString file = pictures.filePath("green.png");
+        ASSERT_TRUE(image.save(file));
+        ASSERT_TRUE(client.transact(
+            "Picture",
+            QJsonArray{QJsonObject{
+                {"cmd", "create_source"},
+                {"id", picture},
+                {"type_id", "tandra.image"},
+                {"name", "Green"},
+                {"props",
+                 QJsonObject{{"values",
+                              QJsonObject{{"file", QJsonObject{{"t", "path"}, {"v", file}}}}}}}}}));
+        addLayer(freeLayer(layerB, picture, {0.25, 0.25}, 2.5));
+        preview.setSelectedItem(layerB);
+    }
+    // The layer's outline on the widget, corners from the top-left clockwise.
+    QPolygonF outline() const {
+        const QJsonObject item = layer(layerB);
+        const QJsonObject crop = item.value("crop").toObject();
+        const double unit = 2.5 / 1080.0;  // a picture pixel, in canvas heights
+        const QPointF p = pos(layerB);
+        const QRectF r(
+            p, QSizeF((200 - crop.value("left").toInt() - crop.value("right").toInt()) * unit,
+                      (100 - crop.value("top").toInt() - crop.value("bottom").toInt()) * unit));
+        return preview.canvasTransform().map(QPolygonF(r));
+    }
+
+    QTemporaryDir pictures;
+};
+
+TEST_F(CropMode, TurnsOnOnlyForAPictureAndEndsWithTheSelection) {
+    preview.setSelectedItem(layerA);
+    preview.setCropMode(true);
+    EXPECT_FALSE(preview.cropMode());  // a colour has no picture to cut
+    preview.setSelectedItem(layerB);
+    preview.setCropMode(true);
+    EXPECT_TRUE(preview.cropMode());
+    // No context menu while cropping.
+    EXPECT_TRUE(testing_support::popupLines([&] {
+                    QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5),
+                                            preview.mapToGlobal(QPoint(5, 5)));
+                    QApplication::sendEvent(&preview, &event);
+                }).isEmpty());
+    preview.setSelectedItem(layerA);
+    EXPECT_FALSE(preview.cropMode());
+}
+
+TEST_F(CropMode, DraggingAnEdgeCutsThePictureAndKeepsTheOppositeEdgeInPlace) {
+    ASSERT_DOUBLE_EQ(2.5 / 1080.0 * pixelsPerUnit(), 1.0);  // a picture pixel is a widget pixel
+    const struct {
+        const char* name;
+        int handle;  // the outline's point to grab: 0-3 corners, 4-7 edge midpoints
+        QPointF by;  // in picture pixels
+        QJsonObject crop;
+        int fixedCorner;  // the corner that stays in place
+    } cases[] = {
+        {"the left edge inwards",
+         7,
+         {30, 0},
+         {{"left", 30}, {"top", 0}, {"right", 0}, {"bottom", 0}},
+         1},
+        {"the left edge past the right",
+         7,
+         {250, 0},
+         {{"left", 192}, {"top", 0}, {"right", 0}, {"bottom", 0}},
+         1},
+        {"the left edge outwards",
+         7,
+         {-40, 0},
+         {{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}},
+         1},
+        {"the top edge", 4, {0, 20}, {{"left", 0}, {"top", 20}, {"right", 0}, {"bottom", 0}}, 2},
+        {"the bottom-right corner",
+         2,
+         {-50, -10},
+         {{"left", 0}, {"top", 0}, {"right", 50}, {"bottom", 10}},
+         0},
+    };
+    for (const auto& c : cases) {
+        preview.setCropMode(true);
+        ASSERT_TRUE(preview.cropMode()) << c.name;
+        const QPolygonF before = outline();
+        const QPointF grab = c.handle < 4 ? before[c.handle]
+                                          : (before[c.handle - 4] + before[(c.handle - 3) % 4]) / 2;
+        drag(grab, grab + c.by);
+        EXPECT_EQ(layer(layerB).value("crop").toObject(), c.crop) << c.name;
+        const QPolygonF after = outline();
+        EXPECT_NEAR(after[c.fixedCorner].x(), before[c.fixedCorner].x(), 0.01) << c.name;
+        EXPECT_NEAR(after[c.fixedCorner].y(), before[c.fixedCorner].y(), 0.01) << c.name;
+        if (c.crop.value("left").toInt() + c.crop.value("top").toInt() +
+                c.crop.value("right").toInt() + c.crop.value("bottom").toInt() >
+            0) {
+            EXPECT_EQ(client.undoLabel(), "Crop") << c.name;
+            ASSERT_TRUE(client.undo());
+        }
+        EXPECT_EQ(layer(layerB).value("crop").toObject(),
+                  (QJsonObject{{"left", 0}, {"top", 0}, {"right", 0}, {"bottom", 0}}))
+            << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace tandra

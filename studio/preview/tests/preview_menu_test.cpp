@@ -1,0 +1,194 @@
+// The context menus of the preview and the program monitor on the offscreen platform, over a
+// client in memory: what a right click selects, what the menus list over a layer and over empty
+// canvas, with and without studio mode, and what their entries send.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QContextMenuEvent>
+#include <QJsonArray>
+#include <QTest>
+
+#include "core/core_client.h"
+#include "preview/preview_widget.h"
+#include "preview/program_monitor.h"
+#include "preview/screenshot_actions.h"
+#include "testing/popup_menu.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+using testing_support::pickFromPopup;
+
+// The menu's own entries, without the screens listed in the projector submenu.
+QStringList popupLines(const std::function<void()>& open) {
+    QStringList lines = testing_support::popupLines(open);
+    lines.removeIf([](const QString& line) { return line.startsWith("> "); });
+    return lines;
+}
+
+const QString topLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0a1");
+const QString otherLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0a2");
+const QString verticalId = QStringLiteral("0192f3a0-7a5e-7000-8000-0000000000b1");
+
+class PreviewMenu : public testing::Test {
+  protected:
+    void SetUp() override {
+        ids = testing_support::openTwoScenes(client);
+        canvas = client.readers().mainCanvas().value("id").toString();
+        // Scene One holds its red layer under a second full-canvas layer of the blue source.
+        const QString blue = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c002");
+        ASSERT_TRUE(client.transact(
+            "Layers", QJsonArray{testing_support::fullLayer(ids.one, canvas, topLayer, blue)}));
+        preview.resize(600, 400);
+        preview.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&preview));
+    }
+    void TearDown() override { screenshots::setHandler({}); }
+
+    void setStudioMode() {
+        ASSERT_TRUE(client.transact(
+            "Studio", QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", ids.one}}}));
+    }
+
+    // A right click at the point, as the platform sends it.
+    static void rightClick(QWidget& widget, QPoint pos) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, pos, widget.mapToGlobal(pos));
+        QApplication::sendEvent(&widget, &event);
+    }
+    QPoint overLayer() const { return preview.canvasRect().center().toPoint(); }
+    // Inside the widget, in the margin around the canvas.
+    QPoint emptyCanvas() const { return QPoint(4, 4); }
+
+    CoreClient client;
+    testing_support::TwoScenes ids;
+    QString canvas;
+    PreviewWidget preview{client};
+};
+
+TEST_F(PreviewMenu, ARightClickOnALayerSelectsItKeepingAGroupThatHoldsIt) {
+    const struct {
+        const char* name;
+        QStringList before;
+        QStringList after;
+    } cases[] = {
+        {"nothing selected", {}, {topLayer}},
+        {"another layer selected", {otherLayer}, {topLayer}},
+        {"one of a group, clicked one last",
+         {otherLayer, "x", topLayer},
+         {topLayer, otherLayer, "x"}},
+        {"a group without it", {otherLayer, "x"}, {topLayer}},
+    };
+    for (const auto& c : cases) {
+        client.setLayerSelection(c.before);
+        preview.setSelectedItem(QString());
+        popupLines([&] { rightClick(preview, overLayer()); });
+        EXPECT_EQ(client.layerSelection(), c.after) << c.name;
+        EXPECT_EQ(preview.selectedItem(), topLayer) << c.name;
+    }
+}
+
+// Scene One shows scene Two as a layer on top: a right click acts on that scene layer, with Alt
+// held on the layer inside it.
+TEST_F(PreviewMenu, WithAltARightClickReachesTheLayerInsideASceneLayer) {
+    const QString sceneLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0a3");
+    QJsonObject add = testing_support::fullLayer(ids.one, canvas, sceneLayer, QString());
+    QJsonObject item = add.value("item").toObject();
+    item.insert("content", QJsonObject{{"kind", "scene"}, {"scene", ids.two}});
+    add.insert("item", item);
+    ASSERT_TRUE(client.transact("Nest", QJsonArray{add}));
+    const struct {
+        const char* name;
+        Qt::KeyboardModifiers modifiers;
+        QString selected;
+    } cases[] = {
+        {"a plain right click", {}, sceneLayer},
+        {"with Alt", Qt::AltModifier, QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002")},
+    };
+    for (const auto& c : cases) {
+        popupLines([&] {
+            QContextMenuEvent event(QContextMenuEvent::Mouse, overLayer(),
+                                    preview.mapToGlobal(overLayer()), c.modifiers);
+            QApplication::sendEvent(&preview, &event);
+        });
+        EXPECT_EQ(preview.selectedItem(), c.selected) << c.name;
+        EXPECT_EQ(client.layerSelection(), QStringList{c.selected}) << c.name;
+    }
+}
+
+TEST_F(PreviewMenu, ListsTheScreenshotAndProjectorEntriesForWhatItShows) {
+    screenshots::setHandler([](const QJsonObject&) {});
+    const QStringList emptyOffAir{"Screenshot", "---", "Fullscreen projector [off]",
+                                  "Windowed projector [off]"};
+    EXPECT_EQ(popupLines([&] { rightClick(preview, emptyCanvas()); }), emptyOffAir);
+    EXPECT_EQ(popupLines([&] { rightClick(preview, overLayer()); }),
+              (QStringList{"Screenshot", "Fullscreen projector (program) [off]",
+                           "Windowed projector (program) [off]"}));
+    setStudioMode();
+    EXPECT_EQ(popupLines([&] { rightClick(preview, emptyCanvas()); }),
+              (QStringList{"Screenshot", "Screenshot preview", "---", "Fullscreen projector [off]",
+                           "Windowed projector [off]"}));
+    EXPECT_EQ(
+        popupLines([&] { rightClick(preview, overLayer()); }),
+        (QStringList{"Screenshot", "Screenshot preview", "Fullscreen projector (preview) [off]",
+                     "Windowed projector (preview) [off]"}));
+}
+
+TEST_F(PreviewMenu, ScreenshotEntriesHandTheirPictureToTheHandlerAndAreOffWithoutOne) {
+    EXPECT_EQ(popupLines([&] { rightClick(preview, emptyCanvas()); }).first(), "Screenshot [off]");
+    QList<QJsonObject> taken;
+    screenshots::setHandler([&](const QJsonObject& target) { taken << target; });
+    setStudioMode();
+    ASSERT_TRUE(pickFromPopup([&] { rightClick(preview, emptyCanvas()); }, "Screenshot"));
+    ASSERT_TRUE(pickFromPopup([&] { rightClick(preview, overLayer()); }, "Screenshot preview"));
+    EXPECT_EQ(taken, (QList<QJsonObject>{QJsonObject{{"kind", "program"}},
+                                         QJsonObject{{"kind", "scene"}, {"scene", ids.one}}}));
+}
+
+TEST_F(PreviewMenu, TheProgramMonitorOffersTheProgramOnlyAlsoInStudioMode) {
+    screenshots::setHandler([](const QJsonObject&) {});
+    setStudioMode();
+    ProgramMonitor monitor(client, [] { return nullptr; });
+    monitor.resize(300, 200);
+    monitor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&monitor));
+    EXPECT_EQ(popupLines([&] { rightClick(monitor, QPoint(150, 100)); }),
+              (QStringList{"Screenshot", "---", "Fullscreen projector [off]",
+                           "Windowed projector [off]"}));
+}
+
+// The vertical preview offers its canvas's choices and the removal of the scene's own vertical
+// layout, which one undo brings back.
+TEST_F(PreviewMenu, TheVerticalPreviewRemovesTheScenesVerticalLayoutUndoably) {
+    ASSERT_TRUE(client.transact(
+        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
+                                           {"id", verticalId},
+                                           {"role", "vertical"},
+                                           {"resolution", QJsonArray{1080, 1920}},
+                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
+                               QJsonObject{{"cmd", "set_canvas_presence"},
+                                           {"canvas", verticalId},
+                                           {"presence", "active"}}}));
+    PreviewWidget vertical(client, nullptr, true);
+    vertical.resize(400, 600);
+    vertical.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&vertical));
+    const QPoint margin(2, 2);
+    QStringList lines = popupLines([&] { rightClick(vertical, margin); });
+    EXPECT_FALSE(lines.contains("Remove vertical layout")) << lines.join(" | ").toStdString();
+    EXPECT_TRUE(lines.contains("The scene on air (follows the main canvas)"));
+
+    vertical.makeVerticalLayout(true);
+    ASSERT_TRUE(client.readers().hasLayout(ids.one, verticalId));
+    lines = popupLines([&] { rightClick(vertical, margin); });
+    EXPECT_EQ(lines.last(), "Remove vertical layout");
+    ASSERT_TRUE(pickFromPopup([&] { rightClick(vertical, margin); }, "Remove vertical layout"));
+    EXPECT_FALSE(client.readers().hasLayout(ids.one, verticalId));
+    EXPECT_TRUE(client.undo());
+    EXPECT_TRUE(client.readers().hasLayout(ids.one, verticalId));
+}
+
+}  // namespace
+}  // namespace tandra

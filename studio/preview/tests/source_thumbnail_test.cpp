@@ -1,0 +1,58 @@
+// A source's picture drawn by the renderer (on llvmpipe) into our memory: the red colour source
+// fills the thumbnail; no renderer, an empty size or an unknown source give a null image.
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QTest>
+
+#include "core/core_client.h"
+#include "core/core_string.h"
+#include "ffi/tandra_core.h"
+#include "preview/preview_widget.h"
+#include "preview/source_thumbnail.h"
+#include "testing/studio_fixture.h"
+
+namespace tandra {
+namespace {
+
+TEST(SourceThumbnail, TheRendererDrawsTheSourceAlone) {
+    const QByteArray saved = qgetenv("TANDRA_PREVIEW");
+    qunsetenv("TANDRA_PREVIEW");
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    const QString red = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c001");
+    EXPECT_TRUE(sourceThumbnail(nullptr, client.handle(), red, {}, QSize(64, 36)).isNull());
+    {
+        PreviewWidget preview(client);
+        preview.initGpu();
+        TandraRenderer* renderer = preview.renderer();
+        ASSERT_NE(renderer, nullptr);
+        QElapsedTimer waited;
+        waited.start();
+        while (takeCoreString(core_gpu_status_text(renderer)).isEmpty() &&
+               waited.elapsed() < 60000) {
+            QTest::qWait(20);
+        }
+        QImage picture;
+        // The renderer answers once it shows the collection.
+        while (picture.isNull() && waited.elapsed() < 60000) {
+            picture = sourceThumbnail(renderer, client.handle(), red, {}, QSize(64, 36));
+            QTest::qWait(20);
+        }
+        ASSERT_FALSE(picture.isNull());
+        EXPECT_EQ(picture.size(), QSize(64, 36));
+        EXPECT_EQ(picture.pixelColor(32, 18), QColor(255, 0, 0));
+        EXPECT_TRUE(sourceThumbnail(renderer, client.handle(), red, {}, QSize(0, 100)).isNull());
+        EXPECT_TRUE(sourceThumbnail(renderer, client.handle(),
+                                    "0192f3a0-7a5e-7000-8000-00000000ffff", {}, QSize(64, 36))
+                        .isNull());
+        EXPECT_TRUE(sourceThumbnail(renderer, client.handle(), red,
+                                    QJsonObject{{"without", "no such filter"}}, QSize(64, 36))
+                        .isNull());
+    }
+    qputenv("TANDRA_PREVIEW", saved);
+}
+
+}  // namespace
+}  // namespace tandra

@@ -1,0 +1,91 @@
+#pragma once
+// Context menus in tests: opens one through `open` (which blocks in the menu's own loop), hands
+// the popup to `use` once it shows, then closes it. What a menu lists reads as lines of text.
+
+#include <QApplication>
+#include <QMenu>
+#include <QString>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+
+namespace tandra::testing_support {
+
+// One line per entry: its text (a separator is "---"), "[off]" after a disabled entry, and the
+// entries of a submenu after "> ", each on its own line.
+inline QStringList menuLines(const QMenu* menu, const QString& indent = QString()) {
+    QStringList lines;
+    for (const QAction* action : menu->actions()) {
+        if (action->isSeparator()) {
+            lines << indent + "---";
+            continue;
+        }
+        lines << indent + action->text() + (action->isEnabled() ? "" : " [off]");
+        if (action->menu()) {
+            lines << menuLines(action->menu(), indent + "> ");
+        }
+    }
+    return lines;
+}
+
+// The entry with that text, searched through submenus too; null when there is none.
+inline QAction* menuEntry(const QMenu* menu, const QString& text) {
+    for (QAction* action : menu->actions()) {
+        if (action->text() == text) {
+            return action;
+        }
+        if (action->menu()) {
+            if (QAction* inner = menuEntry(action->menu(), text)) {
+                return inner;
+            }
+        }
+    }
+    return nullptr;
+}
+
+// False when `open` returned without showing a menu.
+inline bool withPopupMenu(const std::function<void()>& open,
+                          const std::function<void(QMenu*)>& use) {
+    bool shown = false;
+    QTimer poll;
+    poll.setInterval(0);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (!menu) {
+            return;
+        }
+        poll.stop();
+        shown = true;
+        use(menu);
+        if (menu->isVisible()) {
+            menu->close();
+        }
+    });
+    poll.start();
+    open();
+    poll.stop();
+    return shown;
+}
+
+// The lines of the menu `open` shows; empty when none showed.
+inline QStringList popupLines(const std::function<void()>& open) {
+    QStringList lines;
+    withPopupMenu(open, [&](QMenu* menu) { lines = menuLines(menu); });
+    return lines;
+}
+
+// Opens the menu and triggers the entry with that text; false when the menu or entry is missing.
+inline bool pickFromPopup(const std::function<void()>& open, const QString& text) {
+    bool picked = false;
+    withPopupMenu(open, [&](QMenu* menu) {
+        if (QAction* action = menuEntry(menu, text)) {
+            picked = true;
+            menu->close();
+            action->trigger();
+        }
+    });
+    return picked;
+}
+
+}  // namespace tandra::testing_support

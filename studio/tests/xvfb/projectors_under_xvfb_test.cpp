@@ -1,0 +1,103 @@
+// Projectors under the real X server the main road's program starts: the core presents the
+// picture straight into the projector's native window (a screen grab sees it, a widget grab
+// would not); where the card may not be drawn on, the projector paints copied pictures.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include "core/core_client.h"
+#include "preview/preview_widget.h"
+#include "preview/projector_window.h"
+#include "testing/studio_fixture.h"
+
+namespace {
+
+bool eventually(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60000) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+QColor screenCentre(QWidget* window) {
+    const QPoint global = window->mapToGlobal(window->rect().center());
+    return window->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
+}
+
+class ProjectorsUnderXvfb : public testing::Test {
+  protected:
+    void SetUp() override {
+        // Fails (never skips) when the program could not start its X server.
+        ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+        saved = qgetenv("TANDRA_PREVIEW");
+        qunsetenv("TANDRA_PREVIEW");
+        ids = tandra::testing_support::openTwoPictureScenes(client, folder.path());
+        tandra::ProjectorWindow::setContext(&client, [this] {
+            preview.initGpu();
+            return preview.renderer();
+        });
+        ASSERT_TRUE(tandra::ProjectorWindow::available()) << preview.gpuStatus().toStdString();
+    }
+    void TearDown() override {
+        tandra::ProjectorWindow::setContext(nullptr, {});
+        qputenv("TANDRA_PREVIEW", saved);
+    }
+
+    QByteArray saved;
+    QTemporaryDir folder;
+    tandra::CoreClient client;
+    tandra::testing_support::TwoScenes ids;
+    tandra::PreviewWidget preview{client};
+};
+
+TEST_F(ProjectorsUnderXvfb, TheCorePresentsTheSceneIntoTheProjectorsWindow) {
+    QPointer<tandra::ProjectorWindow> window =
+        tandra::ProjectorWindow::open(tandra::ProjectorKind::Scene, ids.two, nullptr);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(eventually([&] { return window->presenting(); }));
+    EXPECT_TRUE(eventually([&] { return screenCentre(window) == QColor(0, 0, 255); }))
+        << screenCentre(window).name().toStdString();
+    // Still on the card after the first picture, and nothing painted the copied way.
+    QTest::qWait(3500);
+    EXPECT_TRUE(window->presenting());
+    EXPECT_FALSE(window->readBackOnly());
+    EXPECT_EQ(window->paintedCount(), 0u);
+
+    // Hidden, the projector lets its window go; shown again it presents again.
+    window->hide();
+    EXPECT_FALSE(window->presenting());
+    EXPECT_EQ(window->lastSize(), QSize(0, 0));
+    window->show();
+    EXPECT_TRUE(eventually([&] { return window->presenting(); }));
+    EXPECT_TRUE(eventually([&] { return screenCentre(window) == QColor(0, 0, 255); }));
+}
+
+TEST_F(ProjectorsUnderXvfb, APolicyThatRefusesTheCardKeepsCopiedPictures) {
+    qputenv("TANDRA_PREVIEW_PRESENT", "0");
+    QPointer<tandra::ProjectorWindow> window =
+        tandra::ProjectorWindow::open(tandra::ProjectorKind::Scene, ids.one, nullptr);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    EXPECT_TRUE(eventually([&] { return window->paintedCount() > 0; }));
+    EXPECT_FALSE(window->presenting());
+    EXPECT_TRUE(eventually([&] { return screenCentre(window) == QColor(255, 0, 0); }))
+        << screenCentre(window).name().toStdString();
+    EXPECT_FALSE(window->presenting());
+    qputenv("TANDRA_PREVIEW_PRESENT", "1");
+}
+
+}  // namespace

@@ -1,0 +1,111 @@
+// The main window's screenshots and projectors on the offscreen platform: a screenshot goes
+// through the renderer and the toast names the file, or says why none was taken; closing the
+// window closes its projectors.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <functional>
+
+#include "core/core_client.h"
+#include "preview/preview_widget.h"
+#include "preview/projector_window.h"
+#include "preview/screenshot_actions.h"
+#include "testing/studio_fixture.h"
+#include "window/main_window.h"
+#include "window/toast.h"
+
+namespace tandra {
+namespace {
+
+bool eventually(const std::function<bool()>& done) {
+    QElapsedTimer waited;
+    waited.start();
+    while (!done()) {
+        if (waited.elapsed() > 60000) {
+            return false;
+        }
+        QTest::qWait(20);
+    }
+    return true;
+}
+
+// The test program keeps previews off the renderer; these tests take it as they need.
+class WithRenderer {
+  public:
+    WithRenderer() : saved_(qgetenv("TANDRA_PREVIEW")) { qunsetenv("TANDRA_PREVIEW"); }
+    ~WithRenderer() { qputenv("TANDRA_PREVIEW", saved_); }
+
+  private:
+    QByteArray saved_;
+};
+
+TEST(MainWindowShots, WithoutTheGpuPreviewAScreenshotSaysWhy) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_TRUE(screenshots::available());
+    screenshots::take(screenshots::programTarget());
+    EXPECT_TRUE(window.toast()->isVisible());
+    EXPECT_EQ(window.toast()->text(), "Screenshots need the GPU preview, which isn't running.");
+}
+
+TEST(MainWindowShots, AScreenshotOfTheProgramIsSavedAndNamedInTheToast) {
+    WithRenderer renderer;
+    QTemporaryDir folder;
+    QTemporaryDir shots;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    MainWindow window(client, "Test", QString());
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    ASSERT_NE(window.renderer(), nullptr);
+    emit client.mediaFolderChanged(shots.path());
+    // One screenshot at a time, again while the renderer is still starting.
+    QString told;
+    for (int attempt = 0; attempt < 300; ++attempt) {
+        window.toast()->hide();
+        window.takeScreenshot(screenshots::programTarget());
+        ASSERT_TRUE(eventually([&] { return window.toast()->isVisible(); }));
+        told = window.toast()->text();
+        if (!told.contains("the GPU is still starting")) {
+            break;
+        }
+        QTest::qWait(100);
+    }
+    const QStringList saved = QDir(shots.path()).entryList({"*.png"}, QDir::Files);
+    ASSERT_EQ(saved.size(), 1) << told.toStdString();
+    EXPECT_TRUE(told.startsWith("Saved " + saved.first())) << told.toStdString();
+    EXPECT_TRUE(told.contains("Show in Explorer"));
+}
+
+TEST(MainWindowShots, ClosingTheWindowClosesItsProjectors) {
+    WithRenderer renderer;
+    QTemporaryDir folder;
+    CoreClient client;
+    testing_support::openTwoPictureScenes(client, folder.path());
+    auto* window = new MainWindow(client, "Test", QString());
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window));
+    ASSERT_TRUE(ProjectorWindow::available());
+    QPointer<ProjectorWindow> projector =
+        ProjectorWindow::open(ProjectorKind::Program, QString(), nullptr);
+    ASSERT_TRUE(projector);
+    window->close();
+    EXPECT_TRUE(projector.isNull());
+    EXPECT_FALSE(ProjectorWindow::available());
+    delete window;
+    EXPECT_FALSE(screenshots::available());
+}
+
+}  // namespace
+}  // namespace tandra
