@@ -19,6 +19,7 @@ InputPlan sanitized_plan(InputPlan plan) {
     for (float& send : plan.bus_sends) {
         send = std::clamp(finite_or(send, 0.0f), 0.0f, 1.0f);
     }
+    plan.on_air_level = std::clamp(finite_or(plan.on_air_level, 1.0f), 0.0f, 1.0f);
     plan.sync_delay_ms = std::min<uint32_t>(plan.sync_delay_ms, 2000);
     plan.tracks &= 0x3f;
     return plan;

@@ -80,6 +80,9 @@ struct InputPlan {
     uint32_t tracks = 0;  // bit 0 = track 1
     uint32_t sync_delay_ms = 0;
     uint32_t on_air_fade_ms = 0;
+    // The share of the source heard while on air: below 1 while a running transition is
+    // weighing its scene's sound against the other side's.
+    float on_air_level = 1.0f;
     bool muted = false;
     bool mono = false;
     bool on_air = false;
@@ -91,8 +94,9 @@ struct InputPlan {
 
 // Gains, pan and sends checked before the mixer sees them: a number that is not finite would
 // poison every mix it reaches. Non-finite gains and sends become 0, the pan 0.5; the gain is
-// kept within 0..max_input_gain (+40 dB), the pan within 0..1, the sends within 0..1, the delay at
-// most 2000 ms and the tracks to the six that exist.
+// kept within 0..max_input_gain (+40 dB), the pan within 0..1, the sends and the on-air level
+// within 0..1 (a level that is not finite is 1), the delay at most 2000 ms and the tracks to the
+// six that exist.
 inline constexpr float max_input_gain = 100.0f;
 InputPlan sanitized_plan(InputPlan plan);
 

@@ -47,7 +47,8 @@ void merge_inputs(MixerState& state, MixerInputList& list) {
             source.chain = std::move(*input.chain);
         }
         const bool fade_changed = source.plan.on_air != input.plan.on_air ||
-                                  source.plan.on_air_fade_ms != input.plan.on_air_fade_ms;
+                                  source.plan.on_air_fade_ms != input.plan.on_air_fade_ms ||
+                                  source.plan.on_air_level != input.plan.on_air_level;
         std::swap(source.plan, input.plan);  // the old plan leaves with the spent list
         if (fade_changed) {
             start_on_air_fade(source);

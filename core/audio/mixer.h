@@ -94,7 +94,8 @@ void mix_period(MixerState& state, std::vector<MixerInputList>& messages,
 // others in order.
 void retain_unfinished_cues(std::vector<Cue>& cues);
 
-// The on-air fade the merge starts when `on_air` or `on_air_fade_ms` changes.
+// The on-air fade the merge starts when `on_air`, `on_air_fade_ms` or `on_air_level` changes:
+// from the gain now to the level (0 off air), as long as the distance takes at the fade's pace.
 void start_on_air_fade(MixerSource& source);
 
 // The VOD mix of this period over `sources`: the plain blocks held back to the latest late

@@ -59,7 +59,7 @@ MixerSource make_mixer_source(MixerInput input) {
     source.pushed = std::holds_alternative<input_kind::Pushed>(source.plan.kind);
     source.split_row = std::holds_alternative<input_kind::SplitRow>(source.plan.kind);
     source.status = initial_status(source.plan.kind, source.status_text);
-    source.on_air_gain = source.plan.on_air ? 1.0f : 0.0f;
+    source.on_air_gain = source.plan.on_air ? source.plan.on_air_level : 0.0f;
     source.lead = source.pushed ? 4 : 1;
     if (input.chain) {
         source.chain = std::move(*input.chain);

@@ -54,7 +54,7 @@ SplitState* find_split(MixerState& state, const std::string& source) {
 }  // namespace
 
 void start_on_air_fade(MixerSource& source) {
-    const float target = source.plan.on_air ? 1.0f : 0.0f;
+    const float target = source.plan.on_air ? source.plan.on_air_level : 0.0f;
     source.fade_start = source.on_air_gain;
     const double frames = std::round(std::fabs(source.on_air_gain - target) *
                                      std::max<uint32_t>(source.plan.on_air_fade_ms, 30) * 48.0);
@@ -236,7 +236,7 @@ void process_source(MixerState& state, std::size_t which, std::chrono::nanosecon
 
     // 13. On-air fade gains for each frame.
     std::array<float, period_frames> fade;
-    const float target = plan.on_air ? 1.0f : 0.0f;
+    const float target = plan.on_air ? plan.on_air_level : 0.0f;
     for (std::size_t k = 0; k < period_frames; ++k) {
         if (source.fade_remaining > 0) {
             --source.fade_remaining;

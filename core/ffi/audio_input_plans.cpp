@@ -165,6 +165,12 @@ std::vector<audio::InputPlan> plan_source_inputs(const ModelState& state,
         audio::InputPlan plan = source_input_plan(*source, *source->audio, kind_of(*source));
         plan.on_air = cycle.on_air.contains(id);
         plan.on_air_fade_ms = on_air_fade_of(tracking, cycle, id);
+        if (const auto level = cycle.transition_levels.find(id);
+            level != cycle.transition_levels.end()) {
+            plan.on_air = level->second.level > 0;
+            plan.on_air_level = level->second.level;
+            plan.on_air_fade_ms = level->second.fade_ms;
+        }
         if (headphones_on_air && source->audio->monitor_when == MonitorWhen::setting) {
             plan.monitor_follows_air = true;
         }

@@ -1,9 +1,13 @@
 #include "ffi/audio_on_air.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
+#include "base/saturate.h"
 #include "model/records/transition.h"
 #include "model/state/model_queries.h"
+#include "render/transitions/transition_sound.h"
 
 namespace tandra {
 
@@ -56,6 +60,38 @@ OnAirCycle track_on_air(OnAirTracking& tracking, const ModelState& state, int64_
     tracking.program_pairs = std::move(pairs);
     tracking.on_air = cycle.on_air;
     return cycle;
+}
+
+std::map<Uuid, TransitionLevel> main_transition_levels(
+    const ModelState& state, std::span<const render::RunningTransition> running, int64_t now_ms,
+    uint32_t step_ms) {
+    std::map<Uuid, TransitionLevel> levels;
+    const Canvas* main = main_canvas(state);
+    const Uuid* program = main != nullptr ? state.program.find(main->id) : nullptr;
+    if (program == nullptr) {
+        return levels;
+    }
+    const auto transition = std::ranges::find_if(
+        running, [&](const render::RunningTransition& t) { return t.to == *program; });
+    if (transition == running.end()) {
+        return levels;
+    }
+    const render::SceneNodeLister lister = [&](const Uuid& scene) {
+        const std::set<Uuid> heard = heard_sources(state, scene, now_ms).heard;
+        return std::vector<Uuid>(heard.begin(), heard.end());
+    };
+    render::NodeSoundWeights now;
+    render::NodeSoundWeights next;
+    render::transition_audio_weights_clamped(*transition, now_ms, lister, now);
+    render::transition_audio_weights_clamped(*transition, saturating_add(now_ms, step_ms), lister,
+                                             next);
+    for (const auto& [source, level] : next) {
+        const double distance = std::fabs(static_cast<double>(level) - now[source]);
+        const double pace = distance > 0 ? step_ms / distance : 0.0;
+        levels[source] = {level, static_cast<uint32_t>(std::min<double>(
+                                     std::round(pace), std::numeric_limits<uint32_t>::max()))};
+    }
+    return levels;
 }
 
 uint32_t on_air_fade_of(const OnAirTracking& tracking, const OnAirCycle& cycle,

@@ -9,6 +9,7 @@
 #include "audio/device_reference.h"
 #include "audio/pipewire_host.h"
 #include "base/clock.h"
+#include "base/saturate.h"
 #include "ffi/audio_bridge_loop.h"
 #include "ffi/audio_capture_resolution.h"
 #include "ffi/audio_cycle_inputs.h"
@@ -21,6 +22,7 @@
 #include "ffi/diagnostic_line.h"
 #include "ffi/visualizer_plans/visualizer_plans.h"
 #include "model/state/model_queries.h"
+#include "render/motion_snapshot/motion_snapshot.h"
 
 namespace tandra {
 
@@ -36,6 +38,7 @@ struct AudioCycleState {
     std::array<bool, monitor_bus_count> in_use{};
     CaptureProblemReport problems;
     OnAirTracking on_air;
+    int64_t transition_watch_until_ms = 0;   // a program change's transition may start till then
     std::set<std::string> kept_levels;       // as last handed to the application captures
     PluginFeedWatch feeds;                   // the plug-in feeds and listened sources last seen
     std::vector<AvatarSoundSource> avatars;  // as last handed to the avatars
@@ -264,9 +267,22 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         }
         applied->devices.set_microphones_allowed(microphone_permission());
         const int64_t now_ms = std::max<int64_t>(system_clock().unix_ms(), 0);
-        const OnAirCycle on_air = track_on_air(applied->on_air, *state, now_ms);
+        const auto pairs_before = applied->on_air.program_pairs;
+        OnAirCycle on_air = track_on_air(applied->on_air, *state, now_ms);
+        // The renderer runs the transitions; their sound follows them cycle by cycle.
+        on_air.transition_levels =
+            main_transition_levels(*state, render::latest_motion_snapshot().transitions, now_ms,
+                                   static_cast<uint32_t>(audio_wake_poll.count()));
+        if (pairs_before && pairs_before != applied->on_air.program_pairs) {
+            // The renderer may start the program's transition after this cycle saw the change.
+            applied->transition_watch_until_ms = saturating_add(now_ms, on_air.main_fade_ms);
+        }
+        const bool follow_transition =
+            !on_air.transition_levels.empty() || now_ms < applied->transition_watch_until_ms;
         audio->next_timed_change_ms.store(
-            next_item_change(*state, now_ms).value_or(std::numeric_limits<int64_t>::max()));
+            follow_transition
+                ? now_ms
+                : next_item_change(*state, now_ms).value_or(std::numeric_limits<int64_t>::max()));
         std::vector<audio::InputPlan> plans = plan_source_inputs(
             *state, applied->on_air, on_air,
             [&](const Source& source) {

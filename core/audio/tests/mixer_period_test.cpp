@@ -160,6 +160,39 @@ TEST(MixerPeriod, OnAirOffWithNoFadeTimeStillFadesOverThirtyMilliseconds) {
     EXPECT_EQ(source.on_air_gain, 0.0f);
 }
 
+TEST(MixerPeriod, AnOnAirLevelIsReachedAtTheFadesPaceAndOneNotFiniteStandsForWhole) {
+    struct Case {
+        float level;
+        uint32_t fade_ms;
+        uint64_t fade_length;  // frames: the distance from 1 at 48 frames a ms of the pace
+        float gain;
+    };
+    const Case cases[] = {
+        {0.5f, 100, 2400, 0.5f},
+        {0.25f, 20, 1080, 0.25f},  // a pace under 30 ms is taken as 30
+        {std::nanf(""), 100, 0, 1.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.level);
+        MixerFixture mixer;
+        mixer.configure({pushed_plan("s")});
+        mixer.prime(1.0f, 1.0f);
+        InputPlan weighed = pushed_plan("s");
+        weighed.on_air_level = c.level;
+        weighed.on_air_fade_ms = c.fade_ms;
+        MixerInputList list;
+        list.push_back(MixerInput{sanitized_plan(weighed), std::nullopt, 1, std::nullopt});
+        mixer.pending.push_back(std::move(list));
+        mixer.period();
+        MixerSource& source = mixer.state.sources.at(0);
+        EXPECT_EQ(source.fade_length, c.fade_length);
+        for (int p = 0; p < 6; ++p) {
+            mixer.period();
+        }
+        EXPECT_FLOAT_EQ(source.on_air_gain, c.gain);
+    }
+}
+
 TEST(MixerPeriod, ANewGenerationStartsTheSourceAfresh) {
     MixerFixture mixer;
     mixer.configure({pushed_plan("s")});

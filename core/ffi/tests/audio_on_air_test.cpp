@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <map>
+#include <memory>
 #include <set>
 
 #include "ffi/audio_on_air.h"
@@ -16,6 +18,7 @@
 #include "model/state/model_queries.h"
 #include "model/state/model_state.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/transitions/running_transition.h"
 
 namespace tandra {
 namespace {
@@ -134,6 +137,81 @@ TEST(TrackOnAir, ACanvasSwitchedOffIsNotHeardButItsChangeUsesTheMainFade) {
     EXPECT_EQ(cycle.on_air, std::set<Uuid>{});
     EXPECT_EQ(on_air_fade_of(tracking, cycle, x), 250u);
     EXPECT_FALSE(tracking.fades.contains(y));
+}
+
+// Three scenes, one heard source each, and a fourth source shown in both B and C.
+struct TransitionScenes {
+    ModelState state = new_collection(1920, 1080, 60, "A");
+    Uuid a = state.scene_order[0];
+    Uuid b = testing::add_scene(state, "B");
+    Uuid c = testing::add_scene(state, "C");
+    Uuid x = heard_source(state, "X", a);
+    Uuid y = heard_source(state, "Y", b);
+    Uuid z = heard_source(state, "Z", c);
+    Uuid both = heard_source(state, "Both", b);
+    TransitionScenes() {
+        testing::add_layer(state, c, item_contents::Source{both});
+        show(state, main_canvas(state)->id, c);
+    }
+};
+
+render::RunningTransition layer_by_layer(const Uuid& from, const Uuid& to, uint32_t length_ms,
+                                         render::LayerPhaseTiming timing) {
+    render::RunningTransition t;
+    t.kind.name = "layer_by_layer";
+    t.length_ms = length_ms;
+    t.from = from;
+    t.to = to;
+    t.start_ms = now_ms;
+    t.layer_timing = timing;
+    return t;
+}
+
+render::RunningTransition crossfading_stinger(const Uuid& to, uint32_t length_ms) {
+    render::RunningTransition t;
+    t.kind.name = "stinger";
+    t.length_ms = length_ms;
+    t.to = to;
+    t.start_ms = now_ms;
+    t.stinger.state = render::StingerState::Playing;
+    t.stinger.video_start_ms = now_ms;
+    t.stinger.length_known = true;
+    t.stinger.video_length_ms = length_ms;
+    t.stinger.crossfade_audio = true;
+    return t;
+}
+
+// The levels are those the next cycle, 50 ms on, is to reach; the pace is the ms per whole unit
+// of gain that gets there in those 50 ms.
+TEST(MainTransitionLevels, EachSourceIsHeardByItsSidesWeightAtTheNextCycle) {
+    TransitionScenes f;
+    const auto levels_at = [&](const render::RunningTransition& t, int64_t at_ms) {
+        return main_transition_levels(f.state, {&t, 1}, at_ms, 50);
+    };
+
+    // Layer by layer, B to C: B's sound is gone at 500 ms, C's comes in from 500 ms to 1000 ms.
+    const render::RunningTransition split = layer_by_layer(f.b, f.c, 1000, {500, 500});
+    EXPECT_EQ(levels_at(split, now_ms + 200),
+              (std::map<Uuid, TransitionLevel>{
+                  {f.y, {0.5f, 500}}, {f.z, {0.0f, 0}}, {f.both, {0.5f, 500}}}));
+    EXPECT_EQ(levels_at(split, now_ms + 700),
+              (std::map<Uuid, TransitionLevel>{
+                  {f.y, {0.0f, 0}}, {f.z, {0.5f, 500}}, {f.both, {0.5f, 500}}}));
+
+    // A crossfading stinger into C that interrupted the split of A into B: the outgoing half is
+    // shared by the split's weights (A at a half, B not yet in), and the source of B and C hears
+    // only C's share.
+    render::RunningTransition into_c = crossfading_stinger(f.c, 1000);
+    render::RunningTransition earlier = layer_by_layer(f.a, f.b, 2000, {1000, 1000});
+    into_c.from = std::make_shared<const render::RunningTransition>(earlier);
+    const auto nested = levels_at(into_c, now_ms + 450);
+    EXPECT_FLOAT_EQ(nested.at(f.x).level, 0.25f);
+    EXPECT_FLOAT_EQ(nested.at(f.y).level, 0.0f);
+    EXPECT_FLOAT_EQ(nested.at(f.z).level, 0.5f);
+    EXPECT_FLOAT_EQ(nested.at(f.both).level, 0.5f);
+
+    // A transition into a scene that is not the main canvas's program is not the program's.
+    EXPECT_TRUE(levels_at(layer_by_layer(f.c, f.b, 1000, {500, 500}), now_ms + 200).empty());
 }
 
 }  // namespace

@@ -1,0 +1,209 @@
+// The program's sound follows the transition the renderer runs: half way through, each scene is
+// heard at its weight, for a crossfading stinger, one that fades out, then in, a layer-by-layer
+// change and a transition that interrupted another. A private PipeWire
+// stands in for the user's; the test stores the renderer's running transition itself, as the
+// render thread does after each tick, and plays a tone into each scene's source.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <numbers>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "audio/audio_engine.h"
+#include "audio/audio_shared.h"
+#include "base/channel.h"
+#include "base/clock.h"
+#include "ffi/core_audio.h"
+#include "ffi/core_handle.h"
+#include "ffi/tandra_core.h"
+#include "model/collection/collection_file.h"
+#include "model/collection/collection_storage.h"
+#include "model/records/audio_settings.h"
+#include "model/records/item_content.h"
+#include "model/state/model_queries.h"
+#include "model/state/model_state.h"
+#include "model/state/tests/model_fixtures.h"
+#include "render/motion_snapshot/motion_snapshot.h"
+#include "render/transitions/running_transition.h"
+#include "testing/pipewire/pipewire_suite.h"
+#include "tests/c_interface_support.h"
+
+namespace tandra {
+namespace {
+
+using namespace ffi_testing;
+using namespace std::chrono_literals;
+
+class TransitionSoundOnAirTest : public tandra::testing::PipewireSuite {};
+
+constexpr uint32_t length_ms = 8000;  // long, so the weights hardly move while the taps read
+
+Uuid tone_source(ModelState& state, std::string_view name, const Uuid& scene, uint32_t tracks) {
+    const Uuid id = testing::add_source(state, name, "tandra.media");
+    testing::edit_source(state, id, [&](Source& source) {
+        source.audio = AudioSettings{};
+        source.audio->gain_db = 0.0f;
+        source.audio->tracks = tracks;
+    });
+    testing::add_layer(state, scene, item_contents::Source{id});
+    return id;
+}
+
+// The loudest sample of the blocks waiting in `tap`.
+float drained_peak(Receiver<audio::TapBlock>& tap) {
+    float peak = 0.0f;
+    while (auto block = tap.try_recv()) {
+        for (float sample : *block->samples) {
+            peak = std::max(peak, std::fabs(sample));
+        }
+    }
+    return peak;
+}
+
+render::RunningTransition stinger(const Uuid& to, int64_t start_ms, bool crossfade,
+                                  uint32_t switch_ms) {
+    render::RunningTransition t;
+    t.kind.name = "stinger";
+    t.length_ms = length_ms;
+    t.to = to;
+    t.start_ms = start_ms;
+    t.stinger.state = render::StingerState::Playing;
+    t.stinger.video_start_ms = start_ms;
+    t.stinger.length_known = true;
+    t.stinger.video_length_ms = length_ms;
+    t.stinger.point = render::SwitchPoint{false, switch_ms};
+    t.stinger.crossfade_audio = crossfade;
+    return t;
+}
+
+render::RunningTransition layer_by_layer(const Uuid& from, const Uuid& to, int64_t start_ms,
+                                         render::LayerPhaseTiming timing) {
+    render::RunningTransition t;
+    t.kind.name = "layer_by_layer";
+    t.length_ms = length_ms;
+    t.from = from;
+    t.to = to;
+    t.start_ms = start_ms;
+    t.layer_timing = timing;
+    return t;
+}
+
+// Scenes A, B and C, each with a source heard on a track of its own; C is on air.
+struct Scenes {
+    Uuid a;
+    Uuid b;
+    Uuid c;
+};
+
+struct TransitionCase {
+    const char* name;
+    std::function<render::RunningTransition(const Scenes&, int64_t start_ms)> running;
+    std::array<float, 3> weights;  // of A, B and C half way through
+};
+
+TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
+    const TransitionCase cases[] = {
+        {"a crossfading stinger",
+         [](const Scenes& s, int64_t start) {
+             render::RunningTransition t = stinger(s.c, start, true, 4000);
+             t.from = s.b;
+             return t;
+         },
+         {0.0f, 0.5f, 0.5f}},
+        // Faded out by the switch at a quarter; faded in over the last three quarters.
+        {"a stinger that fades out, then in",
+         [](const Scenes& s, int64_t start) {
+             render::RunningTransition t = stinger(s.c, start, false, 2000);
+             t.from = s.b;
+             return t;
+         },
+         {0.0f, 0.0f, 1.0f / 3.0f}},
+        // The leaving layers' sound is gone at 6 s, the arriving ones' comes in from 2 s on.
+        {"layer by layer",
+         [](const Scenes& s, int64_t start) {
+             return layer_by_layer(s.b, s.c, start, {6000, 2000});
+         },
+         {0.0f, 1.0f / 3.0f, 1.0f / 3.0f}},
+        // A crossfading stinger into C that interrupted a crossfading stinger from A into B.
+        {"a nested chain",
+         [](const Scenes& s, int64_t start) {
+             render::RunningTransition earlier = stinger(s.b, start, true, 4000);
+             earlier.from = s.a;
+             render::RunningTransition t = stinger(s.c, start, true, 4000);
+             t.from = std::make_shared<const render::RunningTransition>(earlier);
+             return t;
+         },
+         {0.25f, 0.25f, 0.5f}},
+    };
+    for (const TransitionCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ModelState state = new_collection(1920, 1080, 60, "A");
+        Scenes scenes{state.scene_order[0], testing::add_scene(state, "B"),
+                      testing::add_scene(state, "C")};
+        const std::array<Uuid, 3> tones{tone_source(state, "X", scenes.a, 0b001),
+                                        tone_source(state, "Y", scenes.b, 0b010),
+                                        tone_source(state, "Z", scenes.c, 0b100)};
+        state.program = std::move(state.program).set(main_canvas(state)->id, scenes.c);
+        ScratchFolder folder;
+        write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+
+        const int64_t start_ms = system_clock().unix_ms() + 1000;
+        const render::RunningTransition running = c.running(scenes, start_ms);
+        render::store_motion_snapshot(render::motion_snapshot({&running, 1}, {}, {}, {}, 0));
+
+        CoreHandle core(core_open(folder.path().c_str(), nullptr));
+        ASSERT_NE(core, nullptr);
+        audio::AudioEngine& engine = *core->audio->engine;
+        std::vector<Receiver<audio::TapBlock>> tracks;
+        for (uint32_t track = 0; track < 3; ++track) {
+            tracks.push_back(engine.add_track_tap(track, 1000));
+        }
+
+        // A tone into every source until half way, the taps read over the last 100 ms of it.
+        const int64_t half_way_ms = start_ms + length_ms / 2;
+        uint64_t frame = 0;
+        auto next = std::chrono::steady_clock::now();
+        bool reading = false;
+        while (system_clock().unix_ms() < half_way_ms + 50) {
+            std::vector<float> block;
+            for (int f = 0; f < 480; ++f, ++frame) {
+                const auto sample =
+                    static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                      static_cast<double>(frame) / 48000.0));
+                block.push_back(sample);
+                block.push_back(sample);
+            }
+            for (const Uuid& tone : tones) {
+                engine.push_input_samples(uuid_text(tone), block);
+            }
+            next += 10ms;
+            std::this_thread::sleep_until(next);
+            if (!reading && system_clock().unix_ms() >= half_way_ms - 50) {
+                for (auto& tap : tracks) {
+                    drained_peak(tap);
+                }
+                reading = true;
+            }
+        }
+        // The tone's peak is 0.5; no weight moves by more than 0.01 over the window, and a cycle
+        // late on a busy machine leaves the gain a little behind.
+        for (std::size_t scene = 0; scene < 3; ++scene) {
+            EXPECT_NEAR(drained_peak(tracks[scene]), 0.5f * c.weights[scene], 0.015f)
+                << "scene "
+                << "ABC"[scene];
+        }
+        render::store_motion_snapshot(render::motion_snapshot({}, {}, {}, {}, 0));
+    }
+}
+
+}  // namespace
+}  // namespace tandra
