@@ -45,7 +45,9 @@ using namespace std::chrono_literals;
 
 class TransitionSoundOnAirTest : public tandra::testing::PipewireSuite {};
 
-constexpr uint32_t length_ms = 8000;  // long, so the weights hardly move while the taps read
+// Long, so the weights hardly move while the taps read, however late a busy machine runs the
+// test; it starts so that half way comes a second after the core opens.
+constexpr uint32_t length_ms = 800000;
 
 Uuid tone_source(ModelState& state, std::string_view name, const Uuid& scene, uint32_t tracks) {
     const Uuid id = testing::add_source(state, name, "tandra.media");
@@ -114,7 +116,7 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
     const TransitionCase cases[] = {
         {"a crossfading stinger",
          [](const Scenes& s, int64_t start) {
-             render::RunningTransition t = stinger(s.c, start, true, 4000);
+             render::RunningTransition t = stinger(s.c, start, true, 400000);
              t.from = s.b;
              return t;
          },
@@ -122,23 +124,24 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
         // Faded out by the switch at a quarter; faded in over the last three quarters.
         {"a stinger that fades out, then in",
          [](const Scenes& s, int64_t start) {
-             render::RunningTransition t = stinger(s.c, start, false, 2000);
+             render::RunningTransition t = stinger(s.c, start, false, 200000);
              t.from = s.b;
              return t;
          },
          {0.0f, 0.0f, 1.0f / 3.0f}},
-        // The leaving layers' sound is gone at 6 s, the arriving ones' comes in from 2 s on.
+        // The leaving layers' sound is gone at three quarters, the arriving ones' comes in from a
+        // quarter on.
         {"layer by layer",
          [](const Scenes& s, int64_t start) {
-             return layer_by_layer(s.b, s.c, start, {6000, 2000});
+             return layer_by_layer(s.b, s.c, start, {600000, 200000});
          },
          {0.0f, 1.0f / 3.0f, 1.0f / 3.0f}},
         // A crossfading stinger into C that interrupted a crossfading stinger from A into B.
         {"a nested chain",
          [](const Scenes& s, int64_t start) {
-             render::RunningTransition earlier = stinger(s.b, start, true, 4000);
+             render::RunningTransition earlier = stinger(s.b, start, true, 400000);
              earlier.from = s.a;
-             render::RunningTransition t = stinger(s.c, start, true, 4000);
+             render::RunningTransition t = stinger(s.c, start, true, 400000);
              t.from = std::make_shared<const render::RunningTransition>(earlier);
              return t;
          },
@@ -156,7 +159,7 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
         ScratchFolder folder;
         write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
 
-        const int64_t start_ms = system_clock().unix_ms() + 1000;
+        const int64_t start_ms = system_clock().unix_ms() + 1000 - length_ms / 2;
         const render::RunningTransition running = c.running(scenes, start_ms);
         render::store_motion_snapshot(render::motion_snapshot({&running, 1}, {}, {}, {}, 0));
 
@@ -194,10 +197,9 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
                 reading = true;
             }
         }
-        // The tone's peak is 0.5; no weight moves by more than 0.01 over the window, and a cycle
-        // late on a busy machine leaves the gain a little behind.
+        // The tone's peak is 0.5; no weight moves by more than 0.001 over a second of the window.
         for (std::size_t scene = 0; scene < 3; ++scene) {
-            EXPECT_NEAR(drained_peak(tracks[scene]), 0.5f * c.weights[scene], 0.015f)
+            EXPECT_NEAR(drained_peak(tracks[scene]), 0.5f * c.weights[scene], 0.005f)
                 << "scene "
                 << "ABC"[scene];
         }
