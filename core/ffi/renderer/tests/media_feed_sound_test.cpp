@@ -52,7 +52,9 @@ Played play_to(clock::LiveFeed& feed, SoundListener& listener, const SoundCase& 
     Played played;
     for (int turn = 0; turn < 2500; ++turn) {
         played.picture = feed.picture(c.at_ms);
-        const bool pictured = !c.shape.video || (played.picture && played.picture->time > 0);
+        // The picture due at the position, not an earlier one a busy worker has got to so far.
+        const bool pictured = !c.shape.video || (played.picture && played.picture->time > 0 &&
+                                                 played.picture->time + picture_s > position_s);
         if (pictured && listener.frames() >= at_least) {
             break;
         }
