@@ -54,6 +54,9 @@ struct AudioDevice {
     bool is_output = false;
     bool is_default = false;  // the system's default input
     bool is_default_output = false;
+    // An input that records what an output plays (a sink's monitor). Silent whenever nothing
+    // plays, so its silence says nothing about the device.
+    bool is_loopback = false;
     DeviceIdentity identity;
     ReportedFormat format;
     std::optional<std::string> jack;
@@ -73,9 +76,9 @@ struct InputSink {
     RingWriter writer;
     uint16_t channels = 2;
     SampleFormat format = SampleFormat::F32;  // what the device delivers
-    std::atomic<uint64_t> activity{0};  // samples received
-    std::atomic<bool> failed{false};    // raised when the stream broke or its device left
-    std::atomic<float> peak{0.0f};      // the largest magnitude since the device thread last took it
+    std::atomic<uint64_t> activity{0};        // samples received
+    std::atomic<bool> failed{false};          // raised when the stream broke or its device left
+    std::atomic<float> peak{0.0f};  // the largest magnitude since the device thread last took it
 };
 
 // Writes as many whole frames of `samples` as the ring has room for and drops the rest. Takes

@@ -35,7 +35,9 @@ struct OpenInput {
     // opens but never sends is not live.
     std::optional<RingAttachment> pending;
     std::string opened_device;  // the device key opened; empty: the default input
-    RepeatLimiter throttle;     // the input's failure lines
+    // Records what an output plays: live at once and never judged by its silence.
+    bool loopback = false;
+    RepeatLimiter throttle;  // the input's failure lines
     std::optional<std::chrono::steady_clock::time_point>
         reconnecting_since;  // its live capture lost
 };
@@ -325,7 +327,7 @@ class DeviceThread {
             // A stream whose device left, or whose callback stopped, is opened afresh.
             if (input.stream) {
                 const bool closed = input.sink->failed.load(std::memory_order_acquire);
-                if (closed || stall_watch_expired(input.watch, now)) {
+                if (closed || (!input.loopback && stall_watch_expired(input.watch, now))) {
                     lose(input, now, closed);
                 }
             }
@@ -356,32 +358,38 @@ class DeviceThread {
             RingAttachment attachment = std::move(*input.pending);
             input.pending.reset();
             attachment.reader.consume(attachment.reader.readable());
-            const std::string description =
-                stream_description(attachment.rate, attachment.channels);
-            {
-                std::lock_guard lock(rings_->mutex);
-                if (!attach_input_ring(*rings_, input.order.id, input.order.generation,
-                                       std::move(attachment))) {
-                    continue;  // the engine has moved on from this configuration
-                }
-            }
-            const std::string device = input_device_words(input.opened_device);
-            if (input.reconnecting_since) {
-                const double seconds = std::max(
-                    0.0, std::chrono::duration<double>(now - *input.reconnecting_since).count());
-                input.reconnecting_since.reset();
-                say(fmt::format("audio: {} is capturing again from {} ({}) after {:.1f} s",
-                                input.order.name, device, description, seconds));
-            } else {
-                say(fmt::format("audio: {} capturing from {} ({})", input.order.name, device,
-                                description));
-            }
-            input.throttle = RepeatLimiter();
-            input.retry.reset();
+            announce(input, std::move(attachment), now);
         }
     }
 
   private:
+    // Hands the input's ring to the mixer and says so; false when the engine has moved on from
+    // this configuration, which is silent.
+    bool announce(OpenInput& input, RingAttachment attachment, Clock::time_point now) {
+        const std::string description = stream_description(attachment.rate, attachment.channels);
+        {
+            std::lock_guard lock(rings_->mutex);
+            if (!attach_input_ring(*rings_, input.order.id, input.order.generation,
+                                   std::move(attachment))) {
+                return false;
+            }
+        }
+        const std::string device = input_device_words(input.opened_device);
+        if (input.reconnecting_since) {
+            const double seconds = std::max(
+                0.0, std::chrono::duration<double>(now - *input.reconnecting_since).count());
+            input.reconnecting_since.reset();
+            say(fmt::format("audio: {} is capturing again from {} ({}) after {:.1f} s",
+                            input.order.name, device, description, seconds));
+        } else {
+            say(fmt::format("audio: {} capturing from {} ({})", input.order.name, device,
+                            description));
+        }
+        input.throttle = RepeatLimiter();
+        input.retry.reset();
+        return true;
+    }
+
     // Closes a stream that broke or fell silent. One that never sent sound waits with the reason;
     // one that was live reconnects at once.
     void lose(OpenInput& input, Clock::time_point now, bool closed) {
@@ -559,7 +567,13 @@ class DeviceThread {
         attachment.reader = std::move(ends.reader);
         attachment.rate = format->rate;
         attachment.channels = format->channels;
-        input.pending = std::move(attachment);
+        input.loopback =
+            found.device->is_loopback || (found.device->is_output && !found.device->is_input);
+        if (!input.loopback) {
+            input.pending = std::move(attachment);
+        } else if (!announce(input, std::move(attachment), now)) {
+            close_input(input);  // the engine has moved on from this configuration
+        }
     }
 
     // Backs off 1, 2, 4 and 8 seconds, then every 10 seconds.

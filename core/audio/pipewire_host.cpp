@@ -282,6 +282,7 @@ class PipewireHost final : public DeviceHost {
                 AudioDevice input = listed_audio_device(id_text(name + std::string(monitor_suffix)),
                                                         &monitor, true, default_input);
                 input.format = format;
+                input.is_loopback = true;
                 listed.push_back(std::move(input));
             } else {
                 AudioDevice input =
@@ -337,8 +338,10 @@ class PipewireHost final : public DeviceHost {
             return fail(unsupported_format(format.sample_format));
         }
         std::string target = endpoint(device.id);
-        const bool monitor = target.ends_with(monitor_suffix);
-        if (monitor) {
+        // A device that only plays is recorded through its monitor.
+        const bool monitor =
+            target.ends_with(monitor_suffix) || (device.is_output && !device.is_input);
+        if (target.ends_with(monitor_suffix)) {
             target.resize(target.size() - monitor_suffix.size());
         }
         const std::shared_ptr<PipewireConnection> connection = current();

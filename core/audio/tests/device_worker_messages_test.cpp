@@ -245,6 +245,65 @@ TEST_F(DeviceWorkerMessages, AnInputOnTheDefaultDeviceFollowsANewDefaultInput) {
     EXPECT_EQ(text.find("audio: Desk follows"), std::string::npos) << text;
 }
 
+// What an output plays is silent whenever nothing plays: a capture of it is live at once and its
+// silence is never taken for a broken device, while a true input's silence is.
+TEST_F(DeviceWorkerMessages, ACaptureOfWhatAnOutputPlaysIsLiveAtOnceAndNeverJudgedSilent) {
+    AudioDevice monitor = null_input("null:speakers.monitor", "Monitor of Speakers");
+    monitor.is_loopback = true;
+    AudioDevice speakers;
+    speakers.id = "null:speakers";
+    speakers.name = "Speakers";
+    speakers.is_output = true;
+    host_->add_device(monitor);
+    host_->add_device(speakers);
+    host_->add_device(null_input("null:mic", "Desk Mic"));
+    engine_->set_audio_inputs({device_input("Desktop", "null:speakers.monitor"),
+                               device_input("Speakers", "null:speakers"),
+                               device_input("Mic", "null:mic")});
+    const char* loopbacks[] = {"Desktop", "Speakers"};
+    for (const char* source : loopbacks) {
+        EXPECT_TRUE(eventually([&] {
+            return metered(*engine_, source) == Status(SourceStatus::Ok, "");
+        })) << source;
+    }
+    // Nothing sends: the microphone is judged once its silence lasts, the loopbacks never are.
+    ASSERT_TRUE(eventually(
+        [&] {
+            return metered(*engine_, "Mic") ==
+                   Status(SourceStatus::Waiting,
+                          "waiting for Desk Mic: it's connected but sends no audio");
+        },
+        8s));
+    for (const char* source : loopbacks) {
+        EXPECT_EQ(metered(*engine_, source), Status(SourceStatus::Ok, "")) << source;
+    }
+    // A loopback whose device leaves is still noticed.
+    host_->remove_device("null:speakers.monitor");
+    EXPECT_TRUE(eventually([&] {
+        return metered(*engine_, "Desktop") ==
+               Status(SourceStatus::Waiting, "waiting for Monitor of Speakers to be connected");
+    }));
+
+    engine_.reset();
+    const std::string& text = said();
+    for (const char* line :
+         {"audio: Desktop capturing from null:speakers.monitor (48000 Hz, 2 channels, the "
+          "system)\n",
+          "audio: Speakers capturing from null:speakers (48000 Hz, 2 channels, the system)\n",
+          "audio: Mic gets nothing from null:mic (Desk Mic is connected but sends no audio); "
+          "waiting for it\n",
+          "audio: Desktop lost its device (null:speakers.monitor); reconnecting\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "in:\n" << text;
+    }
+    for (const char* source : loopbacks) {
+        for (const char* verdict : {" went quiet", " gets nothing", " sends no audio"}) {
+            EXPECT_EQ(text.find(std::string("audio: ") + source + verdict), std::string::npos)
+                << source << verdict << " in:\n"
+                << text;
+        }
+    }
+}
+
 TEST_F(DeviceWorkerMessages, AMonitorBusSaysWhenItCantPlayPlaysAgainAndLosesItsOutput) {
     engine_->set_monitor_device(2, "null:phones");
     ASSERT_TRUE(eventually([&] { return engine_->monitor_device_error(2).has_value(); }));

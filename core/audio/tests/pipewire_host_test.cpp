@@ -71,6 +71,8 @@ TEST_F(PipewireHostTest, ListsTheSinkAndItsMonitorWithTheDefaultDevices) {
     ASSERT_NE(monitor, nullptr);
     EXPECT_EQ(monitor->name, "Monitor of Test Speakers");
     EXPECT_TRUE(monitor->is_input);
+    EXPECT_TRUE(monitor->is_loopback);
+    EXPECT_FALSE(speakers->is_loopback);
     EXPECT_EQ(monitor->identity.device_class, "audio_output");
     EXPECT_EQ(monitor->identity.instance, "monitor:");
     // WirePlumber records from the only sink's monitor when there is no source.
@@ -253,6 +255,20 @@ TEST_F(PipewireHostTest, TheEngineHearsTheToneItPlaysIntoTheSink) {
     EXPECT_NEAR(20.0 * std::log10(peak), -6.0206, 0.1);
 }
 
+// A device that only plays, opened for capture, records what it plays: its stream runs.
+TEST_F(PipewireHostTest, AnOutputOpenedForCaptureRecordsWhatItPlays) {
+    const std::vector<AudioDevice> devices = host_->list_devices();
+    const AudioDevice* speakers = find_device(devices, "pipewire:test_speakers");
+    ASSERT_NE(speakers, nullptr);
+    auto input = std::make_shared<InputSink>();
+    RingEnds recorded = make_sample_ring(48000);
+    input->writer = std::move(recorded.writer);
+    auto recording = host_->open_input(*speakers, DeviceFormat{48000, 2, 480}, input);
+    ASSERT_TRUE(recording) << recording.error().message;
+    EXPECT_TRUE(eventually([&] { return input->activity.load() >= 4800; }));
+    EXPECT_FALSE(input->failed.load());
+}
+
 TEST_F(PipewireHostTest, AMicrophoneIsListedAsAnInputAndRecorded) {
     auto plugged = PluggedSink::plug("test_microphone", "Audio/Source/Virtual", "Test Microphone");
     ASSERT_TRUE(plugged) << plugged.error();
@@ -264,6 +280,7 @@ TEST_F(PipewireHostTest, AMicrophoneIsListedAsAnInputAndRecorded) {
     EXPECT_EQ(microphone->name, "Test Microphone");
     EXPECT_TRUE(microphone->is_input);
     EXPECT_FALSE(microphone->is_output);
+    EXPECT_FALSE(microphone->is_loopback);
     EXPECT_EQ(microphone->identity.device_class, "audio_input");
     EXPECT_EQ(find_device(devices, "pipewire:test_microphone.monitor"), nullptr);
 
