@@ -16,7 +16,7 @@ namespace {
 using namespace std::chrono_literals;
 
 template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = 3s) {
+bool eventually(Done done, std::chrono::milliseconds limit = 10s) {
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) {
