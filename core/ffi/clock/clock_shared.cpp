@@ -41,8 +41,13 @@ void feed_and_want_main(ClockShared& shared, std::shared_ptr<ClockFeed> feed, ui
     {
         auto installed = shared.feed.strict();
         if (!*installed || (*installed)->generation() != feed->generation()) {
+            if (const std::shared_ptr<AutomationServiceSlots> engine = feed->automation_services();
+                engine && shared.make_shooter) {
+                engine->set_shooter(shared.make_shooter());
+            }
             *installed = std::move(feed);
-            // No picture of the previous collection is shown.
+            // The detectors start afresh, and no picture of the previous collection is shown.
+            shared.fed.strict()->clear();
             shared.mailboxes.strict()->at(static_cast<size_t>(PreviewKey::Main)).reset();
             forget_presented(shared, PreviewKey::Main);
         }

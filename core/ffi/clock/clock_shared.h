@@ -11,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -18,6 +19,7 @@
 #include <vector>
 
 #include "ffi/clock/animation_signals.h"
+#include "ffi/clock/automation_services.h"
 #include "ffi/clock/clock_stats.h"
 #include "ffi/clock/detector_feeds.h"
 #include "ffi/clock/encode_group.h"
@@ -154,6 +156,9 @@ struct ClockShared {
     // the last picture of each noted source it was told about.
     NamedLock<FedSequences> fed{"fed"};
     NamedLock<NotedPictures> noted{"noted"};
+    // The sources the user is interacting with, and when the last such interaction ended.
+    NamedLock<std::set<Uuid>> interacting{"interacting"};
+    NamedLock<std::optional<GridInstant>> interact{"interact"};
     // The frames of the plug-in preview windows the front end shows, and whether the plug-in
     // manager lists a preview number as open (no manager: none is).
     NamedLock<PluginPreviewSlots> plugin_previews{"plugin previews"};
@@ -184,12 +189,16 @@ struct ClockShared {
     StopSignal stop;
     // Whole lines to standard error unless a test listens; never throws.
     std::function<void(std::string_view)> log;
+    // The studio's screenshot taker for a newly linked collection's automation engine; set by
+    // whoever made the clock before it runs. None: the engine is handed nothing.
+    ShooterMaker make_shooter;
 };
 
 void log_line(ClockShared& shared, std::string_view line);
 
-// Installs the model link (a new generation empties the Main mailbox and forgets what was
-// presented for Main) and sets the Main want.
+// Installs the model link and sets the Main want. A new generation first hands its automation
+// engine the studio's screenshot taker, then starts with nothing fed to the detectors, an empty
+// Main mailbox and nothing presented for Main.
 void feed_and_want_main(ClockShared& shared, std::shared_ptr<ClockFeed> feed, uint32_t width,
                         uint32_t height);
 // A want of 0 × 0 ends the preview's exchange: its mailbox is emptied (and for Vertical what was

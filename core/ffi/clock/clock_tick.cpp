@@ -12,6 +12,7 @@
 #include "ffi/clock/program_frame_step.h"
 #include "ffi/clock/readback_polling.h"
 #include "ffi/clock/side_previews.h"
+#include "ffi/clock/source_interaction.h"
 #include "ffi/clock/source_upkeep.h"
 #include "ffi/clock/source_use_phase.h"
 #include "ffi/clock/vcam_own_scene.h"
@@ -25,17 +26,6 @@ namespace {
 
 void skip_frame(ClockShared& shared, std::string_view why) {
     log_line(shared, "[render-supervisor] frame skipped: " + std::string(why) + "\n");
-}
-
-// A drawing's slot: its frame when the copy came back at once, else its ticket to poll.
-ReadbackSlot slot_of(StartedFrame started) {
-    ReadbackSlot slot;
-    if (ReadbackTicket* ticket = std::get_if<ReadbackTicket>(&started)) {
-        slot.ticket = *ticket;
-    } else {
-        slot.frame = std::get<DrawnFrame>(std::move(started));
-    }
-    return slot;
 }
 
 // Draws the main canvas once more at a further size an output needs, in the encoders' form (NV12
@@ -65,7 +55,7 @@ ExtraPicture draw_further_size(ClockShared& shared, const TickSnapshot& snapshot
         *shared.error_text.strict() = drawn.error().message;
         return extra;
     }
-    extra.slot = slot_of(std::move(*drawn));
+    extra.slot = readback_slot_of(std::move(*drawn));
     return extra;
 }
 
@@ -107,6 +97,9 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
     if (snapshot.canvas) {
         inputs.canvas = {snapshot.canvas->width, snapshot.canvas->height};
     }
+    const InteractionState interaction = interaction_state(shared, clock.now());
+    inputs.interacting = interaction.interacting;
+    inputs.interacted_recently = interaction.recent;
     const DrawDecision decision = decide_main_draw(inputs);
     if (need == PreviewNeed::no_want && !decision.output_needs) {
         // Nobody looks at the program picture: no layout of an old frame stays behind.
@@ -138,7 +131,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
                 auto stats = shared.stats.strict();
                 (decision.preview_needed ? stats->rendered : stats->record_renders) += 1;
             }
-            pending.main = PendingMain{.slot = slot_of(std::move(*drawn)),
+            pending.main = PendingMain{.slot = readback_slot_of(std::move(*drawn)),
                                        .encode_size = decision.size,
                                        .mailbox_wanted = decision.preview_needed,
                                        .preview_size = wanted};
@@ -148,7 +141,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
         pending.extra_pictures.push_back(
             draw_further_size(shared, snapshot, unix_ms, inputs.output_sizes[i], pipelined));
     }
-    vertical_output_phase(shared, snapshot, unix_ms, frame_no, pending);
+    vertical_output_phase(shared, snapshot, unix_ms, frame_no, pending, pipelined);
     shared.in_flight.strict()->push_back(std::move(pending));
     drain_in_flight_frames(shared, !pipelined);
 }

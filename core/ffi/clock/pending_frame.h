@@ -4,6 +4,8 @@
 
 #include <cstdint>
 #include <optional>
+#include <utility>
+#include <variant>
 #include <vector>
 
 #include "ffi/clock/draw_decision.h"
@@ -21,6 +23,17 @@ struct ReadbackSlot {
 
     bool pending() const { return ticket.has_value(); }
 };
+
+// A drawing's slot: its frame when the copy came back at once, else its ticket to poll.
+inline ReadbackSlot readback_slot_of(StartedFrame started) {
+    ReadbackSlot slot;
+    if (ReadbackTicket* ticket = std::get_if<ReadbackTicket>(&started)) {
+        slot.ticket = *ticket;
+    } else {
+        slot.frame = std::get<DrawnFrame>(std::move(started));
+    }
+    return slot;
+}
 
 struct PendingMain {
     ReadbackSlot slot;

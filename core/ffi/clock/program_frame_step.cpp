@@ -6,6 +6,7 @@
 #include "ffi/clock/detector_feeds.h"
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/source_info_publication.h"
+#include "ffi/clock/source_interaction.h"
 #include "ffi/clock/transition_publication.h"
 
 namespace tandra::clock {
@@ -87,6 +88,7 @@ Result<StartedFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
             raise_max(s->frame_max_ms, frame_ms);
         }
         // What the sources did goes on whether or not the frame could be drawn.
+        (*renderer)->keep_sources_live(off_air_live_sources(shared, hub.get()));
         feed_automation(shared, **renderer, hub);
         (*renderer)->record_source_info(facts);
         pictures = (*renderer)->live_picture_sizes();

@@ -26,6 +26,14 @@ Result<StartedFrame> ProgramRenderer::start_program_frame(const TickSnapshot& sn
     return StartedFrame{std::move(frame)};
 }
 
+Result<StartedFrame> ProgramRenderer::start_vertical_output(const TickSnapshot& snapshot,
+                                                            int64_t unix_ms, uint32_t width,
+                                                            uint32_t height,
+                                                            const ProgramFrameAsk& ask) {
+    DrawnFrame frame = TRY(draw_vertical_output(snapshot, unix_ms, width, height, ask.nv12));
+    return StartedFrame{std::move(frame)};
+}
+
 Result<ReadbackPoll> ProgramRenderer::poll_readback(const ReadbackTicket& ticket, bool) {
     return fail("no copy " + std::to_string(ticket.frame_number) + " of renderer " +
                 std::to_string(ticket.renderer_id) + " is in flight");

@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -68,6 +69,7 @@ struct CapturePicture {
 
 struct SourceInfoTables;
 class AutomationPictureHub;
+class AutomationServiceSlots;
 
 // The clock's link to the open collection.
 class ClockFeed {
@@ -91,6 +93,8 @@ class ClockFeed {
     }
     // The automation engine that watches and notes sources' pictures; none by default.
     virtual std::shared_ptr<AutomationPictureHub> automation_hub() const { return nullptr; }
+    // The same engine's slots for the studio's services; none by default.
+    virtual std::shared_ptr<AutomationServiceSlots> automation_services() const { return nullptr; }
 };
 
 using SharedPicture = std::shared_ptr<const std::vector<uint8_t>>;
@@ -196,6 +200,10 @@ class ProgramRenderer {
     // Told before each drawing of the program: while on, every source of the collection keeps
     // running, on air or not, so showing one needs no start. Nothing by default.
     virtual void keep_sources_ready(bool /*on*/) {}
+    // Told after each drawing of the program: the sources kept running though off air (those the
+    // user interacts with, those the automation's detectors watch), replacing the last set.
+    // Nothing by default.
+    virtual void keep_sources_live(const std::set<Uuid>& /*sources*/) {}
     // Where the items of the program `start_program_frame` drew last, at width x height, ended
     // up; none by default.
     virtual std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot& /*snapshot*/,
@@ -264,6 +272,12 @@ class ProgramRenderer {
                                                     bool /*nv12*/) {
         return draw_side_preview(snapshot, SidePreview::Vertical, unix_ms, width, height);
     }
+    // The same drawing for the vertical canvas's encoders with what `ask` wants of it: its copy
+    // may be left running, answered by a ticket that `poll_readback` collects. By default
+    // `draw_vertical_output`'s picture, copied back at once.
+    virtual Result<StartedFrame> start_vertical_output(const TickSnapshot& snapshot,
+                                                       int64_t unix_ms, uint32_t width,
+                                                       uint32_t height, const ProgramFrameAsk& ask);
     // The scene on air drawn straight into an encoder's form, for a group that found no picture
     // of its size in the frame. Packed BGRA from `draw_program` unless a renderer does better;
     // NV12 only from a renderer that converts on the card.

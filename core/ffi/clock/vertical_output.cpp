@@ -54,7 +54,7 @@ std::optional<FrameSize> vertical_output_size(ClockShared& shared, const TickSna
 }
 
 void vertical_output_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms,
-                           uint64_t frame_no, PendingFrame& pending) {
+                           uint64_t frame_no, PendingFrame& pending, bool pipelined) {
     if (!vertical_drawable(snapshot)) {
         return;
     }
@@ -62,16 +62,18 @@ void vertical_output_phase(ClockShared& shared, const TickSnapshot& snapshot, in
     if (!size) {
         return;
     }
-    Result<DrawnFrame> drawn = fail("the GPU is still starting");
+    Result<StartedFrame> drawn = fail("the GPU is still starting");
     {
         auto renderer = shared.renderer_slot.lenient();
         if (!*renderer) {
             return;
         }
-        // Even sides: the groups of that size take NV12.
-        const bool nv12 = nv12_sides(size->width, size->height);
+        // Even sides: the groups of that size take NV12. The due group takes the copy, so it
+        // may come back with a later tick's polling, as the main drawing's does.
+        const ProgramFrameAsk ask{.nv12 = nv12_sides(size->width, size->height),
+                                  .leave_copy_running = pipelined};
         drawn =
-            (*renderer)->draw_vertical_output(snapshot, unix_ms, size->width, size->height, nv12);
+            (*renderer)->start_vertical_output(snapshot, unix_ms, size->width, size->height, ask);
     }
     note_frame_result(shared.supervisor, *shared.supervisor_clock, drawn,
                       [](const Error& error) { return error.message; });
@@ -81,7 +83,7 @@ void vertical_output_phase(ClockShared& shared, const TickSnapshot& snapshot, in
         return;
     }
     pending.vertical =
-        PendingVertical{.slot = {.ticket = {}, .frame = std::move(*drawn)}, .encode_size = *size};
+        PendingVertical{.slot = readback_slot_of(std::move(*drawn)), .encode_size = *size};
 }
 
 void deliver_vertical_outputs(ClockShared& shared, PendingFrame& frame) {

@@ -18,10 +18,11 @@ std::optional<FrameSize> vertical_output_size(ClockShared& shared, const TickSna
                                               uint64_t frame_no);
 
 // Draws the vertical canvas for its due group into `pending.vertical`; nothing without a vertical
-// canvas, a due group or a renderer. A failure is kept in the error text and the render failure
-// watch, and leaves the frame without a vertical part.
+// canvas, a due group or a renderer. With `pipelined` its copy may be left running, to be
+// collected with the frame's other copies. A failure is kept in the error text and the render
+// failure watch, and leaves the frame without a vertical part.
 void vertical_output_phase(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms,
-                           uint64_t frame_no, PendingFrame& pending);
+                           uint64_t frame_no, PendingFrame& pending, bool pipelined = false);
 
 // Hands the frame's vertical drawing to the vertical canvas's encode groups: the further
 // destinations on that canvas, then recording, stream group and replay. A group finding no

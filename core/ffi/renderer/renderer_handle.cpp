@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "ffi/renderer/renderer_recovery.h"
+#include "ffi/renderer/shooter_hook.h"
 #include "gpu/cards/gpu_choice.h"
 #include "render/node_preview/node_preview.h"
 
@@ -35,6 +36,8 @@ std::unique_ptr<TandraRenderer> make_renderer_handle(
     std::shared_ptr<render::SchedulingCalls> scheduling) {
     auto handle = std::make_unique<TandraRenderer>();
     handle->state = std::make_shared<clock::ClockShared>();
+    // A collection linked with its automation engine hands the engine this clock's screenshots.
+    handle->state->make_shooter = shooter_maker(handle->state);
     clock::ClockThreadHooks hooks = gpu_priority_hooks(priority, std::move(scheduling));
     // A renderer made again may draw on another card: its priority line is said again.
     clock::RendererRecovery recover = renderer_recovery(make, hooks.renderer_made);

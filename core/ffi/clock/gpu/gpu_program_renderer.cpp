@@ -134,18 +134,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         if (ask.leave_copy_running) {
             auto ticket =
                 render::render_and_queue_readback(road_, state_, *phases_, *state, draw, request);
-            if (!ticket) {
-                return fail(render::render_error_text(ticket.error()));
+            if (ticket) {
+                program_drawn(*state, unix_ms);
             }
-            program_drawn(*state, unix_ms);
-            const ReadbackTicket started = copies_.started(*ticket, width, height, nv12);
-            // A device lost meanwhile fails this drawing, as a copy waited for would: the clock
-            // hears of the loss in this tick, not once the copy is polled.
-            if (std::optional<std::string> lost = renderer_.health->loss_reason()) {
-                return fail(render::render_error_text(
-                    render::RenderError{render::RenderError::Kind::DeviceLost, *lost}));
-            }
-            return StartedFrame{started};
+            return copy_left_running(ticket, width, height, nv12);
         }
         auto outputs = render::render_and_deliver(road_, state_, *phases_, *state, draw, request);
         if (!outputs) {
@@ -154,6 +146,22 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         DrawnFrame frame = TRY(program_frame_picture(std::move(*outputs), width, height, nv12));
         program_drawn(*state, unix_ms);
         return StartedFrame{std::move(frame)};
+    }
+
+    // A drawing whose copy was left in flight, kept until its ticket is polled. A device lost
+    // meanwhile fails the drawing, as a copy waited for would: the clock hears of the loss in
+    // this tick, not once the copy is polled.
+    Result<StartedFrame> copy_left_running(const render::RenderResult<render::FrameTicket>& ticket,
+                                           uint32_t width, uint32_t height, bool nv12) {
+        if (!ticket) {
+            return fail(render::render_error_text(ticket.error()));
+        }
+        const ReadbackTicket started = copies_.started(*ticket, width, height, nv12);
+        if (std::optional<std::string> lost = renderer_.health->loss_reason()) {
+            return fail(render::render_error_text(
+                render::RenderError{render::RenderError::Kind::DeviceLost, *lost}));
+        }
+        return StartedFrame{started};
     }
 
     std::optional<ProgramFrameLayout> lay_out_program(const TickSnapshot& snapshot, int64_t unix_ms,
@@ -311,6 +319,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
 
     void keep_sources_ready(bool on) override { clock::keep_sources_ready(*phases_, on); }
 
+    void keep_sources_live(const std::set<Uuid>& sources) override {
+        keep_off_air_sources_live(*phases_, sources);
+    }
+
     void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
         if (!in_use) {
             // Nothing draws the vertical canvas now: its kept item pictures and its transition
@@ -336,6 +348,27 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             drawn->still_moving = !vertical_state_.transitions.empty();
         }
         return drawn;
+    }
+
+    // Left running, the copy is collected through `poll_readback` with the program's copies.
+    Result<StartedFrame> start_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
+                                               uint32_t width, uint32_t height,
+                                               const ProgramFrameAsk& ask) override {
+        if (!ask.leave_copy_running) {
+            return ProgramRenderer::start_vertical_output(snapshot, unix_ms, width, height, ask);
+        }
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        const std::optional<render::CanvasDraw> draw =
+            state ? vertical_output_draw(*state, width, height) : std::nullopt;
+        if (!draw) {
+            return fail("no vertical canvas");
+        }
+        const render::TextFrame pinned = pin_token_values(unix_ms);
+        // A frame is never refused for copies the clock has not collected yet.
+        copies_.make_room(road_);
+        return copy_left_running(
+            start_picture_apart(road_, vertical_state_, *phases_, *state, *draw, unix_ms, ask.nv12),
+            width, height, ask.nv12);
     }
 
     std::optional<DrawingAdapter> drawing_adapter() const override {

@@ -1107,6 +1107,12 @@ void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOve
                                                                   sources.projector_set.end()));
 }
 
+void keep_off_air_sources_live(render::FramePhases& phases, const std::set<Uuid>& sources) {
+    if (auto* program = dynamic_cast<ProgramPhases*>(&phases)) {
+        program->keep_off_air_sources_live(render::SourceIds(sources.begin(), sources.end()));
+    }
+}
+
 void keep_sources_ready(render::FramePhases& phases, bool on) {
     if (auto* program = dynamic_cast<ProgramPhases*>(&phases)) {
         program->keep_every_source_live(on);

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "ffi/clock/gpu/gpu_program_renderer.h"
@@ -209,10 +210,18 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     // Kept ready, every source of the collection runs whether it shows or not.
     void keep_every_source_live(bool on) { live_sources_.keep_all_live = on; }
 
+    // What the clock keeps running off air after a frame (the sources the user interacts with,
+    // those the automation's detectors watch), kept beside the hand-over's until it says again.
+    void keep_off_air_sources_live(render::SourceIds sources) {
+        off_air_live_ = std::move(sources);
+        keep_waiting_targets_live();
+    }
+
   private:
     // The clock's kept-live sources with the targets dynamic sources wait for.
     void keep_waiting_targets_live() {
         live_sources_.kept_live = kept_live_;
+        live_sources_.kept_live.insert(off_air_live_.begin(), off_air_live_.end());
         live_sources_.kept_live.insert(dynamic_waiting_.begin(), dynamic_waiting_.end());
     }
     // An NDI source's receiver kept in step and its picture put on air; a Spout source says why
@@ -288,7 +297,8 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     render::StingerPlayers stingers_;
     // Each live source's runtime record, kept from frame to frame beside its live picture.
     render::SourcePassState live_sources_;
-    render::SourceIds kept_live_;  // the clock's, without the dynamic sources' targets
+    render::SourceIds kept_live_;     // the clock's, without the dynamic sources' targets
+    render::SourceIds off_air_live_;  // the clock's after a frame: interacted with, watched
     // Targets dynamic sources want and can't show yet: kept running until they can.
     render::SourceIds dynamic_waiting_;
     MediaCommandInbox media_commands_;
@@ -342,6 +352,9 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
 void hand_over_sources_in_use(render::FramePhases& phases, const RendererHandOver& hand_over);
 // The user's keep-ready setting for phases that run sources; others ignore it.
 void keep_sources_ready(render::FramePhases& phases, bool on);
+
+// The sources kept running off air after a frame, replacing the last set.
+void keep_off_air_sources_live(render::FramePhases& phases, const std::set<Uuid>& sources);
 
 // Phases for `make_gpu_program_renderer`.
 PhasesMaker program_phases(ProgramPhaseParts parts, render::StingerOpener open_stinger = {},

@@ -14,21 +14,44 @@
 
 namespace tandra::clock {
 
-Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePassState& pass_state,
-                                      render::FramePhases& phases, const ModelState& state,
-                                      const render::CanvasDraw& draw, int64_t unix_ms, bool nv12) {
-    pass_state.wall_ms = [unix_ms] { return unix_ms; };
+namespace {
+
+render::FrameOutputRequest picture_request(const render::CanvasDraw& draw, bool nv12) {
     render::FrameOutputRequest request;
     request.has_target_size = true;
     request.target_width = draw.width;
     request.target_height = draw.height;
     request.nv12 = nv12;
-    // Drawn as a tick of its own state: the pictures, texts and filters of what it shows are
-    // made from `state` (a private copy may add or leave out filters, and may show sources the
-    // program's ticks never prepared) rather than taken from the program's last tick.
+    return request;
+}
+
+// Drawn as a tick of its own state: the pictures, texts and filters of what it shows are made
+// from `state` (a private copy may add or leave out filters, and may show sources the program's
+// ticks never prepared) rather than taken from the program's last tick.
+render::CanvasDraw ticked_draw(render::FramePassState& pass_state, const render::CanvasDraw& draw,
+                               int64_t unix_ms) {
+    pass_state.wall_ms = [unix_ms] { return unix_ms; };
     render::CanvasDraw ticked = draw;
     ticked.tick = true;
-    auto outputs = render::render_and_deliver(road, pass_state, phases, state, ticked, request);
+    return ticked;
+}
+
+}  // namespace
+
+render::RenderResult<render::FrameTicket> start_picture_apart(
+    render::FrameRoad& road, render::FramePassState& pass_state, render::FramePhases& phases,
+    const ModelState& state, const render::CanvasDraw& draw, int64_t unix_ms, bool nv12) {
+    const render::CanvasDraw ticked = ticked_draw(pass_state, draw, unix_ms);
+    return render::render_and_queue_readback(road, pass_state, phases, state, ticked,
+                                             picture_request(draw, nv12));
+}
+
+Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePassState& pass_state,
+                                      render::FramePhases& phases, const ModelState& state,
+                                      const render::CanvasDraw& draw, int64_t unix_ms, bool nv12) {
+    const render::CanvasDraw ticked = ticked_draw(pass_state, draw, unix_ms);
+    auto outputs = render::render_and_deliver(road, pass_state, phases, state, ticked,
+                                              picture_request(draw, nv12));
     if (!outputs) {
         return fail(render::render_error_text(outputs.error()));
     }

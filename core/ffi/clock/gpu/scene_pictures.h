@@ -19,6 +19,11 @@ Result<DrawnFrame> draw_picture_apart(render::FrameRoad& road, render::FramePass
                                       const render::CanvasDraw& draw, int64_t unix_ms,
                                       bool nv12 = false);
 
+// The same drawing with its copy left in flight: the ticket the frame road collects it by.
+render::RenderResult<render::FrameTicket> start_picture_apart(
+    render::FrameRoad& road, render::FramePassState& pass_state, render::FramePhases& phases,
+    const ModelState& state, const render::CanvasDraw& draw, int64_t unix_ms, bool nv12);
+
 // As `draw_picture_apart`, but the composed picture is brought down on the card to fit_width x
 // fit_height (`downscale_in_steps`) and only that is read back, in one submission.
 Result<DrawnFrame> draw_fitted_picture_apart(render::FrameRoad& road,

@@ -70,6 +70,13 @@ class FakeFeed final : public ClockFeed {
         return use_inputs;
     }
 
+    std::shared_ptr<AutomationPictureHub> automation_hub() const override { return hub; }
+    std::shared_ptr<AutomationServiceSlots> automation_services() const override {
+        return engine_slots;
+    }
+
+    std::shared_ptr<AutomationPictureHub> hub;
+    std::shared_ptr<AutomationServiceSlots> engine_slots;
     std::function<void(std::span<const CapturePicture>)> on_frame_drawn;
     SourceUseInputs use_inputs;
     std::vector<bool> vcam_on_asked;
@@ -124,16 +131,19 @@ class FakeRenderer final : public ProgramRenderer {
             frame.encode_picture =
                 std::make_shared<const std::vector<uint8_t>>(size_t{width} * height * 3 / 2, 4);
         }
-        if (!ask.leave_copy_running || !copies_on_their_way) {
-            return StartedFrame{std::move(frame)};
-        }
-        const ReadbackTicket ticket{1, ++tickets_given};
-        frame.pixels[0] = static_cast<uint8_t>(ticket.frame_number);  // tells the copies apart
-        on_their_way.emplace(ticket.frame_number, std::move(frame));
-        return StartedFrame{ticket};
+        return started(std::move(frame), ask);
+    }
+
+    // The vertical canvas's drawing for its encoders, left on its way as the program's is.
+    Result<StartedFrame> start_vertical_output(const TickSnapshot& snapshot, int64_t unix_ms,
+                                               uint32_t width, uint32_t height,
+                                               const ProgramFrameAsk& ask) override {
+        DrawnFrame frame = TRY(draw_vertical_output(snapshot, unix_ms, width, height, ask.nv12));
+        return started(std::move(frame), ask);
     }
 
     void keep_sources_ready(bool on) override { kept_ready.push_back(on); }
+    void keep_sources_live(const std::set<Uuid>& sources) override { kept_live.push_back(sources); }
 
     void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
         vertical_uses.push_back(in_use);
@@ -227,7 +237,8 @@ class FakeRenderer final : public ProgramRenderer {
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     std::vector<ProgramFrameAsk> program_asks;
     std::vector<LaidOutItem> layout_items;
-    std::vector<bool> kept_ready;  // what each drawing of the program was told
+    std::vector<bool> kept_ready;           // what each drawing of the program was told
+    std::vector<std::set<Uuid>> kept_live;  // the sources kept live off air, after each drawing
     std::vector<std::optional<VerticalProgram>> vertical_uses;  // what it was told, in order
     bool copies_on_their_way = false;
     uint64_t tickets_given = 0;
@@ -256,6 +267,16 @@ class FakeRenderer final : public ProgramRenderer {
     std::optional<FrameSize> scene_size;  // and come back at this size
 
   private:
+    StartedFrame started(DrawnFrame frame, const ProgramFrameAsk& ask) {
+        if (!ask.leave_copy_running || !copies_on_their_way) {
+            return StartedFrame{std::move(frame)};
+        }
+        const ReadbackTicket ticket{1, ++tickets_given};
+        frame.pixels[0] = static_cast<uint8_t>(ticket.frame_number);  // tells the copies apart
+        on_their_way.emplace(ticket.frame_number, std::move(frame));
+        return StartedFrame{ticket};
+    }
+
     FakeTickClock& clock_;
 };
 

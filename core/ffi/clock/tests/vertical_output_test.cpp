@@ -122,6 +122,26 @@ TEST(VerticalOutput, EvenSidedVerticalGroupsAreSentTheNv12Picture) {
     }
 }
 
+// The vertical drawing leaves its copy running as the main drawing does: its group gets each frame
+// once a later tick has collected its copy, oldest first, whichever copy came back first.
+TEST(VerticalOutput, TheVerticalCopiesReachTheirGroupOnceCollectedInDrawingOrder) {
+    VerticalRig rig;
+    rig.feed->snapshot.animating = true;  // a new vertical picture on every tick
+    rig.renderer->copies_on_their_way = true;
+    auto vertical = put_group(rig.shared.vertical_group, 35, 63);
+    rig.tick();
+    EXPECT_TRUE(vertical->frames.empty()) << "the first copy is on its way";
+    rig.renderer->arrived.insert(2);
+    rig.tick();
+    EXPECT_TRUE(vertical->frames.empty()) << "the second copy waits for the first";
+    rig.renderer->arrived.insert(1);
+    rig.tick();
+    ASSERT_EQ(vertical->frames.size(), 2u);
+    EXPECT_EQ(vertical->frames[0].picture->at(0), 1);  // each copy's own picture, in order
+    EXPECT_EQ(vertical->frames[1].picture->at(0), 2);
+    EXPECT_EQ(rig.renderer->on_their_way.size(), 1u) << "the third is still on its way";
+}
+
 TEST(VerticalOutput, ASwitchedOffVerticalCanvasIsDrawnOnlyForItsRunningOutputs) {
     VerticalRig off;
     off.feed->snapshot.has_vertical_canvas = false;

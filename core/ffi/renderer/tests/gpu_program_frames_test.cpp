@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <memory>
 #include <string_view>
@@ -15,6 +16,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
+#include "model/state/tests/model_fixtures.h"
 #include "two_layer_renderer.h"
 
 namespace tandra {
@@ -88,6 +90,51 @@ TEST(GpuProgramFrames, CopiesLeftRunningPastTheCardsLimitAreNeverRefused) {
     auto again = renderer.poll_readback(tickets.front(), false);
     ASSERT_FALSE(again);
     EXPECT_EQ(again.error().message, "that frame's readback is gone");
+}
+
+// The vertical canvas's drawings for its encoders leave their copies running as the program's do,
+// past the card's limit too: each ticket gives the vertical picture (the red layer over all of
+// it) and its NV12 form.
+TEST(GpuProgramFrames, VerticalCopiesLeftRunningAreCollectedByTheirTickets) {
+    render::RendererSetup quiet;
+    quiet.print = [](std::string_view) {};
+    auto made = clock::make_gpu_program_renderer(quiet, [](render::GpuRenderer& r) {
+        return std::make_unique<frame_testing::TwoLayers>(r);
+    });
+    ASSERT_TRUE(made) << made.error().message;
+    clock::ProgramRenderer& renderer = **made;
+    ModelState state = new_collection(64, 36, 30, "Scene");
+    testing::add_canvas(state, "Vertical", CanvasRole{canvas_roles::Vertical{}},
+                        CanvasPresence::active);
+    auto model = std::make_shared<const ModelState>(std::move(state));
+    std::vector<clock::ReadbackTicket> tickets;
+    for (int i = 0; i < 10; ++i) {
+        const clock::TickSnapshot snapshot =
+            clock::tick_snapshot_of(model, 1'700'000'000'000 + i, clock::animation_signals());
+        auto started = renderer.start_vertical_output(snapshot, 1'700'000'000'000 + i, 36, 64,
+                                                      clock::ProgramFrameAsk{true, true});
+        ASSERT_TRUE(started) << "drawing " << i << ": " << started.error().message;
+        const auto* ticket = std::get_if<clock::ReadbackTicket>(&*started);
+        ASSERT_NE(ticket, nullptr) << "drawing " << i << " was copied back at once";
+        tickets.push_back(*ticket);
+    }
+    for (const clock::ReadbackTicket& ticket : tickets) {
+        auto polled = renderer.poll_readback(ticket, true);
+        ASSERT_TRUE(polled) << polled.error().message;
+        const auto* frame = std::get_if<clock::DrawnFrame>(&*polled);
+        ASSERT_NE(frame, nullptr);
+        ASSERT_EQ(frame->pixels.size(), 36u * 64 * 4);
+        // Blue, green, red, alpha: opaque red everywhere.
+        for (size_t i = 0; i < frame->pixels.size(); i += 4) {
+            ASSERT_EQ((std::array<uint8_t, 4>{frame->pixels[i], frame->pixels[i + 1],
+                                              frame->pixels[i + 2], frame->pixels[i + 3]}),
+                      (std::array<uint8_t, 4>{0, 0, 255, 255}))
+                << "at byte " << i;
+        }
+        ASSERT_TRUE(frame->encode_picture);
+        ASSERT_EQ(frame->encode_picture->size(), 36u * 64 * 3 / 2);
+        EXPECT_GT((*frame->encode_picture)[36 * 64 + 1], 200);  // red chroma of the first pair
+    }
 }
 
 }  // namespace

@@ -110,6 +110,20 @@ TEST(KeptLiveSources, SourcesKeptReadyRunWithoutBeingNeeded) {
     }
 }
 
+// What the clock keeps live after a frame (sources interacted with, watched by the automation's
+// detectors) runs beside each hand-over's sources until the clock says otherwise.
+TEST(KeptLiveSources, SourcesKeptLiveOffAirRunBesideTheHandOverUntilToldAgain) {
+    Rig rig;
+    ASSERT_NE(rig.renderer, nullptr);
+    rig.renderer->keep_sources_live({rig.chat});
+    EXPECT_EQ(rig.running_after(handing({rig.other_chat}, {}, {})),
+              (std::set<Uuid>{rig.chat, rig.other_chat}));
+    EXPECT_EQ(rig.running_after(handing({}, {}, {})), std::set<Uuid>{rig.chat})
+        << "a new hand-over does not let it go";
+    rig.renderer->keep_sources_live({});
+    EXPECT_EQ(rig.running_after(handing({}, {}, {})), std::set<Uuid>{});
+}
+
 TEST(KeptLiveSources, ALaterHandOverReplacesTheEarlierOne) {
     Rig rig;
     EXPECT_EQ(rig.running_after(handing({rig.chat}, {}, {rig.other_chat})),
