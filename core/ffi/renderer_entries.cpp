@@ -23,6 +23,7 @@
 #include "gpu/cards/gpu_choice.h"
 #include "gpu/surface/window_environment.h"
 #include "model/collection/model_handle.h"
+#include "model/collection/switcher_media_end.h"
 #include "render/audio_levels/meter_board.h"
 #include "render/chat_overlay/live/process_chat_overlay_step.h"
 #include "render/filter_params/shader_filter_params.h"
@@ -49,8 +50,14 @@ std::shared_ptr<clock::ClockFeed> core_feed(TandraCore* core) {
         std::make_shared<clock::CollectionCaptureSizes>([client](tandra::Transaction edit) {
             clock::send_without_waiting(client, std::move(edit));
         });
-    return std::make_shared<clock::ModelClockFeed>(
+    auto feed = std::make_shared<clock::ModelClockFeed>(
         generation, [client] { return tandra::client_snapshot(client); }, std::move(sizes));
+    // A switcher's move waits for the model thread, so the next tick reads where it went and
+    // does not move it again.
+    feed->send_switcher_moves_with([client](std::vector<tandra::commands::SwitchSource> moves) {
+        tandra::send_switcher_moves(client, std::move(moves));
+    });
+    return feed;
 }
 
 template <typename F>

@@ -15,6 +15,7 @@
 #include "ffi/clock/source_interaction.h"
 #include "ffi/clock/source_upkeep.h"
 #include "ffi/clock/source_use_phase.h"
+#include "ffi/clock/switcher_step.h"
 #include "ffi/clock/vcam_own_scene.h"
 #include "ffi/clock/vertical_output.h"
 #include "ffi/clock/vertical_use.h"
@@ -189,6 +190,7 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         const SourcesInUse in_use = hand_over_sources_in_use(shared, *feed, snapshot, unix_ms);
         vertical_use_phase(shared, local, snapshot);
         main_canvas_phase(shared, local, clock, snapshot, unix_ms, want, local.frame, *this_point);
+        switcher_step(shared, *feed, snapshot, unix_ms);
         (void)vcam_own_scene_phase(shared, snapshot, unix_ms);
         side_previews_phase(shared, snapshot, unix_ms, local.frame);
         present_bound_windows(shared, snapshot, unix_ms);

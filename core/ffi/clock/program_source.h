@@ -70,6 +70,7 @@ struct CapturePicture {
 struct SourceInfoTables;
 class AutomationPictureHub;
 class AutomationServiceSlots;
+class MediaRegistry;
 
 // The clock's link to the open collection.
 class ClockFeed {
@@ -95,6 +96,11 @@ class ClockFeed {
     virtual std::shared_ptr<AutomationPictureHub> automation_hub() const { return nullptr; }
     // The same engine's slots for the studio's services; none by default.
     virtual std::shared_ptr<AutomationServiceSlots> automation_services() const { return nullptr; }
+    // Moves on the switchers that change member when their media ends, as `media` tells how far
+    // the media sources have played at a wall-clock time, and records the moves in the
+    // collection. Nothing by default.
+    virtual void move_switchers_on(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/,
+                                   const MediaRegistry& /*media*/) {}
 };
 
 using SharedPicture = std::shared_ptr<const std::vector<uint8_t>>;

@@ -1,8 +1,14 @@
 #include "ffi/clock/gpu/model_feed.h"
 
+#include <cmath>
+#include <type_traits>
+#include <variant>
+
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/clock/media_link.h"
 #include "ffi/sound_borders/audio_level_triggers.h"
+#include "model/collection/switcher_media_end.h"
 #include "model/dynamic/switcher_drawing.h"
 #include "model/sources/iso_recording.h"
 #include "model/state/model_queries.h"
@@ -10,6 +16,67 @@
 #include "render/text/vars/text_vars.h"
 
 namespace tandra::clock {
+
+namespace {
+
+std::optional<double> number_in(const json::Value& status, std::string_view key) {
+    const json::Value* value = status.find(key);
+    if (value == nullptr || !value->is_number()) {
+        return std::nullopt;
+    }
+    return std::visit(
+        [](const auto& number) -> std::optional<double> {
+            if constexpr (std::is_arithmetic_v<std::decay_t<decltype(number)>>) {
+                return static_cast<double>(number);
+            } else {
+                return std::nullopt;
+            }
+        },
+        value->data);
+}
+
+// The media registry's status records as the switchers' media watcher reads them. The players
+// count no passes, so a looping member moves its switcher on only once its player says it ended.
+class PlaybackOfMedia final : public MediaPlaybackRegistry {
+  public:
+    explicit PlaybackOfMedia(const MediaRegistry& media) : media_(media) {}
+    std::optional<MediaPlaybackStatus> playback_status(const Uuid& source) const override {
+        const std::optional<json::Value> status = media_.status_of(source);
+        if (!status || !status->is_object()) {
+            return std::nullopt;
+        }
+        const json::Value* state = status->find("state");
+        const std::string* run = state ? state->if_string() : nullptr;
+        const json::Value* on_air = status->find("on_air");
+        MediaPlaybackStatus out;
+        out.ended = run && *run == "ended";
+        out.playing = run && *run == "playing";
+        out.shown_on_air = on_air && on_air->if_bool() && *on_air->if_bool();
+        const std::optional<double> taken = number_in(*status, "at_ms");
+        out.taken_ms = taken && std::isfinite(*taken) ? static_cast<int64_t>(*taken) : 0;
+        if (const std::optional<double> length = number_in(*status, "duration_ms")) {
+            out.length_s = *length / 1000.0;
+        }
+        return out;
+    }
+
+  private:
+    const MediaRegistry& media_;
+};
+
+}  // namespace
+
+IdSet sources_on_air(const ModelState& state, int64_t unix_ms) {
+    IdSet shown;
+    for (const auto& [id, canvas] : state.canvases) {
+        if (const std::optional<Uuid> scene = canvas_program_scene(state, id)) {
+            for (const Uuid& source : scene_sources_shown(state, id, *scene, unix_ms)) {
+                shown = shown.set(source, {});
+            }
+        }
+    }
+    return shown;
+}
 
 TickSnapshot tick_snapshot_of(std::shared_ptr<const ModelState> state, int64_t unix_ms,
                               const AnimationSignals& signals) {
@@ -112,6 +179,24 @@ void ModelClockFeed::program_frame_drawn(const TickSnapshot& snapshot,
     const auto* state = static_cast<const ModelState*>(snapshot.model.get());
     if (sizes_ && state) {
         sizes_->after_frame(generation_, *state, pictures, log);
+    }
+}
+
+void ModelClockFeed::move_switchers_on(const TickSnapshot& /*snapshot*/, int64_t unix_ms,
+                                       const MediaRegistry& media) {
+    if (!moves_) {
+        return;
+    }
+    // The published state, not the tick's drawing copy: the switchers' positions are the ones
+    // the collection recorded.
+    const std::shared_ptr<const ModelState> state = latest_();
+    if (!state) {
+        return;
+    }
+    std::vector<commands::SwitchSource> moves = media_end_switch_commands(
+        *state, unix_ms, PlaybackOfMedia(media), sources_on_air(*state, unix_ms));
+    if (!moves.empty()) {
+        moves_(std::move(moves));
     }
 }
 

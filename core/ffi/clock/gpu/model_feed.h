@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "ffi/clock/animation/is_animating.h"
 #include "ffi/clock/capture_sizes/collection_capture_sizes.h"
@@ -12,7 +13,14 @@
 #include "model/state/model_state.h"
 #include "render/audio_levels/meter_board.h"
 
+namespace tandra::commands {
+struct SwitchSource;
+}
+
 namespace tandra::clock {
+
+// Records switchers' moves in the collection.
+using SwitcherMovesSender = std::function<void(std::vector<commands::SwitchSource>)>;
 
 class ModelClockFeed final : public ClockFeed {
   public:
@@ -39,13 +47,22 @@ class ModelClockFeed final : public ClockFeed {
                                bool vcam_on) override;
     void program_frame_drawn(const TickSnapshot& snapshot, std::span<const CapturePicture> pictures,
                              const std::function<void(std::string_view)>& log) override;
+    // The media-end switchers on air whose member's media played out, sent through the sender
+    // given to `send_switcher_moves_with`; without one nothing moves.
+    void move_switchers_on(const TickSnapshot& snapshot, int64_t unix_ms,
+                           const MediaRegistry& media) override;
+    void send_switcher_moves_with(SwitcherMovesSender sender) { moves_ = std::move(sender); }
 
   private:
     uint64_t generation_;
     Latest latest_;
     const AnimationSignals& signals_;
     std::shared_ptr<CollectionCaptureSizes> sizes_;
+    SwitcherMovesSender moves_;
 };
+
+// The ids of the sources the programs of the canvases show at a wall-clock time.
+IdSet sources_on_air(const ModelState& state, int64_t unix_ms);
 
 // The open core's meter readings as the tick's two readings of each source's level (its louder
 // channel's peak, then its RMS) by id text; none: no core's audio hears, so there is no sink.

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -12,12 +13,15 @@
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/clock_tick.h"
 #include "ffi/clock/gpu/model_feed.h"
+#include "ffi/clock/media_link.h"
 #include "ffi/clock/tests/clock_fakes.h"
 #include "model/automation/rule.h"
 #include "model/collection/model_handle.h"
+#include "model/collection/switcher_media_end.h"
 #include "model/devices/capture_settings_size.h"
 #include "model/state/tests/model_fixtures.h"
 #include "model/state/tests/switcher_fixtures.h"
+#include "render/media_control/media_control.h"
 
 namespace tandra::clock {
 namespace {
@@ -207,6 +211,90 @@ TEST(ModelFeed, ATimedSwitchersMemberOnShowIsInUseAndAManualOneIsNot) {
     const Uuid one = add_source(manual.state, "One", "tandra.camera");
     add_switcher(manual.state, "Manual", {one}, {{"mode", Value{PropertyText{"manual"}}}});
     EXPECT_TRUE(model_source_use(manual.state, 0, false).switcher_sources.empty());
+}
+
+// The players' status records as the renderer's media table writes them, set by hand.
+class ClipPlayers final : public MediaRegistry {
+  public:
+    void set_listener(std::function<void(const Uuid&)>) override {}
+    std::optional<json::Value> status_of(const Uuid& source) const override {
+        const auto found = statuses.find(source);
+        if (found == statuses.end()) {
+            return std::nullopt;
+        }
+        return media_control::media_status_json(found->second);
+    }
+    std::vector<Uuid> sources() const override { return {}; }
+    std::map<Uuid, media_control::MediaStatus> statuses;
+};
+
+// A switcher that moves on when its media ends, of two clips, shown in the scene on air or only
+// in a scene nobody shows, driven by the running clock over the real model thread.
+struct MediaEndRig {
+    explicit MediaEndRig(bool on_air) {
+        first = add_source(c.state, "Clip one", "tandra.media");
+        second = add_source(c.state, "Clip two", "tandra.media");
+        switcher = add_switcher(c.state, "Clips", {first, second},
+                                {{"mode", Value{PropertyText{"media_end"}}}});
+        const Uuid shown_in = on_air ? c.scene : add_scene(c.state, "Backstage");
+        add_layer(c.state, shown_in, item_contents::Source{switcher});
+        model = spawn_model(c.state, std::nullopt);
+        const ModelClient client = model_client(*model);
+        auto feed =
+            std::make_shared<ModelClockFeed>(1, [client] { return client_snapshot(client); });
+        feed->send_switcher_moves_with([client](std::vector<commands::SwitchSource> moves) {
+            send_switcher_moves(client, std::move(moves));
+        });
+        *rig.shared.media.strict() = players;
+        feed_and_want_main(rig.shared, feed, 64, 36);
+        pacing.start = rig.clock.now();
+    }
+    // The first clip's player at `position_ms` of its 4 s, in `state`, looked at now.
+    void first_clip(media_control::MediaRunState state, uint64_t position_ms) {
+        media_control::MediaStatus status;
+        status.duration_ms = 4000;
+        status.position_ms = position_ms;
+        status.at_ms = rig.clock.wall_ms;
+        status.on_air = true;
+        status.state = state;
+        players->statuses[first] = status;
+    }
+    // The member the collection records the switcher on, after one tick.
+    size_t member_after_tick() {
+        run_clock_tick(rig.shared, pacing, rig.clock);
+        rig.clock.wall_ms += 1000;
+        const SwitcherAnchor* anchor = model_snapshot(*model)->switcher_anchors.find(switcher);
+        return anchor ? anchor->to : 0;
+    }
+
+    Collection c;
+    Uuid first, second, switcher;
+    std::shared_ptr<ClipPlayers> players = std::make_shared<ClipPlayers>();
+    std::unique_ptr<ModelHandle> model;
+    ClockRig rig;
+    ClockPacing pacing;
+};
+
+TEST(ModelFeed, AMediaEndSwitcherOnAirMovesOnOnceItsClipEndsAndNotBefore) {
+    MediaEndRig on_air(true);
+    using media_control::MediaRunState;
+    EXPECT_EQ(on_air.member_after_tick(), 0u) << "no player has said anything yet";
+    on_air.first_clip(MediaRunState::playing, 1500);
+    EXPECT_EQ(on_air.member_after_tick(), 0u) << "the clip is still playing";
+    on_air.first_clip(MediaRunState::paused, 1500);
+    EXPECT_EQ(on_air.member_after_tick(), 0u) << "a paused clip has not ended";
+    on_air.first_clip(MediaRunState::ended, 4000);
+    EXPECT_EQ(on_air.member_after_tick(), 1u) << "the clip ended: on to the next member";
+    // The first clip's player still says it ended; the second clip is on show now.
+    EXPECT_EQ(on_air.member_after_tick(), 1u);
+    EXPECT_EQ(on_air.member_after_tick(), 1u);
+}
+
+TEST(ModelFeed, AMediaEndSwitcherNobodyShowsStaysWhereItIs) {
+    MediaEndRig backstage(false);
+    backstage.first_clip(media_control::MediaRunState::ended, 4000);
+    EXPECT_EQ(backstage.member_after_tick(), 0u);
+    EXPECT_EQ(backstage.member_after_tick(), 0u);
 }
 
 }  // namespace
