@@ -11,6 +11,8 @@
 
 #include "audio/application/hearing/hearing_registry.h"
 #include "audio/application_label.h"
+#include "audio/application_match.h"
+#include "audio/application_process_keys.h"
 
 namespace tandra::audio {
 
@@ -29,13 +31,25 @@ CaptureSlot& capture_slot() {
     return slot;
 }
 
+// One rule form stands for the three kinds of application source: one program (a rule of one
+// identity under Only), several chosen programs (a list under Only) and every app but some (a
+// list under Except). Which processes a capture hears follows from the rule alone, so one planner
+// and one capture serve all three; only what the source says about itself differs by kind.
+enum class SourceKind : uint8_t { One, Several, Everything };
+
+struct OrderRule {
+    ApplicationRule rule;
+    SourceKind kind;
+};
+
 // The rule an order's input kind asks for; none for kinds this thread does not capture.
-std::optional<ApplicationRule> order_rule(const ApplicationInputOrder& order) {
+std::optional<OrderRule> order_rule(const ApplicationInputOrder& order) {
     if (const auto* one = std::get_if<input_kind::Application>(&order.kind)) {
-        return ApplicationRule{{one->identity}, RuleMode::Only};
+        return OrderRule{{{one->identity}, RuleMode::Only}, SourceKind::One};
     }
     if (const auto* list = std::get_if<input_kind::ApplicationList>(&order.kind)) {
-        return list->rule;
+        return OrderRule{list->rule, list->rule.mode == RuleMode::Except ? SourceKind::Everything
+                                                                         : SourceKind::Several};
     }
     return std::nullopt;
 }
@@ -57,13 +71,32 @@ bool captured(const std::vector<uint64_t>& keys, uint64_t key) {
     return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
-// What a capture that started hears, as its line says it: "audio: Game capturing Game's sound
-// (game, 2 instances)", or for every app but the chosen ones "audio: All capturing every app's
-// sound but Tandra's and Chat (3 process trees)".
-std::string capturing_line(const ApplicationInputOrder& order, const ApplicationRule& rule,
+// The chosen applications with a captured process, named as messages name them; all of them
+// when none is found by its executable (a program found by its windows or its sound).
+std::string heard_applications(const ApplicationRule& rule, const std::vector<uint64_t>& keys,
+                               const std::vector<ProcessEntry>& entries) {
+    ApplicationRule heard{{}, RuleMode::Only};
+    for (const ApplicationIdentity& identity : rule.applications) {
+        const ApplicationIdentity resolved = resolve_shortcut_identity(identity);
+        if (std::ranges::any_of(entries, [&](const ProcessEntry& entry) {
+                return captured(keys, entry.key) && identity_matches_process(resolved, entry);
+            })) {
+            heard.applications.push_back(identity);
+        }
+    }
+    return describe_labelled_rule(heard.applications.empty() ? rule : heard);
+}
+
+// What a capture hears, as its line says it: "audio: Game capturing Game's sound (game, 2
+// instances)", for several programs "audio: Mix capturing Game, Chat (3 streams)", or for every
+// app but the chosen ones "audio: All capturing every app's sound but Tandra's and Chat (3
+// process trees)". The capture takes each chosen process's streams, so several programs count
+// the processes whose streams come in.
+std::string capturing_line(const ApplicationInputOrder& order, const OrderRule& chosen,
                            const std::vector<uint64_t>& keys,
                            const std::vector<ProcessEntry>& entries) {
-    if (rule.mode == RuleMode::Except) {
+    const ApplicationRule& rule = chosen.rule;
+    if (chosen.kind == SourceKind::Everything) {
         // A tree is a captured process whose parent is not captured.
         std::vector<uint32_t> pids;
         for (const ProcessEntry& entry : entries) {
@@ -84,6 +117,10 @@ std::string capturing_line(const ApplicationInputOrder& order, const Application
             "audio: {} capturing every app's sound but Tandra's{} ({} process tree{})", order.name,
             excluded, trees, trees == 1 ? "" : "s");
     }
+    if (chosen.kind == SourceKind::Several) {
+        return fmt::format("audio: {} capturing {} ({} streams)", order.name,
+                           heard_applications(rule, keys, entries), keys.size());
+    }
     std::vector<std::string> heard;
     for (const ProcessEntry& entry : entries) {
         if (captured(keys, entry.key)) {
@@ -96,6 +133,29 @@ std::string capturing_line(const ApplicationInputOrder& order, const Application
     return fmt::format("audio: {} capturing {}'s sound ({}, {} instance{})", order.name,
                        describe_labelled_rule(rule), fmt::join(heard, ", "), keys.size(),
                        keys.size() == 1 ? "" : "s");
+}
+
+std::string waiting_line(const ApplicationInputOrder& order, const OrderRule& chosen,
+                         const std::string& waiting_text) {
+    switch (chosen.kind) {
+        case SourceKind::Everything:
+            return "audio: " + order.name +
+                   " is waiting for an app to play; its sound comes in when one does";
+        case SourceKind::Several:
+            return "audio: " + order.name + " is " + waiting_text +
+                   "; their sound comes in when they play";
+        case SourceKind::One:
+            break;
+    }
+    return "audio: " + order.name + " is waiting for " + describe_labelled_rule(chosen.rule) +
+           " to run; its sound comes in when it starts";
+}
+
+std::string failed_line(const ApplicationInputOrder& order, const OrderRule& chosen,
+                        const std::string& reason) {
+    const char* between = chosen.kind == SourceKind::Several ? ": " : "'s sound: ";
+    return "audio: " + order.name + " can't capture " + describe_labelled_rule(chosen.rule) +
+           between + reason;
 }
 
 // A rule that names applications but none that can be told apart from any other program.
@@ -124,8 +184,10 @@ class CaptureService {
           windows_(system.windows ? std::move(system.windows) : WindowListProvider(&list_windows)),
           rings_(std::move(rings)) {}
 
-    // One full pass: the processes listed once, every wanted capture brought in step.
-    void refresh(const std::vector<ApplicationInputOrder>& wanted) {
+    // One full pass: the processes listed once, every wanted capture brought in step. A pass
+    // after the same list, while every source waits for one program, first looks only at the
+    // names of what runs, and lists in full only once an awaited program may have started.
+    void refresh(const std::vector<ApplicationInputOrder>& wanted, bool new_list) {
         std::map<std::string, Followed> next;
         for (const ApplicationInputOrder& order : wanted) {
             auto old = followed_.find(order.id);
@@ -144,51 +206,55 @@ class CaptureService {
         if (followed_.empty() || !processes_ || !starter_) {
             return;
         }
-        std::expected<std::vector<ProcessEntry>, Error> entries = processes_->list_processes(true);
+        if (!new_list && quiet(wanted)) {
+            return;
+        }
+        std::expected<std::vector<ProcessEntry>, Error> entries = processes_->list_processes(false);
+        listing_failed_ = !entries;
         for (const ApplicationInputOrder& order : wanted) {
-            std::optional<ApplicationRule> rule = order_rule(order);
+            std::optional<OrderRule> chosen = order_rule(order);
             auto found = followed_.find(order.id);
-            if (!rule || found == followed_.end()) {
+            if (!chosen || found == followed_.end()) {
                 continue;
             }
-            if (chooses_nothing(*rule)) {
-                found->second.state.capture.reset();
-                found->second.state.keys.clear();
+            const ApplicationRule& rule = chosen->rule;
+            Followed& followed = found->second;
+            if (chooses_nothing(rule)) {
+                followed.state.capture.reset();
+                followed.state.keys.clear();
                 clear_hearing(order.id);
-                print_once(found->second, "audio: " + order.name + " can't capture " +
-                                              describe_labelled_rule(*rule) +
-                                              "'s sound: no application chosen");
-                report(order, SourceStatus::Unavailable, "select an application to capture");
+                if (chosen->kind == SourceKind::Several) {
+                    const std::string reason = "select the applications to capture";
+                    print_once(followed, failed_line(order, *chosen, reason));
+                    report(order, SourceStatus::Unavailable, reason);
+                } else {
+                    print_once(followed, failed_line(order, *chosen, "no application chosen"));
+                    report(order, SourceStatus::Unavailable, "select an application to capture");
+                }
                 continue;
             }
             if (!entries) {
-                found->second.state.capture.reset();
-                found->second.state.keys.clear();
+                followed.state.capture.reset();
+                followed.state.keys.clear();
                 clear_hearing(order.id);
                 report(order, SourceStatus::Unavailable, entries.error().message);
                 continue;
             }
-            CaptureUpdate update = update_application_capture(found->second.state, *rule, *entries,
+            const std::vector<uint64_t> keys_before = followed.state.keys;
+            CaptureUpdate update = update_application_capture(followed.state, rule, *entries,
                                                               {order.id, order.generation},
                                                               *starter_, sound_names_, windows_);
-            keep_hearing(order, *rule, found->second.state, *entries);
-            if (std::holds_alternative<capture_update::Started>(update)) {
-                print_once(found->second,
-                           capturing_line(order, *rule, found->second.state.keys, *entries));
+            keep_hearing(order, rule, followed.state, *entries);
+            // A running capture handed other processes says again what it hears.
+            const bool retargeted = std::holds_alternative<capture_update::Unchanged>(update) &&
+                                    followed.state.capture && followed.state.keys != keys_before;
+            if (std::holds_alternative<capture_update::Started>(update) || retargeted) {
+                print_once(followed, capturing_line(order, *chosen, followed.state.keys, *entries));
             } else if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
-                print_once(found->second,
-                           rule->mode == RuleMode::Except
-                               ? "audio: " + order.name +
-                                     " is waiting for an app to play; its sound comes in when one "
-                                     "does"
-                               : "audio: " + order.name + " is waiting for " +
-                                     describe_labelled_rule(*rule) +
-                                     " to run; its sound comes in when it starts");
+                print_once(followed, waiting_line(order, *chosen, waiting->text));
                 report(order, SourceStatus::Waiting, waiting->text);
             } else if (auto* failed = std::get_if<capture_update::Failed>(&update)) {
-                print_once(found->second, "audio: " + order.name + " can't capture " +
-                                              describe_labelled_rule(*rule) +
-                                              "'s sound: " + failed->text);
+                print_once(followed, failed_line(order, *chosen, failed->text));
                 report(order, SourceStatus::Unavailable, failed->text);
             }
         }
@@ -206,6 +272,31 @@ class CaptureService {
     }
 
   private:
+    // Whether every source waits, idle, for one program that the running names show has not
+    // started. A names snapshot that fails or comes back empty says nothing.
+    bool quiet(const std::vector<ApplicationInputOrder>& wanted) {
+        if (listing_failed_) {
+            return false;
+        }
+        std::vector<const ApplicationIdentity*> awaited;
+        for (const ApplicationInputOrder& order : wanted) {
+            const auto* one = std::get_if<input_kind::Application>(&order.kind);
+            auto found = followed_.find(order.id);
+            if (one == nullptr || !identity_is_usable(one->identity) || found == followed_.end() ||
+                found->second.state.capture || !found->second.state.keys.empty()) {
+                return false;
+            }
+            awaited.push_back(&one->identity);
+        }
+        std::expected<std::vector<std::string>, Error> names = processes_->list_process_names();
+        if (!names || names->empty()) {
+            return false;
+        }
+        return std::none_of(awaited.begin(), awaited.end(), [&](const ApplicationIdentity* id) {
+            return waiting_identity_may_run(*id, *names);
+        });
+    }
+
     // A running capture is heard as the first listed process it takes (its file name), else as
     // its rule's description; a source without one is heard as nothing.
     static void keep_hearing(const ApplicationInputOrder& order, const ApplicationRule& rule,
@@ -238,6 +329,7 @@ class CaptureService {
     WindowListProvider windows_;
     std::shared_ptr<RingRegistry> rings_;
     std::map<std::string, Followed> followed_;
+    bool listing_failed_ = false;  // the last full pass could not list the processes
 };
 
 void run_application_audio_thread(Receiver<std::vector<ApplicationInputOrder>> orders,
@@ -261,7 +353,7 @@ void run_application_audio_thread(Receiver<std::vector<ApplicationInputOrder>> o
         }
         const Clock::time_point now = Clock::now();
         if (service && (changed || now - refreshed >= refresh_every)) {
-            service->refresh(wanted);
+            service->refresh(wanted, changed);
             refreshed = now;
         }
         if (service) {

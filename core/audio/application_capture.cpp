@@ -1,7 +1,11 @@
 #include "audio/application_capture.h"
 
+#include <algorithm>
+
 #include "audio/application_label.h"
+#include "audio/application_match.h"
 #include "audio/application_process_keys.h"
+#include "base/unicode.h"
 
 namespace tandra::audio {
 
@@ -10,6 +14,24 @@ std::string rule_waiting_text(const ApplicationRule& rule) {
         return "waiting for an app to play";
     }
     return "waiting for " + describe_labelled_rule(rule);
+}
+
+bool waiting_identity_may_run(const ApplicationIdentity& chosen,
+                              const std::vector<std::string>& running_names) {
+    const ApplicationIdentity identity = resolve_shortcut_identity(chosen);
+    if (identity.bundle_id && !trim_white_space(*identity.bundle_id).empty()) {
+        return true;
+    }
+    const std::string_view executable = trim_white_space(identity.executable);
+    if (is_wine_loader(executable) || is_steam_app_id(executable) || wine_stage_applies(identity)) {
+        return true;
+    }
+    const std::string_view file_name = path_file_name(executable);
+    if (file_name.empty()) {
+        return true;
+    }
+    const std::string lowered = to_lower(file_name);
+    return std::find(running_names.begin(), running_names.end(), lowered) != running_names.end();
 }
 
 CaptureUpdate update_application_capture(ApplicationCaptureState& state,

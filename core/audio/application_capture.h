@@ -97,6 +97,13 @@ using CaptureUpdate = std::variant<capture_update::Unchanged, capture_update::St
 // "waiting for an app to play" for Except, "waiting for " and the rule's description for Only.
 std::string rule_waiting_text(const ApplicationRule& rule);
 
+// Whether a program a source waits for may have started, judged from the lower-cased file names
+// of the running executables alone. It is true wherever those names can't tell: a bundle id, a
+// path without a file name, or a program found by its windows or its sound (a Steam game, a
+// program under Wine). A desktop shortcut is judged by the program it launches.
+bool waiting_identity_may_run(const ApplicationIdentity& identity,
+                              const std::vector<std::string>& running_names);
+
 CaptureUpdate update_application_capture(ApplicationCaptureState& state,
                                          const ApplicationRule& rule,
                                          const std::vector<ProcessEntry>& entries,

@@ -10,7 +10,9 @@
 #include <sstream>
 #include <vector>
 
+#include "audio/application_match.h"
 #include "base/ascii.h"
+#include "base/unicode.h"
 
 namespace tandra::audio {
 
@@ -140,6 +142,26 @@ std::expected<std::vector<ProcessEntry>, Error> ProcProcessList::list_processes(
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+std::expected<std::vector<std::string>, Error> ProcProcessList::list_process_names() {
+    std::error_code error;
+    std::filesystem::directory_iterator dir(root_, error);
+    if (error) {
+        return fail("couldn't read the process list: " + error.message());
+    }
+    std::vector<std::string> names;
+    for (const std::filesystem::directory_entry& item : dir) {
+        if (!all_digits(item.path().filename().string())) {
+            continue;
+        }
+        // A process whose link can't be read is one a full listing could not match either.
+        std::filesystem::path exe = std::filesystem::read_symlink(item.path() / "exe", error);
+        if (!error) {
+            names.push_back(to_lower(path_file_name(exe.string())));
+        }
+    }
+    return names;
 }
 
 }  // namespace tandra::audio

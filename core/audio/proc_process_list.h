@@ -20,6 +20,8 @@ class ProcProcessList final : public ProcessList {
   public:
     explicit ProcProcessList(std::string root = "/proc") : root_(std::move(root)) {}
     std::expected<std::vector<ProcessEntry>, Error> list_processes(bool with_windows) override;
+    // Only each process's executable link is read.
+    std::expected<std::vector<std::string>, Error> list_process_names() override;
 
   private:
     std::string root_;

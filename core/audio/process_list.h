@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <string>
 #include <vector>
 
 #include "audio/process_entry.h"
@@ -32,6 +33,10 @@ class ProcessList {
     virtual ~ProcessList() = default;
     virtual std::expected<std::vector<ProcessEntry>, Error> list_processes(bool with_windows) = 0;
     virtual EnumerationStats enumeration_stats() { return {}; }
+    // The file names of the running processes' executables, each lower-cased (invalid UTF-8
+    // replaced): a cheap look at what runs for callers that only wait for a program to start.
+    // Lists without a cheaper way take them from a full listing.
+    virtual std::expected<std::vector<std::string>, Error> list_process_names();
 };
 
 }  // namespace tandra::audio

@@ -13,13 +13,42 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// A made-up process list that tells whether it was listed in full or only looked at by name.
 class ListedProcesses final : public ProcessList {
   public:
     std::mutex mutex;
     std::vector<ProcessEntry> entries;
+    bool listed_in_full = false;
+    bool names_looked_at = false;
     std::expected<std::vector<ProcessEntry>, Error> list_processes(bool) override {
         std::lock_guard lock(mutex);
+        listed_in_full = true;
         return entries;
+    }
+    std::expected<std::vector<std::string>, Error> list_process_names() override {
+        std::lock_guard lock(mutex);
+        names_looked_at = true;
+        std::vector<std::string> names;
+        for (const ProcessEntry& entry : entries) {
+            names.push_back(entry.path.substr(entry.path.rfind('/') + 1));
+        }
+        return names;
+    }
+    void set(std::vector<ProcessEntry> listed) {
+        std::lock_guard lock(mutex);
+        entries = std::move(listed);
+    }
+    // Clears both marks; true when they were as given.
+    bool take_marks(bool full, bool names) {
+        std::lock_guard lock(mutex);
+        const bool were = listed_in_full == full && names_looked_at == names;
+        listed_in_full = false;
+        names_looked_at = false;
+        return were;
+    }
+    bool looked_at_names() {
+        std::lock_guard lock(mutex);
+        return names_looked_at;
     }
 };
 
@@ -46,12 +75,16 @@ class CountingCapture final : public ProcessCapture {
     std::shared_ptr<GivenKeys> given_;
 };
 
-// Starts a capture that hands an empty ring to the registry and remembers its processes.
+// Starts a capture that hands an empty ring to the registry and remembers its processes; the
+// sound server refuses sources whose id begins "refused".
 class RingStarter final : public ProcessCaptureStarter {
   public:
     RingStarter(std::shared_ptr<RingRegistry> rings, std::shared_ptr<GivenKeys> given)
         : rings_(std::move(rings)), given_(std::move(given)) {}
     std::expected<StartedCapture, Error> start(const CaptureStartArgument& argument) override {
+        if (argument.input_id.starts_with("refused")) {
+            return fail("the sound server said no");
+        }
         RingAttachment attachment;
         attachment.reader = make_sample_ring(960).reader;
         std::lock_guard lock(rings_->mutex);
@@ -181,13 +214,20 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
         made.generation = 1;
         return made;
     };
+    const ApplicationIdentity game{"game", std::nullopt, "Game"};
     const ApplicationIdentity chat{"chat", std::nullopt, "Chat"};
+    const ApplicationIdentity radio{"radio", std::nullopt, "Radio"};  // not running
+    const ApplicationIdentity nameless{"", std::nullopt, "Nameless"};
     testing::internal::CaptureStderr();
     (*audio)->set_application_inputs({
         order("one", input_kind::Application{{"game", std::nullopt, "Game"}}),
         order("all", input_kind::ApplicationList{{{chat}, RuleMode::Except}}),
         // A name alone tells no program apart.
         order("blank", input_kind::Application{{"", std::nullopt, "Nameless"}}),
+        order("several", input_kind::ApplicationList{{{game, chat, radio}, RuleMode::Only}}),
+        order("later", input_kind::ApplicationList{{{radio}, RuleMode::Only}}),
+        order("refused", input_kind::ApplicationList{{{game, chat}, RuleMode::Only}}),
+        order("blanks", input_kind::ApplicationList{{{nameless}, RuleMode::Only}}),
     });
     struct Case {
         const char* source;
@@ -203,6 +243,18 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
         {"blank",
          {SourceStatus::Unavailable, "select an application to capture"},
          "audio: blank can't capture Nameless's sound: no application chosen\n"},
+        // Several programs are named by those that run, and counted by the processes whose
+        // streams come in.
+        {"several", {SourceStatus::Ok, ""}, "audio: several capturing Game, Chat (3 streams)\n"},
+        {"later",
+         {SourceStatus::Waiting, "waiting for Radio"},
+         "audio: later is waiting for Radio; their sound comes in when they play\n"},
+        {"refused",
+         {SourceStatus::Unavailable, "the sound server said no"},
+         "audio: refused can't capture Game, Chat: the sound server said no\n"},
+        {"blanks",
+         {SourceStatus::Unavailable, "select the applications to capture"},
+         "audio: blanks can't capture Nameless: select the applications to capture\n"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(eventually([&] { return status_of(rings, c.source) == c.status; })) << c.source;
@@ -215,6 +267,63 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
         EXPECT_NE(first, std::string::npos) << c.line << "in:\n" << printed;
         EXPECT_EQ(printed.find(c.line, first + 1), std::string::npos) << printed;
     }
+}
+
+// While its program is not running, a source looks only at the names of what runs; once the
+// program starts it is captured in the same pass, and a second instance of it is said again.
+TEST(ApplicationAudioService, AWaitingSourceLooksOnlyAtNamesUntilItsProgramStarts) {
+    auto processes = std::make_shared<ListedProcesses>();
+    processes->set({listed(30, 1, "/usr/bin/player")});
+    auto given = std::make_shared<GivenKeys>();
+    ApplicationCaptureSystem system;
+    system.processes = processes;
+    system.make_starter = [given](std::shared_ptr<RingRegistry> rings) {
+        return std::make_unique<RingStarter>(std::move(rings), given);
+    };
+    auto audio = ApplicationAudio::start(
+        [](std::string name, std::function<void()> body) {
+            return start_named_thread(std::move(name), std::move(body));
+        },
+        system);
+    ASSERT_TRUE(audio) << audio.error().message;
+    RingRegistry& rings = *(*audio)->rings();
+
+    testing::internal::CaptureStderr();
+    ApplicationInputOrder order;
+    order.id = "game-sound";
+    order.name = "Game";
+    order.kind = input_kind::Application{{"game", std::nullopt, "Game"}};
+    order.generation = 1;
+    (*audio)->set_application_inputs({order});
+    ASSERT_TRUE(eventually([&] {
+        return status_of(rings, "game-sound") ==
+               std::make_pair(SourceStatus::Waiting, std::string("waiting for Game"));
+    }));
+    // The new list was listed in full; the passes after it only look at names. Once a second
+    // look at names has begun, the pass of the first one has ended.
+    ASSERT_TRUE(eventually([&] { return processes->looked_at_names(); }));
+    processes->take_marks(true, true);
+    ASSERT_TRUE(eventually([&] { return processes->looked_at_names(); }));
+    EXPECT_TRUE(processes->take_marks(false, true));
+
+    ProcessEntry first = listed(10, 1, "/opt/game/game");
+    processes->set({listed(30, 1, "/usr/bin/player"), first});
+    ASSERT_TRUE(eventually([&] {
+        auto status = status_of(rings, "game-sound");
+        return status && status->first == SourceStatus::Ok;
+    }));
+    EXPECT_EQ(given->copy(), std::vector<uint64_t>{first.key});
+
+    ProcessEntry second = listed(12, 1, "/opt/game/game");
+    processes->set({listed(30, 1, "/usr/bin/player"), first, second});
+    EXPECT_TRUE(eventually([&] { return given->copy().size() == 2; }));
+    audio->reset();
+    const std::string printed = testing::internal::GetCapturedStderr();
+    const size_t one = printed.find("audio: Game capturing Game's sound (game, 1 instance)\n");
+    const size_t two = printed.find("audio: Game capturing Game's sound (game, 2 instances)\n");
+    EXPECT_NE(one, std::string::npos) << printed;
+    EXPECT_NE(two, std::string::npos) << printed;
+    EXPECT_LT(one, two) << printed;
 }
 
 }  // namespace

@@ -120,6 +120,33 @@ TEST(ApplicationCapture, AStarterThatGivesNoCaptureHasFailed) {
     EXPECT_FALSE(state.capture);
 }
 
+// A source waiting for its program relists the processes only when the running executables'
+// names say the program may have started, or when those names can't say.
+TEST(ApplicationCapture, AWaitingProgramMayRunWhenTheRunningNamesCantRuleItOut) {
+    const std::vector<std::string> running = {"player", "game", "chat.bin"};
+    struct Case {
+        ApplicationIdentity identity;
+        bool may_run;
+    };
+    const Case cases[] = {
+        {{"game", std::nullopt, "Game"}, true},
+        {{"/opt/Game/GAME", std::nullopt, "Game"}, true},  // the file name, in any case
+        {{"C:\\Games\\Chat.bin", std::nullopt, "Chat"}, true},
+        {{"/opt/game/radio", std::nullopt, "Radio"}, false},
+        {{"gamer", std::nullopt, "Gamer"}, false},
+        {{"radio", std::string("org.example.Radio"), "Radio"}, true},  // found by its bundle
+        {{"radio", std::string("  "), "Radio"}, false},
+        {{"/opt/radio/", std::nullopt, "Radio"}, true},        // no file name to look for
+        {{"steam_app_440", std::nullopt, "Team Game"}, true},  // found by its windows
+        {{"radio.exe", std::nullopt, "Radio"}, true},          // may run under Wine
+        {{"/usr/bin/wine64", std::nullopt, "Radio"}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(waiting_identity_may_run(c.identity, running), c.may_run)
+            << c.identity.executable;
+    }
+}
+
 TEST(ApplicationProcessKeys, RootsOfABrowsersProcesses) {
     const std::vector<ProcessEntry> entries = {process(10, 1, "/opt/browser/browser"),
                                                process(11, 10, "/opt/browser/browser", 20),

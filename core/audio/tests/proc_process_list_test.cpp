@@ -3,9 +3,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <string>
+#include <vector>
 
 namespace tandra::audio {
 namespace {
@@ -95,6 +98,50 @@ TEST(ProcProcessList, KeysKeepWholePidsAndTheStartTimesLowBits) {
     EXPECT_EQ(keys[4'000'000'000u] >> 32, 1234u);
     EXPECT_EQ(keys[78], (uint64_t{1234} << 32) | 78);
     EXPECT_EQ(keys[79], (uint64_t{5} << 32) | 79);
+}
+
+// The cheap look at what runs gives the executables' file names in lower case, the same names a
+// full listing's paths give; a process without a readable executable link gives none.
+TEST(ProcProcessList, ProcessNamesAreTheExecutablesFileNamesInLowerCase) {
+    const std::filesystem::path root =
+        std::filesystem::temp_directory_path() / ("tandra-proc-names-" + std::to_string(getpid()));
+    struct Made {
+        const char* pid;
+        const char* executable;  // empty: no link
+        const char* name;
+    };
+    const Made made[] = {{"10", "/opt/My Game/GAME.bin", "game.bin"},
+                         {"11", "/usr/bin/Äther", "äther"},
+                         {"12", "/usr/bin/bad\xff", "bad\xef\xbf\xbd"},
+                         {"13", "", nullptr}};
+    for (const Made& m : made) {
+        const std::filesystem::path dir = root / m.pid;
+        std::filesystem::create_directories(dir);
+        std::ofstream(dir / "stat")
+            << m.pid << " (p) S 1 1 1 0 -1 0 0 0 0 0 0 0 0 0 20 0 1 0 9 1 1\n";
+        if (*m.executable != 0) {
+            std::filesystem::create_symlink(m.executable, dir / "exe");
+        }
+    }
+    std::filesystem::create_directories(root / "self");
+    ProcProcessList list(root.string());
+    auto names = list.list_process_names();
+    auto from_listing = list.ProcessList::list_process_names();
+    std::filesystem::remove_all(root);
+    ASSERT_TRUE(names) << names.error().message;
+    ASSERT_TRUE(from_listing) << from_listing.error().message;
+    std::vector<std::string> expected;
+    for (const Made& m : made) {
+        if (m.name != nullptr) {
+            expected.push_back(m.name);
+        }
+    }
+    std::sort(names->begin(), names->end());
+    std::sort(from_listing->begin(), from_listing->end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(*names, expected);
+    EXPECT_EQ(*from_listing, expected);
+    EXPECT_FALSE(ProcProcessList((root / "none").string()).list_process_names());
 }
 
 }  // namespace

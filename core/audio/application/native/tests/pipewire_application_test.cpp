@@ -111,6 +111,11 @@ class PipewireApplicationTest : public tandra::testing::PipewireSuite {
     // The application audio service over this graph, asked to capture "tone-high" as the input
     // "high-sound"; `reader` takes that input's ring once the service has attached it.
     void start_high_capture(std::unique_ptr<ApplicationAudio>& audio, RingReader& reader) {
+        ASSERT_NO_FATAL_FAILURE(ask_for_high_sound(audio));
+        ASSERT_NO_FATAL_FAILURE(take_high_ring(*audio, reader));
+    }
+
+    void ask_for_high_sound(std::unique_ptr<ApplicationAudio>& audio) {
         ApplicationCaptureSystem system;
         system.processes = std::make_shared<ProcProcessList>();
         system.make_starter = [graph = graph_](std::shared_ptr<RingRegistry> rings) {
@@ -129,8 +134,11 @@ class PipewireApplicationTest : public tandra::testing::PipewireSuite {
         order.kind = input_kind::Application{{"tone-high", std::nullopt, "Tone High"}};
         order.generation = 1;
         audio->set_application_inputs({order});
+    }
 
-        RingRegistry& rings = *audio->rings();
+    // Takes the ring of "high-sound" once the service has attached it.
+    static void take_high_ring(ApplicationAudio& audio, RingReader& reader) {
+        RingRegistry& rings = *audio.rings();
         ASSERT_TRUE(eventually([&] {
             std::lock_guard lock(rings.mutex);
             auto found = rings.attachments.find("high-sound");
@@ -218,6 +226,34 @@ TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenAppli
     std::unique_ptr<ApplicationAudio> audio;
     RingReader reader;
     ASSERT_NO_FATAL_FAILURE(start_high_capture(audio, reader));
+    std::optional<float> level;
+    ASSERT_TRUE(eventually([&] {
+        level = steady_level(reader);
+        return level && std::abs(*level - 0.5f) < 1e-3f;
+    })) << "heard "
+        << (level ? *level : -1.0f);
+}
+
+// A source that waits for its program, looking only at the running executables' names, captures
+// it once it starts.
+TEST_F(PipewireApplicationTest, AWaitingSourceCapturesItsApplicationOnceItStarts) {
+    Player low(folder_, "tone-low", 4096, true);
+    ASSERT_TRUE(playing(low)) << low.said();
+    std::unique_ptr<ApplicationAudio> audio;
+    ASSERT_NO_FATAL_FAILURE(ask_for_high_sound(audio));
+    RingRegistry& rings = *audio->rings();
+    ASSERT_TRUE(eventually([&] {
+        std::lock_guard lock(rings.mutex);
+        auto found = rings.attachments.find("high-sound");
+        return found != rings.attachments.end() &&
+               found->second.second.status == SourceStatus::Waiting;
+    }));
+    std::this_thread::sleep_for(1500ms);  // a pass that only looks at names
+
+    Player high(folder_, "tone-high", 16384, true);
+    ASSERT_TRUE(playing(high)) << high.said();
+    RingReader reader;
+    ASSERT_NO_FATAL_FAILURE(take_high_ring(*audio, reader));
     std::optional<float> level;
     ASSERT_TRUE(eventually([&] {
         level = steady_level(reader);
