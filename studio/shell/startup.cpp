@@ -72,7 +72,7 @@ int runStudio(int argc, char** argv) {
     // Recorded before the collection opens or the GPU starts: a launch that cannot write it is
     // never restarted after a crash.
     auto guard = std::make_unique<recovery::RestartGuard>(QDir(dataFolder).filePath("state"));
-    const bool restartWanted = QSettings().value("live/restartAfterCrash", true).toBool();
+    const bool restartWanted = recovery::restartEnabled();
     if (!guard->recordStart(QDateTime::currentMSecsSinceEpoch()) || !restartWanted) {
         guard->disarm();
         qInfo().noquote() << "recovery: the restart after a crash is off for this launch";
