@@ -107,7 +107,7 @@ int runStudio(int argc, char** argv) {
     if (splashAllowed) {
         splash::showStatus(QObject::tr("Getting your sources ready…"));
     }
-    previewstartup::applyBeforeWindow();
+    previewstartup::applyBeforeWindow(app.arguments().mid(1));
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     window->show();
     splash::watchMainWindow(window.get());
