@@ -105,6 +105,7 @@ bool CoreClient::reopen(const QString& folder, QString* error) {
 }
 
 void CoreClient::attach(TandraCore* handle, const QString& folder) {
+    applyAudioSettings();
     QSettings settings;
     core_automation_set_fire_log(handle, settings.value("automation/fire_log", true).toBool());
     refresh();

@@ -100,6 +100,16 @@ class CoreClient : public QObject {
     static QString mediaFolder();
     static QString defaultMediaFolder();
 
+    // Monitor bus 1 to 4 as stored: {"device", "volume" (0 to 1), "enabled"}; bus 1 is on and
+    // the others off until the user says otherwise. An empty object for any other number.
+    static QJsonObject monitorBus(int bus);
+    // "Headphones play only what's on air", off until turned on.
+    static bool headphonesOnAir();
+    // Pushes the stored audio settings into the open core (it keeps none of them across opens):
+    // headphones on air, chat sounds and each monitor bus's device and volume. Nothing without
+    // a core.
+    void applyAudioSettings();
+
     static QString newId();
     static QString abiMismatchText(int coreAbi);
     static void onCoreEvent(void* user, const char* json);

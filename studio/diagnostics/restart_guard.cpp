@@ -6,6 +6,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QSaveFile>
+#include <QSettings>
 
 namespace tandra::recovery {
 
@@ -51,10 +52,8 @@ bool RestartGuard::write() const {
     for (qint64 at : starts_) {
         starts.append(at);
     }
-    const QJsonObject record{{"format", "tandra-restart"},
-                             {"version", 1},
-                             {"armed", armed_},
-                             {"starts", starts}};
+    const QJsonObject record{
+        {"format", "tandra-restart"}, {"version", 1}, {"armed", armed_}, {"starts", starts}};
     QSaveFile file(recordPath());
     if (!file.open(QIODevice::WriteOnly)) {
         return false;
@@ -73,6 +72,18 @@ RestartGuard* processGuard() {
 
 void setProcessGuard(RestartGuard* guard) {
     guardSlot = guard;
+}
+
+namespace {
+const QString kRestartAfterCrashKey = QStringLiteral("live/restartAfterCrash");
+}
+
+bool restartEnabled() {
+    return QSettings().value(kRestartAfterCrashKey, true).toBool();
+}
+
+void setRestartEnabled(bool on) {
+    QSettings().setValue(kRestartAfterCrashKey, on);
 }
 
 }  // namespace tandra::recovery

@@ -39,4 +39,9 @@ class RestartGuard {
 RestartGuard* processGuard();
 void setProcessGuard(RestartGuard* guard);
 
+// The user's choice to restart and go live again after a crash while live, kept in the
+// application's settings; on unless the user turned it off. The one reader and writer of it.
+bool restartEnabled();
+void setRestartEnabled(bool on);
+
 }  // namespace tandra::recovery

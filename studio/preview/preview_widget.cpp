@@ -19,6 +19,7 @@
 #include "core/graphics_card_choice.h"
 #include "ffi/tandra_core.h"
 #include "preview/overlay_window.h"
+#include "preview/picture_cache.h"
 #include "preview/present_policy.h"
 #include "preview/preview_surface.h"
 #include "theme/theme_manager.h"
@@ -1057,7 +1058,7 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
     if (type == "tandra.color") {
         painter.fillRect(area, valueColor(source, "color", Qt::white));
     } else if (type == "tandra.image") {
-        const QImage picture(valueText(source, "file"));
+        const QImage picture = pictureAt(valueText(source, "file"));
         if (picture.isNull()) {
             painter.setPen(QPen(QColor(255, 255, 255, 90), 2, Qt::DashLine));
             painter.drawRect(area);

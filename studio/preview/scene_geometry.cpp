@@ -2,7 +2,6 @@
 
 #include <QFont>
 #include <QFontMetricsF>
-#include <QImageReader>
 #include <QPointer>
 
 #include <algorithm>
@@ -10,6 +9,7 @@
 #include <mutex>
 
 #include "core/state_readers.h"
+#include "preview/picture_cache.h"
 
 namespace tandra {
 namespace {
@@ -173,7 +173,7 @@ QSizeF SceneGeometry::contentSize(const QJsonObject& item, QSizeF canvasSize) co
         return QSizeF(s.x(), s.y()) * k;
     }
     if (type == "tandra.image") {
-        const QSize px = QImageReader(valueText(source, "file")).size();
+        const QSize px = pictureSize(valueText(source, "file"));
         if (!px.isValid() || px.isEmpty()) {
             return QSizeF(0.2, 0.2) * k;
         }

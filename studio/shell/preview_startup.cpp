@@ -5,10 +5,18 @@
 
 namespace tandra::previewstartup {
 
-void applyBeforeWindow() {
+bool wantsCompatiblePresentation(const QStringList& arguments) {
+    return arguments.contains(QLatin1String("--snapshot")) &&
+           !arguments.contains(QLatin1String("--from-screen"));
+}
+
+void applyBeforeWindow(const QStringList& arguments) {
     PreviewWidget::applyHardwareDecoding();
     PreviewWidget::applyWebSettings();
     PreviewWidget::applyGpuPriority();
+    if (wantsCompatiblePresentation(arguments)) {
+        PreviewWidget::forceCompatiblePresentation();
+    }
     // Early, before any preview marks itself as drawing on the card: the marker found now can
     // only be the last run's.
     presentPolicy::checkCrash();

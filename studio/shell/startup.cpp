@@ -72,7 +72,7 @@ int runStudio(int argc, char** argv) {
     // Recorded before the collection opens or the GPU starts: a launch that cannot write it is
     // never restarted after a crash.
     auto guard = std::make_unique<recovery::RestartGuard>(QDir(dataFolder).filePath("state"));
-    const bool restartWanted = QSettings().value("live/restartAfterCrash", true).toBool();
+    const bool restartWanted = recovery::restartEnabled();
     if (!guard->recordStart(QDateTime::currentMSecsSinceEpoch()) || !restartWanted) {
         guard->disarm();
         qInfo().noquote() << "recovery: the restart after a crash is off for this launch";
@@ -107,7 +107,7 @@ int runStudio(int argc, char** argv) {
     if (splashAllowed) {
         splash::showStatus(QObject::tr("Getting your sources ready…"));
     }
-    previewstartup::applyBeforeWindow();
+    previewstartup::applyBeforeWindow(app.arguments().mid(1));
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     window->show();
     splash::watchMainWindow(window.get());

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QSettings>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -38,13 +39,16 @@ TEST(RestartGuard, ArmsOnlyWhenTheStartIsRecordedAndWithinTheLimit) {
         bool armed;
     } cases[] = {
         {"a writable folder", QDir(scratch.path()).filePath("ok"), {}, true},
-        {"a folder that cannot be made", QDir(scratch.path()).filePath("a-file/state"), {},
-         false},
+        {"a folder that cannot be made", QDir(scratch.path()).filePath("a-file/state"), {}, false},
         {"two restarts in the window", QDir(scratch.path()).filePath("two"), {-2, -1}, true},
-        {"three restarts in the window", QDir(scratch.path()).filePath("three"), {-3, -2, -1},
+        {"three restarts in the window",
+         QDir(scratch.path()).filePath("three"),
+         {-3, -2, -1},
          false},
-        {"older restarts fall out of the window", QDir(scratch.path()).filePath("old"),
-         {-20, -15, -11}, true},
+        {"older restarts fall out of the window",
+         QDir(scratch.path()).filePath("old"),
+         {-20, -15, -11},
+         true},
     };
     const qint64 now = 100 * minute;
     for (const auto& c : cases) {
@@ -94,6 +98,25 @@ TEST(QuitWatchdog, AFinishedQuitEndsNothing) {
     watchdog.start(10000, 7);
     watchdog.finish();
     SUCCEED();
+}
+
+// The restart-after-crash choice, on a settings store in a scratch folder: on while nothing is
+// stored, and what the menu writes is what start-up reads back, under the key other runs share.
+TEST(RestartChoice, IsOnUntilTurnedOffAndReadsBackWhatWasWritten) {
+    QTemporaryDir scratch;
+    QSettings::setDefaultFormat(QSettings::IniFormat);
+    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, scratch.path());
+    QSettings().clear();
+    EXPECT_TRUE(restartEnabled());
+
+    for (const bool on : {false, true, false}) {
+        setRestartEnabled(on);
+        EXPECT_EQ(restartEnabled(), on);
+        EXPECT_EQ(QSettings().value("live/restartAfterCrash").toBool(), on);
+    }
+    // A value written by hand into the settings file reads the same way.
+    QSettings().setValue("live/restartAfterCrash", QStringLiteral("true"));
+    EXPECT_TRUE(restartEnabled());
 }
 
 }  // namespace

@@ -39,7 +39,7 @@ TEST_F(PreviewStartup, ARunThatDiedDrawingOnTheCardIsFoundAtStartAndCountedDownB
     // The last run wrote its marker while it drew on the card and never reached its clean end.
     QSettings().setValue("previewDrawing/active/key", key);
 
-    applyBeforeWindow();
+    applyBeforeWindow({});
     QSettings settings;
     EXPECT_FALSE(settings.contains("previewDrawing/active/key"));
     EXPECT_EQ(settings.value("previewDrawing/crash/key").toString(), key);
@@ -54,7 +54,7 @@ TEST_F(PreviewStartup, ARunThatDiedDrawingOnTheCardIsFoundAtStartAndCountedDownB
 
     // A marker this run writes is not taken for a crash by a second look in the same run.
     presentPolicy::markActive(key, true);
-    applyBeforeWindow();
+    applyBeforeWindow({});
     EXPECT_EQ(QSettings().value("previewDrawing/crash/cleanRunsLeft").toInt(), 3);
 
     // The clean end takes this run's marker away and counts one compatible run down.
@@ -62,6 +62,27 @@ TEST_F(PreviewStartup, ARunThatDiedDrawingOnTheCardIsFoundAtStartAndCountedDownB
     QSettings after;
     EXPECT_FALSE(after.contains("previewDrawing/active/key"));
     EXPECT_EQ(after.value("previewDrawing/crash/cleanRunsLeft").toInt(), 2);
+}
+
+TEST(PreviewStartupSwitches, OnlyAPictureRunThatGrabsTheWidgetDrawsTheCompatibleWay) {
+    const struct {
+        QStringList arguments;
+        bool compatible;
+    } cases[] = {
+        {{}, false},
+        {{"--collection", "/tmp/c"}, false},
+        {{"--snapshot", "/tmp/shot.png"}, true},
+        {{"--collection", "/tmp/c", "--snapshot", "/tmp/shot.png"}, true},
+        {{"--snapshot", "/tmp/shot.png", "--from-screen"}, false},
+        {{"--from-screen", "--snapshot", "/tmp/shot.png"}, false},
+        // The other picture modes draw dialogs, not the preview.
+        {{"--snapshot-obs-picker", "--obs-dir", "/tmp/o"}, false},
+        {{"--snapshot-manage-collections"}, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(wantsCompatiblePresentation(c.arguments), c.compatible)
+            << c.arguments.join(" ").toStdString();
+    }
 }
 
 }  // namespace
