@@ -216,8 +216,14 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     // Held until this function returns, so the scheduling is given back on this thread, after
     // the renderer has gone.
     const render::ClockSchedulingOutcome scheduling = join_scheduling(shared, hooks);
+    const GridInstant making_from = clock.now();
     if (Result<std::unique_ptr<ProgramRenderer>> made = make(); made) {
         const std::optional<DrawingAdapter> adapter = (*made)->drawing_adapter();
+        log_line(
+            shared,
+            fmt::format("GPU ready in {} ms: {}\n",
+                        static_cast<int64_t>(to_ms(saturating_between(making_from, clock.now()))),
+                        adapter ? adapter->name : (*made)->status_text()));
         *shared.adapter.lenient() = adapter;
         *shared.gpu_status.lenient() = (*made)->status_text();
         *shared.renderer_slot.lenient() = std::move(*made);
@@ -271,7 +277,7 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
             }
         } catch (...) {
             const std::string text = failure_text(std::current_exception());
-            log_line(shared, "[render-supervisor] clock tick failed: " + text + "\n");
+            log_line(shared, "[render-supervisor] !!! THE PROGRAM CLOCK PANICKED: " + text + "\n");
             clear_broken_marks(shared);
             pacing = fresh_grid(clock, pacing.frame);
             if (recover) {

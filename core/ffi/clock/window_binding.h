@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <string>
 #include <string_view>
 
 #include "ffi/clock/present_settings.h"
@@ -40,6 +42,8 @@ struct WindowReport {
     // Given once, with the tick that made the window's presenter: callable from any thread, it
     // stops the presenter from showing anything more and waits for a picture being shown.
     std::function<void()> retire;
+    // Given once, with the tick that tried to make the window's presenter and could not: why.
+    std::optional<std::string> open_failure;
 };
 
 }  // namespace tandra::clock

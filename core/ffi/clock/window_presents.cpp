@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+#include <fmt/format.h>
+
 #include "ffi/clock/surface_presence.h"
 
 namespace tandra::clock {
@@ -45,6 +47,42 @@ void note_presented_windows(ClockShared& shared, const TickSnapshot& snapshot,
     }
 }
 
+std::string surface_key_text(SurfaceKey key) {
+    switch (key.kind) {
+        case SurfaceKey::Kind::Main:
+            return "Main";
+        case SurfaceKey::Kind::Vertical:
+            return "Vertical";
+        case SurfaceKey::Kind::Studio:
+            return "Studio";
+        case SurfaceKey::Kind::Projector:
+            break;
+    }
+    return fmt::format("Projector({})", key.projector);
+}
+
+// Each window whose presenter was made, or could not be made, on this tick is told of once.
+void log_opened_windows(ClockShared& shared, const std::vector<BoundWindow>& windows,
+                        const std::vector<WindowReport>& reports) {
+    for (const BoundWindow& window : windows) {
+        const WindowReport* report = report_of(reports, window);
+        const std::optional<SurfaceKey> key = surface_key_from_u32(window.surface);
+        if (!report || !key) {
+            continue;
+        }
+        if (report->open_failure) {
+            log_line(shared,
+                     fmt::format("[present] the {} preview can't be drawn on the graphics card "
+                                 "({}); drawn as before\n",
+                                 surface_key_text(*key), *report->open_failure));
+        } else if (report->retire) {
+            log_line(shared,
+                     fmt::format("[present] the {} preview is drawn on the graphics card ({}x{})\n",
+                                 surface_key_text(*key), window.width, window.height));
+        }
+    }
+}
+
 }  // namespace
 
 void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, int64_t unix_ms) {
@@ -68,6 +106,7 @@ void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, in
             reports = (*renderer)->present_windows(snapshot, unix_ms, windows);
         }
     }
+    log_opened_windows(shared, windows, reports);
     const std::string failed_start =
         renderer_made ? std::string() : *shared.start_failure.lenient();
     SurfacePresences presences;

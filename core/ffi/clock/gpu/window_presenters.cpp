@@ -198,6 +198,7 @@ void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, Win
         render::WindowRoadGpu{renderer_.device, renderer_.adapter}, target);
     if (!opened) {
         presenter.failed = std::move(opened.error());
+        report.open_failure = presenter.failed;
         return;
     }
     auto surface = std::make_shared<render::PresentSurface>();

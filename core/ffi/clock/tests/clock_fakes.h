@@ -88,6 +88,7 @@ class FakeFeed final : public ClockFeed {
 class FakeRenderer final : public ProgramRenderer {
   public:
     explicit FakeRenderer(FakeTickClock& clock) : clock_(clock) {}
+    std::optional<DrawingAdapter> card;  // the card it says it draws on
     Result<DrawnFrame> draw_program(const TickSnapshot&, int64_t, uint32_t width,
                                     uint32_t height) override {
         clock_.advance_ns(work_ns);
@@ -142,6 +143,7 @@ class FakeRenderer final : public ProgramRenderer {
         return started(std::move(frame), ask);
     }
 
+    std::optional<DrawingAdapter> drawing_adapter() const override { return card; }
     void keep_sources_ready(bool on) override { kept_ready.push_back(on); }
     void keep_sources_live(const std::set<Uuid>& sources) override { kept_live.push_back(sources); }
 

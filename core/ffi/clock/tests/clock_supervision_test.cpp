@@ -72,11 +72,13 @@ TEST(ClockSupervision, ALostDeviceIsMadeAgainAndTheGridSkipsTheTicksTheRecoveryT
     Supervised s;
     s.rig.renderer->lost = "the driver was reset";
     s.run(2);
-    ASSERT_EQ(s.reasons, std::vector<std::string>{"the graphics device was lost: the driver was reset"});
+    ASSERT_EQ(s.reasons,
+              std::vector<std::string>{"the graphics device was lost: the driver was reset"});
     // 2 s at 30 frames a second.
     EXPECT_TRUE(s.logged("on a new grid (60 ticks, 2.0 s, held the last picture)\n"));
-    EXPECT_TRUE(s.logged("[render-supervisor] the new renderer's first frame drew 40 ms after it "
-                         "was made; the program clock is drawing again (tick "));
+    EXPECT_TRUE(
+        s.logged("[render-supervisor] the new renderer's first frame drew 40 ms after it "
+                 "was made; the program clock is drawing again (tick "));
     EXPECT_FALSE(s.logged("outputs fed"));  // no outputs ran
 }
 
@@ -138,7 +140,7 @@ TEST(ClockSupervision, AFailedTickIsACrashToRecoverFrom) {
     s.rig.renderer->throw_next = true;
     s.run(2);
     ASSERT_EQ(s.reasons, std::vector<std::string>{"the program clock crashed: drawing blew up"});
-    EXPECT_TRUE(s.logged("[render-supervisor] clock tick failed: drawing blew up\n"));
+    EXPECT_TRUE(s.logged("[render-supervisor] !!! THE PROGRAM CLOCK PANICKED: drawing blew up\n"));
     EXPECT_FALSE(s.logged("on a new grid"));  // nothing was made again
 }
 

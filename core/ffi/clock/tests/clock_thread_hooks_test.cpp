@@ -109,9 +109,12 @@ TEST(ClockThreadHooks, TheMadeRendererIsToldOnceWithItsCard) {
         ++told;
         card = adapter;
     };
+    // The renderer is let go when the clock ends: its card is known before.
+    const DrawingAdapter drawn_on{"Card A", 0x1002, 0x73bf, "amd", "pci:3"};
+    rig.renderer->card = drawn_on;
     run_for(rig, 3, hooks);
     EXPECT_EQ(told, 1);
-    EXPECT_EQ(card, rig.renderer->drawing_adapter());
+    EXPECT_EQ(card, drawn_on);
 }
 
 // A 30/1 canvas over 70 sleeps spans about two report periods; a clock that oversleeps each

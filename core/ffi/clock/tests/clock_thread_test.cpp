@@ -24,13 +24,18 @@ TEST(ClockThread, AFailedTickIsLoggedAndTheClockGoesOnWithTheLockMended) {
             rig.shared.stop.request_stop();
         }
     };
+    rig.renderer->card = DrawingAdapter{"Test Card 9", 0x10de, 0x2204, "nvidia", "pci:1"};
     auto made = std::move(*rig.shared.renderer_slot.lenient());
     run_program_clock(rig.shared, rig.clock, [&]() -> Result<std::unique_ptr<ProgramRenderer>> {
+        rig.clock.advance_ns(42'700'000);  // making the renderer took 42.7 ms
         return std::move(made);
     });
-    ASSERT_FALSE(rig.lines.empty());
-    EXPECT_EQ(rig.lines[0], "[render-supervisor] clock tick failed: drawing blew up\n");
-    EXPECT_GE(rig.shared.stats.strict()->timed, 2u);  // the stats lock is whole again
+    ASSERT_GE(rig.lines.size(), 2u);
+    // The renderer's card is said with the whole milliseconds it took to be made.
+    EXPECT_EQ(rig.lines[0], "GPU ready in 42 ms: Test Card 9\n");
+    EXPECT_EQ(rig.lines[1],
+              "[render-supervisor] !!! THE PROGRAM CLOCK PANICKED: drawing blew up\n");
+    EXPECT_GE(rig.shared.stats.strict()->timed, 2u);    // the stats lock is whole again
     EXPECT_FALSE(*rig.shared.renderer_slot.lenient());  // let go on the clock thread
 }
 

@@ -10,7 +10,10 @@
 #include <atomic>
 #include <functional>
 #include <optional>
+#include <set>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "clock_fakes.h"
 #include "ffi/clock/clock_tick.h"
@@ -49,6 +52,14 @@ class WindowRenderer final : public ProgramRenderer {
             report.presence.error = failure;
             report.presence.presented = !failure;
             report.drew = !failure && shows;
+            if (makes_presenters && !made.contains(window.generation)) {
+                made.insert(window.generation);
+                if (open_failure) {
+                    report.open_failure = open_failure;
+                } else {
+                    report.retire = [] {};
+                }
+            }
             reports.push_back(std::move(report));
         }
         return reports;
@@ -59,6 +70,10 @@ class WindowRenderer final : public ProgramRenderer {
     std::optional<std::string> failure;
     bool shows = true;  // a picture reaches the windows
     int draws = 0;
+    // Reports a presenter made (or, with `open_failure`, refused) once per bound window.
+    bool makes_presenters = false;
+    std::optional<std::string> open_failure;
+    std::set<uint64_t> made;
 };
 
 struct WindowRig {
@@ -160,6 +175,42 @@ TEST(WindowPresents, StatesBeforeAndWithoutAPresenter) {
             EXPECT_EQ(*presence->error,
                       row.renderer ? std::string(no_window_presenting) : row.start_failure);
         }
+    }
+}
+
+// A window's presenter being made, or failing to be made, is told once on standard error, by the
+// preview's name and the window's size or the renderer's reason.
+TEST(WindowPresents, APresenterMadeOrRefusedIsToldOncePerBoundWindow) {
+    struct Case {
+        const char* name;
+        uint32_t surface;
+        std::optional<std::string> open_failure;
+        std::string line;
+    };
+    const Case cases[] = {
+        {"main preview", 0, std::nullopt,
+         "[present] the Main preview is drawn on the graphics card (320x180)\n"},
+        {"studio preview", 2, std::nullopt,
+         "[present] the Studio preview is drawn on the graphics card (320x180)\n"},
+        {"projector refused", 1003, "the window has no surface",
+         "[present] the Projector(3) preview can't be drawn on the graphics card (the window has "
+         "no surface); drawn as before\n"},
+    };
+    for (const Case& c : cases) {
+        WindowRig rig;
+        std::vector<std::string> lines;
+        rig.shared.log = [&](std::string_view line) { lines.emplace_back(line); };
+        rig.renderer->makes_presenters = true;
+        rig.renderer->open_failure = c.open_failure;
+        rig.shared.surface_bindings.bind(c.surface, display, 0x400001, 320, 180);
+        rig.tick();
+        rig.tick();
+        EXPECT_EQ(lines, std::vector<std::string>{c.line}) << c.name;
+
+        // A window bound anew (another native window) gets its own presenter and its own line.
+        rig.shared.surface_bindings.bind(c.surface, display, 0x400002, 320, 180);
+        rig.tick();
+        EXPECT_EQ(lines, (std::vector<std::string>{c.line, c.line})) << c.name;
     }
 }
 

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/c_interface_support.h"
 #include "ffi/tandra_core.h"
+#include "tests/c_interface_support.h"
 
 namespace tandra {
 namespace {
@@ -23,6 +23,10 @@ TEST(CRenderer, NullHandlesAndBadArgumentsAreRefused) {
     EXPECT_EQ(core_frame_copy_main(nullptr, nullptr, 1, 1, pixel, 4), -1);
     EXPECT_EQ(core_renderer_want(nullptr, nullptr, 0, 64, 36), -1);
     EXPECT_EQ(core_frame_number(nullptr, 0), 0u);
+    core_renderer_set_preview_hidden(nullptr, 1);
+    core_renderer_release_studio_preview_want(nullptr);
+    core_renderer_release_vertical_want(nullptr);
+    EXPECT_EQ(core_renderer_keep_ready_estimate(nullptr), nullptr);
     core_renderer_free(nullptr);
 }
 
@@ -36,8 +40,7 @@ TEST(CRenderer, AHostCopiesProgramFramesOfTheOpenCollection) {
     core_renderer_set_cpu_frames(renderer, 1);
 
     std::vector<uint8_t> buffer(64 * 36 * 4, 7);
-    EXPECT_EQ(core_frame_copy_main(renderer, core.get(), 64, 36, buffer.data(),
-                                   buffer.size() - 1),
+    EXPECT_EQ(core_frame_copy_main(renderer, core.get(), 64, 36, buffer.data(), buffer.size() - 1),
               -1);
     EXPECT_EQ(std::string(core_renderer_last_error(renderer)), "bad size or buffer");
     EXPECT_EQ(core_renderer_want(renderer, core.get(), 1001, 64, 36), -1);

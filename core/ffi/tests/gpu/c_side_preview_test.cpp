@@ -119,5 +119,39 @@ TEST(CSidePreviews, APreviewFollowsItsSceneAndEndsWithStudioMode) {
     EXPECT_EQ(pixels_other_than(untouched, Bgr{7, 7, 7}), 0u);
 }
 
+// The estimate is made over the collection a preview's want gave the renderer: none before.
+TEST(CSidePreviews, TheKeepReadyEstimateWaitsForAPreviewsCollection) {
+    TandraRenderer* bare = core_renderer_new(nullptr);
+    EXPECT_EQ(core_renderer_keep_ready_estimate(bare), nullptr);
+    core_renderer_free(bare);
+
+    // Colour fills hold nothing worth keeping ready.
+    ThreePictures s;
+    EXPECT_EQ(ffi_testing::take(core_renderer_keep_ready_estimate(s.renderer)),
+              R"({"bytes":0,"extra_bytes":0,"measured":0,"sources":0})");
+}
+
+// Hiding the preview and giving the side previews' wants back leave the program drawn, and a
+// side preview wanted again is drawn again.
+TEST(CSidePreviews, AReleasedWantIsDrawnAgainWhenWantedAgain) {
+    ThreePictures s;
+    std::vector<uint8_t> buffer;
+    core_renderer_set_preview_hidden(s.renderer, 1);
+    core_renderer_set_preview_hidden(s.renderer, 0);
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(core_renderer_want(s.renderer, s.core.get(), 1, 18, 32), 1);
+        EXPECT_EQ(core_renderer_want(s.renderer, s.core.get(), 2, 32, 18), 1);
+        ASSERT_EQ(copy_when_drawn(s, core_frame_copy_vertical, 18, 32, buffer), 0);
+        EXPECT_EQ(pixels_other_than(buffer, green), 0u);
+        ASSERT_EQ(copy_when_drawn(s, core_frame_copy_studio_preview, 32, 18, buffer), 0);
+        EXPECT_EQ(pixels_other_than(buffer, blue), 0u);
+        core_renderer_release_vertical_want(s.renderer);
+        core_renderer_release_studio_preview_want(s.renderer);
+    }
+    ASSERT_EQ(copy_when_drawn(s, core_frame_copy_main, 64, 36, buffer), 0);
+    EXPECT_EQ(pixels_other_than(buffer, red), 0u);
+}
+
 }  // namespace
 }  // namespace tandra
