@@ -46,7 +46,7 @@ using namespace std::chrono_literals;
 class TransitionSoundOnAirTest : public tandra::testing::PipewireSuite {};
 
 // Long, so the weights hardly move while the taps read, however late a busy machine runs the
-// test; it starts so that half way comes a second after the core opens.
+// test.
 constexpr uint32_t length_ms = 800000;
 
 Uuid tone_source(ModelState& state, std::string_view name, const Uuid& scene, uint32_t tracks) {
@@ -159,7 +159,8 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
         ScratchFolder folder;
         write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
 
-        const int64_t start_ms = system_clock().unix_ms() + 1000 - length_ms / 2;
+        // Half way comes 5 s after the core opens: time for its sound to start on a busy machine.
+        const int64_t start_ms = system_clock().unix_ms() + 5000 - length_ms / 2;
         const render::RunningTransition running = c.running(scenes, start_ms);
         render::store_motion_snapshot(render::motion_snapshot({&running, 1}, {}, {}, {}, 0));
 
