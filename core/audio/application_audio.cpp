@@ -11,6 +11,7 @@
 
 #include "audio/application/hearing/hearing_registry.h"
 #include "audio/application_label.h"
+#include "audio/application_listing.h"
 #include "audio/application_match.h"
 #include "audio/application_process_keys.h"
 
@@ -93,9 +94,12 @@ std::string heard_applications(const ApplicationRule& rule, const std::vector<ui
 // process trees)". The capture takes each chosen process's streams, so several programs count
 // the processes whose streams come in.
 std::string capturing_line(const ApplicationInputOrder& order, const OrderRule& chosen,
-                           const std::vector<uint64_t>& keys,
+                           const ApplicationCaptureState& state,
                            const std::vector<ProcessEntry>& entries) {
     const ApplicationRule& rule = chosen.rule;
+    const std::vector<uint64_t>& keys = state.keys;
+    const std::vector<uint64_t>& program_keys = state.program_keys;
+    const std::vector<std::string>& launchers = state.launchers;
     if (chosen.kind == SourceKind::Everything) {
         // A tree is a captured process whose parent is not captured.
         std::vector<uint32_t> pids;
@@ -121,18 +125,25 @@ std::string capturing_line(const ApplicationInputOrder& order, const OrderRule& 
         return fmt::format("audio: {} capturing {} ({} streams)", order.name,
                            heard_applications(rule, keys, entries), keys.size());
     }
+    // One program is named and counted by its own processes; what its launcher runs besides is
+    // said after them.
     std::vector<std::string> heard;
     for (const ProcessEntry& entry : entries) {
-        if (captured(keys, entry.key)) {
+        if (captured(program_keys, entry.key)) {
             std::string name = process_file_name(entry);
             if (std::find(heard.begin(), heard.end(), name) == heard.end()) {
                 heard.push_back(std::move(name));
             }
         }
     }
-    return fmt::format("audio: {} capturing {}'s sound ({}, {} instance{})", order.name,
-                       describe_labelled_rule(rule), fmt::join(heard, ", "), keys.size(),
-                       keys.size() == 1 ? "" : "s");
+    std::string launched;
+    if (!launchers.empty()) {
+        launched =
+            fmt::format(", with everything its launcher {} runs", fmt::join(launchers, ", "));
+    }
+    return fmt::format("audio: {} capturing {}'s sound ({}, {} instance{}{})", order.name,
+                       describe_labelled_rule(rule), fmt::join(heard, ", "), program_keys.size(),
+                       program_keys.size() == 1 ? "" : "s", launched);
 }
 
 std::string waiting_line(const ApplicationInputOrder& order, const OrderRule& chosen,
@@ -241,15 +252,19 @@ class CaptureService {
                 continue;
             }
             const std::vector<uint64_t> keys_before = followed.state.keys;
-            CaptureUpdate update = update_application_capture(followed.state, rule, *entries,
-                                                              {order.id, order.generation},
-                                                              *starter_, sound_names_, windows_);
+            std::optional<LauncherTrees> launcher_trees;
+            if (chosen->kind == SourceKind::One) {
+                launcher_trees = LauncherTrees{own_.pid, own_.parent_pid};
+            }
+            CaptureUpdate update = update_application_capture(
+                followed.state, rule, *entries, {order.id, order.generation}, *starter_,
+                sound_names_, windows_, launcher_trees);
             keep_hearing(order, rule, followed.state, *entries);
             // A running capture handed other processes says again what it hears.
             const bool retargeted = std::holds_alternative<capture_update::Unchanged>(update) &&
                                     followed.state.capture && followed.state.keys != keys_before;
             if (std::holds_alternative<capture_update::Started>(update) || retargeted) {
-                print_once(followed, capturing_line(order, *chosen, followed.state.keys, *entries));
+                print_once(followed, capturing_line(order, *chosen, followed.state, *entries));
             } else if (auto* waiting = std::get_if<capture_update::Waiting>(&update)) {
                 print_once(followed, waiting_line(order, *chosen, waiting->text));
                 report(order, SourceStatus::Waiting, waiting->text);
@@ -297,8 +312,9 @@ class CaptureService {
         });
     }
 
-    // A running capture is heard as the first listed process it takes (its file name), else as
-    // its rule's description; a source without one is heard as nothing.
+    // A running capture is heard as the first listed process it takes of its programs' own (its
+    // file name; not one its program's launcher runs besides), else as its rule's description; a
+    // source without one is heard as nothing.
     static void keep_hearing(const ApplicationInputOrder& order, const ApplicationRule& rule,
                              const ApplicationCaptureState& state,
                              const std::vector<ProcessEntry>& entries) {
@@ -307,7 +323,8 @@ class CaptureService {
             return;
         }
         for (const ProcessEntry& entry : entries) {
-            if (std::binary_search(state.keys.begin(), state.keys.end(), entry.key)) {
+            if (std::binary_search(state.program_keys.begin(), state.program_keys.end(),
+                                   entry.key)) {
                 set_hearing(order.id, process_file_name(entry));
                 return;
             }
@@ -329,6 +346,7 @@ class CaptureService {
     WindowListProvider windows_;
     std::shared_ptr<RingRegistry> rings_;
     std::map<std::string, Followed> followed_;
+    const OwnProcessIds own_ = own_process_ids();
     bool listing_failed_ = false;  // the last full pass could not list the processes
 };
 

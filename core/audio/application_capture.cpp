@@ -5,6 +5,7 @@
 #include "audio/application_label.h"
 #include "audio/application_match.h"
 #include "audio/application_process_keys.h"
+#include "audio/one_program_plan.h"
 #include "base/unicode.h"
 
 namespace tandra::audio {
@@ -34,23 +35,32 @@ bool waiting_identity_may_run(const ApplicationIdentity& chosen,
     return std::find(running_names.begin(), running_names.end(), lowered) != running_names.end();
 }
 
-CaptureUpdate update_application_capture(ApplicationCaptureState& state,
-                                         const ApplicationRule& rule,
-                                         const std::vector<ProcessEntry>& entries,
-                                         const CaptureStartArgument& argument,
-                                         ProcessCaptureStarter& starter,
-                                         const SoundNameSource& sound_names,
-                                         const WindowListProvider& windows) {
-    const std::vector<uint64_t> keys = rule_matching_keys(rule, entries, sound_names, windows);
+CaptureUpdate update_application_capture(
+    ApplicationCaptureState& state, const ApplicationRule& rule,
+    const std::vector<ProcessEntry>& entries, const CaptureStartArgument& argument,
+    ProcessCaptureStarter& starter, const SoundNameSource& sound_names,
+    const WindowListProvider& windows, const std::optional<LauncherTrees>& launcher_trees) {
+    const std::vector<uint64_t> program_keys =
+        rule_matching_keys(rule, entries, sound_names, windows);
+    OneProgramPlan plan{program_keys, {}};
+    if (launcher_trees && !program_keys.empty()) {
+        plan = plan_one_program_capture(program_keys, entries, launcher_trees->studio_pid,
+                                        launcher_trees->studio_parent_pid);
+    }
+    const std::vector<uint64_t>& keys = plan.keys;
     if (state.capture) {
         if (state.capture->has_stopped() || keys.empty()) {
             state.capture.reset();
             state.keys.clear();
+            state.program_keys.clear();
+            state.launchers.clear();
         } else {
             if (keys != state.keys) {
                 state.capture->set_processes(keys);
                 state.keys = keys;
             }
+            state.program_keys = program_keys;
+            state.launchers = std::move(plan.launchers);
             return capture_update::Unchanged{};
         }
     }
@@ -75,6 +85,8 @@ CaptureUpdate update_application_capture(ApplicationCaptureState& state,
     }
     started->capture->set_processes(keys);
     state.keys = keys;
+    state.program_keys = program_keys;
+    state.launchers = std::move(plan.launchers);
     state.capture = std::move(started->capture);
     ++state.generation;
     state.status.reset();

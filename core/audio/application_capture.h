@@ -65,7 +65,11 @@ class UnsupportedCaptureStarter final : public ProcessCaptureStarter {
 };
 
 struct ApplicationCaptureState {
-    std::vector<uint64_t> keys;         // what the running capture was last given
+    std::vector<uint64_t> keys;  // what the running capture was last given
+    // Of those, the processes the chosen programs run themselves, and the names of the launchers
+    // whose other processes it takes besides.
+    std::vector<uint64_t> program_keys;
+    std::vector<std::string> launchers;
     std::optional<std::string> status;  // the last waiting or failure text reported
     std::unique_ptr<ProcessCapture> capture;
     uint64_t generation = 0;  // counts the captures started
@@ -104,12 +108,20 @@ std::string rule_waiting_text(const ApplicationRule& rule);
 bool waiting_identity_may_run(const ApplicationIdentity& identity,
                               const std::vector<std::string>& running_names);
 
+// The studio's process and its parent, for a capture of one program: it then takes everything
+// the launcher that started the program runs, never the studio's own processes.
+struct LauncherTrees {
+    uint32_t studio_pid = 0;
+    uint32_t studio_parent_pid = 0;
+};
+
 CaptureUpdate update_application_capture(ApplicationCaptureState& state,
                                          const ApplicationRule& rule,
                                          const std::vector<ProcessEntry>& entries,
                                          const CaptureStartArgument& argument,
                                          ProcessCaptureStarter& starter,
                                          const SoundNameSource& sound_names = {},
-                                         const WindowListProvider& windows = {});
+                                         const WindowListProvider& windows = {},
+                                         const std::optional<LauncherTrees>& launcher_trees = {});
 
 }  // namespace tandra::audio

@@ -11,6 +11,8 @@
 #include "audio/device_match.h"
 #include "audio/device_supervision.h"
 #include "base/unicode.h"
+#include "base/uuid.h"
+#include "model/devices/device_session.h"
 
 namespace tandra::audio {
 
@@ -35,6 +37,12 @@ struct OpenInput {
     // opens but never sends is not live.
     std::optional<RingAttachment> pending;
     std::string opened_device;  // the device key opened; empty: the default input
+    // The key of the device the open stream holds, which inputs tied to a device by its identity
+    // must leave to it; empty on the default input, which follows whatever the system's default
+    // is rather than holding a device.
+    std::string held_device;
+    // The source whose claim in the device session this input's open stream holds.
+    std::optional<Uuid> claim;
     // Records what an output plays: live at once and never judged by its silence.
     bool loopback = false;
     RepeatLimiter throttle;  // the input's failure lines
@@ -60,8 +68,10 @@ struct Found {
     bool unmatched = false;  // no listed device answers to the input's identity
 };
 
-// Several inputs may share one device, so no device counts as taken here.
-Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrder& order) {
+// `taken`: the keys of the devices other inputs hold open, which an input found by its identity
+// waits for rather than shares; an input set to a device text opens it whatever holds it.
+Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrder& order,
+                  const std::vector<std::string>& taken = {}) {
     if (const std::string* text = std::get_if<std::string>(&order.reference)) {
         if (text->empty()) {
             for (const AudioDevice& device : devices) {
@@ -84,7 +94,7 @@ Found find_device(const std::vector<AudioDevice>& devices, const DeviceInputOrde
     for (const AudioDevice& device : devices) {
         present.push_back(device.identity);
     }
-    std::expected<std::string, Error> id = find_audio_device_for_identity(wanted, present, {});
+    std::expected<std::string, Error> id = find_audio_device_for_identity(wanted, present, taken);
     if (!id) {
         return {nullptr, std::move(id.error().message), true};
     }
@@ -140,6 +150,9 @@ class DeviceThread {
     ~DeviceThread() {
         for (uint32_t bus = 0; bus < 4; ++bus) {
             close_output(bus);
+        }
+        for (auto& [id, input] : inputs_) {
+            close_input(input);
         }
     }
 
@@ -274,12 +287,18 @@ class DeviceThread {
 
     void take_inputs(std::vector<DeviceInputOrder> orders) {
         std::map<std::string, OpenInput, std::less<>> next;
+        std::vector<std::string> order_of_ids;
         for (DeviceInputOrder& order : orders) {
+            if (next.contains(order.id)) {
+                continue;  // one input per source: the first order of an id stands
+            }
+            order_of_ids.push_back(order.id);
             auto old = inputs_.find(order.id);
             if (old != inputs_.end() && old->second.order.generation == order.generation) {
                 // Told again, an input that failed is tried again at once.
                 old->second.retry.reset();
                 next.insert_or_assign(order.id, std::move(old->second));
+                inputs_.erase(old);
                 continue;
             }
             std::string id = order.id;
@@ -293,7 +312,13 @@ class DeviceThread {
             }
             next.insert_or_assign(std::move(id), std::move(fresh));
         }
-        inputs_ = std::move(next);  // streams of inputs no longer wanted close here
+        // Streams of inputs no longer wanted, or wanted with a new configuration, close here and
+        // leave their devices to the inputs that wait for them.
+        for (auto& [id, input] : inputs_) {
+            close_input(input);
+        }
+        inputs_ = std::move(next);
+        wanted_order_ = std::move(order_of_ids);
         open_pending(Clock::now());
     }
 
@@ -313,17 +338,25 @@ class DeviceThread {
         device_listed_at_ = now;
         const std::vector<AudioDevice> devices = list_devices();
         for (auto& [id, input] : inputs_) {
+            // An input found by its identity looks for its device whatever holds it: once it is
+            // listed, the open itself tells whether it is free.
             if (!input.stream && input.retry && input.retry->state == waiting_for_device &&
-                input.retry->retry_at > now && find_device(devices, input.order).device) {
+                input.retry->retry_at > now &&
+                (!std::holds_alternative<DeviceIdentity>(input.order.reference) ||
+                 parse_uuid_opt(input.order.id)) &&
+                find_device(devices, input.order).device) {
                 input.retry->retry_at = now;
             }
         }
     }
 
+    // In the order the inputs were wanted: of two inputs tied to one device, the first wanted
+    // opens it and the other waits.
     void open_pending(Clock::time_point now) {
         std::vector<AudioDevice> devices;
         bool listed = false;
-        for (auto& [id, input] : inputs_) {
+        for (const std::string& id : wanted_order_) {
+            OpenInput& input = inputs_.at(id);
             // A stream whose device left, or whose callback stopped, is opened afresh.
             if (input.stream) {
                 const bool closed = input.sink->failed.load(std::memory_order_acquire);
@@ -418,10 +451,27 @@ class DeviceThread {
                    (closed ? ": it closed the stream" : ": it's connected but sends no audio"));
     }
 
+    // The stream stops and its device is no longer held: its claim goes with it.
     void close_input(OpenInput& input) {
         input.stream.reset();
         input.sink.reset();
         input.pending.reset();
+        input.held_device.clear();
+        if (input.claim) {
+            release_device_claim(*input.claim);
+            input.claim.reset();
+        }
+    }
+
+    // The keys of the devices the open inputs hold.
+    std::vector<std::string> held_devices() const {
+        std::vector<std::string> held;
+        for (const auto& [id, input] : inputs_) {
+            if (input.stream && !input.held_device.empty()) {
+                held.push_back(input.held_device);
+            }
+        }
+        return held;
     }
 
     // Lists the devices and remembers their names for status texts.
@@ -528,7 +578,18 @@ class DeviceThread {
     }
 
     void open(OpenInput& input, const std::vector<AudioDevice>& devices, Clock::time_point now) {
-        Found found = find_device(devices, input.order);
+        const bool by_identity = std::holds_alternative<DeviceIdentity>(input.order.reference);
+        std::optional<Uuid> source;
+        if (by_identity) {
+            // The device session knows sources by their UUID.
+            source = parse_uuid_opt(input.order.id);
+            if (!source) {
+                cannot_find(input, "invalid source id", now);
+                return;
+            }
+        }
+        Found found = by_identity ? find_device(devices, input.order, held_devices())
+                                  : find_device(devices, input.order);
         if (!found.device) {
             if (found.unmatched) {
                 cannot_find(input, std::move(found.problem), now);
@@ -558,8 +619,12 @@ class DeviceThread {
             std::shared_ptr<const std::atomic<uint64_t>>(sink, &sink->activity), now);
         input.sink = std::move(sink);
         // The retry stays until the first sound: a device that opens but never sends backs off.
-        const bool by_identity = std::holds_alternative<DeviceIdentity>(input.order.reference);
         input.opened_device = by_identity ? found.device->id : wanted_device(input.order);
+        input.held_device = input.opened_device.empty() ? std::string() : found.device->id;
+        if (source) {
+            claim_device(*source, found.device->id);
+            input.claim = source;
+        }
         if (!found.device->name.empty() && !wanted_device(input.order).empty()) {
             device_names_.insert_or_assign(wanted_device(input.order), found.device->name);
         }
@@ -591,6 +656,7 @@ class DeviceThread {
     std::shared_ptr<RingRegistry> rings_;
     std::shared_ptr<DeviceHost> host_;
     std::map<std::string, OpenInput, std::less<>> inputs_;
+    std::vector<std::string> wanted_order_;  // the ids of `inputs_` in the order they were wanted
     std::array<MonitorOutputSlot, 4> outputs_;
     std::array<MonitorGapSnapshot, 4> gaps_{};
     Clock::time_point gaps_taken_at_ = Clock::now();

@@ -190,8 +190,14 @@ ProcessEntry listed(uint32_t pid, uint32_t parent, std::string path) {
 
 TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
     auto processes = std::make_shared<ListedProcesses>();
-    processes->entries = {listed(10, 1, "/opt/game/game"), listed(11, 10, "/opt/game/game"),
-                          listed(20, 1, "/usr/bin/chat"), listed(30, 1, "/usr/bin/player")};
+    // Hades was started by a game launcher, whose other processes come with it.
+    processes->entries = {listed(10, 1, "/opt/game/game"),
+                          listed(11, 10, "/opt/game/game"),
+                          listed(20, 1, "/usr/bin/chat"),
+                          listed(30, 1, "/usr/bin/player"),
+                          listed(4100040, 1, "/usr/bin/lutris"),
+                          listed(4100041, 4100040, "/games/hades/crash-reporter"),
+                          listed(4100042, 4100040, "/games/hades/hades")};
     auto given = std::make_shared<GivenKeys>();
     ApplicationCaptureSystem system;
     system.processes = processes;
@@ -228,6 +234,7 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
         order("later", input_kind::ApplicationList{{{radio}, RuleMode::Only}}),
         order("refused", input_kind::ApplicationList{{{game, chat}, RuleMode::Only}}),
         order("blanks", input_kind::ApplicationList{{{nameless}, RuleMode::Only}}),
+        order("launched", input_kind::Application{{"hades", std::nullopt, "Hades"}}),
     });
     struct Case {
         const char* source;
@@ -236,10 +243,11 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
     };
     const Case cases[] = {
         {"one", {SourceStatus::Ok, ""}, "audio: one capturing Game's sound (game, 2 instances)\n"},
-        // The game's helper runs inside the game's tree; the player has a tree of its own.
+        // The game's helper runs inside the game's tree; the player and the launcher have trees
+        // of their own.
         {"all",
          {SourceStatus::Ok, ""},
-         "audio: all capturing every app's sound but Tandra's and Chat (2 process trees)\n"},
+         "audio: all capturing every app's sound but Tandra's and Chat (3 process trees)\n"},
         {"blank",
          {SourceStatus::Unavailable, "select an application to capture"},
          "audio: blank can't capture Nameless's sound: no application chosen\n"},
@@ -255,10 +263,16 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
         {"blanks",
          {SourceStatus::Unavailable, "select the applications to capture"},
          "audio: blanks can't capture Nameless: select the applications to capture\n"},
+        // Named and counted by its own process, and heard as it, not as its launcher's others.
+        {"launched",
+         {SourceStatus::Ok, ""},
+         "audio: launched capturing Hades's sound (hades, 1 instance, with everything its "
+         "launcher lutris runs)\n"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(eventually([&] { return status_of(rings, c.source) == c.status; })) << c.source;
     }
+    EXPECT_EQ(hearing_of("launched"), "hades");
     std::this_thread::sleep_for(1200ms);  // another pass, which says nothing new
     audio->reset();
     const std::string printed = testing::internal::GetCapturedStderr();

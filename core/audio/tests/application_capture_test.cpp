@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "audio/application_process_keys.h"
+#include "audio/one_program_plan.h"
 
 namespace tandra::audio {
 namespace {
@@ -144,6 +145,59 @@ TEST(ApplicationCapture, AWaitingProgramMayRunWhenTheRunningNamesCantRuleItOut) 
     for (const Case& c : cases) {
         EXPECT_EQ(waiting_identity_may_run(c.identity, running), c.may_run)
             << c.identity.executable;
+    }
+}
+
+// A program that a game launcher or compatibility layer started is captured with everything
+// its nearest launcher runs: not the launcher itself, nor what runs beside the launcher, nor the
+// studio's own processes; a launcher that started the studio, or a "parent" younger than its
+// child (a reused pid), is none.
+TEST(OneProgramPlan, AProgramALauncherStartedComesWithEverythingThatLauncherRuns) {
+    const auto named = [](uint32_t pid, uint32_t parent, std::string path, std::string name,
+                          uint64_t created = 10) {
+        ProcessEntry entry = process(pid, parent, std::move(path), created);
+        entry.name = std::move(name);
+        return entry;
+    };
+    const std::vector<ProcessEntry> entries = {
+        process(1, 0, "/usr/lib/systemd/systemd", 1),
+        process(10, 1, "/home/u/.steam/ubuntu12_32/steam"),
+        process(11, 10, "/home/u/.steam/ubuntu12_32/steamwebhelper"),
+        named(20, 10, "/usr/bin/python3", "proton"),  // a script: its name is the launcher's
+        process(21, 20, "/opt/proton/bin/wineserver"),
+        named(22, 20, "/opt/proton/bin/wine64-preloader", "game.exe"),
+        named(23, 21, "/opt/proton/bin/wine64-preloader", "winedevice.exe"),
+        named(30, 1, "/usr/bin/python3", "lutris"),
+        process(31, 30, "/games/hades/crash-reporter"),
+        process(32, 30, "/games/hades/hades"),
+        process(33, 30, "/usr/bin/tandra-gamecapture"),
+        process(40, 1, "/usr/bin/bash"),
+        process(41, 40, "/usr/bin/player"),
+        process(60, 1, "/usr/bin/steam"),  // started the studio
+        process(61, 60, "/opt/tandra/studio"),
+        process(62, 60, "/usr/bin/chat"),
+        process(70, 1, "/usr/bin/lutris", 50),
+        process(71, 70, "/usr/bin/radio", 20),
+    };
+    struct Case {
+        const char* what;
+        std::vector<uint64_t> matched;
+        std::vector<uint64_t> keys;
+        std::vector<std::string> launchers;
+    };
+    const Case cases[] = {
+        {"a game under Proton under Steam", {1022}, {1021, 1022, 1023}, {"proton"}},
+        {"a game under Lutris", {1032}, {1031, 1032}, {"lutris"}},
+        {"both", {1022, 1032}, {1021, 1022, 1023, 1031, 1032}, {"proton", "lutris"}},
+        {"a program a shell started", {1041}, {1041}, {}},
+        {"a program the studio's launcher started", {1062}, {1062}, {}},
+        {"a program under a younger launcher", {1071}, {1071}, {}},
+        {"a launcher chosen itself", {1010}, {1010}, {}},
+    };
+    for (const Case& c : cases) {
+        const OneProgramPlan plan = plan_one_program_capture(c.matched, entries, 61, 60);
+        EXPECT_EQ(plan.keys, c.keys) << c.what;
+        EXPECT_EQ(plan.launchers, c.launchers) << c.what;
     }
 }
 

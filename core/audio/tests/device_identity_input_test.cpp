@@ -44,8 +44,11 @@ TEST(DeviceIdentityInput, ADeviceFoundByNameOnlyIsNotOpened) {
     ASSERT_TRUE(engine);
     AudioEngine& audio = **engine;
     DeviceIdentity stored = input_device("null:old", "USB Mic").identity;
-    audio.set_audio_inputs({identity_plan("m", stored),
-                            identity_plan("s", input_device("null:same", "Renamed").identity)});
+    // The device session knows sources by their UUID.
+    const std::string m = "0190a6b2-34aa-7000-8000-00000000000a";
+    audio.set_audio_inputs(
+        {identity_plan(m, stored), identity_plan("0190a6b2-34aa-7000-8000-00000000000b",
+                                                 input_device("null:same", "Renamed").identity)});
     // The input waits under its stored device's name until the device thread has looked; the
     // other input may open before that look is reported.
     const std::string before_looking = "Waiting for USB Mic";
@@ -53,7 +56,7 @@ TEST(DeviceIdentityInput, ADeviceFoundByNameOnlyIsNotOpened) {
     for (int i = 0; i < 400 && !(text && *text != before_looking && host->is_open("null:same"));
          ++i) {
         for (const SourceLevels& levels : audio.audio_levels_snapshot()) {
-            if (levels.source == "m" && levels.state == SourceStatus::Waiting) {
+            if (levels.source == m && levels.state == SourceStatus::Waiting) {
                 text = levels.error;
             }
         }
@@ -62,38 +65,6 @@ TEST(DeviceIdentityInput, ADeviceFoundByNameOnlyIsNotOpened) {
     EXPECT_EQ(text, "A matching USB Mic is connected. Reconnect to use it");
     EXPECT_FALSE(host->is_open("null:new"));
     EXPECT_TRUE(host->is_open("null:same"));
-}
-
-// Two sources tied to one microphone (a camera's paired sound and the microphone's own source,
-// say) both capture it: the sound server lets any number of streams record one device, so
-// neither waits for the other.
-TEST(DeviceIdentityInput, TwoSourcesOfOneDeviceBothCaptureIt) {
-    auto host = std::make_shared<NullHost>();
-    AudioDevice mic = input_device("null:mic", "USB Mic");
-    host->add_device(mic);
-    EngineOptions options;
-    options.host = host;
-    auto engine = start_audio_engine(std::move(options));
-    ASSERT_TRUE(engine);
-    AudioEngine& audio = **engine;
-    audio.set_audio_inputs(
-        {identity_plan("camera", mic.identity), identity_plan("m", mic.identity)});
-    auto live = [&](const std::string& id) {
-        for (const SourceLevels& levels : audio.audio_levels_snapshot()) {
-            if (levels.source == id) {
-                return levels.state == SourceStatus::Ok && !levels.error;
-            }
-        }
-        return false;
-    };
-    const std::vector<float> block(960, 0.25f);
-    bool both = false;
-    for (int i = 0; i < 600 && !both; ++i) {
-        host->deliver("null:mic", block);
-        both = live("camera") && live("m");
-        std::this_thread::sleep_for(5ms);
-    }
-    EXPECT_TRUE(both);
 }
 
 }  // namespace

@@ -9,6 +9,8 @@
 #include "audio/audio_engine.h"
 #include "audio/device_log.h"
 #include "audio/null_host.h"
+#include "base/uuid.h"
+#include "model/devices/device_session.h"
 
 namespace tandra::audio {
 namespace {
@@ -43,6 +45,19 @@ InputPlan device_input(std::string id, std::string reference) {
     plan.name = std::move(id);
     plan.kind = input_kind::Device{std::move(reference)};
     return plan;
+}
+
+InputPlan identity_input(std::string id, std::string name, DeviceIdentity identity) {
+    InputPlan plan;
+    plan.id = std::move(id);
+    plan.name = std::move(name);
+    plan.kind = input_kind::Identity{std::move(identity)};
+    return plan;
+}
+
+// The device key the source's claim in the device session holds.
+std::optional<std::string> claim_of(std::string_view source) {
+    return device_claim(parse_uuid(source).value());
 }
 
 using Status = std::pair<SourceStatus, std::string>;
@@ -123,12 +138,10 @@ TEST_F(DeviceWorkerMessages, InputsThatCannotOpenSayWhyOnTheMetersAndInTheLog) {
     DeviceIdentity desk;
     desk.id = "null:desk";
     desk.name = "Desk Mic";
-    InputPlan by_identity;
-    by_identity.id = "desk";
-    by_identity.name = "desk";
-    by_identity.kind = input_kind::Identity{desk};
-    engine_->set_audio_inputs(
-        {device_input("absent", "null:absent"), device_input("default", ""), by_identity});
+    const std::string desk_id = "0190a6b2-34aa-7000-8000-0000000000d1";
+    engine_->set_audio_inputs({device_input("absent", "null:absent"), device_input("default", ""),
+                               identity_input(desk_id, "desk", desk),
+                               identity_input("desk-7", "desk 7", desk)});
 
     struct Case {
         const char* source;
@@ -143,9 +156,13 @@ TEST_F(DeviceWorkerMessages, InputsThatCannotOpenSayWhyOnTheMetersAndInTheLog) {
          {SourceStatus::Unavailable, "no default input device"},
          "audio: default can't capture from the default input: no default input device; trying "
          "again\n"},
-        {"desk",
+        {desk_id.c_str(),
          {SourceStatus::Waiting, "Waiting for Desk Mic to be connected"},
          "audio: desk can't find its device: Waiting for Desk Mic to be connected\n"},
+        // The device session knows a source found by its identity by its UUID.
+        {"desk-7",
+         {SourceStatus::Waiting, "invalid source id"},
+         "audio: desk 7 can't find its device: invalid source id\n"},
     };
     for (const Case& c : cases) {
         EXPECT_TRUE(eventually([&] { return metered(*engine_, c.source) == c.status; }))
@@ -155,6 +172,67 @@ TEST_F(DeviceWorkerMessages, InputsThatCannotOpenSayWhyOnTheMetersAndInTheLog) {
     for (const Case& c : cases) {
         EXPECT_NE(said().find(c.line), std::string::npos) << c.line << "in:\n" << said();
     }
+}
+
+// Two sources tied to one microphone by its identity (a camera's paired sound and the
+// microphone's own source, say): the first wanted holds it and the other waits until it is let
+// go. A source set to the device by its text opens it whatever holds it, and holds it too.
+TEST_F(DeviceWorkerMessages, TheSecondSourceTiedToADeviceWaitsUntilTheFirstLetsItGo) {
+    const AudioDevice mic = null_input("null:mic", "USB Mic");
+    host_->add_device(mic);
+    const std::string camera = "0190a6b2-34aa-7000-8000-0000000000c1";
+    const std::string microphone = "0190a6b2-34aa-7000-8000-0000000000c2";
+    const InputPlan waiting = identity_input(microphone, "Microphone", mic.identity);
+    const InputPlan line = device_input("Line", "null:mic");
+    engine_->set_audio_inputs({identity_input(camera, "Camera", mic.identity), line, waiting});
+    ASSERT_TRUE(live(camera, "null:mic"));
+    EXPECT_TRUE(live("Line", "null:mic"));
+    const Status in_use(SourceStatus::Waiting, "Waiting for USB Mic; another source is using it");
+    EXPECT_TRUE(eventually([&] { return metered(*engine_, microphone) == in_use; }));
+    EXPECT_EQ(claim_of(camera), "null:mic");
+    EXPECT_EQ(claim_of(microphone), std::nullopt);
+
+    engine_->set_audio_inputs({line, waiting});
+    EXPECT_TRUE(eventually([&] { return !claim_of(camera); }));
+    EXPECT_EQ(metered(*engine_, microphone), in_use);
+
+    engine_->set_audio_inputs({waiting});
+    EXPECT_TRUE(live(microphone, "null:mic"));
+    EXPECT_EQ(claim_of(microphone), "null:mic");
+
+    engine_->set_audio_inputs({});
+    EXPECT_TRUE(eventually([&] { return !claim_of(microphone); }));
+    engine_.reset();
+    const std::string waited =
+        "audio: Microphone can't find its device: Waiting for USB Mic; another source is using "
+        "it\n";
+    EXPECT_NE(said().find(waited), std::string::npos) << said();
+    // Said once, however often it was looked for again.
+    EXPECT_EQ(said().find(waited), said().rfind(waited));
+}
+
+// A source whose device goes away lets it go before it opens it again: the one that waited for
+// it takes it, and the source waits in its turn.
+TEST_F(DeviceWorkerMessages, ASourceThatLosesItsDeviceLetsItGoBeforeItOpensItAgain) {
+    const AudioDevice mic = null_input("null:mic", "USB Mic");
+    host_->add_device(mic);
+    const std::string first = "0190a6b2-34aa-7000-8000-0000000000e1";
+    const std::string second = "0190a6b2-34aa-7000-8000-0000000000e2";
+    engine_->set_audio_inputs({identity_input(first, "First", mic.identity),
+                               identity_input(second, "Second", mic.identity)});
+    ASSERT_TRUE(live(first, "null:mic"));
+    EXPECT_EQ(claim_of(first), "null:mic");
+
+    host_->remove_device("null:mic");
+    const Status gone(SourceStatus::Waiting, "Waiting for USB Mic to be connected");
+    EXPECT_TRUE(eventually([&] { return metered(*engine_, first) == gone; }));
+    EXPECT_EQ(claim_of(first), std::nullopt);
+
+    host_->add_device(mic);
+    EXPECT_TRUE(live(first, "null:mic"));
+    EXPECT_EQ(claim_of(first), "null:mic");
+    const Status in_use(SourceStatus::Waiting, "Waiting for USB Mic; another source is using it");
+    EXPECT_TRUE(eventually([&] { return metered(*engine_, second) == in_use; }));
 }
 
 TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceTheLoss) {

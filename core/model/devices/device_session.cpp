@@ -17,6 +17,7 @@ struct DeviceSession {
     std::unordered_map<Uuid, DeviceIdentity, UuidHash> pins;
     std::unordered_map<Uuid, DeviceMemory, UuidHash> memory;
     std::unordered_set<Uuid, UuidHash> chosen;
+    std::unordered_map<Uuid, std::string, UuidHash> claims;  // source to the device key it holds
 };
 
 DeviceSession& session() {
@@ -258,6 +259,27 @@ std::optional<DeviceMemory> remembered_device(const Uuid& source) {
     const std::lock_guard held(s.lock);
     if (auto entry = s.memory.find(source); entry != s.memory.end()) {
         return entry->second;
+    }
+    return std::nullopt;
+}
+
+void claim_device(const Uuid& source, std::string device_key) {
+    DeviceSession& s = session();
+    const std::lock_guard held(s.lock);
+    s.claims.insert_or_assign(source, std::move(device_key));
+}
+
+void release_device_claim(const Uuid& source) {
+    DeviceSession& s = session();
+    const std::lock_guard held(s.lock);
+    s.claims.erase(source);
+}
+
+std::optional<std::string> device_claim(const Uuid& source) {
+    DeviceSession& s = session();
+    const std::lock_guard held(s.lock);
+    if (auto claim = s.claims.find(source); claim != s.claims.end()) {
+        return claim->second;
     }
     return std::nullopt;
 }

@@ -2,7 +2,8 @@
 // The process-wide device session: what the studio remembers per source, for the life of the
 // process only, to settle a device match that the stored identity alone cannot: the device the
 // user picked by hand (a pin), the device found last with the others that looked the same (its
-// lookalikes), and a one-shot flag that the device was just picked. Every operation holds the
+// lookalikes), a one-shot flag that the device was just picked, and the device each source's open
+// input holds (its claim). Every operation holds the
 // "device session" lock for its whole length and takes no other lock; any thread may call them.
 
 #include <optional>
@@ -62,6 +63,14 @@ void mark_device_chosen(const Uuid& source);
 bool take_device_chosen(const Uuid& source);
 
 std::optional<DeviceMemory> remembered_device(const Uuid& source);
+
+// The source's open input holds the device of this key (replacing an earlier claim of the
+// source); kept until `release_device_claim`.
+void claim_device(const Uuid& source, std::string device_key);
+// Removes the source's claim; nothing happens when it holds none.
+void release_device_claim(const Uuid& source);
+// The key of the device the source holds, if any.
+std::optional<std::string> device_claim(const Uuid& source);
 
 // Forgets the pin, the memory and the mark of the source: its collection has closed.
 void forget_device_session(const Uuid& source);

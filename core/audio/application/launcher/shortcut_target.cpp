@@ -154,6 +154,10 @@ std::optional<std::string> flatpak_run_id(const std::vector<std::string>& argume
 
 }  // namespace
 
+bool names_game_launcher(std::string_view program) {
+    return listed(game_launchers, ascii_lower(base_name(program)));
+}
+
 std::optional<ShortcutTarget> parse_shortcut(std::string_view text) {
     const DesktopEntryKeys keys = desktop_entry_keys(text);
     auto value = [&](const char* key) {

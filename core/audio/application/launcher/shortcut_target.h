@@ -18,6 +18,12 @@ struct ShortcutTarget {
     friend bool operator==(const ShortcutTarget&, const ShortcutTarget&) = default;
 };
 
+// Whether the text (a command word, or a process's executable or name) names a game launcher or
+// compatibility layer: its base name, ASCII letters lower-cased, is "steam", "lutris", "wine",
+// "proton", "umu-run", "heroic", "bottles" or another of the launchers that mark a shortcut as
+// starting a game.
+bool names_game_launcher(std::string_view program);
+
 // None when the shortcut has neither a usable Exec nor a usable Name. Never fails.
 std::optional<ShortcutTarget> parse_shortcut(std::string_view text);
 

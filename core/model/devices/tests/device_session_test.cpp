@@ -141,6 +141,25 @@ TEST(DeviceSession, ChosenFlagIsTakenOnce) {
     EXPECT_FALSE(take_device_chosen(source));
 }
 
+// A claim is the source's own: a later claim replaces it, a release removes only it, and
+// releasing a source that holds nothing (or twice) changes nothing. The collection closing keeps
+// it: the claim lasts as long as the capture that holds the device.
+TEST(DeviceSession, AClaimHoldsItsDeviceUntilTheSourceReleasesIt) {
+    const Uuid source = new_id();
+    const Uuid other = new_id();
+    EXPECT_EQ(device_claim(source), std::nullopt);
+    release_device_claim(source);
+    claim_device(source, "pipewire:mic");
+    claim_device(other, "pipewire:line");
+    claim_device(source, "pipewire:usb");
+    forget_device_session(source);
+    EXPECT_EQ(device_claim(source), "pipewire:usb");
+    release_device_claim(source);
+    release_device_claim(source);
+    EXPECT_EQ(device_claim(source), std::nullopt);
+    EXPECT_EQ(device_claim(other), "pipewire:line");
+}
+
 TEST(DeviceSession, ARememberedDeviceIsKnownBySerialModelAndPlaceButNotAtALookalikesPlace) {
     DeviceMemory memory{cam("a", "P1"), {cam("b", "P2")}};
     memory.device.serial = "S";
