@@ -650,6 +650,22 @@ TANDRA_API int64_t core_timer_parse_duration(const char* text);
  * text is null, not UTF-8 or not a source. */
 TANDRA_API char* core_timer_state(const char* source_json);
 
+/* ---- Text queries: how text will look before anything is drawn; no collection needed ---- */
+
+/* The font families the text engine offers, as a JSON array of texts: "Inter" first, then the
+ * engine's families in the font picker's order (made once per process). */
+TANDRA_API char* core_text_font_families(void);
+/* How a text source (its collection-file JSON) with a fitting box lays out at `scale` (the
+ * pixels its relative sizes are measured against; below 1 counts as 1), as the renderer draws
+ * it: {"box": [width, height] in pixels or null without a box, "lines", "size" (the font size in
+ * pixels it is drawn at, or null), "text" (the text as drawn, maybe shortened with an
+ * ellipsis)}; {"error":"not a source"} when the text is null, not UTF-8 or not a source. */
+TANDRA_API char* core_text_fit(const char* source_json, double scale);
+/* The text with its tokens ("{time}", "{var:score}") filled with their values now, as plain
+ * text (not JSON); a null or non-UTF-8 text counts as empty. A result holding a NUL byte is
+ * answered {"error":"nul"}. */
+TANDRA_API char* core_text_expand(const char* text);
+
 /* ---- Input overlays: what the process's input hub sees; no core handle needed ---- */
 
 /* {"gamepads","gamepads_note","keyboard","keyboard_note","mouse","mouse_note","running","via"}:
