@@ -450,6 +450,20 @@ TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, con
                                                    const double* progress, uint32_t frame_count,
                                                    uint8_t* out, uint64_t out_len);
 
+/* Thumbnail frames of a transition, `transition_json` as the collection stores it (white space
+ * after it allowed): the transition played between the two built-in pictures, `frame_count` frames
+ * from before its start to after its end, written one after another into `out`, each width x
+ * height 8-bit RGBA with straight alpha, rows from the top, only on 0. A stinger shows the
+ * built-in stinger picture; a shader or pack transition draws with its shader. 0 written; -1 a
+ * null renderer, a text that is not such a transition, a null `out`, a width or height outside 8
+ * to 1024, a count outside 2 to 64, or a buffer shorter than width x height x 4 x frame_count;
+ * -2 no renderer made yet, or the drawing failed (a shader that cannot be used among them: its
+ * text is then core_renderer_last_error's). */
+TANDRA_API int32_t core_renderer_transition_thumbnails(TandraRenderer* renderer,
+                                                       const char* transition_json, uint32_t width,
+                                                       uint32_t height, uint32_t frame_count,
+                                                       uint8_t* out, uint64_t out_len);
+
 /* The latest frame of a plug-in's preview window (the number the plug-in request "preview"
  * answered) at width x height (each 1 to 2048), 8-bit RGBA, copied into `out` (at least
  * width x height x 4 bytes). 0 copied; 1 no frame of this size yet (the preview now waits for

@@ -1,9 +1,11 @@
-// Pictures the renderer writes into buffers the front end owns: one source alone, a strip of a
-// transition's frames and the latest frame of a plug-in's preview window. Each answers
-// a small code and allocates nothing the caller frees; the buffer is written only on 0.
+// Pictures the renderer writes into buffers the front end owns: one source alone, strips of a
+// transition's frames and thumbnails, and the latest frame of a plug-in's preview window. Each
+// answers a small code and allocates nothing the caller frees; the buffer is written only on 0.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "ffi/clock/plugin_preview_slots.h"
@@ -74,6 +76,26 @@ TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, con
         ask->height = height;
         ask->progress.assign(progress, progress + frame_count);
         return tandra::transition_frames_answer(*renderer, std::move(*ask), out);
+    });
+}
+
+TANDRA_API int32_t core_renderer_transition_thumbnails(TandraRenderer* renderer,
+                                                       const char* transition_json, uint32_t width,
+                                                       uint32_t height, uint32_t frame_count,
+                                                       uint8_t* out, uint64_t out_len) {
+    return tandra::guarded_entry("core_renderer_transition_thumbnails", [&]() -> int32_t {
+        if (renderer == nullptr || !renderer->state) {
+            return tandra::strip_refused;
+        }
+        std::shared_ptr<const tandra::Transition> transition =
+            tandra::read_thumbnail_transition(transition_json);
+        if (!transition || out == nullptr || width == 0 || height == 0 ||
+            !buffer_holds(width, height, frame_count, out_len) ||
+            !tandra::thumbnail_size_drawn(width, height, frame_count)) {
+            return tandra::strip_refused;
+        }
+        return tandra::transition_thumbnails_answer(
+            *renderer, {std::move(transition), width, height, frame_count}, out);
     });
 }
 
