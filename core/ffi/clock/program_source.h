@@ -26,6 +26,9 @@
 namespace tandra {
 struct Transition;
 }
+namespace tandra::render::previews {
+struct ThumbnailStinger;
+}
 
 namespace tandra::clock {
 
@@ -175,12 +178,14 @@ struct TransitionFramesAsk {
 };
 
 // A strip of thumbnail frames of a transition (as the collection stores it) played between the
-// two built-in pictures at width x height.
+// two built-in pictures at width x height; a stinger's video decoded at that size beforehand.
 struct TransitionThumbnailsAsk {
     std::shared_ptr<const Transition> transition;
     uint32_t width = 0;
     uint32_t height = 0;
     uint32_t frames = 0;
+    std::shared_ptr<const render::previews::ThumbnailStinger> stinger{};  // none: not decoded
+    double stinger_frame_rate = 30;
 };
 
 // What a screenshot or a frozen still is of: what is on air, one scene or one source.

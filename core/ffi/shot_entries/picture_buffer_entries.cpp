@@ -6,8 +6,10 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <variant>
 #include <vector>
 
+#include "ffi/clock/gpu/stinger_thumbnail_frames.h"
 #include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/tick_clock.h"
 #include "ffi/entry_guard.h"
@@ -16,6 +18,7 @@
 #include "ffi/renderer/source_queries.h"
 #include "ffi/renderer/transition_frames.h"
 #include "ffi/tandra_core.h"
+#include "model/records/transition.h"
 
 namespace {
 
@@ -87,15 +90,25 @@ TANDRA_API int32_t core_renderer_transition_thumbnails(TandraRenderer* renderer,
         if (renderer == nullptr || !renderer->state) {
             return tandra::strip_refused;
         }
-        std::shared_ptr<const tandra::Transition> transition =
+        std::shared_ptr<const tandra::Transition> ask_transition =
             tandra::read_thumbnail_transition(transition_json);
-        if (!transition || out == nullptr || width == 0 || height == 0 ||
+        if (!ask_transition || out == nullptr || width == 0 || height == 0 ||
             !buffer_holds(width, height, frame_count, out_len) ||
             !tandra::thumbnail_size_drawn(width, height, frame_count)) {
             return tandra::strip_refused;
         }
-        return tandra::transition_thumbnails_answer(
-            *renderer, {std::move(transition), width, height, frame_count}, out);
+        tandra::clock::TransitionThumbnailsAsk ask{std::move(ask_transition), width, height,
+                                                   frame_count};
+        // A stinger's video is read before the drawing, which holds the renderer.
+        if (const auto* stinger = std::get_if<tandra::Stinger>(&ask.transition->kind);
+            stinger != nullptr && !stinger->path.empty()) {
+            if (auto video = tandra::clock::stinger_thumbnail_frames(stinger->path, frame_count,
+                                                                     width, height)) {
+                ask.stinger = std::move(video->frames);
+                ask.stinger_frame_rate = video->frame_rate;
+            }
+        }
+        return tandra::transition_thumbnails_answer(*renderer, std::move(ask), out);
     });
 }
 

@@ -42,12 +42,14 @@ previews::ThumbnailKind thumbnail_kind(const render::TransitionChoice& choice) {
 // for its kind: the mix, a built-in effect, or a shader or pack transition's own shader.
 class ChoiceThumbnail final : public previews::ThumbnailTransition {
   public:
-    ChoiceThumbnail(render::GpuRenderer& renderer, render::TransitionChoice choice,
-                    std::optional<render::TransitionShader> shader, uint32_t width, uint32_t height)
+    ChoiceThumbnail(render::GpuRenderer& renderer, const render::TransitionChoice& choice,
+                    std::optional<render::TransitionShader> shader, double stinger_cut_ms,
+                    uint32_t width, uint32_t height)
         : renderer_(renderer),
           running_(render::new_running_transition(Uuid{}, Uuid{}, choice, switch_start_ms)),
           kind_(thumbnail_kind(choice)),
           shader_(std::move(shader)),
+          stinger_cut_ms_(stinger_cut_ms),
           width_(width),
           height_(height) {
         // A wipe's own picture is not read for a thumbnail: its first built-in pattern stands in.
@@ -59,9 +61,7 @@ class ChoiceThumbnail final : public previews::ThumbnailTransition {
 
     previews::ThumbnailKind kind() const override { return kind_; }
     uint64_t duration_ms() const override { return running_.length_ms; }
-    // Without the stinger's video the built-in stinger picture plays for a second and the scenes
-    // switch half way through it.
-    double stinger_cut_ms() const override { return 500; }
+    double stinger_cut_ms() const override { return stinger_cut_ms_; }
     previews::TransitionMoment state_at(uint64_t /*time_ms*/) override { return {}; }
 
     Result<void> encode_frame(WGPUCommandEncoder encoder, WGPUTextureView target,
@@ -121,6 +121,7 @@ class ChoiceThumbnail final : public previews::ThumbnailTransition {
     render::RunningTransition running_;
     previews::ThumbnailKind kind_;
     std::optional<render::TransitionShader> shader_;
+    double stinger_cut_ms_;
     uint32_t width_;
     uint32_t height_;
     std::vector<gpu::Owned<WGPUBuffer>> buffers_;
@@ -149,10 +150,19 @@ Result<std::vector<uint8_t>> draw_caller_transition_thumbnails(
     const render::TransitionChoice choice = transition_choice_of(*ask.transition);
     std::optional<render::TransitionShader> shader =
         TRY(thumbnail_shader(pipelines, compile, choice.kind));
-    ChoiceThumbnail transition(renderer, choice, std::move(shader), ask.width, ask.height);
-    const std::vector<std::vector<uint8_t>> frames = TRY(
-        previews::render_transition_thumbnails(renderer.device, renderer.pipelines, transition,
-                                               ask.width, ask.height, ask.frames, std::nullopt));
+    std::optional<previews::ThumbnailStinger> stinger;
+    // Without the stinger's video the built-in stinger picture plays for a second and the scenes
+    // switch half way through it.
+    double cut_ms = 500;
+    if (ask.stinger) {
+        stinger = *ask.stinger;
+        cut_ms = previews::stinger_cut_ms(choice.point.value, choice.point.in_frames,
+                                          ask.stinger_frame_rate);
+    }
+    ChoiceThumbnail transition(renderer, choice, std::move(shader), cut_ms, ask.width, ask.height);
+    const std::vector<std::vector<uint8_t>> frames =
+        TRY(previews::render_transition_thumbnails(renderer.device, renderer.pipelines, transition,
+                                                   ask.width, ask.height, ask.frames, stinger));
     std::vector<uint8_t> out;
     out.reserve(size_t{ask.width} * ask.height * 4 * frames.size());
     for (const std::vector<uint8_t>& frame : frames) {

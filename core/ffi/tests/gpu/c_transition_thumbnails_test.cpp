@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <chrono>
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "ffi/tandra_core.h"
+#include "media/test_media/test_media.h"
 
 namespace tandra {
 namespace {
@@ -84,15 +87,35 @@ TEST(CTransitionThumbnails, EachKindMovesFromTheFirstPictureToTheSecond) {
     }
 }
 
-TEST(CTransitionThumbnails, AStingerLaysItsPictureOverTheSwitch) {
+bool all_near(const std::vector<uint8_t>& frame, std::array<int, 4> colour) {
+    for (size_t i = 0; i < frame.size(); ++i) {
+        if (std::abs(int{frame[i]} - colour[i % 4]) > 12) {
+            return false;
+        }
+    }
+    return true;
+}
+
+TEST(CTransitionThumbnails, AStingerLaysItsVideoOverTheSwitch) {
+    const TestFolder folder;
+    const std::string video = (folder.path() / "sting.mkv").string();
+    // Green all through: Y, U, V of (0, 255, 0) in limited range.
+    write_test_media(video, {64, 48, 25, false, true, false, {{145, 54, 34}}});
     Renderer renderer(core_renderer_new(nullptr));
     const Strip cut = ask(renderer.get(), R"({"type":"cut"})", frame_bytes * frames);
     ASSERT_EQ(cut.answer, 0) << core_renderer_last_error(renderer.get());
-    const Strip stinger =
-        ask(renderer.get(), R"({"type":"stinger","path":"/no/such/stinger.webm"})",
-            frame_bytes * frames);
+    const std::string with_video = R"({"type":"stinger","path":")" + video + R"("})";
+    const Strip stinger = ask(renderer.get(), with_video.c_str(), frame_bytes * frames);
     ASSERT_EQ(stinger.answer, 0) << core_renderer_last_error(renderer.get());
-    EXPECT_NE(stinger.frame(frames / 2), cut.frame(frames / 2));
+    for (uint32_t i = 0; i < frames; ++i) {
+        EXPECT_TRUE(all_near(stinger.frame(i), {0, 255, 0, 255})) << "frame " << i;
+    }
+    // A video that cannot be read: the built-in stinger picture stands in over the switch.
+    const Strip stand_in =
+        ask(renderer.get(), R"({"type":"stinger","path":"/no/such.webm"})", frame_bytes * frames);
+    ASSERT_EQ(stand_in.answer, 0) << core_renderer_last_error(renderer.get());
+    EXPECT_NE(stand_in.frame(frames / 2), cut.frame(frames / 2));
+    EXPECT_FALSE(all_near(stand_in.frame(frames / 2), {0, 255, 0, 255}));
 }
 
 TEST(CTransitionThumbnails, AShaderThatCannotBeUsedSaysWhy) {
