@@ -450,6 +450,22 @@ TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, con
                                                    const double* progress, uint32_t frame_count,
                                                    uint8_t* out, uint64_t out_len);
 
+/* Thumbnail frames of a transition, `transition_json` as the collection stores it (white space
+ * after it allowed): the transition played between the two built-in pictures, `frame_count` frames
+ * from before its start to after its end, written one after another into `out`, each width x
+ * height 8-bit RGBA with straight alpha, rows from the top, only on 0. A stinger shows its video
+ * (read first, before the drawing takes the renderer), or the built-in stinger picture when the
+ * video cannot be read; a shader or pack transition draws with its shader; a Move or a change
+ * layer by layer mixes like a fade. 0 written; -1 a
+ * null renderer, a text that is not such a transition, a null `out`, a width or height outside 8
+ * to 1024, a count outside 2 to 64, or a buffer shorter than width x height x 4 x frame_count;
+ * -2 no renderer made yet, or the drawing failed (a shader that cannot be used among them: its
+ * text is then core_renderer_last_error's). */
+TANDRA_API int32_t core_renderer_transition_thumbnails(TandraRenderer* renderer,
+                                                       const char* transition_json, uint32_t width,
+                                                       uint32_t height, uint32_t frame_count,
+                                                       uint8_t* out, uint64_t out_len);
+
 /* The latest frame of a plug-in's preview window (the number the plug-in request "preview"
  * answered) at width x height (each 1 to 2048), 8-bit RGBA, copied into `out` (at least
  * width x height x 4 bytes). 0 copied; 1 no frame of this size yet (the preview now waits for
@@ -649,6 +665,22 @@ TANDRA_API int64_t core_timer_parse_duration(const char* text);
  * ("count_up" or "countdown"),"running","text","value_ms"}; {"error":"not a source"} when the
  * text is null, not UTF-8 or not a source. */
 TANDRA_API char* core_timer_state(const char* source_json);
+
+/* ---- Text queries: how text will look before anything is drawn; no collection needed ---- */
+
+/* The font families the text engine offers, as a JSON array of texts: "Inter" first, then the
+ * engine's families in the font picker's order (made once per process). */
+TANDRA_API char* core_text_font_families(void);
+/* How a text source (its collection-file JSON) with a fitting box lays out at `scale` (the
+ * pixels its relative sizes are measured against; below 1 counts as 1), as the renderer draws
+ * it: {"box": [width, height] in pixels or null without a box, "lines", "size" (the font size in
+ * pixels it is drawn at, or null), "text" (the text as drawn, maybe shortened with an
+ * ellipsis)}; {"error":"not a source"} when the text is null, not UTF-8 or not a source. */
+TANDRA_API char* core_text_fit(const char* source_json, double scale);
+/* The text with its tokens ("{time}", "{var:score}") filled with their values now, as plain
+ * text (not JSON); a null or non-UTF-8 text counts as empty. A result holding a NUL byte is
+ * answered {"error":"nul"}. */
+TANDRA_API char* core_text_expand(const char* text);
 
 /* ---- Input overlays: what the process's input hub sees; no core handle needed ---- */
 

@@ -23,6 +23,13 @@
 #include "ffi/clock/window_binding.h"
 #include "json/value.h"
 
+namespace tandra {
+struct Transition;
+}
+namespace tandra::render::previews {
+struct ThumbnailStinger;
+}
+
 namespace tandra::clock {
 
 // The main canvas as the tick's model snapshot shows it.
@@ -170,6 +177,17 @@ struct TransitionFramesAsk {
     std::vector<double> progress;
 };
 
+// A strip of thumbnail frames of a transition (as the collection stores it) played between the
+// two built-in pictures at width x height; a stinger's video decoded at that size beforehand.
+struct TransitionThumbnailsAsk {
+    std::shared_ptr<const Transition> transition;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    uint32_t frames = 0;
+    std::shared_ptr<const render::previews::ThumbnailStinger> stinger{};  // none: not decoded
+    double stinger_frame_rate = 30;
+};
+
 // What a screenshot or a frozen still is of: what is on air, one scene or one source.
 enum class ShotSubject : uint8_t { program, scene, source };
 struct ShotAsk {
@@ -231,6 +249,12 @@ class ProgramRenderer {
     // failure text otherwise. None by default.
     virtual Result<std::vector<uint8_t>> draw_transition_frames(
         const TransitionFramesAsk& /*ask*/) {
+        return fail("this renderer draws only the program");
+    }
+    // The frames of `ask` one after another, each width x height straight RGBA; the drawing's
+    // failure text otherwise. None by default.
+    virtual Result<std::vector<uint8_t>> draw_transition_thumbnails(
+        const TransitionThumbnailsAsk& /*ask*/) {
         return fail("this renderer draws only the program");
     }
     // As `draw_scene_picture`, then brought down on the card to fit_width x fit_height (in

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -11,6 +12,8 @@
 #include "json/record_io.h"
 #include "json/text_reader.h"
 #include "model/records/property_bag.h"
+#include "model/records/transition.h"
+#include "render/previews/thumbnail_request.h"
 
 namespace tandra {
 namespace {
@@ -42,19 +45,24 @@ std::optional<clock::TransitionFramesAsk> read_transition_request(const char* te
     return ask;
 }
 
-int32_t transition_frames_answer(TandraRenderer& renderer, clock::TransitionFramesAsk ask,
-                                 uint8_t* out) {
+namespace {
+
+// Draws a strip on the renderer's clock thread and copies it into `out` (which holds `bytes`)
+// only when it came back whole. A failed drawing leaves its text as the handle's last error.
+int32_t strip_answer(TandraRenderer& renderer,
+                     std::function<Result<std::vector<uint8_t>>(clock::ProgramRenderer&)> draw,
+                     size_t bytes, uint8_t* out) {
     clock::ClockShared& shared = *renderer.state;
     if (!*shared.renderer_slot.lenient()) {
         return strip_not_drawn;
     }
     // The job may outlive this call when the clock thread is late: it owns its ask and answer.
-    auto asked = std::make_shared<const clock::TransitionFramesAsk>(std::move(ask));
     auto frames = std::make_shared<std::vector<uint8_t>>();
     Result<clock::DrawnFrame> drawn = clock::draw_on_clock_thread(
         shared,
-        [asked, frames](clock::ProgramRenderer& drawer) -> Result<clock::DrawnFrame> {
-            *frames = TRY(drawer.draw_transition_frames(*asked));
+        [draw = std::move(draw),
+         frames](clock::ProgramRenderer& drawer) -> Result<clock::DrawnFrame> {
+            *frames = TRY(draw(drawer));
             return clock::DrawnFrame{};
         },
         frames_patience);
@@ -65,13 +73,51 @@ int32_t transition_frames_answer(TandraRenderer& renderer, clock::TransitionFram
         renderer.last_error = drawn.error().message;
         return strip_not_drawn;
     }
-    const size_t bytes = size_t{asked->width} * asked->height * 4 * asked->progress.size();
     if (frames->size() != bytes) {
         renderer.last_error = "the transition's frames came back the wrong size";
         return strip_not_drawn;
     }
     std::memcpy(out, frames->data(), bytes);
     return strip_written;
+}
+
+}  // namespace
+
+int32_t transition_frames_answer(TandraRenderer& renderer, clock::TransitionFramesAsk ask,
+                                 uint8_t* out) {
+    auto asked = std::make_shared<const clock::TransitionFramesAsk>(std::move(ask));
+    const size_t bytes = size_t{asked->width} * asked->height * 4 * asked->progress.size();
+    return strip_answer(
+        renderer,
+        [asked](clock::ProgramRenderer& drawer) { return drawer.draw_transition_frames(*asked); },
+        bytes, out);
+}
+
+std::shared_ptr<const Transition> read_thumbnail_transition(const char* text) {
+    if (text == nullptr || !is_valid_utf8(text)) {
+        return nullptr;
+    }
+    auto transition = json::read_text<Transition>(text);
+    if (!transition) {
+        return nullptr;
+    }
+    return std::make_shared<const Transition>(std::move(*transition));
+}
+
+bool thumbnail_size_drawn(uint32_t width, uint32_t height, uint32_t frames) {
+    return render::previews::clamp_thumbnail_request(width, height, frames) ==
+           render::previews::ThumbnailRequest{width, height, frames};
+}
+
+int32_t transition_thumbnails_answer(TandraRenderer& renderer, clock::TransitionThumbnailsAsk ask,
+                                     uint8_t* out) {
+    const size_t bytes = size_t{ask.width} * ask.height * 4 * ask.frames;
+    return strip_answer(
+        renderer,
+        [asked = std::move(ask)](clock::ProgramRenderer& drawer) {
+            return drawer.draw_transition_thumbnails(asked);
+        },
+        bytes, out);
 }
 
 }  // namespace tandra

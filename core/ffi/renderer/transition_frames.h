@@ -1,8 +1,10 @@
 #pragma once
-// A strip of frames of a pack transition drawn between two pictures the front end hands in (the
-// transitions bar and its pack picker), written one after another into a buffer it owns.
+// Strips of transition frames written one after another into a buffer the front end owns: a pack
+// transition drawn between two pictures it hands in (the transitions bar and its pack picker),
+// and a transition's thumbnails played between the built-in pictures (the bar's hover previews).
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 #include "ffi/clock/program_source.h"
@@ -16,6 +18,14 @@ namespace tandra {
 // UTF-8 or JSON, or JSON that is not such an object.
 std::optional<clock::TransitionFramesAsk> read_transition_request(const char* text);
 
+// A transition as the collection stores it, white space after it allowed. None for a null text,
+// text that is not UTF-8, or not such a transition.
+std::shared_ptr<const Transition> read_thumbnail_transition(const char* text);
+
+// Whether thumbnails are drawn at width x height and `frames` frames as asked: 8 to 1024 pixels a
+// side and 2 to 64 frames.
+bool thumbnail_size_drawn(uint32_t width, uint32_t height, uint32_t frames);
+
 inline constexpr int32_t strip_written = 0;
 inline constexpr int32_t strip_refused = -1;
 inline constexpr int32_t strip_not_drawn = -2;  // no renderer in the slot, or the drawing failed
@@ -25,5 +35,9 @@ inline constexpr int32_t strip_not_drawn = -2;  // no renderer in the slot, or t
 // as the handle's last error.
 int32_t transition_frames_answer(TandraRenderer& renderer, clock::TransitionFramesAsk ask,
                                  uint8_t* out);
+
+// The same road for the thumbnails of `ask`.
+int32_t transition_thumbnails_answer(TandraRenderer& renderer, clock::TransitionThumbnailsAsk ask,
+                                     uint8_t* out);
 
 }  // namespace tandra

@@ -1,11 +1,15 @@
-// Pictures the renderer writes into buffers the front end owns: one source alone, a strip of a
-// transition's frames and the latest frame of a plug-in's preview window. Each answers
-// a small code and allocates nothing the caller frees; the buffer is written only on 0.
+// Pictures the renderer writes into buffers the front end owns: one source alone, strips of a
+// transition's frames and thumbnails, and the latest frame of a plug-in's preview window. Each
+// answers a small code and allocates nothing the caller frees; the buffer is written only on 0.
 
 #include <chrono>
 #include <cstdint>
+#include <memory>
+#include <utility>
+#include <variant>
 #include <vector>
 
+#include "ffi/clock/gpu/stinger_thumbnail_frames.h"
 #include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/tick_clock.h"
 #include "ffi/entry_guard.h"
@@ -14,6 +18,7 @@
 #include "ffi/renderer/source_queries.h"
 #include "ffi/renderer/transition_frames.h"
 #include "ffi/tandra_core.h"
+#include "model/records/transition.h"
 
 namespace {
 
@@ -74,6 +79,36 @@ TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, con
         ask->height = height;
         ask->progress.assign(progress, progress + frame_count);
         return tandra::transition_frames_answer(*renderer, std::move(*ask), out);
+    });
+}
+
+TANDRA_API int32_t core_renderer_transition_thumbnails(TandraRenderer* renderer,
+                                                       const char* transition_json, uint32_t width,
+                                                       uint32_t height, uint32_t frame_count,
+                                                       uint8_t* out, uint64_t out_len) {
+    return tandra::guarded_entry("core_renderer_transition_thumbnails", [&]() -> int32_t {
+        if (renderer == nullptr || !renderer->state) {
+            return tandra::strip_refused;
+        }
+        std::shared_ptr<const tandra::Transition> ask_transition =
+            tandra::read_thumbnail_transition(transition_json);
+        if (!ask_transition || out == nullptr || width == 0 || height == 0 ||
+            !buffer_holds(width, height, frame_count, out_len) ||
+            !tandra::thumbnail_size_drawn(width, height, frame_count)) {
+            return tandra::strip_refused;
+        }
+        tandra::clock::TransitionThumbnailsAsk ask{std::move(ask_transition), width, height,
+                                                   frame_count};
+        // A stinger's video is read before the drawing, which holds the renderer.
+        if (const auto* stinger = std::get_if<tandra::Stinger>(&ask.transition->kind);
+            stinger != nullptr && !stinger->path.empty()) {
+            if (auto video = tandra::clock::stinger_thumbnail_frames(stinger->path, frame_count,
+                                                                     width, height)) {
+                ask.stinger = std::move(video->frames);
+                ask.stinger_frame_rate = video->frame_rate;
+            }
+        }
+        return tandra::transition_thumbnails_answer(*renderer, std::move(ask), out);
     });
 }
 

@@ -9,6 +9,7 @@
 #include "ffi/clock/animation/collection_activity.h"
 #include "ffi/clock/animation/is_animating.h"
 #include "ffi/clock/gpu/caller_transition_frames.h"
+#include "ffi/clock/gpu/caller_transition_thumbnails.h"
 #include "ffi/clock/gpu/live_source_facts.h"
 #include "ffi/clock/gpu/program_copies.h"
 #include "ffi/clock/gpu/program_frame_layout.h"
@@ -209,11 +210,13 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     }
 
     Result<std::vector<uint8_t>> draw_transition_frames(const TransitionFramesAsk& ask) override {
-        if (!caller_compile_) {
-            caller_compile_ = render::gpu_effect_compiler(
-                renderer_.device, renderer_.pipelines.shader_effects_layout.get());
-        }
-        return draw_caller_transition_frames(renderer_, caller_pipelines_, caller_compile_, ask);
+        return draw_caller_transition_frames(renderer_, caller_pipelines_, caller_compiler(), ask);
+    }
+
+    Result<std::vector<uint8_t>> draw_transition_thumbnails(
+        const TransitionThumbnailsAsk& ask) override {
+        return draw_caller_transition_thumbnails(renderer_, caller_pipelines_, caller_compiler(),
+                                                 ask);
     }
 
     Result<DrawnFrame> draw_fitted_scene_picture(const std::shared_ptr<const void>& model,
@@ -602,6 +605,16 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         };
         facts.picture_marker = [this](const Uuid& source) { return source_picture_marker(source); };
         return facts;
+    }
+
+    // The compiler of the shaders drawn for callers (pack frames, transition thumbnails), made
+    // on first use.
+    const render::EffectPipelineCompiler& caller_compiler() {
+        if (!caller_compile_) {
+            caller_compile_ = render::gpu_effect_compiler(
+                renderer_.device, renderer_.pipelines.shader_effects_layout.get());
+        }
+        return caller_compile_;
     }
 
     render::GpuRenderer renderer_;

@@ -1,0 +1,185 @@
+// The text questions through the C interface: the font families on offer, a boxed text source's
+// layout as the renderer draws it, and a text's tokens filled now; refusals answered, never a
+// crash, every answer released by core_free_string.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+
+#include "ffi/tandra_core.h"
+#include "json/record_io.h"
+#include "json/text_reader.h"
+#include "model/records/source.h"
+#include "render/text/vars/text_vars.h"
+
+namespace tandra {
+namespace {
+
+std::string taken(char* answer) {
+    std::string text = answer ? answer : "(null)";
+    core_free_string(answer);
+    return text;
+}
+
+json::Value answer_value(char* answer) {
+    const std::string text = taken(answer);
+    auto value = json::parse_json_value(text);
+    EXPECT_TRUE(value) << text;
+    return value ? std::move(*value) : json::Value();
+}
+
+TEST(CTextQueries, FontFamiliesStartWithInterAndNameItOnce) {
+    const json::Value families = answer_value(core_text_font_families());
+    ASSERT_TRUE(families.is_array());
+    const json::Array& names = *families.if_array();
+    ASSERT_FALSE(names.empty());
+    EXPECT_EQ(names.front(), json::Value("Inter"));
+    for (size_t i = 1; i < names.size(); ++i) {
+        ASSERT_TRUE(names[i].is_string());
+        EXPECT_NE(names[i], json::Value("Inter")) << i;
+    }
+    // Made once: a second call answers the same list.
+    EXPECT_EQ(answer_value(core_text_font_families()), families);
+}
+
+// A text source in Inter; sizes relative to the scale, as the collection stores them.
+struct TextSource {
+    std::string text;
+    double size = 0.048;
+    std::optional<std::pair<double, double>> box;
+    std::optional<bool> fit;
+    std::optional<int64_t> max_lines;
+
+    std::string json() const {
+        Source source;
+        source.type_id = "tandra.text";
+        source.name = *parse_name("Title");
+        source.props.values.emplace("text", Value(PropertyText{text}));
+        source.props.values.emplace("size", Value(size));
+        if (box) {
+            source.props.values.emplace("text_box", Value(*box));
+        }
+        if (fit) {
+            source.props.values.emplace("fit", Value(*fit));
+        }
+        if (max_lines) {
+            source.props.values.emplace("max_lines", Value(*max_lines));
+        }
+        auto written = json::to_compact(source);
+        EXPECT_TRUE(written);
+        return written ? *written : std::string();
+    }
+};
+
+struct Fit {
+    std::string answer;
+    json::Value value;
+};
+
+Fit fit_of(const TextSource& source, double scale) {
+    Fit fit;
+    fit.answer = taken(core_text_fit(source.json().c_str(), scale));
+    auto value = json::parse_json_value(fit.answer);
+    EXPECT_TRUE(value && value->is_object()) << fit.answer;
+    if (value) {
+        fit.value = std::move(*value);
+    }
+    return fit;
+}
+
+double number(const json::Value& object, std::string_view member) {
+    const json::Value* found = object.find(member);
+    if (found == nullptr) {
+        return std::nan("");
+    }
+    if (const auto* whole = std::get_if<uint64_t>(&found->data)) {
+        return static_cast<double>(*whole);
+    }
+    const auto* real = std::get_if<double>(&found->data);
+    return real ? *real : std::nan("");
+}
+
+std::string text(const json::Value& object) {
+    const json::Value* found = object.find("text");
+    return found && found->is_string() ? *found->if_string() : "(no text)";
+}
+
+TEST(CTextQueries, ABoxTooSmallForTheTextDrawsItSmallerOnMoreLines) {
+    // 48 px in a 200 x 60 box: too wide for one line at 48, too low for two.
+    const TextSource title{"Hello wonderful world", 0.048, std::pair{0.2, 0.06}, {}, {}};
+    const Fit fit = fit_of(title, 1000);
+    EXPECT_EQ(fit.answer.substr(0, 26), R"({"box":[200,60],"lines":2,)") << fit.answer;
+    EXPECT_LT(number(fit.value, "size"), 48);
+    EXPECT_GE(number(fit.value, "size"), 0.35 * 48);  // the smallest a fit goes by default
+    EXPECT_EQ(text(fit.value), "Hello wonderful world");
+}
+
+TEST(CTextQueries, ALineLimitShortensTheTextWithAnEllipsis) {
+    const std::string long_text = "one two three four five six seven eight nine ten";
+    // Fit off: the size stays 20 px and the box would hold five lines but for the limit.
+    const TextSource limited{long_text, 0.02, std::pair{0.1, 0.125}, false, 2};
+    const Fit fit = fit_of(limited, 1000);
+    EXPECT_EQ(number(fit.value, "lines"), 2) << fit.answer;
+    EXPECT_EQ(number(fit.value, "size"), 20) << fit.answer;
+    const std::string drawn = text(fit.value);
+    EXPECT_TRUE(drawn.ends_with("…")) << drawn;
+    EXPECT_LT(drawn.size(), long_text.size());
+    EXPECT_TRUE(long_text.starts_with(drawn.substr(0, drawn.size() - 3))) << drawn;
+}
+
+TEST(CTextQueries, WithoutABoxTheTextKeepsItsSizeAndLines) {
+    const Fit fit = fit_of(TextSource{"first\nsecond", 0.05, {}, {}, {}}, 1080);
+    EXPECT_EQ(fit.answer, R"({"box":null,"lines":2,"size":54.0,"text":"first\nsecond"})");
+}
+
+TEST(CTextQueries, AScaleBelowOneLaysOutAsOne) {
+    // Sizes of whole pixels at scale 1: 30 px in a 120 x 40 box.
+    const TextSource title{"Hello wonderful world", 30, std::pair{120.0, 40.0}, {}, {}};
+    const std::string at_one = fit_of(title, 1).answer;
+    EXPECT_EQ(at_one.substr(0, 16), R"({"box":[120,40],)") << at_one;
+    for (const double scale : {0.5, 0.0, -2.0, std::numeric_limits<double>::quiet_NaN()}) {
+        EXPECT_EQ(fit_of(title, scale).answer, at_one) << scale;
+    }
+    EXPECT_EQ(fit_of(title, 2).answer.substr(0, 16), R"({"box":[240,80],)");
+}
+
+TEST(CTextQueries, WhatIsNotASourceIsRefused) {
+    for (const char* refused : {static_cast<const char*>(nullptr), "\xc3\x28", "", "{",
+                                R"({"type_id":3})", "[]", "null"}) {
+        EXPECT_EQ(taken(core_text_fit(refused, 1080)), R"({"error":"not a source"})")
+            << (refused ? refused : "(null)");
+    }
+}
+
+TEST(CTextQueries, ExpandFillsTokensFromTheTextValuesNow) {
+    TokenContext values;
+    values.scene = "Main";
+    values.variables.emplace("score", "3");
+    values.variables.emplace("broken", std::string("a\0b", 3));
+    const render::TextFrame frame =
+        render::enter_text_frame(std::make_shared<const TokenContext>(values), 0);
+    struct Case {
+        const char* text;
+        std::string answer;
+    };
+    const Case cases[] = {
+        {"plain words", "plain words"},
+        {nullptr, ""},
+        {"\xc3\x28", ""},
+        {"{scene}: {var:score} {{braces}}", "Main: 3 {braces}"},
+        {"{var:missing}|", "|"},
+        // A value holding a NUL byte cannot become a C text.
+        {"{var:broken}", R"({"error":"nul"})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(taken(core_text_expand(c.text)), c.answer) << (c.text ? c.text : "(null)");
+    }
+}
+
+}  // namespace
+}  // namespace tandra
