@@ -310,6 +310,9 @@ class ProgramRenderer {
         return std::nullopt;
     }
     virtual uint64_t source_picture_marker(const Uuid& /*source*/) const { return 0; }
+    // One pass of the projector pump, between two ticks: each source projector whose source has
+    // a picture it has not shown at its size is drawn; no projectors by default.
+    virtual void draw_source_projectors(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/) {}
     // Readies the sources of the scene on air on the main canvas on the card, without drawing.
     virtual void prepare_scene_sources(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/) {}
     // Why its device was lost, once it was; none while it draws.
