@@ -400,6 +400,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return reports;
     }
 
+    std::optional<std::string> take_projector_failure() override {
+        return std::exchange(projector_failure_, std::nullopt);
+    }
+
     std::string status_text() const override { return renderer_.adapter_description; }
 
     std::vector<CapturePicture> live_picture_sizes() const override {
@@ -420,10 +424,11 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
                                   : 0;
     }
 
-    void draw_source_projectors(const TickSnapshot& snapshot, int64_t unix_ms) override {
-        if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
-            projectors_.draw_sources(*state, unix_ms, projector_surfaces());
-        }
+    std::optional<std::string> draw_source_projectors(const TickSnapshot& snapshot,
+                                                      int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        return state ? projectors_.draw_sources(*state, unix_ms, projector_surfaces())
+                     : std::nullopt;
     }
 
     void take_sources_in_use(const RendererHandOver& hand_over) override {
@@ -587,7 +592,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
             // Live pictures and moving pictures change without a new revision.
             const bool force = snapshot.animating || snapshot.live_source_in_use;
-            projectors_.draw(*state, unix_ms, force, projector_surfaces(), program, program_drawn);
+            if (std::optional<std::string> failed = projectors_.draw(
+                    *state, unix_ms, force, projector_surfaces(), program, program_drawn)) {
+                projector_failure_ = std::move(failed);
+            }
         }
     }
 
@@ -627,6 +635,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     render::EffectPipelines caller_pipelines_;
     render::EffectPipelineCompiler caller_compile_;
     ProjectorPictures projectors_;
+    std::optional<std::string> projector_failure_;  // not taken by the clock yet
     int64_t last_ms_ = 0;
     // What the statistics report has not taken yet, and the program's tick count it last took.
     render::RendererStatistics statistics_;

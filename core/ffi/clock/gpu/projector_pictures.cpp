@@ -14,6 +14,7 @@
 #include "render/frame_pass/render_entries.h"
 #include "render/frame_signal/frame_signal.h"
 #include "render/frames/deliver_frame.h"
+#include "render/renderer/render_error.h"
 
 namespace tandra::clock {
 namespace {
@@ -204,10 +205,9 @@ std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
     return target;
 }
 
-void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
-                                 const ProjectorWork& projector,
-                                 const std::optional<ProjectorSurfaces>& surfaces,
-                                 const std::optional<WindowPicture>& program) {
+std::optional<std::string> ProjectorPictures::draw_one(
+    const ModelState& state, int64_t unix_ms, const ProjectorWork& projector,
+    const std::optional<ProjectorSurfaces>& surfaces, const std::optional<WindowPicture>& program) {
     Own& own = own_of(projector.id);
     const std::shared_ptr<render::PresentSurface> surface = surface_of(surfaces, projector.id);
     if (surface) {
@@ -217,7 +217,7 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
     const std::optional<Target> target =
         target_of(state, projector, own, program, surface != nullptr);
     if (!target) {
-        return;
+        return std::nullopt;
     }
     own.state.wall_ms = [unix_ms] { return unix_ms; };
     render::FramePhases& phases = target->source ? *source_phases_ : *scene_phases_;
@@ -253,14 +253,18 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
         auto presented =
             render::present_preview(context, compose, target->scene, frame_time, target->width,
                                     target->height, {render::numbered_surface_tag, projector.id});
-        if (!presented || !*presented) {
-            return;  // the next tick tries again
+        // A failure keeps the last picture; the next drawing tries again.
+        if (!presented) {
+            return render::render_error_text(presented.error());
+        }
+        if (!*presented) {
+            return std::nullopt;
         }
         projectors_->note_presented(projector.id, target->width, target->height, window, drawn);
     } else {
         auto composed = compose(target->scene, frame_time, target->width, target->height);
         if (!composed) {
-            return;  // the next tick tries again
+            return render::render_error_text(composed.error());
         }
         render::FrameOutputRequest request;
         request.has_target_size = true;
@@ -272,8 +276,11 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
         auto outputs = render::deliver_frame_and_wait(
             road_, std::move(composed->encoder), composed->picture, result, target->width,
             target->height, request, render::FrameClock::now());
-        if (!outputs || !outputs->preview) {
-            return;
+        if (!outputs) {
+            return render::render_error_text(outputs.error());
+        }
+        if (!outputs->preview) {
+            return std::nullopt;
         }
         std::vector<uint8_t> pixels = std::move(*outputs->preview);
         swap_red_and_blue(pixels);
@@ -283,6 +290,7 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
     if (target->source) {
         own.drawn = target->drawn;
     }
+    return std::nullopt;
 }
 
 ProjectorPictures::Own& ProjectorPictures::own_of(uint32_t projector) {
@@ -293,12 +301,21 @@ ProjectorPictures::Own& ProjectorPictures::own_of(uint32_t projector) {
     return found->second;
 }
 
-void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms, bool force,
-                             const std::optional<ProjectorSurfaces>& surfaces,
-                             const std::optional<WindowPicture>& program, bool program_drawn) {
+std::optional<std::string> ProjectorPictures::draw(const ModelState& state, int64_t unix_ms,
+                                                   bool force,
+                                                   const std::optional<ProjectorSurfaces>& surfaces,
+                                                   const std::optional<WindowPicture>& program,
+                                                   bool program_drawn) {
+    std::optional<std::string> failure;
     if (!projectors_) {
-        return;
+        return failure;
     }
+    const auto draw_planned = [&](const PlannedProjector& planned) {
+        if (std::optional<std::string> failed =
+                draw_one(state, unix_ms, planned.work, surfaces, program)) {
+            failure = std::move(failed);
+        }
+    };
     const std::vector<ProjectorWork> work = projectors_->work();
     // What closed projectors kept goes with them.
     std::erase_if(own_, [&](const auto& kept) {
@@ -318,13 +335,9 @@ void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms, bool forc
     }
     const ProjectorTickPlan plan = projectors_->plan(state, force);
     if (plan.canvas_presents_changed) {
-        for (const PlannedProjector& planned : plan.canvas_presents) {
-            draw_one(state, unix_ms, planned.work, surfaces, program);
-        }
+        std::ranges::for_each(plan.canvas_presents, draw_planned);
     }
-    for (const PlannedProjector& planned : plan.scene_renders) {
-        draw_one(state, unix_ms, planned.work, surfaces, program);
-    }
+    std::ranges::for_each(plan.scene_renders, draw_planned);
     // Source projectors are the pump's to draw. A new picture of their source reached the
     // renderer in this tick: the frame signal hears of it, and the pump wakes.
     for (const PlannedProjector& planned : plan.sources) {
@@ -346,20 +359,26 @@ void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms, bool forc
             std::chrono::steady_clock::now());
     }
     projectors_->deliver();
+    return failure;
 }
 
-void ProjectorPictures::draw_sources(const ModelState& state, int64_t unix_ms,
-                                     const std::optional<ProjectorSurfaces>& surfaces) {
+std::optional<std::string> ProjectorPictures::draw_sources(
+    const ModelState& state, int64_t unix_ms, const std::optional<ProjectorSurfaces>& surfaces) {
+    std::optional<std::string> failure;
     if (!projectors_) {
-        return;
+        return failure;
     }
     for (const ProjectorWork& projector : projectors_->work()) {
         if (projector.kind == ProjectorKind::source && !projector.gone && projector.width != 0 &&
             projector.height != 0) {
-            draw_one(state, unix_ms, projector, surfaces, std::nullopt);
+            if (std::optional<std::string> failed =
+                    draw_one(state, unix_ms, projector, surfaces, std::nullopt)) {
+                failure = std::move(failed);
+            }
         }
     }
     projectors_->deliver();
+    return failure;
 }
 
 }  // namespace tandra::clock

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -60,15 +61,18 @@ class ProjectorPictures {
     // scene, its source's picture) or, with `force`, when the picture moves by itself.
     // The tick also notes each new picture of a shown source in the process's frame signal
     // (which wakes the pump), and when it drew the program (`program_drawn`), the age of those
-    // pictures for the projectors' main-preview statistics.
-    void draw(const ModelState& state, int64_t unix_ms, bool force,
-              const std::optional<ProjectorSurfaces>& surfaces,
-              const std::optional<WindowPicture>& program, bool program_drawn);
+    // pictures for the projectors' main-preview statistics. The text of the last drawing that
+    // failed; its projector keeps its picture.
+    std::optional<std::string> draw(const ModelState& state, int64_t unix_ms, bool force,
+                                    const std::optional<ProjectorSurfaces>& surfaces,
+                                    const std::optional<WindowPicture>& program,
+                                    bool program_drawn);
 
     // The pump's pass: every shown source projector whose source has a picture it has not
-    // shown at its size, with its pump statistics.
-    void draw_sources(const ModelState& state, int64_t unix_ms,
-                      const std::optional<ProjectorSurfaces>& surfaces);
+    // shown at its size, with its pump statistics. The text of the last drawing that failed;
+    // its projector keeps its picture.
+    std::optional<std::string> draw_sources(const ModelState& state, int64_t unix_ms,
+                                            const std::optional<ProjectorSurfaces>& surfaces);
 
     // The sources shown source projectors show: kept running although no scene on air holds
     // them.
@@ -94,9 +98,11 @@ class ProjectorPictures {
     struct Target;
 
     Own& own_of(uint32_t projector);
-    void draw_one(const ModelState& state, int64_t unix_ms, const ProjectorWork& projector,
-                  const std::optional<ProjectorSurfaces>& surfaces,
-                  const std::optional<WindowPicture>& program);
+    // Why the drawing failed; none when it was drawn or had nothing new to draw.
+    std::optional<std::string> draw_one(const ModelState& state, int64_t unix_ms,
+                                        const ProjectorWork& projector,
+                                        const std::optional<ProjectorSurfaces>& surfaces,
+                                        const std::optional<WindowPicture>& program);
     std::optional<Target> target_of(const ModelState& state, const ProjectorWork& projector,
                                     Own& own, const std::optional<WindowPicture>& program,
                                     bool on_surface);

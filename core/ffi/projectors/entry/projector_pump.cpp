@@ -23,10 +23,16 @@ bool draw_source_projectors(clock::ClockShared& shared) {
         return false;
     }
     const int64_t unix_ms = system_clock().unix_ms();
-    return clock::run_projector_pass(
-        shared, [snapshot = feed->snapshot_at(unix_ms), unix_ms](clock::ProgramRenderer& renderer) {
-            renderer.draw_source_projectors(snapshot, unix_ms);
-        });
+    // The job runs on the clock thread, whose state it belongs to, or not at all.
+    clock::ClockShared* clock_state = &shared;
+    return clock::run_projector_pass(shared, [clock_state, snapshot = feed->snapshot_at(unix_ms),
+                                              unix_ms](clock::ProgramRenderer& renderer) {
+        // A failed drawing is the clock's last render error; its projector keeps its picture.
+        if (std::optional<std::string> failed =
+                renderer.draw_source_projectors(snapshot, unix_ms)) {
+            *clock_state->error_text.strict() = std::move(*failed);
+        }
+    });
 }
 
 }  // namespace

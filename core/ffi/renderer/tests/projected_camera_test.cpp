@@ -100,7 +100,7 @@ struct ProjectedCamera {
         auto program = renderer->draw_program(snapshot, now_ms, 64, 36);
         EXPECT_TRUE(program.has_value()) << (program ? "" : program.error().message);
         (void)renderer->present_windows(snapshot, now_ms, windows);
-        renderer->draw_source_projectors(snapshot, now_ms);  // the pump's pass between ticks
+        (void)renderer->draw_source_projectors(snapshot, now_ms);  // the pump's pass between ticks
         return program ? std::move(program->pixels) : std::vector<uint8_t>{};
     }
 
