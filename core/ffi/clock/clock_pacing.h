@@ -18,11 +18,11 @@
 namespace tandra::clock {
 
 struct ClockPacing {
-    GridInstant start;  // origin of the grid
+    GridInstant start;            // origin of the grid
     GridDuration period = seed_period;
-    uint64_t count = 0;          // grid index of the tick being run; 0 after a re-base
-    uint64_t frame = 0;          // +1 per tick and + every skipped tick; a re-base keeps it
-    bool rebase_on_draw = true;  // re-base when the main canvas is next drawn
+    uint64_t count = 0;           // grid index of the tick being run; 0 after a re-base
+    uint64_t frame = 0;           // +1 per tick and + every skipped tick; a re-base keeps it
+    bool rebase_on_draw = true;   // re-base when the main canvas is next drawn
     // The last rate refused as out of range, so the log says it once.
     std::optional<std::pair<uint32_t, uint32_t>> refused_rate;
     // What the renderer was last told of the vertical canvas: in use with that program, or not.

@@ -40,9 +40,7 @@ GridInstant SystemTickClock::now() const {
     return instant_from_ns(static_cast<uint64_t>(ns < 0 ? 0 : ns));
 }
 
-int64_t SystemTickClock::unix_ms() const {
-    return system_clock().unix_ms();
-}
+int64_t SystemTickClock::unix_ms() const { return system_clock().unix_ms(); }
 
 void SystemTickClock::sleep_until(GridInstant until, StopSignal& stop) {
     const GridDuration left = saturating_between(now(), until);
