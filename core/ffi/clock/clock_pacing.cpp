@@ -41,7 +41,8 @@ Result<GridInstant> grid_point(const ClockPacing& pacing, uint64_t k) {
 }
 
 Result<void> pace_tick(ClockPacing& pacing, GridInstant tick_start, bool outputs_active,
-                       NamedLock<ClockStats>& stats, TickClock& clock, StopSignal& stop) {
+                       NamedLock<ClockStats>& stats, TickClock& clock, StopSignal& stop,
+                       const std::function<void()>& between_ticks) {
     pacing.count += 1;
     pacing.frame += 1;
     const GridInstant next = TRY(grid_point(pacing, pacing.count));
@@ -77,6 +78,10 @@ Result<void> pace_tick(ClockPacing& pacing, GridInstant tick_start, bool outputs
         return {};
     }
     clock.sleep_until(next, stop);
+    while (between_ticks && !stop.stop_requested() && clock.now() < next && stop.take_work()) {
+        between_ticks();
+        clock.sleep_until(next, stop);
+    }
     const GridInstant woke = clock.now();
     const double late_ms = to_ms(saturating_between(next, woke));
     auto s = stats.strict();

@@ -3,6 +3,7 @@
 // grid point, or when the tick ran late skip the points already passed without replaying them.
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -38,8 +39,10 @@ Result<GridInstant> grid_point(const ClockPacing& pacing, uint64_t k);
 
 // The last step of a tick: counts on, keeps the timing statistics in `stats`, and either sleeps
 // to the next grid point (woken early by `stop`) or skips the grid points already passed.
-// `stats` is taken briefly, never across the sleep.
+// Work handed over during the sleep runs through `between_ticks`, and the sleep goes on to the
+// same grid point. `stats` is taken briefly, never across the sleep.
 Result<void> pace_tick(ClockPacing& pacing, GridInstant tick_start, bool outputs_active,
-                       NamedLock<ClockStats>& stats, TickClock& clock, StopSignal& stop);
+                       NamedLock<ClockStats>& stats, TickClock& clock, StopSignal& stop,
+                       const std::function<void()>& between_ticks = {});
 
 }  // namespace tandra::clock

@@ -18,6 +18,7 @@
 #include <variant>
 #include <vector>
 
+#include "base/thread.h"
 #include "ffi/clock/animation_signals.h"
 #include "ffi/clock/automation_services.h"
 #include "ffi/clock/clock_stats.h"
@@ -105,6 +106,13 @@ struct MoreGroup {
 // A job another thread posted for the renderer; given null when there is no renderer.
 using PostedJob = std::function<void(ProgramRenderer* renderer)>;
 
+// The projector pump's thread, started on demand: `running` changes only under the slot's lock,
+// so two pumps never run at once. A pump that ended by itself leaves its thread to be joined.
+struct ProjectorPumpSlot {
+    bool running = false;
+    NamedThread thread;
+};
+
 struct ClockShared {
     NamedLock<std::unique_ptr<ProgramRenderer>> renderer_slot{"renderer"};
     NamedLock<std::shared_ptr<ClockFeed>> feed{"feed"};
@@ -126,6 +134,7 @@ struct ClockShared {
     // Drawn frames whose copies may still be on their way back, oldest first.
     NamedLock<std::deque<PendingFrame>> in_flight{"in flight"};
     NamedLock<std::vector<PostedJob>> renderer_jobs{"jobs"};
+    NamedLock<ProjectorPumpSlot> pump{"pump"};
     NamedLock<VcamSlot> vcam{"vcam"};
     NamedLock<SurfacePresences> surface_presences{"surfaces"};
     // The windows bound for presenting (lock "present").

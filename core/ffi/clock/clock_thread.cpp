@@ -13,6 +13,7 @@
 #include "ffi/clock/clock_tick.h"
 #include "ffi/clock/output_activity.h"
 #include "ffi/clock/preview_thinning.h"
+#include "ffi/clock/projector_pump_slot.h"
 #include "ffi/clock/renderer_jobs.h"
 
 namespace tandra::clock {
@@ -292,6 +293,10 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     // Jobs posted meanwhile are answered without a renderer rather than left waiting.
     shared.renderer_slot.lenient()->reset();
     shared.surface_bindings.close();
+    run_renderer_jobs(shared);
+    // The projector pump sees the stop within a pass; what it handed over meanwhile is answered
+    // without a renderer.
+    join_projector_pump(shared);
     run_renderer_jobs(shared);
 }
 

@@ -11,6 +11,7 @@
 #include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/program_frame_step.h"
 #include "ffi/clock/readback_polling.h"
+#include "ffi/clock/renderer_jobs.h"
 #include "ffi/clock/side_previews.h"
 #include "ffi/clock/source_interaction.h"
 #include "ffi/clock/source_upkeep.h"
@@ -200,8 +201,10 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
         run_source_upkeep(shared, snapshot, local.frame, local.period, unix_ms,
                           UpkeepAsks{in_use.isolated_in_play, in_use.projector_refresh});
     }
-    if (Result<void> paced = pace_tick(local, tick_start, shared.outputs_on.load(), shared.stats,
-                                       clock, shared.stop);
+    // The projector pump's passes (and other work handed over) run while the clock waits.
+    if (Result<void> paced =
+            pace_tick(local, tick_start, shared.outputs_on.load(), shared.stats, clock, shared.stop,
+                      [&shared] { run_renderer_jobs(shared); });
         !paced) {
         skip_frame(shared, paced.error().message);
         local.start = clock.now();

@@ -334,6 +334,13 @@ class ProgramRenderer {
         return std::nullopt;
     }
     virtual uint64_t source_picture_marker(const Uuid& /*source*/) const { return 0; }
+    // One pass of the projector pump, between two ticks: each source projector whose source has
+    // a picture it has not shown at its size is drawn; no projectors by default. The text of the
+    // last drawing that failed, if any.
+    virtual std::optional<std::string> draw_source_projectors(const TickSnapshot& /*snapshot*/,
+                                                              int64_t /*unix_ms*/) {
+        return std::nullopt;
+    }
     // Readies the sources of the scene on air on the main canvas on the card, without drawing.
     virtual void prepare_scene_sources(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/) {}
     // Why its device was lost, once it was; none while it draws.
@@ -367,6 +374,9 @@ class ProgramRenderer {
     // reports every window. By default no window can be presented into, which each report says.
     virtual std::vector<WindowReport> present_windows(const TickSnapshot& snapshot, int64_t unix_ms,
                                                       const std::vector<BoundWindow>& windows);
+    // Why the last projector drawing of `present_windows` that failed did, once; none by
+    // default.
+    virtual std::optional<std::string> take_projector_failure() { return std::nullopt; }
 };
 
 }  // namespace tandra::clock

@@ -33,6 +33,7 @@ Result<DrawnFrame> draw_on_clock_thread(ClockShared& shared, RendererJob job,
 }
 
 void run_renderer_jobs(ClockShared& shared) {
+    (void)shared.stop.take_work();  // the jobs taken now are the work that woke the clock
     std::vector<PostedJob> jobs;
     {
         auto posted = shared.renderer_jobs.strict();

@@ -1,6 +1,7 @@
 #include "ffi/clock/tick_clock.h"
 
 #include <chrono>
+#include <utility>
 
 #include "base/clock.h"
 
@@ -19,6 +20,19 @@ bool StopSignal::stop_requested() const {
     return stop_;
 }
 
+void StopSignal::wake_for_work() {
+    {
+        std::lock_guard lock(mutex_);
+        work_ = true;
+    }
+    wake_.notify_all();
+}
+
+bool StopSignal::take_work() {
+    std::lock_guard lock(mutex_);
+    return std::exchange(work_, false);
+}
+
 GridInstant SystemTickClock::now() const {
     const auto ns = std::chrono::duration_cast<std::chrono::nanoseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
@@ -34,7 +48,7 @@ void SystemTickClock::sleep_until(GridInstant until, StopSignal& stop) {
     const auto deadline = std::chrono::steady_clock::now() +
                           std::chrono::nanoseconds(static_cast<int64_t>(total_ns(left)));
     std::unique_lock lock(stop.mutex_);
-    stop.wake_.wait_until(lock, deadline, [&] { return stop.stop_; });
+    stop.wake_.wait_until(lock, deadline, [&] { return stop.stop_ || stop.work_; });
 }
 
 }  // namespace tandra::clock

@@ -10,17 +10,22 @@
 
 namespace tandra::clock {
 
-// The clock thread's stop request; setting it wakes every sleep at once.
+// The clock thread's stop request; setting it wakes every sleep at once. Work handed to the
+// clock thread between two ticks wakes its sleep too, until the clock takes it.
 class StopSignal {
   public:
     void request_stop();
     bool stop_requested() const;
+    void wake_for_work();
+    // Whether work was handed over since the last call.
+    bool take_work();
 
   private:
     friend class SystemTickClock;
     mutable std::mutex mutex_;
     std::condition_variable wake_;
     bool stop_ = false;
+    bool work_ = false;
 };
 
 class TickClock {
@@ -28,7 +33,8 @@ class TickClock {
     virtual ~TickClock() = default;
     virtual GridInstant now() const = 0;
     virtual int64_t unix_ms() const = 0;  // 0 before 1970
-    // Sleeps until `until` or until `stop` is requested, whichever comes first.
+    // Sleeps until `until` or until `stop` is requested or work is handed over, whichever comes
+    // first.
     virtual void sleep_until(GridInstant until, StopSignal& stop) = 0;
 };
 

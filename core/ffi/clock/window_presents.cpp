@@ -104,6 +104,11 @@ void present_bound_windows(ClockShared& shared, const TickSnapshot& snapshot, in
         if (*renderer) {
             renderer_made = true;
             reports = (*renderer)->present_windows(snapshot, unix_ms, windows);
+            // A projector that failed to draw keeps its picture; its text is the clock's last
+            // render error (taken with the renderer held, as the renderer's errors are).
+            if (std::optional<std::string> failed = (*renderer)->take_projector_failure()) {
+                *shared.error_text.strict() = std::move(*failed);
+            }
         }
     }
     log_opened_windows(shared, windows, reports);

@@ -19,16 +19,38 @@ std::atomic<uint32_t>& id_counter() {
     return counter;
 }
 
-uint64_t steady_us() {
-    return static_cast<uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(
-                                     std::chrono::steady_clock::now().time_since_epoch())
-                                     .count());
-}
-
 void add_sample(TimingStat& stat, uint64_t us) {
     ++stat.samples;
     stat.sum_us += us;
     stat.max_us = std::max(stat.max_us, us);
+}
+
+// Counts the age at `now` of the source picture that arrived at `arrival`, once: a picture no
+// newer than the last one counted adds nothing, and one stamped later than `now` counts as 0.
+void count_picture_age(TimingStat& stat, PictureArrival& mark, const PictureArrival& arrival,
+                       std::chrono::steady_clock::time_point now) {
+    if (!arrival || (mark && *arrival <= *mark)) {
+        return;
+    }
+    mark = arrival;
+    const int64_t age =
+        std::chrono::duration_cast<std::chrono::microseconds>(now - *arrival).count();
+    add_sample(stat, static_cast<uint64_t>(std::max<int64_t>(age, 0)));
+}
+
+bool shown_source(const ProjectorEntry& entry) {
+    return entry.kind == ProjectorKind::source && !entry.gone && entry.wanted_width != 0 &&
+           entry.wanted_height != 0;
+}
+
+// A picture the pump drew for a source projector is its last source picture and one sample of
+// the pump's statistics.
+void note_source_picture(ProjectorEntry& entry, const ProjectorDrawn& drawn,
+                         std::chrono::steady_clock::time_point now) {
+    if (drawn.source_picture) {
+        entry.last_source_picture = drawn.source_picture;
+        count_picture_age(entry.latency, entry.pump_mark, drawn.arrival, now);
+    }
 }
 
 json::Value timing_json(const TimingStat& stat) {
@@ -114,6 +136,7 @@ std::optional<ResizeOutcome> ProjectorRegistry::resize(uint32_t id, uint32_t wid
         entry.wanted_height = height;
         entry.state = 2;
         entry.pending_size.reset();
+        entry.last_source_picture.reset();
     }
     outcome.start_pump = width != 0 && height != 0 && entry.kind == ProjectorKind::source;
     return outcome;
@@ -175,13 +198,13 @@ void ProjectorRegistry::close(uint32_t id) {
 
 bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t height,
                                       std::vector<uint8_t> pixels, uint64_t time,
-                                      uint64_t drawing_us,
                                       std::optional<std::pair<uint32_t, uint32_t>> drawn_for,
                                       ProjectorDrawn drawn) {
     std::optional<uint64_t> bytes = pixel_bytes(width, height);
     if (!bytes || *bytes != pixels.size()) {
         return false;
     }
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(projectors_);
     auto it = entries_.find(id);
     if (it == entries_.end()) {
@@ -202,14 +225,14 @@ bool ProjectorRegistry::store_picture(uint32_t id, uint32_t width, uint32_t heig
     entry.drawn_revision = drawn.revision;
     entry.drawn_scene = drawn.scene;
     ++entry.frames;
-    add_sample(entry.latency, drawing_us);
-    entry.stored_at_us = steady_us();
+    note_source_picture(entry, drawn, now);
     return true;
 }
 
 bool ProjectorRegistry::note_presented(uint32_t id, uint32_t width, uint32_t height,
-                                       uint64_t drawing_us, std::pair<uint32_t, uint32_t> drawn_for,
+                                       std::pair<uint32_t, uint32_t> drawn_for,
                                        ProjectorDrawn drawn) {
+    const auto now = std::chrono::steady_clock::now();
     std::lock_guard lock(projectors_);
     auto it = entries_.find(id);
     if (it == entries_.end()) {
@@ -228,7 +251,7 @@ bool ProjectorRegistry::note_presented(uint32_t id, uint32_t width, uint32_t hei
     entry.drawn_scene = drawn.scene;
     ++entry.frames;
     entry.delivered_frames = entry.frames;  // nothing for the window to pull
-    add_sample(entry.latency, drawing_us);
+    note_source_picture(entry, drawn, now);
     return true;
 }
 
@@ -307,6 +330,7 @@ void ProjectorRegistry::forget_surface(uint32_t id) {
     if (auto it = entries_.find(id); it != entries_.end()) {
         it->second.state = 2;
         it->second.pixels.reset();
+        it->second.last_source_picture.reset();
     }
 }
 
@@ -320,14 +344,11 @@ void ProjectorRegistry::deliver() {
     std::vector<Call> calls;
     {
         std::lock_guard lock(projectors_);
-        const uint64_t now = steady_us();
         for (auto& [id, entry] : entries_) {
             if (entry.frames == entry.delivered_frames || !entry.pixels) {
                 continue;
             }
             entry.delivered_frames = entry.frames;
-            add_sample(entry.main_preview,
-                       now >= entry.stored_at_us ? now - entry.stored_at_us : 0);
             if (entry.callback != nullptr) {
                 calls.push_back({entry.callback, entry.callback_context, id});
             }
@@ -335,6 +356,39 @@ void ProjectorRegistry::deliver() {
     }
     for (const Call& call : calls) {
         call.callback(call.context, call.id);
+    }
+}
+
+std::vector<SourceProjectorRequest> ProjectorRegistry::source_requests() {
+    std::vector<SourceProjectorRequest> requests;
+    {
+        std::lock_guard lock(projectors_);
+        for (const auto& [id, entry] : entries_) {
+            if (shown_source(entry)) {
+                requests.push_back({id, entry.target, entry.wanted_width, entry.wanted_height,
+                                    entry.last_source_picture});
+            }
+        }
+    }
+    std::ranges::sort(requests, {}, &SourceProjectorRequest::id);
+    return requests;
+}
+
+bool ProjectorRegistry::has_source_work() {
+    std::lock_guard lock(projectors_);
+    return std::ranges::any_of(entries_,
+                               [](const auto& kept) { return shown_source(kept.second); });
+}
+
+void ProjectorRegistry::note_main_preview_latency(
+    const std::function<PictureArrival(const Uuid&)>& arrival,
+    std::chrono::steady_clock::time_point now) {
+    std::lock_guard lock(projectors_);
+    for (auto& [id, entry] : entries_) {
+        if (entry.kind == ProjectorKind::source) {
+            count_picture_age(entry.main_preview, entry.main_preview_mark, arrival(entry.target),
+                              now);
+        }
     }
 }
 

@@ -3,7 +3,9 @@
 // picture with its counters. The window pulls pictures; the renderer stores them and calls the
 // window's callback after it released the registry's lock.
 
+#include <chrono>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -22,7 +24,8 @@ enum class ProjectorKind : uint8_t { program, preview, scene, source };
 
 using ProjectorCallback = void (*)(void* context, uint32_t projector);
 
-// Microseconds.
+// Microseconds. Each sample is the age of a source's picture when it was shown: the time from its
+// arrival to the moment it reached the projector.
 struct TimingStat {
     uint64_t samples = 0;
     uint64_t sum_us = 0;
@@ -45,6 +48,28 @@ struct SurfaceLayout {
 SurfaceLayout centred_layout(uint32_t width, uint32_t height, uint32_t content_width,
                              uint32_t content_height);
 
+// When a source's picture arrived; none while it has none.
+using PictureArrival = std::optional<std::chrono::steady_clock::time_point>;
+
+// A source's picture as a source projector last showed it: the renderer's number of the picture
+// and the size it was drawn at.
+struct SourcePictureDrawn {
+    uint64_t sequence = 0;
+    uint32_t width = 0;
+    uint32_t height = 0;
+    friend bool operator==(const SourcePictureDrawn&, const SourcePictureDrawn&) = default;
+};
+
+// One source projector a pump pass looks at: shown, not gone, with the picture it last showed.
+struct SourceProjectorRequest {
+    uint32_t id = 0;
+    Uuid source;
+    uint32_t width = 0;  // the window's
+    uint32_t height = 0;
+    std::optional<SourcePictureDrawn> last;
+    friend bool operator==(const SourceProjectorRequest&, const SourceProjectorRequest&) = default;
+};
+
 struct ProjectorEntry {
     uint32_t id = 0;
     ProjectorKind kind = ProjectorKind::program;
@@ -66,12 +91,16 @@ struct ProjectorEntry {
     uint32_t picture_height = 0;
     uint64_t picture_time = 0;
     uint64_t frames = 0;  // pictures stored; the window's change stamp
-    TimingStat latency;
-    TimingStat main_preview;
+    // A source projector's: the picture it shows (none once its size changed or its surface was
+    // forgotten), and the arrival of the last source picture each statistics set counted.
+    std::optional<SourcePictureDrawn> last_source_picture;
+    PictureArrival pump_mark;
+    PictureArrival main_preview_mark;
+    TimingStat latency;             // pictures the projector pump drew
+    TimingStat main_preview;        // pictures of the source as the main preview's ticks had them
     bool gone = false;              // the target no longer exists
     SurfaceLayout layout;           // the window surface's, set on resize and with each picture
     uint64_t delivered_frames = 0;  // the frames counter the window was last told of
-    uint64_t stored_at_us = 0;      // steady time the latest picture was stored
 };
 
 // What the rendering side draws for one projector on a frame.
@@ -92,6 +121,10 @@ struct ProjectorDrawn {
     uint8_t state = 1;
     uint64_t revision = 0;
     Uuid scene;
+    // A source projector's picture drawn by the pump, with when that source picture arrived:
+    // it becomes the last source picture and counts a sample of the pump's statistics.
+    std::optional<SourcePictureDrawn> source_picture;
+    PictureArrival arrival;
 };
 
 // One projector a tick draws, with the size its picture takes inside its window.
@@ -140,17 +173,17 @@ class ProjectorRegistry {
     void close(uint32_t id);
 
     // The rendering side: stores a picture of width x height (its length checked against the
-    // size), with the microseconds its drawing took; false when the id is unknown or the length
-    // is wrong. `drawn_for`: the window size the picture was drawn for; a window that asked for
-    // another size since gets no picture of the old one.
+    // size); false when the id is unknown or the length is wrong. `drawn_for`: the window size the
+    // picture was drawn for; a window that asked for another size since gets no picture of the old
+    // one.
     bool store_picture(uint32_t id, uint32_t width, uint32_t height, std::vector<uint8_t> pixels,
-                       uint64_t time, uint64_t drawing_us = 0,
+                       uint64_t time,
                        std::optional<std::pair<uint32_t, uint32_t>> drawn_for = std::nullopt,
                        ProjectorDrawn drawn = {});
     // The rendering side put a width x height picture on the projector's window surface: it
     // counts as a frame, and no pixels are kept while the window shows it itself. The same
     // checks as store_picture.
-    bool note_presented(uint32_t id, uint32_t width, uint32_t height, uint64_t drawing_us,
+    bool note_presented(uint32_t id, uint32_t width, uint32_t height,
                         std::pair<uint32_t, uint32_t> drawn_for, ProjectorDrawn drawn = {});
     // Every open projector, in id order.
     std::vector<ProjectorWork> work();
@@ -162,8 +195,19 @@ class ProjectorRegistry {
     // pixels it held no longer show what the window shows.
     void forget_surface(uint32_t id);
     // Calls the callback of every projector with a picture it was not told of yet, outside the
-    // registry's lock; `main_preview` of each grows by the wait from storing to the call.
+    // registry's lock.
     void deliver();
+    // The source projectors a pump pass looks at, in id order: shown (a window of non-zero
+    // size) and not gone.
+    std::vector<SourceProjectorRequest> source_requests();
+    // Whether a pump pass would find work. The pump asks it holding its own lock, which is
+    // taken before the registry's, so a resize that gives it work never finds it ending.
+    bool has_source_work();
+    // After a tick that drew the program's picture: each source projector whose source has a
+    // picture newer than the last one counted adds that picture's age at `now` to its
+    // `main_preview` statistics. `arrival` is asked under the registry's lock.
+    void note_main_preview_latency(const std::function<PictureArrival(const Uuid&)>& arrival,
+                                   std::chrono::steady_clock::time_point now);
     void mark_gone(uint32_t id);
     std::optional<ProjectorEntry> entry(uint32_t id);
 

@@ -391,15 +391,20 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         // first, as a projector window's surface is made there.
         WindowPictures pictures;
         follow_random_picks(snapshot.model);
+        const bool program_drawn = last_ms_ == unix_ms;
         pictures.main =
-            main_program_picture(road_, state_, *phases_, snapshot, unix_ms, last_ms_ == unix_ms);
+            main_program_picture(road_, state_, *phases_, snapshot, unix_ms, program_drawn);
         pictures.vertical = side_preview_picture(road_, vertical_state_, *phases_, snapshot,
                                                  SidePreview::Vertical, unix_ms);
         pictures.studio = side_preview_picture(road_, studio_state_, *phases_, snapshot,
                                                SidePreview::Studio, unix_ms);
         std::vector<WindowReport> reports = windows_.present(windows, pictures);
-        draw_projectors(snapshot, unix_ms, pictures.main);
+        draw_projectors(snapshot, unix_ms, pictures.main, program_drawn);
         return reports;
+    }
+
+    std::optional<std::string> take_projector_failure() override {
+        return std::exchange(projector_failure_, std::nullopt);
     }
 
     std::string status_text() const override { return renderer_.adapter_description; }
@@ -420,6 +425,13 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     uint64_t source_picture_marker(const Uuid& source) const override {
         return renderer_.pictures ? live_picture_marker(renderer_.pictures->phase().stores, source)
                                   : 0;
+    }
+
+    std::optional<std::string> draw_source_projectors(const TickSnapshot& snapshot,
+                                                      int64_t unix_ms) override {
+        const auto* state = static_cast<const ModelState*>(snapshot.model.get());
+        return state ? projectors_.draw_sources(*state, unix_ms, projector_surfaces())
+                     : std::nullopt;
     }
 
     void take_sources_in_use(const RendererHandOver& hand_over) override {
@@ -579,17 +591,22 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     }
 
     void draw_projectors(const TickSnapshot& snapshot, int64_t unix_ms,
-                         const std::optional<WindowPicture>& program) {
+                         const std::optional<WindowPicture>& program, bool program_drawn) {
         if (const auto* state = static_cast<const ModelState*>(snapshot.model.get())) {
             // Live pictures and moving pictures change without a new revision.
             const bool force = snapshot.animating || snapshot.live_source_in_use;
-            projectors_.draw(*state, unix_ms, force,
-                             ProjectorSurfaces{windows_.surfaces(),
-                                               [this](std::optional<render::LastPresented>& last) {
-                                                   return windows_.present_context(last);
-                                               }},
-                             program);
+            if (std::optional<std::string> failed = projectors_.draw(
+                    *state, unix_ms, force, projector_surfaces(), program, program_drawn)) {
+                projector_failure_ = std::move(failed);
+            }
         }
+    }
+
+    ProjectorSurfaces projector_surfaces() {
+        return ProjectorSurfaces{windows_.surfaces(),
+                                 [this](std::optional<render::LastPresented>& last) {
+                                     return windows_.present_context(last);
+                                 }};
     }
 
     ProjectedSourceFacts projected_source_facts() {
@@ -631,6 +648,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     render::EffectPipelines caller_pipelines_;
     render::EffectPipelineCompiler caller_compile_;
     ProjectorPictures projectors_;
+    std::optional<std::string> projector_failure_;  // not taken by the clock yet
     int64_t last_ms_ = 0;
     // What the statistics report has not taken yet, and the program's tick count it last took.
     render::RendererStatistics statistics_;

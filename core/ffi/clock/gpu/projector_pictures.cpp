@@ -12,7 +12,9 @@
 #include "model/state/model_queries.h"
 #include "render/frame_pass/compose_canvas.h"
 #include "render/frame_pass/render_entries.h"
+#include "render/frame_signal/frame_signal.h"
 #include "render/frames/deliver_frame.h"
+#include "render/renderer/render_error.h"
 
 namespace tandra::clock {
 namespace {
@@ -90,12 +92,6 @@ std::shared_ptr<render::PresentSurface> surface_of(const std::optional<Projector
     const auto bound =
         surfaces->surfaces.find(render::SurfaceKey{render::numbered_surface_tag, projector});
     return bound == surfaces->surfaces.end() ? nullptr : bound->second;
-}
-
-uint64_t microseconds_since(std::chrono::steady_clock::time_point started) {
-    const auto took = std::chrono::duration_cast<std::chrono::microseconds>(
-        std::chrono::steady_clock::now() - started);
-    return static_cast<uint64_t>(std::max<int64_t>(took.count(), 0));
 }
 
 render::SurfaceView surface_view(const SurfaceLayout& layout) {
@@ -209,10 +205,9 @@ std::optional<ProjectorPictures::Target> ProjectorPictures::target_of(
     return target;
 }
 
-void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
-                                 const ProjectorWork& projector,
-                                 const std::optional<ProjectorSurfaces>& surfaces,
-                                 const std::optional<WindowPicture>& program) {
+std::optional<std::string> ProjectorPictures::draw_one(
+    const ModelState& state, int64_t unix_ms, const ProjectorWork& projector,
+    const std::optional<ProjectorSurfaces>& surfaces, const std::optional<WindowPicture>& program) {
     Own& own = own_of(projector.id);
     const std::shared_ptr<render::PresentSurface> surface = surface_of(surfaces, projector.id);
     if (surface) {
@@ -222,9 +217,8 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
     const std::optional<Target> target =
         target_of(state, projector, own, program, surface != nullptr);
     if (!target) {
-        return;
+        return std::nullopt;
     }
-    const auto started = std::chrono::steady_clock::now();
     own.state.wall_ms = [unix_ms] { return unix_ms; };
     render::FramePhases& phases = target->source ? *source_phases_ : *scene_phases_;
     // The program's projectors show the program's own frame, re-rendered at their size with its
@@ -237,8 +231,13 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
     const render::ComposeTarget& compose = target->program ? program->compose : own_compose;
     const int64_t frame_time = target->program ? program->frame_time_ms : unix_ms;
     const std::pair window{projector.width, projector.height};
-    const ProjectorDrawn drawn{static_cast<uint8_t>(target->program ? 0 : 1), state.rev,
-                               target->scene};
+    ProjectorDrawn drawn{static_cast<uint8_t>(target->program ? 0 : 1), state.rev, target->scene,
+                         std::nullopt, std::nullopt};
+    if (target->source) {
+        drawn.source_picture =
+            SourcePictureDrawn{target->drawn.marker, target->width, target->height};
+        drawn.arrival = render::frame_signal().last_frame_arrival(projector.target);
+    }
     if (surface) {
         render::update_surface_view(
             *surface, surface_view(centred_layout(projector.width, projector.height, target->width,
@@ -254,15 +253,18 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
         auto presented =
             render::present_preview(context, compose, target->scene, frame_time, target->width,
                                     target->height, {render::numbered_surface_tag, projector.id});
-        if (!presented || !*presented) {
-            return;  // the next tick tries again
+        // A failure keeps the last picture; the next drawing tries again.
+        if (!presented) {
+            return render::render_error_text(presented.error());
         }
-        projectors_->note_presented(projector.id, target->width, target->height,
-                                    microseconds_since(started), window, drawn);
+        if (!*presented) {
+            return std::nullopt;
+        }
+        projectors_->note_presented(projector.id, target->width, target->height, window, drawn);
     } else {
         auto composed = compose(target->scene, frame_time, target->width, target->height);
         if (!composed) {
-            return;  // the next tick tries again
+            return render::render_error_text(composed.error());
         }
         render::FrameOutputRequest request;
         request.has_target_size = true;
@@ -274,18 +276,21 @@ void ProjectorPictures::draw_one(const ModelState& state, int64_t unix_ms,
         auto outputs = render::deliver_frame_and_wait(
             road_, std::move(composed->encoder), composed->picture, result, target->width,
             target->height, request, render::FrameClock::now());
-        if (!outputs || !outputs->preview) {
-            return;
+        if (!outputs) {
+            return render::render_error_text(outputs.error());
+        }
+        if (!outputs->preview) {
+            return std::nullopt;
         }
         std::vector<uint8_t> pixels = std::move(*outputs->preview);
         swap_red_and_blue(pixels);
         projectors_->store_picture(projector.id, target->width, target->height, std::move(pixels),
-                                   static_cast<uint64_t>(unix_ms), microseconds_since(started),
-                                   window, drawn);
+                                   static_cast<uint64_t>(unix_ms), window, drawn);
     }
     if (target->source) {
         own.drawn = target->drawn;
     }
+    return std::nullopt;
 }
 
 ProjectorPictures::Own& ProjectorPictures::own_of(uint32_t projector) {
@@ -296,12 +301,21 @@ ProjectorPictures::Own& ProjectorPictures::own_of(uint32_t projector) {
     return found->second;
 }
 
-void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms, bool force,
-                             const std::optional<ProjectorSurfaces>& surfaces,
-                             const std::optional<WindowPicture>& program) {
+std::optional<std::string> ProjectorPictures::draw(const ModelState& state, int64_t unix_ms,
+                                                   bool force,
+                                                   const std::optional<ProjectorSurfaces>& surfaces,
+                                                   const std::optional<WindowPicture>& program,
+                                                   bool program_drawn) {
+    std::optional<std::string> failure;
     if (!projectors_) {
-        return;
+        return failure;
     }
+    const auto draw_planned = [&](const PlannedProjector& planned) {
+        if (std::optional<std::string> failed =
+                draw_one(state, unix_ms, planned.work, surfaces, program)) {
+            failure = std::move(failed);
+        }
+    };
     const std::vector<ProjectorWork> work = projectors_->work();
     // What closed projectors kept goes with them.
     std::erase_if(own_, [&](const auto& kept) {
@@ -321,17 +335,50 @@ void ProjectorPictures::draw(const ModelState& state, int64_t unix_ms, bool forc
     }
     const ProjectorTickPlan plan = projectors_->plan(state, force);
     if (plan.canvas_presents_changed) {
-        for (const PlannedProjector& planned : plan.canvas_presents) {
-            draw_one(state, unix_ms, planned.work, surfaces, program);
+        std::ranges::for_each(plan.canvas_presents, draw_planned);
+    }
+    std::ranges::for_each(plan.scene_renders, draw_planned);
+    // Source projectors are the pump's to draw. A new picture of their source reached the
+    // renderer in this tick: the frame signal hears of it, and the pump wakes.
+    for (const PlannedProjector& planned : plan.sources) {
+        const uint64_t marker =
+            facts_.picture_marker ? facts_.picture_marker(planned.work.target) : 0;
+        auto [seen, first] = signalled_markers_.try_emplace(planned.work.target, marker);
+        if (marker != 0 && (first || seen->second != marker)) {
+            seen->second = marker;
+            render::frame_signal().signal_frame(planned.work.target);
         }
     }
-    for (const PlannedProjector& planned : plan.scene_renders) {
-        draw_one(state, unix_ms, planned.work, surfaces, program);
-    }
-    for (const PlannedProjector& planned : plan.sources) {
-        draw_one(state, unix_ms, planned.work, surfaces, program);
+    std::erase_if(signalled_markers_, [&](const auto& seen) {
+        return std::ranges::none_of(
+            plan.sources, [&](const PlannedProjector& p) { return p.work.target == seen.first; });
+    });
+    if (program_drawn && !plan.sources.empty()) {
+        projectors_->note_main_preview_latency(
+            [](const Uuid& source) { return render::frame_signal().last_frame_arrival(source); },
+            std::chrono::steady_clock::now());
     }
     projectors_->deliver();
+    return failure;
+}
+
+std::optional<std::string> ProjectorPictures::draw_sources(
+    const ModelState& state, int64_t unix_ms, const std::optional<ProjectorSurfaces>& surfaces) {
+    std::optional<std::string> failure;
+    if (!projectors_) {
+        return failure;
+    }
+    for (const ProjectorWork& projector : projectors_->work()) {
+        if (projector.kind == ProjectorKind::source && !projector.gone && projector.width != 0 &&
+            projector.height != 0) {
+            if (std::optional<std::string> failed =
+                    draw_one(state, unix_ms, projector, surfaces, std::nullopt)) {
+                failure = std::move(failed);
+            }
+        }
+    }
+    projectors_->deliver();
+    return failure;
 }
 
 }  // namespace tandra::clock

@@ -1,16 +1,19 @@
 #pragma once
-// The projector windows' pictures, drawn on the clock's renderer once a tick: the program (its
+// The projector windows' pictures, drawn on the clock's renderer: once a tick the program (its
 // own frame, re-rendered at the projector's size), the studio-mode preview or one scene, each at
-// the main canvas's shape fitted into the window, and one
-// source alone at its own picture's shape, drawn again only when that source has a new picture
-// or the window another size. A projector whose window has a surface of its own is presented
-// there, centred; the others are read back, stored into the renderer's projector registry, and
-// their windows called back. A projector whose scene or source is gone is marked gone instead.
+// the main canvas's shape fitted into the window; and in the projector pump's passes between
+// ticks one source alone at its own picture's shape, drawn again only when that source has a
+// new picture or the window another size. A projector whose window has a surface of its own is
+// presented there, centred; the others are read back, stored into the renderer's projector
+// registry, and their windows called back. A projector whose scene or source is gone is marked
+// gone instead.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -56,9 +59,20 @@ class ProjectorPictures {
     // tick, which the program's projectors show; none while nothing is on air. A projector is
     // drawn again only when what it shows changed (its size, the collection's revision, its
     // scene, its source's picture) or, with `force`, when the picture moves by itself.
-    void draw(const ModelState& state, int64_t unix_ms, bool force,
-              const std::optional<ProjectorSurfaces>& surfaces,
-              const std::optional<WindowPicture>& program);
+    // The tick also notes each new picture of a shown source in the process's frame signal
+    // (which wakes the pump), and when it drew the program (`program_drawn`), the age of those
+    // pictures for the projectors' main-preview statistics. The text of the last drawing that
+    // failed; its projector keeps its picture.
+    std::optional<std::string> draw(const ModelState& state, int64_t unix_ms, bool force,
+                                    const std::optional<ProjectorSurfaces>& surfaces,
+                                    const std::optional<WindowPicture>& program,
+                                    bool program_drawn);
+
+    // The pump's pass: every shown source projector whose source has a picture it has not
+    // shown at its size, with its pump statistics. The text of the last drawing that failed;
+    // its projector keeps its picture.
+    std::optional<std::string> draw_sources(const ModelState& state, int64_t unix_ms,
+                                            const std::optional<ProjectorSurfaces>& surfaces);
 
     // The sources shown source projectors show: kept running although no scene on air holds
     // them.
@@ -84,9 +98,11 @@ class ProjectorPictures {
     struct Target;
 
     Own& own_of(uint32_t projector);
-    void draw_one(const ModelState& state, int64_t unix_ms, const ProjectorWork& projector,
-                  const std::optional<ProjectorSurfaces>& surfaces,
-                  const std::optional<WindowPicture>& program);
+    // Why the drawing failed; none when it was drawn or had nothing new to draw.
+    std::optional<std::string> draw_one(const ModelState& state, int64_t unix_ms,
+                                        const ProjectorWork& projector,
+                                        const std::optional<ProjectorSurfaces>& surfaces,
+                                        const std::optional<WindowPicture>& program);
     std::optional<Target> target_of(const ModelState& state, const ProjectorWork& projector,
                                     Own& own, const std::optional<WindowPicture>& program,
                                     bool on_surface);
@@ -99,6 +115,8 @@ class ProjectorPictures {
     std::shared_ptr<ProjectorRegistry> projectors_;
     ProjectedSourceFacts facts_;
     std::unordered_map<uint32_t, Own> own_;
+    // The picture marker of each shown source when the frame signal last heard of it.
+    std::map<Uuid, uint64_t> signalled_markers_;
     std::optional<render::LastPresented> last_presented_;
 };
 

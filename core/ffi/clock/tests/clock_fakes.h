@@ -3,6 +3,7 @@
 // renderer that draws a flat colour, for driving whole ticks in tests.
 
 #include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -88,6 +89,13 @@ class FakeFeed final : public ClockFeed {
 class FakeRenderer final : public ProgramRenderer {
   public:
     explicit FakeRenderer(FakeTickClock& clock) : clock_(clock) {}
+    // The projector pump's passes, from the clock thread, and what each answers.
+    std::optional<std::string> draw_source_projectors(const TickSnapshot&, int64_t) override {
+        ++source_passes;
+        return source_pass_failure;
+    }
+    std::atomic<int> source_passes{0};
+    std::optional<std::string> source_pass_failure;
     std::optional<DrawingAdapter> card;  // the card it says it draws on
     Result<DrawnFrame> draw_program(const TickSnapshot&, int64_t, uint32_t width,
                                     uint32_t height) override {

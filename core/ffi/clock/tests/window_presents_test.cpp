@@ -13,6 +13,7 @@
 #include <set>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "clock_fakes.h"
@@ -64,6 +65,9 @@ class WindowRenderer final : public ProgramRenderer {
         }
         return reports;
     }
+    std::optional<std::string> take_projector_failure() override {
+        return std::exchange(projector_failure, std::nullopt);
+    }
 
     std::vector<std::vector<BoundWindow>> handed;
     std::vector<bool> snapshots_with_model;
@@ -74,6 +78,7 @@ class WindowRenderer final : public ProgramRenderer {
     bool makes_presenters = false;
     std::optional<std::string> open_failure;
     std::set<uint64_t> made;
+    std::optional<std::string> projector_failure;  // a projector's drawing in the presents
 };
 
 struct WindowRig {
@@ -129,6 +134,20 @@ TEST(WindowPresents, ABoundWindowIsPresentedEachTickAndTakesTheMainPreviewsMailb
     rig.tick();
     EXPECT_EQ(rig.renderer->draws, draws + 1);
     EXPECT_EQ(rig.callbacks, callbacks + 1);  // the mailbox picture's
+}
+
+// A projector that failed to draw while the windows were served leaves its text as the clock's
+// last render error, replacing an older one.
+TEST(WindowPresents, AProjectorsFailedDrawingIsTheClocksLastRenderError) {
+    WindowRig rig;
+    feed_and_want_main(rig.shared, rig.feed, 64, 36);
+    *rig.shared.error_text.strict() = "an older failure";
+    rig.renderer->projector_failure = "the graphics card is out of memory";
+    rig.tick();
+    EXPECT_EQ(*rig.shared.error_text.strict(), "the graphics card is out of memory");
+    *rig.shared.error_text.strict() = "";
+    rig.tick();
+    EXPECT_EQ(*rig.shared.error_text.strict(), "") << "each failure is told once";
 }
 
 TEST(WindowPresents, WithoutACollectionWindowsAreStillHandedOverSoUnboundOnesGo) {

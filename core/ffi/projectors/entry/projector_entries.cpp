@@ -6,11 +6,13 @@
 
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
+#include "ffi/projectors/entry/projector_pump.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/reply_text.h"
 #include "ffi/tandra_core.h"
 #include "model/collection/model_handle.h"
+#include "render/frame_signal/frame_signal.h"
 
 using namespace tandra;
 
@@ -46,9 +48,18 @@ void core_projector_resize(TandraRenderer* renderer, uint32_t projector, uint32_
         if (renderer == nullptr) {
             return;
         }
-        // The layout and the pump's start are the rendering side's to act on once it draws
-        // projectors; the registry keeps the wanted size for it.
-        (void)renderer_projectors(*renderer)->resize(projector, width, height);
+        // The layout is the rendering side's to act on once it draws projectors; the registry
+        // keeps the wanted size for it. A shown source projector's pictures come from the pump.
+        const std::shared_ptr<ProjectorRegistry> registry = renderer_projectors(*renderer);
+        const std::optional<ResizeOutcome> resized = registry->resize(projector, width, height);
+        if (!resized) {
+            return;
+        }
+        if (resized->start_pump && renderer->state) {
+            (void)start_projector_pump(renderer->state, registry);
+        }
+        // A pump waiting for a new source picture wakes for the new size.
+        render::frame_signal().bump_generation();
     });
 }
 

@@ -131,7 +131,7 @@ TEST(ProjectorRegistry, TheSurfaceKeepsTheResizeLayoutUntilAPictureIsShownOnIt) 
 
     registry.resize(id, 64, 64);
     EXPECT_EQ(layout(), (SurfaceLayout{64, 64, 0, 0, 32, 32})) << "nothing drawn yet";
-    ASSERT_TRUE(registry.note_presented(id, 64, 36, 10, {64, 64}));
+    ASSERT_TRUE(registry.note_presented(id, 64, 36, {64, 64}));
     EXPECT_EQ(layout(), (SurfaceLayout{64, 64, 64, 36, 0, 14}));
     registry.deliver();
     EXPECT_EQ(calls, 0);
@@ -142,15 +142,14 @@ TEST(ProjectorRegistry, TheSurfaceKeepsTheResizeLayoutUntilAPictureIsShownOnIt) 
     registry.resize(id, 96, 54);
     EXPECT_EQ(layout(), (SurfaceLayout{96, 54, 64, 36, 16, 9})) << "the last picture, centred";
     EXPECT_EQ(registry.entry(id)->state, 2);
-    EXPECT_FALSE(registry.note_presented(id, 64, 36, 10, {64, 64})) << "drawn for the old size";
+    EXPECT_FALSE(registry.note_presented(id, 64, 36, {64, 64})) << "drawn for the old size";
     EXPECT_EQ(layout(), (SurfaceLayout{96, 54, 64, 36, 16, 9}));
-    ASSERT_TRUE(registry.note_presented(id, 96, 54, 10, {96, 54}));
+    ASSERT_TRUE(registry.note_presented(id, 96, 54, {96, 54}));
     EXPECT_EQ(layout(), (SurfaceLayout{96, 54, 96, 54, 0, 0}));
     EXPECT_EQ(registry.entry(id)->state, 1);
 
     // Read back again (the surface went), the picture is pulled and its window called.
-    ASSERT_TRUE(
-        registry.store_picture(id, 2, 1, std::vector<uint8_t>(8), 3, 0, std::pair{96u, 54u}));
+    ASSERT_TRUE(registry.store_picture(id, 2, 1, std::vector<uint8_t>(8), 3, std::pair{96u, 54u}));
     registry.deliver();
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(registry.frame(id, nullptr, 0, nullptr, nullptr, &frames), 1);
@@ -171,30 +170,30 @@ TEST(ProjectorRegistry, DeliveryCallsEachWindowOncePerNewPicture) {
     registry.deliver();
     EXPECT_TRUE(calls.empty());  // no pictures yet
 
-    ASSERT_TRUE(registry.store_picture(a, 2, 1, std::vector<uint8_t>(8), 1, 40, std::pair{2u, 1u}));
+    ASSERT_TRUE(registry.store_picture(a, 2, 1, std::vector<uint8_t>(8), 1, std::pair{2u, 1u}));
     registry.deliver();
     registry.deliver();  // nothing new: no second call
     EXPECT_EQ(calls, std::vector<uint32_t>{a});
 
     // A picture drawn for a size the window has left is not stored.
     registry.resize(b, 4, 2);
-    EXPECT_FALSE(registry.store_picture(b, 2, 1, std::vector<uint8_t>(8), 2, 0, std::pair{2u, 1u}));
+    EXPECT_FALSE(registry.store_picture(b, 2, 1, std::vector<uint8_t>(8), 2, std::pair{2u, 1u}));
     EXPECT_EQ(registry.entry(b)->frames, 0u);
 
-    ASSERT_TRUE(registry.store_picture(a, 2, 1, std::vector<uint8_t>(8), 3, 60, std::pair{2u, 1u}));
-    ASSERT_TRUE(registry.store_picture(b, 4, 2, std::vector<uint8_t>(32), 3, 0, std::pair{4u, 2u}));
-    // Two drawings of 40 and 60 microseconds; one delivery so far.
+    ASSERT_TRUE(registry.store_picture(a, 2, 1, std::vector<uint8_t>(8), 3, std::pair{2u, 1u}));
+    ASSERT_TRUE(registry.store_picture(b, 4, 2, std::vector<uint8_t>(32), 3, std::pair{4u, 2u}));
+    // The program's pictures are no source pictures: its statistics count none of them.
     const std::string a_stats = registry.stats(a);
-    EXPECT_NE(a_stats.find(R"("latency":{"frames":2,"max_ms":0.06,"mean_ms":0.05})"),
+    EXPECT_NE(a_stats.find(R"("frames":2,"gone":false,"latency":{"frames":0,"max_ms":0.0,)"
+                           R"("mean_ms":null},"main_preview":{"frames":0,)"),
               std::string::npos)
         << a_stats;
-    EXPECT_NE(a_stats.find(R"("main_preview":{"frames":1,)"), std::string::npos) << a_stats;
     registry.close(a);
     registry.deliver();
     EXPECT_EQ(calls, (std::vector<uint32_t>{a, b}));
     const std::optional<ProjectorEntry> shown = registry.entry(b);
-    EXPECT_EQ(shown->main_preview.samples, 1u);
-    EXPECT_EQ(shown->latency.samples, 1u);
+    EXPECT_EQ(shown->main_preview.samples, 0u);
+    EXPECT_EQ(shown->latency.samples, 0u);
 }
 
 // A collection on a 1920 x 1080 main canvas with its scene on air and one more scene.
@@ -218,7 +217,8 @@ struct PlanRig {
         const ProjectorEntry entry = *registry.entry(id);
         ASSERT_TRUE(registry.store_picture(
             id, size.width, size.height, std::vector<uint8_t>(size_t{size.width} * size.height * 4),
-            1, 0, std::pair{entry.wanted_width, entry.wanted_height}, {as, state.rev, scene}));
+            1, std::pair{entry.wanted_width, entry.wanted_height},
+            {as, state.rev, scene, std::nullopt, std::nullopt}));
     }
 };
 
@@ -372,7 +372,7 @@ TEST(ProjectorRegistry, ForgettingTheSurfaceDropsThePictureAndAsksForANewOne) {
     ProjectorRegistry registry;
     const uint32_t id = registry.open(ProjectorKind::program, std::nullopt, nullptr, nullptr);
     registry.resize(id, 2, 1);
-    ASSERT_TRUE(registry.store_picture(id, 2, 1, std::vector<uint8_t>(8), 1, 0, std::pair{2u, 1u}));
+    ASSERT_TRUE(registry.store_picture(id, 2, 1, std::vector<uint8_t>(8), 1, std::pair{2u, 1u}));
     EXPECT_EQ(registry.frame(id, nullptr, 0, nullptr, nullptr, nullptr), 1);
     registry.forget_surface(id);
     EXPECT_EQ(registry.entry(id)->state, 2);

@@ -88,7 +88,7 @@ struct ProjectedCamera {
     ~ProjectedCamera() { renderer.reset(); }
 
     // One tick as the clock runs it: the sources handed over, the program drawn, the windows and
-    // projectors served. The program's pixels.
+    // projectors served, then the projector pump's pass. The program's pixels.
     std::vector<uint8_t> tick(const std::vector<clock::BoundWindow>& windows = {}) {
         if (!renderer) {
             return {};
@@ -100,6 +100,7 @@ struct ProjectedCamera {
         auto program = renderer->draw_program(snapshot, now_ms, 64, 36);
         EXPECT_TRUE(program.has_value()) << (program ? "" : program.error().message);
         (void)renderer->present_windows(snapshot, now_ms, windows);
+        (void)renderer->draw_source_projectors(snapshot, now_ms);  // the pump's pass between ticks
         return program ? std::move(program->pixels) : std::vector<uint8_t>{};
     }
 

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "ffi/tandra_core.h"
@@ -295,8 +296,12 @@ TEST(CProjectorPictures, ASceneProjectorIsDrawnAtItsWindowsSizeUntilItCloses) {
     EXPECT_EQ(non_red_pixels(resized), 0u);
     const std::string stats = take(core_projector_stats(s.renderer, id));
     EXPECT_TRUE(stats.starts_with(R"({"frames":)")) << stats;
-    EXPECT_EQ(stats.find(R"("frames":0)"), std::string::npos) << stats;
-    EXPECT_EQ(stats.find(R"("mean_ms":null)"), std::string::npos) << stats;
+    EXPECT_FALSE(stats.starts_with(R"({"frames":0,)")) << stats;
+    // A scene's pictures are no source pictures: no picture age is counted for them.
+    EXPECT_NE(stats.find(R"("latency":{"frames":0,"max_ms":0.0,"mean_ms":null},)"
+                         R"("main_preview":{"frames":0,"max_ms":0.0,"mean_ms":null})"),
+              std::string::npos)
+        << stats;
     EXPECT_NE(stats.find(R"("gone":false)"), std::string::npos) << stats;
 
     // Closed, it is called back no more, while a second projector on the renderer goes on.
@@ -525,6 +530,112 @@ TEST(CProjectorPictures, ASourceProjectorShowsTheSourceAloneAtItsOwnShape) {
         EXPECT_GT(right.mean, left.mean + 60) << "the video's own picture fills the frame";
     }
     core_projector_close(s.renderer, id);
+}
+
+// The threads named after the projector pump, as the system keeps the name (cut to 15 bytes).
+size_t projector_pumps() {
+    const std::vector<std::string> threads = ffi_testing::core_threads();
+    return static_cast<size_t>(std::ranges::count(threads, std::string("tandra-projecto")));
+}
+
+// Waits for the count of pump threads to reach `count`; false when it never does.
+bool pumps_become(size_t count) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (projector_pumps() != count) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+// A looping video in no scene, as a source projector's source: its pictures keep coming.
+struct PlayingVideo {
+    explicit PlayingVideo(RedScene& s) {
+        write_test_media(clip, {64, 48, 25, false});
+        ffi_testing::commit(s.core, ffi_testing::create_source(id, "tandra.media", "Video") +
+                                        R"(,{"cmd":"set_property","node":")" + id +
+                                        R"(","key":"file","value":{"t":"path","v":")" + clip +
+                                        R"("}})");
+    }
+    TestFolder folder;
+    std::string clip = (folder.path() / "ramp.mkv").string();
+    std::string id = "0192f3a0-7a5e-7000-8000-00000000a009";
+};
+
+// The number in the statistics' answer after `key` (as in "frames":12); 0 when it is missing.
+uint64_t stats_number(const std::string& stats, const std::string& key) {
+    const size_t at = stats.find(key);
+    return at == std::string::npos ? 0
+                                   : std::strtoull(stats.c_str() + at + key.size(), nullptr, 10);
+}
+
+// The projector pump draws a source projector's new pictures between the clock's ticks and
+// counts their ages; it runs only while a source projector is shown.
+TEST(CProjectorPump, ShownSourceProjectorsAreDrawnByThePumpWhichEndsWithoutThem) {
+    RedScene s;
+    PlayingVideo video(s);
+    ASSERT_EQ(projector_pumps(), 0u);
+    CallbackLog log;
+    const uint32_t id = core_projector_open(s.renderer, s.core.get(), 3, video.id.c_str(),
+                                            CallbackLog::record, &log);
+    ASSERT_NE(id, 0u);
+    EXPECT_EQ(projector_pumps(), 0u) << "a window of 0 x 0 gives the pump no work";
+    core_projector_resize(s.renderer, id, 32, 24);
+    EXPECT_TRUE(pumps_become(1)) << "the pump starts with the first shown source projector";
+    const RedScene::Picture first = pull_at_size(s, log, id, 32, 24);
+    ASSERT_EQ(first.result, 0) << "no picture of the video came";
+
+    // Each new picture of the video is drawn by the pump and counted by its age there, and by
+    // the main preview's ticks in their own set.
+    std::string stats;
+    for (size_t seen = log.count() + 1; log.wait_for(seen); ++seen) {
+        stats = take(core_projector_stats(s.renderer, id));
+        if (stats_number(stats, R"("latency":{"frames":)") >= 3 &&
+            stats_number(stats, R"("main_preview":{"frames":)") >= 3) {
+            break;
+        }
+    }
+    EXPECT_GE(stats_number(stats, R"("latency":{"frames":)"), 3u) << stats;
+    EXPECT_GE(stats_number(stats, R"("main_preview":{"frames":)"), 3u) << stats;
+    EXPECT_EQ(stats.find("null"), std::string::npos) << "every set has a mean: " << stats;
+    EXPECT_GE(stats_number(stats, R"({"frames":)"), stats_number(stats, R"("latency":{"frames":)"))
+        << "each counted picture was delivered: " << stats;
+
+    // A hidden window and then a closed projector leave the pump nothing: it ends by itself,
+    // and the next shown source projector starts it again.
+    core_projector_resize(s.renderer, id, 0, 0);
+    EXPECT_TRUE(pumps_become(0)) << "the pump kept running for a hidden projector";
+    core_projector_resize(s.renderer, id, 32, 24);
+    EXPECT_TRUE(pumps_become(1));
+    core_projector_close(s.renderer, id);
+    EXPECT_TRUE(pumps_become(0)) << "the pump kept running after the last source projector closed";
+    const uint32_t again =
+        core_projector_open(s.renderer, s.core.get(), 3, video.id.c_str(), nullptr, nullptr);
+    core_projector_resize(s.renderer, again, 16, 12);
+    EXPECT_TRUE(pumps_become(1));
+    core_projector_close(s.renderer, again);
+}
+
+// Freeing the renderer with a source projector shown stops the pump with the clock: nothing of
+// it is left running and its window hears nothing more.
+TEST(CProjectorPump, TheRendererStopsCleanlyWithASourceProjectorShown) {
+    CallbackLog log;
+    {
+        RedScene s;
+        PlayingVideo video(s);
+        const uint32_t id = core_projector_open(s.renderer, s.core.get(), 3, video.id.c_str(),
+                                                CallbackLog::record, &log);
+        core_projector_resize(s.renderer, id, 32, 24);
+        ASSERT_EQ(pull_at_size(s, log, id, 32, 24).result, 0);
+        ASSERT_TRUE(pumps_become(1));
+        core_renderer_free(s.renderer);  // the projector is still open
+        s.renderer = nullptr;
+        EXPECT_EQ(projector_pumps(), 0u) << "the pump outlived the clock";
+        log.closed = true;
+    }
+    EXPECT_EQ(log.after_close.load(), 0);
 }
 
 TEST(CNdiOutputStart, SettingsAreCheckedBeforeTheSenderIsAskedFor) {

@@ -1,0 +1,75 @@
+// The projector pump over a stand-in clock thread and renderer: its passes run on the clock
+// thread, and a failed drawing there is the clock's last render error.
+
+#include "ffi/projectors/entry/projector_pump.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
+#include "ffi/clock/projector_pump_slot.h"
+#include "ffi/clock/renderer_jobs.h"
+#include "ffi/clock/tests/clock_fakes.h"
+#include "model/records/new_id.h"
+
+namespace tandra {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Runs what is handed to the clock thread until it ends.
+struct StandInClockThread {
+    explicit StandInClockThread(clock::ClockShared& shared)
+        : thread([this, &shared] {
+              while (!done) {
+                  clock::run_renderer_jobs(shared);
+                  std::this_thread::sleep_for(1ms);
+              }
+          }) {}
+    ~StandInClockThread() {
+        done = true;
+        thread.join();
+    }
+    std::atomic<bool> done{false};
+    std::thread thread;
+};
+
+template <typename Test>
+bool comes_true(Test test) {
+    const auto deadline = std::chrono::steady_clock::now() + 60s;
+    while (!test()) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(1ms);
+    }
+    return true;
+}
+
+TEST(ProjectorPump, AFailedDrawingOfItsPassIsTheClocksLastRenderError) {
+    clock::testing::ClockRig rig;
+    rig.link();
+    rig.renderer->source_pass_failure = "the graphics card is out of memory";
+    // The rig owns the state; the pump's reference only borrows it.
+    const std::shared_ptr<clock::ClockShared> shared(std::shared_ptr<void>(), &rig.shared);
+    auto registry = std::make_shared<ProjectorRegistry>();
+    const uint32_t id = registry->open(ProjectorKind::source, new_id(), nullptr, nullptr);
+    registry->resize(id, 4, 2);
+    StandInClockThread clock_thread(rig.shared);
+    ASSERT_TRUE(start_projector_pump(shared, registry));
+    EXPECT_TRUE(comes_true(
+        [&] { return *rig.shared.error_text.strict() == "the graphics card is out of memory"; }));
+    EXPECT_GE(rig.renderer->source_passes.load(), 1);
+
+    // Closed, the projector leaves the pump nothing: it ends by itself.
+    registry->close(id);
+    EXPECT_TRUE(comes_true([&] { return !rig.shared.pump.strict()->running; }));
+    rig.shared.stop.request_stop();
+    clock::join_projector_pump(rig.shared);
+}
+
+}  // namespace
+}  // namespace tandra
