@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/core_client.h"
+#include "diagnostics/hang_watch.h"
 #include "diagnostics/own_files.h"
 #include "diagnostics/quit_watchdog.h"
 #include "diagnostics/restart_guard.h"
@@ -140,12 +141,19 @@ int runStudio(int argc, char** argv) {
     if (splashAllowed) {
         splash::showStatus(QObject::tr("Starting Tandra Studio…"));
     }
-    if (keepsLog(arguments) && sessionlog::start()) {
-        if (!stuckMessage.isEmpty()) {
-            qWarning().noquote() << stuckMessage;
+    if (keepsLog(arguments)) {
+        if (sessionlog::start()) {
+            if (!stuckMessage.isEmpty()) {
+                qWarning().noquote() << stuckMessage;
+            }
+            sessionlog::logSystemHeader();
+            sessionlog::watchScreens();
         }
-        sessionlog::logSystemHeader();
-        sessionlog::watchScreens();
+        // The core gives no clock pulse yet: only the window is watched.
+        hangwatch::Options hangOptions;
+        hangOptions.dumpHang = hangwatch::writeHangDump;
+        hangwatch::noteUiThread();
+        hangwatch::start(&app, hangOptions);
     }
     // A quit that hangs still ends the log before the process goes.
     shutdown::setBeforeEnd(sessionlog::end);
