@@ -17,6 +17,7 @@
 #include <mutex>
 #include <thread>
 
+#include "diagnostics/crash_setup.h"
 #include "diagnostics/log_capture.h"
 #include "diagnostics/log_folder.h"
 #include "diagnostics/source_files.h"
@@ -88,6 +89,7 @@ bool start() {
     const QString previous = earlier.isEmpty() ? QString() : earlier.first().absoluteFilePath();
     sessionStartSlot() = QDateTime::currentDateTime();
     const QString path = logfolder::newLogPath(logs, sessionStartSlot());
+    const QStringList notes = crash::notePreviousSession(previous);
     std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
     if (file == nullptr) {
         return false;
@@ -107,6 +109,10 @@ bool start() {
         std::fprintf(stderr, "Previous session's log: %s\n",
                      QFileInfo(previous).fileName().toUtf8().constData());
     }
+    for (const QString& note : notes) {
+        std::fprintf(stderr, "%s\n", note.toUtf8().constData());
+    }
+    crash::installForLog(path);
     return true;
 }
 

@@ -15,6 +15,7 @@
 #include <optional>
 
 #include "core/core_client.h"
+#include "diagnostics/crash_setup.h"
 #include "diagnostics/hang_watch.h"
 #include "diagnostics/own_files.h"
 #include "diagnostics/quit_watchdog.h"
@@ -37,6 +38,7 @@ namespace {
 // How long the whole quit may take before the watchdog ends the process.
 constexpr int kQuitWatchMs = 20000;
 constexpr int kQuitSaveMs = 10000;
+constexpr int kCrashedExitWaitMs = 10000;
 
 // A named folder without a collection: the user decides; the default opens otherwise.
 QString confirmFolder(const collectionfolder::Choice& choice) {
@@ -57,16 +59,9 @@ QString confirmFolder(const collectionfolder::Choice& choice) {
                                                                        : choice.folder;
 }
 
-// A launch on a profile whose studio runs hands its files, or an activation, to it and ends
-// (the exit code); a studio that took the request and never answered may be ended first.
-std::optional<int> handOverToRunning(const QStringList& arguments, QString& stuckMessage) {
-    if (arguments.contains(QStringLiteral("--snapshot"))) {
-        return std::nullopt;
-    }
-    const QStringList files = ownfiles::commandLineFiles(arguments);
-    if (files.isEmpty() && !single::canHandOff(arguments)) {
-        return std::nullopt;
-    }
+// Hands `files` (none: an activation) to the profile's running studio: an exit code when this
+// launch ends here. A studio that took the request and never answered may be ended first.
+std::optional<int> handOverToRunning(const QStringList& files, QString& stuckMessage) {
     const single::HandOffResult result = single::handOff(files);
     switch (result.status) {
         case single::HandOffStatus::Answered:
@@ -80,6 +75,22 @@ std::optional<int> handOverToRunning(const QStringList& arguments, QString& stuc
         return 0;
     }
     return std::nullopt;
+}
+
+// The restart after a crash names the crashed process: it must be gone before this one starts.
+void waitForCrashedStudio(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--wait-pid"));
+    if (!arguments.contains(QStringLiteral("--recovered-from-crash")) || at < 0 ||
+        at + 1 >= arguments.size()) {
+        return;
+    }
+    const QString pid = arguments.at(at + 1);
+    if (!crash::waitForProcessExit(pid.toLongLong(), kCrashedExitWaitMs)) {
+        std::fprintf(stderr,
+                     "live recovery: the crashed Studio (pid %s) was still there after 10 s; "
+                     "starting anyway\n",
+                     pid.toUtf8().constData());
+    }
 }
 
 // The one-shot picture mode keeps no log, unless a test drives its quit for an update.
@@ -132,9 +143,19 @@ int runStudio(int argc, char** argv) {
     identity::applyNames();
     identity::chooseSettingsStore();
     const QStringList arguments = app.arguments();
+    const bool snapshot = arguments.contains(QStringLiteral("--snapshot"));
+    const QStringList files = snapshot ? QStringList() : ownfiles::commandLineFiles(arguments);
     QString stuckMessage;
-    if (const std::optional<int> handedOver = handOverToRunning(arguments, stuckMessage)) {
-        return *handedOver;
+    if (!files.isEmpty()) {
+        if (const std::optional<int> code = handOverToRunning(files, stuckMessage)) {
+            return *code;
+        }
+    }
+    waitForCrashedStudio(arguments);
+    if (!snapshot && files.isEmpty() && single::canHandOff(arguments)) {
+        if (const std::optional<int> code = handOverToRunning({}, stuckMessage)) {
+            return *code;
+        }
     }
     eula::prepare();
     const bool splashAllowed = splash::allowed(false, true);

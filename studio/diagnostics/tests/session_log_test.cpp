@@ -115,6 +115,23 @@ TEST_F(SessionLogTest, ASecondSessionNamesThePreviousLog) {
     EXPECT_FALSE(lines(first).join('\n').contains("Previous session's log"));
 }
 
+TEST_F(SessionLogTest, ALogLeftWithoutItsEndLineIsNotedInTheNext) {
+    ASSERT_TRUE(QDir().mkpath(logsFolder()));
+    const QString earlier = QDir(logsFolder()).filePath("2020-01-01 10-00-00.txt");
+    QFile file(earlier);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("10:00:00.000: Tandra Studio log, started 2020-01-01T10:00:00.000\n");
+    file.close();
+    ASSERT_TRUE(start());
+    const QString path = currentPath();
+    end();
+    const QStringList logged = lines(path);
+    ASSERT_GE(logged.size(), 3);
+    EXPECT_EQ(logged.at(1), "Previous session's log: 2020-01-01 10-00-00.txt");
+    EXPECT_TRUE(logged.at(2).startsWith("Previous session's log stops without its end line"))
+        << logged.at(2).toStdString();
+}
+
 TEST_F(SessionLogTest, OnlyZeroSwitchesTheLogOff) {
     const struct {
         const char* value;
