@@ -172,7 +172,8 @@ TEST(HangWatch, DumpsAreNamedAfterTheLogAndNeedOne) {
 // The window held for well over its threshold: one stalled line with its dump's line, then one
 // line once it beats again.
 TEST(HangWatch, AHeldWindowIsReportedAndItsRecoveryToo) {
-    qputenv("TANDRA_HANG_UI_MS", "500");
+    // Well above what a busy machine holds a thread for, and the hold well above that.
+    qputenv("TANDRA_HANG_UI_MS", "1500");
     struct Heard {
         std::mutex mutex;
         QStringList lines;
@@ -196,7 +197,7 @@ TEST(HangWatch, AHeldWindowIsReportedAndItsRecoveryToo) {
         }
     };
     pump(1000);
-    std::this_thread::sleep_for(std::chrono::milliseconds(2500));  // the held window
+    std::this_thread::sleep_for(std::chrono::milliseconds(4000));  // the held window
     auto lines = [heard] {
         std::lock_guard lock(heard->mutex);
         return heard->lines;
@@ -210,7 +211,7 @@ TEST(HangWatch, AHeldWindowIsReportedAndItsRecoveryToo) {
     const QStringList got = lines();
     ASSERT_GE(got.size(), 4) << got.join('\n').toStdString();
     EXPECT_EQ(got.at(0),
-              "hang watch: on (the window after 0.5 s without a beat, the program clock after 20 s "
+              "hang watch: on (the window after 1.5 s without a beat, the program clock after 20 s "
               "without a tick)");
     EXPECT_TRUE(
         got.at(1).startsWith("hang: !!! Studio's window (its UI thread) hasn't responded "
