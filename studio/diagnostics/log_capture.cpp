@@ -5,11 +5,14 @@
 
 #include <QTime>
 
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <cstring>
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <random>
 #include <thread>
 #include <vector>
 
@@ -25,6 +28,13 @@ constexpr auto kStopWait = std::chrono::milliseconds(25);
 struct CapturedLine {
     QByteArray stamp;
     QByteArray text;
+    bool marker = false;  // a switch to the next requested file stands here in the stream
+};
+
+struct RotationRequest {
+    std::FILE* file = nullptr;
+    QByteArray closingLine;
+    QList<QByteArray> openingLines;
 };
 
 // A bounded queue of lines: beyond its byte bound the oldest lines go (never the newest), and
@@ -38,9 +48,15 @@ class LineQueue {
             std::lock_guard lock(mutex_);
             bytes_ += sizeOf(line);
             lines_.push_back(std::move(line));
+            // The oldest ordinary line goes; never a marker, never the newest line.
             while (bytes_ > bound_ && lines_.size() >= 2) {
-                bytes_ -= sizeOf(lines_.front());
-                lines_.pop_front();
+                const auto oldest = std::find_if(lines_.begin(), lines_.end(),
+                                                 [](const CapturedLine& l) { return !l.marker; });
+                if (oldest == lines_.end() || oldest == std::prev(lines_.end())) {
+                    break;
+                }
+                bytes_ -= sizeOf(*oldest);
+                lines_.erase(oldest);
                 ++dropped_;
             }
         }
@@ -92,7 +108,22 @@ struct CaptureState {
     LineQueue logQueue{kLogQueueBytes};
     LineQueue echoQueue{kEchoQueueBytes};
     std::atomic<bool> writerFinished{false};
+    std::mutex requestLock;
+    std::deque<RotationRequest> requests;
+    QByteArray marker;  // ends with a line feed
+    std::mutex counterLock;
+    std::condition_variable counterWake;
+    std::uint64_t rotationsRequested = 0;
+    std::uint64_t rotationsDone = 0;
 };
+
+// A line no program prints by chance: record separators around a random token.
+QByteArray makeMarker() {
+    std::random_device random;
+    char token[33];
+    std::snprintf(token, sizeof token, "%08x%08x%08x%08x", random(), random(), random(), random());
+    return QByteArray("\x1e[tandra-log-rotate ") + token + "]\x1e\n";
+}
 
 std::atomic<bool> running{false};
 std::mutex currentMutex;
@@ -117,6 +148,7 @@ void writeLine(CaptureState& state, const QByteArray& stamp, const QByteArray& t
 }
 
 void readLoop(const std::shared_ptr<CaptureState>& state) {
+    const qsizetype markerLength = state->marker.size() - 1;  // without its line feed
     QByteArray pending;
     std::vector<char> buffer(kReadBlock);
     for (;;) {
@@ -136,19 +168,33 @@ void readLoop(const std::shared_ptr<CaptureState>& state) {
         // Every line this read completes carries its stamp, also the part that came earlier.
         const QByteArray stamp = timestamp();
         qsizetype begin = 0;
-        for (qsizetype end = pending.indexOf('\n', begin); end >= 0;
-             end = pending.indexOf('\n', begin)) {
+        qsizetype from = 0;
+        for (qsizetype end = pending.indexOf('\n', from); end >= 0;
+             end = pending.indexOf('\n', from)) {
+            const qsizetype markerAt = end - markerLength;
+            if (markerAt >= begin &&
+                std::memcmp(pending.constData() + markerAt, state->marker.constData(),
+                            static_cast<std::size_t>(markerLength)) == 0) {
+                // Bytes in front of the marker stay and begin the next line, in the new file.
+                state->logQueue.push({stamp, {}, true});
+                pending.remove(markerAt, markerLength + 1);
+                from = markerAt;
+                continue;
+            }
             qsizetype length = end - begin;
             if (length > 0 && pending.at(end - 1) == '\r') {
                 --length;
             }
             state->logQueue.push({stamp, pending.mid(begin, length)});
             begin = end + 1;
+            from = begin;
         }
         pending.remove(0, begin);
+        // A long run without a line feed is cut, keeping what may be the start of a marker.
         if (static_cast<std::size_t>(pending.size()) > kReadBlock) {
-            state->logQueue.push({stamp, pending});
-            pending.clear();
+            const qsizetype cut = pending.size() - markerLength;
+            state->logQueue.push({stamp, pending.left(cut)});
+            pending.remove(0, cut);
         }
     }
 }
@@ -157,6 +203,8 @@ void writeLoop(const std::shared_ptr<CaptureState>& state) {
     std::vector<CapturedLine> batch;
     std::uint64_t dropped = 0;
     while (state->logQueue.takeAll(batch, dropped)) {
+        std::uint64_t rotations = 0;
+        QList<QByteArray> rotationLines;
         {
             std::lock_guard lock(state->fileLock);
             if (dropped > 0) {
@@ -165,15 +213,51 @@ void writeLoop(const std::shared_ptr<CaptureState>& state) {
                               " lines dropped: the log fell behind");
             }
             for (const CapturedLine& line : batch) {
-                writeLine(*state, line.stamp, line.text);
+                if (!line.marker) {
+                    writeLine(*state, line.stamp, line.text);
+                    continue;
+                }
+                RotationRequest request;
+                {
+                    std::lock_guard requestLock(state->requestLock);
+                    if (state->requests.empty()) {
+                        continue;  // nobody asked for this switch
+                    }
+                    request = std::move(state->requests.front());
+                    state->requests.pop_front();
+                }
+                const QByteArray stamp = timestamp();
+                writeLine(*state, stamp, request.closingLine);
+                if (state->file != nullptr) {
+                    std::fflush(state->file);
+                    std::fclose(state->file);
+                }
+                state->file = request.file;
+                for (const QByteArray& opening : request.openingLines) {
+                    writeLine(*state, stamp, opening);
+                }
+                ++rotations;
+                rotationLines << request.closingLine << request.openingLines;
             }
             if (state->file != nullptr) {
                 std::fflush(state->file);
             }
         }
+        if (rotations > 0) {
+            {
+                std::lock_guard lock(state->counterLock);
+                state->rotationsDone += rotations;
+            }
+            state->counterWake.notify_all();
+        }
         if (state->echoFd >= 0) {
-            for (CapturedLine& line : batch) {
-                state->echoQueue.push({{}, redacted(line.text)});
+            for (const CapturedLine& line : batch) {
+                if (!line.marker) {
+                    state->echoQueue.push({{}, redacted(line.text)});
+                }
+            }
+            for (const QByteArray& line : rotationLines) {
+                state->echoQueue.push({{}, redacted(line)});
             }
         }
     }
@@ -245,6 +329,7 @@ bool start(std::FILE* logFile) {
     ensureOpen(STDOUT_FILENO);
     ensureOpen(STDERR_FILENO);
     state->file = logFile;
+    state->marker = makeMarker();
     state->savedOut = ::fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, 0);
     state->savedErr = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
     // Only descriptors 1 and 2 hold the write end, so the reader meets its end once they let go.
@@ -285,11 +370,67 @@ void stop() {
         return;
     }
     std::fflush(state->file);
-    // A child process that still holds the pipe keeps the writer going: the file stays open.
+    // A child process that still holds the pipe keeps the writer going: the files stay open.
     if (state->writerFinished) {
         std::fclose(state->file);
         state->file = nullptr;
+        std::lock_guard requestLock(state->requestLock);
+        for (const RotationRequest& request : state->requests) {
+            std::fclose(request.file);
+        }
+        state->requests.clear();
     }
+}
+
+bool rotate(std::FILE* newFile, const QByteArray& closingLine,
+            const QList<QByteArray>& openingLines) {
+    if (newFile == nullptr) {
+        return false;
+    }
+    const std::shared_ptr<CaptureState> state = currentState();
+    if (!running || state == nullptr) {
+        std::fclose(newFile);
+        return false;
+    }
+    {
+        std::lock_guard lock(state->requestLock);
+        state->requests.push_back({newFile, closingLine, openingLines});
+    }
+    {
+        std::lock_guard lock(state->counterLock);
+        ++state->rotationsRequested;
+    }
+    // Everything written before this call is in the pipe ahead of the marker.
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const ssize_t wrote = ::write(STDERR_FILENO, state->marker.constData(),
+                                  static_cast<std::size_t>(state->marker.size()));
+    if (wrote == state->marker.size()) {
+        return true;
+    }
+    {
+        std::lock_guard lock(state->requestLock);
+        if (!state->requests.empty() && state->requests.back().file == newFile) {
+            state->requests.pop_back();
+            std::fclose(newFile);
+        }
+    }
+    {
+        std::lock_guard lock(state->counterLock);
+        --state->rotationsRequested;
+    }
+    return false;
+}
+
+bool waitForRotation(int milliseconds) {
+    const std::shared_ptr<CaptureState> state = currentState();
+    if (state == nullptr) {
+        return true;
+    }
+    std::unique_lock lock(state->counterLock);
+    const std::uint64_t target = state->rotationsRequested;
+    return state->counterWake.wait_for(lock, std::chrono::milliseconds(std::max(milliseconds, 0)),
+                                       [&] { return state->rotationsDone >= target; });
 }
 
 void writeDirect(const QString& text) {

@@ -5,6 +5,7 @@
 // redacted into the file. Bounded queues keep a slow disk from ever blocking the program.
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 #include <cstdio>
@@ -18,6 +19,13 @@ bool isRunning();
 // Gives the process its own standard output and error back, drains the lines into the file and
 // closes it.
 void stop();
+// Switches the log to `newFile` exactly here in the stream: what was written before ends the
+// old file, followed by `closingLine`; `openingLines` begin the new file, then what is written
+// after. Takes the file in every case (closed when it returns false).
+bool rotate(std::FILE* newFile, const QByteArray& closingLine,
+            const QList<QByteArray>& openingLines);
+// Waits until every switch asked for so far is done in the files; false after the time-out.
+bool waitForRotation(int milliseconds);
 // Writes the text's lines straight into the file, flushed when the call returns (a panic report
 // may be followed at once by the end of the process). Without a capture, to standard error.
 void writeDirect(const QString& text);

@@ -1,11 +1,17 @@
 #include "diagnostics/log_folder.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <cstdio>
 #include <mutex>
+
+#include "diagnostics/crash_setup.h"
+#include "diagnostics/log_capture.h"
+#include "diagnostics/session_log.h"
 
 namespace tandra::logfolder {
 namespace {
@@ -88,6 +94,45 @@ void cleanUp(const QString& folder) {
             QFile::remove(file.absoluteFilePath());
         }
     }
+}
+
+bool moveToFreshFile(const QStringList& headLines, QString* error) {
+    const SessionPaths session = paths();
+    auto fail = [error](const QString& text) {
+        if (error != nullptr) {
+            *error = text;
+        }
+        return false;
+    };
+    if (!logcapture::isRunning() || session.folder.isEmpty() || session.current.isEmpty()) {
+        return fail(QCoreApplication::translate("QObject",
+                                                "Studio isn't keeping a log file this session."));
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QString path = newLogPath(session.folder, now);
+    std::FILE* file = std::fopen(QFile::encodeName(path).constData(), "wb");
+    if (file == nullptr) {
+        return fail(QCoreApplication::translate("QObject", "Couldn't make a new log file in %1.")
+                        .arg(QDir::toNativeSeparators(session.folder)));
+    }
+    // Holds the end line's words: the next start counts this file as ended in order.
+    const QByteArray closing = QStringLiteral("%1 %2: continued in %3 (Help › Start a Fresh Log)")
+                                   .arg(QString::fromLatin1(sessionlog::kEndWords),
+                                        now.toString(Qt::ISODateWithMs), QFileInfo(path).fileName())
+                                   .toUtf8();
+    QList<QByteArray> opening;
+    for (const QString& line : headLines) {
+        opening << line.toUtf8();
+    }
+    crash::moveToLog(path);
+    if (!logcapture::rotate(file, closing, opening)) {
+        crash::moveToLog(session.current);
+        QFile::remove(path);
+        return fail(QCoreApplication::translate("QObject", "The log couldn't move to a new file."));
+    }
+    setPaths(session.folder, path, session.current);
+    cleanUp(session.folder);
+    return true;
 }
 
 QString formatDuration(qint64 milliseconds) {

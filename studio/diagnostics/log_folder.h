@@ -6,6 +6,7 @@
 #include <QFileInfo>
 #include <QFileInfoList>
 #include <QString>
+#include <QStringList>
 
 #include <utility>
 
@@ -32,6 +33,9 @@ std::pair<QString, int> splitCopyNumber(const QFileInfo& file);
 QString newLogPath(const QString& folder, const QDateTime& time);
 // Keeps the 20 newest logs and the 5 newest dumps; removes reports and dumps without their log.
 void cleanUp(const QString& folder);
+// Moves the running session to a new file that begins with `headLines` (Help › Start a Fresh
+// Log); false with the reason in `error` (when given) while the session goes on in its file.
+bool moveToFreshFile(const QStringList& headLines, QString* error);
 // "%1 h %2 min %3 s", "%1 min %2 s" or "%1 s".
 QString formatDuration(qint64 milliseconds);
 

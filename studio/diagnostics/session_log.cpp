@@ -274,6 +274,55 @@ void logCollection(const QString& folder, const QJsonObject& collection) {
     }
 }
 
+std::function<QString()>& graphicsText() {
+    static std::function<QString()> describer;
+    return describer;
+}
+
+bool startFresh(const OpenCollection* open, QString* error) {
+    if (!logcapture::isRunning()) {
+        if (error != nullptr) {
+            *error = QCoreApplication::translate("QObject",
+                                                 "Studio isn't keeping a log file this session.");
+        }
+        return false;
+    }
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime since = sessionStartSlot();
+    const qint64 running = since.isValid() ? since.msecsTo(now) : 0;
+    QStringList head;
+    head << QStringLiteral("Tandra Studio log, started %1").arg(now.toString(Qt::ISODateWithMs));
+    head << QStringLiteral(
+                "Started fresh mid-session (Help › Start a Fresh Log): Studio has been running "
+                "for %1, since %2")
+                .arg(logfolder::formatDuration(running), since.toString(Qt::ISODateWithMs));
+    const QString current = currentPath();
+    if (!current.isEmpty()) {
+        head << QStringLiteral("Previous log (this session's, until now): %1")
+                    .arg(QFileInfo(current).fileName());
+    }
+    const QString info = QStringLiteral("[info] ");
+    for (const QString& line : systemHeader()) {
+        head << info + line;
+    }
+    for (const QString& line : startupLinesSlot()) {
+        head << info + line;
+    }
+    const QString graphics = graphicsText() ? graphicsText()() : QString();
+    head << info + QStringLiteral("Graphics: %1")
+                       .arg(graphics.isEmpty() ? QStringLiteral("not started yet") : graphics);
+    if (open != nullptr) {
+        for (const QString& line : collectionSummary(open->folder, open->collection)) {
+            head << info + line;
+        }
+    }
+    return logfolder::moveToFreshFile(head, error);
+}
+
+bool waitForFreshLog(int milliseconds) {
+    return logcapture::waitForRotation(milliseconds);
+}
+
 void rememberStartupLine(const QString& text) {
     if (!text.isEmpty()) {
         startupLinesSlot().append(text);

@@ -10,6 +10,8 @@
 #include <QStringList>
 #include <QtGlobal>
 
+#include <functional>
+
 class QGuiApplication;
 class QScreen;
 
@@ -39,6 +41,19 @@ void logSystemHeader();
 // the state snapshot's "collection" object.
 QStringList collectionSummary(const QString& folder, const QJsonObject& collection);
 void logCollection(const QString& folder, const QJsonObject& collection);
+
+// A collection open in the studio, as the summary reads it.
+struct OpenCollection {
+    QString folder;
+    QJsonObject collection;
+};
+// Help › Start a Fresh Log: the session goes on in a new file that opens like the first, with
+// the header, the start-up lines, the graphics and the open collection (when given).
+bool startFresh(const OpenCollection* open, QString* error);
+// Waits until every fresh log asked for so far has taken over in the files.
+bool waitForFreshLog(int milliseconds);
+// What describes the graphics in a fresh log's head; empty until the performance lines start.
+std::function<QString()>& graphicsText();
 
 void rememberStartupLine(const QString& text);
 QStringList startupLines();

@@ -1,6 +1,7 @@
 // The capture of standard output and error into a file: lines cut at line feeds with one
-// carriage return removed, empty lines kept, invalid UTF-8 replaced, a long line without a line
-// feed kept whole, and direct writes of several lines under one stamp.
+// carriage return removed, empty lines kept, invalid UTF-8 replaced, a long run without a line
+// feed cut without loss, direct writes of several lines under one stamp, and the switch to a new
+// file at an exact point of the stream.
 
 #include <gtest/gtest.h>
 
@@ -85,14 +86,17 @@ struct QuietStderr {
     int saved;
 };
 
-TEST(LogCapture, KeepsALongLineWithoutAFeedWhole) {
+// Beyond 64 KiB without a line feed the text is cut into a line, all but its last bytes (the
+// length of a switch marker, which may be starting there); nothing is lost.
+TEST(LogCapture, CutsALongRunWithoutAFeedAndLosesNothing) {
     Logged logged;
     {
         QuietStderr quiet;
         logged = capture([] { raw(QByteArray(70000, 'x')); });
     }
-    ASSERT_EQ(logged.texts.size(), 1);
-    EXPECT_EQ(logged.texts.first(), QString(70000, QLatin1Char('x')));
+    ASSERT_EQ(logged.texts.size(), 2);
+    EXPECT_GT(logged.texts.first().size(), 65536 - 64);
+    EXPECT_EQ(logged.texts.join(QString()), QString(70000, QLatin1Char('x')));
 }
 
 TEST(LogCapture, DirectWritesLandAtOnceUnderOneStamp) {
@@ -102,6 +106,40 @@ TEST(LogCapture, DirectWritesLandAtOnceUnderOneStamp) {
               QStringList({"[panic] first", "", "Authorization: Bearer [redacted]", ""}));
     ASSERT_EQ(logged.stamps.size(), 4);
     EXPECT_EQ(logged.stamps.count(logged.stamps.first()), 4);
+}
+
+QStringList textsOf(const QString& path) {
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+    QStringList texts;
+    for (const QByteArray& line : file.readAll().split('\n')) {
+        if (!line.isEmpty()) {
+            texts << QString::fromUtf8(line.mid(14));  // after "hh:mm:ss.zzz: "
+        }
+    }
+    return texts;
+}
+
+TEST(LogCapture, SwitchesFilesExactlyWhereTheRotationStands) {
+    QTemporaryDir scratch;
+    const QString first = scratch.filePath("first.txt");
+    const QString second = scratch.filePath("second.txt");
+    ASSERT_TRUE(start(std::fopen(QFile::encodeName(first).constData(), "wb")));
+    EXPECT_TRUE(waitForRotation(0)) << "nothing asked for yet";
+    raw("before\nin front of the switch ");
+    ASSERT_TRUE(rotate(std::fopen(QFile::encodeName(second).constData(), "wb"), "closing",
+                       {"opening 1", "opening 2 Bearer abcdefghijklmnopq"}));
+    raw("after\n");
+    EXPECT_TRUE(waitForRotation(10000));
+    raw("later\n");
+    stop();
+    EXPECT_FALSE(rotate(std::fopen(QFile::encodeName(scratch.filePath("x.txt")).constData(), "wb"),
+                        "closing", {}))
+        << "no switch once stopped";
+    EXPECT_FALSE(rotate(nullptr, "closing", {}));
+    EXPECT_EQ(textsOf(first), QStringList({"before", "closing"}));
+    EXPECT_EQ(textsOf(second), QStringList({"opening 1", "opening 2 Bearer [redacted]",
+                                            "in front of the switch after", "later"}));
 }
 
 }  // namespace

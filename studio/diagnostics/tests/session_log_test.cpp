@@ -132,6 +132,49 @@ TEST_F(SessionLogTest, ALogLeftWithoutItsEndLineIsNotedInTheNext) {
         << logged.at(2).toStdString();
 }
 
+TEST_F(SessionLogTest, AFreshLogContinuesTheSessionInANewFile) {
+    QString error;
+    EXPECT_FALSE(startFresh(nullptr, &error));
+    EXPECT_EQ(error, "Studio isn't keeping a log file this session.");
+
+    ASSERT_TRUE(start());
+    const QString first = currentPath();
+    qInfo().noquote() << "in the first file";
+    const OpenCollection open{"/shows/Friday", {}};
+    ASSERT_TRUE(startFresh(&open, &error)) << error.toStdString();
+    const QString second = currentPath();
+    EXPECT_NE(second, first);
+    EXPECT_EQ(previousPath(), first);
+    EXPECT_EQ(QFileInfo(second).path(), QFileInfo(first).path());
+    qInfo().noquote() << "in the second file";
+    EXPECT_TRUE(waitForFreshLog(10000));
+    end();
+
+    const QStringList before = lines(first);
+    ASSERT_GE(before.size(), 3);
+    EXPECT_EQ(before.at(before.size() - 2), "[info] in the first file");
+    EXPECT_TRUE(before.last().startsWith(QString::fromLatin1(kEndWords) + " "));
+    EXPECT_TRUE(before.last().endsWith(": continued in " + QFileInfo(second).fileName() +
+                                       " (Help › Start a Fresh Log)"))
+        << before.last().toStdString();
+
+    const QStringList after = lines(second);
+    ASSERT_GE(after.size(), 14);
+    EXPECT_TRUE(after.at(0).startsWith("Tandra Studio log, started "));
+    EXPECT_EQ(after.at(1),
+              "Started fresh mid-session (Help › Start a Fresh Log): Studio has been "
+              "running for 0 s, since " +
+                  sessionStart().toString(Qt::ISODateWithMs));
+    EXPECT_EQ(after.at(2),
+              "Previous log (this session's, until now): " + QFileInfo(first).fileName());
+    EXPECT_EQ(after.at(3), "[info] " + QString(33, QLatin1Char('-')));
+    EXPECT_TRUE(after.contains("[info] Graphics: not started yet"));
+    EXPECT_TRUE(
+        after.contains("[info] Collection \"Friday\" (/shows/Friday): 0 scenes, 0 sources"));
+    EXPECT_TRUE(after.contains("[info] in the second file"));
+    EXPECT_FALSE(lines(first).contains("[info] in the second file"));
+}
+
 TEST_F(SessionLogTest, OnlyZeroSwitchesTheLogOff) {
     const struct {
         const char* value;
