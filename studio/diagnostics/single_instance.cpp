@@ -59,10 +59,10 @@ void readRequest(QLocalSocket* socket, const std::shared_ptr<QByteArray>& buffer
     }
     QStringList paths;
     bool activation = false;
-    for (const QByteArray& piece : buffer->split('\n')) {
-        if (piece.startsWith("open\t")) {
-            paths.append(QString::fromUtf8(piece.mid(5)));
-        } else if (piece == "activate") {
+    for (const QByteArray& line : buffer->split('\n')) {
+        if (line.startsWith("open\t")) {
+            paths.append(QString::fromUtf8(line.mid(5)));
+        } else if (line == "activate") {
             activation = true;
         }
     }

@@ -83,7 +83,7 @@ TEST(SingleInstance, TheRunningStudioAnswersThenActsOnTheRequest) {
               QStringList({"activate", "open:/shows/a.tandrascenes|/shows/b é.tandrascenes"}));
 }
 
-TEST(SingleInstance, ARequestInPiecesIsActedOnOnlyOnceItEnds) {
+TEST(SingleInstance, ARequestInPartsIsActedOnOnlyOnceItEnds) {
     const QString name = freshName();
     QObject parent;
     Heard heard;
