@@ -38,6 +38,7 @@ void QuitWatchdog::start(int milliseconds, int exitCode) {
             guard->disarm();
         }
         qWarning().noquote() << "shutdown: the quit did not finish in time; ending the process";
+        runBeforeEnd();
         std::_Exit(exitCode);
     });
 }

@@ -15,6 +15,10 @@ std::function<bool(int)>& saverSlot() {
     static std::function<bool(int)> saver;
     return saver;
 }
+std::function<void()>& beforeEndSlot() {
+    static std::function<void()> beforeEnd;
+    return beforeEnd;
+}
 QString& stepSlot() {
     static QString text;
     return text;
@@ -43,8 +47,8 @@ bool saveCollection(int milliseconds) {
         return true;
     }
     if (!saver(milliseconds)) {
-        qInfo().noquote()
-            << "shutdown: the collection couldn't be saved now; it's saved again as the core closes";
+        qInfo().noquote() << "shutdown: the collection couldn't be saved now; it's saved again as "
+                             "the core closes";
         return false;
     }
     return true;
@@ -61,6 +65,22 @@ void step(const QString& text) {
 QString currentStep() {
     std::lock_guard lock(shutdownMutex());
     return stepSlot();
+}
+
+void setBeforeEnd(std::function<void()> beforeEnd) {
+    std::lock_guard lock(shutdownMutex());
+    beforeEndSlot() = std::move(beforeEnd);
+}
+
+void runBeforeEnd() {
+    std::function<void()> beforeEnd;
+    {
+        std::lock_guard lock(shutdownMutex());
+        beforeEnd = beforeEndSlot();
+    }
+    if (beforeEnd) {
+        beforeEnd();
+    }
 }
 
 }  // namespace tandra::shutdown

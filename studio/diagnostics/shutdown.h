@@ -16,5 +16,8 @@ bool saveCollection(int milliseconds);
 // Records the current quit step and writes it to the log.
 void step(const QString& text);
 QString currentStep();
+// What must run before a stuck quit ends the process (the session log's end line); empty clears.
+void setBeforeEnd(std::function<void()> beforeEnd);
+void runBeforeEnd();
 
 }  // namespace tandra::shutdown

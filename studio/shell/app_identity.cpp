@@ -2,7 +2,8 @@
 
 #include <QCoreApplication>
 #include <QSettings>
-#include <QStandardPaths>
+
+#include "diagnostics/session_log.h"
 
 namespace tandra::identity {
 
@@ -21,11 +22,12 @@ void chooseSettingsStore() {
 }
 
 QString dataFolder() {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    return sessionlog::dataFolder();
 }
 
 QString missingDisplayText() {
-    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") ||
+        !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
         return {};
     }
     return QStringLiteral(

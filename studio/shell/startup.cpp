@@ -8,14 +8,22 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
+#include <QTimer>
 
 #include <cstdio>
 #include <memory>
+#include <optional>
 
 #include "core/core_client.h"
+#include "diagnostics/crash_setup.h"
+#include "diagnostics/hang_watch.h"
+#include "diagnostics/own_files.h"
 #include "diagnostics/quit_watchdog.h"
 #include "diagnostics/restart_guard.h"
+#include "diagnostics/session_log.h"
 #include "diagnostics/shutdown.h"
+#include "diagnostics/single_instance.h"
+#include "diagnostics/stuck_instance.h"
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
 #include "shell/eula.h"
@@ -30,6 +38,7 @@ namespace {
 // How long the whole quit may take before the watchdog ends the process.
 constexpr int kQuitWatchMs = 20000;
 constexpr int kQuitSaveMs = 10000;
+constexpr int kCrashedExitWaitMs = 10000;
 
 // A named folder without a collection: the user decides; the default opens otherwise.
 QString confirmFolder(const collectionfolder::Choice& choice) {
@@ -50,6 +59,77 @@ QString confirmFolder(const collectionfolder::Choice& choice) {
                                                                        : choice.folder;
 }
 
+// Hands `files` (none: an activation) to the profile's running studio: an exit code when this
+// launch ends here. A studio that took the request and never answered may be ended first.
+std::optional<int> handOverToRunning(const QStringList& files, QString& stuckMessage) {
+    const single::HandOffResult result = single::handOff(files);
+    switch (result.status) {
+        case single::HandOffStatus::Answered:
+            return 0;
+        case single::HandOffStatus::Nobody:
+            return std::nullopt;
+        case single::HandOffStatus::Stuck:
+            break;
+    }
+    if (!single::handleStuckLaunch(result.serverPid, stuckMessage)) {
+        return 0;
+    }
+    return std::nullopt;
+}
+
+// The restart after a crash names the crashed process: it must be gone before this one starts.
+void waitForCrashedStudio(const QStringList& arguments) {
+    const qsizetype at = arguments.indexOf(QStringLiteral("--wait-pid"));
+    if (!arguments.contains(QStringLiteral("--recovered-from-crash")) || at < 0 ||
+        at + 1 >= arguments.size()) {
+        return;
+    }
+    const QString pid = arguments.at(at + 1);
+    if (!crash::waitForProcessExit(pid.toLongLong(), kCrashedExitWaitMs)) {
+        std::fprintf(stderr,
+                     "live recovery: the crashed Studio (pid %s) was still there after 10 s; "
+                     "starting anyway\n",
+                     pid.toUtf8().constData());
+    }
+}
+
+// The one-shot picture mode keeps no log, unless a test drives its quit for an update.
+bool keepsLog(const QStringList& arguments) {
+    return !arguments.contains(QStringLiteral("--snapshot")) ||
+           (arguments.contains(QStringLiteral("--quit-for-update-after")) &&
+            qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS"));
+}
+
+// Files handed over by a later launch and the activation it asks for.
+void listenForLaterLaunches(MainWindow* window) {
+    auto toFront = [window] {
+        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
+        window->show();
+        window->raise();
+        window->activateWindow();
+    };
+    single::listen(
+        window,
+        [toFront](const QStringList& paths) {
+            for (const QString& path : paths) {
+                qInfo().noquote() << "opening, handed over by another launch:" << path;
+            }
+            // The main window has no file opening yet: the window comes to the front.
+            toFront();
+        },
+        [toFront] {
+            qInfo().noquote() << "Studio was started again: this one comes to the front";
+            toFront();
+        });
+    single::installFileOpenFilter(window, [window](const QString& path) {
+        if (ownfiles::isOwnFile(path)) {
+            QTimer::singleShot(0, window, [path] {
+                qInfo().noquote() << "opening, handed over by the system:" << path;
+            });
+        }
+    });
+}
+
 }  // namespace
 
 int runStudio(int argc, char** argv) {
@@ -62,11 +142,42 @@ int runStudio(int argc, char** argv) {
     QApplication app(argc, argv);
     identity::applyNames();
     identity::chooseSettingsStore();
+    const QStringList arguments = app.arguments();
+    const bool snapshot = arguments.contains(QStringLiteral("--snapshot"));
+    const QStringList files = snapshot ? QStringList() : ownfiles::commandLineFiles(arguments);
+    QString stuckMessage;
+    if (!files.isEmpty()) {
+        if (const std::optional<int> code = handOverToRunning(files, stuckMessage)) {
+            return *code;
+        }
+    }
+    waitForCrashedStudio(arguments);
+    if (!snapshot && files.isEmpty() && single::canHandOff(arguments)) {
+        if (const std::optional<int> code = handOverToRunning({}, stuckMessage)) {
+            return *code;
+        }
+    }
     eula::prepare();
     const bool splashAllowed = splash::allowed(false, true);
     if (splashAllowed) {
         splash::showStatus(QObject::tr("Starting Tandra Studio…"));
     }
+    if (keepsLog(arguments)) {
+        if (sessionlog::start()) {
+            if (!stuckMessage.isEmpty()) {
+                qWarning().noquote() << stuckMessage;
+            }
+            sessionlog::logSystemHeader();
+            sessionlog::watchScreens();
+        }
+        // The core gives no clock pulse yet: only the window is watched.
+        hangwatch::Options hangOptions;
+        hangOptions.dumpHang = hangwatch::writeHangDump;
+        hangwatch::noteUiThread();
+        hangwatch::start(&app, hangOptions);
+    }
+    // A quit that hangs still ends the log before the process goes.
+    shutdown::setBeforeEnd(sessionlog::end);
 
     const QString dataFolder = identity::dataFolder();
     // Recorded before the collection opens or the GPU starts: a launch that cannot write it is
@@ -98,6 +209,7 @@ int runStudio(int argc, char** argv) {
         recovery::setProcessGuard(nullptr);
         return 1;
     }
+    sessionlog::logCollection(client->folder(), client->readers().collection());
     if (!eula::runIfNeeded(nullptr)) {
         qInfo().noquote() << "eula: declined on first run; quitting";
         guard->disarm();
@@ -111,6 +223,7 @@ int runStudio(int argc, char** argv) {
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     window->show();
     splash::watchMainWindow(window.get());
+    listenForLaterLaunches(window.get());
 
     shutdown::QuitWatchdog watchdog;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {
@@ -125,7 +238,6 @@ int runStudio(int argc, char** argv) {
     // The event loop ended and everything closed in order: a clean run.
     previewstartup::cleanEnd();
     recovery::setProcessGuard(nullptr);
-    qInfo().noquote() << "Tandra Studio log, ended";
     return code;
 }
 

@@ -1,0 +1,233 @@
+#include "diagnostics/crash_setup.h"
+
+#include <dlfcn.h>
+#include <execinfo.h>
+#include <signal.h>
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+namespace tandra::crash {
+namespace {
+
+bool installed = false;
+qint64 crashTime = 0;
+bool logUnended = false;
+qint64 logStopTime = 0;
+
+QString besideLog(const QString& logPath, const QString& suffix) {
+    const QFileInfo log(logPath);
+    return log.dir().filePath(log.completeBaseName() + suffix);
+}
+
+// The crash library's entries as a build without it answers them.
+int libraryInstall(const QString& /*report*/, const QString& /*dump*/) {
+    return 0;
+}
+int librarySetRecovery(bool /*arm*/, const QString& /*commandLine*/) {
+    return 0;
+}
+
+}  // namespace
+
+QString reportPathFor(const QString& logPath) {
+    return besideLog(logPath, QStringLiteral(".crash"));
+}
+
+QString dumpPathFor(const QString& logPath) {
+    return besideLog(logPath, QStringLiteral(".dmp"));
+}
+
+void installForLog(const QString& logPath) {
+    if (installed || logPath.isEmpty()) {
+        return;
+    }
+    installed = true;
+    QFile::remove(reportPathFor(logPath));  // a stale report of an earlier log of that name
+    // Without a library that accepted, the runtime's own handlers stay.
+    libraryInstall(reportPathFor(logPath), dumpPathFor(logPath));
+}
+
+void moveToLog(const QString& logPath) {
+    if (!installed || logPath.isEmpty()) {
+        return;
+    }
+    QFile::remove(reportPathFor(logPath));
+}
+
+QString quoteArgument(const QString& argument) {
+    if (!argument.isEmpty() &&
+        !argument.contains(QRegularExpression(QStringLiteral("[ \t\n\v\"]")))) {
+        return argument;
+    }
+    QString quoted(QLatin1Char('"'));
+    qsizetype backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == QLatin1Char('\\')) {
+            ++backslashes;
+            continue;
+        }
+        if (c == QLatin1Char('"')) {
+            quoted += QString(2 * backslashes + 1, QLatin1Char('\\'));
+        } else {
+            quoted += QString(backslashes, QLatin1Char('\\'));
+        }
+        quoted += c;
+        backslashes = 0;
+    }
+    quoted += QString(2 * backslashes, QLatin1Char('\\'));
+    return quoted + QLatin1Char('"');
+}
+
+bool armRestart(bool arm, const QStringList& arguments) {
+    if (!installed) {
+        return false;
+    }
+    QString program = QCoreApplication::applicationFilePath();
+    const QString appImage = qEnvironmentVariable("APPIMAGE");
+    if (!appImage.isEmpty() && QFileInfo(appImage).isFile()) {
+        program = appImage;
+    }
+    QString commandLine = quoteArgument(QDir::toNativeSeparators(program));
+    for (const QString& argument : arguments) {
+        commandLine += QLatin1Char(' ') + quoteArgument(argument);
+    }
+    return librarySetRecovery(arm, commandLine) == 1;
+}
+
+QStringList notePreviousSession(const QString& previousLogPath) {
+    crashTime = 0;
+    logUnended = false;
+    logStopTime = 0;
+    QStringList notes;
+    if (previousLogPath.isEmpty() || !QFileInfo::exists(previousLogPath)) {
+        return notes;
+    }
+    QFile log(previousLogPath);
+    const QByteArray content = log.open(QIODevice::ReadOnly) ? log.readAll() : QByteArray();
+    log.close();
+
+    const QString reportPath = reportPathFor(previousLogPath);
+    QFile report(reportPath);
+    if (report.open(QIODevice::ReadOnly)) {
+        const QList<QByteArray> lines = report.readAll().split('\n');
+        const QDateTime modified = QFileInfo(reportPath).lastModified();
+        report.close();
+        qint64 reportTime = 0;
+        bool timeRead = false;
+        QList<QByteArray> reportLines;
+        for (const QByteArray& line : lines) {
+            if (line.startsWith("at ")) {
+                bool ok = false;
+                const qint64 value = line.mid(3).trimmed().toLongLong(&ok);
+                if (ok) {
+                    reportTime = value;
+                    timeRead = true;
+                }
+            } else if (!line.trimmed().isEmpty()) {
+                reportLines.append(line);
+            }
+        }
+        if (!reportLines.isEmpty()) {
+            crashTime = timeRead ? reportTime : modified.toMSecsSinceEpoch();
+            const QByteArray timeText = QDateTime::fromMSecsSinceEpoch(crashTime)
+                                            .toString(QStringLiteral("HH:mm:ss.zzz"))
+                                            .toUtf8();
+            // The report's lines the dying process could no longer write into its log.
+            QByteArray block;
+            for (const QByteArray& line : reportLines) {
+                if (!content.contains(line)) {
+                    block += timeText + ": " + line + '\n';
+                }
+            }
+            if (!block.isEmpty() && log.open(QIODevice::Append)) {
+                if (!content.isEmpty() && !content.endsWith('\n')) {
+                    log.write("\n");
+                }
+                log.write(block);
+                log.close();
+            }
+            notes << QStringLiteral("Previous session crashed: %1")
+                         .arg(QString::fromUtf8(reportLines.first())
+                                  .remove(QStringLiteral("crashed: ")));
+            for (const QByteArray& line : reportLines) {
+                if (line.startsWith("crash dump: ")) {
+                    notes << QStringLiteral("Previous session's %1, in the logs folder")
+                                 .arg(QString::fromUtf8(line));
+                }
+            }
+            QFile::remove(reportPath);
+            return notes;
+        }
+        QFile::remove(reportPath);
+    }
+    if (!content.isEmpty() && !content.contains("Tandra Studio log, ended")) {
+        notes << QStringLiteral(
+            "Previous session's log stops without its end line: Studio was ended by force, the "
+            "computer stopped, or it crashed before it could say why");
+        logUnended = true;
+        logStopTime = QFileInfo(previousLogPath).lastModified().toMSecsSinceEpoch();
+    }
+    return notes;
+}
+
+qint64 previousCrashTime() {
+    return crashTime;
+}
+
+bool previousLogUnended() {
+    return logUnended;
+}
+
+qint64 previousLogStopTime() {
+    return logStopTime;
+}
+
+QString stackText(int skip) {
+    constexpr int kMaxFrames = 62;
+    void* frames[kMaxFrames + 1];
+    const int first = 1 + std::max(skip, 0);  // this routine's own frame, then the skipped ones
+    const int count = ::backtrace(frames, kMaxFrames + first);
+    QStringList lines;
+    for (int i = first; i < count; ++i) {
+        const auto address = reinterpret_cast<quintptr>(frames[i]);
+        Dl_info info{};
+        QString text;
+        if (::dladdr(frames[i], &info) != 0 && info.dli_fname != nullptr) {
+            text = QStringLiteral("%1+0x%2")
+                       .arg(QFileInfo(QFile::decodeName(info.dli_fname)).fileName())
+                       .arg(address - reinterpret_cast<quintptr>(info.dli_fbase), 0, 16);
+        } else {
+            text = QStringLiteral("0x%1").arg(address, 0, 16);
+        }
+        lines << QStringLiteral("  #%1 %2").arg(i - first).arg(text);
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
+bool waitForProcessExit(qint64 pid, int milliseconds) {
+    if (pid <= 0) {
+        return true;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(milliseconds, 0));
+    for (;;) {
+        if (::kill(static_cast<pid_t>(pid), 0) != 0) {
+            return true;  // ended, or not ours to wait for
+        }
+        if (std::chrono::steady_clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+}
+
+}  // namespace tandra::crash
