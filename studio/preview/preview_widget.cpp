@@ -18,10 +18,12 @@
 #include "core/core_string.h"
 #include "core/graphics_card_choice.h"
 #include "ffi/tandra_core.h"
+#include "preview/layer_now.h"
 #include "preview/overlay_window.h"
 #include "preview/picture_cache.h"
 #include "preview/present_policy.h"
 #include "preview/preview_surface.h"
+#include "preview/shown_text.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -87,6 +89,7 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
         buildFitBadge();
         placeFitBadge();
     }
+    updateFrameTimer();
     allPreviews().append(this);
 }
 
@@ -195,6 +198,7 @@ void PreviewWidget::setPreviewHidden(bool hidden) {
         if (preview->ownRenderer_ && !preview->vertical_) {
             core_renderer_set_preview_hidden(preview->ownRenderer_, hidden ? 1 : 0);
         }
+        preview->updateFrameTimer();
     }
     for (QWidget* widget : QApplication::allWidgets()) {
         widget->update();
@@ -357,6 +361,10 @@ void PreviewWidget::updateVisibility() {
     if (ownRenderer_ && !vertical_) {
         core_renderer_set_preview_hidden(ownRenderer_, obscured_ || previewHidden() ? 1 : 0);
     }
+    // Seen again, a running tick returns to the frame rate at once.
+    if (!obscured_ && frameTimer_ && frameTimer_->isActive()) {
+        frameTimer_->setInterval(frameIntervalMs_);
+    }
     if (!obscured_) {
         update();
     }
@@ -386,6 +394,7 @@ void PreviewWidget::liveSizeCallback(void* context, const char* sourceId) {
 
 void PreviewWidget::onRendererFrame() {
     framePosted_ = false;
+    lastPaintMs_ = nowMs();
     emit clockFrame();
     if (gpuPresenting_) {
         if (gpuStatus_ == tr("Starting the GPU\u2026") && ownRenderer_) {
@@ -716,6 +725,7 @@ QSize PreviewWidget::minimumSizeHint() const {
 }
 
 void PreviewWidget::onOtherFrame() {
+    lastPaintMs_ = nowMs();
     update();
 }
 
@@ -805,6 +815,7 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
 }
 
 void PreviewWidget::upkeepSelection() {
+    placeholdersStale_ = true;
     placeFitBadge();
     placeToolbar();
     if (!selectedItem_.isEmpty() &&
@@ -813,6 +824,7 @@ void PreviewWidget::upkeepSelection() {
         selectedPath_.clear();
         emit selectionChanged(QString());
     }
+    updateFrameTimer();
     update();
 }
 
@@ -821,7 +833,9 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (overlayPass_ == 2) {
-        // Only the marks, over the presented picture; the rest stays transparent.
+        // Only the placeholders and the marks, over the presented picture; the rest stays
+        // transparent.
+        drawPlaceholders(painter, editedScene());
         drawMarks(painter, editedScene());
         return;
     }
@@ -863,7 +877,9 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     // The renderer draws every picture a preview shows: the main canvas's program or, in studio
     // mode, its preview scene, and the vertical canvas's program.
     const bool pictured = ownRenderer_ && drawRendererFrame(painter, canvas);
-    if (!pictured) {
+    if (pictured) {
+        drawPlaceholders(painter, scene);
+    } else {
         painter.save();
         painter.setClipRect(canvas);
         painter.setTransform(canvasTransform());
@@ -1022,6 +1038,9 @@ void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int dep
     }
     for (const QJsonValue& value : geometry_.layoutItems(sceneId)) {
         const QJsonObject item = value.toObject();
+        if (placeholdersOnly_ && !placeholderItems_.contains(item.value("id").toString())) {
+            continue;
+        }
         if (!isPictureItem(item) || !item.value("visible").toBool(true)) {
             continue;
         }
@@ -1051,6 +1070,12 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
     }
     const QJsonObject source = core_.readers().source(content.value("source").toString());
     const QString type = source.value("type_id").toString();
+    // Over a picture, what the renderer shows is left to it.
+    if (placeholdersOnly_ &&
+        (drawnHere(type) || liveSize(source.value("id").toString(), nullptr))) {
+        painter.restore();
+        return;
+    }
     const double ref = geometry_.referenceHeight();
     const double px = ref * size.height();
     painter.scale(1 / px, 1 / px);
@@ -1064,7 +1089,14 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
             painter.drawRect(area);
             painter.drawText(area, Qt::AlignCenter, tr("Image not found"));
         } else {
-            painter.drawImage(area, picture);
+            // The layer's crop (as it stands now, while it moves) cuts the picture's edges.
+            const QJsonObject crop = itemNow(item).value("crop").toObject();
+            const double left = crop.value("left").toDouble(0);
+            const double top = crop.value("top").toDouble(0);
+            painter.drawImage(
+                area, picture,
+                QRectF(left, top, picture.width() - left - crop.value("right").toDouble(0),
+                       picture.height() - top - crop.value("bottom").toDouble(0)));
         }
     } else if (type == "tandra.text" || type == "tandra.timer") {
         const QString family = valueText(source, "font_family");
@@ -1079,8 +1111,9 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
         const Qt::Alignment horizontal = align == "center"  ? Qt::AlignHCenter
                                          : align == "right" ? Qt::AlignRight
                                                             : Qt::AlignLeft;
-        painter.drawText(area, horizontal | Qt::AlignTop, valueText(source, "text"));
-    } else {
+        painter.drawText(area, horizontal | Qt::AlignTop, sourceDisplayText(source));
+    } else if (!placeholdersOnly_ || placeholderLabels() ||
+               item.value("id").toString() == selectedItem_) {
         QString note = type;
         if (note.startsWith("tandra.")) {
             note = note.mid(7);

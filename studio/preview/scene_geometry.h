@@ -58,12 +58,17 @@ class SceneGeometry {
                 QString* outScene, QJsonObject* outItem, const QStringList& hint = {}) const;
     // How many scenes hold a layer showing `sceneId`.
     int useCount(const QString& sceneId) const;
+    // Whether the scene's picture changes by itself now: a layer on its way or being shown or
+    // hidden, or a running timer, in the scene or the scenes it shows (16 deep).
+    bool pictureMoving(const QString& sceneId) const;
 
     // Pins one layer's content size while it is being resized.
     QString sizeOverrideItem;
     QSizeF sizeOverride;
 
   private:
+    QSizeF measuredSize(const QJsonObject& item, QSizeF canvasSize) const;
+    bool movingIn(const QString& sceneId, qint64 nowMs, int depth) const;
     bool search(const QString& sceneId, const QString& itemId, int depth, QStringList& path,
                 QString* outScene, QJsonObject* outItem, const QStringList& hint) const;
     QSizeF orCanvas(QSizeF size) const;
