@@ -18,6 +18,7 @@
 #include "core/core_string.h"
 #include "core/graphics_card_choice.h"
 #include "ffi/tandra_core.h"
+#include "preview/label_card.h"
 #include "preview/layer_now.h"
 #include "preview/overlay_window.h"
 #include "preview/picture_cache.h"
@@ -1114,30 +1115,40 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
         painter.drawText(area, horizontal | Qt::AlignTop, sourceDisplayText(source));
     } else if (!placeholdersOnly_ || placeholderLabels() ||
                item.value("id").toString() == selectedItem_) {
-        QString note = type;
-        if (note.startsWith("tandra.")) {
-            note = note.mid(7);
-        }
-        note.replace('_', ' ');
-        drawLabelCard(painter, area, source.value("name").toString() + '\n' + note, ref);
+        drawLabelCard(
+            painter, area,
+            source.value("name").toString() + '\n' + shortenQuotedPaths(labelCardNote(type)), ref);
     }
     painter.restore();
 }
 
 void PreviewWidget::drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label,
                                   double ref) {
-    painter.fillRect(rect, QColor(255, 255, 255, 10));
-    painter.setPen(QPen(QColor(255, 255, 255, 55), 2, Qt::DashLine));
-    painter.drawRect(rect);
-    const QRectF inner = rect.adjusted(rect.width() * 0.08, rect.height() * 0.08,
-                                       -rect.width() * 0.08, -rect.height() * 0.08);
-    QFont font(QStringLiteral("Inter"));
-    font.setWeight(QFont::DemiBold);
-    font.setPixelSize(std::max(10, static_cast<int>(std::lround(std::min(
-                                       {rect.height() * 0.0625, rect.width() / 26, ref / 36})))));
-    painter.setFont(font);
-    painter.setPen(QColor(255, 255, 255, 170));
-    painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, label);
+    // One card per label, size in device pixels and reference height, drawn once and reused.
+    const double e = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    const QSize pixels(std::max(1, static_cast<int>(std::ceil(rect.width() * e))),
+                       std::max(1, static_cast<int>(std::ceil(rect.height() * e))));
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(label)
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ref, 0, 'f', 3);
+    auto cached = labelCards_.constFind(key);
+    QImage card;
+    if (cached != labelCards_.constEnd()) {
+        card = *cached;
+    } else {
+        card = labelCardImage(rect.size(), pixels, label, ref, painter.renderHints());
+        if (!card.isNull()) {
+            if (labelCards_.size() > 64) {
+                labelCards_.clear();
+            }
+            labelCards_.insert(key, card);
+        }
+    }
+    if (!card.isNull()) {
+        painter.drawImage(rect, card);
+    }
 }
 
 }  // namespace tandra

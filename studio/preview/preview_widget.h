@@ -440,6 +440,7 @@ class PreviewWidget : public QWidget {
     QString placeholdersKey_;
     QSet<QString> placeholderItems_;
     bool placeholdersOnly_ = false;  // a picture lies under this drawing
+    QHash<QString, QImage> labelCards_;
 
     bool cpuFramesOn_ = false;
     bool showingPreviewScene_ = false;

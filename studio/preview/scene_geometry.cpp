@@ -77,6 +77,10 @@ QJsonObject sourceValues(const QJsonObject& source, const QString& key) {
     return source.value("props").toObject().value("values").toObject().value(key).toObject();
 }
 
+QJsonValue valueJson(const QJsonObject& source, const QString& key) {
+    return sourceValues(source, key).value("v");
+}
+
 QString valueText(const QJsonObject& source, const QString& key) {
     return sourceValues(source, key).value("v").toString();
 }
@@ -87,7 +91,8 @@ QPointF valueVec2(const QJsonObject& source, const QString& key, QPointF fallbac
     if (value.value("t").toString() != "vec2" || pair.size() != 2) {
         return fallback;
     }
-    return {pair.at(0).toDouble(fallback.x()), pair.at(1).toDouble(fallback.y())};
+    // An element that is not a number reads 0, not the fallback: the pair itself is there.
+    return {pair.at(0).toDouble(0), pair.at(1).toDouble(0)};
 }
 
 double valueFloat(const QJsonObject& source, const QString& key, double fallback) {

@@ -84,6 +84,9 @@ LiveSizeProvider liveSizeProvider();
 
 // Typed values {"t": kind, "v": value} of a source's "props"."values".
 QJsonObject sourceValues(const QJsonObject& source, const QString& key);
+// The "v" of the typed value; undefined when there is none.
+QJsonValue valueJson(const QJsonObject& source, const QString& key);
+// The "v" as text whatever the kind ("path" and "enum" read as text too); empty when not text.
 QString valueText(const QJsonObject& source, const QString& key);
 QPointF valueVec2(const QJsonObject& source, const QString& key, QPointF fallback);
 double valueFloat(const QJsonObject& source, const QString& key, double fallback);
