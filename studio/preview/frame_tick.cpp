@@ -42,6 +42,15 @@ void PreviewWidget::updateFrameTimer() {
     }
 }
 
+bool PreviewWidget::overlayDue() {
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    if (now - lastOverlayMs_ < kOverlayEveryMs) {
+        return false;
+    }
+    lastOverlayMs_ = now;
+    return true;
+}
+
 void PreviewWidget::frameTick() {
     if (previewHidden()) {
         frameTimer_->stop();
@@ -69,9 +78,7 @@ void PreviewWidget::frameTick() {
         if (now - lastPaintMs_ > 3 * static_cast<qint64>(frameIntervalMs_)) {
             update();
         }
-    } else if (!needsVerticalLayout() && needsPlaceholders() &&
-               now - lastOverlayMs_ >= kOverlayEveryMs) {
-        lastOverlayMs_ = now;
+    } else if (!needsVerticalLayout() && needsPlaceholders() && overlayDue()) {
         scheduleOverlay();
     }
     if (!moving) {

@@ -335,6 +335,8 @@ class PreviewWidget : public QWidget {
     double frameIntervalMs() const;
 
     void frameTick();
+    // True at most every 250 ms: the slow overlay refresh is due (and stamped) now.
+    bool overlayDue();
     bool markPlaceholders(const QString& sceneId, int depth);
     // The sources this widget draws itself; every other one is a labelled card.
     static bool drawnHere(const QString& typeId);
