@@ -825,14 +825,49 @@ void PreviewWidget::upkeepSelection() {
     placeholdersStale_ = true;
     placeFitBadge();
     placeToolbar();
-    if (!selectedItem_.isEmpty() &&
-        !geometry_.pathTo(editedScene(), selectedItem_, &selectedPath_, nullptr, nullptr)) {
-        selectedItem_.clear();
-        selectedPath_.clear();
-        emit selectionChanged(QString());
+    if (!selectedItem_.isEmpty()) {
+        const QString shown = editedScene();
+        QStringList path;
+        if (geometry_.pathTo(shown, selectedItem_, &path, nullptr, nullptr, selectedPath_)) {
+            selectedPath_ = path;  // it may have moved into another nested scene
+        } else {
+            // Kept while the shown scene's other layouts, or the scenes the previews edit (and
+            // the scenes in those), still hold it: the other preview may show it.
+            bool found = sceneHoldsItem(shown, 0);
+            for (const QString& other :
+                 {core_.readers().mainEditScene(), core_.readers().verticalProgramScene()}) {
+                if (!found && other != shown) {
+                    found = sceneHoldsItem(other, 1);
+                }
+            }
+            if (!found) {
+                setSelectedItem(QString());
+            }
+        }
     }
     updateFrameTimer();
     update();
+}
+
+bool PreviewWidget::sceneHoldsItem(const QString& sceneId, int depth) const {
+    if (depth > 8) {
+        return false;
+    }
+    const QJsonObject layouts = core_.readers().scene(sceneId).value("layouts").toObject();
+    for (const QJsonValue& layout : layouts) {
+        for (const QJsonValue& value : layout.toObject().value("items").toArray()) {
+            const QJsonObject item = value.toObject();
+            if (item.value("id").toString() == selectedItem_) {
+                return true;
+            }
+            const QJsonObject content = item.value("content").toObject();
+            if (depth >= 1 && content.value("kind").toString() == "scene" &&
+                sceneHoldsItem(content.value("scene").toString(), depth + 1)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {

@@ -347,6 +347,9 @@ class PreviewWidget : public QWidget {
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
     void drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label, double ref);
     void upkeepSelection();
+    // Whether a layout of the scene holds the selected layer; from depth 1 on, the scenes its
+    // layers show count too, down to depth 8.
+    bool sceneHoldsItem(const QString& sceneId, int depth) const;
     void buildFitBadge();
     void placeFitBadge();
 

@@ -56,13 +56,12 @@ TEST(PreviewWidget, AClickSelectsTheTopmostLayerAndPassesThroughLockedOnes) {
         add.insert("item", item);
         return add;
     };
-    const QJsonObject smallLayer =
-        freeLayer(small, 3, "0192f3a0-7a5e-7000-8000-00000000c002", 0.5);
+    const QJsonObject smallLayer = freeLayer(small, 3, "0192f3a0-7a5e-7000-8000-00000000c002", 0.5);
     ASSERT_TRUE(client.transact(
-        "Add", QJsonArray{QJsonObject{{"cmd", "remove_item"},
-                                      {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
-                          freeLayer(big, 2, "0192f3a0-7a5e-7000-8000-00000000c001", 1.0),
-                          smallLayer}));
+        "Add",
+        QJsonArray{
+            QJsonObject{{"cmd", "remove_item"}, {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
+            freeLayer(big, 2, "0192f3a0-7a5e-7000-8000-00000000c001", 1.0), smallLayer}));
     PreviewWidget preview(client);
     preview.resize(800, 600);
     const QRectF canvasRect = preview.canvasRect();
@@ -101,6 +100,29 @@ TEST(PreviewWidget, DropsTheSelectionOfALayerThatIsGone) {
                                          {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}}}));
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(preview.selectedItem(), QString());
+}
+
+// In studio mode the main preview edits scene Two while the vertical one shows One: a layer of
+// Two selected in the vertical preview stays selected until no edited scene holds it.
+TEST(PreviewWidget, KeepsASelectionThatAnEditedSceneStillHolds) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ASSERT_TRUE(client.transact(
+        "Preview Two", QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", ids.two}}}));
+    PreviewWidget vertical(client, nullptr, true);
+    ASSERT_EQ(vertical.editedScene(), ids.one);
+    const QString two = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002");
+    vertical.setSelectedItem(two);
+    QSignalSpy selected(&vertical, &PreviewWidget::selectionChanged);
+    ASSERT_TRUE(client.transact(
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", ids.one}, {"name", "Uno"}}}));
+    EXPECT_EQ(vertical.selectedItem(), two);
+    EXPECT_EQ(selected.count(), 0);
+
+    ASSERT_TRUE(
+        client.transact("Remove", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", two}}}));
+    EXPECT_EQ(vertical.selectedItem(), QString());
+    EXPECT_EQ(selected.count(), 1);
 }
 
 }  // namespace
