@@ -18,6 +18,8 @@
 namespace tandra {
 namespace {
 
+QJsonObject source(const char* type, const QJsonObject& values);
+
 QJsonObject json(const char* text) {
     return QJsonDocument::fromJson(text).object();
 }
@@ -137,6 +139,63 @@ TEST(LayerNow, TellsWhetherAMoveOrAShowOrHideStillRuns) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(itemAnimating(c.item, c.at), c.animating) << c.what;
+    }
+}
+
+// Scene "s" holds `items`; scene "inner" holds one layer at rest, or `innerItem`.
+StateReaders scenes(const QJsonArray& items, const QJsonArray& innerItems,
+                    const QJsonArray& sources) {
+    auto scene = [](const char* id, const QJsonArray& held) {
+        return QJsonObject{
+            {"id", id},
+            {"layouts", QJsonObject{{"m", QJsonObject{{"frame", QJsonObject{{"kind", "canvas"}}},
+                                                      {"items", held}}}}}};
+    };
+    return StateReaders(QJsonObject{
+        {"collection",
+         QJsonObject{{"canvases", QJsonArray{QJsonObject{{"id", "m"}, {"role", "main"}}}},
+                     {"scenes", QJsonArray{scene("s", items), scene("inner", innerItems)}},
+                     {"sources", sources}}}});
+}
+
+TEST(SceneGeometry, TellsWhetherTheScenesPictureMovesByItself) {
+    const qint64 later = now() + 3'600'000;
+    const QJsonObject rest{{"id", "r"}};
+    QJsonObject moving = movingLayer(later, 1000);
+    QJsonObject hiding = json(R"({"id":"h","visible":false})");
+    hiding.insert("reveal", QJsonObject{{"showing", false},
+                                        {"started_ms", later},
+                                        {"transition", QJsonObject{{"duration_ms", 300}}}});
+    const QJsonObject nested = json(R"({"id":"n","content":{"kind":"scene","scene":"inner"}})");
+    const QJsonObject hiddenNested =
+        json(R"({"id":"n","visible":false,"content":{"kind":"scene","scene":"inner"}})");
+    const QJsonObject clock = json(
+        R"({"id":"k","content":{"kind":"source","source":"0192f3a0-7a5e-7000-8000-000000000021"}})");
+    auto timer = [later](bool running) {
+        QJsonObject state{{"running", running}};
+        state.insert(running ? "anchor_ms" : "value_ms", running ? later : 5000);
+        QJsonObject record =
+            source("tandra.timer", {{"timer_state", QJsonObject{{"t", "opaque"}, {"v", state}}}});
+        return record;
+    };
+    const struct {
+        const char* what;
+        QJsonArray items;
+        QJsonArray inner;
+        QJsonArray sources;
+        bool moves;
+    } cases[] = {
+        {"layers at rest", {rest}, {}, {}, false},
+        {"a layer on its way", {rest, moving}, {}, {}, true},
+        {"a layer being hidden", {hiding}, {}, {}, true},
+        {"a nested scene with a layer on its way", {nested}, {moving}, {}, true},
+        {"a hidden nested scene", {hiddenNested}, {moving}, {}, false},
+        {"a running countdown", {clock}, {}, {timer(true)}, true},
+        {"a paused countdown", {clock}, {}, {timer(false)}, false},
+    };
+    for (const auto& c : cases) {
+        const StateReaders state = scenes(c.items, c.inner, c.sources);
+        EXPECT_EQ(SceneGeometry(state, 1).pictureMoving("s"), c.moves) << c.what;
     }
 }
 
