@@ -142,7 +142,7 @@ TEST(LayerNow, TellsWhetherAMoveOrAShowOrHideStillRuns) {
     }
 }
 
-// Scene "s" holds `items`; scene "inner" holds one layer at rest, or `innerItem`.
+// Scene "s" holds `items` and scene "inner" `innerItems`, over `sources`.
 StateReaders scenes(const QJsonArray& items, const QJsonArray& innerItems,
                     const QJsonArray& sources) {
     auto scene = [](const char* id, const QJsonArray& held) {
