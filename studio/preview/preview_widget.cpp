@@ -398,17 +398,15 @@ void PreviewWidget::onRendererFrame() {
     lastPaintMs_ = nowMs();
     emit clockFrame();
     if (gpuPresenting_) {
-        bool statusChanged = false;
         if (gpuStatus_ == tr("Starting the GPU\u2026") && ownRenderer_) {
             const QString card = takeCoreText(core_gpu_status_text(ownRenderer_));
             if (!card.isEmpty()) {
                 gpuStatus_ = tr("GPU: %1").arg(card);
-                statusChanged = true;
-                update();
+                update();  // the status line lies outside the overlay
             }
         }
         // The placeholders over the presented picture follow it, a few times a second.
-        if (statusChanged || (!needsVerticalLayout() && needsPlaceholders() && overlayDue())) {
+        if (!needsVerticalLayout() && needsPlaceholders() && overlayDue()) {
             scheduleOverlay();
         }
         emit frameRendered();
