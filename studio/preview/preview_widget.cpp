@@ -18,10 +18,13 @@
 #include "core/core_string.h"
 #include "core/graphics_card_choice.h"
 #include "ffi/tandra_core.h"
+#include "preview/label_card.h"
+#include "preview/layer_now.h"
 #include "preview/overlay_window.h"
 #include "preview/picture_cache.h"
 #include "preview/present_policy.h"
 #include "preview/preview_surface.h"
+#include "preview/shown_text.h"
 #include "theme/theme_manager.h"
 
 namespace tandra {
@@ -87,6 +90,7 @@ PreviewWidget::PreviewWidget(CoreClient& core, QWidget* parent, bool vertical)
         buildFitBadge();
         placeFitBadge();
     }
+    updateFrameTimer();
     allPreviews().append(this);
 }
 
@@ -195,6 +199,7 @@ void PreviewWidget::setPreviewHidden(bool hidden) {
         if (preview->ownRenderer_ && !preview->vertical_) {
             core_renderer_set_preview_hidden(preview->ownRenderer_, hidden ? 1 : 0);
         }
+        preview->updateFrameTimer();
     }
     for (QWidget* widget : QApplication::allWidgets()) {
         widget->update();
@@ -357,6 +362,10 @@ void PreviewWidget::updateVisibility() {
     if (ownRenderer_ && !vertical_) {
         core_renderer_set_preview_hidden(ownRenderer_, obscured_ || previewHidden() ? 1 : 0);
     }
+    // Seen again, a running tick returns to the frame rate at once.
+    if (!obscured_ && frameTimer_ && frameTimer_->isActive()) {
+        frameTimer_->setInterval(frameIntervalMs_);
+    }
     if (!obscured_) {
         update();
     }
@@ -386,14 +395,19 @@ void PreviewWidget::liveSizeCallback(void* context, const char* sourceId) {
 
 void PreviewWidget::onRendererFrame() {
     framePosted_ = false;
+    lastPaintMs_ = nowMs();
     emit clockFrame();
     if (gpuPresenting_) {
         if (gpuStatus_ == tr("Starting the GPU\u2026") && ownRenderer_) {
             const QString card = takeCoreText(core_gpu_status_text(ownRenderer_));
             if (!card.isEmpty()) {
                 gpuStatus_ = tr("GPU: %1").arg(card);
-                update();
+                update();  // the status line lies outside the overlay
             }
+        }
+        // The placeholders over the presented picture follow it, a few times a second.
+        if (!needsVerticalLayout() && needsPlaceholders() && overlayDue()) {
+            scheduleOverlay();
         }
         emit frameRendered();
         return;
@@ -716,6 +730,7 @@ QSize PreviewWidget::minimumSizeHint() const {
 }
 
 void PreviewWidget::onOtherFrame() {
+    lastPaintMs_ = nowMs();
     update();
 }
 
@@ -805,15 +820,52 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
 }
 
 void PreviewWidget::upkeepSelection() {
+    placeholdersStale_ = true;
     placeFitBadge();
     placeToolbar();
-    if (!selectedItem_.isEmpty() &&
-        !geometry_.pathTo(editedScene(), selectedItem_, &selectedPath_, nullptr, nullptr)) {
-        selectedItem_.clear();
-        selectedPath_.clear();
-        emit selectionChanged(QString());
+    if (!selectedItem_.isEmpty()) {
+        const QString shown = editedScene();
+        QStringList path;
+        if (geometry_.pathTo(shown, selectedItem_, &path, nullptr, nullptr, selectedPath_)) {
+            selectedPath_ = path;  // it may have moved into another nested scene
+        } else {
+            // Kept while the shown scene's other layouts, or the scenes the previews edit (and
+            // the scenes in those), still hold it: the other preview may show it.
+            bool found = sceneHoldsItem(shown, 0);
+            for (const QString& other :
+                 {core_.readers().mainEditScene(), core_.readers().verticalProgramScene()}) {
+                if (!found && other != shown) {
+                    found = sceneHoldsItem(other, 1);
+                }
+            }
+            if (!found) {
+                setSelectedItem(QString());
+            }
+        }
     }
+    updateFrameTimer();
     update();
+}
+
+bool PreviewWidget::sceneHoldsItem(const QString& sceneId, int depth) const {
+    if (depth > 8) {
+        return false;
+    }
+    const QJsonObject layouts = core_.readers().scene(sceneId).value("layouts").toObject();
+    for (const QJsonValue& layout : layouts) {
+        for (const QJsonValue& value : layout.toObject().value("items").toArray()) {
+            const QJsonObject item = value.toObject();
+            if (item.value("id").toString() == selectedItem_) {
+                return true;
+            }
+            const QJsonObject content = item.value("content").toObject();
+            if (depth >= 1 && content.value("kind").toString() == "scene" &&
+                sceneHoldsItem(content.value("scene").toString(), depth + 1)) {
+                return true;
+            }
+        }
+    }
+    return false;
 }
 
 void PreviewWidget::paintEvent(QPaintEvent*) {
@@ -821,7 +873,9 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     if (overlayPass_ == 2) {
-        // Only the marks, over the presented picture; the rest stays transparent.
+        // Only the placeholders and the marks, over the presented picture; the rest stays
+        // transparent.
+        drawPlaceholders(painter, editedScene());
         drawMarks(painter, editedScene());
         return;
     }
@@ -863,7 +917,9 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
     // The renderer draws every picture a preview shows: the main canvas's program or, in studio
     // mode, its preview scene, and the vertical canvas's program.
     const bool pictured = ownRenderer_ && drawRendererFrame(painter, canvas);
-    if (!pictured) {
+    if (pictured) {
+        drawPlaceholders(painter, scene);
+    } else {
         painter.save();
         painter.setClipRect(canvas);
         painter.setTransform(canvasTransform());
@@ -1022,6 +1078,9 @@ void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int dep
     }
     for (const QJsonValue& value : geometry_.layoutItems(sceneId)) {
         const QJsonObject item = value.toObject();
+        if (placeholdersOnly_ && !placeholderItems_.contains(item.value("id").toString())) {
+            continue;
+        }
         if (!isPictureItem(item) || !item.value("visible").toBool(true)) {
             continue;
         }
@@ -1051,6 +1110,12 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
     }
     const QJsonObject source = core_.readers().source(content.value("source").toString());
     const QString type = source.value("type_id").toString();
+    // Over a picture, what the renderer shows is left to it.
+    if (placeholdersOnly_ &&
+        (drawnHere(type) || liveSize(source.value("id").toString(), nullptr))) {
+        painter.restore();
+        return;
+    }
     const double ref = geometry_.referenceHeight();
     const double px = ref * size.height();
     painter.scale(1 / px, 1 / px);
@@ -1064,7 +1129,14 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
             painter.drawRect(area);
             painter.drawText(area, Qt::AlignCenter, tr("Image not found"));
         } else {
-            painter.drawImage(area, picture);
+            // The layer's crop (as it stands now, while it moves) cuts the picture's edges.
+            const QJsonObject crop = itemNow(item).value("crop").toObject();
+            const double left = crop.value("left").toDouble(0);
+            const double top = crop.value("top").toDouble(0);
+            painter.drawImage(
+                area, picture,
+                QRectF(left, top, picture.width() - left - crop.value("right").toDouble(0),
+                       picture.height() - top - crop.value("bottom").toDouble(0)));
         }
     } else if (type == "tandra.text" || type == "tandra.timer") {
         const QString family = valueText(source, "font_family");
@@ -1079,32 +1151,43 @@ void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int dep
         const Qt::Alignment horizontal = align == "center"  ? Qt::AlignHCenter
                                          : align == "right" ? Qt::AlignRight
                                                             : Qt::AlignLeft;
-        painter.drawText(area, horizontal | Qt::AlignTop, valueText(source, "text"));
-    } else {
-        QString note = type;
-        if (note.startsWith("tandra.")) {
-            note = note.mid(7);
-        }
-        note.replace('_', ' ');
-        drawLabelCard(painter, area, source.value("name").toString() + '\n' + note, ref);
+        painter.drawText(area, horizontal | Qt::AlignTop, sourceDisplayText(source));
+    } else if (!placeholdersOnly_ || placeholderLabels() ||
+               item.value("id").toString() == selectedItem_) {
+        drawLabelCard(
+            painter, area,
+            source.value("name").toString() + '\n' + shortenQuotedPaths(labelCardNote(type)), ref);
     }
     painter.restore();
 }
 
 void PreviewWidget::drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label,
                                   double ref) {
-    painter.fillRect(rect, QColor(255, 255, 255, 10));
-    painter.setPen(QPen(QColor(255, 255, 255, 55), 2, Qt::DashLine));
-    painter.drawRect(rect);
-    const QRectF inner = rect.adjusted(rect.width() * 0.08, rect.height() * 0.08,
-                                       -rect.width() * 0.08, -rect.height() * 0.08);
-    QFont font(QStringLiteral("Inter"));
-    font.setWeight(QFont::DemiBold);
-    font.setPixelSize(std::max(10, static_cast<int>(std::lround(std::min(
-                                       {rect.height() * 0.0625, rect.width() / 26, ref / 36})))));
-    painter.setFont(font);
-    painter.setPen(QColor(255, 255, 255, 170));
-    painter.drawText(inner, Qt::AlignCenter | Qt::TextWordWrap, label);
+    // One card per label, size in device pixels and reference height, drawn once and reused.
+    const double e = std::sqrt(std::abs(painter.deviceTransform().determinant()));
+    const QSize pixels(std::max(1, static_cast<int>(std::ceil(rect.width() * e))),
+                       std::max(1, static_cast<int>(std::ceil(rect.height() * e))));
+    const QString key = QStringLiteral("%1|%2x%3|%4")
+                            .arg(label)
+                            .arg(pixels.width())
+                            .arg(pixels.height())
+                            .arg(ref, 0, 'f', 3);
+    auto cached = labelCards_.constFind(key);
+    QImage card;
+    if (cached != labelCards_.constEnd()) {
+        card = *cached;
+    } else {
+        card = labelCardImage(rect.size(), pixels, label, ref, painter.renderHints());
+        if (!card.isNull()) {
+            if (labelCards_.size() > 64) {
+                labelCards_.clear();
+            }
+            labelCards_.insert(key, card);
+        }
+    }
+    if (!card.isNull()) {
+        painter.drawImage(rect, card);
+    }
 }
 
 }  // namespace tandra

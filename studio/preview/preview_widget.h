@@ -199,6 +199,25 @@ class PreviewWidget : public QWidget {
     // the drawing mode.
     static void resetSurfaces();
 
+    // The frame tick: while the shown picture moves by itself (a layer on its way or being shown
+    // or hidden, a running timer) the preview redraws at the canvas's frame rate; at rest, and
+    // while the user hides the preview, it does not tick at all.
+    bool wantsFrames() const;
+    // Sets the tick's interval from the canvas's frame rate and starts or stops the tick.
+    void updateFrameTimer();
+    const QTimer* frameTimer() const { return frameTimer_; }
+    int frameInterval() const { return frameIntervalMs_; }
+
+    // Whether the shown scene holds visible layers this widget cannot draw itself; those (and
+    // the scene layers leading to them) are drawn as labelled placeholders over the renderer's
+    // picture. Asked again after each model change and for each scene and canvas shown.
+    bool needsPlaceholders();
+    QSet<QString> placeholderItems() const { return placeholderItems_; }
+    // "preview/placeholderLabels": placeholders over a picture show their label card; off, only
+    // the selected one does. Read once per process; the setter repaints every preview.
+    static bool placeholderLabels();
+    static void setPlaceholderLabels(bool on);
+
     // While the GPU picture is presented, the widgets drawn over the preview now (later siblings
     // of the preview or of an ancestor, visible, overlapping it), nearer ancestors' first; the
     // preview watches them and its ancestors from then on.
@@ -315,10 +334,22 @@ class PreviewWidget : public QWidget {
     // The main canvas's frame time, from its rate (60 when it has none).
     double frameIntervalMs() const;
 
+    void frameTick();
+    // True at most every 250 ms: the slow overlay refresh is due (and stamped) now.
+    bool overlayDue();
+    bool markPlaceholders(const QString& sceneId, int depth);
+    // The sources this widget draws itself; every other one is a labelled card.
+    static bool drawnHere(const QString& typeId);
+    // Over a picture: the layers the picture does not show yet, drawn in canvas space.
+    void drawPlaceholders(QPainter& painter, const QString& sceneId);
+
     void drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size);
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
     void drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label, double ref);
     void upkeepSelection();
+    // Whether a layout of the scene holds the selected layer; from depth 1 on, the scenes its
+    // layers show count too, down to depth 8.
+    bool sceneHoldsItem(const QString& sceneId, int depth) const;
     void buildFitBadge();
     void placeFitBadge();
 
@@ -402,6 +433,19 @@ class PreviewWidget : public QWidget {
     QPointer<QWindow> trackedWindow_;
     QMetaObject::Connection trackedVisibility_;
     bool obscured_ = false;
+
+    QTimer* frameTimer_ = nullptr;
+    int frameIntervalMs_ = 16;
+    double frameIntervalExact_ = 1000.0 / 60.0;
+    qint64 lastPaintMs_ = 0;  // the last frame notice, ms since 1970
+    qint64 lastOverlayMs_ = 0;
+
+    bool placeholdersStale_ = true;
+    bool placeholdersCached_ = true;
+    QString placeholdersKey_;
+    QSet<QString> placeholderItems_;
+    bool placeholdersOnly_ = false;  // a picture lies under this drawing
+    QHash<QString, QImage> labelCards_;
 
     bool cpuFramesOn_ = false;
     bool showingPreviewScene_ = false;

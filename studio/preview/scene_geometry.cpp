@@ -1,5 +1,6 @@
 #include "preview/scene_geometry.h"
 
+#include <QDateTime>
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPointer>
@@ -9,13 +10,17 @@
 #include <mutex>
 
 #include "core/state_readers.h"
+#include "ffi/tandra_core.h"
+#include "preview/layer_now.h"
 #include "preview/picture_cache.h"
+#include "preview/shown_text.h"
 
 namespace tandra {
 namespace {
 
 constexpr double kDefaultAspect = 16.0 / 9.0;
 constexpr int kSearchDepth = 17;
+constexpr int kDrawDepth = 16;
 
 double numberOr(const QJsonValue& value, double fallback) {
     return value.isDouble() ? value.toDouble() : fallback;
@@ -41,10 +46,39 @@ double signOf(double v) {
     return v < 0 ? -1.0 : 1.0;
 }
 
+// The perspective of a layer turned in three dimensions about its position, acting on container
+// coordinates; the core computes it, as it does for the renderer. Identity for a layer that is
+// not turned ("fov" alone turns nothing) or when the core cannot make the matrix: it lies flat.
+QTransform threeDTurn(const QJsonObject& transform, QPointF pos, QPointF topLeft, QPointF topRight,
+                      QPointF bottomRight, QPointF bottomLeft) {
+    const QJsonObject turn = transform.value("three_d").toObject();
+    const double yaw = numberOr(turn.value("yaw"), 0);
+    const double pitch = numberOr(turn.value("pitch"), 0);
+    const double roll = numberOr(turn.value("roll"), 0);
+    const double depth = numberOr(turn.value("depth"), 0);
+    if (turn.isEmpty() || (yaw == 0 && pitch == 0 && roll == 0 && depth == 0)) {
+        return {};
+    }
+    const double corners[8] = {topLeft.x(),     topLeft.y(),     topRight.x(),   topRight.y(),
+                               bottomRight.x(), bottomRight.y(), bottomLeft.x(), bottomLeft.y()};
+    double h[9];
+    if (core_item_three_d_transform(yaw, pitch, roll, numberOr(turn.value("fov"), 45), depth,
+                                    pos.x(), pos.y(), corners, 4, h) != 1) {
+        return {};
+    }
+    // h0..h8 act on column vectors; QTransform's points are rows, so the matrix goes in
+    // transposed.
+    return QTransform(h[0], h[3], h[6], h[1], h[4], h[7], h[2], h[5], h[8]);
+}
+
 }  // namespace
 
 QJsonObject sourceValues(const QJsonObject& source, const QString& key) {
     return source.value("props").toObject().value("values").toObject().value(key).toObject();
+}
+
+QJsonValue valueJson(const QJsonObject& source, const QString& key) {
+    return sourceValues(source, key).value("v");
 }
 
 QString valueText(const QJsonObject& source, const QString& key) {
@@ -57,7 +91,8 @@ QPointF valueVec2(const QJsonObject& source, const QString& key, QPointF fallbac
     if (value.value("t").toString() != "vec2" || pair.size() != 2) {
         return fallback;
     }
-    return {pair.at(0).toDouble(fallback.x()), pair.at(1).toDouble(fallback.y())};
+    // An element that is not a number reads 0, not the fallback: the pair itself is there.
+    return {pair.at(0).toDouble(0), pair.at(1).toDouble(0)};
 }
 
 double valueFloat(const QJsonObject& source, const QString& key, double fallback) {
@@ -142,7 +177,11 @@ QJsonArray SceneGeometry::layoutItems(const QString& sceneId) const {
 }
 
 QSizeF SceneGeometry::contentSize(const QJsonObject& item, QSizeF canvasSize) const {
-    canvasSize = orCanvas(canvasSize);
+    return measuredSize(itemNow(item), orCanvas(canvasSize));
+}
+
+// `item` is already the layer as it stands now.
+QSizeF SceneGeometry::measuredSize(const QJsonObject& item, QSizeF canvasSize) const {
     if (!sizeOverrideItem.isEmpty() && sizeOverrideItem == item.value("id").toString()) {
         return sizeOverride;
     }
@@ -191,7 +230,7 @@ QSizeF SceneGeometry::contentSize(const QJsonObject& item, QSizeF canvasSize) co
         font.setWeight(static_cast<QFont::Weight>(
             std::clamp(static_cast<int>(valueFloat(source, "weight", 600)), 1, 1000)));
         const QFontMetricsF metrics(font);
-        QString text = valueText(source, "text");
+        QString text = sourceDisplayText(source);
         if (text.isEmpty()) {
             text = QStringLiteral(" ");
         }
@@ -207,10 +246,13 @@ QSizeF SceneGeometry::contentSize(const QJsonObject& item, QSizeF canvasSize) co
     return QSizeF(hint.x(), hint.y()) * k;
 }
 
-LayerPlacement SceneGeometry::placementTransform(const QJsonObject& item, QSizeF canvasSize) const {
+LayerPlacement SceneGeometry::placementTransform(const QJsonObject& stored,
+                                                 QSizeF canvasSize) const {
     canvasSize = orCanvas(canvasSize);
+    // A moving layer is placed where its move is now, as the renderer draws it.
+    const QJsonObject item = itemNow(stored);
     LayerPlacement result;
-    result.contentSize = contentSize(item, canvasSize);
+    result.contentSize = measuredSize(item, canvasSize);
     const QSizeF content = result.contentSize;
     const QJsonObject placement = item.value("placement").toObject();
     if (placement.value("kind").toString() == "full_canvas") {
@@ -283,7 +325,12 @@ LayerPlacement SceneGeometry::placementTransform(const QJsonObject& item, QSizeF
     m.scale(scale.x(), scale.y());
     result.transform = m;
     result.flatTransform = m;
-    // The core has no C entry point for the 3-D turn's homography yet: such layers lie flat.
+    result.perspective =
+        threeDTurn(t, pos, m.map(result.sourceRect.topLeft()), m.map(result.sourceRect.topRight()),
+                   m.map(result.sourceRect.bottomRight()), m.map(result.sourceRect.bottomLeft()));
+    if (!result.perspective.isIdentity()) {
+        result.transform = m * result.perspective;
+    }
     result.valid = true;
     return result;
 }
@@ -291,7 +338,7 @@ LayerPlacement SceneGeometry::placementTransform(const QJsonObject& item, QSizeF
 QTransform SceneGeometry::nestedContentTransform(const QJsonObject& item, QSizeF outerSize) const {
     outerSize = orCanvas(outerSize);
     const QSizeF inner = frameSize(item.value("content").toObject().value("scene").toString());
-    const QJsonObject crop = item.value("crop").toObject();
+    const QJsonObject crop = itemNow(item).value("crop").toObject();
     const double c = 1.0 / std::max(inner.height() * referenceHeight(), 1e-9);
     const double k = inner.height() / outerSize.height();
     QTransform result;
@@ -366,6 +413,39 @@ int SceneGeometry::useCount(const QString& sceneId) const {
         }
     }
     return count;
+}
+
+bool SceneGeometry::pictureMoving(const QString& sceneId) const {
+    return movingIn(sceneId, QDateTime::currentMSecsSinceEpoch(), 0);
+}
+
+bool SceneGeometry::movingIn(const QString& sceneId, qint64 nowMs, int depth) const {
+    if (depth > kDrawDepth) {
+        return false;
+    }
+    for (const QJsonValue& value : layoutItems(sceneId)) {
+        const QJsonObject item = value.toObject();
+        // A hide runs on a layer that already counts as hidden.
+        if (itemAnimating(item, nowMs)) {
+            return true;
+        }
+        if (!item.value("visible").toBool(true)) {
+            continue;
+        }
+        const QJsonObject content = item.value("content").toObject();
+        if (content.value("kind").toString() == "scene") {
+            if (movingIn(content.value("scene").toString(), nowMs, depth + 1)) {
+                return true;
+            }
+            continue;
+        }
+        const QJsonObject source = state_.source(content.value("source").toString());
+        if (source.value("type_id").toString() == QLatin1String("tandra.timer") &&
+            timerState(source).value("running").toBool()) {
+            return true;
+        }
+    }
+    return false;
 }
 
 bool SceneGeometry::search(const QString& sceneId, const QString& itemId, int depth,

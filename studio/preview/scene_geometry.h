@@ -58,12 +58,17 @@ class SceneGeometry {
                 QString* outScene, QJsonObject* outItem, const QStringList& hint = {}) const;
     // How many scenes hold a layer showing `sceneId`.
     int useCount(const QString& sceneId) const;
+    // Whether the scene's picture changes by itself now: a layer on its way or being shown or
+    // hidden, or a running timer, in the scene or the scenes it shows (16 deep).
+    bool pictureMoving(const QString& sceneId) const;
 
     // Pins one layer's content size while it is being resized.
     QString sizeOverrideItem;
     QSizeF sizeOverride;
 
   private:
+    QSizeF measuredSize(const QJsonObject& item, QSizeF canvasSize) const;
+    bool movingIn(const QString& sceneId, qint64 nowMs, int depth) const;
     bool search(const QString& sceneId, const QString& itemId, int depth, QStringList& path,
                 QString* outScene, QJsonObject* outItem, const QStringList& hint) const;
     QSizeF orCanvas(QSizeF size) const;
@@ -79,6 +84,9 @@ LiveSizeProvider liveSizeProvider();
 
 // Typed values {"t": kind, "v": value} of a source's "props"."values".
 QJsonObject sourceValues(const QJsonObject& source, const QString& key);
+// The "v" of the typed value; undefined when there is none.
+QJsonValue valueJson(const QJsonObject& source, const QString& key);
+// The "v" as text whatever the kind ("path" and "enum" read as text too); empty when not text.
 QString valueText(const QJsonObject& source, const QString& key);
 QPointF valueVec2(const QJsonObject& source, const QString& key, QPointF fallback);
 double valueFloat(const QJsonObject& source, const QString& key, double fallback);

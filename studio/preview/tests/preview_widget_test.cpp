@@ -56,13 +56,12 @@ TEST(PreviewWidget, AClickSelectsTheTopmostLayerAndPassesThroughLockedOnes) {
         add.insert("item", item);
         return add;
     };
-    const QJsonObject smallLayer =
-        freeLayer(small, 3, "0192f3a0-7a5e-7000-8000-00000000c002", 0.5);
+    const QJsonObject smallLayer = freeLayer(small, 3, "0192f3a0-7a5e-7000-8000-00000000c002", 0.5);
     ASSERT_TRUE(client.transact(
-        "Add", QJsonArray{QJsonObject{{"cmd", "remove_item"},
-                                      {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
-                          freeLayer(big, 2, "0192f3a0-7a5e-7000-8000-00000000c001", 1.0),
-                          smallLayer}));
+        "Add",
+        QJsonArray{
+            QJsonObject{{"cmd", "remove_item"}, {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}},
+            freeLayer(big, 2, "0192f3a0-7a5e-7000-8000-00000000c001", 1.0), smallLayer}));
     PreviewWidget preview(client);
     preview.resize(800, 600);
     const QRectF canvasRect = preview.canvasRect();
@@ -101,6 +100,71 @@ TEST(PreviewWidget, DropsTheSelectionOfALayerThatIsGone) {
                                          {"item", "0192f3a0-7a5e-7000-8000-00000000d001"}}}));
     ASSERT_EQ(selected.count(), 1);
     EXPECT_EQ(preview.selectedItem(), QString());
+}
+
+// In studio mode the main preview edits scene Two while the vertical one shows One: a layer of
+// Two selected in the vertical preview stays selected until no edited scene holds it.
+TEST(PreviewWidget, KeepsASelectionThatAnEditedSceneStillHolds) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    ASSERT_TRUE(client.transact(
+        "Preview Two", QJsonArray{QJsonObject{{"cmd", "set_preview"}, {"scene", ids.two}}}));
+    PreviewWidget vertical(client, nullptr, true);
+    ASSERT_EQ(vertical.editedScene(), ids.one);
+    const QString two = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d002");
+    vertical.setSelectedItem(two);
+    QSignalSpy selected(&vertical, &PreviewWidget::selectionChanged);
+    ASSERT_TRUE(client.transact(
+        "Rename", QJsonArray{QJsonObject{{"cmd", "rename"}, {"id", ids.one}, {"name", "Uno"}}}));
+    EXPECT_EQ(vertical.selectedItem(), two);
+    EXPECT_EQ(selected.count(), 0);
+
+    ASSERT_TRUE(
+        client.transact("Remove", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", two}}}));
+    EXPECT_EQ(vertical.selectedItem(), QString());
+    EXPECT_EQ(selected.count(), 1);
+}
+
+// The CPU drawing paints what a timer shows now, not its stored "text" value: a countdown of an
+// hour that never started looks exactly like a text layer reading "1:00:00".
+TEST(PreviewWidget, DrawsATimersCurrentText) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    QString previous = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d001");
+    int made = 0;
+    // Scene One then holds only a layer of a new source of `type` whose "text" is `text`.
+    auto shown = [&](const char* type, const char* text) {
+        ++made;
+        const QString source = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0d%1").arg(made);
+        const QString layerId = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0d%1").arg(made);
+        QJsonObject layer = testing_support::fullLayer(ids.one, canvas, layerId, source);
+        QJsonObject item = layer.value("item").toObject();
+        item.insert("scene_item_id", 4 + made);
+        item.insert("placement", QJsonObject{{"kind", "free"},
+                                             {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
+                                                                       {"anchor", QJsonArray{0, 0}},
+                                                                       {"scale", QJsonArray{1, 1}},
+                                                                       {"rotation", 0}}}});
+        layer.insert("item", item);
+        const QJsonObject values{{"text", QJsonObject{{"t", "text"}, {"v", text}}}};
+        EXPECT_TRUE(client.transact(
+            "Show", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", previous}},
+                               QJsonObject{{"cmd", "create_source"},
+                                           {"id", source},
+                                           {"type_id", type},
+                                           {"name", QStringLiteral("Shown %1").arg(made)},
+                                           {"props", QJsonObject{{"values", values}}}},
+                               layer}));
+        previous = layerId;
+        PreviewWidget preview(client);
+        preview.resize(800, 600);
+        return preview.grab().toImage();
+    };
+    const QImage timer = shown("tandra.timer", "stored");
+    const QImage text = shown("tandra.text", "1:00:00");
+    EXPECT_EQ(timer, text);
+    EXPECT_NE(shown("tandra.text", "stored"), text);
 }
 
 }  // namespace

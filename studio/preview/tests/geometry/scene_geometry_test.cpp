@@ -211,6 +211,37 @@ TEST(SceneGeometry, CanvasAspectFallsBackToSixteenByNine) {
     }
 }
 
+// A missing setting, one of another kind and a malformed value read the same way everywhere.
+TEST(SourceValues, ReadTypedValuesTheSameWayEverywhere) {
+    auto withValues = [](const char* values) {
+        return QJsonObject{
+            {"props", QJsonObject{{"values", QJsonDocument::fromJson(values).object()}}}};
+    };
+    const QPointF fallback(7, 8);
+    const struct {
+        const char* what;
+        QJsonObject source;
+        QString text;
+        QPointF vec2;
+    } cases[] = {
+        {"no props", QJsonObject{}, "", fallback},
+        {"a plain number instead of a typed value", withValues(R"({"k":3})"), "", fallback},
+        {"a path reads as text", withValues(R"({"k":{"t":"path","v":"/a/b.png"}})"), "/a/b.png",
+         fallback},
+        {"a pair", withValues(R"({"k":{"t":"vec2","v":[1.5,2]}})"), "", {1.5, 2}},
+        {"three numbers are no pair", withValues(R"({"k":{"t":"vec2","v":[1,2,3]}})"), "",
+         fallback},
+        {"a text element reads 0", withValues(R"({"k":{"t":"vec2","v":["x",2]}})"), "", {0, 2}},
+        {"a pair of another kind", withValues(R"({"k":{"t":"size","v":[1,2]}})"), "", fallback},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(valueText(c.source, "k"), c.text) << c.what;
+        EXPECT_EQ(valueVec2(c.source, "k", fallback), c.vec2) << c.what;
+    }
+    EXPECT_TRUE(valueJson(QJsonObject{}, "k").isUndefined());
+    EXPECT_EQ(valueJson(withValues(R"({"k":{"t":"bool","v":true}})"), "k"), QJsonValue(true));
+}
+
 // The live-size slot: the installed provider answers until its owner goes; a copy taken
 // earlier can be put back; the size is written only through a pointer that is given.
 TEST(LiveSizes, TheProviderAnswersWhileItsOwnerLives) {

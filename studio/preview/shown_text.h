@@ -1,0 +1,18 @@
+#pragma once
+// What a text or timer layer shows at this moment: the geometry measures it and the preview's
+// own drawing paints it.
+
+#include <QJsonObject>
+#include <QString>
+
+namespace tandra {
+
+// Where a timer source stands now, as the core answers it ("running", "finished", "text",
+// "value_ms" ...); an empty object when the core cannot read the source.
+QJsonObject timerState(const QJsonObject& source);
+
+// A timer's current text; for any other source its "text" value with its placeholders filled in.
+// A plain text (no brace) costs one look-up and no call into the core.
+QString sourceDisplayText(const QJsonObject& source);
+
+}  // namespace tandra
