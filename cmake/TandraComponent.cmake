@@ -1,9 +1,27 @@
+# Most of a core file's compile is spent reading the headers it shares with the rest of its
+# component; compiled in batches of a few files the component reads them once per batch. A file
+# that cannot share a batch (a name of its own that another file of its component also defines,
+# which in one batch would clash or, worse, overload; X11's macros; a compile that alone takes
+# many seconds or much memory) is listed in its component's SEPARATE list.
+# -DTANDRA_BATCHED_BUILD=OFF compiles every file on its own.
+option(TANDRA_BATCHED_BUILD "Compile each component's files in batches" ON)
+function(tandra_unity_batches target)
+    if(NOT TANDRA_BATCHED_BUILD)
+        return()
+    endif()
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 8)
+    foreach(file ${ARGN})
+        set_source_files_properties("${CMAKE_CURRENT_SOURCE_DIR}/${file}" PROPERTIES
+                                    SKIP_UNITY_BUILD_INCLUSION ON)
+    endforeach()
+endfunction()
+
 # One core component: a static library of every .cpp in the folder (tests excluded), its public
 # headers reached from core/ ("<component>/<header>.h", or "model/<role>/<header>.h" for a
 # component inside a larger folder), and a test program of every .cpp under tests/.
 #
 #   tandra_component(NAME base DEPS fmt::fmt TEST_DEPS ... [SHARDS n] [MODEL_TEST_HEADERS]
-#                    [TEST_HEADERS h ...])
+#                    [TEST_HEADERS h ...] [SEPARATE file.cpp ...])
 #
 # The test program runs as a few CTest tests, each one start of the program for a share of its
 # cases (GoogleTest's sharding), never one start per case: a sanitized program takes over a second
@@ -13,11 +31,13 @@
 # GoogleTest's into a header of its own. MODEL_TEST_HEADERS is for programs whose test files build
 # model states: they read one shared header that holds the model state's records with GoogleTest's.
 function(tandra_component)
-    cmake_parse_arguments(ARG "MODEL_TEST_HEADERS" "NAME;SHARDS" "DEPS;TEST_DEPS;TEST_HEADERS" ${ARGN})
+    cmake_parse_arguments(ARG "MODEL_TEST_HEADERS" "NAME;SHARDS" "DEPS;TEST_DEPS;TEST_HEADERS;SEPARATE"
+                          ${ARGN})
     set(target tandra_${ARG_NAME})
     file(GLOB sources CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*.cpp")
     if(sources)
         add_library(${target} STATIC ${sources})
+        tandra_unity_batches(${target} ${ARG_SEPARATE})
         set(scope PUBLIC)
     else()
         add_library(${target} INTERFACE)  # header-only so far
@@ -30,6 +50,7 @@ function(tandra_component)
     file(GLOB tests CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/tests/*.cpp")
     if(tests)
         add_executable(${target}_tests ${tests})
+        tandra_unity_batches(${target}_tests ${ARG_SEPARATE})
         target_link_libraries(${target}_tests PRIVATE ${target} ${ARG_TEST_DEPS}
                               GTest::gtest GTest::gmock GTest::gtest_main)
         target_include_directories(${target}_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}")
