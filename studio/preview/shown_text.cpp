@@ -9,11 +9,15 @@
 namespace tandra {
 namespace {
 
-// The seam for the core's placeholder expansion ("{time}" and the like): the one call that
-// fills the variables in goes here, its answer read as UTF-8 and released. Until the core
-// offers that entry, a text with braces shows as stored.
+// What a text with placeholders ("{time}", "{var:score}") reads now. The answer is plain text;
+// a value holding a NUL byte makes the core answer its error object instead, and the text then
+// shows as stored.
 QString expandPlaceholders(const QString& text) {
-    return text;
+    const QByteArray answer = takeCoreString(core_text_expand(text.toUtf8().constData()));
+    if (answer == R"({"error":"nul"})") {
+        return text;
+    }
+    return QString::fromUtf8(answer);
 }
 
 }  // namespace

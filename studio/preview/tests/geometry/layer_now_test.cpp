@@ -292,6 +292,10 @@ TEST(ShownText, ATimerShowsWhereItStandsAndATextShowsItsValue) {
         {"a timer the core cannot read", unreadable, ""},
         {"a plain text", source("tandra.text", {{"text", textValue("Back soon")}}), "Back soon"},
         {"a text without a text value", source("tandra.text", {}), ""},
+        // Placeholders are filled in by the core: doubled braces stand for one, a variable
+        // nobody set reads as nothing.
+        {"a text with placeholders",
+         source("tandra.text", {{"text", textValue("{{live}} {var:nobody}now")}}), "{live} now"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(sourceDisplayText(c.source), c.shown) << c.what;
