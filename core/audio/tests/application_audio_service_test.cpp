@@ -7,6 +7,7 @@
 
 #include "audio/application/hearing/hearing_registry.h"
 #include "audio/audio_engine.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
@@ -97,16 +98,8 @@ class RingStarter final : public ProcessCaptureStarter {
     std::shared_ptr<GivenKeys> given_;
 };
 
-template <typename Done>
-bool eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
+bool eventually(auto done, std::chrono::milliseconds limit = 5s) {
+    return poll_until(done, limit);
 }
 
 std::optional<std::pair<SourceStatus, std::string>> status_of(RingRegistry& rings,

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "audio/null_host.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
@@ -44,15 +45,8 @@ AudioDevice null_device(std::string id, ReportedFormat format = {}) {
 }
 
 // Waits up to two seconds for `done`.
-template <typename Done>
-bool eventually(Done done) {
-    for (int i = 0; i < 400; ++i) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return done();
+bool eventually(auto done, std::chrono::milliseconds limit = 2s) {
+    return poll_until(done, limit);
 }
 
 struct CountingBuilder {

@@ -5,22 +5,15 @@
 
 #include "audio/audio_engine.h"
 #include "audio/null_host.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
 
 using namespace std::chrono_literals;
 
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = 3s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+bool eventually(auto done, std::chrono::milliseconds limit = 3s) {
+    return poll_until(done, limit);
 }
 
 // The source's state and text as the mixer's meters show them.

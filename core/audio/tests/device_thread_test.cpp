@@ -8,6 +8,7 @@
 
 #include "audio/audio_engine.h"
 #include "audio/null_host.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
@@ -25,16 +26,8 @@ AudioDevice null_device(std::string id, bool input) {
 }
 
 // Waits up to `limit` for `done`.
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = 2s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+bool eventually(auto done, std::chrono::milliseconds limit = 2s) {
+    return poll_until(done, limit);
 }
 
 TEST(DeviceThread, AnInputWhoseDeviceIsPulledOutWaitsAndReopensWhenItReturns) {

@@ -11,22 +11,15 @@
 #include "audio/null_host.h"
 #include "base/uuid.h"
 #include "model/devices/device_session.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
 
 using namespace std::chrono_literals;
 
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = 10s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+bool eventually(auto done, std::chrono::milliseconds limit = 10s) {
+    return poll_until(done, limit);
 }
 
 AudioDevice null_input(std::string id, std::string name) {

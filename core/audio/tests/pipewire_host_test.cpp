@@ -13,6 +13,7 @@
 
 #include "audio/audio_engine.h"
 #include "testing/pipewire/pipewire_suite.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
@@ -26,16 +27,8 @@ const AudioDevice* find_device(const std::vector<AudioDevice>& devices, std::str
 }
 
 // Waits up to five seconds for `done`.
-template <typename Done>
-bool eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return true;
+bool eventually(auto done, std::chrono::milliseconds limit = 5s) {
+    return poll_until(done, limit);
 }
 
 class PipewireHostTest : public tandra::testing::PipewireSuite {

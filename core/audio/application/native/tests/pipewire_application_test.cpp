@@ -24,22 +24,15 @@
 #include "audio/volume_compensation.h"
 #include "testing/pipewire/pipewire_suite.h"
 #include "testing/pipewire/playing_program.h"
+#include "testing/poll_until.h"
 
 namespace tandra::audio {
 namespace {
 
 using namespace std::chrono_literals;
 
-template <typename Done>
-bool eventually(Done done, std::chrono::milliseconds limit = 5000ms) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(20ms);
-    }
-    return true;
+bool eventually(auto done, std::chrono::milliseconds limit = 5000ms) {
+    return poll_until(done, limit);
 }
 
 using Player = PlayingProgram;
