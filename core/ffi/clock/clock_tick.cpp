@@ -163,7 +163,13 @@ void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) 
     }
     ClockPacing local = pacing;
     const int64_t unix_ms = clock.unix_ms();
-    const TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    TickSnapshot snapshot = feed->snapshot_at(unix_ms);
+    // A picture read in since the last drawing (one a mirror shows, an overlay's keys) changes
+    // the picture as much as an edit would.
+    if (!snapshot.animating) {
+        auto renderer = shared.renderer_slot.lenient();
+        snapshot.animating = *renderer && (*renderer)->pictures_arrived();
+    }
     if (snapshot.canvas && follow_frame_rate(local, snapshot.canvas->fps_numerator,
                                              snapshot.canvas->fps_denominator, clock.now())) {
         log_line(shared, "[render-supervisor] frame rate " +

@@ -347,6 +347,9 @@ class ProgramRenderer {
     virtual std::optional<std::string> device_lost_note() const { return std::nullopt; }
     // Pictures asked to be read in that have not arrived yet; none by default.
     virtual bool pictures_loading() const { return false; }
+    // A picture read in after the last drawing waits to be taken: the next drawing may show
+    // more than the last one did, though nothing in the collection changed.
+    virtual bool pictures_arrived() { return false; }
     // Before a switch shows a target (`kind` 3 the scene `id`, 4 the source `id`, 2 and above 5
     // what `scene` shows; 0, 1 and 5 nothing): asks the picture reader for the target's still
     // pictures not read in yet, those asked for before urgently, and answers whether any is

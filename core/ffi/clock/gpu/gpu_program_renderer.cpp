@@ -463,6 +463,11 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return renderer_.pictures && !renderer_.pictures->phase().stores.requested.empty();
     }
 
+    bool pictures_arrived() override {
+        return renderer_.pictures &&
+               renderer_.pictures->readers().wait_for_answer(std::chrono::milliseconds::zero());
+    }
+
     bool warm_still_images(const std::shared_ptr<const void>& model, uint8_t kind, const Uuid& id,
                            const Uuid& scene, int64_t unix_ms) override {
         const auto* state = static_cast<const ModelState*>(model.get());

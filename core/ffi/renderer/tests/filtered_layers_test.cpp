@@ -262,6 +262,21 @@ TEST(FilteredLayers, AMirrorWithFiltersRunsThemOverWhatItsTargetShows) {
     }
 }
 
+// The picture of a target on no scene is read in after the first frames were drawn: the clock
+// draws again when it arrives, though nothing in the collection changed.
+TEST(FilteredLayers, AMirrorShowsAPictureOnNoSceneOnceItIsReadIn) {
+    RedPicture picture;
+    ModelState state = new_collection(160, 90, 30, "Scene");
+    const Uuid target = add_source(state, "Target", "tandra.image");
+    set_source_property(state, target, "file", Value(PropertyPath{picture.file}));
+    const Uuid mirror = add_source(state, "Mirror", "tandra.mirror");
+    set_node_ref(state, mirror, "source", target);
+    add_layer(state, state.program.begin()->second, item_contents::Source{mirror});
+    const Colours seen = colours_of(program_frame(state, 160, 90, swapping_parts()));
+    EXPECT_GE(seen.lit, 4u);
+    EXPECT_EQ(seen.red, seen.lit);
+}
+
 TEST(FilteredLayers, ANestedScenesOwnFiltersRunOverItsPicture) {
     for (const bool filtered : {false, true}) {
         SCOPED_TRACE(filtered ? "with its filter" : "without");
