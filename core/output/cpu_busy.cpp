@@ -61,7 +61,7 @@ std::optional<CpuTimes> cpu_times_from_proc_stat(std::string_view text) {
     for (uint64_t field : fields) {
         times.total += field;
     }
-    times.busy = times.total - fields[3] - fields[4];
+    times.idle = fields[3] + fields[4];
     return times;
 }
 
@@ -70,7 +70,7 @@ CpuSampler system_cpu_sampler() {
             [](std::chrono::milliseconds gap) { std::this_thread::sleep_for(gap); }};
 }
 
-uint32_t cpu_busy_percent(const CpuSampler& sampler) {
+float cpu_busy_percent(const CpuSampler& sampler) {
     std::optional<CpuTimes> first;
     std::optional<CpuTimes> second;
     {
@@ -81,12 +81,12 @@ uint32_t cpu_busy_percent(const CpuSampler& sampler) {
             second = sampler.read();
         }
     }
-    if (!first || !second || second->total <= first->total || second->busy < first->busy) {
+    if (!first || !second || second->total <= first->total || second->idle < first->idle) {
         return unknown_busy_percent;
     }
-    const uint64_t total = second->total - first->total;
-    const uint64_t busy = std::min(second->busy - first->busy, total);
-    return static_cast<uint32_t>((busy * 100 + total / 2) / total);
+    const double idle = static_cast<double>(second->idle - first->idle);
+    const double total = static_cast<double>(second->total - first->total);
+    return static_cast<float>(std::clamp((1.0 - idle / total) * 100.0, 0.0, 100.0));
 }
 
 }  // namespace tandra::output

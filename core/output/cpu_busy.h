@@ -10,9 +10,9 @@
 
 namespace tandra::output {
 
-// Jiffies since boot over every processor: all of them, and those spent working.
+// Jiffies since boot over every processor: those spent idle, and all of them.
 struct CpuTimes {
-    uint64_t busy = 0;
+    uint64_t idle = 0;
     uint64_t total = 0;
     friend bool operator==(const CpuTimes&, const CpuTimes&) = default;
 };
@@ -24,7 +24,7 @@ struct CpuSampler {
 
 inline constexpr std::chrono::milliseconds cpu_sample_gap{120};
 // Taken when the times cannot be read or did not move: a middling load, neither tier's extreme.
-inline constexpr uint32_t unknown_busy_percent = 40;
+inline constexpr float unknown_busy_percent = 40.0f;
 
 // The "cpu " line of /proc/stat's text; idle and I/O wait count as not busy.
 std::optional<CpuTimes> cpu_times_from_proc_stat(std::string_view text);
@@ -34,6 +34,6 @@ CpuSampler system_cpu_sampler();
 
 // 0 to 100. One sample at a time in the process: two overlapping samples would each see the
 // other's wait as part of their own gap.
-uint32_t cpu_busy_percent(const CpuSampler& sampler);
+float cpu_busy_percent(const CpuSampler& sampler);
 
 }  // namespace tandra::output

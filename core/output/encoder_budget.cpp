@@ -20,7 +20,7 @@ std::string lower_case(std::string_view text) {
     return lower;
 }
 
-uint32_t count_allowed(uint32_t busy_percent, uint32_t middle_tier) {
+uint32_t count_allowed(float busy_percent, float middle_tier) {
     if (busy_percent > 85) {
         return 1;
     }
@@ -104,7 +104,7 @@ uint32_t concurrent_encode_limit(EncoderKind kind) {
 }
 
 std::optional<std::string> encoder_budget_test(std::span<const FrameLoad> loads,
-                                               uint32_t busy_percent, EncoderKind kind,
+                                               float busy_percent, EncoderKind kind,
                                                uint32_t limit) {
     const bool software = kind == EncoderKind::Software;
     const uint64_t count = loads.size();

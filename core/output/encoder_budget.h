@@ -59,9 +59,9 @@ inline constexpr std::string_view no_capacity_text =
     "couldn't start both canvases: the encoder has no capacity for another recording";
 
 // None when the encoders of `kind` carry every load of `loads` at `busy_percent`, else why not.
-// A limit of 0 is no limit.
+// A limit of 0 is no limit; a busy share that is not a number counts as an idle processor.
 std::optional<std::string> encoder_budget_test(std::span<const FrameLoad> loads,
-                                               uint32_t busy_percent, EncoderKind kind,
+                                               float busy_percent, EncoderKind kind,
                                                uint32_t limit);
 
 }  // namespace tandra::output

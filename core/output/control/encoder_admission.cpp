@@ -124,7 +124,7 @@ std::optional<std::string> check_encoder_budget(clock::ClockShared& shared,
     for (const OutputPlan& plan : plans) {
         add_encode_loads(loads, plan_kind(plan), plan_encode_settings(plan));
     }
-    const uint32_t busy = cpu_busy_percent(sampler);
+    const float busy = cpu_busy_percent(sampler);
     for (const OutputPlan& plan : plans) {
         const EncoderKind kind = plan_kind(plan);
         const std::vector<FrameLoad> of_kind = loads_of_kind(loads, kind);

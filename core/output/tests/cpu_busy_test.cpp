@@ -8,14 +8,14 @@
 namespace tandra::output {
 namespace {
 
-TEST(ProcStat, TheFirstLineGivesBusyAndTotalTimes) {
+TEST(ProcStat, TheFirstLineGivesIdleAndTotalTimes) {
     const struct {
         const char* text;
         std::optional<CpuTimes> times;
     } cases[] = {
-        // user nice system idle iowait irq softirq steal guest guest_nice
-        {"cpu  100 20 30 800 50 5 5 10 7 3\ncpu0 1 2 3 4 5 6 7 8 0 0\n", CpuTimes{170, 1020}},
-        {"cpu 10 0 10 80\n", CpuTimes{20, 100}},
+        // user nice system idle iowait irq softirq steal guest guest_nice; I/O wait is idle
+        {"cpu  100 20 30 800 50 5 5 10 7 3\ncpu0 1 2 3 4 5 6 7 8 0 0\n", CpuTimes{850, 1020}},
+        {"cpu 10 0 10 80\n", CpuTimes{80, 100}},
         {"cpu  1 2 3\n", std::nullopt},  // no idle time
         {"cpu0 1 2 3 4 5 6 7 8\n", std::nullopt},
         {"intr 1 2 3 4\n", std::nullopt},
@@ -45,21 +45,23 @@ struct ScriptedSampler {
 TEST(CpuBusy, IsTheBusyShareBetweenTwoReadingsApart) {
     const struct {
         std::optional<CpuTimes> first, second;
-        uint32_t percent;
+        float percent;
     } cases[] = {
-        {CpuTimes{1000, 4000}, CpuTimes{1050, 4100}, 50},
-        {CpuTimes{0, 0}, CpuTimes{100, 100}, 100},
-        {CpuTimes{500, 1000}, CpuTimes{500, 1300}, 0},
-        {CpuTimes{0, 0}, CpuTimes{2, 3}, 67},
+        {CpuTimes{3000, 4000}, CpuTimes{3050, 4100}, 50.0f},
+        {CpuTimes{0, 0}, CpuTimes{0, 100}, 100.0f},    // no idle time in the window
+        {CpuTimes{500, 1000}, CpuTimes{800, 1300}, 0.0f},  // all of it idle
+        {CpuTimes{0, 0}, CpuTimes{1, 3}, 200.0f / 3.0f},
+        {CpuTimes{0, 0}, CpuTimes{5, 3}, 0.0f},  // more idle than time: raised to 0
         // unreadable, still, or running backwards: the middling guess
         {std::nullopt, CpuTimes{1, 1}, unknown_busy_percent},
         {CpuTimes{1, 1}, std::nullopt, unknown_busy_percent},
         {CpuTimes{10, 100}, CpuTimes{10, 100}, unknown_busy_percent},
         {CpuTimes{10, 100}, CpuTimes{5, 200}, unknown_busy_percent},
+        {CpuTimes{10, 100}, CpuTimes{20, 50}, unknown_busy_percent},
     };
     for (const auto& test : cases) {
         ScriptedSampler script{{test.first, test.second}, {}};
-        EXPECT_EQ(cpu_busy_percent(script.sampler()), test.percent);
+        EXPECT_FLOAT_EQ(cpu_busy_percent(script.sampler()), test.percent);
         if (test.first) {
             EXPECT_EQ(script.waits, std::vector<std::chrono::milliseconds>{cpu_sample_gap});
         } else {
@@ -73,7 +75,7 @@ TEST(CpuBusy, ReadsThisMachinesProcessorTimes) {
     const std::optional<CpuTimes> times = system.read();
     ASSERT_TRUE(times.has_value());
     EXPECT_GT(times->total, 0u);
-    EXPECT_LE(times->busy, times->total);
+    EXPECT_LE(times->idle, times->total);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,9 @@ TEST(EncoderKind, IsReadFromTheNameInAFixedOrder) {
         {"h264_vaapi", EncoderKind::Vaapi},
         {"h264_v4l2m2m", EncoderKind::Other},
         {"", EncoderKind::Other},
-        // The software words are tried first, so a name carrying two kinds is the software one.
+        // The earlier test wins for a name carrying two kinds.
         {"x264_over_nvenc", EncoderKind::Software},
+        {"amf_nvenc", EncoderKind::Nvenc},
     };
     for (const auto& test : cases) {
         EXPECT_EQ(encoder_kind(test.name), test.kind) << test.name;
@@ -80,7 +82,7 @@ TEST(EncoderBudget, CountOfEncodesAllowedFallsWithTheProcessorsLoad) {
     const struct {
         EncoderKind kind;
         size_t count;
-        uint32_t busy;
+        float busy;
         uint32_t limit;
         bool passes;
     } cases[] = {
@@ -90,6 +92,9 @@ TEST(EncoderBudget, CountOfEncodesAllowedFallsWithTheProcessorsLoad) {
         {EncoderKind::Nvenc, 3, 65, 5, true},     {EncoderKind::Nvenc, 3, 66, 5, false},
         {EncoderKind::Nvenc, 2, 85, 5, true},     {EncoderKind::Nvenc, 2, 86, 5, false},
         {EncoderKind::Qsv, 3, 0, 2, false},       {EncoderKind::Qsv, 3, 0, 0, true},
+        {EncoderKind::Software, 2, 85.1f, 3, false},
+        // a busy share that is not a number leaves every tier open
+        {EncoderKind::Software, 3, std::numeric_limits<float>::quiet_NaN(), 3, true},
     };
     for (const auto& test : cases) {
         const std::vector<FrameLoad> loads(test.count, small);
@@ -109,7 +114,7 @@ TEST(EncoderBudget, CardEncodersAreWeighedByPixelsASecond) {
     const struct {
         EncoderKind kind;
         std::vector<FrameLoad> loads;
-        uint32_t busy;
+        float busy;
         std::optional<std::string> refusal;
     } cases[] = {
         {EncoderKind::Nvenc, {uhd60}, 50, std::nullopt},
@@ -150,6 +155,14 @@ TEST(EncoderBudget, CardEncodersAreWeighedByPixelsASecond) {
          {hd60, hd60, FrameLoad{1920, 1080, 31}},
          0,
          "couldn't start both canvases: the encoder budget needs 2.52 units, but only 2.50 are "
+         "available"},
+        {EncoderKind::Other, {hd60, FrameLoad{1080, 1920, 60}}, 70,
+         "couldn't start both canvases: the encoder budget needs 2.00 units, but only 1.75 are "
+         "available"},
+        {EncoderKind::Other, {hd60, FrameLoad{1080, 1920, 60}}, 90, std::string(no_capacity_text)},
+        // a fraction above a tier is above it
+        {EncoderKind::Nvenc, {uhd60}, 65.5f,
+         "couldn't start both canvases: the encoder budget needs 4.00 units, but only 2.80 are "
          "available"},
         // The processor carries software encodes: their pixels are never weighed.
         {EncoderKind::Software, {uhd60, uhd60, uhd60}, 0, std::nullopt},

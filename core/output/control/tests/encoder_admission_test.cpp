@@ -15,7 +15,7 @@ namespace {
 CpuSampler busy_at(uint32_t percent) {
     auto readings = std::make_shared<int>(0);
     return {[readings, percent]() -> std::optional<CpuTimes> {
-                return (*readings)++ == 0 ? CpuTimes{0, 0} : CpuTimes{percent, 100};
+                return (*readings)++ == 0 ? CpuTimes{0, 0} : CpuTimes{100 - percent, 100};
             },
             [](std::chrono::milliseconds) {}};
 }
