@@ -103,9 +103,8 @@ uint32_t concurrent_encode_limit(EncoderKind kind) {
     }
 }
 
-std::optional<std::string> encoder_budget_test(std::span<const FrameLoad> loads,
-                                               float busy_percent, EncoderKind kind,
-                                               uint32_t limit) {
+std::optional<std::string> encoder_budget_test(std::span<const FrameLoad> loads, float busy_percent,
+                                               EncoderKind kind, uint32_t limit) {
     const bool software = kind == EncoderKind::Software;
     const uint64_t count = loads.size();
     if (count > count_allowed(busy_percent, software ? 70 : 65) || (limit != 0 && count > limit)) {

@@ -60,8 +60,7 @@ inline constexpr std::string_view no_capacity_text =
 
 // None when the encoders of `kind` carry every load of `loads` at `busy_percent`, else why not.
 // A limit of 0 is no limit; a busy share that is not a number counts as an idle processor.
-std::optional<std::string> encoder_budget_test(std::span<const FrameLoad> loads,
-                                               float busy_percent, EncoderKind kind,
-                                               uint32_t limit);
+std::optional<std::string> encoder_budget_test(std::span<const FrameLoad> loads, float busy_percent,
+                                               EncoderKind kind, uint32_t limit);
 
 }  // namespace tandra::output

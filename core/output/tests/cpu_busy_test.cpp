@@ -48,7 +48,7 @@ TEST(CpuBusy, IsTheBusyShareBetweenTwoReadingsApart) {
         float percent;
     } cases[] = {
         {CpuTimes{3000, 4000}, CpuTimes{3050, 4100}, 50.0f},
-        {CpuTimes{0, 0}, CpuTimes{0, 100}, 100.0f},    // no idle time in the window
+        {CpuTimes{0, 0}, CpuTimes{0, 100}, 100.0f},        // no idle time in the window
         {CpuTimes{500, 1000}, CpuTimes{800, 1300}, 0.0f},  // all of it idle
         {CpuTimes{0, 0}, CpuTimes{1, 3}, 200.0f / 3.0f},
         {CpuTimes{0, 0}, CpuTimes{5, 3}, 0.0f},  // more idle than time: raised to 0

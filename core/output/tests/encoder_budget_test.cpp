@@ -86,12 +86,18 @@ TEST(EncoderBudget, CountOfEncodesAllowedFallsWithTheProcessorsLoad) {
         uint32_t limit;
         bool passes;
     } cases[] = {
-        {EncoderKind::Software, 3, 70, 3, true},  {EncoderKind::Software, 4, 10, 0, false},
-        {EncoderKind::Software, 3, 71, 3, false}, {EncoderKind::Software, 2, 85, 3, true},
-        {EncoderKind::Software, 2, 86, 3, false}, {EncoderKind::Software, 1, 100, 3, true},
-        {EncoderKind::Nvenc, 3, 65, 5, true},     {EncoderKind::Nvenc, 3, 66, 5, false},
-        {EncoderKind::Nvenc, 2, 85, 5, true},     {EncoderKind::Nvenc, 2, 86, 5, false},
-        {EncoderKind::Qsv, 3, 0, 2, false},       {EncoderKind::Qsv, 3, 0, 0, true},
+        {EncoderKind::Software, 3, 70, 3, true},
+        {EncoderKind::Software, 4, 10, 0, false},
+        {EncoderKind::Software, 3, 71, 3, false},
+        {EncoderKind::Software, 2, 85, 3, true},
+        {EncoderKind::Software, 2, 86, 3, false},
+        {EncoderKind::Software, 1, 100, 3, true},
+        {EncoderKind::Nvenc, 3, 65, 5, true},
+        {EncoderKind::Nvenc, 3, 66, 5, false},
+        {EncoderKind::Nvenc, 2, 85, 5, true},
+        {EncoderKind::Nvenc, 2, 86, 5, false},
+        {EncoderKind::Qsv, 3, 0, 2, false},
+        {EncoderKind::Qsv, 3, 0, 0, true},
         {EncoderKind::Software, 2, 85.1f, 3, false},
         // a busy share that is not a number leaves every tier open
         {EncoderKind::Software, 3, std::numeric_limits<float>::quiet_NaN(), 3, true},
@@ -156,12 +162,16 @@ TEST(EncoderBudget, CardEncodersAreWeighedByPixelsASecond) {
          0,
          "couldn't start both canvases: the encoder budget needs 2.52 units, but only 2.50 are "
          "available"},
-        {EncoderKind::Other, {hd60, FrameLoad{1080, 1920, 60}}, 70,
+        {EncoderKind::Other,
+         {hd60, FrameLoad{1080, 1920, 60}},
+         70,
          "couldn't start both canvases: the encoder budget needs 2.00 units, but only 1.75 are "
          "available"},
         {EncoderKind::Other, {hd60, FrameLoad{1080, 1920, 60}}, 90, std::string(no_capacity_text)},
         // a fraction above a tier is above it
-        {EncoderKind::Nvenc, {uhd60}, 65.5f,
+        {EncoderKind::Nvenc,
+         {uhd60},
+         65.5f,
          "couldn't start both canvases: the encoder budget needs 4.00 units, but only 2.80 are "
          "available"},
         // The processor carries software encodes: their pixels are never weighed.

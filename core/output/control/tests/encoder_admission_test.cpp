@@ -129,6 +129,28 @@ TEST(EncoderAdmission, ABrokenSlotOrGroupFailsTheCheckAsGroup) {
     }
 }
 
+TEST(EncoderAdmission, NoSlotOrGroupLockIsHeldWhileTheProcessorIsSampled) {
+    clock::ClockShared shared;
+    auto group = std::make_shared<clock::SharedOutputGroup>("group");
+    *shared.output_slots.more.strict() = {{main_canvas, group}};
+    std::vector<bool> free_at_read;
+    CpuSampler sampler = busy_at(0);
+    sampler.read = [&, read = sampler.read] {
+        clock::OutputSlots& slots = shared.output_slots;
+        for (auto& canvas : slots.canvases) {
+            free_at_read.push_back(canvas.recording.try_lenient().has_value());
+            free_at_read.push_back(canvas.live_group.try_lenient().has_value());
+            free_at_read.push_back(canvas.replay_group.try_lenient().has_value());
+        }
+        free_at_read.push_back(slots.more.try_lenient().has_value());
+        free_at_read.push_back(group->try_lenient().has_value());
+        return read();
+    };
+    const std::vector<OutputPlan> plans{planned("x264")};
+    EXPECT_EQ(check_encoder_budget(shared, plans, sampler), std::nullopt);
+    EXPECT_EQ(free_at_read, std::vector<bool>(16, true));
+}
+
 struct ProbeCall {
     uint32_t width, height, fps_num, fps_den;
     friend bool operator==(const ProbeCall&, const ProbeCall&) = default;

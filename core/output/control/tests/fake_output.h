@@ -2,6 +2,7 @@
 // An output that encodes nothing: its settings and reports are what the test gives it, and what
 // was done to it stays readable after the slot that owned it let it go.
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -10,6 +11,7 @@
 namespace tandra::output {
 
 struct FakeOutputLog {
+    std::function<void()> on_finish;  // called as the output is finished
     int finished = 0;
     int files_closed = 0;
     bool destroyed = false;
@@ -25,6 +27,9 @@ class FakeOutput final : public EncodingOutput {
     OutputReport status() const override { return report_; }
     OutputReport finish() override {
         ++log_->finished;
+        if (log_->on_finish) {
+            log_->on_finish();
+        }
         return report_;
     }
     RecordingFileReport close_recording_file() override {

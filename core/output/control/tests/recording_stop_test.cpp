@@ -146,6 +146,21 @@ TEST(RecordingStop, AReplayOnTheStreamsEncodeOrTheOtherCanvasDoesNotKeepTheEncod
     }
 }
 
+TEST(RecordingStop, OutputsEndAfterOutputChangeIsReleasedWhileSetupIsHeld) {
+    StopRig rig;
+    auto log = rig.record(main_canvas, 60, 1, 0);
+    bool change_free = false;
+    bool setup_held = false;
+    log->on_finish = [&] {
+        change_free = rig.shared.output_change.try_lenient().has_value();
+        setup_held = !rig.shared.output_slots.setup.try_lenient().has_value();
+    };
+    (void)stop_recording(rig.shared);
+    ASSERT_EQ(log->finished, 1);
+    EXPECT_TRUE(change_free);
+    EXPECT_TRUE(setup_held);
+}
+
 TEST(RecordingStop, StoppingTwiceAnswersNotRecording) {
     StopRig rig;
     rig.record(main_canvas, 60, 1, 0);
