@@ -26,6 +26,7 @@
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/frame_layout_slot.h"
 #include "ffi/clock/named_lock.h"
+#include "ffi/clock/output_slots.h"
 #include "ffi/clock/pending_frame.h"
 #include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/present_settings.h"
@@ -131,6 +132,7 @@ struct ClockShared {
     GroupSlot main_replay{"replay group"};
     GroupSlot vertical_replay{"replay group"};
     NamedLock<std::vector<MoreGroup>> more{"more"};
+    OutputSlots output_slots;  // the outputs themselves, which the slots above feed
     // Drawn frames whose copies may still be on their way back, oldest first.
     NamedLock<std::deque<PendingFrame>> in_flight{"in flight"};
     NamedLock<std::vector<PostedJob>> renderer_jobs{"jobs"};
