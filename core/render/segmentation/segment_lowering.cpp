@@ -148,8 +148,8 @@ class Lowerer {
             return refuse(fmt::format("splits {} into {} groups", shape_text(in), c.groups));
         }
         if (c.kh == 0 || c.kw == 0 || c.kh > segment_side_cap || c.kw > segment_side_cap ||
-            c.sh == 0 || c.sw == 0 || c.pad_top >= c.kh || c.pad_left >= c.kw ||
-            c.sh > segment_side_cap || c.sw > segment_side_cap) {
+            c.sh == 0 || c.sw == 0 || c.sh > segment_side_cap || c.sw > segment_side_cap ||
+            c.pad_top > segment_side_cap || c.pad_left > segment_side_cap) {
             return refuse(fmt::format("has a {} x {} kernel, stride {} x {} and padding {}, {}",
                                       c.kh, c.kw, c.sh, c.sw, c.pad_top, c.pad_left));
         }
