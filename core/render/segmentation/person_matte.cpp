@@ -32,6 +32,27 @@ GpuPicture mask_for(gpu::Device& device, const SegmentationState& state,
     return made ? *made : nullptr;
 }
 
+// The picture the network may see: halved (rounding up, each pass averaging four samples)
+// while either side is past 1280, else copied as it is.
+PassOutput reduced_picture(PassRenderer& renderer, WGPUCommandEncoder encoder,
+                           WGPUBindGroup picture, uint32_t width, uint32_t height, float alpha) {
+    if (width <= 1280 && height <= 1280) {
+        return filter_pass(renderer, encoder, picture, nullptr, nullptr,
+                           pass_params(1, alpha, width, height), width, height);
+    }
+    PassOutput out;
+    WGPUBindGroup from = picture;
+    for (uint32_t w = width, h = height; w > 1280 || h > 1280;) {
+        const FilterParams half = pass_params(3, alpha, w, h);
+        w = w / 2 + w % 2;
+        h = h / 2 + h % 2;
+        out = filter_pass(renderer, encoder, from, nullptr, nullptr, half, w, h);
+        from = out.bind_group();
+        alpha = 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 PersonMatteBuilder person_matte_builder(PassRenderer& renderer,
@@ -61,12 +82,9 @@ PersonMatteBuilder person_matte_builder(PassRenderer& renderer,
         if (!network) {
             return std::nullopt;
         }
-        // The network never sees more than the processing size; its input step averages the
-        // copy down to the network's own size.
-        const SegmentationSize size = segmentation_size(width, height);
-        const PassOutput copy =
-            filter_pass(renderer, encoder, picture, nullptr, nullptr,
-                        pass_params(1, alpha, size.width, size.height), size.width, size.height);
+        // The network never sees more than the processing size; its input step averages that
+        // down to the network's own size.
+        const PassOutput copy = reduced_picture(renderer, encoder, picture, width, height, alpha);
         GpuPicture mask = mask_for(device, state, *network);
         if (!copy.texture || !mask) {
             return std::nullopt;

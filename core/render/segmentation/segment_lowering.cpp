@@ -81,6 +81,14 @@ class Lowerer {
         return {};
     }
 
+    // A kernel that reads around each element cannot write over what it reads.
+    Result<void> apart(uint64_t input, uint64_t output) const {
+        if (input == output) {
+            return refuse("writes over its own input");
+        }
+        return {};
+    }
+
     Result<void> channels_fit(const Shape& s) const {
         if (s.c == 0 || s.c > segment_channel_cap) {
             return refuse(fmt::format("has {} channels (1 to {} run)", s.c, segment_channel_cap));
@@ -142,6 +150,7 @@ class Lowerer {
     Result<void> add(const ConvStep& c) {
         const Shape& in = *TRY(value(c.input));
         const Shape& o = *TRY(value(c.output));
+        TRY(apart(c.input, c.output));
         TRY(channels_fit(in));
         TRY(channels_fit(o));
         if (c.groups == 0 || in.c % c.groups != 0 || o.c % c.groups != 0) {
@@ -182,6 +191,7 @@ class Lowerer {
     Result<void> add(const ConvT2Step& c) {
         const Shape& in = *TRY(value(c.input));
         const Shape& o = *TRY(value(c.output));
+        TRY(apart(c.input, c.output));
         TRY(channels_fit(in));
         TRY(channels_fit(o));
         if (o.h != 2 * in.h || o.w != 2 * in.w) {
@@ -209,6 +219,7 @@ class Lowerer {
     Result<void> add(const PoolStep& p) {
         const Shape& in = *TRY(value(p.input));
         const Shape& o = *TRY(value(p.output));
+        TRY(apart(p.input, p.output));
         if (o.c != in.c || floats(o) != o.c || in.h * in.w == 0) {
             return refuse(fmt::format("pools {} into {}", shape_text(in), shape_text(o)));
         }
@@ -242,6 +253,7 @@ class Lowerer {
     Result<void> add(const ResizeStep& r) {
         const Shape& in = *TRY(value(r.input));
         const Shape& o = *TRY(value(r.output));
+        TRY(apart(r.input, r.output));
         if (in.c != o.c || in.h == 0 || in.w == 0) {
             return refuse(fmt::format("resizes {} into {}", shape_text(in), shape_text(o)));
         }
@@ -253,6 +265,7 @@ class Lowerer {
     Result<void> add(const AvgPoolStep& p) {
         const Shape& in = *TRY(value(p.input));
         const Shape& o = *TRY(value(p.output));
+        TRY(apart(p.input, p.output));
         const auto window_fits = [](uint64_t outputs, uint64_t stride, uint64_t kernel,
                                     uint64_t inputs) {
             return outputs == 0 || (outputs - 1) * stride + kernel <= inputs;

@@ -155,10 +155,10 @@ struct FilterRun {
 };
 
 FilterRun draw(MatteFixture& f, LayerFilterCaches& caches, const LayerFilterBuilders& builders,
-               WGPUBindGroup picture) {
+               WGPUBindGroup picture, uint32_t width = 16, uint32_t height = 16) {
     FilterRun out;
     const std::vector<Filter> filters = {removal()};
-    const LayerFilterInput in{picture, 16, 16, 0, 0, 3};
+    const LayerFilterInput in{picture, width, height, 0, 0, 3};
     out.back = f.run(
         [&](WGPUCommandEncoder encoder) {
             out.result = apply_layer_filters(f.passes, encoder, caches, filters, in, builders);
@@ -170,34 +170,53 @@ FilterRun draw(MatteFixture& f, LayerFilterCaches& caches, const LayerFilterBuil
 TEST(PersonMatte, TheFilterKeepsThePersonAndClearsTheRest) {
     MatteFixture f;
     const std::string file = red_person_model();
-    std::vector<std::string> asked;
-    LayerFilterBuilders builders;
-    builders.person_matte = person_matte_builder(f.passes, [&](bool large, bool landscape) {
-        asked.push_back(std::string(large ? "large" : "small") + (landscape ? " wide" : " square"));
-        return as_bytes(file);
-    });
-    ASSERT_TRUE(builders.person_matte);
-    asked.clear();  // the builder looked for any model at all
-    const GpuPicture picture = f.drawn(16, 16, half_red);
-    const auto group = f.group_of(picture);
-    LayerFilterCaches caches;
-    for (int frame = 0; frame < 3; ++frame) {
-        SCOPED_TRACE(frame);
-        caches.frame = frame;
-        const FilterRun run = draw(f, caches, builders, group.get());
-        EXPECT_TRUE(run.result.statuses.empty());
-        ASSERT_TRUE(run.result.current);
-        for (uint32_t y : {1u, 8u, 14u}) {
-            for (uint32_t x : {0u, 2u, 5u}) {
-                testing::expect_pixel(run.back, x, y, {1, 0, 0, 1}, 2);
-            }
-            for (uint32_t x : {10u, 13u, 15u}) {
-                testing::expect_pixel(run.back, x, y, {0, 0, 0, 0}, 2);
+    struct Row {
+        std::string name;
+        uint32_t width;
+        uint32_t height;
+        std::string network;
+    };
+    const std::vector<Row> rows = {
+        {"a square picture", 16, 16, "small square"},
+        {"a wide picture halved twice before the network sees it", 2600, 6, "small wide"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        std::vector<std::string> asked;
+        LayerFilterBuilders builders;
+        builders.person_matte = person_matte_builder(f.passes, [&](bool large, bool landscape) {
+            asked.push_back(std::string(large ? "large" : "small") +
+                            (landscape ? " wide" : " square"));
+            return as_bytes(file);
+        });
+        ASSERT_TRUE(builders.person_matte);
+        asked.clear();  // the builder looked for any model at all
+        const uint32_t w = row.width;
+        const uint32_t h = row.height;
+        const GpuPicture picture = f.drawn(w, h, [w](uint32_t x, uint32_t) {
+            return x < w / 2 ? std::array<uint8_t, 4>{255, 0, 0, 255}
+                             : std::array<uint8_t, 4>{0, 0, 255, 255};
+        });
+        const auto group = f.group_of(picture);
+        LayerFilterCaches caches;
+        for (int frame = 0; frame < 3; ++frame) {
+            SCOPED_TRACE(frame);
+            caches.frame = frame;
+            const FilterRun run = draw(f, caches, builders, group.get(), w, h);
+            EXPECT_TRUE(run.result.statuses.empty());
+            ASSERT_TRUE(run.result.current);
+            for (uint32_t y : {0u, h / 2, h - 1}) {
+                for (uint32_t x : {0u, w / 8, w / 3}) {
+                    testing::expect_pixel(run.back, x, y, {1, 0, 0, 1}, 2);
+                }
+                for (uint32_t x : {w * 2 / 3, w * 7 / 8, w - 1}) {
+                    testing::expect_pixel(run.back, x, y, {0, 0, 0, 0}, 2);
+                }
             }
         }
+        // The network was built once and kept.
+        EXPECT_EQ(asked, (std::vector<std::string>{row.network}));
     }
-    // The network was built once and kept.
-    EXPECT_EQ(asked, (std::vector<std::string>{"small square"}));
     EXPECT_TRUE(f.device.take_uncaptured_errors().empty());
 }
 

@@ -154,6 +154,8 @@ TEST(SegmentLowering, AStepThatWouldReachOutsideItsValuesIsRefused) {
         {"more workgroups than a dispatch holds",
          plan_with({{1, 1, 8 * 65536}, {1, 1, 8 * 65536}}, {conv(2, 3, 3, 1, 1, 1)}, 10),
          "the segmentation network's step 1 needs more workgroups than a dispatch holds"},
+        {"a convolution over its own input", plan_with({{2, 4, 4}}, {conv(2, 2, 3, 1, 1, 1)}, 100),
+         "the segmentation network's step 1 writes over its own input"},
         {"values past 2^32 floats", plan_with({{65536, 256, 256}}, {}),
          "the segmentation network's values pass 2^32 floats"},
         {"a picture without three channels",
