@@ -13,7 +13,19 @@ namespace tandra::render {
 
 namespace {
 
-using namespace tandra::segmentation;
+using segmentation::AddStep;
+using segmentation::AffineStep;
+using segmentation::AvgPoolStep;
+using segmentation::ConcatStep;
+using segmentation::ConvStep;
+using segmentation::ConvT2Step;
+using segmentation::MulStep;
+using segmentation::PoolStep;
+using segmentation::ResizeStep;
+using segmentation::SegmentPlan;
+using segmentation::Shape;
+using segmentation::SoftmaxStep;
+using segmentation::UnaryStep;
 
 constexpr uint64_t u32_end = uint64_t{1} << 32;
 

@@ -30,6 +30,15 @@ std::string red_person_model() {
                  graph_output("person", {1, 2, net_side, net_side}));
 }
 
+// A one-channel mask with no squashing at its end: 1.7 on red, -0.3 on blue.
+std::string unbounded_model() {
+    return model(graph_node(node("Conv", {"picture", "w", "b"}, {"mask"})) +
+                 graph_weight(float_weight("w", {1, 3, 1, 1}, {2, 0, 0})) +
+                 graph_weight(float_weight("b", {1}, {-0.3f})) +
+                 graph_input("picture", {1, 3, net_side, net_side}) +
+                 graph_output("mask", {1, 1, net_side, net_side}));
+}
+
 // Every kind of layer a small network is made of, on the way to a one-channel mask: a padded
 // 3 x 3 convolution, a gate from the pooled channels, a down- and up-sampling and a sigmoid.
 std::string layered_model() {
@@ -81,8 +90,9 @@ std::array<uint8_t, 4> half_red(uint32_t x, uint32_t) {
 struct MatteFixture : testing::PassFixture {
     gpu::Device& device = road.device;
 
-    // One whole run of `network` over `picture` (premultiplied), the mask read back.
-    gpu::Picture run_network(const SegmentNetwork& network, const GpuPicture& picture) {
+    // One whole run of `network` over `picture`, the mask read back.
+    gpu::Picture run_network(const SegmentNetwork& network, const GpuPicture& picture,
+                             uint32_t alpha = 1) {
         auto mask = make_segment_mask(device, network);
         EXPECT_TRUE(mask) << mask.error().message;
         if (!mask) {
@@ -90,7 +100,7 @@ struct MatteFixture : testing::PassFixture {
         }
         return run(
             [&](WGPUCommandEncoder encoder) {
-                network.record_run(encoder, picture->view.get(), 1, (*mask)->view.get());
+                network.record_run(encoder, picture->view.get(), alpha, (*mask)->view.get());
             },
             [&] { return *mask; });
     }
@@ -103,7 +113,8 @@ TEST(PersonMatte, AModelWrittenByteByByteRunsToAMask) {
         std::string file;
     };
     const std::vector<Row> rows = {{"two classes", red_person_model()},
-                                   {"every layer kind", layered_model()}};
+                                   {"every layer kind", layered_model()},
+                                   {"a mask past 0 to 1, clamped", unbounded_model()}};
     const GpuPicture picture = f.drawn(16, 16, half_red);
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -137,6 +148,61 @@ TEST(PersonMatte, AModelWrittenByteByByteRunsToAMask) {
                 EXPECT_EQ(got[0] + got[1] + got[2], 0) << "a matte without colour terms";
             }
         }
+    }
+}
+
+// At the network's own size each network pixel takes one sample at its picture pixel's centre.
+TEST(PersonMatte, ThePictureReachesTheNetworkAsSrgbValuesByItsAlphaKind) {
+    MatteFixture f;
+    const auto pixel = [](uint32_t x, uint32_t y) {
+        return std::array<uint8_t, 4>{static_cast<uint8_t>(30 * x + 10),
+                                      static_cast<uint8_t>(200 - 20 * y), 90,
+                                      static_cast<uint8_t>(x == 0 ? 0 : 40 + 30 * y)};
+    };
+    const GpuPicture picture = f.drawn(net_side, net_side, pixel);
+    const segmentation::SegmentPlan plan = plan_of(red_person_model());
+    auto network = make_segment_network(f.device, plan);
+    ASSERT_TRUE(network) << network.error().message;
+    struct Row {
+        std::string name;
+        uint32_t alpha;
+    };
+    const std::vector<Row> rows = {{"straight: clear pixels are black", 0},
+                                   {"premultiplied: divided by alpha", 1},
+                                   {"no alpha: the colour as it is", 2},
+                                   {"an unknown kind counts as none", 7}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        f.run_network(**network, picture, row.alpha);
+        auto values = read_segment_values(f.device, **network);
+        ASSERT_TRUE(values) << values.error().message;
+        const testing::ReferenceRun places(plan);
+        const uint64_t in = places.offset(plan.input);
+        const uint64_t plane = net_side * net_side;
+        size_t wrong = 0;
+        for (uint32_t y = 0; y < net_side; ++y) {
+            for (uint32_t x = 0; x < net_side; ++x) {
+                const auto p = pixel(x, y);
+                const double a = p[3] / 255.0;
+                for (uint32_t c = 0; c < 3; ++c) {
+                    double lin = testing::decode(p[c] / 255.0);
+                    if (row.alpha == 0 && a == 0) {
+                        lin = 0;
+                    } else if (row.alpha == 1 && a > 0) {
+                        lin = std::min(lin / a, 1.0);
+                    }
+                    const double want = testing::encode(lin);
+                    const float got = (*values)[in + c * plane + y * net_side + x];
+                    // Dividing by a small alpha magnifies the card's rounding of the colour.
+                    const double tolerance = row.alpha == 1 && a > 0 ? 2e-3 / a : 2e-3;
+                    if (std::abs(got - want) > tolerance && wrong++ == 0) {
+                        ADD_FAILURE() << "channel " << c << " at " << x << "," << y << " is " << got
+                                      << ", not " << want;
+                    }
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0u);
     }
 }
 

@@ -51,8 +51,8 @@ struct KernelCase {
 };
 
 // Conv with the weights of its shapes.
-ConvStep conv(PlanMaker& m, Act act, uint64_t in, uint64_t out, uint64_t k, uint64_t stride,
-              uint64_t pad, uint64_t groups) {
+ConvStep random_conv(PlanMaker& m, Act act, uint64_t in, uint64_t out, uint64_t k, uint64_t stride,
+                     uint64_t pad, uint64_t groups) {
     const Shape& si = m.plan.values[in];
     const Shape& so = m.plan.values[out];
     ConvStep c;
@@ -73,42 +73,42 @@ const std::vector<KernelCase>& kernel_cases() {
         {"conv 3x3 padded, two inputs to three outputs, relu",
          [](PlanMaker& m) {
              const uint64_t in = m.value(2, 5, 6), out = m.value(3, 5, 6);
-             m.plan.steps.push_back(conv(m, Act::relu, in, out, 3, 1, 1, 1));
+             m.plan.steps.push_back(random_conv(m, Act::relu, in, out, 3, 1, 1, 1));
          }},
         {"conv 3x3 stride 2, hard swish",
          [](PlanMaker& m) {
              const uint64_t in = m.value(3, 7, 5), out = m.value(2, 4, 3);
-             m.plan.steps.push_back(conv(m, Act::hard_swish, in, out, 3, 2, 1, 1));
+             m.plan.steps.push_back(random_conv(m, Act::hard_swish, in, out, 3, 2, 1, 1));
          }},
         {"depthwise conv, sigmoid",
          [](PlanMaker& m) {
              const uint64_t in = m.value(4, 6, 6), out = m.value(4, 6, 6);
-             m.plan.steps.push_back(conv(m, Act::sigmoid, in, out, 3, 1, 1, 4));
+             m.plan.steps.push_back(random_conv(m, Act::sigmoid, in, out, 3, 1, 1, 4));
          }},
         {"grouped conv, two groups of two",
          [](PlanMaker& m) {
              const uint64_t in = m.value(4, 5, 5), out = m.value(2, 5, 5);
-             m.plan.steps.push_back(conv(m, Act::none, in, out, 3, 1, 1, 2));
+             m.plan.steps.push_back(random_conv(m, Act::none, in, out, 3, 1, 1, 2));
          }},
         {"1x1 conv over a plane (pointwise), hard sigmoid",
          [](PlanMaker& m) {
              const uint64_t in = m.value(5, 4, 7), out = m.value(3, 4, 7);
-             m.plan.steps.push_back(conv(m, Act::hard_sigmoid, in, out, 1, 1, 0, 1));
+             m.plan.steps.push_back(random_conv(m, Act::hard_sigmoid, in, out, 1, 1, 0, 1));
          }},
         {"1x1 conv on one pixel of 100 channels (pointwise_one)",
          [](PlanMaker& m) {
              const uint64_t in = m.value(100, 1, 1), out = m.value(3, 1, 1);
-             m.plan.steps.push_back(conv(m, Act::relu, in, out, 1, 1, 0, 1));
+             m.plan.steps.push_back(random_conv(m, Act::relu, in, out, 1, 1, 0, 1));
          }},
         {"1x1 conv on one pixel of one channel",
          [](PlanMaker& m) {
              const uint64_t in = m.value(1, 1, 1), out = m.value(2, 1, 1);
-             m.plan.steps.push_back(conv(m, Act::none, in, out, 1, 1, 0, 1));
+             m.plan.steps.push_back(random_conv(m, Act::none, in, out, 1, 1, 0, 1));
          }},
         {"1x1 conv with stride 2 (the general kernel)",
          [](PlanMaker& m) {
              const uint64_t in = m.value(2, 5, 5), out = m.value(2, 3, 3);
-             m.plan.steps.push_back(conv(m, Act::none, in, out, 1, 2, 0, 1));
+             m.plan.steps.push_back(random_conv(m, Act::none, in, out, 1, 2, 0, 1));
          }},
         {"transposed 2x2 conv, relu",
          [](PlanMaker& m) {
@@ -186,7 +186,7 @@ const std::vector<KernelCase>& kernel_cases() {
          [](PlanMaker& m) {
              const uint64_t x = m.value(2, 4, 4), c = m.value(2, 4, 4), g = m.value(2, 1, 1),
                             s = m.value(2, 1, 1), y = m.value(2, 4, 4), z = m.value(2, 4, 4);
-             m.plan.steps.push_back(conv(m, Act::hard_swish, x, c, 3, 1, 1, 1));
+             m.plan.steps.push_back(random_conv(m, Act::hard_swish, x, c, 3, 1, 1, 1));
              m.plan.steps.push_back(PoolStep{c, g});
              m.plan.steps.push_back(UnaryStep{Act::sigmoid, g, s});
              m.plan.steps.push_back(MulStep{c, s, y});

@@ -24,8 +24,8 @@ SegmentPlan plan_with(std::vector<Shape> more, std::vector<SegmentStep> steps,
     return plan;
 }
 
-ConvStep conv(uint64_t in, uint64_t out, uint64_t k, uint64_t stride, uint64_t pad,
-              uint64_t groups) {
+ConvStep conv_step(uint64_t in, uint64_t out, uint64_t k, uint64_t stride, uint64_t pad,
+                   uint64_t groups) {
     ConvStep c;
     c.input = in;
     c.output = out;
@@ -46,22 +46,22 @@ TEST(SegmentLowering, EachStepGetsItsKernelAndWorkgroups) {
     const uint64_t big = 65535ull * 256 * 2 + 1;  // one element past two rows of workgroups
     const std::vector<DispatchCase> cases = {
         {"3x3 conv: 8 x 8 pixels a workgroup, one channel a layer",
-         plan_with({{2, 9, 17}, {5, 9, 17}}, {conv(2, 3, 3, 1, 1, 1)}, 200),
+         plan_with({{2, 9, 17}, {5, 9, 17}}, {conv_step(2, 3, 3, 1, 1, 1)}, 200),
          {{0, SegmentKernel::conv, 3, 2, 5}}},
         {"1x1 conv over a plane: pointwise, spilling into a second row of workgroups",
-         plan_with({{1, 1, big}, {1, 1, big}}, {conv(2, 3, 1, 1, 0, 1)}, 2),
+         plan_with({{1, 1, big}, {1, 1, big}}, {conv_step(2, 3, 1, 1, 0, 1)}, 2),
          {{0, SegmentKernel::pointwise, 65535, 3, 1}}},
         {"1x1 conv on one pixel: one workgroup per output channel",
-         plan_with({{7, 1, 1}, {9, 1, 1}}, {conv(2, 3, 1, 1, 0, 1)}, 72),
+         plan_with({{7, 1, 1}, {9, 1, 1}}, {conv_step(2, 3, 1, 1, 0, 1)}, 72),
          {{0, SegmentKernel::pointwise_one, 9, 1, 1}}},
         {"1x1 conv with stride 2: the general kernel",
-         plan_with({{2, 5, 5}, {2, 3, 3}}, {conv(2, 3, 1, 2, 0, 1)}, 6),
+         plan_with({{2, 5, 5}, {2, 3, 3}}, {conv_step(2, 3, 1, 2, 0, 1)}, 6),
          {{0, SegmentKernel::conv, 1, 1, 2}}},
         {"1x1 conv with padding: the general kernel",
-         plan_with({{2, 5, 5}, {2, 7, 7}}, {conv(2, 3, 1, 1, 1, 1)}, 6),
+         plan_with({{2, 5, 5}, {2, 7, 7}}, {conv_step(2, 3, 1, 1, 1, 1)}, 6),
          {{0, SegmentKernel::conv, 1, 1, 2}}},
         {"1x1 conv in two groups: the general kernel",
-         plan_with({{2, 5, 5}, {2, 5, 5}}, {conv(2, 3, 1, 1, 0, 2)}, 4),
+         plan_with({{2, 5, 5}, {2, 5, 5}}, {conv_step(2, 3, 1, 1, 0, 2)}, 4),
          {{0, SegmentKernel::conv, 1, 1, 2}}},
         {"concat: one copy per input",
          plan_with({{1, 2, 5}, {1, 2, 3}, {2, 2, 4}}, {ConcatStep{4, {2, 3}}}),
@@ -123,19 +123,20 @@ TEST(SegmentLowering, AStepThatWouldReachOutsideItsValuesIsRefused) {
         SegmentPlan plan;
         std::string error;
     };
-    ConvStep late_bias = conv(2, 3, 3, 1, 1, 1);
+    ConvStep late_bias = conv_step(2, 3, 3, 1, 1, 1);
     late_bias.b_offset = 18;
     const std::vector<Row> rows = {
-        {"weights past the end", plan_with({{2, 4, 4}, {1, 4, 4}}, {conv(2, 3, 3, 1, 1, 1)}, 17),
+        {"weights past the end",
+         plan_with({{2, 4, 4}, {1, 4, 4}}, {conv_step(2, 3, 3, 1, 1, 1)}, 17),
          "the segmentation network's step 1 reads weights past the network's end"},
         {"a bias past the end", plan_with({{2, 4, 4}, {1, 4, 4}}, {late_bias}, 18),
          "the segmentation network's step 1 reads weights past the network's end"},
         {"a kernel past the side cap",
-         plan_with({{1, 4, 4}, {1, 4, 4}}, {conv(2, 3, 129, 1, 64, 1)}, 129 * 129 + 1),
+         plan_with({{1, 4, 4}, {1, 4, 4}}, {conv_step(2, 3, 129, 1, 64, 1)}, 129 * 129 + 1),
          "the segmentation network's step 1 has a 129 x 129 kernel, stride 1 x 1 and padding 64, "
          "64"},
         {"groups that do not divide the channels",
-         plan_with({{3, 4, 4}, {2, 4, 4}}, {conv(2, 3, 1, 1, 0, 2)}, 100),
+         plan_with({{3, 4, 4}, {2, 4, 4}}, {conv_step(2, 3, 1, 1, 0, 2)}, 100),
          "the segmentation network's step 1 splits Shape { c: 3, h: 4, w: 4 } into 2 groups"},
         {"too many channels", plan_with({{5000, 1, 1}, {5000, 1, 1}}, {SoftmaxStep{2, 3}}),
          "the segmentation network's step 1 has 5000 channels (1 to 4096 run)"},
@@ -152,9 +153,10 @@ TEST(SegmentLowering, AStepThatWouldReachOutsideItsValuesIsRefused) {
          "the segmentation network's step 1 averages 3 x 3 windows of Shape { c: 1, h: 4, w: 4 } "
          "into Shape { c: 1, h: 2, w: 2 }"},
         {"more workgroups than a dispatch holds",
-         plan_with({{1, 1, 8 * 65536}, {1, 1, 8 * 65536}}, {conv(2, 3, 3, 1, 1, 1)}, 10),
+         plan_with({{1, 1, 8 * 65536}, {1, 1, 8 * 65536}}, {conv_step(2, 3, 3, 1, 1, 1)}, 10),
          "the segmentation network's step 1 needs more workgroups than a dispatch holds"},
-        {"a convolution over its own input", plan_with({{2, 4, 4}}, {conv(2, 2, 3, 1, 1, 1)}, 100),
+        {"a convolution over its own input",
+         plan_with({{2, 4, 4}}, {conv_step(2, 2, 3, 1, 1, 1)}, 100),
          "the segmentation network's step 1 writes over its own input"},
         {"values past 2^32 floats", plan_with({{65536, 256, 256}}, {}),
          "the segmentation network's values pass 2^32 floats"},
