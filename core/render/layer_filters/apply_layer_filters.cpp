@@ -5,10 +5,10 @@
 
 #include "gpu/transfer.h"
 #include "render/blur/blur_picture.h"
-#include "render/textures/texture_maker.h"
 #include "render/layer_filters/ambient_params.h"
 #include "render/layer_filters/filter_handling.h"
 #include "render/layer_filters/shape_filter_settings.h"
+#include "render/textures/texture_maker.h"
 
 namespace tandra::render {
 
@@ -57,8 +57,8 @@ struct Chain {
     PassOutput blurred(WGPUBindGroup from, float from_alpha, float radius, bool fading_edges) {
         const uint32_t w = width();
         const uint32_t h = height();
-        PassOutput out = blur_picture(renderer, encoder, from, w, h, from_alpha, radius,
-                                      fading_edges, false);
+        PassOutput out =
+            blur_picture(renderer, encoder, from, w, h, from_alpha, radius, fading_edges, false);
         if (out.bind_group() && (out.width != w || out.height != h)) {
             out = filter_pass(renderer, encoder, out.bind_group(), nullptr, nullptr,
                               pass_params(1, 1, out.width, out.height), w, h);
@@ -97,9 +97,8 @@ struct Chain {
         const float radius = std::max(s.radius, 0.5f);
         PassOutput shade;
         if (inner) {
-            PassOutput uncovered =
-                pass(pass_params(21, alpha(), width(), height()), nullptr, nullptr, width(),
-                     height());
+            PassOutput uncovered = pass(pass_params(21, alpha(), width(), height()), nullptr,
+                                        nullptr, width(), height());
             shade = blurred(uncovered.bind_group(), 1, radius, false);
         } else {
             shade = blurred(picture(), alpha(), radius, true);
@@ -138,14 +137,14 @@ struct Chain {
         const uint32_t w = width();
         const uint32_t h = height();
         const InnerRect inner = inner_rect(input.inset, input.width, input.height);
-        const DirectionalBlurPlan plan = plan_directional_blur(
-            s, w, h, w, h, static_cast<uint32_t>(alpha()), {inner.x0, inner.y0, inner.x1, inner.y1});
+        const DirectionalBlurPlan plan =
+            plan_directional_blur(s, w, h, w, h, static_cast<uint32_t>(alpha()),
+                                  {inner.x0, inner.y0, inner.x1, inner.y1});
         PassOutput blurred_picture;
         WGPUBindGroup reading = picture();
         if (plan.plain) {
-            blurred_picture = blur_picture(renderer, encoder, reading, w, h, alpha(),
-                                           s.radius, s.fading_edges != 0,
-                                           s.box != 0);
+            blurred_picture = blur_picture(renderer, encoder, reading, w, h, alpha(), s.radius,
+                                           s.fading_edges != 0, s.box != 0);
         }
         for (const DirectionalBlurPass& step : plan.passes) {
             if (step.kind == DirectionalPassKind::region_mix) {
@@ -154,18 +153,17 @@ struct Chain {
                              step.height));
                 return;
             }
-            blurred_picture = filter_pass(renderer, encoder, reading, nullptr, nullptr,
-                                          step.params, step.width, step.height);
+            blurred_picture = filter_pass(renderer, encoder, reading, nullptr, nullptr, step.params,
+                                          step.width, step.height);
             reading = blurred_picture.bind_group();
         }
         if (!blurred_picture.bind_group()) {
             return;
         }
         if (blurred_picture.width != w || blurred_picture.height != h) {
-            blurred_picture = filter_pass(renderer, encoder, blurred_picture.bind_group(), nullptr,
-                                          nullptr, pass_params(1, 1, blurred_picture.width,
-                                                               blurred_picture.height),
-                                          w, h);
+            blurred_picture =
+                filter_pass(renderer, encoder, blurred_picture.bind_group(), nullptr, nullptr,
+                            pass_params(1, 1, blurred_picture.width, blurred_picture.height), w, h);
         }
         replace(std::move(blurred_picture));
     }
@@ -274,10 +272,10 @@ struct Chain {
                             base_height);
         }
         const BackgroundRemovalSettings s = read_background_removal_settings(filter.props);
-        const SegmentationTurn turn =
-            take_segmentation_turn(caches.segmentation, {filter.id, input.layer_key}, s, width(),
-                                   height(), caches.frame);
-        auto matte = builders.person_matte(filter, turn, picture(), width(), height(), alpha());
+        const SegmentationTurn turn = take_segmentation_turn(
+            caches.segmentation, {filter.id, input.layer_key}, s, width(), height(), caches.frame);
+        auto matte =
+            builders.person_matte(filter, turn, encoder, picture(), width(), height(), alpha());
         if (!matte || !matte->bind_group()) {
             return hide_all(filter, std::string(no_matte_yet_status), base_width, base_height);
         }
@@ -287,15 +285,15 @@ struct Chain {
             if (s.blur_radius < 0.5f) {
                 return;
             }
-            PassOutput only = pass(background_removal_params(s, alpha(), base_width, base_height,
-                                                             matte_size, true),
-                                   matte->bind_group(), nullptr, base_width, base_height);
-            behind = blur_picture(renderer, encoder, only.bind_group(), base_width, base_height,
-                                  1, s.blur_radius, false, false);
+            PassOutput only = pass(
+                background_removal_params(s, alpha(), base_width, base_height, matte_size, true),
+                matte->bind_group(), nullptr, base_width, base_height);
+            behind = blur_picture(renderer, encoder, only.bind_group(), base_width, base_height, 1,
+                                  s.blur_radius, false, false);
         }
-        replace(pass(background_removal_params(s, alpha(), base_width, base_height, matte_size,
-                                               false),
-                     matte->bind_group(), behind.bind_group(), base_width, base_height));
+        replace(
+            pass(background_removal_params(s, alpha(), base_width, base_height, matte_size, false),
+                 matte->bind_group(), behind.bind_group(), base_width, base_height));
     }
 
     void run(const Filter& filter) {

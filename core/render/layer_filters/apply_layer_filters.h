@@ -40,8 +40,8 @@ struct LayerFilterBuilders {
         plain;
     // The mask block at the current size for a mask picture of the given size; empty:
     // `image_mask_params`.
-    std::function<FilterParams(const Filter&, uint32_t width, uint32_t height,
-                               uint32_t mask_width, uint32_t mask_height, float alpha)>
+    std::function<FilterParams(const Filter&, uint32_t width, uint32_t height, uint32_t mask_width,
+                               uint32_t mask_height, float alpha)>
         mask;
     // A shader effect at the base size, told where the content lies; empty, or none: skipped
     // this frame.
@@ -49,11 +49,11 @@ struct LayerFilterBuilders {
                                             uint32_t height, float alpha, const InnerRect&)>
         shader_effect;
     // The person matte of a background removal (the segmentation networks and matte passes,
-    // run or not as the turn says) with its size; empty (no network installed) or none (no
-    // matte yet): the picture is hidden.
+    // run or not as the turn says, recorded into the chain's encoder) with its size; empty (no
+    // network installed) or none (no matte yet): the picture is hidden.
     std::function<std::optional<PassOutput>(const Filter&, const SegmentationTurn&,
-                                            WGPUBindGroup picture, uint32_t width,
-                                            uint32_t height, float alpha)>
+                                            WGPUCommandEncoder, WGPUBindGroup picture,
+                                            uint32_t width, uint32_t height, float alpha)>
         person_matte;
     // The pictures around the layer for an ambient match that tints by position; empty, or none
     // (nothing around it): the whole picture takes the filter's measured tint.

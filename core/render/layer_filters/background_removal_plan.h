@@ -10,19 +10,20 @@
 
 #include "base/uuid.h"
 #include "model/records/property_bag.h"
+#include "render/filter_passes/filter_pass.h"
 #include "render/shaders/filter_program.h"
 
 namespace tandra::render {
 
 struct BackgroundRemovalSettings {
     std::array<float, 4> colour{0, 0.69f, 0.25f, 1};  // "color": behind the person
-    float threshold = 0.5f;                   // 0 to 0.95
-    float softness = 0.1f;                    // 0.001 to 1
-    uint32_t interval = 1;                    // frames, 1 to 30
-    uint8_t background = 0;                   // 0 transparent, 1 blurred picture, 2 colour
-    float blur_radius = 24;                   // 0 to 400
-    bool detailed_edges = true;               // unless "edges" is "fast"
-    bool high_quality = false;                // "quality" is "high"
+    float threshold = 0.5f;                           // 0 to 0.95
+    float softness = 0.1f;                            // 0.001 to 1
+    uint32_t interval = 1;                            // frames, 1 to 30
+    uint8_t background = 0;                           // 0 transparent, 1 blurred picture, 2 colour
+    float blur_radius = 24;                           // 0 to 400
+    bool detailed_edges = true;                       // unless "edges" is "fast"
+    bool high_quality = false;                        // "quality" is "high"
     friend bool operator==(const BackgroundRemovalSettings&,
                            const BackgroundRemovalSettings&) = default;
 };
@@ -41,28 +42,29 @@ SegmentationSize segmentation_size(uint32_t width, uint32_t height);
 // The mattes: that size scaled so the longer side is at most 512, rounded, at least 1 a side.
 SegmentationSize matte_size(SegmentationSize processing);
 
-// One per filter and layer; the mattes themselves belong to the matte code.
+// One per filter and layer, with the latest person matte (empty until the network first ran).
 struct SegmentationState {
     bool high_quality = false;
     bool landscape = false;
     SegmentationSize processing;
     uint64_t counter = 0;
     uint64_t last_used = 0;
+    PassOutput matte;
 };
 using SegmentationKey = std::pair<Uuid, uint64_t>;  // filter id, layer key
 using SegmentationStates = std::map<SegmentationKey, SegmentationState>;
 
 struct SegmentationTurn {
     SegmentationState* state = nullptr;
-    bool fresh = false;        // made (or remade) this frame: its mattes are empty
+    bool fresh = false;  // made (or remade) this frame: its mattes are empty
     bool network_runs = false;
 };
 // The state for this filter and layer, remade when the quality, the orientation or the
 // processing size changed; marked used in `frame`; the network runs when its counter is a
 // multiple of the interval, and the counter goes up either way.
 SegmentationTurn take_segmentation_turn(SegmentationStates& states, const SegmentationKey& key,
-                                        const BackgroundRemovalSettings& settings,
-                                        uint32_t width, uint32_t height, uint64_t frame);
+                                        const BackgroundRemovalSettings& settings, uint32_t width,
+                                        uint32_t height, uint64_t frame);
 
 // Mode 10 at the base size; `matte` the matte's size, `background_only` the pass that draws
 // what lies behind the person (to be blurred).

@@ -38,6 +38,7 @@
 #include "render/reveal_effects/reveal_groups.h"
 #include "render/scenes/draw_scene_picture.h"
 #include "render/scenes/scene_filters.h"
+#include "render/segmentation/person_matte.h"
 #include "render/shaders/bindings.h"
 #include "render/source_pass_model/source_pass_model.h"
 #include "render/source_probes/spout_step.h"
@@ -307,6 +308,8 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
     chain_context_.builders.shadow_lift = [](const Filter& filter) {
         return render::shadow_lift_of(filter.id);
     };
+    // Installed only when the program holds a person-segmentation model.
+    chain_context_.builders.person_matte = render::person_matte_builder(passes_);
     // A plain filter's pass at the frame's time, sized for the picture it runs over. A filter
     // keyed on "auto" takes the key found in that picture, which the parts' pass is not given.
     chain_context_.plain_params = [this](const Filter& filter, uint32_t width, uint32_t height,

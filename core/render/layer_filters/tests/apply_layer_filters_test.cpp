@@ -218,8 +218,8 @@ TEST(ApplyLayerFilters, BackgroundRemovalWaitsForAMatteAndThenComposites) {
     LayerFilterBuilders b = half_red();
     std::vector<bool> fresh;
     std::optional<PassOutput> matte;
-    b.person_matte = [&](const Filter&, const SegmentationTurn& turn, WGPUBindGroup, uint32_t,
-                         uint32_t, float) {
+    b.person_matte = [&](const Filter&, const SegmentationTurn& turn, WGPUCommandEncoder,
+                         WGPUBindGroup, uint32_t, uint32_t, float) {
         fresh.push_back(turn.fresh);
         return matte;
     };
