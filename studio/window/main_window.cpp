@@ -80,12 +80,6 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
                               currentLayout_);
     connect(headerBar_, &HeaderBar::workspaceRequested, this, &MainWindow::applyLayout);
     setCollectionName(collectionName_);
-    connect(headerBar_, &HeaderBar::settingsRequested, this, [this] {
-        QMenu* menu = advancedmenu::makeSettingsMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        const QWidget* button = headerBar_->findChild<QWidget*>(QStringLiteral("SettingsButton"));
-        menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-    });
 
     connect(&core_, &CoreClient::commitRejected, toast_,
             [this](const QString& message) { showToast(message, 4000); });
@@ -172,6 +166,12 @@ void MainWindow::buildDocks() {
         main->initGpu();
         return main->renderer();
     });
+    // A layer picked in one canvas's preview is the one picked in the other; each preview
+    // ignores the id it already has, so the pair settles after one pass.
+    connect(mainPreview_, &PreviewWidget::selectionChanged, verticalPreview_,
+            &PreviewWidget::setSelectedItem);
+    connect(verticalPreview_, &PreviewWidget::selectionChanged, mainPreview_,
+            &PreviewWidget::setSelectedItem);
     canvasArea_ = new CanvasArea(core_, mainPreview_, verticalPreview_);
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
@@ -182,6 +182,25 @@ void MainWindow::buildDocks() {
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
+}
+
+void MainWindow::setFileOpener(std::function<bool(const QString&)> opener) {
+    fileOpener_ = std::move(opener);
+}
+
+bool MainWindow::openFile(const QString& path) {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+    if (fileOpener_) {
+        return fileOpener_(path);
+    }
+    // Nothing in this build imports the program's own file packages: say so, open nothing.
+    qInfo().noquote() << "no opener for" << path << "- it was not opened";
+    showToast(tr("Studio can't open “%1” yet.").arg(QFileInfo(path).fileName()), 6000);
+    return false;
 }
 
 void MainWindow::showToast(const QString& text, int msec) {

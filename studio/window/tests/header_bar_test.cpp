@@ -7,10 +7,16 @@
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
+#include <QMessageBox>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "testing/popup_menu.h"
+#include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
 #include "window/header_bar.h"
 
 namespace tandra {
@@ -118,6 +124,219 @@ TEST(HeaderBar, WindowButtonsNeverTakeFocus) {
     bar.layout()->activate();
     EXPECT_TRUE(bar.isDragArea(bar.findChild<QLabel*>("AppTitle")->geometry().center()));
     EXPECT_FALSE(bar.isDragArea(bar.findChild<QToolButton*>("LiveButton")->geometry().center()));
+}
+
+TEST(HeaderBar, SettersOffShowTheBarsOwnTextsWhateverIsPassed) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* live = bar.findChild<QToolButton*>("LiveButton");
+    auto* record = bar.findChild<QToolButton*>("RecordButton");
+    auto* replay = bar.findChild<QToolButton*>("ReplayButton");
+    const struct {
+        std::function<void()> set;
+        QToolButton* button;
+        const char* text;
+        const char* tooltip;
+        bool checked;
+    } cases[] = {
+        {[&] { bar.setLive(false, "1:02:03", "Live for an hour", true); }, live, "Go live",
+         "Go live to Orbisk or a WHIP server", false},
+        {[&] { bar.setLive(true, "1:02:03", "Live for an hour", false); }, live, "1:02:03",
+         "Live for an hour", true},
+        {[&] { bar.setRecording(false, "0:10", "Recording to a file"); }, record, "Record",
+         "Record what's on air to a file", false},
+        {[&] { bar.setRecording(true, "", "Recording to a file"); }, record, "",
+         "Recording to a file", true},
+        {[&] { bar.setReplay(false, "30 s", "Keeping 30 s"); }, replay, "Replay",
+         "Replay buffer: keep the last seconds of what's on air, ready to save (right-click for "
+         "its length)",
+         false},
+        {[&] { bar.setReplay(true, "", "Keeping 30 s"); }, replay, "Replay", "Keeping 30 s", true},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        EXPECT_EQ(c.button->text(), c.text) << c.tooltip;
+        EXPECT_EQ(c.button->toolTip(), c.tooltip);
+        EXPECT_EQ(c.button->isChecked(), c.checked) << c.tooltip;
+    }
+    EXPECT_TRUE(bar.findChild<QToolButton*>("ReplaySaveButton")->isVisibleTo(&bar));
+}
+
+TEST(HeaderBar, StoppingTheRecordingLetsGoOfItsPause) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    QSignalSpy paused(&bar, &HeaderBar::recordPauseToggled);
+    auto* pause = bar.findChild<QToolButton*>("RecordPauseButton");
+    bar.setRecording(true, "0:01", "Recording");
+    bar.setRecordPaused(true);
+    EXPECT_TRUE(pause->isChecked());
+    EXPECT_EQ(pause->toolTip(), "Resume recording (the file carries on, no gap)");
+    bar.setRecording(false, "", "");
+    EXPECT_FALSE(pause->isChecked());
+    EXPECT_EQ(pause->toolTip(), "Pause the recording");
+    EXPECT_FALSE(pause->isVisibleTo(&bar));
+    EXPECT_EQ(paused.count(), 0);
+}
+
+TEST(HeaderBar, TheLiveButtonsTroubleLookFollowsTheSetter) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* live = bar.findChild<QToolButton*>("LiveButton");
+    EXPECT_FALSE(live->property("trouble").toBool());
+    for (bool trouble : {true, true, false}) {
+        bar.setLive(true, "Live", "Dropping frames", trouble);
+        EXPECT_EQ(live->property("trouble").toBool(), trouble);
+    }
+}
+
+TEST(HeaderBar, TheDestinationsTooltipSumsUpWhereTheStreamGoes) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    const struct {
+        const char* summary;
+        const char* tooltip;
+    } cases[] = {{"Orbisk and Twitch", "Go live sends the stream to Orbisk and Twitch"},
+                 {"", "Choose where Go live sends the stream"}};
+    for (const auto& c : cases) {
+        bar.setDestinationsSummary(c.summary);
+        EXPECT_EQ(bar.findChild<QToolButton*>("AccountButton")->toolTip(), c.tooltip);
+    }
+}
+
+TEST(HeaderBar, TheCameraButtonSaysWhatItSendsAndItsMenuChangesIt) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* camera = bar.findChild<QToolButton*>("CameraButton");
+    const QString howTo = "Right-click to choose what it sends";
+    const QString offLine = "A camera other apps can pick (Zoom, Meet, Teams, Discord)";
+    EXPECT_EQ(camera->toolTip(), offLine + "\nSends what's on air\n" + howTo);
+    bar.setCamera(false, "One");
+    EXPECT_EQ(camera->toolTip(), offLine + "\nSends what's on air\n" + howTo);
+    bar.setCamera(true, "One");
+    EXPECT_EQ(camera->toolTip(), "One\nSends what's on air\n" + howTo);
+
+    QSignalSpy toggled(&bar, &HeaderBar::cameraToggled);
+    QStringList lines;
+    ASSERT_TRUE(
+        testing_support::withPopupMenu([&] { bar.showCameraMenu(); },
+                                       [&](QMenu* menu) {
+                                           EXPECT_EQ(menu->objectName(), "CameraSourceMenu");
+                                           QStringList checked;
+                                           for (QAction* action : menu->actions()) {
+                                               if (action->isChecked()) {
+                                                   checked << action->text();
+                                               }
+                                           }
+                                           EXPECT_EQ(checked, QStringList{"What's on air"});
+                                           testing_support::menuEntry(menu, "Two")->trigger();
+                                       }));
+    EXPECT_EQ(client.readers().vcamScene(), ids.two);
+    EXPECT_EQ(camera->toolTip(),
+              QString::fromUtf8("One\nSends the scene “Two”, whatever is on air\n") + howTo);
+    EXPECT_TRUE(camera->isChecked());
+    EXPECT_EQ(toggled.count(), 0);
+}
+
+TEST(HeaderBar, TheCanvasTooltipNamesTheVerticalCanvasWhileItIsOn) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* canvas = bar.findChild<QToolButton*>("CanvasButton");
+    EXPECT_EQ(canvas->toolTip(), "Canvas size and frame rate");
+    ASSERT_TRUE(client.setVerticalCanvas(true));
+    EXPECT_TRUE(canvas->toolTip().startsWith(
+        QString::fromUtf8("Canvas size and frame rate\nVertical canvas: ")))
+        << canvas->toolTip().toStdString();
+    EXPECT_TRUE(canvas->toolTip().endsWith(" fps")) << canvas->toolTip().toStdString();
+}
+
+// The settings store in a scratch folder for the rest of this program's run.
+class SettingsMenu : public testing::Test {
+  protected:
+    void SetUp() override {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+    }
+    QTemporaryDir folder_;
+    CoreClient client_;
+    HeaderBar bar_{client_, QStringLiteral("Show")};
+};
+
+TEST_F(SettingsMenu, HoldsTheHelpEntriesAndTheFileAndCollectionMenus) {
+    QList<QMenu*> handed;
+    QObject::connect(&bar_, &HeaderBar::fileMenuRequested, [&](QMenu* menu) {
+        handed << menu;
+        menu->addAction("Save");
+    });
+    QObject::connect(&bar_, &HeaderBar::collectionMenuRequested,
+                     [&](QMenu* menu) { handed << menu; });
+    QStringList lines;
+    ASSERT_TRUE(testing_support::withPopupMenu(
+        [&] { bar_.showSettingsMenu(); },
+        [&](QMenu* menu) { lines = testing_support::menuLines(menu); }));
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(lines.mid(0, 3), QStringList({"File", "> Save", "---"}));
+    const qsizetype help = lines.indexOf("Help");
+    ASSERT_GE(help, 0);
+    EXPECT_EQ(lines.mid(help),
+              QStringList({"Help", "> Check for updates…", "> ---", "> Show Log Files",
+                           "> Start a Fresh Log", "> Upload Current Log…", "> Upload Previous Log…",
+                           "> ---", "> About Tandra Studio"}));
+    EXPECT_EQ(lines.at(help - 1), "---");
+    EXPECT_EQ(lines.at(help - 2), "Collection");
+}
+
+TEST_F(SettingsMenu, NamesPluginUpdatesInTheGalleryEntry) {
+    const struct {
+        int count;
+        const char* entry;
+    } cases[] = {
+        {0, "Gallery…"}, {1, "Gallery… (1 plugin update)"}, {3, "Gallery… (3 plugin updates)"}};
+    for (const auto& c : cases) {
+        bar_.setPluginUpdates(c.count);
+        const QStringList lines = testing_support::popupLines([&] { bar_.showSettingsMenu(); });
+        EXPECT_TRUE(lines.contains(QString::fromUtf8(c.entry))) << c.count;
+    }
+}
+
+TEST_F(SettingsMenu, TheRestartSwitchIsWrittenBeforeItIsAnnounced) {
+    QList<bool> heard;
+    QObject::connect(&bar_, &HeaderBar::liveRecoveryToggled, [&](bool on) {
+        EXPECT_EQ(QSettings().value("live/restartAfterCrash").toBool(), on);
+        heard << on;
+    });
+    for (bool on : {false, true}) {
+        ASSERT_TRUE(testing_support::withPopupMenu([&] { bar_.showSettingsMenu(); },
+                                                   [&](QMenu* menu) {
+                                                       auto* entry = menu->findChild<QAction*>(
+                                                           "RestartAfterCrash");
+                                                       ASSERT_NE(entry, nullptr);
+                                                       EXPECT_EQ(entry->isChecked(), !on);
+                                                       entry->trigger();
+                                                   }));
+    }
+    EXPECT_EQ(heard, QList<bool>({false, true}));
+}
+
+TEST_F(SettingsMenu, UploadingWithoutALogSaysSoAndSendsNothing) {
+    const struct {
+        const char* entry;
+        const char* said;
+    } cases[] = {{"Upload Previous Log…", "There's no log from a previous session."},
+                 {"Upload Current Log…", "Studio isn't keeping a log file this session."}};
+    for (const auto& c : cases) {
+        QString said;
+        testing_support::whenModal([&](QDialog* dialog) {
+            if (auto* box = qobject_cast<QMessageBox*>(dialog)) {
+                said = box->text();
+            }
+            dialog->accept();
+        });
+        ASSERT_TRUE(testing_support::pickFromPopup([&] { bar_.showSettingsMenu(); },
+                                                   QString::fromUtf8(c.entry)));
+        EXPECT_EQ(said, c.said) << c.entry;
+    }
 }
 
 }  // namespace

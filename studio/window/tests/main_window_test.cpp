@@ -114,5 +114,38 @@ TEST(MainWindow, ShowsRefusalsInTheToast) {
     EXPECT_EQ(window.toast()->textFormat(), Qt::PlainText);
 }
 
+TEST(MainWindow, APickInOneCanvassPreviewIsThePickInTheOther) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    PreviewWidget* main = window.mainPreview();
+    PreviewWidget* vertical = window.verticalPreview();
+    main->setSelectedItem(QStringLiteral("0192f3a0-7a5e-7000-8000-0000000000b1"));
+    EXPECT_EQ(vertical->selectedItem(), main->selectedItem());
+    vertical->setSelectedItem(QString());
+    EXPECT_EQ(main->selectedItem(), QString());
+}
+
+TEST(MainWindow, AFileItCannotOpenIsSaidSoAndTheWindowComesForward) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    window.showMinimized();
+    EXPECT_FALSE(window.openFile(QStringLiteral("/shows/<b>Friday.tandrascenes")));
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.toast()->isVisible());
+    EXPECT_EQ(window.toast()->text(),
+              QString::fromUtf8("Studio can't open “<b>Friday.tandrascenes” yet."));
+
+    QStringList opened;
+    window.setFileOpener([&opened](const QString& path) {
+        opened << path;
+        return path.endsWith(QLatin1String(".tandratheme"));
+    });
+    EXPECT_TRUE(window.openFile(QStringLiteral("/shows/Look.tandratheme")));
+    EXPECT_FALSE(window.openFile(QStringLiteral("/shows/broken.tandrascenes")));
+    EXPECT_EQ(opened, QStringList({"/shows/Look.tandratheme", "/shows/broken.tandrascenes"}));
+}
+
 }  // namespace
 }  // namespace tandra

@@ -1,0 +1,120 @@
+// The settings button's menu: dialogs to open, switches that take effect on the spot, the file
+// and collection menus the main window fills, the advanced choices and help. Built afresh at
+// each click, so every check mark shows the setting as it is now.
+
+#include <QCoreApplication>
+#include <QMenu>
+
+#include "core/core_client.h"
+#include "diagnostics/log_actions.h"
+#include "diagnostics/restart_guard.h"
+#include "diagnostics/session_log.h"
+#include "preview/preview_widget.h"
+#include "window/advanced_menu.h"
+#include "window/header_bar.h"
+#include "window/studio_status_bar.h"
+
+namespace tandra {
+namespace {
+
+QString galleryText(int updates) {
+    if (updates == 1) {
+        return HeaderBar::tr("Gallery… (1 plugin update)");
+    }
+    if (updates == 0) {
+        return HeaderBar::tr("Gallery…");
+    }
+    return HeaderBar::tr("Gallery… (%1 plugin updates)").arg(updates);
+}
+
+// A checkable entry standing for a stored switch: checked as it is now, written when toggled.
+template <typename Writer>
+QAction* addSwitch(QMenu* menu, const QString& text, const QString& tip, bool on, Writer write) {
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(on);
+    action->setToolTip(tip);
+    QObject::connect(action, &QAction::toggled, action, write);
+    return action;
+}
+
+}  // namespace
+
+void HeaderBar::showSettingsMenu() {
+    QMenu menu(this);
+    menu.setToolTipsVisible(true);
+    auto request = [&menu, this](const QString& text, void (HeaderBar::*signal)()) {
+        QAction* action = menu.addAction(text);
+        connect(action, &QAction::triggered, this, [this, signal] { (this->*signal)(); });
+        return action;
+    };
+
+    emit fileMenuRequested(menu.addMenu(tr("File")));
+    menu.addSeparator();
+    request(tr("Appearance…"), &HeaderBar::settingsRequested);
+    request(galleryText(pluginUpdates_), &HeaderBar::galleryRequested);
+    request(tr("Permissions…"), &HeaderBar::permissionsRequested);
+    request(tr("Sources && Scenes…"), &HeaderBar::sourcesManagerRequested);
+    request(tr("Set up audio for Orbisk…"), &HeaderBar::orbiskSetupRequested);
+    request(tr("Remote control…"), &HeaderBar::remoteControlRequested);
+    request(tr("Recording…"), &HeaderBar::recordingSettingsRequested);
+    request(tr("Replay buffer…"), &HeaderBar::replaySettingsRequested);
+    request(tr("Stream delay…"), &HeaderBar::streamDelayRequested);
+    request(tr("NDI® output…"), &HeaderBar::ndiOutputRequested)
+        ->setToolTip(tr("Send your program over your network as an NDI sender (a second PC, OBS, "
+                        "any NDI app). NDI® is a registered trademark of Vizrt NDI AB."));
+    addSwitch(&menu, tr("After a crash while live, restart and go live again"),
+              tr("If Studio crashes while you're live, it starts again on the scene that was on "
+                 "air and goes live again to the same places. On Orbisk, coming back within a "
+                 "few minutes carries on the same stream. Never more than three times in ten "
+                 "minutes."),
+              recovery::restartEnabled(),
+              [this](bool on) {
+                  recovery::setRestartEnabled(on);
+                  emit liveRecoveryToggled(on);
+              })
+        ->setObjectName(QStringLiteral("RestartAfterCrash"));
+    addSwitch(&menu, tr("Show labels on empty sources"),
+              tr("Name and status on sources that aren't showing a picture yet. Only in the "
+                 "preview, never on stream."),
+              PreviewWidget::placeholderLabels(),
+              [](bool on) { PreviewWidget::setPlaceholderLabels(on); });
+    addSwitch(&menu, tr("Click through locked layers in the preview"),
+              tr("A click on a locked layer picks what's under it. Pick a locked layer in the "
+                 "Layers list."),
+              PreviewWidget::clickThroughLocked(),
+              [](bool on) { PreviewWidget::setClickThroughLocked(on); });
+    addSwitch(&menu, tr("Show status bar"),
+              tr("Tandra's own CPU and GPU use, the GPU it draws on, and the program's frame "
+                 "rate, along the bottom of the window."),
+              StudioStatusBar::statusBarShown(),
+              [](bool on) { StudioStatusBar::setStatusBarShown(on); });
+    advancedmenu::addPreviewEntries(menu.addMenu(tr("Advanced")));
+    emit collectionMenuRequested(menu.addMenu(tr("Collection")));
+    menu.addSeparator();
+
+    QMenu* help = menu.addMenu(tr("Help"));
+    QAction* updates = help->addAction(tr("Check for updates…"));
+    connect(updates, &QAction::triggered, this, [this] { emit checkForUpdatesRequested(); });
+    help->addSeparator();
+    connect(help->addAction(tr("Show Log Files")), &QAction::triggered, this,
+            [this] { logupload::showLogFiles(window()); });
+    connect(help->addAction(tr("Start a Fresh Log")), &QAction::triggered, this, [this] {
+        const sessionlog::OpenCollection open{core_.folder(), core_.readers().collection()};
+        logupload::startFreshLog(window(), core_.handle() != nullptr ? &open : nullptr);
+    });
+    connect(help->addAction(tr("Upload Current Log…")), &QAction::triggered, this,
+            [this] { logupload::upload(window(), false); });
+    connect(help->addAction(tr("Upload Previous Log…")), &QAction::triggered, this,
+            [this] { logupload::upload(window(), true); });
+    help->addSeparator();
+    QAction* about = help->addAction(tr("About Tandra Studio"));
+    connect(about, &QAction::triggered, this, [this] { emit aboutRequested(); });
+
+    // The menu's right edge lines up with the button's, 4 pixels below it.
+    const QPoint at(settingsButton_->width() - menu.sizeHint().width(),
+                    settingsButton_->height() + 4);
+    menu.exec(settingsButton_->mapToGlobal(at));
+}
+
+}  // namespace tandra
