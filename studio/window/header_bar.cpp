@@ -164,6 +164,7 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     connect(streamInfoButton_, &QToolButton::clicked, this, [this] { emit streamInfoClicked(); });
     connect(undoButton_, &QToolButton::clicked, &core_, &CoreClient::undo);
     connect(redoButton_, &QToolButton::clicked, &core_, &CoreClient::redo);
+    connect(canvasButton_, &QToolButton::clicked, this, [this] { showCanvasMenu(); });
     connect(settingsButton_, &QToolButton::clicked, this, [this] { showSettingsMenu(); });
     connect(workspaceMenuButton_, &QToolButton::clicked, this,
             [this] { emit workspaceMenuRequested(workspaceMenuButton_); });

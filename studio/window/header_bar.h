@@ -60,6 +60,15 @@ class HeaderBar : public QWidget {
     void showCameraMenu();
     // The settings button's menu, built afresh each time and gone when it closes.
     void showSettingsMenu();
+    // The canvas button's menu: sizes, frame rates and snapping to the grid.
+    void showCanvasMenu();
+    // The standard sizes of the main or the vertical canvas, the current one checked.
+    void addCanvasSizeItems(QMenu* menu, bool vertical);
+    // The main canvas's standard frame rates; only the current one while outputs are busy.
+    void addFrameRateItems(QMenu* menu);
+    // While the stream, a recording, the replay buffer or the virtual camera runs, as the bar's
+    // buttons were last told or clicked.
+    bool outputsBusy() const;
     void refreshFromCore();
     // Shows the title picture that fits the theme and the fit level: the mark alone above 4.
     void applyBranding();
