@@ -175,6 +175,67 @@ void HeaderBar::addFrameRateItems(QMenu* menu) {
     }
 }
 
+void HeaderBar::addVerticalFrameRateItems(QMenu* menu) {
+    const QJsonObject vertical = core_.readers().activeVerticalCanvas();
+    if (vertical.isEmpty()) {
+        return;
+    }
+    const CanvasRate main = canvasFrameRate(core_.readers().mainCanvas());
+    const CanvasRate current = canvasFrameRate(vertical);
+    const QString id = vertical.value("id").toString();
+    const QList<CanvasRate> allowed = verticalFrameRates(main);
+    QStringList allowedTexts;
+    for (const CanvasRate& rate : allowed) {
+        allowedTexts << rateText(rate);
+    }
+    const QString explanation =
+        tr("The vertical canvas draws on the horizontal canvas's clock, so it runs at %1 fps or a "
+           "whole fraction of it (%2). Vertical destinations send 30 fps or under unless you give "
+           "one its own frame rate.")
+            .arg(rateText(main), allowedTexts.join(QStringLiteral(", ")));
+    menu->setToolTipsVisible(true);
+    menu->setToolTip(explanation);
+    menu->menuAction()->setToolTip(explanation);
+    const bool busy = outputsBusy();
+    bool anyChecked = false;
+    for (const CanvasRate& rate : allowed) {
+        const bool checked = rate.sameAs(current);
+        anyChecked = anyChecked || checked;
+        QAction* action = menu->addAction(tr("%1 fps").arg(rateText(rate)));
+        action->setObjectName(QStringLiteral("VerticalFps-%1").arg(rateText(rate)));
+        action->setCheckable(true);
+        action->setChecked(checked);
+        action->setToolTip(explanation);
+        action->setEnabled(!busy || checked);
+        if (checked) {
+            continue;
+        }
+        connect(action, &QAction::triggered, this, [this, rate, id] {
+            // A vertical canvas switched off or replaced meanwhile gets nothing.
+            if (core_.readers().activeVerticalCanvas().value("id").toString() != id) {
+                return;
+            }
+            core_.transact(tr("Vertical frame rate %1 fps").arg(rateText(rate)),
+                           QJsonArray{QJsonObject{
+                               {"cmd", "set_canvas_fps"},
+                               {"canvas", id},
+                               {"fps", QJsonObject{{"num", rate.num}, {"den", rate.den}}}}});
+        });
+    }
+    if (!anyChecked) {
+        QAction* action = menu->addAction(tr("Custom (%1 fps)").arg(rateText(current)));
+        action->setObjectName(QStringLiteral("VerticalFpsCustomCurrent"));
+        action->setCheckable(true);
+        action->setChecked(true);
+    }
+    if (busy) {
+        menu->addSeparator();
+        menu->addAction(tr("Changes once the stream, recording, replay buffer and virtual camera "
+                           "have stopped"))
+            ->setEnabled(false);
+    }
+}
+
 void HeaderBar::showCanvasMenu() {
     QMenu menu(this);
     addCanvasSizeItems(&menu, false);

@@ -6,21 +6,13 @@
 #include <QSize>
 #include <QString>
 
+#include "core/frame_rate_text.h"
+
 class QWidget;
 
 namespace tandra {
 
 class CoreClient;
-
-// A canvas's frame rate as the canvas record holds it: a numerator over a denominator.
-struct CanvasRate {
-    qint32 num = 60;
-    qint32 den = 1;
-    // Equal when the cross products, worked out in 64 bits, are.
-    bool sameAs(const CanvasRate& other) const {
-        return qint64(num) * other.den == qint64(other.num) * den;
-    }
-};
 
 // "resolution" [w, h]; a missing or non-numeric member reads as 0.
 QSize canvasSize(const QJsonObject& canvas);

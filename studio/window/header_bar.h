@@ -66,6 +66,8 @@ class HeaderBar : public QWidget {
     void addCanvasSizeItems(QMenu* menu, bool vertical);
     // The main canvas's standard frame rates; only the current one while outputs are busy.
     void addFrameRateItems(QMenu* menu);
+    // The rates the vertical canvas may run at beside the main canvas's; nothing without one.
+    void addVerticalFrameRateItems(QMenu* menu);
     // While the stream, a recording, the replay buffer or the virtual camera runs, as the bar's
     // buttons were last told or clicked.
     bool outputsBusy() const;
@@ -130,6 +132,9 @@ class HeaderBar : public QWidget {
 
   private:
     std::vector<HeaderFitEntry> measureFitEntries() const;
+    // The settings menu's "Video": frame rate, the vertical canvas and, while it is on, its
+    // sizes, rates and what it shows.
+    void addVideoMenu(QMenu* video);
     void refreshLiveIcon();
     QToolButton* makeIconButton(const QString& icon, const QString& tooltip, const QString& tint);
 

@@ -10,6 +10,7 @@
 #include "diagnostics/restart_guard.h"
 #include "diagnostics/session_log.h"
 #include "preview/preview_widget.h"
+#include "preview/vertical_shows.h"
 #include "window/advanced_menu.h"
 #include "window/header_bar.h"
 #include "window/studio_status_bar.h"
@@ -39,6 +40,29 @@ QAction* addSwitch(QMenu* menu, const QString& text, const QString& tip, bool on
 }
 
 }  // namespace
+
+void HeaderBar::addVideoMenu(QMenu* video) {
+    video->setToolTipsVisible(true);
+    addFrameRateItems(video->addMenu(tr("Frame rate")));
+    const bool verticalOn = !core_.readers().activeVerticalCanvas().isEmpty();
+    addSwitch(video, tr("Vertical canvas"),
+              tr("A second, vertical canvas for TikTok, Instagram and other vertical "
+                 "destinations. Turning it off keeps its layouts."),
+              verticalOn, [this](bool on) { core_.setVerticalCanvas(on); });
+    if (!verticalOn) {
+        return;
+    }
+    video->addSeparator();
+    addCanvasSizeItems(video, true);
+    QMenu* rates = video->addMenu(tr("Vertical frame rate"));
+    rates->setObjectName(QStringLiteral("VerticalFrameRate"));
+    addVerticalFrameRateItems(rates);
+    video->addSeparator();
+    QMenu* shows = video->addMenu(tr("Vertical shows"));
+    shows->setToolTip(verticalShowsText(core_));
+    shows->setToolTipsVisible(true);
+    fillVerticalShowsMenu(shows, core_);
+}
 
 void HeaderBar::showSettingsMenu() {
     QMenu menu(this);
@@ -74,6 +98,16 @@ void HeaderBar::showSettingsMenu() {
                   emit liveRecoveryToggled(on);
               })
         ->setObjectName(QStringLiteral("RestartAfterCrash"));
+    QMenu* audio = menu.addMenu(tr("Audio"));
+    audio->setToolTipsVisible(true);
+    addSwitch(audio, tr("Headphones play only what's on air"),
+              tr("A monitored source is heard in your headphones only while a scene on air has "
+                 "it, fading with the transition, so you hear what viewers hear. The Studio-mode "
+                 "preview isn't on air. A source set to Always or Only while on air in its "
+                 "headphones menu keeps its own choice."),
+              CoreClient::headphonesOnAir(), [this](bool on) { core_.setHeadphonesOnAir(on); })
+        ->setObjectName(QStringLiteral("HeadphonesOnAir"));
+    addVideoMenu(menu.addMenu(tr("Video")));
     addSwitch(&menu, tr("Show labels on empty sources"),
               tr("Name and status on sources that aren't showing a picture yet. Only in the "
                  "preview, never on stream."),
@@ -84,6 +118,18 @@ void HeaderBar::showSettingsMenu() {
                  "Layers list."),
               PreviewWidget::clickThroughLocked(),
               [](bool on) { PreviewWidget::setClickThroughLocked(on); });
+    QAction* hide = addSwitch(
+        &menu, tr("Hide the preview"),
+        tr("Stops drawing the preview to save your computer's work. Your stream, recording and "
+           "virtual camera keep going."),
+        PreviewWidget::previewHidden(), [](bool on) { PreviewWidget::setPreviewHidden(on); });
+    // Hidden or shown from elsewhere while the menu is open: the mark follows without writing
+    // the setting again.
+    connect(PreviewHiddenSignal::instance(), &PreviewHiddenSignal::changed, hide,
+            [hide](bool hidden) {
+                const QSignalBlocker blocker(hide);
+                hide->setChecked(hidden);
+            });
     addSwitch(&menu, tr("Show status bar"),
               tr("Tandra's own CPU and GPU use, the GPU it draws on, and the program's frame "
                  "rate, along the bottom of the window."),

@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
+#include "preview/preview_widget.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
@@ -149,6 +150,76 @@ TEST_F(CanvasMenu, SnapToGridIsWrittenAtOnce) {
                 EXPECT_EQ(QSettings().value("canvas/snapToGrid").toBool(), on);
             });
     }
+}
+
+TEST_F(CanvasMenu, TheSettingsVideoMenuOffersTheVerticalCanvasRatesItCanDraw) {
+    ASSERT_TRUE(setRate(60, 1));
+    auto videoLines = [this] {
+        QStringList video;
+        testing_support::withPopupMenu([this] { bar_->showSettingsMenu(); },
+                                       [&](QMenu* menu) {
+                                           QAction* entry =
+                                               testing_support::menuEntry(menu, "Video");
+                                           ASSERT_NE(entry, nullptr);
+                                           video = testing_support::menuLines(entry->menu());
+                                       });
+        return video;
+    };
+    QStringList video = videoLines();
+    ASSERT_FALSE(video.isEmpty());
+    EXPECT_EQ(video.first(), "Frame rate");
+    EXPECT_EQ(video.last(), "Vertical canvas");
+    EXPECT_FALSE(video.contains("Vertical frame rate"));
+
+    ASSERT_TRUE(
+        testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); }, "Vertical canvas"));
+    ASSERT_FALSE(client_.readers().activeVerticalCanvas().isEmpty());
+    video = videoLines();
+    const qsizetype rates = video.indexOf("Vertical frame rate");
+    ASSERT_GE(rates, 0);
+    EXPECT_TRUE(video.contains("Vertical 1080 × 1920")) << video.join('|').toStdString();
+    EXPECT_EQ(video.mid(rates + 1, 4),
+              QStringList({"> 60 fps", "> 30 fps", "> 20 fps", "> 15 fps"}));
+    EXPECT_TRUE(video.contains("Vertical shows"));
+
+    const CanvasRate before = canvasFrameRate(client_.readers().activeVerticalCanvas());
+    const QString other = before.sameAs({20, 1}) ? "15 fps" : "20 fps";
+    ASSERT_TRUE(testing_support::withPopupMenu(
+        [this] { bar_->showSettingsMenu(); },
+        [&](QMenu* menu) {
+            auto* rateMenu = menu->findChild<QMenu*>("VerticalFrameRate");
+            ASSERT_NE(rateMenu, nullptr);
+            EXPECT_TRUE(rateMenu->toolTip().startsWith(
+                "The vertical canvas draws on the horizontal canvas's clock, so it runs at 60 fps "
+                "or a whole fraction of it (60, 30, 20, 15)."))
+                << rateMenu->toolTip().toStdString();
+            testing_support::menuEntry(rateMenu, other)->trigger();
+        }));
+    const QString chosen = other.left(2);
+    EXPECT_TRUE(
+        canvasFrameRate(client_.readers().activeVerticalCanvas()).sameAs({chosen.toInt(), 1}));
+    EXPECT_EQ(client_.undoLabel(), "Vertical frame rate " + chosen + " fps");
+}
+
+TEST_F(CanvasMenu, TheSettingsMenusSwitchesFollowTheirOwners) {
+    EXPECT_FALSE(CoreClient::headphonesOnAir());
+    ASSERT_TRUE(testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); },
+                                               "Headphones play only what's on air"));
+    EXPECT_TRUE(CoreClient::headphonesOnAir());
+
+    PreviewWidget::setPreviewHidden(false);
+    ASSERT_TRUE(testing_support::withPopupMenu([this] { bar_->showSettingsMenu(); },
+                                               [&](QMenu* menu) {
+                                                   QAction* hide = testing_support::menuEntry(
+                                                       menu, "Hide the preview");
+                                                   ASSERT_NE(hide, nullptr);
+                                                   EXPECT_FALSE(hide->isChecked());
+                                                   // Hidden from elsewhere while open.
+                                                   PreviewWidget::setPreviewHidden(true);
+                                                   EXPECT_TRUE(hide->isChecked());
+                                               }));
+    EXPECT_TRUE(PreviewWidget::previewHidden());
+    PreviewWidget::setPreviewHidden(false);
 }
 
 }  // namespace
