@@ -5,19 +5,24 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "diagnostics/own_files.h"
 #include "ffi/tandra_core.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvas_area.h"
@@ -36,6 +41,17 @@ namespace tandra {
 namespace {
 
 // A panel whose content is built in a later step: an empty, themed body.
+// The program's own files among dropped ones, in their order.
+QStringList droppedOwnFiles(const QMimeData* data) {
+    QStringList files;
+    for (const QUrl& url : data ? data->urls() : QList<QUrl>()) {
+        if (url.isLocalFile() && ownfiles::isOwnFile(url.toLocalFile())) {
+            files << url.toLocalFile();
+        }
+    }
+    return files;
+}
+
 QWidget* emptyPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel"));
@@ -50,6 +66,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     : QMainWindow(parent), core_(core), collectionName_(collectionName), dataFolder_(dataFolder) {
     setWindowTitle(tr("Tandra Studio"));
     resize(1440, 900);
+    setAcceptDrops(true);
 
     auto* central = new QWidget;
     auto* centralLayout = new QVBoxLayout(central);
@@ -201,6 +218,29 @@ bool MainWindow::openFile(const QString& path) {
     qInfo().noquote() << "no opener for" << path << "- it was not opened";
     showToast(tr("Studio can't open “%1” yet.").arg(QFileInfo(path).fileName()), 6000);
     return false;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedOwnFiles(event->mimeData()).isEmpty()) {
+        QMainWindow::dragEnterEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedOwnFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop is over: opening may ask something in a dialog of its own.
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString& file : files) {
+            openFile(file);
+        }
+    });
 }
 
 void MainWindow::showToast(const QString& text, int msec) {
