@@ -135,6 +135,8 @@ class HeaderBar : public QWidget {
     // The settings menu's "Video": frame rate, the vertical canvas and, while it is on, its
     // sizes, rates and what it shows.
     void addVideoMenu(QMenu* video);
+    // The settings menu's "Snapping": the switch, the grid and the distance.
+    void addSnappingMenu(QMenu* snapping);
     void refreshLiveIcon();
     QToolButton* makeIconButton(const QString& icon, const QString& tooltip, const QString& tint);
 

@@ -2,17 +2,21 @@
 // and collection menus the main window fills, the advanced choices and help. Built afresh at
 // each click, so every check mark shows the setting as it is now.
 
+#include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QSettings>
 
 #include "core/core_client.h"
 #include "diagnostics/log_actions.h"
 #include "diagnostics/restart_guard.h"
 #include "diagnostics/session_log.h"
 #include "preview/preview_widget.h"
+#include "preview/snapping.h"
 #include "preview/vertical_shows.h"
 #include "window/advanced_menu.h"
 #include "window/header_bar.h"
+#include "window/snap_settings.h"
 #include "window/studio_status_bar.h"
 
 namespace tandra {
@@ -40,6 +44,34 @@ QAction* addSwitch(QMenu* menu, const QString& text, const QString& tip, bool on
 }
 
 }  // namespace
+
+void HeaderBar::addSnappingMenu(QMenu* snapping) {
+    addSwitch(snapping, tr("Snap layers while moving and resizing"),
+              tr("Edges and middles pull to the canvas's edges and middle and to other layers'. "
+                 "%1")
+                  .arg(tr("Hold Ctrl while dragging to place a layer freely.")),
+              snapEnabled(), [](bool on) { snap::setEnabled(on); });
+    // The canvas menu offers the same switch on the same key.
+    QAction* grid = snapping->addAction(tr("Snap to grid"));
+    grid->setCheckable(true);
+    grid->setChecked(QSettings().value("canvas/snapToGrid", false).toBool());
+    connect(grid, &QAction::toggled, grid,
+            [](bool on) { QSettings().setValue("canvas/snapToGrid", on); });
+    QMenu* distance = snapping->addMenu(tr("Snap distance"));
+    distance->setToolTip(
+        tr("How near (in screen pixels) an edge has to come to a line to snap to it."));
+    auto* group = new QActionGroup(distance);
+    group->setExclusive(true);
+    const int current = snapDistance();
+    for (const int pixels : snap::distanceChoices()) {
+        QAction* action = distance->addAction(pixels == 6 ? tr("%1 px (default)").arg(pixels)
+                                                          : tr("%1 px").arg(pixels));
+        action->setCheckable(true);
+        action->setChecked(pixels == current);
+        group->addAction(action);
+        connect(action, &QAction::triggered, action, [pixels] { snap::setDistance(pixels); });
+    }
+}
 
 void HeaderBar::addVideoMenu(QMenu* video) {
     video->setToolTipsVisible(true);
@@ -118,6 +150,7 @@ void HeaderBar::showSettingsMenu() {
                  "Layers list."),
               PreviewWidget::clickThroughLocked(),
               [](bool on) { PreviewWidget::setClickThroughLocked(on); });
+    addSnappingMenu(menu.addMenu(tr("Snapping")));
     QAction* hide = addSwitch(
         &menu, tr("Hide the preview"),
         tr("Stops drawing the preview to save your computer's work. Your stream, recording and "

@@ -222,5 +222,44 @@ TEST_F(CanvasMenu, TheSettingsMenusSwitchesFollowTheirOwners) {
     PreviewWidget::setPreviewHidden(false);
 }
 
+TEST_F(CanvasMenu, TheSnappingEntriesShowAndWriteTheStoredChoices) {
+    auto distanceChecked = [this] {
+        QStringList found;
+        testing_support::withPopupMenu([this] { bar_->showSettingsMenu(); },
+                                       [&](QMenu* menu) {
+                                           QAction* entry =
+                                               testing_support::menuEntry(menu, "Snap distance");
+                                           ASSERT_NE(entry, nullptr);
+                                           for (QAction* action : entry->menu()->actions()) {
+                                               if (action->isChecked()) {
+                                                   found << action->text();
+                                               }
+                                           }
+                                       });
+        return found;
+    };
+    const struct {
+        QVariant stored;
+        QStringList checked;
+    } cases[] = {{QVariant(), {"6 px (default)"}},
+                 {6, {"6 px (default)"}},
+                 {20, {"20 px"}},
+                 {7, {}},
+                 {"wide", {"6 px (default)"}}};
+    for (const auto& c : cases) {
+        if (c.stored.isValid()) {
+            QSettings().setValue("canvas/snapDistance", c.stored);
+        } else {
+            QSettings().remove("canvas/snapDistance");
+        }
+        EXPECT_EQ(distanceChecked(), c.checked) << c.stored.toString().toStdString();
+    }
+    ASSERT_TRUE(testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); }, "10 px"));
+    EXPECT_EQ(QSettings().value("canvas/snapDistance").toInt(), 10);
+    ASSERT_TRUE(testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); },
+                                               "Snap layers while moving and resizing"));
+    EXPECT_FALSE(QSettings().value("canvas/snap").toBool());
+}
+
 }  // namespace
 }  // namespace tandra
