@@ -168,7 +168,19 @@ void HeaderBar::showSettingsMenu() {
                  "rate, along the bottom of the window."),
               StudioStatusBar::statusBarShown(),
               [](bool on) { StudioStatusBar::setStatusBarShown(on); });
-    advancedmenu::addPreviewEntries(menu.addMenu(tr("Advanced")));
+    QMenu* advanced = menu.addMenu(tr("Advanced"));
+    QAction* graphics = advanced->addAction(tr("Graphics cards…"));
+    graphics->setToolTip(
+        tr("The graphics card Studio draws your scenes on and the one it encodes "
+           "on, chosen separately. Automatic picks for you."));
+    connect(graphics, &QAction::triggered, this, [this] { emit graphicsCardsRequested(); });
+    QAction* network = advanced->addAction(tr("Network cards…"));
+    network->setToolTip(
+        tr("The network card your stream goes out on, and a backup for when it "
+           "loses its connection. Automatic uses your system's default network."));
+    connect(network, &QAction::triggered, this, [this] { emit networkCardsRequested(); });
+    advanced->addSeparator();
+    advancedmenu::addPreviewEntries(advanced);
     emit collectionMenuRequested(menu.addMenu(tr("Collection")));
     menu.addSeparator();
 

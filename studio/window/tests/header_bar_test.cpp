@@ -339,5 +339,24 @@ TEST_F(SettingsMenu, UploadingWithoutALogSaysSoAndSendsNothing) {
     }
 }
 
+TEST_F(SettingsMenu, AdvancedOpensTheCardDialogsBeforeThePreviewChoices) {
+    QSignalSpy graphics(&bar_, &HeaderBar::graphicsCardsRequested);
+    QSignalSpy network(&bar_, &HeaderBar::networkCardsRequested);
+    QStringList advanced;
+    ASSERT_TRUE(testing_support::withPopupMenu([&] { bar_.showSettingsMenu(); },
+                                               [&](QMenu* menu) {
+                                                   QAction* entry =
+                                                       testing_support::menuEntry(menu, "Advanced");
+                                                   ASSERT_NE(entry, nullptr);
+                                                   advanced =
+                                                       testing_support::menuLines(entry->menu());
+                                               }));
+    EXPECT_EQ(advanced.mid(0, 4),
+              QStringList({"Graphics cards…", "Network cards…", "---", "Preview drawing"}));
+    ASSERT_TRUE(testing_support::pickFromPopup([&] { bar_.showSettingsMenu(); }, "Network cards…"));
+    EXPECT_EQ(graphics.count(), 0);
+    EXPECT_EQ(network.count(), 1);
+}
+
 }  // namespace
 }  // namespace tandra
