@@ -4,6 +4,8 @@
 
 #include "testing/qt_printers.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
@@ -356,6 +358,32 @@ TEST_F(SettingsMenu, AdvancedOpensTheCardDialogsBeforeThePreviewChoices) {
     ASSERT_TRUE(testing_support::pickFromPopup([&] { bar_.showSettingsMenu(); }, "Network cards…"));
     EXPECT_EQ(graphics.count(), 0);
     EXPECT_EQ(network.count(), 1);
+}
+
+TEST(HeaderBar, ARightClickAsksForSettingsOrTheCameraMenuAndTogglesNothing) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    HeaderBar bar(client, QStringLiteral("Show"));
+    QSignalSpy replaySettings(&bar, &HeaderBar::replaySettingsRequested);
+    QSignalSpy replayToggled(&bar, &HeaderBar::replayToggled);
+    QSignalSpy cameraToggled(&bar, &HeaderBar::cameraToggled);
+    auto rightClick = [](QToolButton* button) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, button->rect().center(),
+                                button->mapToGlobal(button->rect().center()));
+        QApplication::sendEvent(button, &event);
+    };
+    auto* replay = bar.findChild<QToolButton*>("ReplayButton");
+    rightClick(replay);
+    EXPECT_EQ(replaySettings.count(), 1);
+    EXPECT_FALSE(replay->isChecked());
+    auto* camera = bar.findChild<QToolButton*>("CameraButton");
+    QString opened;
+    EXPECT_TRUE(testing_support::withPopupMenu([&] { rightClick(camera); },
+                                               [&](QMenu* menu) { opened = menu->objectName(); }));
+    EXPECT_EQ(opened, "CameraSourceMenu");
+    EXPECT_FALSE(camera->isChecked());
+    EXPECT_EQ(replayToggled.count(), 0);
+    EXPECT_EQ(cameraToggled.count(), 0);
 }
 
 }  // namespace
