@@ -40,6 +40,17 @@ bool CoreClient::headphonesOnAir() {
     return QSettings().value("audio/headphones_on_air", false).toBool();
 }
 
+void CoreClient::setHeadphonesOnAir(bool on) {
+    if (on == headphonesOnAir()) {
+        return;
+    }
+    QSettings().setValue("audio/headphones_on_air", on);
+    if (handle_ != nullptr) {
+        core_audio_set_headphones_on_air(handle_, on ? 1 : 0);
+    }
+    emit headphonesOnAirChanged(on);
+}
+
 void CoreClient::applyAudioSettings() {
     if (handle_ == nullptr) {
         return;

@@ -9,6 +9,7 @@
 
 #include "core/core_jobs.h"
 #include "core/core_string.h"
+#include "diagnostics/session_log.h"
 #include "diagnostics/shutdown.h"
 #include "ffi/tandra_core.h"
 
@@ -109,10 +110,8 @@ void CoreClient::attach(TandraCore* handle, const QString& folder) {
     QSettings settings;
     core_automation_set_fire_log(handle, settings.value("automation/fire_log", true).toBool());
     refresh();
-    qInfo().noquote() << QStringLiteral("collection: opened %1 (%2 scenes, %3 sources)")
-                             .arg(folder.isEmpty() ? QStringLiteral("in memory") : folder)
-                             .arg(readers_.collection().value("scenes").toArray().size())
-                             .arg(readers_.collection().value("sources").toArray().size());
+    // Every collection opened, the first and each one reopened, is summed up in the session log.
+    sessionlog::logCollection(folder, readers_.collection());
 }
 
 void CoreClient::registerSaver(bool on) {

@@ -105,6 +105,8 @@ class CoreClient : public QObject {
     static QJsonObject monitorBus(int bus);
     // "Headphones play only what's on air", off until turned on.
     static bool headphonesOnAir();
+    // Stores the choice, hands it to an open core and announces it; nothing when unchanged.
+    void setHeadphonesOnAir(bool on);
     // Pushes the stored audio settings into the open core (it keeps none of them across opens):
     // headphones on air, chat sounds and each monitor bus's device and volume. Nothing without
     // a core.

@@ -8,7 +8,6 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSettings>
-#include <QTimer>
 
 #include <cstdio>
 #include <memory>
@@ -27,6 +26,7 @@
 #include "shell/app_identity.h"
 #include "shell/collection_folder.h"
 #include "shell/eula.h"
+#include "shell/later_launches.h"
 #include "shell/preview_startup.h"
 #include "shell/startup_splash.h"
 #include "theme/theme_manager.h"
@@ -98,36 +98,6 @@ bool keepsLog(const QStringList& arguments) {
     return !arguments.contains(QStringLiteral("--snapshot")) ||
            (arguments.contains(QStringLiteral("--quit-for-update-after")) &&
             qEnvironmentVariableIsSet("TANDRA_TEST_HOOKS"));
-}
-
-// Files handed over by a later launch and the activation it asks for.
-void listenForLaterLaunches(MainWindow* window) {
-    auto toFront = [window] {
-        window->setWindowState(window->windowState() & ~Qt::WindowMinimized);
-        window->show();
-        window->raise();
-        window->activateWindow();
-    };
-    single::listen(
-        window,
-        [toFront](const QStringList& paths) {
-            for (const QString& path : paths) {
-                qInfo().noquote() << "opening, handed over by another launch:" << path;
-            }
-            // The main window has no file opening yet: the window comes to the front.
-            toFront();
-        },
-        [toFront] {
-            qInfo().noquote() << "Studio was started again: this one comes to the front";
-            toFront();
-        });
-    single::installFileOpenFilter(window, [window](const QString& path) {
-        if (ownfiles::isOwnFile(path)) {
-            QTimer::singleShot(0, window, [path] {
-                qInfo().noquote() << "opening, handed over by the system:" << path;
-            });
-        }
-    });
 }
 
 }  // namespace
@@ -209,7 +179,6 @@ int runStudio(int argc, char** argv) {
         recovery::setProcessGuard(nullptr);
         return 1;
     }
-    sessionlog::logCollection(client->folder(), client->readers().collection());
     if (!eula::runIfNeeded(nullptr)) {
         qInfo().noquote() << "eula: declined on first run; quitting";
         guard->disarm();
@@ -223,7 +192,7 @@ int runStudio(int argc, char** argv) {
     auto window = std::make_unique<MainWindow>(*client, QFileInfo(folder).fileName(), dataFolder);
     window->show();
     splash::watchMainWindow(window.get());
-    listenForLaterLaunches(window.get());
+    listenForLaterLaunches(window.get(), single::serverName());
 
     shutdown::QuitWatchdog watchdog;
     QObject::connect(&app, &QCoreApplication::aboutToQuit, [&] {

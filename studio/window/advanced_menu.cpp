@@ -71,11 +71,4 @@ void addPreviewEntries(QMenu* advanced) {
                [](int priority) { PreviewWidget::setGpuPriority(priority); });
 }
 
-QMenu* makeSettingsMenu(QWidget* parent) {
-    auto* menu = new QMenu(parent);
-    QMenu* advanced = menu->addMenu(tr("Advanced"));
-    addPreviewEntries(advanced);
-    return menu;
-}
-
 }  // namespace tandra::advancedmenu

@@ -7,8 +7,10 @@
 #include <QStyle>
 
 #include "core/core_client.h"
+#include "core/frame_rate_text.h"
 #include "theme/theme_manager.h"
 #include "window/branding.h"
+#include "window/camera_menu.h"
 
 namespace tandra {
 
@@ -90,6 +92,8 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
     liveButton_->setObjectName(QStringLiteral("LiveButton"));
     liveButton_->setCheckable(true);
     liveButton_->setText(tr("Go live"));
+    connect(&ThemeManager::instance(), &ThemeManager::themeChanged, liveButton_,
+            [this] { refreshLiveIcon(); });
     liveButton_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
     liveButton_->setIconSize(QSize(14, 14));
     cameraButton_ = makeIconButton(
@@ -152,17 +156,24 @@ HeaderBar::HeaderBar(CoreClient& core, const QString& title, QWidget* parent)
             [this] { emit replaySettingsRequested(); });
     connect(replaySaveButton_, &QToolButton::clicked, this, [this] { emit replaySaveRequested(); });
     connect(cameraButton_, &QToolButton::clicked, this, &HeaderBar::cameraToggled);
+    connect(cameraButton_, &QToolButton::customContextMenuRequested, this,
+            [this] { showCameraMenu(); });
     connect(liveButton_, &QToolButton::clicked, this, &HeaderBar::liveToggled);
     connect(destinationsButton_, &QToolButton::clicked, this,
             [this] { emit destinationsClicked(destinationsButton_); });
     connect(streamInfoButton_, &QToolButton::clicked, this, [this] { emit streamInfoClicked(); });
     connect(undoButton_, &QToolButton::clicked, &core_, &CoreClient::undo);
     connect(redoButton_, &QToolButton::clicked, &core_, &CoreClient::redo);
-    connect(settingsButton_, &QToolButton::clicked, this, [this] { emit settingsRequested(); });
+    connect(canvasButton_, &QToolButton::clicked, this, [this] { showCanvasMenu(); });
+    connect(settingsButton_, &QToolButton::clicked, this, [this] { showSettingsMenu(); });
     connect(workspaceMenuButton_, &QToolButton::clicked, this,
             [this] { emit workspaceMenuRequested(workspaceMenuButton_); });
     connect(&core_, &CoreClient::changed, this, &HeaderBar::refreshFromCore);
     refreshFromCore();
+    for (QToolButton* button : collapsibleButtons()) {
+        button->installEventFilter(this);
+    }
+    fitToWidth();
 }
 
 HeaderBar::~HeaderBar() = default;
@@ -207,11 +218,6 @@ void HeaderBar::setTitle(const QString& title) {
     }
 }
 
-void HeaderBar::setFitLevel(int level) {
-    fitLevel_ = level;
-    applyBranding();
-}
-
 void HeaderBar::applyBranding() {
     const bool compact = fitLevel_ > 4;
     const QString theme = ThemeManager::instance().color("color.window").name();
@@ -244,6 +250,7 @@ QString HeaderBar::canvasText(const QJsonObject& canvas) {
 }
 
 void HeaderBar::refreshFromCore() {
+    updateCameraButton();
     const QString undo = core_.undoLabel();
     undoButton_->setEnabled(!undo.isEmpty());
     undoButton_->setToolTip(undo.isEmpty() ? tr("Nothing to undo") : tr("Undo %1").arg(undo));
@@ -253,6 +260,25 @@ void HeaderBar::refreshFromCore() {
     const QString text = canvasText(core_.readers().mainCanvas());
     if (canvasButton_->text() != text) {
         canvasButton_->setText(text);
+        scheduleFit();
+    }
+    QString tooltip = tr("Canvas size and frame rate");
+    const QJsonObject vertical = core_.readers().activeVerticalCanvas();
+    if (!vertical.isEmpty()) {
+        const QJsonArray resolution = vertical.value("resolution").toArray();
+        const QJsonObject fps = vertical.value("fps").toObject();
+        double den = fps.value("den").toDouble(1);
+        if (den < 2) {
+            den = 1;
+        }
+        tooltip +=
+            QLatin1Char('\n') + tr("Vertical canvas: %1 × %2 · %3 fps")
+                                    .arg(resolution.at(0).toInt(0))
+                                    .arg(resolution.at(1).toInt(0))
+                                    .arg(formatFrameRate(fps.value("num").toDouble(30), den));
+    }
+    if (canvasButton_->toolTip() != tooltip) {
+        canvasButton_->setToolTip(tooltip);
     }
 }
 
@@ -273,6 +299,7 @@ void HeaderBar::setWorkspaces(const QStringList& names, const QString& current) 
         connect(button, &QToolButton::clicked, this,
                 [this, name] { emit workspaceRequested(name); });
     }
+    scheduleFit();
 }
 
 void HeaderBar::setMaximized(bool maximized) {
@@ -306,6 +333,7 @@ void HeaderBar::setPluginUpdates(int count) {
 
 void HeaderBar::setLeftInset(int pixels) {
     inset_->setFixedWidth(pixels > 16 ? pixels - 16 : 0);
+    scheduleFit();
 }
 
 bool HeaderBar::isDragArea(const QPoint& point) const {
@@ -313,36 +341,104 @@ bool HeaderBar::isDragArea(const QPoint& point) const {
     return child == nullptr || child == inset_ || qobject_cast<QLabel*>(child) != nullptr;
 }
 
+void HeaderBar::refreshLiveIcon() {
+    const bool trouble = liveButton_->property("trouble").toBool();
+    liveButton_->setIcon(ThemeManager::instance().tintedIcon(
+        QStringLiteral("radio"),
+        trouble ? QStringLiteral("color.warning.text") : QStringLiteral("color.live.text")));
+}
+
 void HeaderBar::setLive(bool on, const QString& text, const QString& tooltip, bool trouble) {
-    const QSignalBlocker blocker(liveButton_);
-    liveButton_->setChecked(on);
-    liveButton_->setText(text);
-    liveButton_->setToolTip(tooltip);
-    liveButton_->setProperty("trouble", trouble);
-    liveButton_->style()->unpolish(liveButton_);
-    liveButton_->style()->polish(liveButton_);
+    {
+        const QSignalBlocker blocker(liveButton_);
+        liveButton_->setChecked(on);
+    }
+    liveButton_->setText(on ? text : tr("Go live"));
+    liveButton_->setToolTip(on ? tooltip : tr("Go live to Orbisk or a WHIP server"));
+    if (liveButton_->property("trouble").toBool() != trouble) {
+        liveButton_->setProperty("trouble", trouble);
+        refreshLiveIcon();
+        // Style-sheet rules that test the property take effect only after a re-polish.
+        liveButton_->style()->unpolish(liveButton_);
+        liveButton_->style()->polish(liveButton_);
+    }
+    scheduleFit();
 }
 
 void HeaderBar::setRecording(bool on, const QString& text, const QString& tooltip) {
-    const QSignalBlocker blocker(recordButton_);
-    recordButton_->setChecked(on);
-    recordButton_->setText(text);
-    recordButton_->setToolTip(tooltip);
+    {
+        const QSignalBlocker blocker(recordButton_);
+        recordButton_->setChecked(on);
+    }
+    recordButton_->setText(on ? text : tr("Record"));
+    recordButton_->setToolTip(on ? tooltip : tr("Record what's on air to a file"));
     recordPauseButton_->setVisible(on);
+    if (!on) {
+        setRecordPaused(false);
+    }
+    scheduleFit();
+}
+
+void HeaderBar::setRecordPaused(bool paused) {
+    {
+        const QSignalBlocker blocker(recordPauseButton_);
+        recordPauseButton_->setChecked(paused);
+    }
+    const QString icon = paused ? QStringLiteral("circle") : QStringLiteral("pause");
+    recordPauseButton_->setIcon(ThemeManager::instance().icon(icon));
+    if (recordPauseButton_->icon().isNull()) {
+        recordPauseButton_->setText(paused ? QStringLiteral("●") : fallbackGlyph(icon));
+    }
+    recordPauseButton_->setToolTip(paused ? tr("Resume recording (the file carries on, no gap)")
+                                          : tr("Pause the recording"));
 }
 
 void HeaderBar::setReplay(bool on, const QString& text, const QString& tooltip) {
-    const QSignalBlocker blocker(replayButton_);
-    replayButton_->setChecked(on);
-    replayButton_->setText(text);
-    replayButton_->setToolTip(tooltip);
+    {
+        const QSignalBlocker blocker(replayButton_);
+        replayButton_->setChecked(on);
+    }
+    replayButton_->setText(on && !text.isEmpty() ? text : tr("Replay"));
+    replayButton_->setToolTip(
+        on ? tooltip
+           : tr("Replay buffer: keep the last seconds of what's on air, ready to save "
+                "(right-click for its length)"));
     replaySaveButton_->setVisible(on);
+    scheduleFit();
 }
 
 void HeaderBar::setCamera(bool on, const QString& sceneName) {
-    const QSignalBlocker blocker(cameraButton_);
-    cameraButton_->setChecked(on);
-    cameraSceneName_ = sceneName;
+    {
+        const QSignalBlocker blocker(cameraButton_);
+        cameraButton_->setChecked(on);
+    }
+    cameraSceneName_ = on ? sceneName : QString();
+    updateCameraButton();
+}
+
+void HeaderBar::updateCameraButton() {
+    const QString state = cameraButton_->isChecked() && !cameraSceneName_.isEmpty()
+                              ? cameraSceneName_
+                              : tr("A camera other apps can pick (Zoom, Meet, Teams, Discord)");
+    const QString tooltip =
+        QStringList{state, cameramenu::sendsLabel(core_), tr("Right-click to choose what it sends")}
+            .join(QLatin1Char('\n'));
+    if (cameraButton_->toolTip() != tooltip) {
+        cameraButton_->setToolTip(tooltip);
+    }
+}
+
+void HeaderBar::showCameraMenu() {
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("CameraSourceMenu"));
+    cameramenu::addSendsSection(&menu, core_);
+    menu.exec(cameraButton_->mapToGlobal(QPoint(0, cameraButton_->height() + 4)));
+}
+
+void HeaderBar::setDestinationsSummary(const QString& summary) {
+    destinationsButton_->setToolTip(summary.isEmpty()
+                                        ? tr("Choose where Go live sends the stream")
+                                        : tr("Go live sends the stream to %1").arg(summary));
 }
 
 }  // namespace tandra

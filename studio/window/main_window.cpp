@@ -5,19 +5,24 @@
 #include <QCursor>
 #include <QDesktopServices>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
+#include <QMimeData>
 #include <QPointer>
 #include <QShortcut>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "diagnostics/own_files.h"
 #include "ffi/tandra_core.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvas_area.h"
@@ -36,6 +41,17 @@ namespace tandra {
 namespace {
 
 // A panel whose content is built in a later step: an empty, themed body.
+// The program's own files among dropped ones, in their order.
+QStringList droppedOwnFiles(const QMimeData* data) {
+    QStringList files;
+    for (const QUrl& url : data ? data->urls() : QList<QUrl>()) {
+        if (url.isLocalFile() && ownfiles::isOwnFile(url.toLocalFile())) {
+            files << url.toLocalFile();
+        }
+    }
+    return files;
+}
+
 QWidget* emptyPanel() {
     auto* panel = new QWidget;
     panel->setObjectName(QStringLiteral("Panel"));
@@ -50,6 +66,7 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     : QMainWindow(parent), core_(core), collectionName_(collectionName), dataFolder_(dataFolder) {
     setWindowTitle(tr("Tandra Studio"));
     resize(1440, 900);
+    setAcceptDrops(true);
 
     auto* central = new QWidget;
     auto* centralLayout = new QVBoxLayout(central);
@@ -80,12 +97,6 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
                               currentLayout_);
     connect(headerBar_, &HeaderBar::workspaceRequested, this, &MainWindow::applyLayout);
     setCollectionName(collectionName_);
-    connect(headerBar_, &HeaderBar::settingsRequested, this, [this] {
-        QMenu* menu = advancedmenu::makeSettingsMenu(this);
-        menu->setAttribute(Qt::WA_DeleteOnClose);
-        const QWidget* button = headerBar_->findChild<QWidget*>(QStringLiteral("SettingsButton"));
-        menu->popup(button ? button->mapToGlobal(QPoint(0, button->height())) : QCursor::pos());
-    });
 
     connect(&core_, &CoreClient::commitRejected, toast_,
             [this](const QString& message) { showToast(message, 4000); });
@@ -172,6 +183,12 @@ void MainWindow::buildDocks() {
         main->initGpu();
         return main->renderer();
     });
+    // A layer picked in one canvas's preview is the one picked in the other; each preview
+    // ignores the id it already has, so the pair settles after one pass.
+    connect(mainPreview_, &PreviewWidget::selectionChanged, verticalPreview_,
+            &PreviewWidget::setSelectedItem);
+    connect(verticalPreview_, &PreviewWidget::selectionChanged, mainPreview_,
+            &PreviewWidget::setSelectedItem);
     canvasArea_ = new CanvasArea(core_, mainPreview_, verticalPreview_);
     scenesPanel_ = new ScenesPanel(core_);
     docks_->addPanel(QStringLiteral("tandra.preview"), tr("Program"), canvasArea_);
@@ -182,6 +199,48 @@ void MainWindow::buildDocks() {
     docks_->addPanel(QStringLiteral("tandra.chat"), tr("Chat"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.automations"), tr("Automations"), emptyPanel());
     docks_->addPanel(QStringLiteral("tandra.detect"), tr("Duvuva Zizovu"), emptyPanel());
+}
+
+void MainWindow::setFileOpener(std::function<bool(const QString&)> opener) {
+    fileOpener_ = std::move(opener);
+}
+
+bool MainWindow::openFile(const QString& path) {
+    if (isMinimized()) {
+        showNormal();
+    }
+    raise();
+    activateWindow();
+    if (fileOpener_) {
+        return fileOpener_(path);
+    }
+    // Nothing in this build imports the program's own file packages: say so, open nothing.
+    qInfo().noquote() << "no opener for" << path << "- it was not opened";
+    showToast(tr("Studio can't open “%1” yet.").arg(QFileInfo(path).fileName()), 6000);
+    return false;
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppedOwnFiles(event->mimeData()).isEmpty()) {
+        QMainWindow::dragEnterEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent* event) {
+    const QStringList files = droppedOwnFiles(event->mimeData());
+    if (files.isEmpty()) {
+        QMainWindow::dropEvent(event);
+        return;
+    }
+    event->acceptProposedAction();
+    // Opened once the drop is over: opening may ask something in a dialog of its own.
+    QTimer::singleShot(0, this, [this, files] {
+        for (const QString& file : files) {
+            openFile(file);
+        }
+    });
 }
 
 void MainWindow::showToast(const QString& text, int msec) {

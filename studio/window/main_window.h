@@ -6,6 +6,8 @@
 #include <QMainWindow>
 #include <QString>
 
+#include <functional>
+
 struct TandraRenderer;
 
 namespace tandra {
@@ -29,6 +31,13 @@ class MainWindow : public QMainWindow {
     ~MainWindow() override;
 
     void showToast(const QString& text, int msec);
+    // Brings the window forward (shown normally when minimized, raised, activated) and opens one
+    // of the program's own files; true when it was opened. Files handed over by a later launch
+    // or by the system come here.
+    bool openFile(const QString& path);
+    // What opens the program's own file packages; without one a file is not opened and the
+    // toast says so.
+    void setFileOpener(std::function<bool(const QString&)> opener);
     void setCollectionName(const QString& name);
     // "Streaming" or "Compact".
     void applyLayout(const QString& name);
@@ -53,6 +62,8 @@ class MainWindow : public QMainWindow {
   protected:
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
 
   private:
     void buildDocks();
@@ -71,6 +82,7 @@ class MainWindow : public QMainWindow {
     ScenesPanel* scenesPanel_ = nullptr;
     Toast* toast_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;
+    std::function<bool(const QString&)> fileOpener_;
 };
 
 }  // namespace tandra

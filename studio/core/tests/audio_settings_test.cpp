@@ -9,6 +9,7 @@
 #include <QJsonArray>
 #include <QJsonValue>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include "core/core_client.h"
@@ -118,6 +119,28 @@ TEST_F(AudioSettings, TheBusReaderKnowsOnlyBusesOneToFour) {
     // Without a core nothing is pushed and nothing fails.
     CoreClient closed;
     closed.applyAudioSettings();
+}
+
+TEST_F(AudioSettings, HeadphonesOnAirIsStoredPassedOnAndAnnouncedOnlyWhenItChanges) {
+    CoreClient client;
+    QString error;
+    ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
+    QSignalSpy changed(&client, &CoreClient::headphonesOnAirChanged);
+    const struct {
+        bool on;
+        int announced;
+    } steps[] = {{false, 0}, {true, 1}, {true, 1}, {false, 2}};
+    for (const auto& step : steps) {
+        client.setHeadphonesOnAir(step.on);
+        EXPECT_EQ(CoreClient::headphonesOnAir(), step.on);
+        EXPECT_EQ(audioStatus(client)["headphones_on_air"], QJsonValue(step.on));
+        EXPECT_EQ(changed.count(), step.announced) << step.on;
+    }
+    EXPECT_EQ(changed.at(0).at(0).toBool(), true);
+    // Without a core the choice is still kept.
+    CoreClient closed;
+    closed.setHeadphonesOnAir(true);
+    EXPECT_TRUE(CoreClient::headphonesOnAir());
 }
 
 }  // namespace

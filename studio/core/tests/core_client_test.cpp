@@ -16,6 +16,7 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
+#include "diagnostics/session_log.h"
 #include "diagnostics/shutdown.h"
 #include "ffi/tandra_core.h"
 
@@ -171,6 +172,45 @@ TEST(CoreClient, ReopenSavesTheOpenCollectionFirstAndKeepsItWhenThatFails) {
     EXPECT_TRUE(QFile::exists(QDir(firstPath).filePath("collection.json")));
     EXPECT_EQ(client.folder(), second.path());
     QDir(firstPath).removeRecursively();
+}
+
+// The info lines logged while it lives.
+class LoggedLines {
+  public:
+    LoggedLines() : previous_(qInstallMessageHandler(&LoggedLines::keep)) { lines().clear(); }
+    ~LoggedLines() { qInstallMessageHandler(previous_); }
+    static QStringList& lines() {
+        static QStringList kept;
+        return kept;
+    }
+
+  private:
+    static void keep(QtMsgType type, const QMessageLogContext&, const QString& text) {
+        if (type == QtInfoMsg) {
+            lines().append(text);
+        }
+    }
+    QtMessageHandler previous_;
+};
+
+TEST(CoreClient, EveryCollectionOpenedIsSummedUpInTheLog) {
+    QTemporaryDir first;
+    QTemporaryDir second;
+    CoreClient client;
+    QString error;
+    LoggedLines logged;
+    ASSERT_TRUE(client.open(first.path(), &error)) << error.toStdString();
+    const QStringList opened =
+        sessionlog::collectionSummary(first.path(), client.readers().collection());
+    ASSERT_FALSE(opened.isEmpty());
+    EXPECT_EQ(logged.lines().mid(logged.lines().size() - opened.size()), opened);
+    ASSERT_TRUE(client.transact("Add", QJsonArray{createScene(CoreClient::newId(), "Kept")}));
+    logged.lines().clear();
+    ASSERT_TRUE(client.reopen(second.path(), &error)) << error.toStdString();
+    const QStringList reopened =
+        sessionlog::collectionSummary(second.path(), client.readers().collection());
+    EXPECT_EQ(logged.lines().mid(logged.lines().size() - reopened.size()), reopened);
+    EXPECT_TRUE(reopened.first().contains(second.path())) << reopened.first().toStdString();
 }
 
 TEST(CoreClient, RegistersTheQuitSaverWhileOpen) {

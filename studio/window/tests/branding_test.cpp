@@ -73,6 +73,9 @@ TEST(Branding, TheHeaderBarShowsTheWordmarkAndTheMarkWhenNarrow) {
     QString error;
     ASSERT_TRUE(client.open(QString(), &error)) << error.toStdString();
     HeaderBar bar(client, "Show");
+    // Wide enough for everything: the bar fits at level 0.
+    bar.resize(1600, 48);
+    bar.fitToWidth();
     auto* title = bar.findChild<QLabel*>("AppTitle");
     ASSERT_NE(title, nullptr);
     const QPixmap wordmark = title->pixmap();

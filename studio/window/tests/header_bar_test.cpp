@@ -4,6 +4,8 @@
 
 #include "testing/qt_printers.h"
 
+#include <QApplication>
+#include <QContextMenuEvent>
 #include <QJsonObject>
 #include <QLabel>
 #include <QLayout>
@@ -11,6 +13,8 @@
 #include <QToolButton>
 
 #include "core/core_client.h"
+#include "testing/popup_menu.h"
+#include "testing/studio_fixture.h"
 #include "window/header_bar.h"
 
 namespace tandra {
@@ -118,6 +122,157 @@ TEST(HeaderBar, WindowButtonsNeverTakeFocus) {
     bar.layout()->activate();
     EXPECT_TRUE(bar.isDragArea(bar.findChild<QLabel*>("AppTitle")->geometry().center()));
     EXPECT_FALSE(bar.isDragArea(bar.findChild<QToolButton*>("LiveButton")->geometry().center()));
+}
+
+TEST(HeaderBar, SettersOffShowTheBarsOwnTextsWhateverIsPassed) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* live = bar.findChild<QToolButton*>("LiveButton");
+    auto* record = bar.findChild<QToolButton*>("RecordButton");
+    auto* replay = bar.findChild<QToolButton*>("ReplayButton");
+    const struct {
+        std::function<void()> set;
+        QToolButton* button;
+        const char* text;
+        const char* tooltip;
+        bool checked;
+    } cases[] = {
+        {[&] { bar.setLive(false, "1:02:03", "Live for an hour", true); }, live, "Go live",
+         "Go live to Orbisk or a WHIP server", false},
+        {[&] { bar.setLive(true, "1:02:03", "Live for an hour", false); }, live, "1:02:03",
+         "Live for an hour", true},
+        {[&] { bar.setRecording(false, "0:10", "Recording to a file"); }, record, "Record",
+         "Record what's on air to a file", false},
+        {[&] { bar.setRecording(true, "", "Recording to a file"); }, record, "",
+         "Recording to a file", true},
+        {[&] { bar.setReplay(false, "30 s", "Keeping 30 s"); }, replay, "Replay",
+         "Replay buffer: keep the last seconds of what's on air, ready to save (right-click for "
+         "its length)",
+         false},
+        {[&] { bar.setReplay(true, "", "Keeping 30 s"); }, replay, "Replay", "Keeping 30 s", true},
+    };
+    for (const auto& c : cases) {
+        c.set();
+        EXPECT_EQ(c.button->text(), c.text) << c.tooltip;
+        EXPECT_EQ(c.button->toolTip(), c.tooltip);
+        EXPECT_EQ(c.button->isChecked(), c.checked) << c.tooltip;
+    }
+    EXPECT_TRUE(bar.findChild<QToolButton*>("ReplaySaveButton")->isVisibleTo(&bar));
+}
+
+TEST(HeaderBar, StoppingTheRecordingLetsGoOfItsPause) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    QSignalSpy paused(&bar, &HeaderBar::recordPauseToggled);
+    auto* pause = bar.findChild<QToolButton*>("RecordPauseButton");
+    bar.setRecording(true, "0:01", "Recording");
+    bar.setRecordPaused(true);
+    EXPECT_TRUE(pause->isChecked());
+    EXPECT_EQ(pause->toolTip(), "Resume recording (the file carries on, no gap)");
+    bar.setRecording(false, "", "");
+    EXPECT_FALSE(pause->isChecked());
+    EXPECT_EQ(pause->toolTip(), "Pause the recording");
+    EXPECT_FALSE(pause->isVisibleTo(&bar));
+    EXPECT_EQ(paused.count(), 0);
+}
+
+TEST(HeaderBar, TheLiveButtonsTroubleLookFollowsTheSetter) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* live = bar.findChild<QToolButton*>("LiveButton");
+    EXPECT_FALSE(live->property("trouble").toBool());
+    for (bool trouble : {true, true, false}) {
+        bar.setLive(true, "Live", "Dropping frames", trouble);
+        EXPECT_EQ(live->property("trouble").toBool(), trouble);
+    }
+}
+
+TEST(HeaderBar, TheDestinationsTooltipSumsUpWhereTheStreamGoes) {
+    CoreClient client;
+    HeaderBar bar(client, QStringLiteral("Show"));
+    const struct {
+        const char* summary;
+        const char* tooltip;
+    } cases[] = {{"Orbisk and Twitch", "Go live sends the stream to Orbisk and Twitch"},
+                 {"", "Choose where Go live sends the stream"}};
+    for (const auto& c : cases) {
+        bar.setDestinationsSummary(c.summary);
+        EXPECT_EQ(bar.findChild<QToolButton*>("AccountButton")->toolTip(), c.tooltip);
+    }
+}
+
+TEST(HeaderBar, TheCameraButtonSaysWhatItSendsAndItsMenuChangesIt) {
+    CoreClient client;
+    const testing_support::TwoScenes ids = testing_support::openTwoScenes(client);
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* camera = bar.findChild<QToolButton*>("CameraButton");
+    const QString howTo = "Right-click to choose what it sends";
+    const QString offLine = "A camera other apps can pick (Zoom, Meet, Teams, Discord)";
+    EXPECT_EQ(camera->toolTip(), offLine + "\nSends what's on air\n" + howTo);
+    bar.setCamera(false, "One");
+    EXPECT_EQ(camera->toolTip(), offLine + "\nSends what's on air\n" + howTo);
+    bar.setCamera(true, "One");
+    EXPECT_EQ(camera->toolTip(), "One\nSends what's on air\n" + howTo);
+
+    QSignalSpy toggled(&bar, &HeaderBar::cameraToggled);
+    QStringList lines;
+    ASSERT_TRUE(
+        testing_support::withPopupMenu([&] { bar.showCameraMenu(); },
+                                       [&](QMenu* menu) {
+                                           EXPECT_EQ(menu->objectName(), "CameraSourceMenu");
+                                           QStringList checked;
+                                           for (QAction* action : menu->actions()) {
+                                               if (action->isChecked()) {
+                                                   checked << action->text();
+                                               }
+                                           }
+                                           EXPECT_EQ(checked, QStringList{"What's on air"});
+                                           testing_support::menuEntry(menu, "Two")->trigger();
+                                       }));
+    EXPECT_EQ(client.readers().vcamScene(), ids.two);
+    EXPECT_EQ(camera->toolTip(),
+              QString::fromUtf8("One\nSends the scene “Two”, whatever is on air\n") + howTo);
+    EXPECT_TRUE(camera->isChecked());
+    EXPECT_EQ(toggled.count(), 0);
+}
+
+TEST(HeaderBar, TheCanvasTooltipNamesTheVerticalCanvasWhileItIsOn) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    HeaderBar bar(client, QStringLiteral("Show"));
+    auto* canvas = bar.findChild<QToolButton*>("CanvasButton");
+    EXPECT_EQ(canvas->toolTip(), "Canvas size and frame rate");
+    ASSERT_TRUE(client.setVerticalCanvas(true));
+    EXPECT_TRUE(canvas->toolTip().startsWith(
+        QString::fromUtf8("Canvas size and frame rate\nVertical canvas: ")))
+        << canvas->toolTip().toStdString();
+    EXPECT_TRUE(canvas->toolTip().endsWith(" fps")) << canvas->toolTip().toStdString();
+}
+
+TEST(HeaderBar, ARightClickAsksForSettingsOrTheCameraMenuAndTogglesNothing) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    HeaderBar bar(client, QStringLiteral("Show"));
+    QSignalSpy replaySettings(&bar, &HeaderBar::replaySettingsRequested);
+    QSignalSpy replayToggled(&bar, &HeaderBar::replayToggled);
+    QSignalSpy cameraToggled(&bar, &HeaderBar::cameraToggled);
+    auto rightClick = [](QToolButton* button) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, button->rect().center(),
+                                button->mapToGlobal(button->rect().center()));
+        QApplication::sendEvent(button, &event);
+    };
+    auto* replay = bar.findChild<QToolButton*>("ReplayButton");
+    rightClick(replay);
+    EXPECT_EQ(replaySettings.count(), 1);
+    EXPECT_FALSE(replay->isChecked());
+    auto* camera = bar.findChild<QToolButton*>("CameraButton");
+    QString opened;
+    EXPECT_TRUE(testing_support::withPopupMenu([&] { rightClick(camera); },
+                                               [&](QMenu* menu) { opened = menu->objectName(); }));
+    EXPECT_EQ(opened, "CameraSourceMenu");
+    EXPECT_FALSE(camera->isChecked());
+    EXPECT_EQ(replayToggled.count(), 0);
+    EXPECT_EQ(cameraToggled.count(), 0);
 }
 
 }  // namespace

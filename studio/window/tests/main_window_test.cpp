@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QListWidget>
+#include <QMimeData>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -112,6 +113,75 @@ TEST(MainWindow, ShowsRefusalsInTheToast) {
     EXPECT_TRUE(window.toast()->isVisible());
     EXPECT_EQ(window.toast()->text(), "<b>No</b>");
     EXPECT_EQ(window.toast()->textFormat(), Qt::PlainText);
+}
+
+TEST(MainWindow, APickInOneCanvassPreviewIsThePickInTheOther) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    PreviewWidget* main = window.mainPreview();
+    PreviewWidget* vertical = window.verticalPreview();
+    main->setSelectedItem(QStringLiteral("0192f3a0-7a5e-7000-8000-0000000000b1"));
+    EXPECT_EQ(vertical->selectedItem(), main->selectedItem());
+    vertical->setSelectedItem(QString());
+    EXPECT_EQ(main->selectedItem(), QString());
+}
+
+TEST(MainWindow, AFileItCannotOpenIsSaidSoAndTheWindowComesForward) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    window.showMinimized();
+    EXPECT_FALSE(window.openFile(QStringLiteral("/shows/<b>Friday.tandrascenes")));
+    EXPECT_FALSE(window.isMinimized());
+    EXPECT_TRUE(window.toast()->isVisible());
+    EXPECT_EQ(window.toast()->text(),
+              QString::fromUtf8("Studio can't open “<b>Friday.tandrascenes” yet."));
+
+    QStringList opened;
+    window.setFileOpener([&opened](const QString& path) {
+        opened << path;
+        return path.endsWith(QLatin1String(".tandratheme"));
+    });
+    EXPECT_TRUE(window.openFile(QStringLiteral("/shows/Look.tandratheme")));
+    EXPECT_FALSE(window.openFile(QStringLiteral("/shows/broken.tandrascenes")));
+    EXPECT_EQ(opened, QStringList({"/shows/Look.tandratheme", "/shows/broken.tandrascenes"}));
+}
+
+TEST(MainWindow, DroppedOwnFilesOpenAfterTheDropInTheirOrder) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    QStringList opened;
+    window.setFileOpener([&opened](const QString& path) {
+        opened << path;
+        return true;
+    });
+    const struct {
+        QList<QUrl> urls;
+        bool accepted;
+        QStringList opens;
+    } cases[] = {
+        {{QUrl::fromLocalFile("/shows/notes.txt"), QUrl::fromLocalFile("/shows/B.tandratheme"),
+          QUrl("https://example.com/A.tandrascenes"), QUrl::fromLocalFile("/shows/A.TandraScenes")},
+         true,
+         {"/shows/B.tandratheme", "/shows/A.TandraScenes"}},
+        {{QUrl::fromLocalFile("/shows/notes.txt")}, false, {}},
+    };
+    for (const auto& c : cases) {
+        opened.clear();
+        QMimeData data;
+        data.setUrls(c.urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
+        QApplication::sendEvent(&window, &enter);
+        EXPECT_EQ(enter.isAccepted(), c.accepted);
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&window, &drop);
+        EXPECT_TRUE(opened.isEmpty());
+        QApplication::processEvents();
+        EXPECT_EQ(opened, c.opens);
+    }
 }
 
 }  // namespace

@@ -1,0 +1,211 @@
+// The settings button's menu: dialogs to open, switches that take effect on the spot, the file
+// and collection menus the main window fills, the advanced choices and help. Built afresh at
+// each click, so every check mark shows the setting as it is now.
+
+#include <QActionGroup>
+#include <QCoreApplication>
+#include <QMenu>
+#include <QSettings>
+
+#include "core/core_client.h"
+#include "diagnostics/log_actions.h"
+#include "diagnostics/restart_guard.h"
+#include "diagnostics/session_log.h"
+#include "preview/preview_widget.h"
+#include "preview/snapping.h"
+#include "preview/vertical_shows.h"
+#include "window/advanced_menu.h"
+#include "window/header_bar.h"
+#include "window/snap_settings.h"
+#include "window/studio_status_bar.h"
+
+namespace tandra {
+namespace {
+
+QString galleryText(int updates) {
+    if (updates == 1) {
+        return HeaderBar::tr("Gallery… (1 plugin update)");
+    }
+    if (updates == 0) {
+        return HeaderBar::tr("Gallery…");
+    }
+    return HeaderBar::tr("Gallery… (%1 plugin updates)").arg(updates);
+}
+
+// A checkable entry standing for a stored switch: checked as it is now, written when toggled.
+template <typename Writer>
+QAction* addSwitch(QMenu* menu, const QString& text, const QString& tip, bool on, Writer write) {
+    QAction* action = menu->addAction(text);
+    action->setCheckable(true);
+    action->setChecked(on);
+    action->setToolTip(tip);
+    QObject::connect(action, &QAction::toggled, action, write);
+    return action;
+}
+
+}  // namespace
+
+void HeaderBar::addSnappingMenu(QMenu* snapping) {
+    addSwitch(snapping, tr("Snap layers while moving and resizing"),
+              tr("Edges and middles pull to the canvas's edges and middle and to other layers'. "
+                 "%1")
+                  .arg(tr("Hold Ctrl while dragging to place a layer freely.")),
+              snapEnabled(), [](bool on) { snap::setEnabled(on); });
+    // The canvas menu offers the same switch on the same key.
+    QAction* grid = snapping->addAction(tr("Snap to grid"));
+    grid->setCheckable(true);
+    grid->setChecked(QSettings().value("canvas/snapToGrid", false).toBool());
+    connect(grid, &QAction::toggled, grid,
+            [](bool on) { QSettings().setValue("canvas/snapToGrid", on); });
+    QMenu* distance = snapping->addMenu(tr("Snap distance"));
+    distance->setToolTip(
+        tr("How near (in screen pixels) an edge has to come to a line to snap to it."));
+    auto* group = new QActionGroup(distance);
+    group->setExclusive(true);
+    const int current = snapDistance();
+    for (const int pixels : snap::distanceChoices()) {
+        QAction* action = distance->addAction(pixels == 6 ? tr("%1 px (default)").arg(pixels)
+                                                          : tr("%1 px").arg(pixels));
+        action->setCheckable(true);
+        action->setChecked(pixels == current);
+        group->addAction(action);
+        connect(action, &QAction::triggered, action, [pixels] { snap::setDistance(pixels); });
+    }
+}
+
+void HeaderBar::addVideoMenu(QMenu* video) {
+    video->setToolTipsVisible(true);
+    addFrameRateItems(video->addMenu(tr("Frame rate")));
+    const bool verticalOn = !core_.readers().activeVerticalCanvas().isEmpty();
+    addSwitch(video, tr("Vertical canvas"),
+              tr("A second, vertical canvas for TikTok, Instagram and other vertical "
+                 "destinations. Turning it off keeps its layouts."),
+              verticalOn, [this](bool on) { core_.setVerticalCanvas(on); });
+    if (!verticalOn) {
+        return;
+    }
+    video->addSeparator();
+    addCanvasSizeItems(video, true);
+    QMenu* rates = video->addMenu(tr("Vertical frame rate"));
+    rates->setObjectName(QStringLiteral("VerticalFrameRate"));
+    addVerticalFrameRateItems(rates);
+    video->addSeparator();
+    QMenu* shows = video->addMenu(tr("Vertical shows"));
+    shows->setToolTip(verticalShowsText(core_));
+    shows->setToolTipsVisible(true);
+    fillVerticalShowsMenu(shows, core_);
+}
+
+void HeaderBar::showSettingsMenu() {
+    QMenu menu(this);
+    menu.setToolTipsVisible(true);
+    auto request = [&menu, this](const QString& text, void (HeaderBar::*signal)()) {
+        QAction* action = menu.addAction(text);
+        connect(action, &QAction::triggered, this, [this, signal] { (this->*signal)(); });
+        return action;
+    };
+
+    emit fileMenuRequested(menu.addMenu(tr("File")));
+    menu.addSeparator();
+    request(tr("Appearance…"), &HeaderBar::settingsRequested);
+    request(galleryText(pluginUpdates_), &HeaderBar::galleryRequested);
+    request(tr("Permissions…"), &HeaderBar::permissionsRequested);
+    request(tr("Sources && Scenes…"), &HeaderBar::sourcesManagerRequested);
+    request(tr("Set up audio for Orbisk…"), &HeaderBar::orbiskSetupRequested);
+    request(tr("Remote control…"), &HeaderBar::remoteControlRequested);
+    request(tr("Recording…"), &HeaderBar::recordingSettingsRequested);
+    request(tr("Replay buffer…"), &HeaderBar::replaySettingsRequested);
+    request(tr("Stream delay…"), &HeaderBar::streamDelayRequested);
+    request(tr("NDI® output…"), &HeaderBar::ndiOutputRequested)
+        ->setToolTip(tr("Send your program over your network as an NDI sender (a second PC, OBS, "
+                        "any NDI app). NDI® is a registered trademark of Vizrt NDI AB."));
+    addSwitch(&menu, tr("After a crash while live, restart and go live again"),
+              tr("If Studio crashes while you're live, it starts again on the scene that was on "
+                 "air and goes live again to the same places. On Orbisk, coming back within a "
+                 "few minutes carries on the same stream. Never more than three times in ten "
+                 "minutes."),
+              recovery::restartEnabled(),
+              [this](bool on) {
+                  recovery::setRestartEnabled(on);
+                  emit liveRecoveryToggled(on);
+              })
+        ->setObjectName(QStringLiteral("RestartAfterCrash"));
+    QMenu* audio = menu.addMenu(tr("Audio"));
+    audio->setToolTipsVisible(true);
+    addSwitch(audio, tr("Headphones play only what's on air"),
+              tr("A monitored source is heard in your headphones only while a scene on air has "
+                 "it, fading with the transition, so you hear what viewers hear. The Studio-mode "
+                 "preview isn't on air. A source set to Always or Only while on air in its "
+                 "headphones menu keeps its own choice."),
+              CoreClient::headphonesOnAir(), [this](bool on) { core_.setHeadphonesOnAir(on); })
+        ->setObjectName(QStringLiteral("HeadphonesOnAir"));
+    addVideoMenu(menu.addMenu(tr("Video")));
+    addSwitch(&menu, tr("Show labels on empty sources"),
+              tr("Name and status on sources that aren't showing a picture yet. Only in the "
+                 "preview, never on stream."),
+              PreviewWidget::placeholderLabels(),
+              [](bool on) { PreviewWidget::setPlaceholderLabels(on); });
+    addSwitch(&menu, tr("Click through locked layers in the preview"),
+              tr("A click on a locked layer picks what's under it. Pick a locked layer in the "
+                 "Layers list."),
+              PreviewWidget::clickThroughLocked(),
+              [](bool on) { PreviewWidget::setClickThroughLocked(on); });
+    addSnappingMenu(menu.addMenu(tr("Snapping")));
+    QAction* hide = addSwitch(
+        &menu, tr("Hide the preview"),
+        tr("Stops drawing the preview to save your computer's work. Your stream, recording and "
+           "virtual camera keep going."),
+        PreviewWidget::previewHidden(), [](bool on) { PreviewWidget::setPreviewHidden(on); });
+    // Hidden or shown from elsewhere while the menu is open: the mark follows without writing
+    // the setting again.
+    connect(PreviewHiddenSignal::instance(), &PreviewHiddenSignal::changed, hide,
+            [hide](bool hidden) {
+                const QSignalBlocker blocker(hide);
+                hide->setChecked(hidden);
+            });
+    addSwitch(&menu, tr("Show status bar"),
+              tr("Tandra's own CPU and GPU use, the GPU it draws on, and the program's frame "
+                 "rate, along the bottom of the window."),
+              StudioStatusBar::statusBarShown(),
+              [](bool on) { StudioStatusBar::setStatusBarShown(on); });
+    QMenu* advanced = menu.addMenu(tr("Advanced"));
+    QAction* graphics = advanced->addAction(tr("Graphics cards…"));
+    graphics->setToolTip(
+        tr("The graphics card Studio draws your scenes on and the one it encodes "
+           "on, chosen separately. Automatic picks for you."));
+    connect(graphics, &QAction::triggered, this, [this] { emit graphicsCardsRequested(); });
+    QAction* network = advanced->addAction(tr("Network cards…"));
+    network->setToolTip(
+        tr("The network card your stream goes out on, and a backup for when it "
+           "loses its connection. Automatic uses your system's default network."));
+    connect(network, &QAction::triggered, this, [this] { emit networkCardsRequested(); });
+    advanced->addSeparator();
+    advancedmenu::addPreviewEntries(advanced);
+    emit collectionMenuRequested(menu.addMenu(tr("Collection")));
+    menu.addSeparator();
+
+    QMenu* help = menu.addMenu(tr("Help"));
+    QAction* updates = help->addAction(tr("Check for updates…"));
+    connect(updates, &QAction::triggered, this, [this] { emit checkForUpdatesRequested(); });
+    help->addSeparator();
+    connect(help->addAction(tr("Show Log Files")), &QAction::triggered, this,
+            [this] { logupload::showLogFiles(window()); });
+    connect(help->addAction(tr("Start a Fresh Log")), &QAction::triggered, this, [this] {
+        const sessionlog::OpenCollection open{core_.folder(), core_.readers().collection()};
+        logupload::startFreshLog(window(), core_.handle() != nullptr ? &open : nullptr);
+    });
+    connect(help->addAction(tr("Upload Current Log…")), &QAction::triggered, this,
+            [this] { logupload::upload(window(), false); });
+    connect(help->addAction(tr("Upload Previous Log…")), &QAction::triggered, this,
+            [this] { logupload::upload(window(), true); });
+    help->addSeparator();
+    QAction* about = help->addAction(tr("About Tandra Studio"));
+    connect(about, &QAction::triggered, this, [this] { emit aboutRequested(); });
+
+    // The menu's right edge lines up with the button's, 4 pixels below it.
+    const QPoint at(settingsButton_->width() - menu.sizeHint().width(),
+                    settingsButton_->height() + 4);
+    menu.exec(settingsButton_->mapToGlobal(at));
+}
+
+}  // namespace tandra

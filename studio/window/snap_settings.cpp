@@ -1,0 +1,21 @@
+#include "window/snap_settings.h"
+
+#include <QSettings>
+
+#include <algorithm>
+
+namespace tandra::snap {
+
+void setEnabled(bool on) {
+    QSettings().setValue(QStringLiteral("canvas/snap"), on);
+}
+
+void setDistance(int pixels) {
+    QSettings().setValue(QStringLiteral("canvas/snapDistance"), std::clamp(pixels, 1, 30));
+}
+
+QList<int> distanceChoices() {
+    return {2, 4, 6, 8, 10, 12, 16, 20, 30};
+}
+
+}  // namespace tandra::snap

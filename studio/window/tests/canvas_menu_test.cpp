@@ -1,0 +1,265 @@
+// The canvas button's menu over a collection in memory: which size and rate are checked, the
+// shape question before a size of another shape, what is sent for each answer, the rates held
+// while something is produced, and the grid switch written at once.
+
+#include <gtest/gtest.h>
+
+#include "testing/qt_printers.h"
+
+#include <QJsonArray>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "core/core_client.h"
+#include "preview/preview_widget.h"
+#include "testing/popup_menu.h"
+#include "testing/studio_fixture.h"
+#include "testing/when_modal.h"
+#include "window/canvas_menu.h"
+#include "window/header_bar.h"
+
+namespace tandra {
+namespace {
+
+class CanvasMenu : public testing::Test {
+  protected:
+    void SetUp() override {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+        testing_support::openTwoScenes(client_);
+        bar_ = std::make_unique<HeaderBar>(client_, "Show");
+    }
+    QStringList lines() {
+        return testing_support::popupLines([this] { bar_->showCanvasMenu(); });
+    }
+    // The entries checked in the menu.
+    QStringList checked() {
+        QStringList found;
+        testing_support::withPopupMenu([this] { bar_->showCanvasMenu(); },
+                                       [&](QMenu* menu) {
+                                           for (QAction* action : menu->actions()) {
+                                               if (action->isChecked()) {
+                                                   found << action->text();
+                                               }
+                                           }
+                                       });
+        return found;
+    }
+    bool setSize(QSize size) {
+        return applyCanvasResolution(client_, nullptr, client_.readers().mainCanvas(), size,
+                                     "Size");
+    }
+    bool setRate(int num, int den) {
+        return client_.transact(
+            "Rate", QJsonArray{QJsonObject{{"cmd", "set_canvas_fps"},
+                                           {"canvas", client_.readers().mainCanvas().value("id")},
+                                           {"fps", QJsonObject{{"num", num}, {"den", den}}}}});
+    }
+
+    QTemporaryDir folder_;
+    CoreClient client_;
+    std::unique_ptr<HeaderBar> bar_;
+};
+
+TEST_F(CanvasMenu, ChecksTheCurrentSizeAndRateOrNamesThemAsCustom) {
+    ASSERT_EQ(canvasSize(client_.readers().mainCanvas()), QSize(1920, 1080));
+    ASSERT_TRUE(setRate(30000, 1001));
+    EXPECT_EQ(checked(), QStringList({"1920 × 1080", "29.97 fps"}));
+    const QStringList all = lines();
+    EXPECT_EQ(all.mid(0, 7), QStringList({"1280 × 720", "1920 × 1080", "2560 × 1440", "3840 × 2160",
+                                          "1080 × 1080", "2560 × 1080", "---"}));
+    ASSERT_TRUE(setSize({1600, 900}));
+    ASSERT_TRUE(setRate(24000, 1001));
+    EXPECT_EQ(checked(), QStringList({"Custom (1600 × 900)", "Custom (23.976 fps)"}));
+    EXPECT_EQ(lines().last(), "Snap to grid");
+}
+
+TEST_F(CanvasMenu, AnotherShapeAsksHowTheLayersAdjustFirst) {
+    ASSERT_EQ(canvasSize(client_.readers().mainCanvas()), QSize(1920, 1080));
+    QSignalSpy committed(&client_, &CoreClient::committed);
+    const struct {
+        QSize size;
+        const char* answer;  // null: no question may come
+        bool sent;
+        QJsonValue policy;  // undefined: sent without one
+    } cases[] = {
+        {{1080, 1080}, "Keep centered", true, "keep_centered"},
+        {{1920, 1080}, "Cancel", false, {}},
+        {{1080, 1080}, nullptr, false, {}},  // the size it has: nothing to send, nothing to ask
+        {{1920, 1080}, "Keep edges", true, "anchor_to_edges"},
+        {{3840, 2160}, nullptr, true, QJsonValue::Undefined},
+        {{0, 2160}, nullptr, false, {}},
+    };
+    for (const auto& c : cases) {
+        committed.clear();
+        QString asked;
+        if (c.answer != nullptr) {
+            testing_support::whenModal([&](QDialog* dialog) {
+                auto* box = qobject_cast<QMessageBox*>(dialog);
+                ASSERT_NE(box, nullptr);
+                asked = box->objectName();
+                for (QAbstractButton* button : box->buttons()) {
+                    if (button->text() == c.answer) {
+                        button->click();
+                    }
+                }
+            });
+        }
+        EXPECT_EQ(setSize(c.size), c.sent) << c.size.width();
+        EXPECT_EQ(asked, c.answer != nullptr ? "CanvasShapeQuestion" : "") << c.size.width();
+        ASSERT_EQ(committed.count(), c.sent ? 1 : 0) << c.size.width();
+        if (c.sent) {
+            const QJsonObject sent = committed.at(0).at(0).toJsonArray().at(0).toObject();
+            EXPECT_EQ(sent.value("aspect_policy"), c.policy) << c.size.width();
+            EXPECT_EQ(canvasSize(client_.readers().mainCanvas()), c.size);
+        }
+    }
+}
+
+TEST_F(CanvasMenu, WhileRecordingOnlyTheCurrentRateStaysOffered) {
+    ASSERT_TRUE(setRate(60, 1));
+    bar_->setRecording(true, "0:01", "Recording");
+    EXPECT_TRUE(bar_->outputsBusy());
+    const QStringList all = lines();
+    EXPECT_EQ(all.mid(all.indexOf("24 fps [off]"), 8),
+              QStringList({"24 fps [off]", "25 fps [off]", "29.97 fps [off]", "30 fps [off]",
+                           "48 fps [off]", "50 fps [off]", "59.94 fps [off]", "60 fps"}));
+    EXPECT_TRUE(all.contains("1280 × 720"));
+    EXPECT_EQ(all.at(all.size() - 3),
+              "Changes once the stream, recording, replay buffer and virtual camera have stopped "
+              "[off]");
+    bar_->setRecording(false, "", "");
+    EXPECT_FALSE(bar_->outputsBusy());
+    EXPECT_TRUE(testing_support::pickFromPopup([this] { bar_->showCanvasMenu(); }, "50 fps"));
+    EXPECT_TRUE(canvasFrameRate(client_.readers().mainCanvas()).sameAs({50, 1}));
+    EXPECT_EQ(client_.undoLabel(), "Frame rate 50 fps");
+}
+
+TEST_F(CanvasMenu, SnapToGridIsWrittenAtOnce) {
+    for (bool on : {true, false}) {
+        testing_support::withPopupMenu(
+            [this] { bar_->showCanvasMenu(); },
+            [&](QMenu* menu) {
+                QAction* grid = testing_support::menuEntry(menu, "Snap to grid");
+                ASSERT_NE(grid, nullptr);
+                EXPECT_EQ(grid->isChecked(), !on);
+                grid->trigger();
+                EXPECT_EQ(QSettings().value("canvas/snapToGrid").toBool(), on);
+            });
+    }
+}
+
+TEST_F(CanvasMenu, TheSettingsVideoMenuOffersTheVerticalCanvasRatesItCanDraw) {
+    ASSERT_TRUE(setRate(60, 1));
+    auto videoLines = [this] {
+        QStringList video;
+        testing_support::withPopupMenu([this] { bar_->showSettingsMenu(); },
+                                       [&](QMenu* menu) {
+                                           QAction* entry =
+                                               testing_support::menuEntry(menu, "Video");
+                                           ASSERT_NE(entry, nullptr);
+                                           video = testing_support::menuLines(entry->menu());
+                                       });
+        return video;
+    };
+    QStringList video = videoLines();
+    ASSERT_FALSE(video.isEmpty());
+    EXPECT_EQ(video.first(), "Frame rate");
+    EXPECT_EQ(video.last(), "Vertical canvas");
+    EXPECT_FALSE(video.contains("Vertical frame rate"));
+
+    ASSERT_TRUE(
+        testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); }, "Vertical canvas"));
+    ASSERT_FALSE(client_.readers().activeVerticalCanvas().isEmpty());
+    video = videoLines();
+    const qsizetype rates = video.indexOf("Vertical frame rate");
+    ASSERT_GE(rates, 0);
+    EXPECT_TRUE(video.contains("Vertical 1080 × 1920")) << video.join('|').toStdString();
+    EXPECT_EQ(video.mid(rates + 1, 4),
+              QStringList({"> 60 fps", "> 30 fps", "> 20 fps", "> 15 fps"}));
+    EXPECT_TRUE(video.contains("Vertical shows"));
+
+    const CanvasRate before = canvasFrameRate(client_.readers().activeVerticalCanvas());
+    const QString other = before.sameAs({20, 1}) ? "15 fps" : "20 fps";
+    ASSERT_TRUE(testing_support::withPopupMenu(
+        [this] { bar_->showSettingsMenu(); },
+        [&](QMenu* menu) {
+            auto* rateMenu = menu->findChild<QMenu*>("VerticalFrameRate");
+            ASSERT_NE(rateMenu, nullptr);
+            EXPECT_TRUE(rateMenu->toolTip().startsWith(
+                "The vertical canvas draws on the horizontal canvas's clock, so it runs at 60 fps "
+                "or a whole fraction of it (60, 30, 20, 15)."))
+                << rateMenu->toolTip().toStdString();
+            testing_support::menuEntry(rateMenu, other)->trigger();
+        }));
+    const QString chosen = other.left(2);
+    EXPECT_TRUE(
+        canvasFrameRate(client_.readers().activeVerticalCanvas()).sameAs({chosen.toInt(), 1}));
+    EXPECT_EQ(client_.undoLabel(), "Vertical frame rate " + chosen + " fps");
+}
+
+TEST_F(CanvasMenu, TheSettingsMenusSwitchesFollowTheirOwners) {
+    EXPECT_FALSE(CoreClient::headphonesOnAir());
+    ASSERT_TRUE(testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); },
+                                               "Headphones play only what's on air"));
+    EXPECT_TRUE(CoreClient::headphonesOnAir());
+
+    PreviewWidget::setPreviewHidden(false);
+    ASSERT_TRUE(testing_support::withPopupMenu([this] { bar_->showSettingsMenu(); },
+                                               [&](QMenu* menu) {
+                                                   QAction* hide = testing_support::menuEntry(
+                                                       menu, "Hide the preview");
+                                                   ASSERT_NE(hide, nullptr);
+                                                   EXPECT_FALSE(hide->isChecked());
+                                                   // Hidden from elsewhere while open.
+                                                   PreviewWidget::setPreviewHidden(true);
+                                                   EXPECT_TRUE(hide->isChecked());
+                                               }));
+    EXPECT_TRUE(PreviewWidget::previewHidden());
+    PreviewWidget::setPreviewHidden(false);
+}
+
+TEST_F(CanvasMenu, TheSnappingEntriesShowAndWriteTheStoredChoices) {
+    auto distanceChecked = [this] {
+        QStringList found;
+        testing_support::withPopupMenu([this] { bar_->showSettingsMenu(); },
+                                       [&](QMenu* menu) {
+                                           QAction* entry =
+                                               testing_support::menuEntry(menu, "Snap distance");
+                                           ASSERT_NE(entry, nullptr);
+                                           for (QAction* action : entry->menu()->actions()) {
+                                               if (action->isChecked()) {
+                                                   found << action->text();
+                                               }
+                                           }
+                                       });
+        return found;
+    };
+    const struct {
+        QVariant stored;
+        QStringList checked;
+    } cases[] = {{QVariant(), {"6 px (default)"}},
+                 {6, {"6 px (default)"}},
+                 {20, {"20 px"}},
+                 {7, {}},
+                 {"wide", {"6 px (default)"}}};
+    for (const auto& c : cases) {
+        if (c.stored.isValid()) {
+            QSettings().setValue("canvas/snapDistance", c.stored);
+        } else {
+            QSettings().remove("canvas/snapDistance");
+        }
+        EXPECT_EQ(distanceChecked(), c.checked) << c.stored.toString().toStdString();
+    }
+    ASSERT_TRUE(testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); }, "10 px"));
+    EXPECT_EQ(QSettings().value("canvas/snapDistance").toInt(), 10);
+    ASSERT_TRUE(testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); },
+                                               "Snap layers while moving and resizing"));
+    EXPECT_FALSE(QSettings().value("canvas/snap").toBool());
+}
+
+}  // namespace
+}  // namespace tandra
