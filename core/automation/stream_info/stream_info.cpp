@@ -117,6 +117,29 @@ void keep_stream_info_record(stream_automation::StreamInfo record) {
     }
 }
 
+void keep_stream_info_off_list(std::vector<std::string> off) {
+    StreamInfoStore& store = stream_info_store();
+    std::expected<void, std::string> kept;
+    {
+        std::lock_guard guard(store.book_lock);
+        StreamInfoBook& book = loaded_book(store);
+        if (book.off == off) {
+            return;
+        }
+        book.off = std::move(off);
+        kept = keep_stream_info(book);
+    }
+    if (!kept) {
+        say_unkept(kept.error());
+    }
+}
+
+std::vector<std::string> stream_info_off_list() {
+    StreamInfoStore& store = stream_info_store();
+    std::lock_guard guard(store.book_lock);
+    return loaded_book(store).off;
+}
+
 stream_automation::StreamInfo current_stream_info() {
     StreamInfoStore& store = stream_info_store();
     std::lock_guard guard(store.book_lock);

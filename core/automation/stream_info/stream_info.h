@@ -45,6 +45,12 @@ void set_stream_info_folder(const std::filesystem::path& folder);
 // still stands in memory; the failure is said on standard error.
 void keep_stream_info_record(stream_automation::StreamInfo record);
 
+// Makes `off` the platforms whose stream information the studio leaves alone; writes only when
+// it differs from the list kept (the order counts).
+void keep_stream_info_off_list(std::vector<std::string> off);
+// The platforms left alone, in the order they were given.
+std::vector<std::string> stream_info_off_list();
+
 // A copy of the studio's stream information (loading the store on first use).
 stream_automation::StreamInfo current_stream_info();
 
