@@ -1,8 +1,9 @@
 #pragma once
 // The process's session variables: named texts that automations and remote clients set and text
 // layers show ("{var:score}"), kept in name order, at most 500 of at most 4096 characters each,
-// and kept across restarts in "variables.json" once the data folder is known; and the name of
-// the current scene as the automation engine last reported it. Every change moves one revision
+// and kept across restarts in "variables.json" once the data folder is known; the name of the
+// current scene as the automation engine last reported it; and the locale dates and times are
+// worded in. Every change moves one revision
 // counter, so readers that keep something made from these values (the text variables' snapshot)
 // know when to make it again without taking a lock.
 
