@@ -10,6 +10,7 @@
 #include <variant>
 
 #include "audio/application/native/install.h"
+#include "automation/stream_info/stream_info.h"
 #include "automation/variables/session_variables.h"
 #include "base/error.h"
 #include "base/thread.h"
@@ -42,12 +43,15 @@
 namespace tandra {
 namespace {
 
-// The session variables come back as the last session left them: read once per process, from
-// the data folder, where each change is saved. A file that can't be read is said and kept.
-void load_session_variables_once() {
+// The session variables and the stream information come back as the last session left them:
+// read once per process, from the data folder, where each change is kept. A variables file that
+// can't be read is said and kept; unreadable stream information starts from defaults.
+void automation_folders_once() {
     static std::once_flag loaded;
     std::call_once(loaded, [] {
-        if (auto result = load_variables(data_dir()); !result) {
+        const std::filesystem::path folder = data_dir();
+        set_stream_info_folder(folder);
+        if (auto result = load_variables(folder); !result) {
             write_diagnostic_line("session variables: " + result.error());
         }
     });
@@ -171,7 +175,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     core->automation = std::move(automation.engine);
     core->service_threads.push_back(std::move(automation.thread));
     set_fire_log_folder(*core->automation, data_dir() / "automation-log");
-    load_session_variables_once();
+    automation_folders_once();
 
     // The cards come from the kernel's list, which starts no driver thread as the GPU library's
     // listing would.

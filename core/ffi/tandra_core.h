@@ -682,6 +682,15 @@ TANDRA_API char* core_text_fit(const char* source_json, double scale);
  * answered {"error":"nul"}. */
 TANDRA_API char* core_text_expand(const char* text);
 
+/* ---- Stream information: the studio's one title, category and tag set (no core needed) ---- */
+
+/* Runs a stream-information request by its operation name with its JSON body; both texts may be
+ * null (a null or non-UTF-8 text counts as empty). "set" ({"record","platforms"}) keeps the
+ * record and answers one member per listed platform, {"error":"nothing to save"} for a record
+ * that can't be read; "record" answers {"changes","record","seq"}; "off" (an array of platform
+ * keys) answers {"ok":true}. Any other name: {"error":"unknown request <name>"}. Never null. */
+TANDRA_API char* core_stream_info_request(const char* operation, const char* request);
+
 /* ---- Input overlays: what the process's input hub sees; no core handle needed ---- */
 
 /* {"gamepads","gamepads_note","keyboard","keyboard_note","mouse","mouse_note","running","via"}:

@@ -1,6 +1,7 @@
 #include "automation/variables/session_variables.h"
 
 #include <atomic>
+#include <cstdlib>
 #include <mutex>
 #include <vector>
 
@@ -27,6 +28,15 @@ struct SceneSlot {
 };
 SceneSlot& scene_slot() {
     static SceneSlot slot;
+    return slot;
+}
+
+struct LocaleChoice {
+    std::mutex lock;  // "locale"
+    std::string text;
+};
+LocaleChoice& locale_choice() {
+    static LocaleChoice slot;
     return slot;
 }
 
@@ -147,6 +157,41 @@ void add_variable_listener(VariableListener listener) {
     Listeners& all = listeners();
     std::lock_guard guard(all.lock);
     all.list.push_back(std::move(listener));
+}
+
+std::string choose_text_locale(std::string_view choice,
+                               const std::function<const char*(const char*)>& environment) {
+    if (!choice.empty())
+        return std::string(choice);
+    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
+        const char* value = environment ? environment(name) : nullptr;
+        if (value == nullptr || !is_valid_utf8(value))
+            continue;
+        std::string_view text(value);
+        text = text.substr(0, text.find('.'));
+        if (!text.empty() && text != "C" && text != "POSIX")
+            return std::string(text);
+    }
+    return "en_US";
+}
+
+std::string current_locale() {
+    std::string choice;
+    {
+        LocaleChoice& slot = locale_choice();
+        std::lock_guard guard(slot.lock);
+        choice = slot.text;
+    }
+    return choose_text_locale(choice, [](const char* name) { return std::getenv(name); });
+}
+
+void set_variable_locale(std::string_view locale) {
+    {
+        LocaleChoice& slot = locale_choice();
+        std::lock_guard guard(slot.lock);
+        slot.text = std::string(trim_white_space(locale));
+    }
+    raise_revision();
 }
 
 std::string current_scene_name() {

@@ -1,8 +1,9 @@
 #pragma once
 // The process's session variables: named texts that automations and remote clients set and text
 // layers show ("{var:score}"), kept in name order, at most 500 of at most 4096 characters each,
-// and kept across restarts in "variables.json" once the data folder is known; and the name of
-// the current scene as the automation engine last reported it. Every change moves one revision
+// and kept across restarts in "variables.json" once the data folder is known; the name of the
+// current scene as the automation engine last reported it; and the locale dates and times are
+// worded in. Every change moves one revision
 // counter, so readers that keep something made from these values (the text variables' snapshot)
 // know when to make it again without taking a lock.
 
@@ -53,6 +54,17 @@ void add_variable_listener(VariableListener listener);
 
 // 8 characters of a to z and 0 to 9, new on every call (also twice in one nanosecond).
 std::string random_token();
+
+// The locale for date and time wording: the user's choice when one is set, else the first of
+// LC_ALL, LC_TIME and LANG whose value, cut at its first ".", is valid UTF-8 and neither empty
+// nor "C" nor "POSIX" (de_DE.UTF-8 gives de_DE), else "en_US".
+std::string current_locale();
+// Trims the text of white space and makes it the user's choice; an empty result clears the
+// choice. Moves the revision.
+void set_variable_locale(std::string_view locale);
+// The rule of `current_locale` for a given choice and environment.
+std::string choose_text_locale(std::string_view choice,
+                               const std::function<const char*(const char*)>& environment);
 
 std::string current_scene_name();
 // Moves the revision only when the name differs from the stored one.

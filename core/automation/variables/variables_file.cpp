@@ -1,14 +1,12 @@
 #include "automation/variables/variables_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
-#include <cerrno>
-#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <system_error>
 
+#include "automation/stream_info/stream_info_file.h"
 #include "base/unicode.h"
 #include "json/text_reader.h"
 #include "json/write.h"
@@ -20,37 +18,6 @@ namespace fs = std::filesystem;
 
 std::string refused(const fs::path& file, std::string_view why) {
     return "\"" + file.string() + "\" can't be read as the session variables: " + std::string(why);
-}
-
-std::string failed(std::string_view step, const fs::path& path, int error) {
-    return std::string(step) + " \"" + path.string() + "\" failed: " + std::strerror(error);
-}
-
-// Writes all of `text` to a new file at `path` and flushes it to the disk.
-std::expected<void, std::string> write_flushed(const fs::path& path, std::string_view text) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return std::unexpected(failed("Creating", path, errno));
-    size_t done = 0;
-    while (done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            const int error = n < 0 ? errno : EIO;
-            ::close(fd);
-            return std::unexpected(failed("Writing", path, error));
-        }
-        done += static_cast<size_t>(n);
-    }
-    if (::fsync(fd) != 0) {
-        const int error = errno;
-        ::close(fd);
-        return std::unexpected(failed("Flushing", path, error));
-    }
-    if (::close(fd) != 0)
-        return std::unexpected(failed("Closing", path, errno));
-    return {};
 }
 
 }  // namespace
@@ -105,23 +72,15 @@ std::expected<SessionVariables, std::string> read_variables_file(const fs::path&
 
 std::expected<void, std::string> write_variables_file(const fs::path& folder,
                                                       const SessionVariables& variables) {
-    std::error_code error;
-    fs::create_directories(folder, error);
-    if (error)
-        return std::unexpected(failed("Making the folder", folder, error.value()));
     const fs::path file = folder / variables_file_name;
-    fs::path temporary = file;
-    temporary += ".tmp";
-    if (auto written = write_flushed(temporary, variables_file_text(variables)); !written) {
+    auto saved = save_file_atomically(file, variables_file_text(variables));
+    if (!saved) {
+        // Unlike the stream information's, a failed variables write leaves no temporary file.
+        fs::path temporary = file;
+        temporary += ".tmp";
         ::unlink(temporary.c_str());
-        return written;
     }
-    if (::rename(temporary.c_str(), file.c_str()) != 0) {
-        const int code = errno;
-        ::unlink(temporary.c_str());
-        return std::unexpected(failed("Renaming", temporary, code));
-    }
-    return {};
+    return saved;
 }
 
 }  // namespace tandra

@@ -4,19 +4,18 @@
 #include <chrono>
 #include <cstdio>
 #include <memory>
-#include <random>
 #include <string_view>
 #include <system_error>
 #include <utility>
 #include <variant>
 
+#include "automation/variables/variable_context.h"
 #include "base/unicode.h"
 #include "ffi/clock/renderer_jobs.h"
 #include "ffi/renderer/shot_pictures_wait.h"
 #include "ffi/screenshots/shot_files.h"
 #include "model/state/model_queries.h"
 #include "model/text_tokens/shot_file_names.h"
-#include "model/text_tokens/text_tokens_clock.h"
 #include "render/capture_layers/scene_capture_shots.h"
 #include "render/renderer/render_error.h"
 
@@ -211,14 +210,12 @@ Result<clock::TickSnapshot> shot_snapshot(clock::ClockShared& shared, int64_t un
 }
 
 ShotNaming shot_naming_now() {
-    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyz0123456789";
-    std::random_device seed;
-    std::uniform_int_distribution<size_t> pick(0, sizeof letters - 2);
+    VariableContext context = variable_context();
     ShotNaming naming;
-    naming.now = local_now();
-    for (int i = 0; i < 8; ++i) {
-        naming.random += letters[pick(seed)];
-    }
+    naming.now = context.now;
+    naming.title = std::move(context.title);
+    naming.category = std::move(context.category);
+    naming.random = std::move(context.random);
     return naming;
 }
 

@@ -35,7 +35,8 @@ std::optional<clock::ShotAsk> shot_ask(const Shot& shot);
 // showing a collection", "no canvas", "nothing on air" or "the GPU is still starting".
 Result<clock::TickSnapshot> shot_snapshot(clock::ClockShared& shared, int64_t unix_ms);
 
-// The naming of a request made now: the local time and a new random text.
+// The naming of a request made now: the local time, the studio's stream title and category,
+// and a new random text.
 ShotNaming shot_naming_now();
 
 // The saved files' paths in picture order, or the text for the caller: "the preview isn't

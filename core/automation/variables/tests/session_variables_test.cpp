@@ -1,9 +1,12 @@
 // The session variables: which names are refused and with what text, the value limit counted in
 // characters, the 500-variable limit, and the revision, which moves on every change and on
-// nothing else. The store is the process's: each test removes what it set.
+// nothing else; the locale the user chose, else the first usable one of the environment. The
+// store is the process's: each test removes what it set.
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <map>
 #include <string>
 
 #include "automation/variables/session_variables.h"
@@ -101,6 +104,52 @@ TEST(CurrentSceneName, OnlyANewNameMovesTheRevision) {
     set_current_scene_name("Intro");
     EXPECT_EQ(variables_revision(), start + 1);
     set_current_scene_name("");
+    EXPECT_EQ(variables_revision(), start + 2);
+}
+
+TEST(VariableLocale, TheChoiceElseTheFirstUsableEnvironmentVariable) {
+    struct Case {
+        const char* name;
+        const char* override_text;
+        std::map<std::string, const char*> environment;
+        const char* locale;
+    };
+    const Case cases[] = {
+        {"the override wins", "fr_FR", {{"LC_ALL", "de_DE.UTF-8"}}, "fr_FR"},
+        {"cut at the dot", "", {{"LC_ALL", "de_DE.UTF-8"}}, "de_DE"},
+        {"C and POSIX are passed over",
+         "",
+         {{"LC_ALL", "C"}, {"LC_TIME", "POSIX"}, {"LANG", "sv_SE.UTF-8"}},
+         "sv_SE"},
+        {"a name that is only an encoding", "", {{"LC_ALL", ".UTF-8"}, {"LANG", "nl_NL"}}, "nl_NL"},
+        {"C.UTF-8 is C", "", {{"LANG", "C.UTF-8"}}, "en_US"},
+        {"LC_TIME when LC_ALL is unset",
+         "",
+         {{"LC_TIME", "fr_FR.UTF-8"}, {"LANG", "de_DE"}},
+         "fr_FR"},
+        {"a value that is not UTF-8 is passed over",
+         "",
+         {{"LC_ALL", "d\xE9_DE"}, {"LANG", "it_IT.UTF-8"}},
+         "it_IT"},
+        {"nothing set", "", {}, "en_US"},
+    };
+    for (const Case& c : cases) {
+        const auto environment = [&](const char* name) -> const char* {
+            auto found = c.environment.find(name);
+            return found == c.environment.end() ? nullptr : found->second;
+        };
+        EXPECT_EQ(choose_text_locale(c.override_text, environment), c.locale) << c.name;
+    }
+}
+
+TEST(VariableLocale, TheChoiceIsTrimmedOfAnyWhiteSpaceAndEmptyClearsIt) {
+    const uint64_t start = variables_revision();
+    set_variable_locale("\u3000 sv_SE\u00A0\t");
+    EXPECT_EQ(current_locale(), "sv_SE");
+    EXPECT_EQ(variables_revision(), start + 1);
+    set_variable_locale(" \u2003 ");
+    EXPECT_EQ(current_locale(),
+              choose_text_locale("", [](const char* name) { return std::getenv(name); }));
     EXPECT_EQ(variables_revision(), start + 2);
 }
 

@@ -1,8 +1,8 @@
 #include "render/text/vars/text_vars.h"
 
 #include <array>
-#include <cstdlib>
 
+#include "automation/stream_info/stream_info.h"
 #include "automation/variables/session_variables.h"
 #include "model/records/property_bag.h"
 #include "model/sources/timer.h"
@@ -18,47 +18,25 @@ bool has_brace(std::string_view text) {
     return text.find_first_of("{}") != std::string_view::npos;
 }
 
-struct LocaleOverride {
-    std::mutex lock;  // "locale"
-    std::string text;
-};
-LocaleOverride& locale_override() {
-    static LocaleOverride slot;
-    return slot;
-}
-std::atomic<uint64_t>& inputs_revision() {
-    static std::atomic<uint64_t> revision{0};
-    return revision;
-}
-
-std::string trimmed(std::string_view text) {
-    constexpr std::string_view space = " \t\n\r\f\v";
-    const size_t first = text.find_first_not_of(space);
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    const size_t last = text.find_last_not_of(space);
-    return std::string(text.substr(first, last - first + 1));
-}
-
-// The process's readers with its own locale, the session variables and the reported scene name
-// where no reader of its own is given, and a revision that also moves with theirs.
+// The process's readers: the studio's stream information, the reported scene name and the
+// session variables where no reader of its own is given, always the variables' locale, and a
+// revision that also moves with the stream information's and the variables' own.
 TextVarInputs process_inputs(TextVarInputs readers) {
     TextVarInputs inputs = std::move(readers);
-    if (!inputs.scene_name) inputs.scene_name = [] { return current_scene_name(); };
-    if (!inputs.variables) inputs.variables = [] { return variables_snapshot(); };
-    inputs.locale = [] {
-        LocaleOverride& slot = locale_override();
-        std::string chosen;
-        {
-            std::lock_guard guard(slot.lock);
-            chosen = slot.text;
-        }
-        return text_locale_from(chosen, [](const char* name) { return std::getenv(name); });
-    };
+    if (!inputs.stream_info) {
+        inputs.stream_info = [] {
+            stream_automation::StreamInfo info = current_stream_info();
+            return StreamInfoTexts{std::move(info.title), std::move(info.category.name),
+                                   std::move(info.tags)};
+        };
+    }
+    if (!inputs.scene_name)
+        inputs.scene_name = [] { return current_scene_name(); };
+    if (!inputs.variables)
+        inputs.variables = [] { return variables_snapshot(); };
+    inputs.locale = [] { return current_locale(); };
     inputs.revision = [own = std::move(inputs.revision)] {
-        return inputs_revision().load(std::memory_order_acquire) + variables_revision() +
-               (own ? own() : 0);
+        return variables_revision() + stream_info_revision() + (own ? own() : 0);
     };
     return inputs;
 }
@@ -142,25 +120,6 @@ void TextVarsCache::clear() {
     cached_.reset();
 }
 
-std::string text_locale_from(std::string_view override_text,
-                             const std::function<const char*(const char*)>& environment) {
-    if (!override_text.empty()) {
-        return std::string(override_text);
-    }
-    for (const char* name : {"LC_ALL", "LC_TIME", "LANG"}) {
-        const char* value = environment ? environment(name) : nullptr;
-        if (value == nullptr) {
-            continue;
-        }
-        std::string_view text(value);
-        text = text.substr(0, text.find('.'));
-        if (!text.empty() && text != "C" && text != "POSIX") {
-            return std::string(text);
-        }
-    }
-    return "en_US";
-}
-
 std::shared_ptr<const TextVars> current_text_vars() {
     if (installed_vars) {
         return installed_vars;
@@ -169,12 +128,7 @@ std::shared_ptr<const TextVars> current_text_vars() {
 }
 
 void set_text_locale(std::string_view locale) {
-    {
-        LocaleOverride& slot = locale_override();
-        std::lock_guard guard(slot.lock);
-        slot.text = trimmed(locale);
-    }
-    inputs_revision().fetch_add(1, std::memory_order_acq_rel);
+    set_variable_locale(locale);
     process_cache()->clear();
 }
 

@@ -61,22 +61,17 @@ class TextVarsCache {
     uint64_t revision_ = 0;
 };
 
-// The locale for date and time wording: the override when one is set, else the first of LC_ALL,
-// LC_TIME and LANG that, cut at its first ".", is neither empty nor "C" nor "POSIX", else "en_US".
-std::string text_locale_from(std::string_view override_text,
-                             const std::function<const char*(const char*)>& environment);
-
 // ---- The process's snapshot ----
 
 // This thread's installed snapshot, else the process's shared one.
 std::shared_ptr<const TextVars> current_text_vars();
-// Sets the locale override (trimmed; empty clears it) and empties the shared snapshot.
+// Sets the session variables' locale (trimmed; empty clears it) and empties the shared snapshot.
 void set_text_locale(std::string_view locale);
 // Replaces the readers of the process's snapshot: the stream info, scene and session variable
-// services, and the clock its date and time come from (which outlives its use). The locale
-// reader is always the process's own; without a scene or variables reader the session
-// variables' own are read; a revision reader adds to the process's revision, which also moves
-// with the session variables'.
+// services, and the clock its date and time come from (which outlives its use). The locale is
+// always the session variables'; without a stream info, scene or variables reader the studio's
+// stream information and the session variables' own are read; a revision reader adds to the
+// process's revision, which also moves with the stream information's and the variables'.
 void set_text_var_readers(TextVarInputs readers, const Clock& clock = system_clock());
 // This thread's frame time, else the wall clock (0 before 1970).
 int64_t text_vars_now_ms();

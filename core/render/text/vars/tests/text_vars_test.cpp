@@ -7,6 +7,7 @@
 #include <map>
 #include <string>
 
+#include "automation/stream_info/stream_info.h"
 #include "automation/variables/session_variables.h"
 
 namespace tandra::render {
@@ -98,33 +99,6 @@ TEST_F(TextVarsCacheTest, AMonotonicClockSetBackCountsAsNoAge) {
     EXPECT_EQ(cache.current(), first);
 }
 
-TEST(TextLocale, TheOverrideElseTheFirstUsableEnvironmentVariable) {
-    struct Case {
-        const char* name;
-        const char* override_text;
-        std::map<std::string, const char*> environment;
-        const char* locale;
-    };
-    const Case cases[] = {
-        {"the override wins", "fr_FR", {{"LC_ALL", "de_DE.UTF-8"}}, "fr_FR"},
-        {"cut at the dot", "", {{"LC_ALL", "de_DE.UTF-8"}}, "de_DE"},
-        {"C and POSIX are passed over",
-         "",
-         {{"LC_ALL", "C"}, {"LC_TIME", "POSIX"}, {"LANG", "sv_SE.UTF-8"}},
-         "sv_SE"},
-        {"a name that is only an encoding", "", {{"LC_ALL", ".UTF-8"}, {"LANG", "nl_NL"}}, "nl_NL"},
-        {"C.UTF-8 is C", "", {{"LANG", "C.UTF-8"}}, "en_US"},
-        {"nothing set", "", {}, "en_US"},
-    };
-    for (const Case& c : cases) {
-        const auto environment = [&](const char* name) -> const char* {
-            auto found = c.environment.find(name);
-            return found == c.environment.end() ? nullptr : found->second;
-        };
-        EXPECT_EQ(text_locale_from(c.override_text, environment), c.locale) << c.name;
-    }
-}
-
 TEST(TextLocale, SettingTheLocaleRebuildsTheSharedSnapshot) {
     auto before = current_text_vars();
     set_text_locale("  sv_SE\t");
@@ -132,8 +106,7 @@ TEST(TextLocale, SettingTheLocaleRebuildsTheSharedSnapshot) {
     EXPECT_NE(after, before);
     EXPECT_EQ(after->locale, "sv_SE");
     set_text_locale("");
-    EXPECT_EQ(current_text_vars()->locale,
-              text_locale_from("", [](const char* name) { return std::getenv(name); }));
+    EXPECT_EQ(current_text_vars()->locale, current_locale());
 }
 
 TEST(TextFrames, AFramePinsItsSnapshotAndTimeAndLeavingRestoresTheOuterOnes) {
@@ -259,6 +232,43 @@ TEST(TextVarReaders, WithoutReadersTheSessionVariablesAndSceneAreShownAsSoonAsTh
     EXPECT_EQ(expand_text_tokens_now("{scene}|{var:score}"), "Outro|13");
     ASSERT_TRUE(set_variable("score", std::nullopt));
     set_current_scene_name("");
+    set_text_var_readers({});
+}
+
+TEST(TextVarReaders, WithoutReadersTheStudiosStreamInformationIsShownAsSoonAsItIsKept) {
+    // The clock stands: only the stream information's revision can renew the shared snapshot.
+    ManualClock clock(1'780'000'000'000, std::chrono::seconds(5));
+    set_text_var_readers({}, clock);
+    ModelState state;
+    add_source(state, id(1), "tandra.text", text_value("{title} | {game} | {tags}"));
+    const Source& shown = **state.sources.find(id(1));
+    EXPECT_EQ(source_text_now(shown), " |  | ") << "nothing kept yet";
+    const uint64_t unset = text_vars_fingerprint(state);
+
+    stream_automation::StreamInfo info;
+    info.title = "Speedrun night";
+    info.category = Category{"Celeste", "celeste", std::nullopt, true};
+    info.tags = {"any%", "PB"};
+    keep_stream_info_record(info);
+    EXPECT_EQ(source_text_now(shown), "Speedrun night | Celeste | any%, PB");
+    EXPECT_EQ(expand_text_tokens_now("{category}"), "Celeste");
+    EXPECT_NE(text_vars_fingerprint(state), unset);
+
+    info.title = "Second try";
+    keep_stream_info_record(info);
+    EXPECT_EQ(expand_text_tokens_now("{title}"), "Second try");
+    // A frame keeps the snapshot it was given, whatever is kept meanwhile.
+    {
+        TextFrame frame = enter_text_frame(current_text_vars(), 1000);
+        info.title = "Third";
+        keep_stream_info_record(info);
+        EXPECT_EQ(source_text_now(shown), "Second try | Celeste | any%, PB");
+    }
+    EXPECT_EQ(source_text_now(shown), "Third | Celeste | any%, PB");
+
+    keep_stream_info_record({});
+    EXPECT_EQ(source_text_now(shown), " |  | ");
+    EXPECT_EQ(text_vars_fingerprint(state), unset);
     set_text_var_readers({});
 }
 

@@ -1,0 +1,69 @@
+#pragma once
+// "stream-info.json", the file that keeps the studio's stream information across restarts: the
+// shared record, what each platform last showed, the platform each scene collection follows and
+// the platforms left alone. Written pretty with a fixed member order, members that hold nothing
+// left out, through a temporary file renamed over the old one, so a failed write never leaves
+// half a file.
+
+#include <expected>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "ffi/parsed/stream_info.h"
+
+namespace tandra {
+
+inline constexpr const char* stream_info_file_name = "stream-info.json";
+
+// What one platform showed when last read; an absent member is not known, never empty.
+struct StreamInfoSeen {
+    std::optional<std::string> title;
+    std::optional<std::string> category_id;
+    std::optional<std::string> category_name;
+    std::optional<std::vector<std::string>> tags;
+
+    friend bool operator==(const StreamInfoSeen&, const StreamInfoSeen&) = default;
+};
+
+template <std::same_as<StreamInfoSeen> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Seen", json::optional_defaulted("title", &Self::title),
+                        json::optional_defaulted("category_id", &Self::category_id),
+                        json::optional_defaulted("category_name", &Self::category_name),
+                        json::optional_defaulted("tags", &Self::tags));
+}
+
+// The whole of the file.
+struct SavedStreamInfo {
+    stream_automation::StreamInfo record;
+    std::map<std::string, StreamInfoSeen> platforms;  // by platform key
+    std::map<std::string, std::string> follow;        // collection name to platform key
+    std::vector<std::string> off;                     // platform keys left alone
+
+    friend bool operator==(const SavedStreamInfo&, const SavedStreamInfo&) = default;
+};
+
+template <std::same_as<SavedStreamInfo> Self>
+constexpr auto describe(json::As<Self>) {
+    return json::record("Saved", json::defaulted("record", &Self::record),
+                        json::defaulted("platforms", &Self::platforms),
+                        json::defaulted("follow", &Self::follow),
+                        json::defaulted("off", &Self::off));
+}
+
+// The file's text: an object or its members in order as an array; the reader's message when
+// it is not one.
+std::expected<SavedStreamInfo, std::string> read_saved_stream_info(std::string_view text);
+std::string saved_stream_info_text(const SavedStreamInfo& saved);
+
+// Makes the missing folders, writes the bytes to the path with ".tmp" added and renames that
+// over the path. The error says which step failed; a temporary file a failed rename leaves
+// stays where it is.
+std::expected<void, std::string> save_file_atomically(const std::filesystem::path& path,
+                                                      std::string_view bytes);
+
+}  // namespace tandra
