@@ -82,6 +82,11 @@ class PreviewWidget : public QWidget {
     QString nestedSceneText() const;
     void setSelectedItem(const QString& itemId);
     bool isPictureItem(const QJsonObject& item) const;
+    // What a labelled card says under the name of a source whose picture only the renderer
+    // has: what it waits for, or the size of the picture it shows now.
+    QString liveSourceNote(const QString& sourceId) const;
+    // The widget's own picture of an aurora source at `size` (at most 512 x 144 pixels).
+    static QImage auroraImage(const QJsonObject& source, QSizeF size);
     QSize minimumSizeHint() const override;
 
     // Makes the renderer once (the main preview only); safe to call any number of times. The
@@ -346,6 +351,9 @@ class PreviewWidget : public QWidget {
     void drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size);
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
     void drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label, double ref);
+    void drawPicture(QPainter& painter, const QRectF& area, const QJsonObject& item,
+                     const QJsonObject& source);
+    void drawText(QPainter& painter, const QRectF& area, const QJsonObject& source, double ref);
     void upkeepSelection();
     // Whether a layout of the scene holds the selected layer; from depth 1 on, the scenes its
     // layers show count too, down to depth 8.
@@ -445,6 +453,9 @@ class PreviewWidget : public QWidget {
     QString placeholdersKey_;
     QSet<QString> placeholderItems_;
     bool placeholdersOnly_ = false;  // a picture lies under this drawing
+    // A renderer exists while this widget draws everything: pictures that change each time they
+    // are shown would not match what goes on air.
+    bool skipVaryingImages_ = false;
     QHash<QString, QImage> labelCards_;
 
     bool cpuFramesOn_ = false;

@@ -207,7 +207,7 @@ TEST(ContentSize, FollowsTheSourcesOwnSettings) {
         if (source.value("id") == "picture") {
             values.insert("file", QJsonObject{{"t", "path"}, {"v", missing}});
         } else if (source.value("id") == "show") {
-            values.insert("files", QJsonObject{{"t", "list"}, {"v", QJsonArray{emptyFolder}}});
+            values.insert("files", QJsonObject{{"t", "opaque"}, {"v", QJsonArray{emptyFolder}}});
         }
         source.insert("props", QJsonObject{{"values", values}});
         withFiles.append(source);
@@ -393,7 +393,7 @@ TEST(SourceKinds, ASlideshowListsItsFilesAndTheFoldersPictures) {
     const QJsonObject show{
         {"type_id", "tandra.slideshow"},
         {"props", QJsonObject{{"values",
-                               QJsonObject{{"files", QJsonObject{{"t", "list"}, {"v", files}}}}}}}};
+                               QJsonObject{{"files", QJsonObject{{"t", "opaque"}, {"v", files}}}}}}}};
     EXPECT_EQ(slideshowFiles(show),
               (QStringList{"/pics/one.png", folder.filePath("a.jpg"), folder.filePath("b.PNG")}));
 }
