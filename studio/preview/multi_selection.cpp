@@ -37,7 +37,7 @@ QPolygonF PreviewWidget::itemPolygon(const QJsonObject& item) const {
     return (p.transform * canvasTransform()).map(QPolygonF(p.sourceRect)).mid(0, 4);
 }
 
-QStringList PreviewWidget::multiSelectedHere() const {
+QStringList PreviewWidget::selectedHere() const {
     const QStringList shared = core_.layerSelection();
     if (shared.size() < 2) {
         return {};
@@ -57,7 +57,7 @@ QStringList PreviewWidget::multiSelectedHere() const {
 
 QStringList PreviewWidget::movableSelection() const {
     QStringList result;
-    for (const QString& id : multiSelectedHere()) {
+    for (const QString& id : selectedHere()) {
         const QJsonObject item = editedItem(id);
         if (!item.isEmpty() && !item.value("locked").toBool(false) &&
             item.value("content").toObject().value("kind").toString() != "divider" &&
@@ -66,19 +66,6 @@ QStringList PreviewWidget::movableSelection() const {
         }
     }
     return result;
-}
-
-QRectF PreviewWidget::groupRect() const {
-    QRectF group;
-    for (const QString& id : multiSelectedHere()) {
-        const QJsonObject item = editedItem(id);
-        if (item.isEmpty() ||
-            item.value("content").toObject().value("kind").toString() == "divider") {
-            continue;
-        }
-        group = group.united(itemPolygon(item).boundingRect());
-    }
-    return group;
 }
 
 void PreviewWidget::drawMultiSelection(QPainter& painter, const QStringList& ids) {
@@ -93,7 +80,7 @@ void PreviewWidget::drawMultiSelection(QPainter& painter, const QStringList& ids
             painter.drawPolygon(itemPolygon(item));
         }
     }
-    const QRectF group = groupRect();
+    const QRectF group = selectionBounds();
     if (!group.isNull()) {
         painter.setPen(QPen(selection, 1, Qt::DashLine));
         painter.drawRect(group);

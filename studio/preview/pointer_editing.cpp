@@ -99,7 +99,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
     // A second click on the same spot goes down through the stacked layers on its release.
     if (again && !shift && !alt && QLineF(pos, lastClickPos_).length() < 4 &&
         selectedItem_ == lastClickId_ && selectedPath_ == lastClickPath_) {
-        drillOnRelease_ = multiSelectedHere().isEmpty() && handleAt(pos) < 0;
+        drillOnRelease_ = selectedHere().isEmpty() && handleAt(pos) < 0;
     }
 
     // Shift adds the layer under the pointer to the selection or takes it out; over empty
@@ -145,7 +145,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             for (const QString& id : group) {
                 groupStart_.insert(id, transformOf(editedItem(id)));
             }
-            groupStartRect_ = groupRect();
+            groupStartRect_ = selectionBounds();
             groupCommands_ = {};
             dragMode_ = groupCorner >= 0 ? 7 : 6;
             dragHandle_ = groupCorner;
@@ -165,7 +165,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
     const int handle = handleAt(pos);
     if (handle < 0) {
         const QString hit = pickAt(pos, alt);
-        const bool several = !multiSelectedHere().isEmpty();
+        const bool several = !selectedHere().isEmpty();
         const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) && !several &&
                             selectedOutline().containsPoint(pos, Qt::OddEvenFill);
         const bool empty = (hit.isEmpty() || coversCanvas(editedItem(hit))) && !inside && !alt;
@@ -618,7 +618,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
     pendingClick_ = false;
     pendingClickId_.clear();
     snapGuides_.clear();
-    if (remember && multiSelectedHere().isEmpty()) {
+    if (remember && selectedHere().isEmpty()) {
         clickAgain_ = true;
         lastClickPos_ = pressPos_;
         lastClickId_ = selectedItem_;

@@ -770,20 +770,12 @@ QString PreviewWidget::topItemAt(const QPointF& pos) const {
     const QJsonArray items = geometry_.layoutItems(scene);
     const QSizeF size = geometry_.sceneSize(scene);
     const QTransform toWidget = canvasTransform();
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
         const QJsonObject item = items.at(i).toObject();
-        if (!item.value("visible").toBool(true) || !isPictureItem(item)) {
+        if (!item.value("visible").toBool(true) || !isPictureItem(item) || !isPickable(item)) {
             continue;
         }
-        if (!isPickable(item)) {
-            continue;
-        }
-        const LayerPlacement p = geometry_.placementTransform(item, size);
-        if (!p.valid) {
-            continue;
-        }
-        const QPolygonF outline = (p.transform * toWidget).map(QPolygonF(p.sourceRect));
-        if (outline.containsPoint(pos, Qt::OddEvenFill)) {
+        if (itemHit(item, size, toWidget, pos, 0) && clipHit(items, i, size, toWidget, pos, 0)) {
             return item.value("id").toString();
         }
     }

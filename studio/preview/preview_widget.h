@@ -127,9 +127,9 @@ class PreviewWidget : public QWidget {
     // With two or more layers of the edited scene in the shared selection: those ids in
     // selection order (else empty), the ones of them that can move (not locked, a divider or
     // filling the canvas) and the widget rectangle around them.
-    QStringList multiSelectedHere() const;
+    QStringList selectedHere() const;
     QStringList movableSelection() const;
-    QRectF groupRect() const;
+    QRectF selectionBounds() const;
     // Over the one selected layer placed freely, a small toolbar of corner shapes and a quarter
     // turn; hidden for none, several, a locked or a full-canvas layer.
     QWidget* floatingToolbar() const { return toolbar_; }
@@ -157,9 +157,34 @@ class PreviewWidget : public QWidget {
     static void setClickThroughLocked(bool on);
     // Whether a click may pick the layer, as far as its lock goes.
     static bool isPickable(const QJsonObject& item);
-    // The layer under `pos`; with `alt`, reaching through scene layers to the deepest layer
-    // under it (the scene layers passed through go into `path`, outermost first).
+    // The layer under `pos`: among the layers beside the selected nested layer first, else the
+    // shown scene's topmost; from there down through opened scene layers, and with `alt`
+    // through every scene layer, to the deepest layer under it (the scene layers passed through
+    // go into `path`, outermost first; at most 16).
     QString pickAt(const QPointF& pos, bool alt, QStringList* path = nullptr) const;
+    // The scene layers the layer list shows opened: clicks go to the layers inside them.
+    void setExpandedItems(const QSet<QString>& ids);
+    QSet<QString> openedGroups() const { return openedGroups_; }
+    // From `item` (in a space of `size` drawn by `toWidget`), the deepest layer under `pos`
+    // through opened scene layers, or every one with `alwaysDeep`; `path` gains the scene
+    // layers entered.
+    QString deepestItemAt(const QJsonObject& item, QSizeF size, const QTransform& toWidget,
+                          const QPointF& pos, bool alwaysDeep, QStringList& path) const;
+    // Whether `pos` lies on the layer's picture: inside its drawn rectangle and its look's
+    // shape, and for a scene layer on one of the visible layers inside (16 levels at most).
+    bool itemHit(const QJsonObject& item, QSizeF size, const QTransform& toWidget,
+                 const QPointF& pos, int depth) const;
+    // True unless the layer is clipped to the one below and `pos` misses that visible layer.
+    bool clipHit(const QJsonArray& items, int index, QSizeF size, const QTransform& toWidget,
+                 const QPointF& pos, int depth) const;
+    // The selected layer's scene layers while they still lead through the shown scene; empty
+    // for a layer of the shown scene itself.
+    QStringList activePath() const;
+    // The space of the scene holding the selected layer (the shown scene without a path): its
+    // map to widget pixels, its size and its layers.
+    QTransform canvasToWidget() const;
+    QSizeF editSpaceSize() const;
+    QJsonArray editSpaceItems() const;
     // The movable layers of the edited scene whose outline meets `rect`, topmost first.
     QStringList itemsInRect(const QRectF& rect) const;
     // The corner 0-3 of the group's rectangle within 8 pixels, while two or more movable layers
@@ -366,6 +391,7 @@ class PreviewWidget : public QWidget {
     SceneGeometry geometry_;
     QString selectedItem_;
     QStringList selectedPath_;
+    QSet<QString> openedGroups_;
     QWidget* fitBadge_ = nullptr;
     QWidget* toolbar_ = nullptr;
 
