@@ -40,6 +40,22 @@ QJsonObject newSource(int n, const char* type, const QJsonObject& values) {
             {"props", QJsonObject{{"values", values}}}};
 }
 
+// TANDRA_PREVIEW set (or unset) while it lives, and put back after.
+class DrawingSwitch {
+  public:
+    explicit DrawingSwitch(const char* value) : saved_(qgetenv("TANDRA_PREVIEW")) {
+        if (value) {
+            qputenv("TANDRA_PREVIEW", value);
+        } else {
+            qunsetenv("TANDRA_PREVIEW");
+        }
+    }
+    ~DrawingSwitch() { qputenv("TANDRA_PREVIEW", saved_); }
+
+  private:
+    QByteArray saved_;
+};
+
 // Scene One on an 800 x 600 preview (the canvas at 16, 84, 768 x 432), its first layer taken out
 // so that each test fills it with its own.
 class PreviewDrawing : public testing::Test {
@@ -196,13 +212,26 @@ TEST(AuroraImage, DrawsTheBandsItsEdgesName) {
     EXPECT_EQ(aurora("none", {}), clear);
 }
 
-TEST_F(PreviewDrawing, ALiveSourcesCardSaysItNeedsTheRenderer) {
+TEST_F(PreviewDrawing, ALiveSourcesCardSaysWhatItWaitsFor) {
     ASSERT_TRUE(client.transact(
-        "Live", QJsonArray{newSource(1, "tandra.media", {}), newSource(2, "tandra.spout", {})}));
+        "Live", QJsonArray{newSource(1, "tandra.media", {}), newSource(2, "tandra.spout", {}),
+                           newSource(3, "tandra.camera", {}), newSource(4, "tandra.browser", {})}));
+    {
+        const DrawingSwitch cpu("cpu");
+        PreviewWidget preview(client);
+        preview.initGpu();
+        EXPECT_EQ(preview.liveSourceNote(sourceId(1)), "Video plays in the GPU preview.");
+        EXPECT_EQ(preview.liveSourceNote(sourceId(2)),
+                  "Sharing pictures between apps works on Windows (Spout) and macOS (Syphon).");
+    }
+    // With the renderer (on llvmpipe), sources it has no picture of yet.
+    const DrawingSwitch gpu(nullptr);
     PreviewWidget preview(client);
-    EXPECT_EQ(preview.liveSourceNote(sourceId(1)), "Video plays in the GPU preview.");
-    EXPECT_EQ(preview.liveSourceNote(sourceId(2)),
-              "Sharing pictures between apps works on Windows (Spout) and macOS (Syphon).");
+    preview.initGpu();
+    ASSERT_NE(preview.renderer(), nullptr) << preview.gpuStatus().toStdString();
+    EXPECT_EQ(preview.liveSourceNote(sourceId(3)), QString::fromUtf8("Starting the device\u2026"));
+    EXPECT_EQ(preview.liveSourceNote(sourceId(4)), QString::fromUtf8("Loading the page\u2026"));
+    EXPECT_EQ(preview.liveSourceNote(sourceId(1)), "Starts when it's on screen");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFontDatabase>
 #include <QImage>
 #include <QJsonDocument>
 #include <QObject>
@@ -17,6 +18,7 @@
 #include "core/state_readers.h"
 #include "preview/content_crop.h"
 #include "preview/scene_geometry.h"
+#include "preview/shown_text.h"
 #include "preview/source_kinds.h"
 
 namespace tandra {
@@ -392,8 +394,8 @@ TEST(SourceKinds, ASlideshowListsItsFilesAndTheFoldersPictures) {
                            QJsonObject{{"value", scratch.path()}}};
     const QJsonObject show{
         {"type_id", "tandra.slideshow"},
-        {"props", QJsonObject{{"values",
-                               QJsonObject{{"files", QJsonObject{{"t", "opaque"}, {"v", files}}}}}}}};
+        {"props", QJsonObject{{"values", QJsonObject{{"files", QJsonObject{{"t", "opaque"},
+                                                                           {"v", files}}}}}}}};
     EXPECT_EQ(slideshowFiles(show),
               (QStringList{"/pics/one.png", folder.filePath("a.jpg"), folder.filePath("b.PNG")}));
 }
@@ -415,6 +417,49 @@ TEST(SourceKinds, ALookShapesTheLayersOutline) {
     EXPECT_TRUE(circle.contains(QPointF(100, 50)));
     EXPECT_TRUE(oneCorner.contains(QPointF(2, 2)));
     EXPECT_FALSE(oneCorner.contains(QPointF(198, 98)));
+}
+
+TEST(TextLayers, UseTheirFontAtReferencePixels) {
+    const struct {
+        const char* values;
+        int pixels;
+        int weight;
+    } cases[] = {
+        {R"({})", 65, 600},  // 0.06 of a 1080-pixel reference, to the nearest pixel
+        {R"({"size":{"t":"float","v":0.1},"weight":{"t":"float","v":700.9}})", 108, 700},
+        {R"({"size":{"t":"float","v":0.0001}})", 1, 600},
+    };
+    for (const auto& c : cases) {
+        const QFont font =
+            sourceFont(QJsonObject{{"props", QJsonObject{{"values", json(c.values)}}}}, 1080);
+        EXPECT_EQ(font.pixelSize(), c.pixels) << c.values;
+        EXPECT_EQ(font.weight(), c.weight) << c.values;
+        EXPECT_FALSE(font.italic());
+    }
+    const QStringList installed = QFontDatabase::families();
+    ASSERT_FALSE(installed.isEmpty()) << "the offscreen platform offers no fonts";
+    EXPECT_EQ(resolveFontFamily(installed.first()), installed.first());
+    EXPECT_FALSE(resolveFontFamily("No Such Family 9f3").isEmpty());
+}
+
+TEST(TextLayers, OnlyATextWithAFixedBoxIsFittedByTheCore) {
+    const QJsonObject flowing =
+        json(R"({"type_id":"tandra.text","props":{"values":{"text":{"t":"text","v":"Hello"}}}})");
+    double size = -1;
+    QString text = "untouched";
+    EXPECT_FALSE(fitTextBox(flowing, 1080, &size, &text));
+    EXPECT_EQ(size, -1);
+    EXPECT_EQ(text, "untouched");
+
+    const QJsonObject boxed = json(R"({"type_id":"tandra.text","name":"Boxed","props":{"values":{
+        "text":{"t":"text","v":"Hello"},"text_box":{"t":"vec2","v":[1.5,0.3]}}}})");
+    ASSERT_TRUE(fitTextBox(boxed, 1080, &size, &text));
+    EXPECT_GT(size, 0);
+    EXPECT_EQ(text, "Hello");
+    // Asked again, the same answer.
+    double again = 0;
+    ASSERT_TRUE(fitTextBox(boxed, 1080, &again, nullptr));
+    EXPECT_EQ(again, size);
 }
 
 }  // namespace
