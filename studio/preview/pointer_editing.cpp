@@ -20,9 +20,13 @@ namespace tandra {
 
 using namespace layeredit;
 
-void PreviewWidget::setSelection(const QString& itemId) {
+void PreviewWidget::setSelection(const QString& itemId, const QStringList& path) {
     core_.setLayerSelection(itemId.isEmpty() ? QStringList() : QStringList{itemId});
-    setSelectedItem(itemId);
+    if (path.isEmpty()) {
+        setSelectedItem(itemId);
+    } else {
+        selectWithPath(itemId, path);
+    }
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent* event) {
@@ -91,6 +95,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 
     pendingClick_ = false;
     pendingClickId_.clear();
+    pendingClickPath_.clear();
     pressPos_ = pos;
     moved_ = false;
     pressed_ = true;
@@ -164,7 +169,8 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 
     const int handle = handleAt(pos);
     if (handle < 0) {
-        const QString hit = pickAt(pos, alt);
+        QStringList hitPath;
+        const QString hit = pickAt(pos, alt, &hitPath);
         const bool several = !selectedHere().isEmpty();
         const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) && !several &&
                             selectedOutline().containsPoint(pos, Qt::OddEvenFill);
@@ -176,15 +182,17 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             rubberBand_ = QRectF(pos, QSizeF(0, 0));
             pendingClick_ = true;
             pendingClickId_ = hit;
+            pendingClickPath_ = hitPath;
             update();
             return;
         }
         if (!inside || alt || several) {
-            setSelection(hit);
+            setSelection(hit, hitPath);
         } else if (hit != selectedItem_) {
             // Over the selection, a click (without a drag) picks the layer lying on it.
             pendingClick_ = true;
             pendingClickId_ = hit;
+            pendingClickPath_ = hitPath;
         }
     }
 
@@ -543,6 +551,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
         if (!below.isEmpty()) {
             pendingClick_ = true;
             pendingClickId_ = below;
+            pendingClickPath_.clear();
         }
     }
     drillOnRelease_ = false;
@@ -570,7 +579,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
                 core_.setLayerSelection(ids);
                 setSelectedItem(ids.value(0));
             } else if (!rubberAdditive_) {
-                setSelection(pendingClickId_);
+                setSelection(pendingClickId_, pendingClickPath_);
             }
             rubberBand_ = QRectF();
             break;
@@ -579,7 +588,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
             if (moved_) {
                 commitGroup();
             } else if (pendingClick_) {
-                setSelection(pendingClickId_);
+                setSelection(pendingClickId_, pendingClickPath_);
             }
             dragMode_ = 0;
             groupCommands_ = {};
@@ -609,7 +618,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
             }
             dragMode_ = 0;
             if (!moved_ && pendingClick_) {
-                setSelection(pendingClickId_);
+                setSelection(pendingClickId_, pendingClickPath_);
             }
             break;
     }
@@ -617,6 +626,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
     dragItem_ = {};
     pendingClick_ = false;
     pendingClickId_.clear();
+    pendingClickPath_.clear();
     snapGuides_.clear();
     if (remember && selectedHere().isEmpty()) {
         clickAgain_ = true;

@@ -786,17 +786,29 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
     if (itemId == selectedItem_) {
         return;
     }
+    QStringList path;
+    if (!itemId.isEmpty()) {
+        geometry_.pathTo(editedScene(), itemId, &path, nullptr, nullptr);
+    }
+    selectWithPath(itemId, path);
+}
+
+void PreviewWidget::selectWithPath(const QString& itemId, const QStringList& path) {
+    const QStringList kept = itemId.isEmpty() ? QStringList() : path;
+    if (itemId == selectedItem_ && kept == selectedPath_) {
+        return;
+    }
+    const bool changed = itemId != selectedItem_;
     selectedItem_ = itemId;
-    selectedPath_.clear();
+    selectedPath_ = kept;
     // Crop mode belongs to the layer it was turned on for.
     setCropMode(false);
-    if (!itemId.isEmpty()) {
-        geometry_.pathTo(editedScene(), itemId, &selectedPath_, nullptr, nullptr);
-    }
     placeToolbar();
     update();
     scheduleOverlay();
-    emit selectionChanged(itemId);
+    if (changed) {
+        emit selectionChanged(itemId);
+    }
 }
 
 void PreviewWidget::upkeepSelection() {

@@ -81,6 +81,10 @@ class PreviewWidget : public QWidget {
     // (and how many scenes use it); empty otherwise.
     QString nestedSceneText() const;
     void setSelectedItem(const QString& itemId);
+    // Selects the layer reached through `path` (the scene layers a click went through, so the
+    // selection follows the instance clicked when a scene is shown twice); the shared layer
+    // selection is left as it is.
+    void selectWithPath(const QString& itemId, const QStringList& path);
     bool isPictureItem(const QJsonObject& item) const;
     // What a labelled card says under the name of a source whose picture only the renderer
     // has: what it waits for, or the size of the picture it shows now.
@@ -322,7 +326,7 @@ class PreviewWidget : public QWidget {
     void drawMultiSelection(QPainter& painter, const QStringList& ids);
     void drawNestedBanner(QPainter& painter);
     // Pointer editing: the selection, the drag steps and what they send.
-    void setSelection(const QString& itemId);
+    void setSelection(const QString& itemId, const QStringList& path = {});
     void startItemDrag(const QJsonObject& item, int handle, const QPointF& pos, bool alt);
     void dragMoveTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
     void dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
@@ -411,6 +415,7 @@ class PreviewWidget : public QWidget {
     bool moved_ = false;
     bool pressed_ = false;
     QString pendingClickId_;
+    QStringList pendingClickPath_;
     bool pendingClick_ = false;
     QRectF rubberBand_;
     bool rubberAdditive_ = false;

@@ -6,6 +6,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTest>
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
@@ -129,6 +130,23 @@ TEST_F(PreviewHits, ClicksGoIntoOpenedSceneLayersOrWithAlt) {
         preview.deepestItemAt(item, {16.0 / 9.0, 1}, preview.canvasTransform(), onRed, true, full),
         sceneLayer);
     EXPECT_EQ(full.size(), 16);
+}
+
+TEST_F(PreviewHits, AnAltClickSelectsTheInstanceOfASceneShownTwiceThatWasClicked) {
+    // Scene Two (a red layer in its lower right quarter) shown twice in scene One: in its top
+    // left quarter and in its lower right quarter.
+    ASSERT_TRUE(client.transact(
+        "Clear", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", kSecondScenesLayer}}}));
+    const QJsonObject two{{"kind", "scene"}, {"scene", ids.two}};
+    ASSERT_TRUE(client.transact(
+        "Twice",
+        QJsonArray{layer(ids.two, 2, showing(kRed), 0.5, {16.0 / 18.0, 0.5}),
+                   layer(ids.one, 1, two, 0.5), layer(ids.one, 4, two, 0.5, {16.0 / 18.0, 0.5})}));
+    QTest::mouseClick(&preview, Qt::LeftButton, Qt::AltModifier, at(1.55, 0.87).toPoint());
+    EXPECT_EQ(preview.selectedItem(), layerId(2));
+    // The handles sit on the lower right instance, the one clicked.
+    EXPECT_EQ(preview.handleAt(at(16.0 / 18.0 + 4.0 / 9.0, 0.75)), 0);
+    EXPECT_EQ(preview.handleAt(at(4.0 / 9.0, 0.25)), -1);
 }
 
 TEST_F(PreviewHits, ASceneLayerIsHitOnlyWhereItsOwnLayersLie) {
