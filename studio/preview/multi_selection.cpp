@@ -21,7 +21,7 @@ QColor token(const char* name) {
 }  // namespace
 
 QJsonObject PreviewWidget::editedItem(const QString& itemId) const {
-    for (const QJsonValue& value : geometry_.layoutItems(editedScene())) {
+    for (const QJsonValue& value : editSpaceItems()) {
         if (value.toObject().value("id").toString() == itemId) {
             return value.toObject();
         }
@@ -30,11 +30,11 @@ QJsonObject PreviewWidget::editedItem(const QString& itemId) const {
 }
 
 QPolygonF PreviewWidget::itemPolygon(const QJsonObject& item) const {
-    const LayerPlacement p = geometry_.placementTransform(item, geometry_.sceneSize(editedScene()));
+    const LayerPlacement p = geometry_.placementTransform(item, editSpaceSize());
     if (!p.valid) {
         return {};
     }
-    return (p.transform * canvasTransform()).map(QPolygonF(p.sourceRect)).mid(0, 4);
+    return (p.transform * canvasToWidget()).map(QPolygonF(p.sourceRect)).mid(0, 4);
 }
 
 QStringList PreviewWidget::selectedHere() const {
@@ -43,7 +43,7 @@ QStringList PreviewWidget::selectedHere() const {
         return {};
     }
     QSet<QString> here;
-    for (const QJsonValue& value : geometry_.layoutItems(editedScene())) {
+    for (const QJsonValue& value : editSpaceItems()) {
         here.insert(value.toObject().value("id").toString());
     }
     QStringList result;

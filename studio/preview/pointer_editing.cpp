@@ -154,7 +154,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             groupCommands_ = {};
             dragMode_ = groupCorner >= 0 ? 7 : 6;
             dragHandle_ = groupCorner;
-            dragStartScene_ = canvasTransform().inverted().map(pos);
+            dragStartScene_ = canvasToWidget().inverted().map(pos);
             dragCoalesce_ =
                 QStringLiteral("preview-group:%1").arg(QDateTime::currentMSecsSinceEpoch());
             dragTimer_.start();
@@ -424,7 +424,7 @@ void PreviewWidget::dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modif
 }
 
 void PreviewWidget::dragGroupTo(const QPointF& pos) {
-    const QPointF d = canvasTransform().inverted().map(pos) - dragStartScene_;
+    const QPointF d = canvasToWidget().inverted().map(pos) - dragStartScene_;
     groupCommands_ = {};
     for (auto start = groupStart_.cbegin(); start != groupStart_.cend(); ++start) {
         QJsonObject transform = start.value();
@@ -439,7 +439,7 @@ void PreviewWidget::dragGroupTo(const QPointF& pos) {
 }
 
 void PreviewWidget::dragGroupResizeTo(const QPointF& pos) {
-    const QTransform back = canvasTransform().inverted();
+    const QTransform back = canvasToWidget().inverted();
     const QPointF corners[] = {groupStartRect_.topLeft(), groupStartRect_.topRight(),
                                groupStartRect_.bottomRight(), groupStartRect_.bottomLeft()};
     const QPointF anchor = back.map(corners[(dragHandle_ + 2) % 4]);

@@ -152,7 +152,7 @@ int PreviewWidget::cropHandleAt(const QPointF& pos) const {
 
 QStringList PreviewWidget::itemsInRect(const QRectF& rect) const {
     QStringList ids;
-    const QJsonArray items = geometry_.layoutItems(editedScene());
+    const QJsonArray items = editSpaceItems();
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QJsonObject item = items.at(i).toObject();
         if (!item.value("visible").toBool(true) || !isPictureItem(item) || locked(item) ||
@@ -191,9 +191,11 @@ QString PreviewWidget::pickAt(const QPointF& pos, bool alt, QStringList* path) c
     if (picked.isEmpty()) {
         through.clear();
         const QString hit = topItemAt(pos);
-        if (!hit.isEmpty()) {
-            picked = deepestItemAt(editedItem(hit), geometry_.sceneSize(editedScene()),
-                                   canvasTransform(), pos, alt, through);
+        for (const QJsonValue& value : geometry_.layoutItems(editedScene())) {
+            if (!hit.isEmpty() && value.toObject().value("id").toString() == hit) {
+                picked = deepestItemAt(value.toObject(), geometry_.sceneSize(editedScene()),
+                                       canvasTransform(), pos, alt, through);
+            }
         }
     }
     if (path) {
@@ -345,7 +347,7 @@ int PreviewWidget::groupHandleAt(const QPointF& pos) const {
 
 QString PreviewWidget::nextItemBelowAt(const QPointF& pos) const {
     QStringList under;
-    const QJsonArray items = geometry_.layoutItems(editedScene());
+    const QJsonArray items = editSpaceItems();
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QJsonObject item = items.at(i).toObject();
         if (item.value("visible").toBool(true) && isPictureItem(item) && isPickable(item) &&

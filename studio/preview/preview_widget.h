@@ -128,7 +128,7 @@ class PreviewWidget : public QWidget {
     // The corner 0-3 of the selected layer whose radius handle lies within 7 pixels of `pos`;
     // -1 for none, several layers selected, or a layer whose corners cannot be rounded here.
     int radiusHandleAt(const QPointF& pos) const;
-    // With two or more layers of the edited scene in the shared selection: those ids in
+    // With two or more layers of the edit space in the shared selection: those ids in
     // selection order (else empty), the ones of them that can move (not locked, a divider or
     // filling the canvas) and the widget rectangle around them.
     QStringList selectedHere() const;
@@ -189,7 +189,7 @@ class PreviewWidget : public QWidget {
     QTransform canvasToWidget() const;
     QSizeF editSpaceSize() const;
     QJsonArray editSpaceItems() const;
-    // The movable layers of the edited scene whose outline meets `rect`, topmost first.
+    // The movable layers of the edit space whose outline meets `rect`, topmost first.
     QStringList itemsInRect(const QRectF& rect) const;
     // The corner 0-3 of the group's rectangle within 8 pixels, while two or more movable layers
     // are selected here; -1 otherwise.
@@ -320,7 +320,7 @@ class PreviewWidget : public QWidget {
     bool selectedLayer(const QString& scene, QJsonObject* item, QSizeF* size,
                        QTransform* toWidget) const;
     double widgetPixelsPerCanvasPixel() const;
-    // A layer of the edited scene by id (empty when it has none) and its outline on the widget.
+    // A layer of the edit space by id (empty when it has none) and its outline on the widget.
     QJsonObject editedItem(const QString& itemId) const;
     QPolygonF itemPolygon(const QJsonObject& item) const;
     void drawMultiSelection(QPainter& painter, const QStringList& ids);

@@ -149,6 +149,34 @@ TEST_F(PreviewHits, AnAltClickSelectsTheInstanceOfASceneShownTwiceThatWasClicked
     EXPECT_EQ(preview.handleAt(at(4.0 / 9.0, 0.25)), -1);
 }
 
+TEST_F(PreviewHits, WithANestedLayerSelectedItsSceneIsTheEditSpace) {
+    // Scene Two, shown at half size in scene One's lower right quarter, holds a red and a blue
+    // layer a quarter of its height.
+    ASSERT_TRUE(client.transact(
+        "Clear", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", kSecondScenesLayer}}}));
+    ASSERT_TRUE(client.transact(
+        "Nest", QJsonArray{layer(ids.two, 2, showing(kRed), 0.25, {0.2, 0.2}),
+                           layer(ids.two, 3, showing(kBlue), 0.25, {1.0, 0.6}),
+                           layer(ids.one, 1, QJsonObject{{"kind", "scene"}, {"scene", ids.two}},
+                                 0.5, {16.0 / 18.0, 0.5})}));
+    preview.setSelectedItem(layerId(2));
+    ASSERT_EQ(preview.activePath(), QStringList{layerId(1)});
+    EXPECT_EQ(preview.editSpaceSize(), QSizeF(16.0 / 9.0, 1));
+    EXPECT_EQ(preview.editSpaceItems().size(), 2);
+
+    // A rubber band over both takes the nested layers, not the scene layer holding them.
+    const QRectF band(at(0.95, 0.55), at(1.65, 0.95));
+    EXPECT_EQ(preview.itemsInRect(band), (QStringList{layerId(3), layerId(2)}));
+    client.setLayerSelection({layerId(2), layerId(3)});
+    EXPECT_EQ(preview.selectedHere(), (QStringList{layerId(2), layerId(3)}));
+    const QRectF bounds = preview.selectionBounds();
+    const QRectF expected(at(16.0 / 18.0 + 0.1, 0.6), at(16.0 / 18.0 + 0.5 + 2.0 / 9.0, 0.925));
+    EXPECT_NEAR(bounds.left(), expected.left(), 1e-6);
+    EXPECT_NEAR(bounds.top(), expected.top(), 1e-6);
+    EXPECT_NEAR(bounds.right(), expected.right(), 1e-6);
+    EXPECT_NEAR(bounds.bottom(), expected.bottom(), 1e-6);
+}
+
 TEST_F(PreviewHits, ASceneLayerIsHitOnlyWhereItsOwnLayersLie) {
     // Scene Two holds only a small layer in its top-left corner.
     ASSERT_TRUE(client.transact(
