@@ -212,6 +212,42 @@ TEST(AuroraImage, DrawsTheBandsItsEdgesName) {
     EXPECT_EQ(aurora("none", {}), clear);
 }
 
+TEST_F(PreviewDrawing, WithARendererAPictureThatChangesWhenShownIsLeftOut) {
+    QTemporaryDir folder;
+    auto picture = [&](const char* name, const QColor& colour) {
+        QImage image(4, 4, QImage::Format_RGB32);
+        image.fill(colour);
+        const QString file = QDir(folder.path()).filePath(name);
+        EXPECT_TRUE(image.save(file));
+        return file;
+    };
+    const QJsonObject varying{{"file", typed("path", picture("pick.png", Qt::red))},
+                              {"random_pick", typed("bool", true)}};
+    const QJsonObject steady{{"file", typed("path", picture("steady.png", Qt::green))}};
+    // The picked picture in the top-left quarter, the steady one in the lower right.
+    ASSERT_TRUE(client.transact(
+        "Pictures",
+        QJsonArray{newSource(1, "tandra.image", varying), newSource(2, "tandra.image", steady),
+                   layer(1, sourceId(1), 0.5 * 1080 / 4, {0, 0}),
+                   layer(2, sourceId(2), 0.5 * 1080 / 4, {16.0 / 18.0, 0.5})}));
+    {
+        const DrawingSwitch cpu("cpu");
+        const QImage drawnAlone = drawn();
+        EXPECT_EQ(at(drawnAlone, 0.25, 0.25), QColor(255, 0, 0));
+        EXPECT_EQ(at(drawnAlone, 0.75, 0.75), QColor(0, 255, 0));
+    }
+    // With a renderer (on llvmpipe) the first paint has no picture of it yet (its frames start
+    // with that paint), so the widget draws, leaving out what would not match the air.
+    const DrawingSwitch gpu(nullptr);
+    PreviewWidget preview(client);
+    preview.resize(800, 600);
+    preview.initGpu();
+    ASSERT_NE(preview.renderer(), nullptr) << preview.gpuStatus().toStdString();
+    const QImage withRenderer = preview.grab().toImage();
+    EXPECT_EQ(at(withRenderer, 0.25, 0.25), QColor(0, 0, 0));
+    EXPECT_EQ(at(withRenderer, 0.75, 0.75), QColor(0, 255, 0));
+}
+
 TEST_F(PreviewDrawing, ALiveSourcesCardSaysWhatItWaitsFor) {
     ASSERT_TRUE(client.transact(
         "Live", QJsonArray{newSource(1, "tandra.media", {}), newSource(2, "tandra.spout", {}),
