@@ -21,7 +21,7 @@ void PreviewWidget::placeToolbar() {
     QSizeF size;
     QTransform toWidget;
     const bool shown = selectedLayer(editedScene(), &item, &size, &toWidget) &&
-                       multiSelectedHere().isEmpty() && !item.value("locked").toBool(false) &&
+                       selectedHere().isEmpty() && !item.value("locked").toBool(false) &&
                        isPictureItem(item) &&
                        item.value("placement").toObject().value("kind").toString() != "full_canvas";
     const LayerPlacement p = shown ? geometry_.placementTransform(item, size) : LayerPlacement();

@@ -4,6 +4,8 @@
 #include <QFontMetricsF>
 #include <QRegularExpression>
 
+#include "preview/source_kinds.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -63,7 +65,7 @@ QImage labelCardImage(QSizeF layerSize, QSize pixels, const QString& label, doub
 
     const QRectF inner = rect.adjusted(rect.width() * 0.08, rect.height() * 0.08,
                                        -rect.width() * 0.08, -rect.height() * 0.08);
-    QFont font(QStringLiteral("Inter"));
+    QFont font(resolveFontFamily(QStringLiteral("Inter")));
     font.setWeight(QFont::DemiBold);
     int size = std::max(10, static_cast<int>(std::lround(
                                 std::min({rect.height() * 0.0625, rect.width() / 26, ref / 36}))));

@@ -21,7 +21,7 @@ QColor token(const char* name) {
 }  // namespace
 
 QJsonObject PreviewWidget::editedItem(const QString& itemId) const {
-    for (const QJsonValue& value : geometry_.layoutItems(editedScene())) {
+    for (const QJsonValue& value : editSpaceItems()) {
         if (value.toObject().value("id").toString() == itemId) {
             return value.toObject();
         }
@@ -30,20 +30,20 @@ QJsonObject PreviewWidget::editedItem(const QString& itemId) const {
 }
 
 QPolygonF PreviewWidget::itemPolygon(const QJsonObject& item) const {
-    const LayerPlacement p = geometry_.placementTransform(item, geometry_.sceneSize(editedScene()));
+    const LayerPlacement p = geometry_.placementTransform(item, editSpaceSize());
     if (!p.valid) {
         return {};
     }
-    return (p.transform * canvasTransform()).map(QPolygonF(p.sourceRect)).mid(0, 4);
+    return (p.transform * canvasToWidget()).map(QPolygonF(p.sourceRect)).mid(0, 4);
 }
 
-QStringList PreviewWidget::multiSelectedHere() const {
+QStringList PreviewWidget::selectedHere() const {
     const QStringList shared = core_.layerSelection();
     if (shared.size() < 2) {
         return {};
     }
     QSet<QString> here;
-    for (const QJsonValue& value : geometry_.layoutItems(editedScene())) {
+    for (const QJsonValue& value : editSpaceItems()) {
         here.insert(value.toObject().value("id").toString());
     }
     QStringList result;
@@ -57,7 +57,7 @@ QStringList PreviewWidget::multiSelectedHere() const {
 
 QStringList PreviewWidget::movableSelection() const {
     QStringList result;
-    for (const QString& id : multiSelectedHere()) {
+    for (const QString& id : selectedHere()) {
         const QJsonObject item = editedItem(id);
         if (!item.isEmpty() && !item.value("locked").toBool(false) &&
             item.value("content").toObject().value("kind").toString() != "divider" &&
@@ -66,19 +66,6 @@ QStringList PreviewWidget::movableSelection() const {
         }
     }
     return result;
-}
-
-QRectF PreviewWidget::groupRect() const {
-    QRectF group;
-    for (const QString& id : multiSelectedHere()) {
-        const QJsonObject item = editedItem(id);
-        if (item.isEmpty() ||
-            item.value("content").toObject().value("kind").toString() == "divider") {
-            continue;
-        }
-        group = group.united(itemPolygon(item).boundingRect());
-    }
-    return group;
 }
 
 void PreviewWidget::drawMultiSelection(QPainter& painter, const QStringList& ids) {
@@ -93,7 +80,7 @@ void PreviewWidget::drawMultiSelection(QPainter& painter, const QStringList& ids
             painter.drawPolygon(itemPolygon(item));
         }
     }
-    const QRectF group = groupRect();
+    const QRectF group = selectionBounds();
     if (!group.isNull()) {
         painter.setPen(QPen(selection, 1, Qt::DashLine));
         painter.drawRect(group);

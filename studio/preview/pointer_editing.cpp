@@ -20,9 +20,13 @@ namespace tandra {
 
 using namespace layeredit;
 
-void PreviewWidget::setSelection(const QString& itemId) {
+void PreviewWidget::setSelection(const QString& itemId, const QStringList& path) {
     core_.setLayerSelection(itemId.isEmpty() ? QStringList() : QStringList{itemId});
-    setSelectedItem(itemId);
+    if (path.isEmpty()) {
+        setSelectedItem(itemId);
+    } else {
+        selectWithPath(itemId, path);
+    }
 }
 
 void PreviewWidget::mousePressEvent(QMouseEvent* event) {
@@ -91,6 +95,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 
     pendingClick_ = false;
     pendingClickId_.clear();
+    pendingClickPath_.clear();
     pressPos_ = pos;
     moved_ = false;
     pressed_ = true;
@@ -99,7 +104,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
     // A second click on the same spot goes down through the stacked layers on its release.
     if (again && !shift && !alt && QLineF(pos, lastClickPos_).length() < 4 &&
         selectedItem_ == lastClickId_ && selectedPath_ == lastClickPath_) {
-        drillOnRelease_ = multiSelectedHere().isEmpty() && handleAt(pos) < 0;
+        drillOnRelease_ = selectedHere().isEmpty() && handleAt(pos) < 0;
     }
 
     // Shift adds the layer under the pointer to the selection or takes it out; over empty
@@ -145,11 +150,11 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             for (const QString& id : group) {
                 groupStart_.insert(id, transformOf(editedItem(id)));
             }
-            groupStartRect_ = groupRect();
+            groupStartRect_ = selectionBounds();
             groupCommands_ = {};
             dragMode_ = groupCorner >= 0 ? 7 : 6;
             dragHandle_ = groupCorner;
-            dragStartScene_ = canvasTransform().inverted().map(pos);
+            dragStartScene_ = canvasToWidget().inverted().map(pos);
             dragCoalesce_ =
                 QStringLiteral("preview-group:%1").arg(QDateTime::currentMSecsSinceEpoch());
             dragTimer_.start();
@@ -164,8 +169,9 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
 
     const int handle = handleAt(pos);
     if (handle < 0) {
-        const QString hit = pickAt(pos, alt);
-        const bool several = !multiSelectedHere().isEmpty();
+        QStringList hitPath;
+        const QString hit = pickAt(pos, alt, &hitPath);
+        const bool several = !selectedHere().isEmpty();
         const bool inside = hasSelected && !locked(selected) && !fullCanvas(selected) && !several &&
                             selectedOutline().containsPoint(pos, Qt::OddEvenFill);
         const bool empty = (hit.isEmpty() || coversCanvas(editedItem(hit))) && !inside && !alt;
@@ -176,15 +182,17 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
             rubberBand_ = QRectF(pos, QSizeF(0, 0));
             pendingClick_ = true;
             pendingClickId_ = hit;
+            pendingClickPath_ = hitPath;
             update();
             return;
         }
         if (!inside || alt || several) {
-            setSelection(hit);
+            setSelection(hit, hitPath);
         } else if (hit != selectedItem_) {
             // Over the selection, a click (without a drag) picks the layer lying on it.
             pendingClick_ = true;
             pendingClickId_ = hit;
+            pendingClickPath_ = hitPath;
         }
     }
 
@@ -416,7 +424,7 @@ void PreviewWidget::dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modif
 }
 
 void PreviewWidget::dragGroupTo(const QPointF& pos) {
-    const QPointF d = canvasTransform().inverted().map(pos) - dragStartScene_;
+    const QPointF d = canvasToWidget().inverted().map(pos) - dragStartScene_;
     groupCommands_ = {};
     for (auto start = groupStart_.cbegin(); start != groupStart_.cend(); ++start) {
         QJsonObject transform = start.value();
@@ -431,7 +439,7 @@ void PreviewWidget::dragGroupTo(const QPointF& pos) {
 }
 
 void PreviewWidget::dragGroupResizeTo(const QPointF& pos) {
-    const QTransform back = canvasTransform().inverted();
+    const QTransform back = canvasToWidget().inverted();
     const QPointF corners[] = {groupStartRect_.topLeft(), groupStartRect_.topRight(),
                                groupStartRect_.bottomRight(), groupStartRect_.bottomLeft()};
     const QPointF anchor = back.map(corners[(dragHandle_ + 2) % 4]);
@@ -543,6 +551,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
         if (!below.isEmpty()) {
             pendingClick_ = true;
             pendingClickId_ = below;
+            pendingClickPath_.clear();
         }
     }
     drillOnRelease_ = false;
@@ -570,7 +579,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
                 core_.setLayerSelection(ids);
                 setSelectedItem(ids.value(0));
             } else if (!rubberAdditive_) {
-                setSelection(pendingClickId_);
+                setSelection(pendingClickId_, pendingClickPath_);
             }
             rubberBand_ = QRectF();
             break;
@@ -579,7 +588,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
             if (moved_) {
                 commitGroup();
             } else if (pendingClick_) {
-                setSelection(pendingClickId_);
+                setSelection(pendingClickId_, pendingClickPath_);
             }
             dragMode_ = 0;
             groupCommands_ = {};
@@ -609,7 +618,7 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
             }
             dragMode_ = 0;
             if (!moved_ && pendingClick_) {
-                setSelection(pendingClickId_);
+                setSelection(pendingClickId_, pendingClickPath_);
             }
             break;
     }
@@ -617,8 +626,9 @@ void PreviewWidget::mouseReleaseEvent(QMouseEvent* event) {
     dragItem_ = {};
     pendingClick_ = false;
     pendingClickId_.clear();
+    pendingClickPath_.clear();
     snapGuides_.clear();
-    if (remember && multiSelectedHere().isEmpty()) {
+    if (remember && selectedHere().isEmpty()) {
         clickAgain_ = true;
         lastClickPos_ = pressPos_;
         lastClickId_ = selectedItem_;

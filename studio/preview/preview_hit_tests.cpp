@@ -9,12 +9,15 @@
 #include "core/core_client.h"
 #include "preview/layer_edit_helpers.h"
 #include "preview/preview_widget.h"
+#include "preview/source_kinds.h"
 
 namespace tandra {
 
 using namespace layeredit;
 
 namespace {
+
+constexpr int kDeepestLevels = 16;
 
 int& clickThroughCache() {
     static int cached = -1;  // not read yet
@@ -105,7 +108,7 @@ int PreviewWidget::handleAt(const QPointF& pos) const {
     QJsonObject item;
     QSizeF size;
     QTransform toWidget;
-    if (!multiSelectedHere().isEmpty() || !selectedLayer(editedScene(), &item, &size, &toWidget) ||
+    if (!selectedHere().isEmpty() || !selectedLayer(editedScene(), &item, &size, &toWidget) ||
         locked(item) || fullCanvas(item)) {
         return -1;
     }
@@ -149,7 +152,7 @@ int PreviewWidget::cropHandleAt(const QPointF& pos) const {
 
 QStringList PreviewWidget::itemsInRect(const QRectF& rect) const {
     QStringList ids;
-    const QJsonArray items = geometry_.layoutItems(editedScene());
+    const QJsonArray items = editSpaceItems();
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QJsonObject item = items.at(i).toObject();
         if (!item.value("visible").toBool(true) || !isPictureItem(item) || locked(item) ||
@@ -168,46 +171,31 @@ QStringList PreviewWidget::itemsInRect(const QRectF& rect) const {
 
 QString PreviewWidget::pickAt(const QPointF& pos, bool alt, QStringList* path) const {
     QStringList through;
-    const QString hit = topItemAt(pos);
-    QString picked = hit;
-    if (alt && !hit.isEmpty()) {
-        QJsonObject item = editedItem(hit);
-        QSizeF size = geometry_.sceneSize(editedScene());
-        QTransform toWidget = canvasTransform();
-        // Down through scene layers while one of their layers lies under the pointer.
-        while (through.size() < 16 &&
-               item.value("content").toObject().value("kind").toString() == "scene") {
-            const LayerPlacement outer = geometry_.placementTransform(item, size);
-            if (!outer.valid) {
-                break;
+    QString picked;
+    const QStringList active = activePath();
+    if (!active.isEmpty()) {
+        // Beside the selected nested layer first: the layers of the scene that holds it.
+        const QJsonArray items = editSpaceItems();
+        const QSizeF size = editSpaceSize();
+        const QTransform toWidget = canvasToWidget();
+        for (int i = static_cast<int>(items.size()) - 1; i >= 0 && picked.isEmpty(); --i) {
+            const QJsonObject item = items.at(i).toObject();
+            if (item.value("visible").toBool(true) && isPictureItem(item) && isPickable(item) &&
+                itemHit(item, size, toWidget, pos, 0) &&
+                clipHit(items, i, size, toWidget, pos, 0)) {
+                through = active;
+                picked = deepestItemAt(item, size, toWidget, pos, alt, through);
             }
-            const QString nested = item.value("content").toObject().value("scene").toString();
-            const QTransform inner =
-                geometry_.nestedContentTransform(item, size) * outer.transform * toWidget;
-            const QSizeF innerSize = geometry_.frameSize(nested);
-            const QJsonArray children = geometry_.layoutItems(nested);
-            QJsonObject found;
-            for (qsizetype i = children.size() - 1; i >= 0 && found.isEmpty(); --i) {
-                const QJsonObject child = children.at(i).toObject();
-                if (!child.value("visible").toBool(true) || !isPictureItem(child) ||
-                    !isPickable(child)) {
-                    continue;
-                }
-                const LayerPlacement p = geometry_.placementTransform(child, innerSize);
-                if (p.valid && (p.transform * inner)
-                                   .map(QPolygonF(p.sourceRect))
-                                   .containsPoint(pos, Qt::OddEvenFill)) {
-                    found = child;
-                }
+        }
+    }
+    if (picked.isEmpty()) {
+        through.clear();
+        const QString hit = topItemAt(pos);
+        for (const QJsonValue& value : geometry_.layoutItems(editedScene())) {
+            if (!hit.isEmpty() && value.toObject().value("id").toString() == hit) {
+                picked = deepestItemAt(value.toObject(), geometry_.sceneSize(editedScene()),
+                                       canvasTransform(), pos, alt, through);
             }
-            if (found.isEmpty()) {
-                break;
-            }
-            through << item.value("id").toString();
-            picked = found.value("id").toString();
-            item = found;
-            size = innerSize;
-            toWidget = inner;
         }
     }
     if (path) {
@@ -216,11 +204,137 @@ QString PreviewWidget::pickAt(const QPointF& pos, bool alt, QStringList* path) c
     return picked;
 }
 
+void PreviewWidget::setExpandedItems(const QSet<QString>& ids) {
+    openedGroups_ = ids;
+}
+
+QString PreviewWidget::deepestItemAt(const QJsonObject& item, QSizeF size,
+                                     const QTransform& toWidget, const QPointF& pos,
+                                     bool alwaysDeep, QStringList& path) const {
+    const QString id = item.value("id").toString();
+    const QJsonObject content = item.value("content").toObject();
+    if (content.value("kind").toString() != "scene" ||
+        (!alwaysDeep && !openedGroups_.contains(id)) || path.size() >= kDeepestLevels) {
+        return id;
+    }
+    const LayerPlacement p = geometry_.placementTransform(item, size);
+    if (!p.valid) {
+        return id;
+    }
+    const QString scene = content.value("scene").toString();
+    const QSizeF innerSize = geometry_.frameSize(scene);
+    const QTransform inner = geometry_.nestedContentTransform(item, size) * p.transform * toWidget;
+    const QJsonArray children = geometry_.layoutItems(scene);
+    for (int i = static_cast<int>(children.size()) - 1; i >= 0; --i) {
+        const QJsonObject child = children.at(i).toObject();
+        if (child.value("visible").toBool(true) && isPictureItem(child) && isPickable(child) &&
+            itemHit(child, innerSize, inner, pos, 0) &&
+            clipHit(children, i, innerSize, inner, pos, 0)) {
+            path.append(id);
+            return deepestItemAt(child, innerSize, inner, pos, alwaysDeep, path);
+        }
+    }
+    return id;
+}
+
+bool PreviewWidget::itemHit(const QJsonObject& item, QSizeF size, const QTransform& toWidget,
+                            const QPointF& pos, int depth) const {
+    if (depth > kDeepestLevels) {
+        return false;
+    }
+    const LayerPlacement p = geometry_.placementTransform(item, size);
+    if (!p.valid) {
+        return false;
+    }
+    const QTransform map = p.transform * toWidget;
+    if (!map.map(QPolygonF(p.sourceRect)).containsPoint(pos, Qt::OddEvenFill)) {
+        return false;
+    }
+    const QJsonObject look = item.value("look").toObject();
+    if (!look.isEmpty()) {
+        // The look's radii are reference pixels of the space the layer lies in.
+        const double px = geometry_.referenceHeight() * size.height();
+        const QRectF pixels(0, 0, p.contentSize.width() * px, p.contentSize.height() * px);
+        const QTransform fromPixels = QTransform::fromScale(1 / px, 1 / px) * map;
+        if (!fromPixels.map(lookShapePath(pixels, look, 1)).contains(pos)) {
+            return false;
+        }
+    }
+    const QJsonObject content = item.value("content").toObject();
+    if (content.value("kind").toString() != "scene") {
+        return true;
+    }
+    // A scene layer is hit only where one of its own layers lies.
+    const QString scene = content.value("scene").toString();
+    const QSizeF innerSize = geometry_.frameSize(scene);
+    const QTransform inner = geometry_.nestedContentTransform(item, size) * map;
+    const QJsonArray children = geometry_.layoutItems(scene);
+    for (const QJsonValue& value : children) {
+        const QJsonObject child = value.toObject();
+        if (child.value("visible").toBool(true) && isPictureItem(child) &&
+            itemHit(child, innerSize, inner, pos, depth + 1)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool PreviewWidget::clipHit(const QJsonArray& items, int index, QSizeF size,
+                            const QTransform& toWidget, const QPointF& pos, int depth) const {
+    if (!clippedToBelow(items, index)) {
+        return true;
+    }
+    const QJsonObject base = items.at(clipBase(items, index)).toObject();
+    return base.value("visible").toBool(true) && itemHit(base, size, toWidget, pos, depth);
+}
+
+QStringList PreviewWidget::activePath() const {
+    if (selectedPath_.isEmpty() ||
+        !geometry_.itemTransform(editedScene(), selectedPath_, nullptr, nullptr, nullptr)) {
+        return {};
+    }
+    return selectedPath_;
+}
+
+QTransform PreviewWidget::canvasToWidget() const {
+    QTransform inner;
+    geometry_.itemTransform(editedScene(), activePath(), nullptr, &inner, nullptr);
+    return inner * canvasTransform();
+}
+
+QSizeF PreviewWidget::editSpaceSize() const {
+    QSizeF size = geometry_.sceneSize(editedScene());
+    geometry_.itemTransform(editedScene(), activePath(), &size, nullptr, nullptr);
+    return size;
+}
+
+QJsonArray PreviewWidget::editSpaceItems() const {
+    const QStringList path = activePath();
+    QString scene = editedScene();
+    if (!path.isEmpty()) {
+        geometry_.itemTransform(editedScene(), path, nullptr, nullptr, &scene);
+    }
+    return geometry_.layoutItems(scene);
+}
+
+QRectF PreviewWidget::selectionBounds() const {
+    QRectF bounds;
+    for (const QString& id : selectedHere()) {
+        const QJsonObject item = editedItem(id);
+        if (item.isEmpty() ||
+            item.value("content").toObject().value("kind").toString() == "divider") {
+            continue;
+        }
+        bounds = bounds.united(itemPolygon(item).boundingRect());
+    }
+    return bounds;
+}
+
 int PreviewWidget::groupHandleAt(const QPointF& pos) const {
     if (movableSelection().size() < 2) {
         return -1;
     }
-    const QRectF group = groupRect();
+    const QRectF group = selectionBounds();
     const QPointF corners[] = {group.topLeft(), group.topRight(), group.bottomRight(),
                                group.bottomLeft()};
     for (int i = 0; i < 4; ++i) {
@@ -233,7 +347,7 @@ int PreviewWidget::groupHandleAt(const QPointF& pos) const {
 
 QString PreviewWidget::nextItemBelowAt(const QPointF& pos) const {
     QStringList under;
-    const QJsonArray items = geometry_.layoutItems(editedScene());
+    const QJsonArray items = editSpaceItems();
     for (qsizetype i = items.size() - 1; i >= 0; --i) {
         const QJsonObject item = items.at(i).toObject();
         if (item.value("visible").toBool(true) && isPictureItem(item) && isPickable(item) &&

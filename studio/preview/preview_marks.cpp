@@ -52,7 +52,7 @@ void PreviewWidget::drawMarks(QPainter& painter, const QString& scene) {
         return;
     }
     drawNestedFrame(painter, scene);
-    const QStringList several = multiSelectedHere();
+    const QStringList several = selectedHere();
     if (several.isEmpty()) {
         drawSelection(painter, scene);
     } else {
@@ -140,7 +140,7 @@ int PreviewWidget::radiusHandleAt(const QPointF& pos) const {
     QJsonObject item;
     QSizeF size;
     QTransform toWidget;
-    if (!multiSelectedHere().isEmpty() || !selectedLayer(editedScene(), &item, &size, &toWidget) ||
+    if (!selectedHere().isEmpty() || !selectedLayer(editedScene(), &item, &size, &toWidget) ||
         item.value("locked").toBool(false) || !isPictureItem(item) ||
         item.value("placement").toObject().value("kind").toString() == "full_canvas") {
         return -1;

@@ -21,7 +21,8 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
         emit activated(vertical_);
     }
     // With Alt held, the deepest layer under the mouse, through scene layers.
-    const QString id = pickAt(event->pos(), event->modifiers() & Qt::AltModifier);
+    QStringList path;
+    const QString id = pickAt(event->pos(), event->modifiers() & Qt::AltModifier, &path);
     const bool studioMode = !state.previewScene().isEmpty();
     // The main preview projects what it shows: the program, or in studio mode the preview scene.
     const ProjectorKind shown = studioMode ? ProjectorKind::Preview : ProjectorKind::Program;
@@ -50,7 +51,11 @@ void PreviewWidget::contextMenuEvent(QContextMenuEvent* event) {
     } else {
         core_.setLayerSelection({id});
     }
-    setSelectedItem(id);
+    if (path.isEmpty()) {
+        setSelectedItem(id);
+    } else {
+        selectWithPath(id, path);
+    }
 
     if (vertical_) {
         QMenu* shows = menu.addMenu(tr("Vertical shows"));

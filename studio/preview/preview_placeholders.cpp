@@ -7,6 +7,7 @@
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "preview/source_kinds.h"
 
 namespace tandra {
 namespace {
@@ -17,12 +18,7 @@ int labelsCache = -1;  // "preview/placeholderLabels" not read yet
 }  // namespace
 
 bool PreviewWidget::drawnHere(const QString& typeId) {
-    static const QSet<QString> drawn{
-        QStringLiteral("tandra.color"),     QStringLiteral("tandra.image"),
-        QStringLiteral("tandra.text"),      QStringLiteral("tandra.timer"),
-        QStringLiteral("tandra.slideshow"), QStringLiteral("tandra.aurora"),
-        QStringLiteral("tandra.blur_box"),  QStringLiteral("tandra.visualizer")};
-    return drawn.contains(typeId);
+    return drawnTypeHere(typeId);
 }
 
 bool PreviewWidget::placeholderLabels() {
@@ -73,10 +69,10 @@ bool PreviewWidget::markPlaceholders(const QString& sceneId, int depth) {
         if (content.value("kind").toString() == "scene") {
             needs = markPlaceholders(content.value("scene").toString(), depth + 1);
         } else {
-            needs = !drawnHere(core_.readers()
-                                   .source(content.value("source").toString())
-                                   .value("type_id")
-                                   .toString());
+            // A mirror or switcher needs what the source it shows needs.
+            const QJsonObject own = core_.readers().source(content.value("source").toString());
+            const QJsonObject shown = resolveShownSource(core_.readers(), own);
+            needs = !drawnHere((shown.isEmpty() ? own : shown).value("type_id").toString());
         }
         if (needs) {
             placeholderItems_.insert(item.value("id").toString());

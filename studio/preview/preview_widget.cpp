@@ -30,19 +30,7 @@
 namespace tandra {
 namespace {
 
-constexpr int kMaxDepth = 16;
 constexpr int kCanvasInset = 16;
-
-QColor valueColor(const QJsonObject& source, const QString& key, const QColor& fallback) {
-    const QJsonObject value = sourceValues(source, key);
-    if (value.value("t").toString() != "color") {
-        return fallback;
-    }
-    const QJsonObject v = value.value("v").toObject();
-    return QColor::fromRgbF(
-        static_cast<float>(v.value("r").toDouble(0)), static_cast<float>(v.value("g").toDouble(0)),
-        static_cast<float>(v.value("b").toDouble(0)), static_cast<float>(v.value("a").toDouble(1)));
-}
 
 bool forcedCompatible = false;
 int hiddenCache = -1;  // "preview/hidden" not read yet
@@ -782,20 +770,12 @@ QString PreviewWidget::topItemAt(const QPointF& pos) const {
     const QJsonArray items = geometry_.layoutItems(scene);
     const QSizeF size = geometry_.sceneSize(scene);
     const QTransform toWidget = canvasTransform();
-    for (qsizetype i = items.size() - 1; i >= 0; --i) {
+    for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {
         const QJsonObject item = items.at(i).toObject();
-        if (!item.value("visible").toBool(true) || !isPictureItem(item)) {
+        if (!item.value("visible").toBool(true) || !isPictureItem(item) || !isPickable(item)) {
             continue;
         }
-        if (!isPickable(item)) {
-            continue;
-        }
-        const LayerPlacement p = geometry_.placementTransform(item, size);
-        if (!p.valid) {
-            continue;
-        }
-        const QPolygonF outline = (p.transform * toWidget).map(QPolygonF(p.sourceRect));
-        if (outline.containsPoint(pos, Qt::OddEvenFill)) {
+        if (itemHit(item, size, toWidget, pos, 0) && clipHit(items, i, size, toWidget, pos, 0)) {
             return item.value("id").toString();
         }
     }
@@ -806,17 +786,29 @@ void PreviewWidget::setSelectedItem(const QString& itemId) {
     if (itemId == selectedItem_) {
         return;
     }
+    QStringList path;
+    if (!itemId.isEmpty()) {
+        geometry_.pathTo(editedScene(), itemId, &path, nullptr, nullptr);
+    }
+    selectWithPath(itemId, path);
+}
+
+void PreviewWidget::selectWithPath(const QString& itemId, const QStringList& path) {
+    const QStringList kept = itemId.isEmpty() ? QStringList() : path;
+    if (itemId == selectedItem_ && kept == selectedPath_) {
+        return;
+    }
+    const bool changed = itemId != selectedItem_;
     selectedItem_ = itemId;
-    selectedPath_.clear();
+    selectedPath_ = kept;
     // Crop mode belongs to the layer it was turned on for.
     setCropMode(false);
-    if (!itemId.isEmpty()) {
-        geometry_.pathTo(editedScene(), itemId, &selectedPath_, nullptr, nullptr);
-    }
     placeToolbar();
     update();
     scheduleOverlay();
-    emit selectionChanged(itemId);
+    if (changed) {
+        emit selectionChanged(itemId);
+    }
 }
 
 void PreviewWidget::upkeepSelection() {
@@ -923,7 +915,9 @@ void PreviewWidget::paintEvent(QPaintEvent*) {
         painter.save();
         painter.setClipRect(canvas);
         painter.setTransform(canvasTransform());
+        skipVaryingImages_ = ownRenderer_ != nullptr;
         drawScene(painter, scene, 0, geometry_.sceneSize(scene));
+        skipVaryingImages_ = false;
         painter.restore();
     }
 
@@ -1070,124 +1064,6 @@ void PreviewWidget::presentOverlay() {
 
 QWidget* PreviewWidget::overlayWindow() const {
     return overlayWindow_;
-}
-
-void PreviewWidget::drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size) {
-    if (depth > kMaxDepth) {
-        return;
-    }
-    for (const QJsonValue& value : geometry_.layoutItems(sceneId)) {
-        const QJsonObject item = value.toObject();
-        if (placeholdersOnly_ && !placeholderItems_.contains(item.value("id").toString())) {
-            continue;
-        }
-        if (!isPictureItem(item) || !item.value("visible").toBool(true)) {
-            continue;
-        }
-        drawItem(painter, item, depth, size);
-    }
-}
-
-void PreviewWidget::drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size) {
-    const LayerPlacement p = geometry_.placementTransform(item, size);
-    if (!p.valid) {
-        return;
-    }
-    painter.save();
-    painter.setTransform(p.transform, true);
-    if (p.sourceRect != QRectF(QPointF(0, 0), p.contentSize)) {
-        painter.setClipRect(p.sourceRect, Qt::IntersectClip);
-    }
-    const QJsonObject content = item.value("content").toObject();
-    if (content.value("kind").toString() == "scene") {
-        const QString inner = content.value("scene").toString();
-        const QSizeF s = geometry_.frameSize(inner);
-        painter.setTransform(geometry_.nestedContentTransform(item, size), true);
-        painter.setClipRect(QRectF(0, 0, s.width() / s.height(), 1), Qt::IntersectClip);
-        drawScene(painter, inner, depth + 1, s);
-        painter.restore();
-        return;
-    }
-    const QJsonObject source = core_.readers().source(content.value("source").toString());
-    const QString type = source.value("type_id").toString();
-    // Over a picture, what the renderer shows is left to it.
-    if (placeholdersOnly_ &&
-        (drawnHere(type) || liveSize(source.value("id").toString(), nullptr))) {
-        painter.restore();
-        return;
-    }
-    const double ref = geometry_.referenceHeight();
-    const double px = ref * size.height();
-    painter.scale(1 / px, 1 / px);
-    const QRectF area(0, 0, px * p.contentSize.width(), px * p.contentSize.height());
-    if (type == "tandra.color") {
-        painter.fillRect(area, valueColor(source, "color", Qt::white));
-    } else if (type == "tandra.image") {
-        const QImage picture = pictureAt(valueText(source, "file"));
-        if (picture.isNull()) {
-            painter.setPen(QPen(QColor(255, 255, 255, 90), 2, Qt::DashLine));
-            painter.drawRect(area);
-            painter.drawText(area, Qt::AlignCenter, tr("Image not found"));
-        } else {
-            // The layer's crop (as it stands now, while it moves) cuts the picture's edges.
-            const QJsonObject crop = itemNow(item).value("crop").toObject();
-            const double left = crop.value("left").toDouble(0);
-            const double top = crop.value("top").toDouble(0);
-            painter.drawImage(
-                area, picture,
-                QRectF(left, top, picture.width() - left - crop.value("right").toDouble(0),
-                       picture.height() - top - crop.value("bottom").toDouble(0)));
-        }
-    } else if (type == "tandra.text" || type == "tandra.timer") {
-        const QString family = valueText(source, "font_family");
-        QFont font(family.isEmpty() ? QStringLiteral("Inter") : family);
-        font.setPixelSize(
-            std::max(1, static_cast<int>(std::lround(valueFloat(source, "size", 0.06) * ref))));
-        font.setWeight(static_cast<QFont::Weight>(
-            std::clamp(static_cast<int>(valueFloat(source, "weight", 600)), 1, 1000)));
-        painter.setFont(font);
-        painter.setPen(valueColor(source, "color", Qt::white));
-        const QString align = valueText(source, "align");
-        const Qt::Alignment horizontal = align == "center"  ? Qt::AlignHCenter
-                                         : align == "right" ? Qt::AlignRight
-                                                            : Qt::AlignLeft;
-        painter.drawText(area, horizontal | Qt::AlignTop, sourceDisplayText(source));
-    } else if (!placeholdersOnly_ || placeholderLabels() ||
-               item.value("id").toString() == selectedItem_) {
-        drawLabelCard(
-            painter, area,
-            source.value("name").toString() + '\n' + shortenQuotedPaths(labelCardNote(type)), ref);
-    }
-    painter.restore();
-}
-
-void PreviewWidget::drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label,
-                                  double ref) {
-    // One card per label, size in device pixels and reference height, drawn once and reused.
-    const double e = std::sqrt(std::abs(painter.deviceTransform().determinant()));
-    const QSize pixels(std::max(1, static_cast<int>(std::ceil(rect.width() * e))),
-                       std::max(1, static_cast<int>(std::ceil(rect.height() * e))));
-    const QString key = QStringLiteral("%1|%2x%3|%4")
-                            .arg(label)
-                            .arg(pixels.width())
-                            .arg(pixels.height())
-                            .arg(ref, 0, 'f', 3);
-    auto cached = labelCards_.constFind(key);
-    QImage card;
-    if (cached != labelCards_.constEnd()) {
-        card = *cached;
-    } else {
-        card = labelCardImage(rect.size(), pixels, label, ref, painter.renderHints());
-        if (!card.isNull()) {
-            if (labelCards_.size() > 64) {
-                labelCards_.clear();
-            }
-            labelCards_.insert(key, card);
-        }
-    }
-    if (!card.isNull()) {
-        painter.drawImage(rect, card);
-    }
 }
 
 }  // namespace tandra

@@ -81,7 +81,16 @@ class PreviewWidget : public QWidget {
     // (and how many scenes use it); empty otherwise.
     QString nestedSceneText() const;
     void setSelectedItem(const QString& itemId);
+    // Selects the layer reached through `path` (the scene layers a click went through, so the
+    // selection follows the instance clicked when a scene is shown twice); the shared layer
+    // selection is left as it is.
+    void selectWithPath(const QString& itemId, const QStringList& path);
     bool isPictureItem(const QJsonObject& item) const;
+    // What a labelled card says under the name of a source whose picture only the renderer
+    // has: what it waits for, or the size of the picture it shows now.
+    QString liveSourceNote(const QString& sourceId) const;
+    // The widget's own picture of an aurora source at `size` (at most 512 x 144 pixels).
+    static QImage auroraImage(const QJsonObject& source, QSizeF size);
     QSize minimumSizeHint() const override;
 
     // Makes the renderer once (the main preview only); safe to call any number of times. The
@@ -119,12 +128,12 @@ class PreviewWidget : public QWidget {
     // The corner 0-3 of the selected layer whose radius handle lies within 7 pixels of `pos`;
     // -1 for none, several layers selected, or a layer whose corners cannot be rounded here.
     int radiusHandleAt(const QPointF& pos) const;
-    // With two or more layers of the edited scene in the shared selection: those ids in
+    // With two or more layers of the edit space in the shared selection: those ids in
     // selection order (else empty), the ones of them that can move (not locked, a divider or
     // filling the canvas) and the widget rectangle around them.
-    QStringList multiSelectedHere() const;
+    QStringList selectedHere() const;
     QStringList movableSelection() const;
-    QRectF groupRect() const;
+    QRectF selectionBounds() const;
     // Over the one selected layer placed freely, a small toolbar of corner shapes and a quarter
     // turn; hidden for none, several, a locked or a full-canvas layer.
     QWidget* floatingToolbar() const { return toolbar_; }
@@ -152,10 +161,35 @@ class PreviewWidget : public QWidget {
     static void setClickThroughLocked(bool on);
     // Whether a click may pick the layer, as far as its lock goes.
     static bool isPickable(const QJsonObject& item);
-    // The layer under `pos`; with `alt`, reaching through scene layers to the deepest layer
-    // under it (the scene layers passed through go into `path`, outermost first).
+    // The layer under `pos`: among the layers beside the selected nested layer first, else the
+    // shown scene's topmost; from there down through opened scene layers, and with `alt`
+    // through every scene layer, to the deepest layer under it (the scene layers passed through
+    // go into `path`, outermost first; at most 16).
     QString pickAt(const QPointF& pos, bool alt, QStringList* path = nullptr) const;
-    // The movable layers of the edited scene whose outline meets `rect`, topmost first.
+    // The scene layers the layer list shows opened: clicks go to the layers inside them.
+    void setExpandedItems(const QSet<QString>& ids);
+    QSet<QString> openedGroups() const { return openedGroups_; }
+    // From `item` (in a space of `size` drawn by `toWidget`), the deepest layer under `pos`
+    // through opened scene layers, or every one with `alwaysDeep`; `path` gains the scene
+    // layers entered.
+    QString deepestItemAt(const QJsonObject& item, QSizeF size, const QTransform& toWidget,
+                          const QPointF& pos, bool alwaysDeep, QStringList& path) const;
+    // Whether `pos` lies on the layer's picture: inside its drawn rectangle and its look's
+    // shape, and for a scene layer on one of the visible layers inside (16 levels at most).
+    bool itemHit(const QJsonObject& item, QSizeF size, const QTransform& toWidget,
+                 const QPointF& pos, int depth) const;
+    // True unless the layer is clipped to the one below and `pos` misses that visible layer.
+    bool clipHit(const QJsonArray& items, int index, QSizeF size, const QTransform& toWidget,
+                 const QPointF& pos, int depth) const;
+    // The selected layer's scene layers while they still lead through the shown scene; empty
+    // for a layer of the shown scene itself.
+    QStringList activePath() const;
+    // The space of the scene holding the selected layer (the shown scene without a path): its
+    // map to widget pixels, its size and its layers.
+    QTransform canvasToWidget() const;
+    QSizeF editSpaceSize() const;
+    QJsonArray editSpaceItems() const;
+    // The movable layers of the edit space whose outline meets `rect`, topmost first.
     QStringList itemsInRect(const QRectF& rect) const;
     // The corner 0-3 of the group's rectangle within 8 pixels, while two or more movable layers
     // are selected here; -1 otherwise.
@@ -286,13 +320,13 @@ class PreviewWidget : public QWidget {
     bool selectedLayer(const QString& scene, QJsonObject* item, QSizeF* size,
                        QTransform* toWidget) const;
     double widgetPixelsPerCanvasPixel() const;
-    // A layer of the edited scene by id (empty when it has none) and its outline on the widget.
+    // A layer of the edit space by id (empty when it has none) and its outline on the widget.
     QJsonObject editedItem(const QString& itemId) const;
     QPolygonF itemPolygon(const QJsonObject& item) const;
     void drawMultiSelection(QPainter& painter, const QStringList& ids);
     void drawNestedBanner(QPainter& painter);
     // Pointer editing: the selection, the drag steps and what they send.
-    void setSelection(const QString& itemId);
+    void setSelection(const QString& itemId, const QStringList& path = {});
     void startItemDrag(const QJsonObject& item, int handle, const QPointF& pos, bool alt);
     void dragMoveTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
     void dragResizeTo(const QPointF& pos, Qt::KeyboardModifiers modifiers);
@@ -346,6 +380,9 @@ class PreviewWidget : public QWidget {
     void drawScene(QPainter& painter, const QString& sceneId, int depth, QSizeF size);
     void drawItem(QPainter& painter, const QJsonObject& item, int depth, QSizeF size);
     void drawLabelCard(QPainter& painter, const QRectF& rect, const QString& label, double ref);
+    void drawPicture(QPainter& painter, const QRectF& area, const QJsonObject& item,
+                     const QJsonObject& source);
+    void drawText(QPainter& painter, const QRectF& area, const QJsonObject& source, double ref);
     void upkeepSelection();
     // Whether a layout of the scene holds the selected layer; from depth 1 on, the scenes its
     // layers show count too, down to depth 8.
@@ -358,6 +395,7 @@ class PreviewWidget : public QWidget {
     SceneGeometry geometry_;
     QString selectedItem_;
     QStringList selectedPath_;
+    QSet<QString> openedGroups_;
     QWidget* fitBadge_ = nullptr;
     QWidget* toolbar_ = nullptr;
 
@@ -377,6 +415,7 @@ class PreviewWidget : public QWidget {
     bool moved_ = false;
     bool pressed_ = false;
     QString pendingClickId_;
+    QStringList pendingClickPath_;
     bool pendingClick_ = false;
     QRectF rubberBand_;
     bool rubberAdditive_ = false;
@@ -445,6 +484,9 @@ class PreviewWidget : public QWidget {
     QString placeholdersKey_;
     QSet<QString> placeholderItems_;
     bool placeholdersOnly_ = false;  // a picture lies under this drawing
+    // A renderer exists while this widget draws everything: pictures that change each time they
+    // are shown would not match what goes on air.
+    bool skipVaryingImages_ = false;
     QHash<QString, QImage> labelCards_;
 
     bool cpuFramesOn_ = false;

@@ -11,9 +11,11 @@
 
 #include "core/state_readers.h"
 #include "ffi/tandra_core.h"
+#include "preview/content_crop.h"
 #include "preview/layer_now.h"
 #include "preview/picture_cache.h"
 #include "preview/shown_text.h"
+#include "preview/source_kinds.h"
 
 namespace tandra {
 namespace {
@@ -33,6 +35,15 @@ QPointF exactPair(const QJsonValue& value, QPointF fallback) {
         return fallback;
     }
     return {numberOr(pair.at(0), fallback.x()), numberOr(pair.at(1), fallback.y())};
+}
+
+// A canvas's width over its height; 16:9 without a two-number resolution of some height.
+double aspectOf(const QJsonObject& canvas) {
+    const QJsonArray resolution = canvas.value("resolution").toArray();
+    if (resolution.size() == 2 && resolution.at(1).toDouble() > 0) {
+        return resolution.at(0).toDouble() / resolution.at(1).toDouble();
+    }
+    return kDefaultAspect;
 }
 
 // Each missing element reads its fallback; there is no count check.
@@ -118,11 +129,7 @@ QJsonObject SceneGeometry::canvas() const {
 }
 
 double SceneGeometry::canvasAspect() const {
-    const QJsonArray resolution = canvas().value("resolution").toArray();
-    if (resolution.size() == 2 && resolution.at(1).toDouble() > 0) {
-        return resolution.at(0).toDouble() / resolution.at(1).toDouble();
-    }
-    return kDefaultAspect;
+    return aspectOf(canvas());
 }
 
 double SceneGeometry::referenceHeight() const {
@@ -148,10 +155,7 @@ QSizeF SceneGeometry::frameSize(const QString& sceneId) const {
         return {canvasAspect(), 1};
     }
     const QJsonObject main = state_.mainCanvas();
-    const QJsonArray resolution = main.value("resolution").toArray();
-    const double mainAspect = resolution.size() == 2 && resolution.at(1).toDouble() > 0
-                                  ? resolution.at(0).toDouble() / resolution.at(1).toDouble()
-                                  : kDefaultAspect;
+    const double mainAspect = aspectOf(main);
     const double ratio = numberOr(main.value("reference_height_px"), 1080) / referenceHeight();
     const QJsonObject frame =
         layouts.value(main.value("id").toString()).toObject().value("frame").toObject();
@@ -189,47 +193,77 @@ QSizeF SceneGeometry::measuredSize(const QJsonObject& item, QSizeF canvasSize) c
     const double ref = referenceHeight();
     const QJsonObject content = item.value("content").toObject();
     const QJsonObject crop = item.value("crop").toObject();
-    // The layer's own crop, in reference pixels, shrinks a pixel-sized content.
-    auto cropped = [&](QSizeF px) {
+    // The layer's own crop, in reference pixels (times `f` per axis), shrinks a pixel-sized
+    // content; at least one pixel is left.
+    auto cropped = [&](QSizeF px, QPointF f) {
         const double w = std::max(
-            px.width() - crop.value("left").toDouble() - crop.value("right").toDouble(), 1.0);
+            px.width() - f.x() * (crop.value("left").toDouble() + crop.value("right").toDouble()),
+            1.0);
         const double h = std::max(
-            px.height() - crop.value("top").toDouble() - crop.value("bottom").toDouble(), 1.0);
+            px.height() - f.y() * (crop.value("top").toDouble() + crop.value("bottom").toDouble()),
+            1.0);
         return QSizeF(w / ref * k, h / ref * k);
     };
     if (content.value("kind").toString() == "scene") {
-        return cropped(frameSize(content.value("scene").toString()) * ref);
+        const QString sceneId = content.value("scene").toString();
+        QSizeF px = frameSize(sceneId) * ref;
+        const QJsonArray filters = state_.scene(sceneId).value("filters").toArray();
+        if (!filters.isEmpty()) {
+            px = applyCropFilters(filters, px);
+        }
+        return cropped(px, {1, 1});
     }
-    const QJsonObject source = state_.source(content.value("source").toString());
+    const QJsonObject own = state_.source(content.value("source").toString());
+    const QJsonObject resolved = resolveShownSource(state_, own);
+    const QJsonObject& source = resolved.isEmpty() ? own : resolved;
+    const bool showsAnother = !resolved.isEmpty() && resolved.value("id") != own.value("id");
+    // The shown source's crop filters, then a mirror's own on top of them.
+    auto filtered = [&](QSizeF px) {
+        px = applyCropFilters(source.value("filters").toArray(), px);
+        if (showsAnother) {
+            px = applyCropFilters(own.value("filters").toArray(), px);
+        }
+        return px;
+    };
     const QString type = source.value("type_id").toString();
     const double aspect = canvasAspect();
-    if (type == "tandra.color" || type == "tandra.aurora" || type == "tandra.blur_box") {
-        const QPointF s = valueVec2(source, "size", {aspect, 1});
-        return QSizeF(s.x(), s.y()) * k;
+    auto vec2Size = [&](const char* key, QPointF fallback) {
+        const QPointF s = valueVec2(source, key, fallback);
+        return QSizeF(s.x(), s.y());
+    };
+    if (type == "tandra.color" || type == "tandra.aurora") {
+        return filtered(vec2Size("size", {aspect, 1}) * ref) / ref * k;
     }
     if (type == "tandra.visualizer") {
-        const QPointF s = valueVec2(source, "size", {800 / ref, 225 / ref});
-        return QSizeF(s.x(), s.y()) * k;
+        return filtered(vec2Size("size", {800 / ref, 225 / ref}) * ref) / ref * k;
     }
-    if (type == "tandra.image") {
-        const QSize px = pictureSize(valueText(source, "file"));
+    if (type == "tandra.blur_box") {
+        return vec2Size("size", {aspect, 1}) * k;
+    }
+    if (type == "tandra.input_overlay" || type == "tandra.image") {
+        const QSize px = type == "tandra.image" ? pictureSize(valueText(source, "file"))
+                                                : inputOverlaySize(valueText(source, "config"));
         if (!px.isValid() || px.isEmpty()) {
             return QSizeF(0.2, 0.2) * k;
         }
-        return cropped(QSizeF(px));
+        return cropped(filtered(QSizeF(px)), {1, 1});
     }
-    if (type == "tandra.text" || type == "tandra.timer") {
-        if (sourceValues(source, "text_box").value("t").toString() == "vec2") {
-            const QPointF s = valueVec2(source, "text_box", {1, 0.1});
-            return QSizeF(s.x(), s.y()) * k;
+    if (type == "tandra.slideshow") {
+        if (sourceValues(source, "size").value("t").toString() == "vec2") {
+            return vec2Size("size", {1, 1}) * k;
         }
-        QString family = valueText(source, "font_family");
-        QFont font(family.isEmpty() ? QStringLiteral("Inter") : family);
-        font.setPixelSize(
-            std::max(1, static_cast<int>(std::lround(valueFloat(source, "size", 0.06) * ref))));
-        font.setWeight(static_cast<QFont::Weight>(
-            std::clamp(static_cast<int>(valueFloat(source, "weight", 600)), 1, 1000)));
-        const QFontMetricsF metrics(font);
+        const QStringList files = slideshowFiles(source);
+        const QSize px = files.isEmpty() ? QSize() : pictureSize(files.first());
+        if (!px.isValid() || px.isEmpty()) {
+            return QSizeF(aspect / 3, 1.0 / 3) * k;
+        }
+        return QSizeF(px) / ref * k;
+    }
+    if (isTextType(type)) {
+        if (sourceValues(source, "text_box").value("t").toString() == "vec2") {
+            return vec2Size("text_box", {1, 0.1}) * k;
+        }
+        const QFontMetricsF metrics(sourceFont(source, ref));
         QString text = sourceDisplayText(source);
         if (text.isEmpty()) {
             text = QStringLiteral(" ");
@@ -242,8 +276,76 @@ QSizeF SceneGeometry::measuredSize(const QJsonObject& item, QSizeF canvasSize) c
         const double height = lines.size() * metrics.lineSpacing();
         return QSizeF(std::max(width, 1.0) / ref, std::max(height, 1.0) / ref) * k;
     }
-    const QPointF hint = valueVec2(source, "size_hint", {aspect, 1});
-    return QSizeF(hint.x(), hint.y()) * k;
+    if (type == "tandra.chat") {
+        return cropped(filtered(chatOverlayPixels(source)), {1, 1});
+    }
+    if (isLiveSizedType(type)) {
+        QSize live;
+        const bool known = liveSize(source.value("id").toString(), &live);
+        const QSize cam = cameraLayoutSize(source);
+        if (cam.isValid()) {
+            QSizeF px(cam);
+            if (known) {
+                const QSizeF cut = filtered(QSizeF(live));
+                px = QSizeF(cut.width() * cam.width() / std::max(live.width(), 1),
+                            cut.height() * cam.height() / std::max(live.height(), 1));
+            }
+            return cropped(px, {1, 1});
+        }
+        if (known) {
+            return cropped(filtered(QSizeF(live)), captureLiveScale(source, live));
+        }
+        return vec2Size("size_hint", {aspect / 3, 1.0 / 3}) * k;
+    }
+    return vec2Size("size_hint", {aspect, 1}) * k;
+}
+
+// A chat overlay is laid out in whole output pixels, 40 to 4096 per side, and measured back in
+// reference pixels.
+QSizeF SceneGeometry::chatOverlayPixels(const QJsonObject& source) const {
+    const QJsonObject main = state_.mainCanvas();
+    double mref = numberOr(main.value("reference_height_px"), 0);
+    if (mref <= 0) {
+        mref = 1080;
+    }
+    const QJsonArray resolution = main.value("resolution").toArray();
+    const double out = resolution.size() > 1 ? numberOr(resolution.at(1), mref) : mref;
+    const double f = std::max(std::min(out / mref, 4.0), 0.25);
+    const QPointF s = valueVec2(source, "size", {0.5, 0.75});
+    auto side = [&](double v) {
+        return std::max(std::clamp(std::round(v * mref * f), 1.0, 4096.0), 40.0) / f;
+    };
+    return {side(s.x()), side(s.y())};
+}
+
+QPointF SceneGeometry::liveScale(const QJsonObject& item) const {
+    const QJsonObject content = item.value("content").toObject();
+    if (content.value("kind").toString() != "source") {
+        return {1, 1};
+    }
+    const QJsonObject own = state_.source(content.value("source").toString());
+    const QJsonObject resolved = resolveShownSource(state_, own);
+    const QJsonObject& source = resolved.isEmpty() ? own : resolved;
+    QSize live;
+    if (!liveSize(source.value("id").toString(), &live)) {
+        return {1, 1};
+    }
+    return captureLiveScale(source, live);
+}
+
+QFont sourceFont(const QJsonObject& source, double ref) {
+    const QString family = valueText(source, "font_family");
+    QFont font(resolveFontFamily(family.isEmpty() ? QStringLiteral("Inter") : family));
+    font.setPixelSize(
+        std::max(1, static_cast<int>(std::lround(valueFloat(source, "size", 0.06) * ref))));
+    font.setWeight(static_cast<QFont::Weight>(
+        std::clamp(static_cast<int>(valueFloat(source, "weight", 600)), 1, 1000)));
+    font.setItalic(false);
+    return font;
+}
+
+double editCanvasAspect(const StateReaders& state) {
+    return aspectOf(state.editCanvas());
 }
 
 LayerPlacement SceneGeometry::placementTransform(const QJsonObject& stored,

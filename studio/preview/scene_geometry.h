@@ -4,6 +4,7 @@
 // must match it. Positions and sizes are in heights of the space a layer lies in (a canvas runs
 // from 0 to its aspect across and 0 to 1 down, y down).
 
+#include <QFont>
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QObject>
@@ -51,6 +52,9 @@ class SceneGeometry {
     QJsonArray layoutItems(const QString& sceneId) const;
     LayerPlacement placementTransform(const QJsonObject& item, QSizeF canvasSize) const;
     QSizeF contentSize(const QJsonObject& item, QSizeF canvasSize) const;
+    // How many live pixels one layout pixel of the layer's capture stands for, per axis: its
+    // crop is given in layout pixels. (1, 1) for every other layer.
+    QPointF liveScale(const QJsonObject& item) const;
     QTransform nestedContentTransform(const QJsonObject& item, QSizeF outerSize) const;
     bool itemTransform(const QString& sceneId, const QStringList& path, QSizeF* outSize,
                        QTransform* outTransform, QString* outScene) const;
@@ -68,6 +72,7 @@ class SceneGeometry {
 
   private:
     QSizeF measuredSize(const QJsonObject& item, QSizeF canvasSize) const;
+    QSizeF chatOverlayPixels(const QJsonObject& source) const;
     bool movingIn(const QString& sceneId, qint64 nowMs, int depth) const;
     bool search(const QString& sceneId, const QString& itemId, int depth, QStringList& path,
                 QString* outScene, QJsonObject* outItem, const QStringList& hint) const;
@@ -76,6 +81,12 @@ class SceneGeometry {
     const StateReaders& state_;
     int canvasChoice_;
 };
+
+// The aspect of the canvas being edited (the vertical one while it is edited, else the main).
+double editCanvasAspect(const StateReaders& state);
+// A text source's font at `ref` reference pixels per unit: its family (Inter by default) as
+// installed, its size and weight, never italic.
+QFont sourceFont(const QJsonObject& source, double ref);
 
 // The installed provider's answer; false when none was installed or it has no size.
 bool liveSize(const QString& sourceId, QSize* size);

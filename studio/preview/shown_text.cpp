@@ -1,6 +1,9 @@
 #include "preview/shown_text.h"
 
+#include <QHash>
 #include <QJsonDocument>
+
+#include <utility>
 
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
@@ -37,6 +40,37 @@ QString sourceDisplayText(const QJsonObject& source) {
         return expandPlaceholders(text);
     }
     return text;
+}
+
+bool fitTextBox(const QJsonObject& source, double pixelScale, double* outSize, QString* outText) {
+    if (sourceValues(source, "text_box").value("t").toString() != QLatin1String("vec2")) {
+        return false;
+    }
+    static QHash<QByteArray, std::pair<double, QString>> fitted;
+    const QByteArray record = QJsonDocument(source).toJson(QJsonDocument::Compact);
+    const QString shown = sourceDisplayText(source);
+    const QByteArray key =
+        record + '|' + QByteArray::number(pixelScale, 'g', 6) + '|' + shown.toUtf8();
+    auto found = fitted.constFind(key);
+    if (found == fitted.constEnd()) {
+        if (fitted.size() > 256) {
+            fitted.clear();
+        }
+        const QJsonObject answer =
+            parseObject(takeCoreString(core_text_fit(record.constData(), pixelScale)));
+        const QJsonValue size = answer.value("size");
+        const QJsonValue text = answer.value("text");
+        found = fitted.insert(
+            key, {size.isDouble() ? size.toDouble() : valueFloat(source, "size", 0.06) * pixelScale,
+                  text.isString() ? text.toString() : shown});
+    }
+    if (outSize != nullptr) {
+        *outSize = found->first;
+    }
+    if (outText != nullptr) {
+        *outText = found->second;
+    }
+    return true;
 }
 
 }  // namespace tandra

@@ -15,4 +15,10 @@ QJsonObject timerState(const QJsonObject& source);
 // A plain text (no brace) costs one look-up and no call into the core.
 QString sourceDisplayText(const QJsonObject& source);
 
+// How a text source with a fixed box ("text_box" a vec2) lays out at `pixelScale` pixels per
+// unit, as the renderer draws it: the font's pixel size and the text as drawn (maybe shortened).
+// False, with the outputs untouched, for a flowing text. Kept per source record, scale and shown
+// text (at most 256 answers; the whole cache is dropped past that).
+bool fitTextBox(const QJsonObject& source, double pixelScale, double* outSize, QString* outText);
+
 }  // namespace tandra

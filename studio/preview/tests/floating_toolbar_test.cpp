@@ -79,7 +79,7 @@ TEST_F(FloatingToolbar, ShowsOnlyOverOneFreeUnlockedLayer) {
 
     // Two layers of this scene; a layer of another scene beside one of this one is no group.
     client.setLayerSelection({layer, "0192f3a0-7a5e-7000-8000-00000000d002"});
-    EXPECT_TRUE(preview.multiSelectedHere().isEmpty());
+    EXPECT_TRUE(preview.selectedHere().isEmpty());
     EXPECT_TRUE(toolbarShown());
     const QString canvas = client.readers().mainCanvas().value("id").toString();
     const QString second = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d003");

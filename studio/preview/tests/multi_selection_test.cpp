@@ -79,13 +79,13 @@ TEST_F(MultiSelection, OnlyTwoOrMoreLayersOfThisSceneMakeAGroup) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         client.setLayerSelection(c.shared);
-        EXPECT_EQ(preview.multiSelectedHere(), c.here);
+        EXPECT_EQ(preview.selectedHere(), c.here);
         EXPECT_EQ(preview.movableSelection(), c.movable);
     }
     client.setLayerSelection({left, right});
-    EXPECT_EQ(preview.groupRect(), layerRect({0.1, 0.2}).united(layerRect({1.2, 0.5})));
+    EXPECT_EQ(preview.selectionBounds(), layerRect({0.1, 0.2}).united(layerRect({1.2, 0.5})));
     client.setLayerSelection({left, full});
-    EXPECT_EQ(preview.groupRect(), preview.canvasRect());
+    EXPECT_EQ(preview.selectionBounds(), preview.canvasRect());
 }
 
 TEST_F(MultiSelection, TheGroupShowsHandlesOnlyWhenTwoCanMoveAndCountsItsLayers) {
@@ -96,7 +96,7 @@ TEST_F(MultiSelection, TheGroupShowsHandlesOnlyWhenTwoCanMoveAndCountsItsLayers)
         return picture.pixelColor((point * picture.devicePixelRatio()).toPoint());
     };
     client.setLayerSelection({left, right});
-    const QRectF group = preview.groupRect();
+    const QRectF group = preview.selectionBounds();
     EXPECT_EQ(at(group.bottomRight()), handle);
     EXPECT_EQ(at(group.topLeft() + QPointF(3, -14)), selection);  // the count's badge
 

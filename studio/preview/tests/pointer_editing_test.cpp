@@ -339,7 +339,7 @@ TEST_F(PointerEditing, DraggingARadiusHandleRoundsTheCornerAndSquaresItBelowTwoP
 TEST_F(PointerEditing, AGroupCornerScalesTheGroupAboutTheOppositeCorner) {
     addLayer(freeLayer(layerB, red, {1.2, 0.6}, 0.2));
     client.setLayerSelection({layerA, layerB});
-    const QRectF group = preview.groupRect();
+    const QRectF group = preview.selectionBounds();
     ASSERT_EQ(preview.groupHandleAt(group.bottomRight()), 2);
     // Twice as far from the top-left corner along x, a bit further along y: x decides.
     drag(group.bottomRight(), group.topLeft() + QPointF(group.width() * 1.5, group.height() * 1.2));

@@ -106,6 +106,29 @@ TEST_F(PreviewPlaceholders, MarksTheVisibleLayersThisWidgetCannotDraw) {
     EXPECT_EQ(preview.placeholderItems(), QSet<QString>{layerId(7)});
 }
 
+// A mirror needs a placeholder exactly when the source it shows does.
+TEST_F(PreviewPlaceholders, AMirrorIsMarkedByTheSourceItShows) {
+    const QString mirrorOfWindow = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b4");
+    const QString mirrorOfRed = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b5");
+    auto mirror = [](const QString& id, const QString& shown) {
+        QJsonObject create = source(id, "tandra.mirror", "Mirror");
+        create.insert("name", "Mirror of " + shown);
+        create.insert(
+            "props",
+            QJsonObject{
+                {"values", QJsonObject{{"source", QJsonObject{{"t", "node_ref"}, {"v", shown}}}}}});
+        return create;
+    };
+    ASSERT_TRUE(client.transact(
+        "Mirrors", QJsonArray{source(kWindow, "tandra.window_capture", "Game window"),
+                              mirror(mirrorOfWindow, kWindow), mirror(mirrorOfRed, kRed),
+                              layer(ids.one, canvas, 2, showing(mirrorOfWindow)),
+                              layer(ids.one, canvas, 3, showing(mirrorOfRed))}));
+    PreviewWidget preview(client);
+    EXPECT_TRUE(preview.needsPlaceholders());
+    EXPECT_EQ(preview.placeholderItems(), QSet<QString>{layerId(2)});
+}
+
 // The test program runs with TANDRA_PREVIEW=cpu; here the renderer draws the picture.
 class RendererOn {
   public:

@@ -25,6 +25,7 @@ TEST(PreviewWidget, FitsTheCanvasInsideASixteenPixelMargin) {
         {{800, 600}, {16, 84, 768, 432}},
         {{400, 900}, {16, 346.5, 368, 207}},
         {{1000, 300}, {(1000 - 268 * 16.0 / 9.0) / 2, 16, 268 * 16.0 / 9.0, 268}},
+        {{1000, 400}, {(1000 - 368 * 16.0 / 9.0) / 2, 16, 368 * 16.0 / 9.0, 368}},
     };
     for (const auto& c : cases) {
         preview.resize(c.widget);
