@@ -254,6 +254,7 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
     devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
     std::unique_ptr<Rig> rig = camera_rig(devices);
     rig->add_live("tandra.camera", "device", "/dev/video0");
+    const Uuid rig_source = rig->source;
     place_at(*rig, rig->layer, 0);
     set_source_property(rig->state, rig->source, "device_identity",
                         identity_value(desk_cam("/dev/video0")));
@@ -273,6 +274,8 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
     EXPECT_TRUE(shows_at(*rig, 41, red));
     EXPECT_EQ(status_of(*rig, second), "");
     EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+    EXPECT_EQ(device_claim(rig->source), "/dev/video2") << "the holder's claim";
+    EXPECT_EQ(device_claim(second), std::nullopt) << "a camera that shares claims nothing";
 
     // The first camera goes: the second opens the device itself.
     edit_scene(rig->state, rig->scene, [&](Scene& scene) {
@@ -292,7 +295,11 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
               std::string::npos)
         << log;
     EXPECT_EQ(devices.paths(), (std::vector<std::string>{"/dev/video2", "/dev/video2"}));
-    forget_device_session(rig->source);
+    EXPECT_EQ(device_claim(rig->source), std::nullopt) << "released with its source";
+    EXPECT_EQ(device_claim(second), "/dev/video2") << "handed over";
+    rig.reset();
+    EXPECT_EQ(device_claim(second), std::nullopt) << "released when the renderer goes";
+    forget_device_session(rig_source);
     forget_device_session(second);
 }
 
