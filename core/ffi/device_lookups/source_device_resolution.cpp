@@ -13,20 +13,6 @@
 namespace tandra {
 namespace {
 
-// The device class of the sources of a type, or none for sources that hold no device.
-std::optional<std::string_view> source_device_class(std::string_view type_id) {
-    if (type_id == "tandra.camera") {
-        return "video";
-    }
-    if (type_id == "tandra.audio_input") {
-        return "audio_input";
-    }
-    if (type_id == "tandra.audio_output") {
-        return "audio_output";
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string_view> text_value_of(const PropertyBag& props, std::string_view key) {
     const Value* value = find_property(props, key);
     const auto* text = value != nullptr ? value_if<ValueKind::text>(*value) : nullptr;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -10,6 +11,13 @@
 #include "model/devices/device_identity_property.h"
 
 namespace tandra {
+
+// A failing case names the device rather than dumping its bytes.
+void PrintTo(const DeviceIdentity& identity, std::ostream* out) {
+    *out << identity.device_class << " " << identity.backend << " \"" << identity.id << "\" \""
+         << identity.name << "\"";
+}
+
 namespace {
 
 const Uuid camera_id = *parse_uuid("0192f3a0-7a5e-7000-8000-0000000000c1");

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -325,6 +326,10 @@ TEST(CameraDevices, TwoCamerasOpeningOneDeviceAtOnceOpenItOnce) {
     EXPECT_TRUE(shows_at(*rig, 41, on_air_green));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+    // The one that opened it claims it; the other claims nothing.
+    const std::optional<std::string> claims[] = {device_claim(rig->source), device_claim(second)};
+    EXPECT_EQ(std::ranges::count(claims, std::optional<std::string>("/dev/video2")), 1);
+    EXPECT_EQ(std::ranges::count(claims, std::optional<std::string>()), 1);
     forget_device_session(rig->source);
     forget_device_session(second);
 }
