@@ -22,6 +22,7 @@
 #include "model/devices/device_session.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -302,6 +303,65 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
     EXPECT_EQ(device_claim(second), std::nullopt) << "released when the renderer goes";
     forget_device_session(rig_source);
     forget_device_session(second);
+}
+
+// However the camera holding a device goes from the frame (taken out of the collection, or only
+// out of its scene), its claim goes with it, and the camera that shared its picture claims the
+// device and opens it.
+TEST(CameraDevices, TheClaimOfACameraThatGoesIsReleasedAndHandedToItsSharer) {
+    struct Case {
+        const char* how;
+        bool leaves_collection;
+    };
+    for (const Case c :
+         {Case{"removed from the collection", true}, Case{"taken out of its scene", false}}) {
+        StandInDevices devices;
+        devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
+        std::unique_ptr<Rig> rig = camera_rig(devices);
+        rig->add_live("tandra.camera", "device_path", "/dev/video2");
+        place_at(*rig, rig->layer, 0);
+        const Uuid first = rig->source;
+        forget_device_session(first);
+        devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+        rig->shows_soon(on_air_green, start_ms);
+        ASSERT_EQ(device_claim(first), "/dev/video2") << c.how;
+
+        // The same device by its name and recorded identity.
+        const Uuid second = add_source(rig->state, "Wide", "tandra.camera");
+        set_source_property(rig->state, second, "device", Value(PropertyText{"HD Webcam C920"}));
+        set_source_property(rig->state, second, "device_identity",
+                            identity_value(desk_cam("/dev/video2")));
+        place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{second}), 40);
+        forget_device_session(second);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(shows_at(*rig, 41, on_air_green)) << c.how << ": the first's picture";
+        EXPECT_EQ(devices.paths().size(), 1u) << c.how;
+        EXPECT_EQ(device_claim(second), std::nullopt) << c.how << ": it shares";
+
+        edit_scene(rig->state, rig->scene, [&](Scene& scene) {
+            for (auto& [canvas, layout] : scene.layouts) {
+                std::erase_if(layout.items,
+                              [&](const Item& item) { return item.id == rig->layer; });
+            }
+        });
+        if (c.leaves_collection) {
+            rig->state.sources = rig->state.sources.erase(first);
+        }
+        EXPECT_TRUE(poll_until(
+            [&] {
+                rig->frame_pixels(rig->now_ms += 100);
+                return devices.paths().size() == 2;
+            },
+            std::chrono::seconds(30)))
+            << c.how;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(device_claim(first), std::nullopt) << c.how;
+        EXPECT_EQ(device_claim(second), "/dev/video2") << c.how;
+        rig.reset();
+        EXPECT_EQ(device_claim(second), std::nullopt) << c.how;
+        forget_device_session(first);
+        forget_device_session(second);
+    }
 }
 
 // Two cameras meaning one device that begin to open it in the same frame: one opens it, the other
