@@ -364,6 +364,44 @@ TEST(CameraDevices, TheClaimOfACameraThatGoesIsReleasedAndHandedToItsSharer) {
     }
 }
 
+// Two cameras of one model that the settings name alike (the model's name) but whose recorded
+// identities are two different devices each open their own: neither shows the other's picture.
+TEST(CameraDevices, CamerasNamedAlikeWhoseIdentitiesDifferOpenTheirOwnDevices) {
+    StandInDevices devices;
+    devices.present = {desk_cam("/dev/video0"), shelf_cam("/dev/video2")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "HD Webcam C920");
+    place_at(*rig, rig->layer, 0);
+    set_source_property(rig->state, rig->source, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    const Uuid second = add_source(rig->state, "Shelf", "tandra.camera");
+    set_source_property(rig->state, second, "device", Value(PropertyText{"HD Webcam C920"}));
+    set_source_property(rig->state, second, "device_identity",
+                        identity_value(shelf_cam("/dev/video2")));
+    place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{second}), 40);
+    forget_device_session(rig->source);
+    forget_device_session(second);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(poll_until(
+        [&] {
+            rig->frame_pixels(rig->now_ms += 20);
+            return devices.paths().size() >= 2;
+        },
+        std::chrono::seconds(30)));
+    ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> opened = devices.paths();
+    std::ranges::sort(opened);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/video0", "/dev/video2"}));
+    EXPECT_EQ(device_claim(rig->source), "/dev/video0");
+    EXPECT_EQ(device_claim(second), "/dev/video2");
+    const Uuid first = rig->source;
+    rig.reset();
+    forget_device_session(first);
+    forget_device_session(second);
+}
+
 // Two cameras meaning one device that begin to open it in the same frame: one opens it, the other
 // shows its picture.
 TEST(CameraDevices, TwoCamerasOpeningOneDeviceAtOnceOpenItOnce) {
