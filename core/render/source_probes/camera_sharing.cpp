@@ -85,6 +85,26 @@ std::optional<std::string> camera_device_text(const Source& camera) {
     return std::nullopt;
 }
 
+// What in a recorded identity stays the device's own wherever and whenever it was recorded: its
+// serial with its USB ids, else the port it is plugged into, else its lasting id; the whole
+// record when it has none of them.
+std::string recorded_device_key(const DeviceIdentity& identity) {
+    const auto given = [](const std::optional<std::string>& text) {
+        return text && !text->empty();
+    };
+    if (given(identity.serial)) {
+        return fmt::format("serial {:04x}:{:04x} {}", identity.vendor_id.value_or(0),
+                           identity.product_id.value_or(0), *identity.serial);
+    }
+    if (given(identity.location)) {
+        return "port " + *identity.location;
+    }
+    if (given(identity.stable_id)) {
+        return "id " + *identity.stable_id;
+    }
+    return "identity " + json::to_compact_text(identity_to_json(identity));
+}
+
 }  // namespace
 
 std::optional<std::string> camera_device_key(const Source& camera) {
@@ -96,7 +116,7 @@ std::optional<std::string> camera_device_key(const Source& camera) {
     // the identity each recorded. One that knows nothing but an id stands for what the texts name.
     const Result<std::optional<DeviceIdentity>> stored = source_device_identity(camera);
     if (stored && *stored && !knows_only_its_id(**stored)) {
-        return "identity " + json::to_compact_text(identity_to_json(**stored));
+        return recorded_device_key(**stored);
     }
     return text;
 }

@@ -132,6 +132,17 @@ TEST(CameraSharing, ARecordedIdentityTellsApartCamerasNamedAlike) {
     ASSERT_TRUE(camera_device_key(desk_cam) && camera_device_key(shelf_cam));
     EXPECT_NE(camera_device_key(desk_cam), camera_device_key(shelf_cam));
     EXPECT_EQ(camera_device_key(desk_cam), camera_device_key(desk_again));
+    EXPECT_EQ(camera_device_key(camera(7, named, webcam("/dev/video4", "A1B2C3"))),
+              camera_device_key(desk_cam))
+        << "the same camera, recorded under another number";
+    // Without serials, the port tells two cameras of one model apart.
+    const auto at_port = [](std::string port) {
+        DeviceIdentity identity = new_identity("video", "v4l2", "/dev/video0", "HD Webcam C920");
+        identity.location = "/sys/devices/pci0000:00/usb1/" + port;
+        return Value(PropertyOpaque{identity_to_json(identity)});
+    };
+    EXPECT_NE(camera_device_key(camera(8, named, at_port("1-2"))),
+              camera_device_key(camera(9, named, at_port("1-4"))));
     const DeviceOwners owners = {{*camera_device_key(desk_cam), desk_cam.id}};
     EXPECT_EQ(shared_camera_owner(owners, {}, shelf_cam), std::nullopt);
     EXPECT_EQ(shared_camera_owner(owners, {}, desk_again), desk_cam.id);
