@@ -17,26 +17,12 @@
 #include "model/devices/device_identity.h"
 #include "model/devices/device_identity_property.h"
 #include "model/edit/edit_transaction.h"
-#include "model/state/model_state.h"
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"
+#include "model/state/model_state.h"
 
 namespace tandra {
 namespace {
-
-// The device class of the sources of a type, or none for sources that hold no device.
-std::optional<std::string_view> kind_word(std::string_view type_id) {
-    if (type_id == "tandra.camera") {
-        return "video";
-    }
-    if (type_id == "tandra.audio_input") {
-        return "audio_input";
-    }
-    if (type_id == "tandra.audio_output") {
-        return "audio_output";
-    }
-    return std::nullopt;
-}
 
 const commands::SetProperty* property_setting(const Command& command, std::string_view key) {
     const auto* set = std::get_if<commands::SetProperty>(&command);
@@ -56,9 +42,8 @@ const std::string* text_value(const Value* value) {
 
 const DeviceIdentity* listed(const std::vector<DeviceIdentity>& devices, std::string_view kind,
                              std::string_view id) {
-    auto it = std::ranges::find_if(devices, [&](const DeviceIdentity& d) {
-        return d.device_class == kind && d.id == id;
-    });
+    auto it = std::ranges::find_if(
+        devices, [&](const DeviceIdentity& d) { return d.device_class == kind && d.id == id; });
     return it != devices.end() ? &*it : nullptr;
 }
 
@@ -120,7 +105,7 @@ std::vector<DeviceInUse> attach_device_identities(Transaction& transaction,
         }
         auto type = types.find(source);
         std::optional<std::string_view> kind =
-            type != types.end() ? kind_word(type->second) : std::nullopt;
+            type != types.end() ? source_device_class(type->second) : std::nullopt;
         if (!kind) {
             continue;
         }
@@ -140,8 +125,8 @@ std::vector<DeviceInUse> attach_device_identities(Transaction& transaction,
     appended.clear();
     for (const Command& command : commands) {
         const auto* set = property_setting(command, "audio_device");
-        const std::string* device_id = set != nullptr && set->value ? text_value(&*set->value)
-                                                                    : nullptr;
+        const std::string* device_id =
+            set != nullptr && set->value ? text_value(&*set->value) : nullptr;
         if (device_id == nullptr || devices.empty() || *device_id == "auto" ||
             *device_id == "none") {
             continue;

@@ -63,4 +63,17 @@ void remove_same_device(std::vector<DeviceIdentity>& identities, const DeviceIde
                   [&](const DeviceIdentity& entry) { return same_device(entry, device); });
 }
 
+std::optional<std::string_view> source_device_class(std::string_view type_id) {
+    if (type_id == "tandra.camera") {
+        return "video";
+    }
+    if (type_id == "tandra.audio_input") {
+        return "audio_input";
+    }
+    if (type_id == "tandra.audio_output") {
+        return "audio_output";
+    }
+    return std::nullopt;
+}
+
 }  // namespace tandra

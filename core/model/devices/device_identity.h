@@ -19,6 +19,11 @@ namespace tandra {
 DeviceIdentity new_identity(std::string_view device_class, std::string_view backend,
                             std::string_view id, std::string_view name);
 
+// The device class of the sources of a type ("video" for cameras, "audio_input" and
+// "audio_output" for the audio sources), which is the class of the devices they can use; none for
+// sources that hold no device.
+std::optional<std::string_view> source_device_class(std::string_view type_id);
+
 // The word by which status texts name the device: the model when it is known, else the name.
 std::string_view identity_label(const DeviceIdentity& identity);
 

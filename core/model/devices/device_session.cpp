@@ -269,6 +269,18 @@ void claim_device(const Uuid& source, std::string device_key) {
     s.claims.insert_or_assign(source, std::move(device_key));
 }
 
+std::optional<Uuid> claim_device_unless_held(const Uuid& source, std::string device_key) {
+    DeviceSession& s = session();
+    const std::lock_guard held(s.lock);
+    for (const auto& [holder, key] : s.claims) {
+        if (holder != source && key == device_key) {
+            return holder;
+        }
+    }
+    s.claims.insert_or_assign(source, std::move(device_key));
+    return std::nullopt;
+}
+
 void release_device_claim(const Uuid& source) {
     DeviceSession& s = session();
     const std::lock_guard held(s.lock);

@@ -67,6 +67,10 @@ std::optional<DeviceMemory> remembered_device(const Uuid& source);
 // The source's open input holds the device of this key (replacing an earlier claim of the
 // source); kept until `release_device_claim`.
 void claim_device(const Uuid& source, std::string device_key);
+// Claims the device of this key for the source (as claim_device) unless another source claims
+// it already: that source is answered and nothing changes. One look and one entry under the lock,
+// so of two sources claiming one device at once only one gets it.
+std::optional<Uuid> claim_device_unless_held(const Uuid& source, std::string device_key);
 // Removes the source's claim; nothing happens when it holds none.
 void release_device_claim(const Uuid& source);
 // The key of the device the source holds, if any.

@@ -5,6 +5,9 @@
 #include <fmt/format.h>
 
 #include "base/unicode.h"
+#include "json/write.h"
+#include "model/devices/device_identity_property.h"
+#include "model/devices/device_session.h"
 
 namespace tandra::render {
 
@@ -57,7 +60,11 @@ std::optional<Uuid> shared_camera_owner(const DeviceOwners& owners, const Source
     return candidate;
 }
 
-std::optional<std::string> camera_device_key(const Source& camera) {
+namespace {
+
+// The trimmed "device_path", else "device" (a text, a choice or a path); none when neither names
+// anything.
+std::optional<std::string> camera_device_text(const Source& camera) {
     for (const std::string_view name : {"device_path", "device"}) {
         const Value* value = find_property(camera.props, name);
         std::optional<std::string_view> text;
@@ -76,6 +83,42 @@ std::optional<std::string> camera_device_key(const Source& camera) {
         }
     }
     return std::nullopt;
+}
+
+// What in a recorded identity stays the device's own wherever and whenever it was recorded: its
+// serial with its USB ids, else the port it is plugged into, else its lasting id; the whole
+// record when it has none of them.
+std::string recorded_device_key(const DeviceIdentity& identity) {
+    const auto given = [](const std::optional<std::string>& text) {
+        return text && !text->empty();
+    };
+    if (given(identity.serial)) {
+        return fmt::format("serial {:04x}:{:04x} {}", identity.vendor_id.value_or(0),
+                           identity.product_id.value_or(0), *identity.serial);
+    }
+    if (given(identity.location)) {
+        return "port " + *identity.location;
+    }
+    if (given(identity.stable_id)) {
+        return "id " + *identity.stable_id;
+    }
+    return "identity " + json::to_compact_text(identity_to_json(identity));
+}
+
+}  // namespace
+
+std::optional<std::string> camera_device_key(const Source& camera) {
+    std::optional<std::string> text = camera_device_text(camera);
+    if (!text) {
+        return std::nullopt;
+    }
+    // Two identical cameras may be named alike (by their model's name); what tells them apart is
+    // the identity each recorded. One that knows nothing but an id stands for what the texts name.
+    const Result<std::optional<DeviceIdentity>> stored = source_device_identity(camera);
+    if (stored && *stored && !knows_only_its_id(**stored)) {
+        return recorded_device_key(**stored);
+    }
+    return text;
 }
 
 std::optional<Uuid> shared_camera_owner(const DeviceOwners& owners, const SourceLinks& links,

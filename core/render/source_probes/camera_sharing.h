@@ -23,7 +23,10 @@ std::optional<Uuid> follow_id_links(const SourceLinks& links, const Uuid& start)
 
 // The device a camera opens, as the key that tells two cameras on one device: its
 // "device_path", else its "device" (a text, a choice or a path), white space at both ends removed;
-// none when neither names anything.
+// none when neither names anything. A camera whose recorded identity tells its device apart is
+// keyed by what in it is the device's own (its serial, else its port) instead, so two cameras
+// named alike but recorded as two devices are two keys (and two cameras meaning one device by
+// different words are found out when they open).
 std::optional<std::string> camera_device_key(const Source& camera);
 
 // The camera whose picture `source` shows instead of opening its device (`device_key`) again;

@@ -692,30 +692,40 @@ struct HeldPicture {
     std::shared_ptr<const LatestPicture> latest;
 };
 
-// The cameras of this process that hold a device open, or are opening one, each with that device:
-// the other sources an open attempt is told of. Only cameras that hold or claim their device
-// count (not every camera that names one), so of two cameras meaning one device the first to
-// claim it opens it and the other shares its picture.
+// The cameras of this process that hold a device open, or are opening one: the other sources an
+// open attempt is told of. Which device each holds is its claim in the device session (the one
+// table of devices held by sources, the audio inputs' too); kept here is what the others are told
+// of a camera (its name and scene) and its newest picture. Only cameras that hold or claim their
+// device count (not every camera that names one), so of two cameras meaning one device the first
+// to claim it opens it and the other shares its picture. Every camera claim is made and dropped
+// under this table's lock, so a camera's entry here and its claim change together.
 class HeldCameraDevices {
   public:
     void hold(const Uuid& source, render::OtherCaptureSource held,
               std::weak_ptr<HeldPicture> picture) {
         std::scoped_lock guard(lock_);
+        claim_device(source, held.identity.id);
+        held.identity = {};
         held_.insert_or_assign(source, Held{std::move(held), std::move(picture), 0});
     }
-    // Claims the device `held` names for `source` while its open runs, unless another camera
-    // holds or claims it already: that one is given instead. The claim is one check and one
-    // entry under the lock, so of two cameras opening one device at once only one opens it.
+    // Claims the device `held` names for `source` while its open runs, unless another source
+    // holds or claims it already: that one is given instead.
     std::variant<uint64_t, render::OtherCaptureSource> claim(const Uuid& source,
                                                              render::OtherCaptureSource held,
                                                              std::weak_ptr<HeldPicture> picture) {
         std::scoped_lock guard(lock_);
-        for (const auto& [id, other] : held_) {
-            if (id != source && other.source.identity.id == held.identity.id) {
-                return other.source;
+        const std::string device = held.identity.id;
+        if (std::optional<Uuid> holder = claim_device_unless_held(source, device)) {
+            render::OtherCaptureSource other;
+            if (const auto found = held_.find(*holder); found != held_.end()) {
+                other = found->second.source;
             }
+            other.id = *holder;
+            other.identity = held.identity;
+            return other;
         }
         const uint64_t token = ++claims_;
+        held.identity = {};
         held_.insert_or_assign(source, Held{std::move(held), std::move(picture), token});
         return token;
     }
@@ -725,18 +735,25 @@ class HeldCameraDevices {
         if (const auto found = held_.find(source);
             found != held_.end() && found->second.claim == token) {
             held_.erase(found);
+            release_device_claim(source);
         }
     }
     void let_go(const Uuid& source) {
         std::scoped_lock guard(lock_);
-        held_.erase(source);
+        if (held_.erase(source) > 0) {
+            release_device_claim(source);
+        }
     }
+    // The other cameras with the device each claims.
     std::vector<render::OtherCaptureSource> others_than(const Uuid& source) const {
         std::scoped_lock guard(lock_);
         std::vector<render::OtherCaptureSource> others;
         for (const auto& [id, held] : held_) {
-            if (id != source) {
-                others.push_back(held.source);
+            std::optional<std::string> device = id != source ? device_claim(id) : std::nullopt;
+            if (device) {
+                render::OtherCaptureSource other = held.source;
+                other.identity = new_identity("video", "", *device, *device);
+                others.push_back(std::move(other));
             }
         }
         return others;
@@ -750,11 +767,11 @@ class HeldCameraDevices {
 
   private:
     struct Held {
-        render::OtherCaptureSource source;
+        render::OtherCaptureSource source;  // without its device: that is the claim's
         std::weak_ptr<HeldPicture> picture;
         uint64_t claim = 0;  // of an open still running; 0: the camera holds the device
     };
-    mutable std::mutex lock_;  // "held camera devices"
+    mutable std::mutex lock_;  // "held camera devices"; taken before the device session's
     std::map<Uuid, Held> held_;
     uint64_t claims_ = 0;
 };

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -21,6 +22,7 @@
 #include "model/devices/device_session.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -254,6 +256,7 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
     devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
     std::unique_ptr<Rig> rig = camera_rig(devices);
     rig->add_live("tandra.camera", "device", "/dev/video0");
+    const Uuid rig_source = rig->source;
     place_at(*rig, rig->layer, 0);
     set_source_property(rig->state, rig->source, "device_identity",
                         identity_value(desk_cam("/dev/video0")));
@@ -273,6 +276,8 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
     EXPECT_TRUE(shows_at(*rig, 41, red));
     EXPECT_EQ(status_of(*rig, second), "");
     EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+    EXPECT_EQ(device_claim(rig->source), "/dev/video2") << "the holder's claim";
+    EXPECT_EQ(device_claim(second), std::nullopt) << "a camera that shares claims nothing";
 
     // The first camera goes: the second opens the device itself.
     edit_scene(rig->state, rig->scene, [&](Scene& scene) {
@@ -292,7 +297,108 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
               std::string::npos)
         << log;
     EXPECT_EQ(devices.paths(), (std::vector<std::string>{"/dev/video2", "/dev/video2"}));
+    EXPECT_EQ(device_claim(rig->source), std::nullopt) << "released with its source";
+    EXPECT_EQ(device_claim(second), "/dev/video2") << "handed over";
+    rig.reset();
+    EXPECT_EQ(device_claim(second), std::nullopt) << "released when the renderer goes";
+    forget_device_session(rig_source);
+    forget_device_session(second);
+}
+
+// However the camera holding a device goes from the frame (taken out of the collection, or only
+// out of its scene), its claim goes with it, and the camera that shared its picture claims the
+// device and opens it.
+TEST(CameraDevices, TheClaimOfACameraThatGoesIsReleasedAndHandedToItsSharer) {
+    struct Case {
+        const char* how;
+        bool leaves_collection;
+    };
+    for (const Case c :
+         {Case{"removed from the collection", true}, Case{"taken out of its scene", false}}) {
+        StandInDevices devices;
+        devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
+        std::unique_ptr<Rig> rig = camera_rig(devices);
+        rig->add_live("tandra.camera", "device_path", "/dev/video2");
+        place_at(*rig, rig->layer, 0);
+        const Uuid first = rig->source;
+        forget_device_session(first);
+        devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+        rig->shows_soon(on_air_green, start_ms);
+        ASSERT_EQ(device_claim(first), "/dev/video2") << c.how;
+
+        // The same device by its name and recorded identity.
+        const Uuid second = add_source(rig->state, "Wide", "tandra.camera");
+        set_source_property(rig->state, second, "device", Value(PropertyText{"HD Webcam C920"}));
+        set_source_property(rig->state, second, "device_identity",
+                            identity_value(desk_cam("/dev/video2")));
+        place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{second}), 40);
+        forget_device_session(second);
+        ::testing::internal::CaptureStderr();
+        EXPECT_TRUE(shows_at(*rig, 41, on_air_green)) << c.how << ": the first's picture";
+        EXPECT_EQ(devices.paths().size(), 1u) << c.how;
+        EXPECT_EQ(device_claim(second), std::nullopt) << c.how << ": it shares";
+
+        edit_scene(rig->state, rig->scene, [&](Scene& scene) {
+            for (auto& [canvas, layout] : scene.layouts) {
+                std::erase_if(layout.items,
+                              [&](const Item& item) { return item.id == rig->layer; });
+            }
+        });
+        if (c.leaves_collection) {
+            rig->state.sources = rig->state.sources.erase(first);
+        }
+        EXPECT_TRUE(poll_until(
+            [&] {
+                rig->frame_pixels(rig->now_ms += 100);
+                return devices.paths().size() == 2;
+            },
+            std::chrono::seconds(30)))
+            << c.how;
+        ::testing::internal::GetCapturedStderr();
+        EXPECT_EQ(device_claim(first), std::nullopt) << c.how;
+        EXPECT_EQ(device_claim(second), "/dev/video2") << c.how;
+        rig.reset();
+        EXPECT_EQ(device_claim(second), std::nullopt) << c.how;
+        forget_device_session(first);
+        forget_device_session(second);
+    }
+}
+
+// Two cameras of one model that the settings name alike (the model's name) but whose recorded
+// identities are two different devices each open their own: neither shows the other's picture.
+TEST(CameraDevices, CamerasNamedAlikeWhoseIdentitiesDifferOpenTheirOwnDevices) {
+    StandInDevices devices;
+    devices.present = {desk_cam("/dev/video0"), shelf_cam("/dev/video2")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "HD Webcam C920");
+    place_at(*rig, rig->layer, 0);
+    set_source_property(rig->state, rig->source, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    const Uuid second = add_source(rig->state, "Shelf", "tandra.camera");
+    set_source_property(rig->state, second, "device", Value(PropertyText{"HD Webcam C920"}));
+    set_source_property(rig->state, second, "device_identity",
+                        identity_value(shelf_cam("/dev/video2")));
+    place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{second}), 40);
     forget_device_session(rig->source);
+    forget_device_session(second);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(poll_until(
+        [&] {
+            rig->frame_pixels(rig->now_ms += 20);
+            return devices.paths().size() >= 2;
+        },
+        std::chrono::seconds(30)));
+    ::testing::internal::GetCapturedStderr();
+    std::vector<std::string> opened = devices.paths();
+    std::ranges::sort(opened);
+    EXPECT_EQ(opened, (std::vector<std::string>{"/dev/video0", "/dev/video2"}));
+    EXPECT_EQ(device_claim(rig->source), "/dev/video0");
+    EXPECT_EQ(device_claim(second), "/dev/video2");
+    const Uuid first = rig->source;
+    rig.reset();
+    forget_device_session(first);
     forget_device_session(second);
 }
 
@@ -318,6 +424,10 @@ TEST(CameraDevices, TwoCamerasOpeningOneDeviceAtOnceOpenItOnce) {
     EXPECT_TRUE(shows_at(*rig, 41, on_air_green));
     ::testing::internal::GetCapturedStderr();
     EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+    // The one that opened it claims it; the other claims nothing.
+    const std::optional<std::string> claims[] = {device_claim(rig->source), device_claim(second)};
+    EXPECT_EQ(std::ranges::count(claims, std::optional<std::string>("/dev/video2")), 1);
+    EXPECT_EQ(std::ranges::count(claims, std::optional<std::string>()), 1);
     forget_device_session(rig->source);
     forget_device_session(second);
 }

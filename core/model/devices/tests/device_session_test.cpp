@@ -160,6 +160,29 @@ TEST(DeviceSession, AClaimHoldsItsDeviceUntilTheSourceReleasesIt) {
     EXPECT_EQ(device_claim(other), "pipewire:line");
 }
 
+// Of two sources meaning one device, the first to claim it holds it: the second is told who
+// does and claims nothing, while the holder may claim its own device again. Once the holder lets
+// go, the device is the second's.
+TEST(DeviceSession, AClaimedDeviceIsHeldByItsFirstClaimantUntilItLetsGo) {
+    const Uuid first = new_id();
+    const Uuid second = new_id();
+    EXPECT_EQ(claim_device_unless_held(first, "/dev/video2"), std::nullopt);
+    EXPECT_EQ(claim_device_unless_held(second, "/dev/video2"), first);
+    EXPECT_EQ(device_claim(second), std::nullopt) << "a refused claim leaves nothing behind";
+    EXPECT_EQ(claim_device_unless_held(first, "/dev/video2"), std::nullopt);
+    EXPECT_EQ(claim_device_unless_held(second, "/dev/video0"), std::nullopt) << "another device";
+    EXPECT_EQ(claim_device_unless_held(second, "/dev/video2"), first);
+    EXPECT_EQ(device_claim(second), "/dev/video0") << "its earlier claim stays";
+
+    release_device_claim(first);
+    EXPECT_EQ(claim_device_unless_held(second, "/dev/video2"), std::nullopt);
+    EXPECT_EQ(device_claim(second), "/dev/video2");
+    EXPECT_EQ(claim_device_unless_held(first, "/dev/video0"), std::nullopt)
+        << "the device the second let go of by claiming another";
+    release_device_claim(first);
+    release_device_claim(second);
+}
+
 TEST(DeviceSession, ARememberedDeviceIsKnownBySerialModelAndPlaceButNotAtALookalikesPlace) {
     DeviceMemory memory{cam("a", "P1"), {cam("b", "P2")}};
     memory.device.serial = "S";

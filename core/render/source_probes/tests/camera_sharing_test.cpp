@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "model/devices/device_identity.h"
+#include "model/devices/device_identity_property.h"
 #include "model/records/property_value.h"
 
 namespace tandra::render {
@@ -96,6 +98,62 @@ TEST(CameraSharing, ACamerasDeviceKeyIsItsPathElseItsDeviceTrimmed) {
     second.type_id = "tandra.camera";
     second.props.values.insert_or_assign("device", Value(PropertyText{"/dev/video0 "}));
     EXPECT_EQ(shared_camera_owner({{"/dev/video0", id_of(1)}}, {}, second), id_of(1));
+}
+
+// Two cameras of one model named alike are two devices when their recorded identities say so,
+// one device when they recorded the same one; an identity that knows only its id, or that no
+// longer reads, leaves the key to the texts, and an identity alone names no device.
+TEST(CameraSharing, ARecordedIdentityTellsApartCamerasNamedAlike) {
+    const auto webcam = [](std::string path, std::string serial) {
+        DeviceIdentity identity = new_identity("video", "v4l2", path, "HD Webcam C920");
+        identity.serial = std::move(serial);
+        identity.vendor_id = 0x046d;
+        identity.product_id = 0x082d;
+        return Value(PropertyOpaque{identity_to_json(identity)});
+    };
+    const Value desk = webcam("/dev/video0", "A1B2C3");
+    const Value shelf = webcam("/dev/video2", "Z9Y8X7");
+    const auto camera = [](uint8_t n, std::optional<Value> device, std::optional<Value> identity) {
+        Source source;
+        source.id = id_of(n);
+        source.type_id = "tandra.camera";
+        if (device) {
+            source.props.values.insert_or_assign("device", *device);
+        }
+        if (identity) {
+            source.props.values.insert_or_assign("device_identity", *identity);
+        }
+        return source;
+    };
+    const Value named = Value(PropertyText{"HD Webcam C920"});
+    const Source desk_cam = camera(1, named, desk);
+    const Source shelf_cam = camera(2, named, shelf);
+    const Source desk_again = camera(3, named, desk);
+    ASSERT_TRUE(camera_device_key(desk_cam) && camera_device_key(shelf_cam));
+    EXPECT_NE(camera_device_key(desk_cam), camera_device_key(shelf_cam));
+    EXPECT_EQ(camera_device_key(desk_cam), camera_device_key(desk_again));
+    EXPECT_EQ(camera_device_key(camera(7, named, webcam("/dev/video4", "A1B2C3"))),
+              camera_device_key(desk_cam))
+        << "the same camera, recorded under another number";
+    // Without serials, the port tells two cameras of one model apart.
+    const auto at_port = [](std::string port) {
+        DeviceIdentity identity = new_identity("video", "v4l2", "/dev/video0", "HD Webcam C920");
+        identity.location = "/sys/devices/pci0000:00/usb1/" + port;
+        return Value(PropertyOpaque{identity_to_json(identity)});
+    };
+    EXPECT_NE(camera_device_key(camera(8, named, at_port("1-2"))),
+              camera_device_key(camera(9, named, at_port("1-4"))));
+    const DeviceOwners owners = {{*camera_device_key(desk_cam), desk_cam.id}};
+    EXPECT_EQ(shared_camera_owner(owners, {}, shelf_cam), std::nullopt);
+    EXPECT_EQ(shared_camera_owner(owners, {}, desk_again), desk_cam.id);
+
+    const Value only_id =
+        Value(PropertyOpaque{identity_to_json(new_identity("video", "", "/dev/video0", ""))});
+    EXPECT_EQ(camera_device_key(camera(4, Value(PropertyText{" /dev/video0"}), only_id)),
+              "/dev/video0");
+    EXPECT_EQ(camera_device_key(camera(5, named, Value(PropertyText{"not an identity"}))),
+              "HD Webcam C920");
+    EXPECT_EQ(camera_device_key(camera(6, std::nullopt, desk)), std::nullopt);
 }
 
 TEST(CameraSharing, TheSpoutStatusLineIsWrittenOnlyWhenTheTextChanges) {
