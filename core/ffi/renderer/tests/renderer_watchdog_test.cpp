@@ -79,7 +79,7 @@ TEST(RendererWatchdog, AClockHungInADrawWhileOnAirIsReportedAsAHungDevice) {
         std::this_thread::sleep_for(20ms);
         std::lock_guard hold(lines_lock);
         for (const std::string& line : lines) {
-            warned = warned || line.find("the graphics device looks hung") != std::string::npos;
+            warned = warned || line.find("it's stuck in a call") != std::string::npos;
         }
     }
     release.set_value();
