@@ -1,8 +1,9 @@
 #pragma once
 // The render supervisor's part of the program clock's shared state: rebuild pauses and history,
-// the first failure since the last good frame, the program picture's health, the heartbeat the
-// render watchdog reads. Each field that is more than one word has a lock of its own; no two are
-// ever held together.
+// the first failure since the last good frame, the program picture's health, and what the render
+// watchdog reads and marks (when the clock last began a tick, what it made of a tick that did not
+// come back). Each field that is more than one word has a lock of its own; no two are ever held
+// together.
 
 #include <atomic>
 #include <chrono>
