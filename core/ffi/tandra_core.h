@@ -484,6 +484,14 @@ TANDRA_API void core_renderer_set_keep_ready(TandraRenderer* renderer, int32_t o
 TANDRA_API void core_renderer_set_shot_dir(TandraRenderer* renderer, const char* folder);
 /* The drawing card as the status bar shows it ("GPU: %1"); empty until a renderer is made. */
 TANDRA_API char* core_gpu_status_text(TandraRenderer* renderer);
+/* How busy the studio keeps the processors and graphics cards, for the status bar: the system
+ * monitor's latest sample ("age_ms", "cpu_cores", "cpu_percent", "gpu_supported",
+ * "memory_bytes", "processes", and "gpu": the card the status text names by its maker, or null),
+ * with "cards_use" (device key -> usage), and, with a renderer, "gpu" and "gpu_label" of the card
+ * it draws on, and "encode_gpu" when a card encodes. {} until the monitor has its first sample;
+ * the first call starts it. `renderer` may be null; `status_text` is the text of
+ * core_gpu_status_text (null or not UTF-8 counts as empty). */
+TANDRA_API char* core_gpu_usage(TandraRenderer* renderer, const char* status_text);
 /* "vvvv:dddd <name>|<vendor word>|<device key>" of the drawing card; empty when none is known. */
 TANDRA_API char* core_renderer_adapter_key(TandraRenderer* renderer);
 /* {"caught_up",...,"woke_late_ms","captures":{"items","notice"},"gpu":{...},"render":{"state"},

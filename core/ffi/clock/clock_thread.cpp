@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <exception>
 #include <string>
 
@@ -103,6 +104,30 @@ void say_first_frame(ClockShared& shared, uint64_t frame, bool outputs_seen) {
                                  "after it was made; the program clock is drawing again (tick "
                                  "{}){}\n",
                                  delay->count(), frame, fed));
+}
+
+// A tick the watchdog acted on says so when it comes back. Answers how long it was away when the
+// watchdog took it as stuck in a call: its device is then taken as hung and the renderer made
+// again, as the watchdog's warning promised.
+std::optional<double> say_late_return(ClockShared& shared) {
+    const StuckState state = shared.supervisor.stuck_state.load();
+    if (state == StuckState::none) {
+        return std::nullopt;
+    }
+    const SteadyTime now = shared.supervisor_clock->now();
+    const SteadyTime began = shared.supervisor.last_tick.get();
+    const double away = now > began ? std::chrono::duration<double>(now - began).count() : 0.0;
+    if (state == StuckState::outputs_ended) {
+        log_line(shared, fmt::format("[render-supervisor] the program clock came back after "
+                                     "{:.1f} s, too late: the outputs had been ended\n",
+                                     away));
+        return std::nullopt;
+    }
+    log_line(shared, fmt::format("[render-supervisor] the program clock came back from the call it "
+                                 "was stuck in, after {:.1f} s; the device it was stuck on is "
+                                 "marked hung, so the renderer is rebuilt now\n",
+                                 away));
+    return away;
 }
 
 render::ClockSchedulingOutcome join_scheduling(ClockShared& shared, const ClockThreadHooks& hooks) {
@@ -243,7 +268,8 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
     sampling.last_at = pacing.start;
     uint64_t sampled_lagged = shared.stats.lenient()->lagged;
     while (!shared.stop.stop_requested()) {
-        shared.supervisor.clock_heartbeat.set(shared.supervisor_clock->now());
+        shared.supervisor.last_tick.set(shared.supervisor_clock->now());
+        shared.supervisor.stuck_state = StuckState::none;
         {
             const ClockStats stats = *shared.stats.lenient();
             const GridInstant sampled_before = sampling.last_at;
@@ -270,8 +296,15 @@ void run_program_clock(ClockShared& shared, TickClock& clock, const RendererMake
                 continue;
             }
             run_clock_tick(shared, pacing, clock);
+            const std::optional<double> hung_for = say_late_return(shared);
             if (recover) {
                 reason = renderer_failure_reason(shared, outputs_seen);
+                if (!reason && hung_for) {
+                    reason = fmt::format(
+                        "the graphics device was lost: the frame the program "
+                        "clock was drawing was stuck for {:.1f} s",
+                        *hung_for);
+                }
                 if (!reason) {
                     say_first_frame(shared, pacing.frame, outputs_seen);
                 }

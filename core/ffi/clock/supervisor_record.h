@@ -1,8 +1,9 @@
 #pragma once
 // The render supervisor's part of the program clock's shared state: rebuild pauses and history,
-// the first failure since the last good frame, the program picture's health, the heartbeat the
-// render watchdog reads. Each field that is more than one word has a lock of its own; no two are
-// ever held together.
+// the first failure since the last good frame, the program picture's health, and what the render
+// watchdog reads and marks (when the clock last began a tick, what it made of a tick that did not
+// come back). Each field that is more than one word has a lock of its own; no two are ever held
+// together.
 
 #include <atomic>
 #include <chrono>
@@ -69,28 +70,38 @@ struct FirstFailure {
     std::string text;
 };
 
-enum class WatchdogState : uint8_t { quiet, warned, ended };
+// What the render watchdog made of the tick running now; the clock puts it back to `none` at the
+// start of every tick and reports a tick that comes back after the watchdog acted.
+enum class StuckState : uint8_t {
+    none = 0,
+    stuck_in_call = 1,  // declared stuck in a call: its device is taken as hung
+    outputs_ended = 2,  // the tick did not come back within `stuck_limit`: outputs ended
+};
 
 struct SupervisorRecord {
-    explicit SupervisorRecord(SteadyTime created) : clock_heartbeat(created) {}
+    explicit SupervisorRecord(SteadyTime created) : last_tick(created) {}
 
     // Pause before rebuild attempt n (from 1); attempts past the list use its last entry.
-    Locked<std::vector<Milliseconds>> rebuild_waits{{Milliseconds(2000), Milliseconds(4000),
-                                                     Milliseconds(8000)}};
+    Locked<std::vector<Milliseconds>> rebuild_waits{
+        {Milliseconds(2000), Milliseconds(4000), Milliseconds(8000)}};
     Locked<std::optional<FirstFailure>> first_failure;
     Locked<RenderHealth> render_health;
-    Locked<SteadyTime> clock_heartbeat;
+    Locked<SteadyTime> last_tick;                     // when the clock last began a tick
     Locked<std::optional<SteadyTime>> failing_since;  // set while a recovery runs
     Locked<std::deque<SteadyTime>> rebuild_history;   // attempt starts, oldest first
     Locked<std::optional<SteadyTime>> renderer_made_at;
     Locked<std::optional<Milliseconds>> first_frame_delay;
     Locked<Milliseconds> warn_after{Milliseconds(10'000)};
-    Locked<Milliseconds> end_after{Milliseconds(45'000)};
+    // How long a stuck tick may last while outputs are on before the watchdog ends them.
+    Locked<Milliseconds> stuck_limit{Milliseconds(45'000)};
     Locked<Milliseconds> make_limit{Milliseconds(20'000)};  // longest wait for a new device
 
     std::atomic<uint32_t> clock_thread_id{0};
     std::atomic<bool> on_air{false};
-    std::atomic<WatchdogState> watchdog_state{WatchdogState::quiet};
+    std::atomic<StuckState> stuck_state{StuckState::none};
+    // The present silence was reported as an overloaded computer (a waiting thread, not a stuck
+    // call); cleared once the clock ticks again.
+    std::atomic<bool> overload_reported{false};
     std::atomic<bool> stopping{false};
 };
 

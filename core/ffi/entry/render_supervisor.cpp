@@ -74,8 +74,8 @@ bool recover_renderer(SupervisorRecord& shared, SupervisorClock& clock,
     std::string last_error;
     while (true) {
         const SteadyTime now = clock.now();
-        const std::optional<size_t> attempt =
-            shared.rebuild_history.with([&](std::deque<SteadyTime>& history) -> std::optional<size_t> {
+        const std::optional<size_t> attempt = shared.rebuild_history.with(
+            [&](std::deque<SteadyTime>& history) -> std::optional<size_t> {
                 if (prune_history(history, now) >= rebuilds_per_window) {
                     return std::nullopt;
                 }
@@ -94,15 +94,15 @@ bool recover_renderer(SupervisorRecord& shared, SupervisorClock& clock,
             return false;
         }
         const Milliseconds pause = pause_before(waits, *attempt);
-        say(services, fmt::format("rebuilding the renderer, attempt {} of {} in {} min, after {} ms "
-                                  "for the driver{}",
-                                  *attempt, attempts_shown, window_minutes, pause.count(),
-                                  on_air ? " (on air: outputs keep their last frame meanwhile)"
-                                         : ""));
-        set_render_health(shared, services,
-                          render_health::Recovering{std::string(reason),
-                                                    static_cast<uint32_t>(*attempt),
-                                                    attempts_shown});
+        say(services,
+            fmt::format("rebuilding the renderer, attempt {} of {} in {} min, after {} ms "
+                        "for the driver{}",
+                        *attempt, attempts_shown, window_minutes, pause.count(),
+                        on_air ? " (on air: outputs keep their last frame meanwhile)" : ""));
+        set_render_health(
+            shared, services,
+            render_health::Recovering{std::string(reason), static_cast<uint32_t>(*attempt),
+                                      attempts_shown});
         const SteadyTime pause_from = clock.now();
         while (clock.now() - pause_from < pause) {
             if (shared.stopping.load()) {
@@ -111,7 +111,7 @@ bool recover_renderer(SupervisorRecord& shared, SupervisorClock& clock,
             }
             clock.sleep_for(std::min(wait_step, pause));
             // The watchdog must not take the wait for a stuck clock.
-            shared.clock_heartbeat.set(clock.now());
+            shared.last_tick.set(clock.now());
         }
         Result<void> rebuilt = services.rebuild();
         if (!rebuilt) {
@@ -126,7 +126,7 @@ bool recover_renderer(SupervisorRecord& shared, SupervisorClock& clock,
                                   *attempt, carry_on));
         shared.first_failure.set(std::nullopt);
         shared.renderer_made_at.set(clock.now());
-        shared.clock_heartbeat.set(clock.now());
+        shared.last_tick.set(clock.now());
         shared.failing_since.set(std::nullopt);
         set_render_health(shared, services,
                           render_health::Recovered{std::string(reason), clock.unix_ms()});
@@ -194,45 +194,49 @@ WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now,
     if (!shared.on_air.load()) {
         return {};
     }
-    auto seconds = [](auto d) { return std::chrono::duration_cast<std::chrono::seconds>(d).count(); };
-    auto move_to = [&](WatchdogState from, WatchdogState to) {
-        return shared.watchdog_state.compare_exchange_strong(from, to);
+    auto seconds = [](auto d) {
+        return std::chrono::duration_cast<std::chrono::seconds>(d).count();
+    };
+    // The outputs end once per silence, whether or not a warning came first.
+    auto end_once = [&] {
+        return shared.stuck_state.exchange(StuckState::outputs_ended) != StuckState::outputs_ended;
     };
     if (std::optional<SteadyTime> failing = shared.failing_since.get()) {
         const Milliseconds limit =
             recovery_watchdog_limit(shared.rebuild_waits.get(), shared.make_limit.get());
-        if (now - *failing >= limit &&
-            (move_to(WatchdogState::quiet, WatchdogState::ended) ||
-             move_to(WatchdogState::warned, WatchdogState::ended))) {
+        if (now - *failing >= limit && end_once()) {
             return {WatchdogDecision::Kind::end_outputs,
                     fmt::format("rebuilding the renderer has taken {} s while on air",
                                 seconds(now - *failing))};
         }
         return {};
     }
-    const auto silence = now - shared.clock_heartbeat.get();
-    if (silence >= shared.end_after.get() &&
-        (move_to(WatchdogState::quiet, WatchdogState::ended) ||
-         move_to(WatchdogState::warned, WatchdogState::ended))) {
-        return {WatchdogDecision::Kind::end_outputs,
-                fmt::format("the program clock hasn't ticked for {} s while on air",
-                            seconds(silence))};
+    const auto silence = now - shared.last_tick.get();
+    const std::string reason =
+        fmt::format("the program clock hasn't ticked for {} s while on air", seconds(silence));
+    if (silence >= shared.stuck_limit.get() && end_once()) {
+        return {WatchdogDecision::Kind::end_outputs, reason};
     }
-    if (silence >= shared.warn_after.get() && move_to(WatchdogState::quiet, WatchdogState::warned)) {
-        // A thread that waited half the silence for a processor was not let run: the machine is
-        // overloaded, and rebuilding the device would not help.
-        if (waited_for_processor && *waited_for_processor * 2 >= silence) {
-            return {WatchdogDecision::Kind::warn_overloaded,
-                    fmt::format("the program clock hasn't ticked for {} s while on air; its thread "
-                                "waited {} ms of that for a processor: the computer is overloaded",
-                                seconds(silence), waited_for_processor->count())};
+    if (silence < shared.warn_after.get() || shared.stuck_state.load() != StuckState::none) {
+        return {};
+    }
+    // A thread that waited half the silence for a processor was not let run: the machine is
+    // overloaded, and rebuilding the device would not help. Should the waiting stop explaining
+    // the silence, a later look still takes the tick as stuck.
+    if (waited_for_processor && *waited_for_processor * 2 >= silence) {
+        if (shared.overload_reported.exchange(true)) {
+            return {};
         }
-        return {WatchdogDecision::Kind::warn_stuck,
-                fmt::format("the program clock hasn't ticked for {} s while on air; the graphics "
-                            "device looks hung",
-                            seconds(silence))};
+        return {WatchdogDecision::Kind::warn_overloaded,
+                fmt::format("{}; its thread waited {} ms of that for a processor: the computer "
+                            "is overloaded",
+                            reason, waited_for_processor->count())};
     }
-    return {};
+    StuckState quiet = StuckState::none;
+    if (!shared.stuck_state.compare_exchange_strong(quiet, StuckState::stuck_in_call)) {
+        return {};
+    }
+    return {WatchdogDecision::Kind::warn_stuck, reason};
 }
 
 }  // namespace tandra

@@ -65,9 +65,11 @@ struct WatchdogDecision {
     std::string reason;  // the warning, or why the outputs end
     friend bool operator==(const WatchdogDecision&, const WatchdogDecision&) = default;
 };
-// Warns once and ends once: the watchdog state moves quiet -> warned -> ended by exchange, so two
-// looks never both act. `waited_for_processor` is how long the clock thread waited for a
-// processor since its last heartbeat (none when the scheduler does not tell).
+// Warns once and ends once per silence of the clock: `stuck_state` moves none -> stuck_in_call ->
+// outputs_ended (or straight to outputs_ended) by atomic exchange, so two looks never both act; an
+// overloaded computer is reported once without marking the tick stuck. `waited_for_processor` is
+// how long the clock thread waited for a processor since its last tick began (none when the
+// scheduler does not tell).
 WatchdogDecision watchdog_look(SupervisorRecord& shared, SteadyTime now,
                                std::optional<Milliseconds> waited_for_processor = std::nullopt);
 

@@ -1,5 +1,6 @@
 #include "ffi/entry/render_watchdog.h"
 
+#include <chrono>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -37,11 +38,13 @@ WatchdogDecision RenderWatchdog::look() {
         return {};
     }
     const SteadyTime now = clock_.now();
-    const SteadyTime heartbeat = shared_.clock_heartbeat.get();
+    const SteadyTime heartbeat = shared_.last_tick.get();
     // A clock that ticks again is guarded afresh: without this the first stall of the session
-    // would be the only one ever reported or ended.
+    // would be the only one ever reported or ended. (The clock itself also clears the stuck state
+    // when it begins a tick, after it has reported a late return.)
     if (!shared_.failing_since.get() && now - heartbeat < shared_.warn_after.get()) {
-        shared_.watchdog_state.store(WatchdogState::quiet);
+        shared_.stuck_state.store(StuckState::none);
+        shared_.overload_reported.store(false);
     }
     const std::optional<Milliseconds> waited =
         waits_.waited_since(heartbeat, processor_wait_(shared_.clock_thread_id.load()));
@@ -50,7 +53,15 @@ WatchdogDecision RenderWatchdog::look() {
         case WatchdogDecision::Kind::nothing:
             break;
         case WatchdogDecision::Kind::warn_stuck:
-            say(services_, decision.reason);
+            say(services_,
+                fmt::format(
+                    "!!! WATCHDOG: {}: it's stuck in a call (the graphics driver, most "
+                    "likely). The stream stays up on its last frame; the renderer is "
+                    "rebuilt when the call returns, and the stream ends only if the clock "
+                    "is still stuck at {} s",
+                    decision.reason,
+                    std::chrono::duration_cast<std::chrono::seconds>(shared_.stuck_limit.get())
+                        .count()));
             set_render_health(shared_, services_, render_health::Recovering{decision.reason, 1, 3});
             break;
         case WatchdogDecision::Kind::warn_overloaded:
@@ -58,6 +69,7 @@ WatchdogDecision RenderWatchdog::look() {
             say(services_, decision.reason);
             break;
         case WatchdogDecision::Kind::end_outputs: {
+            say(services_, fmt::format("!!! WATCHDOG: {}; recovery failed", decision.reason));
             std::lock_guard lock(ending_mutex_);
             ending_ = NamedThread();  // an earlier ending has finished or finishes first
             try {

@@ -1,8 +1,10 @@
 #include "ffi/gpu_usage/drm_usage.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
+#include <string>
 #include <system_error>
 
 namespace tandra::gpu_usage {
@@ -35,16 +37,21 @@ std::optional<double> first_of(const std::map<std::string, double>& engines,
 
 }  // namespace
 
-DrmReading read_drm_clients(const fs::path& proc_root) {
+DrmReading read_drm_clients(const fs::path& proc_root, const std::set<uint32_t>& processes,
+                            DrmReading* of_processes) {
     DrmReading out;
     std::error_code error;
     for (const fs::directory_entry& process : fs::directory_iterator(proc_root, error)) {
-        if (!is_number(process.path().filename().string())) {
+        const std::string name = process.path().filename().string();
+        if (!is_number(name) || name.size() > 10) {
             continue;
         }
+        const unsigned long long pid = std::stoull(name);
+        const bool wanted = of_processes != nullptr && pid <= UINT32_MAX &&
+                            processes.contains(static_cast<uint32_t>(pid));
         std::error_code fd_error;
-        for (const fs::directory_entry& fd : fs::directory_iterator(process.path() / "fd",
-                                                                    fd_error)) {
+        for (const fs::directory_entry& fd :
+             fs::directory_iterator(process.path() / "fd", fd_error)) {
             std::error_code link_error;
             const fs::path target = fs::read_symlink(fd.path(), link_error);
             if (link_error || !target.string().starts_with("/dev/dri/")) {
@@ -57,6 +64,9 @@ DrmReading read_drm_clients(const fs::path& proc_root) {
             }
             if (std::optional<DrmClient> client = parse_drm_fdinfo(*text)) {
                 auto key = std::pair{client->pdev, client->client_id};
+                if (wanted) {
+                    of_processes->try_emplace(key, *client);
+                }
                 out.try_emplace(std::move(key), std::move(*client));
             }
         }

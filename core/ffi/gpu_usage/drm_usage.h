@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,11 +21,14 @@ namespace tandra::gpu_usage {
 using DrmReading = std::map<std::pair<std::string, uint64_t>, DrmClient>;
 
 // Walks <proc_root>/<pid>/fd for links into /dev/dri and parses their fdinfo files; processes
-// and files that vanish or are not ours to read are passed over.
-DrmReading read_drm_clients(const std::filesystem::path& proc_root);
+// and files that vanish or are not ours to read are passed over. With `of_processes`, the clients
+// held by those processes are also put into it, from the same walk.
+DrmReading read_drm_clients(const std::filesystem::path& proc_root,
+                            const std::set<uint32_t>& processes = {},
+                            DrmReading* of_processes = nullptr);
 
 struct CardEngineUsage {
-    std::string key;     // the card's PCI location as the kernel names it
+    std::string key;  // the card's PCI location as the kernel names it
     std::string driver;
     std::map<std::string, double> engines;  // percent busy, 0-100, by engine name
     double whole_percent = 0;               // the busiest engine

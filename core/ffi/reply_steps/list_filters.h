@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -36,6 +37,25 @@ struct NamedValueText {
 
 // Appends the value of every entry named exactly "YouTube" (no case folding, no trimming).
 void youtube_entry_values(std::span<const NamedValueText> entries, std::vector<std::string>& out);
+
+// Reads one destination's stored "youtube-stream" key: none when it has none or an empty one.
+using YoutubeKeyReader = std::function<std::optional<std::string>(const std::string& destination)>;
+
+// Appends the stored stream key of every YouTube destination in `destinations` (a map by id) but
+// `asking`, in map order. The asking destination is passed over before any read, so its own slot
+// is never read; a destination without a key adds nothing.
+template <typename DestinationMap>
+void other_youtube_stream_keys(const DestinationMap& destinations, std::string_view asking,
+                               const YoutubeKeyReader& read_key, std::vector<std::string>& out) {
+    for (const auto& [id, state] : destinations) {
+        if (std::string_view(id) == asking) {
+            continue;
+        }
+        if (std::optional<std::string> key = read_key(id)) {
+            out.push_back(std::move(*key));
+        }
+    }
+}
 
 // Removes every entry whose key is `key`, letting go of its handle.
 template <typename Handle>

@@ -8,6 +8,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/media_link.h"
 #include "ffi/sound_borders/audio_level_triggers.h"
+#include "ffi/sound_borders/sound_borders.h"
 #include "model/collection/switcher_media_end.h"
 #include "model/dynamic/switcher_drawing.h"
 #include "model/sources/iso_recording.h"
@@ -18,6 +19,20 @@
 namespace tandra::clock {
 
 namespace {
+
+// Whether some layer of the collection has a border that follows sound (shown or not).
+bool collection_has_sound_border(const ModelState& state) {
+    for (const auto& [id, scene] : state.scenes) {
+        for (const auto& [canvas, layout] : scene->layouts) {
+            for (const Item& item : layout.items) {
+                if (item.look && item.look->border && item.look->border->audio) {
+                    return true;
+                }
+            }
+        }
+    }
+    return false;
+}
 
 std::optional<double> number_in(const json::Value& status, std::string_view key) {
     const json::Value* value = status.find(key);
@@ -138,6 +153,14 @@ SourceUseInputs model_source_use(const ModelState& state, int64_t unix_ms, bool 
                 inputs.switcher_sources.push_back(settings.sources[position.from]);
             }
         }
+    }
+    // A border that follows sound is heard before anything is drawn: without this a still scene
+    // would never be drawn again when the sound starts, and its border would stay still. (The
+    // state outlives the tick's inputs: the tick's snapshot holds it.)
+    if (collection_has_sound_border(state)) {
+        inputs.layers_hear_sound = [&state](const SoundLevels& levels) {
+            return any_audio_border_triggered(state, levels);
+        };
     }
     // The automations' audio-level triggers hear the tick's readings (the state outlives the
     // tick's inputs: the tick's snapshot holds it).

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <memory>
+#include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -142,6 +145,54 @@ TEST(ClockSupervision, AFailedTickIsACrashToRecoverFrom) {
     ASSERT_EQ(s.reasons, std::vector<std::string>{"the program clock crashed: drawing blew up"});
     EXPECT_TRUE(s.logged("[render-supervisor] !!! THE PROGRAM CLOCK PANICKED: drawing blew up\n"));
     EXPECT_FALSE(s.logged("on a new grid"));  // nothing was made again
+}
+
+TEST(ClockSupervision, ATickTheWatchdogGaveUpOnSaysSoWhenItComesBack) {
+    struct Case {
+        StuckState watchdog_made;
+        std::chrono::milliseconds away;
+        std::optional<std::string> line;
+        std::vector<std::string> reasons;
+    };
+    const std::vector<Case> cases = {
+        {StuckState::none, 12s, std::nullopt, {}},
+        {StuckState::stuck_in_call,
+         12'340ms,
+         "[render-supervisor] the program clock came back from the call it was stuck in, after "
+         "12.3 s; the device it was stuck on is marked hung, so the renderer is rebuilt now\n",
+         {"the graphics device was lost: the frame the program clock was drawing was stuck for "
+          "12.3 s"}},
+        // The outputs were ended already: nothing is made again for it.
+        {StuckState::outputs_ended,
+         50s,
+         "[render-supervisor] the program clock came back after 50.0 s, too late: the outputs "
+         "had been ended\n",
+         {}},
+    };
+    for (const Case& c : cases) {
+        Supervised s;
+        int drawn = 0;
+        std::vector<StuckState> at_draw;
+        s.rig.feed->on_frame_drawn = [&](std::span<const CapturePicture>) {
+            at_draw.push_back(s.rig.shared.supervisor.stuck_state.load());
+            if (++drawn == 1) {  // the first drawing hangs until the watchdog has acted
+                s.time.at += c.away;
+                s.rig.shared.supervisor.stuck_state = c.watchdog_made;
+            }
+        };
+        s.run(3);
+        EXPECT_EQ(s.reasons, c.reasons) << static_cast<int>(c.watchdog_made);
+        const size_t came_back = static_cast<size_t>(std::count_if(
+            s.rig.lines.begin(), s.rig.lines.end(),
+            [](const std::string& line) { return line.find("came back") != std::string::npos; }));
+        EXPECT_EQ(came_back, c.line ? 1u : 0u);
+        if (c.line) {
+            EXPECT_TRUE(s.logged(*c.line)) << *c.line;
+        }
+        // Every later tick starts with the state put back.
+        ASSERT_GE(at_draw.size(), 2u);
+        EXPECT_EQ(at_draw[1], StuckState::none);
+    }
 }
 
 }  // namespace

@@ -69,8 +69,7 @@ TEST(ClockWaitWatch, AHungDeviceIsToldFromAnOverloadedProcessor) {
         shared.on_air = true;
         ClockWaitWatch watch;
         auto look = [&](SteadyTime now, std::optional<Milliseconds> figure) {
-            return watchdog_look(shared, now,
-                                 watch.waited_since(shared.clock_heartbeat.get(), figure));
+            return watchdog_look(shared, now, watch.waited_since(shared.last_tick.get(), figure));
         };
         EXPECT_EQ(look(start, c.at_heartbeat).kind, WatchdogDecision::Kind::nothing) << c.what;
         const WatchdogDecision warning = look(start + 10s, c.at_warning);
@@ -78,10 +77,12 @@ TEST(ClockWaitWatch, AHungDeviceIsToldFromAnOverloadedProcessor) {
         EXPECT_EQ(warning.reason.rfind("the program clock hasn't ticked for 10 s while on air", 0),
                   0u)
             << c.what;
-        // The warning is given once; the end still comes at 45 s.
-        EXPECT_EQ(look(start + 11s, c.at_warning).kind, WatchdogDecision::Kind::nothing) << c.what;
-        EXPECT_EQ(look(start + 45s, c.at_warning).kind, WatchdogDecision::Kind::end_outputs)
-            << c.what;
+        // The warning is given once while the thread goes on as it did (its wait growing with the
+        // silence); the end still comes at 45 s.
+        const std::optional<Milliseconds> later =
+            c.at_warning ? std::optional(*c.at_warning + 1000ms) : std::nullopt;
+        EXPECT_EQ(look(start + 11s, later).kind, WatchdogDecision::Kind::nothing) << c.what;
+        EXPECT_EQ(look(start + 45s, later).kind, WatchdogDecision::Kind::end_outputs) << c.what;
     }
 }
 

@@ -91,7 +91,7 @@ TEST(RenderSupervisor, ALostDeviceIsRebuiltAfterThePauseAndTheClockResumes) {
     EXPECT_EQ(studio.healths[1],
               RenderHealth(render_health::Recovered{"the graphics device was lost: reset",
                                                     1'700'000'002'000}));
-    EXPECT_EQ(studio.shared.clock_heartbeat.get(), studio.clock.now());
+    EXPECT_EQ(studio.shared.last_tick.get(), studio.clock.now());
     EXPECT_FALSE(studio.shared.failing_since.get());
     EXPECT_TRUE(studio.stops.empty());
     EXPECT_EQ(clock_figures().rebuilds_in_progress.load(), 0);
@@ -216,7 +216,7 @@ TEST(RenderSupervisor, TheWatchdogOutwaitsTheSupervisorsOwnWorstCase) {
     EXPECT_EQ(watchdog_look(studio.shared, start + 50s).kind, WatchdogDecision::Kind::nothing);
 
     // During a recovery only its own length counts, and only past the limit.
-    studio.shared.watchdog_state = WatchdogState::quiet;
+    studio.shared.stuck_state = StuckState::none;
     studio.shared.failing_since.set(start);
     EXPECT_EQ(watchdog_look(studio.shared, start + 90s).kind, WatchdogDecision::Kind::nothing);
     const auto end = watchdog_look(studio.shared, start + limit);

@@ -83,8 +83,12 @@ TEST(RenderWatchdog, AHungClockIsReportedOnceThenTheOutputsEndOnTheirOwnThread) 
     w.clock.advance(10s);
     EXPECT_EQ(w.watchdog->look().kind, WatchdogDecision::Kind::warn_stuck);
     EXPECT_EQ(w.outputs.lines,
-              std::vector<std::string>{"[render-supervisor] the program clock hasn't ticked for "
-                                       "10 s while on air; the graphics device looks hung\n"});
+              std::vector<std::string>{
+                  "[render-supervisor] !!! WATCHDOG: the program clock hasn't ticked for 10 s "
+                  "while on air: it's stuck in a call (the graphics driver, most likely). The "
+                  "stream stays up on its last frame; the renderer is rebuilt when the call "
+                  "returns, and the stream ends only if the clock is still stuck at 45 s\n"});
+    EXPECT_EQ(w.shared.stuck_state.load(), StuckState::stuck_in_call);
     const RenderHealth health = w.shared.render_health.get();
     ASSERT_TRUE(std::holds_alternative<render_health::Recovering>(health));
     w.clock.advance(1s);
@@ -92,7 +96,11 @@ TEST(RenderWatchdog, AHungClockIsReportedOnceThenTheOutputsEndOnTheirOwnThread) 
 
     w.clock.advance(34s);
     EXPECT_EQ(w.watchdog->look().reason, "the program clock hasn't ticked for 45 s while on air");
+    EXPECT_EQ(w.shared.stuck_state.load(), StuckState::outputs_ended);
     w.watchdog.reset();  // waits for the ending
+    EXPECT_EQ(w.outputs.lines.at(1),
+              "[render-supervisor] !!! WATCHDOG: the program clock hasn't "
+              "ticked for 45 s while on air; recovery failed\n");
     EXPECT_EQ(w.outputs.stopped(), (std::vector<std::string>{"stream", "recording"}));
     EXPECT_FALSE(w.shared.on_air.load());
     EXPECT_TRUE(std::holds_alternative<render_health::Ended>(w.shared.render_health.get()));
@@ -108,15 +116,26 @@ TEST(RenderWatchdog, AStarvedClockThreadIsAnOverloadNotAHungDevice) {
     ASSERT_EQ(w.outputs.lines.size(), 1u);
     EXPECT_NE(w.outputs.lines[0].find("waited 6000 ms of that for a processor"), std::string::npos)
         << w.outputs.lines[0];
-    // The device is not at fault: the status stays healthy.
+    // The device is not at fault: the status stays healthy, and the tick is not marked stuck.
     EXPECT_TRUE(std::holds_alternative<render_health::Healthy>(w.shared.render_health.get()));
+    EXPECT_EQ(w.shared.stuck_state.load(), StuckState::none);
+
+    // Still waiting: said once. Once the waiting no longer explains the silence, the tick is
+    // stuck after all.
+    w.clock.advance(2s);
+    w.processor_wait = 8000ms;  // 7 of 12 s
+    EXPECT_EQ(w.watchdog->look().kind, WatchdogDecision::Kind::nothing);
+    w.clock.advance(4s);
+    EXPECT_EQ(w.watchdog->look().kind, WatchdogDecision::Kind::warn_stuck);  // 7 of 16 s
+    EXPECT_EQ(w.shared.stuck_state.load(), StuckState::stuck_in_call);
+    EXPECT_EQ(w.outputs.lines.size(), 2u);
 }
 
 TEST(RenderWatchdog, AClockThatTicksAgainIsGuardedAgainstTheNextStall) {
     Watched w;
     w.clock.advance(10s);
     EXPECT_EQ(w.watchdog->look().kind, WatchdogDecision::Kind::warn_stuck);
-    w.shared.clock_heartbeat.set(w.clock.now());  // the clock ticks again
+    w.shared.last_tick.set(w.clock.now());  // the clock ticks again
     EXPECT_EQ(w.watchdog->look().kind, WatchdogDecision::Kind::nothing);
     w.clock.advance(12s);
     EXPECT_EQ(w.watchdog->look().kind, WatchdogDecision::Kind::warn_stuck);

@@ -89,6 +89,16 @@ TEST_F(FakeProc, BusyTimeBetweenReadingsBecomesPercentagesPerCard) {
     EXPECT_DOUBLE_EQ(*usage[0].encode_percent, 10.0);
     EXPECT_FALSE(usage[0].video_percent);
     EXPECT_DOUBLE_EQ(usage[0].whole_percent, 60.0);
+
+    // The same walk also keeps the clients of the processes asked for (a process tree's own).
+    DrmReading of_tree;
+    const DrmReading all = read_drm_clients(root, {100, 400, 999}, &of_tree);
+    EXPECT_EQ(all.size(), 3u);
+    std::vector<uint64_t> tree_clients;
+    for (const auto& [key, found] : of_tree) {
+        tree_clients.push_back(found.client_id);
+    }
+    EXPECT_EQ(tree_clients, (std::vector<uint64_t>{1, 4}));
 }
 
 TEST(DrmUsage, CapacityDividesAndFiguresStayWithinAHundred) {

@@ -5,11 +5,16 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <future>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "ffi/renderer/cached_card_inventory.h"
 #include "json/write.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -168,6 +173,34 @@ TEST(GpuUsageReport, ADrawingCardOutsideTheInventoryIsLabelledByItsName) {
     EXPECT_EQ(member_text(report, "gpu"), R"({"key":"0000:00:02.0"})") << "kept from the base";
     EXPECT_EQ(member_text(*report.find("encode_gpu"), "key"), "\"0000:01:00.0\"")
         << "the base report's card counts as the drawing card's";
+}
+
+TEST(CardInventoryCache, AsksNeverWaitForTheListingAndAFailedOneIsTriedAgain) {
+    std::atomic<int> listings{0};
+    std::promise<void> first_may_end;
+    std::shared_future<void> first_ends = first_may_end.get_future().share();
+    CardInventoryCache cache([&]() -> Result<CardsInventory> {
+        if (++listings == 1) {
+            first_ends.wait();
+            return std::unexpected(Error{"the GPU library could not be loaded"});
+        }
+        CardsInventory inventory;
+        inventory.cards = {report_card(adapter("GeForce", "01:00.0"))};
+        return inventory;
+    });
+    // The first listing hangs: every ask meanwhile answers at once, and none starts another.
+    EXPECT_FALSE(cache.get());
+    ASSERT_TRUE(poll_until([&] { return listings.load() == 1; }, std::chrono::seconds(20)));
+    EXPECT_FALSE(cache.get());
+    EXPECT_EQ(listings.load(), 1);
+    first_may_end.set_value();
+    // It failed: a later ask lists again, and that one is kept.
+    ASSERT_TRUE(poll_until([&] { return listings.load() >= 2 || (cache.get(), false); },
+                           std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] { return cache.get().has_value(); }, std::chrono::seconds(20)));
+    EXPECT_EQ(cache.get()->cards.size(), 1u);
+    EXPECT_EQ(cache.get()->cards[0].id.name, "GeForce");
+    EXPECT_EQ(listings.load(), 2);
 }
 
 }  // namespace

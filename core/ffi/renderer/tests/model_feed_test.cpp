@@ -21,6 +21,7 @@
 #include "model/devices/capture_settings_size.h"
 #include "model/state/tests/model_fixtures.h"
 #include "model/state/tests/switcher_fixtures.h"
+#include "render/audio_levels/meter_board.h"
 #include "render/media_control/media_control.h"
 
 namespace tandra::clock {
@@ -41,6 +42,7 @@ int draws_over_ticks(const ModelState& model, int ticks) {
     AnimationSignals signals;
     signals.drawn_texts_fingerprint = timers_and_texts_fingerprint(*state);
     ClockRig rig;
+    rig.shared.animation = &signals;  // what the tick raises, the feed's animation test reads
     feed_and_want_main(rig.shared,
                        std::make_shared<ModelClockFeed>(
                            1, [state] { return state; }, signals),
@@ -192,6 +194,57 @@ TEST(ModelFeed, TheOpenCoresMetersTripTheAudioLevelTriggerThroughTheTicksSoundUs
         EXPECT_EQ(inputs.has_audio_sink, one.sink) << one.name;
         EXPECT_EQ(sound_use(inputs).level_trigger_past, one.past) << one.name;
     }
+}
+
+// A layer's border that follows a source's sound keeps a still scene drawing while the source is
+// louder than the border's threshold: the tick hears it before anything is drawn, so the first
+// loud moment after a still one is drawn too.
+TEST(ModelFeed, ABorderFollowingSoundKeepsAStillSceneDrawingWhileItsSourceIsLoud) {
+    Collection c;
+    const Uuid mic = add_source(c.state, "Mic", "tandra.audio_output");
+    const Uuid layer = add_layer(
+        c.state, c.scene, item_contents::Source{add_source(c.state, "Picture", "tandra.image")});
+    edit_layer(c.state, layer, [&](Item& item) {
+        Border border;
+        border.width = 4;
+        BorderAudio audio;
+        audio.follow = FollowSource{mic};
+        audio.threshold_db = -40;
+        border.audio = audio;
+        item.look = Look{};
+        item.look->border = border;
+    });
+    struct Case {
+        const char* name;
+        std::optional<render::MeterReadings> readings;
+        int draws;
+    };
+    const Case cases[] = {
+        {"no core's meters", std::nullopt, 1},
+        {"the source above the threshold", render::MeterReadings{{mic, -10.0f, -20.0f}}, 5},
+        {"the source at the threshold", render::MeterReadings{{mic, -40.0f, -45.0f}}, 1},
+        {"another source loud", render::MeterReadings{{Uuid{{0x77}}, 0.0f, 0.0f}}, 1},
+    };
+    for (const Case& one : cases) {
+        const uint64_t token =
+            one.readings ? render::install_meter_reader([&one] { return *one.readings; }) : 0;
+        EXPECT_EQ(draws_over_ticks(c.state, 5), one.draws) << one.name;
+        if (one.readings) {
+            render::remove_meter_reader(token);
+        }
+    }
+    // The same through the tick's sound use: the border hears its source, strictly above.
+    SourceUseInputs inputs = model_source_use(c.state, 0, false);
+    ASSERT_TRUE(inputs.layers_hear_sound);
+    add_meter_readings(inputs, render::MeterReadings{{mic, std::nullopt, -39.0f}});
+    EXPECT_TRUE(sound_use(inputs).moves_picture);
+    // Without a border that follows sound, no levels are kept and nothing moves.
+    Collection plain;
+    SourceUseInputs none = model_source_use(plain.state, 0, false);
+    EXPECT_FALSE(none.layers_hear_sound);
+    add_meter_readings(none, render::MeterReadings{{mic, 0.0f, 0.0f}});
+    EXPECT_TRUE(sound_use(none).levels.empty());
+    EXPECT_FALSE(sound_use(none).moves_picture);
 }
 
 TEST(ModelFeed, ATimedSwitchersMemberOnShowIsInUseAndAManualOneIsNot) {

@@ -1,5 +1,6 @@
 // The renderer handle's watchdog looks at its own clock: a clock stuck in a draw while outputs
-// are on air is reported as a hung device, through the clock's log.
+// are on air is reported as a hung device, through the clock's log, and once the draw returns
+// the clock says so and makes its renderer again.
 
 #include <gtest/gtest.h>
 
@@ -9,12 +10,14 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "model/state/model_state.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -79,10 +82,34 @@ TEST(RendererWatchdog, AClockHungInADrawWhileOnAirIsReportedAsAHungDevice) {
         std::this_thread::sleep_for(20ms);
         std::lock_guard hold(lines_lock);
         for (const std::string& line : lines) {
-            warned = warned || line.find("the graphics device looks hung") != std::string::npos;
+            warned = warned || line.find("it's stuck in a call") != std::string::npos;
         }
     }
     release.set_value();
+    // Back from the draw, the clock says how long it was away and makes its renderer again.
+    auto logged = [&](std::string_view part) {
+        std::lock_guard hold(lines_lock);
+        for (const std::string& line : lines) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return logged(
+                "[render-supervisor] the program clock came back from the call it was "
+                "stuck in, after ");
+        },
+        20s));
+    EXPECT_TRUE(poll_until(
+        [&] {
+            return logged(
+                "!!! PROGRAM PICTURE FAILED: the graphics device was lost: the frame "
+                "the program clock was drawing was stuck for ");
+        },
+        20s));
     free_renderer_handle(std::move(handle));
     EXPECT_TRUE(warned);
 }

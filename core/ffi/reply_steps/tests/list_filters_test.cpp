@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <unordered_map>
+
 namespace tandra {
 namespace {
 
@@ -27,6 +30,55 @@ TEST(ListFilters, YoutubeValuesAreExactNameMatches) {
     std::vector<std::string> out{"before"};
     youtube_entry_values(entries, out);
     EXPECT_EQ(out, (std::vector<std::string>{"before", "a", "e"}));
+}
+
+TEST(ListFilters, OtherYoutubeKeysNeverReadTheAskersSlot) {
+    // What the store answers: "c" has no key (or an empty one).
+    const std::map<std::string, std::optional<std::string>> stored = {
+        {"B", "key-B"}, {"a", "key-a"}, {"b", "key-b"}, {"b ", "key-b-blank"}, {"c", std::nullopt}};
+    struct Case {
+        std::vector<std::string> destinations;
+        std::string asking;
+        std::vector<std::string> keys;
+        std::vector<std::string> read;
+    };
+    const Case cases[] = {
+        {{"b"}, "b", {}, {}},
+        {{}, "b", {}, {}},
+        // Ids are compared byte for byte: "B" and "b " are other destinations.
+        {{"B", "a", "b", "b ", "c"}, "b", {"key-B", "key-a", "key-b-blank"}, {"B", "a", "b ", "c"}},
+        {{"a", "c"}, "z", {"key-a"}, {"a", "c"}},
+    };
+    for (const Case& c : cases) {
+        std::map<std::string, int> destinations;
+        for (const std::string& id : c.destinations) {
+            destinations[id] = 0;
+        }
+        std::vector<std::string> read;
+        std::vector<std::string> out{"before"};
+        other_youtube_stream_keys(
+            destinations, c.asking,
+            [&](const std::string& id) {
+                read.push_back(id);
+                return stored.at(id);
+            },
+            out);
+        std::vector<std::string> keys{"before"};
+        keys.insert(keys.end(), c.keys.begin(), c.keys.end());
+        EXPECT_EQ(out, keys) << c.asking;
+        EXPECT_EQ(read, c.read) << c.asking;
+    }
+    // A hash map of destinations holding only the asker reads nothing either.
+    const std::unordered_map<std::string, int> only_asker = {{"b", 1}};
+    std::vector<std::string> out;
+    other_youtube_stream_keys(
+        only_asker, "b",
+        [](const std::string&) -> std::optional<std::string> {
+            ADD_FAILURE() << "the asker's slot was read";
+            return "own";
+        },
+        out);
+    EXPECT_TRUE(out.empty());
 }
 
 TEST(ListFilters, CTextWithNulIsEmptyNotTruncated) {

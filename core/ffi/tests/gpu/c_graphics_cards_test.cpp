@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "ffi/tandra_core.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -40,6 +41,38 @@ TEST(CGraphicsCards, ARendererNamesTheCardItDrawsOn) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     } while (std::chrono::steady_clock::now() < give_up);
     EXPECT_NE(report.find("\"drawing\":{"), std::string::npos) << report;
+    EXPECT_EQ(report.find("\"error\""), std::string::npos) << report;
+    core_renderer_free(renderer);
+}
+
+// The status bar's usage report: empty until the system monitor has its first sample (the first
+// ask starts it), then this process's figures, and with a renderer the card it draws on.
+TEST(CGpuUsage, EmptyUntilTheFirstSampleThenTheStudiosFigures) {
+    EXPECT_EQ(take(core_gpu_usage(nullptr, nullptr)), "{}");
+    std::string report;
+    const bool sampled = poll_until(
+        [&] {
+            report = take(core_gpu_usage(nullptr, "llvmpipe"));
+            return report != "{}";
+        },
+        std::chrono::seconds(20));
+    ASSERT_TRUE(sampled) << report;
+    for (const char* member :
+         {"\"age_ms\":", "\"cpu_cores\":", "\"cpu_percent\":", "\"gpu\":null",
+          "\"gpu_supported\":", "\"memory_bytes\":", "\"processes\":", "\"cards_use\":{"}) {
+        EXPECT_NE(report.find(member), std::string::npos) << member << " in " << report;
+    }
+    EXPECT_EQ(report.find("\"gpu_label\""), std::string::npos) << "no renderer: " << report;
+
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    const bool labelled = poll_until(
+        [&] {
+            report = take(core_gpu_usage(renderer, "llvmpipe"));
+            return report.find("\"gpu_label\":\"") != std::string::npos;
+        },
+        std::chrono::seconds(20));
+    EXPECT_TRUE(labelled) << report;
     EXPECT_EQ(report.find("\"error\""), std::string::npos) << report;
     core_renderer_free(renderer);
 }

@@ -1,0 +1,102 @@
+#include "sysmon/usage_sample.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+#include <thread>
+
+namespace tandra::sysmon {
+
+namespace {
+
+// The card's maker as its kernel driver tells it; none for a driver not known here.
+std::optional<std::string> vendor_of_driver(const std::string& driver) {
+    static const std::map<std::string, std::string, std::less<>> vendors = {
+        {"amdgpu", "amd"},     {"radeon", "amd"},    {"i915", "intel"},        {"xe", "intel"},
+        {"nouveau", "nvidia"}, {"nvidia", "nvidia"}, {"nvidia-drm", "nvidia"},
+    };
+    const auto found = vendors.find(driver);
+    return found != vendors.end() ? std::optional(found->second) : std::nullopt;
+}
+
+CardUsage card_usage_of(const gpu_usage::CardEngineUsage& all,
+                        const gpu_usage::CardEngineUsage* own) {
+    CardUsage usage;
+    usage.key = all.key;
+    usage.vendor = vendor_of_driver(all.driver);
+    usage.render_percent = all.render_percent.value_or(0);
+    usage.video_percent = all.video_percent;
+    usage.encode_percent = all.encode_percent;
+    usage.source = "drm-fdinfo";
+    usage.whole_percent = all.whole_percent;
+    for (const auto& [engine, percent] : all.engines) {
+        double ours = 0;
+        if (own) {
+            const auto found = own->engines.find(engine);
+            ours = found != own->engines.end() ? found->second : 0;
+        }
+        usage.engines.push_back(EngineUsage{engine, engine, ours, percent});
+    }
+    return usage;
+}
+
+}  // namespace
+
+MachineFacts this_machine() {
+    MachineFacts facts;
+    const long cores = ::sysconf(_SC_NPROCESSORS_ONLN);
+    const long ticks = ::sysconf(_SC_CLK_TCK);
+    const long page = ::sysconf(_SC_PAGESIZE);
+    facts.cores = cores > 0 ? static_cast<uint32_t>(cores)
+                            : std::max(1u, std::thread::hardware_concurrency());
+    facts.ticks_per_second = ticks > 0 ? static_cast<uint64_t>(ticks) : 100;
+    facts.page_bytes = page > 0 ? static_cast<uint64_t>(page) : 4096;
+    return facts;
+}
+
+UsageReading read_usage(const std::filesystem::path& proc_root, uint32_t studio_pid,
+                        int64_t at_ns) {
+    UsageReading reading;
+    reading.at_ns = at_ns;
+    const std::vector<ProcessStat> stats = read_process_stats(proc_root);
+    const std::set<uint32_t> tree = process_tree(stats, studio_pid);
+    reading.tree = tree_figures(stats, tree);
+    reading.clients = gpu_usage::read_drm_clients(proc_root, tree, &reading.own_clients);
+    return reading;
+}
+
+UsageSample usage_sample_between(const UsageReading& before, const UsageReading& after,
+                                 const MachineFacts& machine) {
+    UsageSample sample;
+    sample.taken_ns = after.at_ns;
+    sample.cpu_cores = machine.cores;
+    sample.processes = after.tree.processes;
+    sample.memory_bytes = after.tree.resident_pages * machine.page_bytes;
+    const uint64_t elapsed_ns =
+        after.at_ns > before.at_ns ? static_cast<uint64_t>(after.at_ns - before.at_ns) : 0;
+    // A process of the tree that ended takes its time with it: the sum may shrink.
+    const uint64_t ticks = after.tree.cpu_ticks > before.tree.cpu_ticks
+                               ? after.tree.cpu_ticks - before.tree.cpu_ticks
+                               : 0;
+    if (elapsed_ns > 0 && machine.ticks_per_second > 0 && machine.cores > 0) {
+        const double busy_s =
+            static_cast<double>(ticks) / static_cast<double>(machine.ticks_per_second);
+        const double available_s = static_cast<double>(elapsed_ns) / 1e9 * machine.cores;
+        sample.cpu_percent = std::clamp(busy_s / available_s * 100.0, 0.0, 100.0);
+    }
+    const std::vector<gpu_usage::CardEngineUsage> all =
+        gpu_usage::usage_between(before.clients, after.clients, elapsed_ns);
+    const std::vector<gpu_usage::CardEngineUsage> own =
+        gpu_usage::usage_between(before.own_clients, after.own_clients, elapsed_ns);
+    for (const gpu_usage::CardEngineUsage& card : all) {
+        const auto mine = std::ranges::find(own, card.key, &gpu_usage::CardEngineUsage::key);
+        sample.cards.push_back(card_usage_of(card, mine != own.end() ? &*mine : nullptr));
+    }
+    sample.gpu_supported = !after.clients.empty();
+    return sample;
+}
+
+}  // namespace tandra::sysmon
