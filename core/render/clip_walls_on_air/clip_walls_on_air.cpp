@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "gpu/text.h"
 #include "gpu/transfer.h"
 #include "media/capture/source_sound_board.h"
 #include "model/clip_wall/clip_wall_settings.h"
@@ -17,6 +18,8 @@
 #include "render/clip_walls/wall_retention.h"
 #include "render/clip_walls_on_air/wall_clip_sound.h"
 #include "render/clip_walls_on_air/wall_picture.h"
+#include "render/clip_walls_on_air/wall_tile_shade.h"
+#include "render/textures/texture_maker.h"
 
 namespace tandra::render {
 namespace {
@@ -38,6 +41,38 @@ MainCanvasShape main_canvas_shape(const ModelState& snapshot) {
         }
     }
     return {};
+}
+
+// The pixel height each node swapped into (or fading over) a tile is wanted at: its tallest
+// tile's, at least 1 and at most the wall picture's longest side.
+std::unordered_map<Uuid, uint32_t, clip_walls::UuidHash> wall_node_heights(
+    std::span<const ClipWallTile> tiles, ClipWallFrameSize frame, uint32_t height) {
+    std::unordered_map<Uuid, uint32_t, clip_walls::UuidHash> out;
+    for (const ClipWallTile& tile : tiles) {
+        const WallTileRect r = pushed_in_rect(tile, frame);
+        const double px = (r.y1 - r.y0) / std::max(frame.height, 1e-9) * height;
+        const auto wanted = static_cast<uint32_t>(std::clamp<double>(
+            std::isfinite(px) ? std::ceil(px) : 1.0, 1.0, wall_picture_longest_side));
+        for (const std::optional<Uuid>& node : {tile.node, tile.overlay}) {
+            if (node) {
+                uint32_t& held = out[*node];
+                held = std::max(held, wanted);
+            }
+        }
+    }
+    return out;
+}
+
+void copy_whole_texture(const gpu::Procs& procs, WGPUCommandEncoder encoder, WGPUTexture from,
+                        WGPUTexture to, uint32_t width, uint32_t height) {
+    WGPUTexelCopyTextureInfo source{};
+    source.texture = from;
+    source.aspect = WGPUTextureAspect_All;
+    WGPUTexelCopyTextureInfo target{};
+    target.texture = to;
+    target.aspect = WGPUTextureAspect_All;
+    WGPUExtent3D size{width, height, 1};
+    procs.CommandEncoderCopyTextureToTexture(encoder, &source, &target, &size);
 }
 
 }  // namespace
@@ -102,6 +137,10 @@ void ClipWallsOnAir::prepare(const ModelState& snapshot, const clip_walls::Sourc
         const auto wall = walls_.table.find(entry.first);
         return wall == walls_.table.end() || !wall->second.last_shown;
     });
+    std::erase_if(card_targets_, [&](const auto& entry) {
+        const auto wall = walls_.table.find(entry.first);
+        return wall == walls_.table.end() || !wall->second.last_shown;
+    });
     std::erase_if(pictures_, [&](const auto& entry) {
         const auto wall = walls_.table.find(entry.first);
         return wall == walls_.table.end() || !wall->second.last_shown;
@@ -109,7 +148,8 @@ void ClipWallsOnAir::prepare(const ModelState& snapshot, const clip_walls::Sourc
 }
 
 void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
-                          const LivePictureContext& context, LiveRecords& live) {
+                          const LivePictureContext& context, LiveRecords& live,
+                          WallCardServices* card) {
     const MainCanvasShape canvas = main_canvas_shape(snapshot);
     for (const auto& [id, wall] : walls_.table) {
         const Shared<Source>* source = snapshot.sources.find(id);
@@ -135,7 +175,12 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
         }
         LiveRecord& record = pictures_[id];
         record.changed = false;
-        if (record.picture) {
+        // A node swapped into a tile changes with its own picture: such a wall is drawn anew
+        // every frame.
+        const bool swapped = card != nullptr && std::ranges::any_of(tiles, [](const auto& t) {
+                                 return t.node.has_value() || t.overlay.has_value();
+                             });
+        if (record.picture && !swapped) {
             if (const auto last = drawn_from_.find(id);
                 last != drawn_from_.end() && last->second == from) {
                 continue;
@@ -144,13 +189,43 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
         const WallClipPictureOf picture_of = [&](size_t clip) -> const WallClipPicture* {
             return clip < from.clips.size() ? from.clips[clip].get() : nullptr;
         };
+        const gpu::Procs& procs = context.device.procs();
+        gpu::Owned<WGPUCommandEncoder> encoder;
+        std::unordered_map<Uuid, std::optional<WallNodePicture>, clip_walls::UuidHash> nodes;
+        WallCardLayers layers;
+        if (swapped) {
+            WGPUCommandEncoderDescriptor descriptor{};
+            descriptor.label = gpu::view_of("clip wall tiles");
+            encoder =
+                gpu::Owned(procs.DeviceCreateCommandEncoder(context.device.raw(), &descriptor),
+                           procs.CommandEncoderRelease);
+            for (const auto& [node, wanted] : wall_node_heights(tiles, frame, height)) {
+                nodes.emplace(node, card->node_picture
+                                        ? card->node_picture(node, wanted, encoder.get())
+                                        : std::nullopt);
+            }
+            layers = wall_card_layers(
+                tiles, settings, frame, width, height,
+                [&](const Uuid& node) -> const WallNodePicture* {
+                    const auto found = nodes.find(node);
+                    return found != nodes.end() && found->second ? &*found->second : nullptr;
+                });
+        }
         const std::vector<uint8_t> pixels =
-            draw_wall_picture(tiles, settings, frame, width, height, picture_of);
+            draw_wall_picture(tiles, settings, frame, width, height, picture_of, layers.on_card);
         if (!ensure_live_picture(context, record, width, height,
                                  WGPUTextureFormat_RGBA8UnormSrgb) ||
             !gpu::write_texture(context.device, record.picture->texture->texture.get(), pixels,
                                 width * 4)) {
             continue;
+        }
+        if (encoder.get() != nullptr) {
+            draw_card_tiles(*card, context, id, encoder.get(), layers,
+                            record.picture->texture->texture.get(), width, height);
+            gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
+                                procs.CommandBufferRelease);
+            const WGPUCommandBuffer batch[] = {commands.get()};
+            procs.QueueSubmit(context.device.queue(), 1, batch);
         }
         record.alpha_mode = 1;  // premultiplied
         record.current = std::monostate{};
@@ -164,6 +239,40 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
         }
     }
     pictures_.clear();
+}
+
+void ClipWallsOnAir::draw_card_tiles(WallCardServices& card, const LivePictureContext& context,
+                                     const Uuid& wall, WGPUCommandEncoder encoder,
+                                     const WallCardLayers& layers, WGPUTexture picture,
+                                     uint32_t width, uint32_t height) {
+    if (layers.entries.empty()) {
+        return;
+    }
+    GpuPicture& target = card_targets_[wall];
+    if (!target || target->spec.width != width || target->spec.height != height) {
+        TextureSpec spec;
+        spec.label = "clip wall tiles";
+        spec.width = width;
+        spec.height = height;
+        spec.format = WGPUTextureFormat_RGBA8UnormSrgb;
+        spec.usage =
+            WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst;
+        target = make_texture_with_limits(context.device, context.health, context.limits, spec);
+        if (!target) {
+            card_targets_.erase(wall);
+            return;
+        }
+    }
+    // The processor's picture of the wall, the swapped tiles drawn over it, and back.
+    const gpu::Procs& procs = context.device.procs();
+    copy_whole_texture(procs, encoder, picture, target->texture.get(), width, height);
+    const std::unordered_map<uint64_t, WGPUBindGroup> no_overrides;
+    const QuadRun run{layers.scene, layers.entries, layers.pictures, {}, no_overrides, false};
+    if (!draw_layer_quads(card.road, card.covers, encoder, {target->view.get(), width, height},
+                          run)) {
+        return;
+    }
+    copy_whole_texture(procs, encoder, target->texture.get(), picture, width, height);
 }
 
 void ClipWallsOnAir::take_back(LiveRecords& live) {
