@@ -19,6 +19,7 @@
 #include "render/clip_walls_on_air/wall_clip_sound.h"
 #include "render/clip_walls_on_air/wall_picture.h"
 #include "render/clip_walls_on_air/wall_tile_shade.h"
+#include "render/shaders/bindings.h"
 #include "render/textures/texture_maker.h"
 
 namespace tandra::render {
@@ -76,6 +77,44 @@ void copy_whole_texture(const gpu::Procs& procs, WGPUCommandEncoder encoder, WGP
 }
 
 }  // namespace
+
+bool ClipWallsOnAir::upload_clip_frame(const LivePictureContext& context,
+                                       const WallClipPicture& frame, ClipOnCard& kept) {
+    if (frame.width == 0 || frame.height == 0 ||
+        frame.rgba.size() < uint64_t{frame.width} * frame.height * 4) {
+        return false;
+    }
+    if (!kept.texture || kept.texture->spec.width != frame.width ||
+        kept.texture->spec.height != frame.height) {
+        TextureSpec spec;
+        spec.label = "clip wall clip";
+        spec.width = frame.width;
+        spec.height = frame.height;
+        spec.format = WGPUTextureFormat_RGBA8UnormSrgb;
+        spec.usage = WGPUTextureUsage_TextureBinding | WGPUTextureUsage_CopyDst;
+        kept.texture =
+            make_texture_with_limits(context.device, context.health, context.limits, spec);
+        if (!kept.texture) {
+            return false;
+        }
+        auto group = create_texture_group(context.device, context.picture_layout,
+                                          kept.texture->view.get(), context.picture_sampler);
+        if (!group) {
+            kept.texture.reset();
+            return false;
+        }
+        kept.group = std::move(*group);
+    }
+    if (!gpu::write_texture(context.device, kept.texture->texture.get(),
+                            std::span(frame.rgba).first(size_t{frame.width} * frame.height * 4),
+                            frame.width * 4)) {
+        return false;
+    }
+    kept.shown.group = kept.group.get();
+    kept.shown.alpha_mode = 2;  // decoded video is opaque
+    kept.shown.aspect = double(frame.width) / frame.height;
+    return true;
+}
 
 clip_walls::ClipWallServices clip_wall_services_on_air() {
     clip_walls::ClipWallServices services;
@@ -137,6 +176,10 @@ void ClipWallsOnAir::prepare(const ModelState& snapshot, const clip_walls::Sourc
         const auto wall = walls_.table.find(entry.first);
         return wall == walls_.table.end() || !wall->second.last_shown;
     });
+    std::erase_if(clips_on_card_, [&](const auto& entry) {
+        const auto wall = walls_.table.find(entry.first);
+        return wall == walls_.table.end() || !wall->second.last_shown;
+    });
     std::erase_if(card_targets_, [&](const auto& entry) {
         const auto wall = walls_.table.find(entry.first);
         return wall == walls_.table.end() || !wall->second.last_shown;
@@ -175,9 +218,10 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
         }
         LiveRecord& record = pictures_[id];
         record.changed = false;
+        const bool on_card = card != nullptr && card->solid != nullptr;
         // A node swapped into a tile changes with its own picture: such a wall is drawn anew
         // every frame.
-        const bool swapped = card != nullptr && std::ranges::any_of(tiles, [](const auto& t) {
+        const bool swapped = on_card && std::ranges::any_of(tiles, [](const auto& t) {
                                  return t.node.has_value() || t.overlay.has_value();
                              });
         if (record.picture && !swapped) {
@@ -186,46 +230,25 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
                 continue;
             }
         }
-        const WallClipPictureOf picture_of = [&](size_t clip) -> const WallClipPicture* {
-            return clip < from.clips.size() ? from.clips[clip].get() : nullptr;
-        };
-        const gpu::Procs& procs = context.device.procs();
-        gpu::Owned<WGPUCommandEncoder> encoder;
-        std::unordered_map<Uuid, std::optional<WallNodePicture>, clip_walls::UuidHash> nodes;
-        WallCardLayers layers;
-        if (swapped) {
-            WGPUCommandEncoderDescriptor descriptor{};
-            descriptor.label = gpu::view_of("clip wall tiles");
-            encoder =
-                gpu::Owned(procs.DeviceCreateCommandEncoder(context.device.raw(), &descriptor),
-                           procs.CommandEncoderRelease);
-            for (const auto& [node, wanted] : wall_node_heights(tiles, frame, height)) {
-                nodes.emplace(node, card->node_picture
-                                        ? card->node_picture(node, wanted, encoder.get())
-                                        : std::nullopt);
-            }
-            layers = wall_card_layers(
-                tiles, settings, frame, width, height,
-                [&](const Uuid& node) -> const WallNodePicture* {
-                    const auto found = nodes.find(node);
-                    return found != nodes.end() && found->second ? &*found->second : nullptr;
-                });
-        }
-        const std::vector<uint8_t> pixels =
-            draw_wall_picture(tiles, settings, frame, width, height, picture_of, layers.on_card);
         if (!ensure_live_picture(context, record, width, height,
-                                 WGPUTextureFormat_RGBA8UnormSrgb) ||
-            !gpu::write_texture(context.device, record.picture->texture->texture.get(), pixels,
-                                width * 4)) {
+                                 WGPUTextureFormat_RGBA8UnormSrgb)) {
             continue;
         }
-        if (encoder.get() != nullptr) {
-            draw_card_tiles(*card, context, id, encoder.get(), layers,
-                            record.picture->texture->texture.get(), width, height);
-            gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
-                                procs.CommandBufferRelease);
-            const WGPUCommandBuffer batch[] = {commands.get()};
-            procs.QueueSubmit(context.device.queue(), 1, batch);
+        if (on_card) {
+            if (!draw_on_card(*card, context, id, wall.clips, from.clips, tiles, settings, frame,
+                              now_ms, record)) {
+                continue;
+            }
+        } else {
+            const WallClipPictureOf picture_of = [&](size_t clip) -> const WallClipPicture* {
+                return clip < from.clips.size() ? from.clips[clip].get() : nullptr;
+            };
+            const std::vector<uint8_t> pixels =
+                draw_wall_picture(tiles, settings, frame, width, height, picture_of);
+            if (!gpu::write_texture(context.device, record.picture->texture->texture.get(), pixels,
+                                    width * 4)) {
+                continue;
+            }
         }
         record.alpha_mode = 1;  // premultiplied
         record.current = std::monostate{};
@@ -241,38 +264,85 @@ void ClipWallsOnAir::draw(const ModelState& snapshot, int64_t now_ms,
     pictures_.clear();
 }
 
-void ClipWallsOnAir::draw_card_tiles(WallCardServices& card, const LivePictureContext& context,
-                                     const Uuid& wall, WGPUCommandEncoder encoder,
-                                     const WallCardLayers& layers, WGPUTexture picture,
-                                     uint32_t width, uint32_t height) {
-    if (layers.entries.empty()) {
-        return;
-    }
+bool ClipWallsOnAir::draw_on_card(WallCardServices& card, const LivePictureContext& context,
+                                  const Uuid& wall, const std::vector<std::string>& names,
+                                  const std::vector<std::shared_ptr<const WallClipPicture>>& clips,
+                                  std::span<const ClipWallTile> tiles,
+                                  const ClipWallSettings& settings, ClipWallFrameSize frame,
+                                  int64_t now_ms, LiveRecord& record) {
+    const uint32_t width = record.picture->width;
+    const uint32_t height = record.picture->height;
     GpuPicture& target = card_targets_[wall];
     if (!target || target->spec.width != width || target->spec.height != height) {
         TextureSpec spec;
-        spec.label = "clip wall tiles";
+        spec.label = "clip wall";
         spec.width = width;
         spec.height = height;
         spec.format = WGPUTextureFormat_RGBA8UnormSrgb;
-        spec.usage =
-            WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc | WGPUTextureUsage_CopyDst;
+        spec.usage = WGPUTextureUsage_RenderAttachment | WGPUTextureUsage_CopySrc;
         target = make_texture_with_limits(context.device, context.health, context.limits, spec);
         if (!target) {
             card_targets_.erase(wall);
-            return;
+            return false;
         }
     }
-    // The processor's picture of the wall, the swapped tiles drawn over it, and back.
     const gpu::Procs& procs = context.device.procs();
-    copy_whole_texture(procs, encoder, picture, target->texture.get(), width, height);
-    const std::unordered_map<uint64_t, WGPUBindGroup> no_overrides;
-    const QuadRun run{layers.scene, layers.entries, layers.pictures, {}, no_overrides, false};
-    if (!draw_layer_quads(card.road, card.covers, encoder, {target->view.get(), width, height},
-                          run)) {
-        return;
+    WGPUCommandEncoderDescriptor descriptor{};
+    descriptor.label = gpu::view_of("clip wall");
+    gpu::Owned encoder(procs.DeviceCreateCommandEncoder(context.device.raw(), &descriptor),
+                       procs.CommandEncoderRelease);
+
+    // The clips' newest frames on the card, uploaded once each.
+    std::unordered_map<std::string, ClipOnCard>& held = clips_on_card_[wall];
+    std::erase_if(held, [&](const auto& entry) {
+        return std::ranges::find(names, entry.first) == names.end();
+    });
+    std::vector<const WallNodePicture*> clip_pictures(names.size(), nullptr);
+    const auto clip_of = [&](size_t clip) -> const WallNodePicture* {
+        if (clip >= names.size() || clip >= clips.size() || !clips[clip]) {
+            return nullptr;
+        }
+        if (clip_pictures[clip] == nullptr) {
+            ClipOnCard& kept = held[names[clip]];
+            if (kept.from != clips[clip] && !upload_clip_frame(context, *clips[clip], kept)) {
+                held.erase(names[clip]);
+                return nullptr;
+            }
+            kept.from = clips[clip];
+            kept.shown.uv = {float(wall_crop_margin(settings.crop_left)),
+                             float(wall_crop_margin(settings.crop_top)),
+                             float(1 - wall_crop_margin(settings.crop_right)),
+                             float(1 - wall_crop_margin(settings.crop_bottom))};
+            clip_pictures[clip] = &kept.shown;
+        }
+        return clip_pictures[clip];
+    };
+    std::unordered_map<Uuid, std::optional<WallNodePicture>, clip_walls::UuidHash> nodes;
+    for (const auto& [node, wanted] : wall_node_heights(tiles, frame, height)) {
+        nodes.emplace(node, card.node_picture ? card.node_picture(node, wanted, encoder.get())
+                                              : std::nullopt);
     }
-    copy_whole_texture(procs, encoder, target->texture.get(), picture, width, height);
+    const WallCardPictures pictures{
+        card.solid, clip_of,
+        [&](const Uuid& node) -> const WallNodePicture* {
+            const auto found = nodes.find(node);
+            return found != nodes.end() && found->second ? &*found->second : nullptr;
+        },
+        wall, now_ms};
+    const WallCardLayers layers = wall_card_layers(tiles, settings, frame, width, height, pictures);
+    const std::unordered_map<uint64_t, WGPUBindGroup> no_overrides;
+    const QuadRun run{layers.scene, layers.entries, layers.pictures, {}, no_overrides, true};
+    if (!draw_layer_quads(card.road, card.covers, encoder.get(),
+                          {target->view.get(), width, height}, run)) {
+        return false;
+    }
+    copy_whole_texture(procs, encoder.get(), target->texture.get(),
+                       record.picture->texture->texture.get(), width, height);
+    gpu::Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr),
+                        procs.CommandBufferRelease);
+    const WGPUCommandBuffer batch[] = {commands.get()};
+    procs.QueueSubmit(context.device.queue(), 1, batch);
+    return true;
 }
 
 void ClipWallsOnAir::take_back(LiveRecords& live) {

@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,6 +38,7 @@ clip_walls::ClipWallServices clip_wall_services_on_air();
 struct WallCardServices {
     FrameRoad& road;
     CoverRecords& covers;
+    WGPUBindGroup solid = nullptr;  // a white picture, tinted for flat colours
     // The node's picture; a scene is drawn `height` pixels tall into `encoder` (submitted with
     // the wall's card pass). None: the node shows nothing.
     std::function<std::optional<WallNodePicture>(const Uuid& node, uint32_t height,
@@ -52,9 +54,9 @@ class ClipWallsOnAir {
     // Brings every wall of the snapshot up to date; `shown` holds the sources on screen.
     void prepare(const ModelState& snapshot, const clip_walls::SourceIdSet& shown, int64_t now_ms);
 
-    // The walls' pictures drawn and lent to `live`, keyed by the wall's id, for the layers. The
-    // processor draws the clips; `card` draws the scenes and sources swapped into tiles over
-    // them (none: those tiles show the placeholder).
+    // The walls' pictures drawn and lent to `live`, keyed by the wall's id, for the layers: on
+    // the card through `card`, else on the processor (where tiles showing a node show the
+    // placeholder).
     void draw(const ModelState& snapshot, int64_t now_ms, const LivePictureContext& context,
               LiveRecords& live, WallCardServices* card = nullptr);
     // Takes the lent pictures back before the frame's source pass (which keeps records of live
@@ -64,10 +66,21 @@ class ClipWallsOnAir {
     const clip_walls::ClipWalls& walls() const { return walls_; }
 
   private:
-    // Draws the wall's swapped tiles over its picture on the card.
-    void draw_card_tiles(WallCardServices& card, const LivePictureContext& context,
-                         const Uuid& wall, WGPUCommandEncoder encoder, const WallCardLayers& layers,
-                         WGPUTexture picture, uint32_t width, uint32_t height);
+    // A clip's newest frame on the card.
+    struct ClipOnCard {
+        std::shared_ptr<const WallClipPicture> from;  // the frame uploaded
+        GpuPicture texture;
+        gpu::Owned<WGPUBindGroup> group;
+        WallNodePicture shown;
+    };
+    static bool upload_clip_frame(const LivePictureContext& context, const WallClipPicture& frame,
+                                  ClipOnCard& kept);
+    // Draws the wall into its record's picture on the card; false when the card could not.
+    bool draw_on_card(WallCardServices& card, const LivePictureContext& context, const Uuid& wall,
+                      const std::vector<std::string>& names,
+                      const std::vector<std::shared_ptr<const WallClipPicture>>& clips,
+                      std::span<const ClipWallTile> tiles, const ClipWallSettings& settings,
+                      ClipWallFrameSize frame, int64_t now_ms, LiveRecord& record);
 
     using ClipPictures = std::map<std::string, std::shared_ptr<const WallClipPicture>, std::less<>>;
 
@@ -86,8 +99,10 @@ class ClipWallsOnAir {
         friend bool operator==(const DrawnFrom&, const DrawnFrom&) = default;
     };
     std::unordered_map<Uuid, DrawnFrom, clip_walls::UuidHash> drawn_from_;
-    // Each wall's target for the card's pass over its picture, kept while its size holds.
+    // Each wall's target for the card's pass, kept while its size holds, and its clips' frames.
     std::unordered_map<Uuid, GpuPicture, clip_walls::UuidHash> card_targets_;
+    std::unordered_map<Uuid, std::unordered_map<std::string, ClipOnCard>, clip_walls::UuidHash>
+        clips_on_card_;
     // The walls on screen in this frame: only they are drawn.
     clip_walls::SourceIdSet shown_;
 };

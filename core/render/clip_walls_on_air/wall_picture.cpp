@@ -235,8 +235,7 @@ double wall_crop_margin(double margin) {
 std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
                                        const ClipWallSettings& settings, ClipWallFrameSize frame,
                                        uint32_t width, uint32_t height,
-                                       const WallClipPictureOf& picture_of,
-                                       const std::vector<bool>& drawn_on_card) {
+                                       const WallClipPictureOf& picture_of) {
     std::vector<uint8_t> out(size_t{width} * height * 4);
     const double d = wall_dimmed(settings.wall_dim);
     // The background's opacity is its alpha times the wall's dimming and the vignette; the
@@ -262,9 +261,8 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
             static_cast<int>(std::clamp(std::lround(y / fh * height), 0L, long{height}))};
     };
     const std::optional<tandra::Look> look = tile_frame(settings);
-    for (size_t i = 0; i < tiles.size(); ++i) {
-        const ClipWallTile& tile = tiles[i];
-        if (!(tile.opacity > 0) || (i < drawn_on_card.size() && drawn_on_card[i])) {
+    for (const ClipWallTile& tile : tiles) {
+        if (!(tile.opacity > 0)) {
             continue;
         }
         const WallTileShade shade = wall_tile_shade(tile, settings);

@@ -26,13 +26,13 @@ inline constexpr uint8_t wall_placeholder_rgb[3] = {18, 18, 20};  // (0.07, 0.07
 // The newest picture of the wall's clip `clip` (an index into its clip list); null for none.
 using WallClipPictureOf = std::function<const WallClipPicture*(size_t clip)>;
 
-// `width` x `height` packed RGBA pixels, premultiplied, showing the wall's frame `frame`. A tile
-// marked in `drawn_on_card` (by its index) is left out: the card draws its picture afterwards.
+// `width` x `height` packed RGBA pixels, premultiplied, showing the wall's frame `frame`: the
+// wall as drawn where the card's pass over the wall cannot run (nodes swapped into tiles show
+// the placeholder here).
 std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
                                        const ClipWallSettings& settings, ClipWallFrameSize frame,
                                        uint32_t width, uint32_t height,
-                                       const WallClipPictureOf& picture_of,
-                                       const std::vector<bool>& drawn_on_card = {});
+                                       const WallClipPictureOf& picture_of);
 
 // The longest side of a wall's picture: a wall of its own, very wide size is drawn smaller.
 inline constexpr uint32_t wall_picture_longest_side = 4096;

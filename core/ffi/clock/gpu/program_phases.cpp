@@ -624,7 +624,7 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);
     render::WallCardServices wall_card{
-        pass_road_, wall_covers_,
+        pass_road_, wall_covers_, solid_group_.get(),
         [&](const Uuid& node, uint32_t height, WGPUCommandEncoder encoder) {
             return wall_node_picture(snapshot, node, height, encoder);
         }};

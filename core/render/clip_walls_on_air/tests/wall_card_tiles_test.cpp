@@ -1,8 +1,8 @@
-// The card's layers over a wall's picture: a node swapped into a tile is placed on the tile in
-// the picture's layout units, narrowed to the tile's shape and as strong as the tile's dimming
-// allows; an overlay fades with its level; a node without a picture is left to the processor's
-// placeholder; a tile the processor draws over the whole wall hides the layers before it; and a
-// vignette cuts a tile into pieces, each at its own brightness.
+// The card's layers of a wall: the background first, then each tile's picture (its clip, the
+// node swapped into it, or the placeholder) placed on the tile in the picture's layout units,
+// narrowed to the tile's shape and as strong as the tile's dimming allows; a node put back fades
+// with its level over the tile, the clip fading in comes last; a vignette cuts the wall into
+// pieces, each at its own brightness; and a tile's frame follows its highlight.
 
 #include <gtest/gtest.h>
 
@@ -22,6 +22,9 @@ ClipWallSettings plain_wall() {
     s.wall_dim = 0;
     s.tile_dim = 0;
     s.vignette = 0;
+    s.background = {0, 0, 0, 0};
+    s.bezel = NoBezel{};
+    s.radius = 0;
     return s;
 }
 
@@ -34,24 +37,47 @@ Uuid node_id(uint8_t n) {
 const Uuid scene_node = node_id(1);
 const Uuid gone_node = node_id(2);
 
-// A picture of a 16:9 scene for every node but the gone one.
+WGPUBindGroup fake_group(uintptr_t n) {
+    return reinterpret_cast<WGPUBindGroup>(n);
+}
+const WGPUBindGroup solid = fake_group(0x1);
+const WGPUBindGroup wide_scene = fake_group(0x10);
+const WGPUBindGroup square_clip = fake_group(0x20);
+
+WallNodePicture picture_of(WGPUBindGroup group, uint32_t alpha_mode, double aspect) {
+    WallNodePicture p;
+    p.group = group;
+    p.alpha_mode = alpha_mode;
+    p.aspect = aspect;
+    return p;
+}
+
+// A 16:9 scene for every node but the gone one; clip 0 is a square picture, clip 1 has none.
 struct Pictures {
-    WallNodePicture wide = [] {
-        WallNodePicture p;
-        p.group = reinterpret_cast<WGPUBindGroup>(0x10);
-        p.alpha_mode = 1;
-        p.aspect = 16.0 / 9.0;
-        return p;
-    }();
-    WallNodePictureOf of() const {
-        return [this](const Uuid& node) { return node == gone_node ? nullptr : &wide; };
+    WallNodePicture scene = picture_of(wide_scene, 1, 16.0 / 9.0);
+    WallNodePicture clip = picture_of(square_clip, 2, 1.0);
+    WallCardPictures all() const {
+        return {solid, [this](size_t n) { return n == 0 ? &clip : nullptr; },
+                [this](const Uuid& node) { return node == gone_node ? nullptr : &scene; },
+                node_id(9), 0};
     }
 };
 
-ClipWallTile node_tile(double x0, double x1, const Uuid& node) {
+ClipWallTile tile_at(double x0, double x1) {
     ClipWallTile t;
     t.x0 = x0, t.y0 = 0, t.x1 = x1, t.y1 = 1;
+    return t;
+}
+
+ClipWallTile node_tile(double x0, double x1, const Uuid& node) {
+    ClipWallTile t = tile_at(x0, x1);
     t.node = node;
+    return t;
+}
+
+ClipWallTile clip_tile(double x0, double x1, size_t clip) {
+    ClipWallTile t = tile_at(x0, x1);
+    t.clip = ShownClipTile{clip, std::nullopt, 0};
     return t;
 }
 
@@ -63,9 +89,10 @@ TEST(WallCardTiles, ASwappedNodeCoversItsTileNarrowedToItsShape) {
     tile.opacity = 0.8f;
     const std::vector<ClipWallTile> tiles{tile};
     const WallCardLayers layers =
-        wall_card_layers(tiles, settings, wall_frame, 200, 100, pictures.of());
+        wall_card_layers(tiles, settings, wall_frame, 200, 100, pictures.all());
     ASSERT_EQ(layers.scene.layers.size(), 1u);
-    EXPECT_EQ(layers.on_card, std::vector<bool>{true});
+    EXPECT_EQ(layers.pictures[0].group, wide_scene);
+    EXPECT_EQ(layers.pictures[0].alpha_mode, 1u);
     const PlacedLayer& layer = layers.scene.layers[0];
     EXPECT_DOUBLE_EQ(layer.corners[0][0], 1.0);
     EXPECT_DOUBLE_EQ(layer.corners[2][0], 2.0);
@@ -77,68 +104,84 @@ TEST(WallCardTiles, ASwappedNodeCoversItsTileNarrowedToItsShape) {
     EXPECT_FLOAT_EQ(layer.crop[3], 1.0f);
     // The wall's dimming (1 - 0.5)^2.2 times the tile's opacity.
     EXPECT_NEAR(layer.tint[3], std::pow(0.5, 2.2) * 0.8, 1e-6);
-    ASSERT_EQ(layers.pictures.size(), 1u);
-    EXPECT_EQ(layers.pictures[0].alpha_mode, 1u);
 }
 
-TEST(WallCardTiles, AnOverlayFadesWithItsLevelOverTheTileItLeft) {
+TEST(WallCardTiles, WithoutAPictureATileShowsTheFlatPlaceholder) {
     Pictures pictures;
-    ClipWallTile tile;
-    tile.x0 = 0, tile.y0 = 0, tile.x1 = 1, tile.y1 = 1;
-    tile.clip = ShownClipTile{0, std::nullopt, 0};
+    const std::vector<ClipWallTile> tiles{node_tile(0, 1, gone_node), clip_tile(1, 2, 1)};
+    const WallCardLayers layers =
+        wall_card_layers(tiles, plain_wall(), wall_frame, 200, 100, pictures.all());
+    ASSERT_EQ(layers.scene.layers.size(), 2u);
+    for (size_t i = 0; i < 2; ++i) {
+        EXPECT_EQ(layers.pictures[i].group, solid);
+        const auto& tint = layers.scene.layers[i].tint;
+        EXPECT_FLOAT_EQ(tint[0], 0.07f);
+        EXPECT_FLOAT_EQ(tint[1], 0.07f);
+        EXPECT_FLOAT_EQ(tint[2], 0.08f);
+        EXPECT_FLOAT_EQ(tint[3], 1.0f);
+    }
+}
+
+// Background, the tile's clip, the node put back over it at its level (only the tile's dimming
+// and opacity, not the clip's), then the clip fading in at its opacity.
+TEST(WallCardTiles, LayersComeInTheWallsDrawingOrder) {
+    Pictures pictures;
+    ClipWallSettings settings = plain_wall();
+    settings.background = {0.2f, 0.3f, 0.4f, 0.5f};
+    settings.tile_dim = 0.5;
+    ClipWallTile tile = clip_tile(0, 1, 0);
+    tile.clip->incoming = 0;
+    tile.clip->incoming_opacity = 0.25f;
     tile.dim = 0.25f;
     tile.overlay = scene_node;
     tile.overlay_opacity = 0.5f;
     const std::vector<ClipWallTile> tiles{tile};
     const WallCardLayers layers =
-        wall_card_layers(tiles, plain_wall(), wall_frame, 200, 100, pictures.of());
+        wall_card_layers(tiles, settings, wall_frame, 200, 100, pictures.all());
+    ASSERT_EQ(layers.scene.layers.size(), 4u);
+    EXPECT_EQ(layers.pictures[0].group, solid);
+    EXPECT_FLOAT_EQ(layers.scene.layers[0].tint[3], 0.5f);
+    EXPECT_DOUBLE_EQ(layers.scene.layers[0].corners[2][0], 2.0) << "the whole wall";
+    const double o = std::pow(0.75, 2.2), t = std::pow(0.5, 2.2);
+    EXPECT_EQ(layers.pictures[1].group, square_clip);
+    EXPECT_NEAR(layers.scene.layers[1].tint[3], o * t, 1e-6);
+    EXPECT_EQ(layers.pictures[2].group, wide_scene);
+    EXPECT_NEAR(layers.scene.layers[2].tint[3], 0.5 * o, 1e-6);
+    EXPECT_EQ(layers.entries[2].part, 1u) << "an overlay draws no border of its own";
+    EXPECT_EQ(layers.pictures[3].group, square_clip);
+    EXPECT_NEAR(layers.scene.layers[3].tint[3], 0.25 * o * t, 1e-6);
+}
+
+TEST(WallCardTiles, ATilePushedInCoversTheWallAtFullStrength) {
+    Pictures pictures;
+    ClipWallSettings settings = plain_wall();
+    settings.wall_dim = 0.5;
+    ClipWallTile tile = clip_tile(1, 2, 0);
+    tile.push_in = 1;
+    const std::vector<ClipWallTile> tiles{tile};
+    const WallCardLayers layers =
+        wall_card_layers(tiles, settings, wall_frame, 200, 100, pictures.all());
     ASSERT_EQ(layers.scene.layers.size(), 1u);
-    EXPECT_EQ(layers.on_card, std::vector<bool>{false}) << "the clip stays with the processor";
-    EXPECT_NEAR(layers.scene.layers[0].tint[3], 0.5 * std::pow(0.75, 2.2), 1e-6);
+    EXPECT_DOUBLE_EQ(layers.scene.layers[0].corners[0][0], 0.0);
+    EXPECT_DOUBLE_EQ(layers.scene.layers[0].corners[2][0], 2.0);
+    EXPECT_FLOAT_EQ(layers.scene.layers[0].tint[3], 1.0f);
+    EXPECT_FALSE(layers.scene.layers[0].look.has_value());
 }
 
-TEST(WallCardTiles, ANodeWithoutAPictureIsLeftToThePlaceholder) {
-    Pictures pictures;
-    ClipWallTile faded = node_tile(1, 2, scene_node);
-    faded.node.reset();
-    faded.overlay = gone_node;
-    faded.overlay_opacity = 1;
-    const std::vector<ClipWallTile> tiles{node_tile(0, 1, gone_node), faded};
-    const WallCardLayers layers =
-        wall_card_layers(tiles, plain_wall(), wall_frame, 200, 100, pictures.of());
-    EXPECT_TRUE(layers.scene.layers.empty());
-    EXPECT_EQ(layers.on_card, (std::vector<bool>{false, false}));
-}
-
-TEST(WallCardTiles, ATileTheProcessorPushesInOverTheWallHidesTheNodesBeforeIt) {
-    Pictures pictures;
-    ClipWallTile pushed;
-    pushed.x0 = 1, pushed.y0 = 0, pushed.x1 = 2, pushed.y1 = 1;
-    pushed.push_in = 1;
-    pushed.clip = ShownClipTile{0, std::nullopt, 0};
-    ClipWallTile after = node_tile(0, 1, scene_node);
-    after.push_in = 0.5f;
-    const std::vector<ClipWallTile> tiles{node_tile(0, 1, scene_node), pushed, after};
-    const WallCardLayers layers =
-        wall_card_layers(tiles, plain_wall(), wall_frame, 200, 100, pictures.of());
-    ASSERT_EQ(layers.scene.layers.size(), 1u) << "only the tile drawn after it";
-    // Pushed in half way: from (0, 0) to half way to the wall's far corner.
-    EXPECT_DOUBLE_EQ(layers.scene.layers[0].corners[2][0], 1.5);
-}
-
-TEST(WallCardTiles, AVignetteDrawsATileInPiecesDarkerTowardsTheCorners) {
+TEST(WallCardTiles, AVignetteDrawsTheWallInPiecesDarkerTowardsTheCorners) {
     Pictures pictures;
     ClipWallSettings settings = plain_wall();
     settings.vignette = 1;
+    settings.background = {0, 0, 0, 1};
     // Half the wall wide and half as tall: ceil(0.5 x 6) = 3 pieces a side.
     ClipWallTile tile = node_tile(0, 1, scene_node);
     tile.y1 = 0.5;
     const std::vector<ClipWallTile> tiles{tile};
     const WallCardLayers layers =
-        wall_card_layers(tiles, settings, wall_frame, 200, 100, pictures.of());
-    ASSERT_EQ(layers.scene.layers.size(), 9u);
-    const PlacedLayer& corner = layers.scene.layers[0];
-    const PlacedLayer& inner = layers.scene.layers[8];  // the piece next to the wall's middle
+        wall_card_layers(tiles, settings, wall_frame, 200, 100, pictures.all());
+    ASSERT_EQ(layers.scene.layers.size(), 64u + 9u) << "the background in 8 x 8 pieces";
+    const PlacedLayer& corner = layers.scene.layers[64];
+    const PlacedLayer& inner = layers.scene.layers[64 + 8];  // the piece next to the middle
     EXPECT_NEAR(corner.corners[2][0], 1.0 / 3, 1e-12);
     EXPECT_NEAR(corner.corners[2][1], 0.5 / 3, 1e-12);
     // A 2:1 tile keeps the 16:9 picture's whole width, and a third of it a piece.
@@ -148,6 +191,44 @@ TEST(WallCardTiles, AVignetteDrawsATileInPiecesDarkerTowardsTheCorners) {
     const double x = 2 * (1.0 / 12 - 0.5);
     const double e = std::clamp((std::sqrt(x * x) - 0.3) / 0.7, 0.0, 1.0);
     EXPECT_NEAR(corner.tint[3], 1 - e * e * (3 - 2 * e), 1e-6);
+}
+
+TEST(WallTileLook, AHighlightedTileWithoutAFrameGetsTheHighlightsBorder) {
+    ClipWallSettings settings = plain_wall();
+    settings.highlight_color = {1, 0.5f, 0, 0.8f};
+    ClipWallTile tile = clip_tile(0, 1, 0);
+    tile.highlight = 1;
+    const std::optional<tandra::Look> look = wall_tile_look(settings, tile, 0.5, 0.9, 2.0);
+    ASSERT_TRUE(look && look->border);
+    // 3 units wide, grown by 8h units.
+    EXPECT_DOUBLE_EQ(look->border->width, 3 * 2.0 + 0.5 * 8 * 2.0);
+    ASSERT_EQ(look->border->colors.size(), 1u);
+    const Rgba& c = look->border->colors[0];
+    EXPECT_FLOAT_EQ(c.r, float(0.5 * 1 + 0.5 * 1 * 0.9));
+    EXPECT_FLOAT_EQ(c.g, float(0.5 * 0.5 + 0.5 * 0.5 * 0.9));
+    EXPECT_FLOAT_EQ(c.a, 0.5f * 0.8f);
+    EXPECT_EQ(look->border->period_ms, 2000u);
+
+    tile.push_in = 1;
+    EXPECT_FALSE(wall_tile_look(settings, tile, 0.5, 0.9, 2.0)) << "pushed in: no frame";
+    tile.push_in = 0;
+    tile.highlight = 0;
+    EXPECT_FALSE(wall_tile_look(settings, tile, 0, 0.9, 2.0)) << "no frame, no highlight";
+}
+
+TEST(WallTileLook, AWallsFrameIsScaledAndItsBorderDimmedByTheTilesBrightness) {
+    ClipWallSettings settings = plain_wall();
+    settings.radius = 4;
+    settings.bezel = ThinBezel{};
+    settings.bezel_width = 2;
+    settings.bezel_color = {0.5f, 0.5f, 0.5f, 1};
+    const ClipWallTile tile = clip_tile(0, 1, 0);
+    const std::optional<tandra::Look> look = wall_tile_look(settings, tile, 0, 0.5, 1.5);
+    ASSERT_TRUE(look && look->border);
+    EXPECT_DOUBLE_EQ(look->radius, 6.0);
+    EXPECT_DOUBLE_EQ(look->border->width, 3.0);
+    EXPECT_FLOAT_EQ(look->border->colors[0].r, 0.25f);
+    EXPECT_FLOAT_EQ(look->border->colors[0].a, 1.0f);
 }
 
 }  // namespace
