@@ -78,7 +78,7 @@ void add_card_pieces(WallCardLayers& out, const CardWall& wall, const PlacedLaye
             const double v = wall_vignette_at(wall.settings.vignette,
                                               middle[0] / std::max(wall.aspect, 1e-9), middle[1]);
             const double opacity = std::clamp(strength(v), 0.0, 1.0) * whole.tint[3];
-            if (!(opacity > 0)) {
+            if (!(opacity > 0) || out.scene.layers.size() >= wall_card_layer_limit) {
                 continue;
             }
             PlacedLayer piece = whole;

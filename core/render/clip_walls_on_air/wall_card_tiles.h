@@ -58,6 +58,10 @@ struct WallCardLayers {
     std::vector<EntryPicture> pictures;  // with the entries
 };
 
+// The most layers a wall is drawn with: a wall zoomed far out can show some 160,000 tiles, each
+// up to three layers; past this many the rest are left out (some 25 MB of vertices).
+inline constexpr size_t wall_card_layer_limit = size_t{1} << 16;
+
 // The layers of a wall picture of `width` x `height` pixels showing the wall's `frame`.
 WallCardLayers wall_card_layers(std::span<const ClipWallTile> tiles,
                                 const ClipWallSettings& settings, ClipWallFrameSize frame,

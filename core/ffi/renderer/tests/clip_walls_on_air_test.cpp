@@ -19,6 +19,7 @@
 #include <latch>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <set>
 #include <string>
 #include <thread>
@@ -289,6 +290,7 @@ Uuid wall_colour_source(ModelState& state, std::string_view name, Rgba colour) {
 
 struct SwappedNode {
     const char* name;
+    friend void PrintTo(const SwappedNode& c, std::ostream* out) { *out << c.name; }
     // Adds the node to the collection: what it is, and its colour in the frame.
     std::function<Uuid(ModelState&)> add;
     WallRgb shows;
@@ -349,9 +351,31 @@ INSTANTIATE_TEST_SUITE_P(
                                   }}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The tiles' frames are drawn with them: with rounded corners the wall's background shows in a
+// tile's corner, the tile's own picture a little further in.
+TEST(ClipWallsOnAir, ATilesRoundedCornersShowTheWallBehindThem) {
+    WallRig rig;
+    ASSERT_NE(rig.renderer, nullptr);
+    set_source_property(rig.state, rig.wall, "radius", Value(12.0));
+    set_source_property(rig.state, rig.wall, "background", Value(Rgba{1, 0, 0, 1}));
+    const WallRgb red{255, 0, 0};
+    const std::vector<uint8_t> pixels = rig.frame_until([&](const std::vector<uint8_t>& p) {
+        return wall_near(rig.left_tile(p), tile_placeholder);
+    });
+    EXPECT_TRUE(wall_near(rig.left_tile(pixels), tile_placeholder));
+    for (const auto& [x, y] : {std::pair<uint32_t, uint32_t>{0, 0},
+                               {frame_width / 2 - 1, 0},
+                               {0, frame_height - 1},
+                               {frame_width - 1, frame_height - 1}}) {
+        EXPECT_TRUE(wall_near(wall_rgb_at(pixels, x, y), red)) << "corner " << x << ", " << y;
+    }
+    EXPECT_TRUE(wall_near(wall_rgb_at(pixels, 6, frame_height / 2), tile_placeholder));
+}
+
 struct OverlayFade {
     int64_t elapsed_ms;  // since the node was put back
     double level;        // 1 - smootherstep(elapsed / 800)
+    friend void PrintTo(const OverlayFade& c, std::ostream* out) { *out << c.elapsed_ms << " ms"; }
 };
 
 class ClipWallOverlayFade : public ::testing::TestWithParam<OverlayFade> {};

@@ -193,6 +193,20 @@ TEST(WallCardTiles, AVignetteDrawsTheWallInPiecesDarkerTowardsTheCorners) {
     EXPECT_NEAR(corner.tint[3], 1 - e * e * (3 - 2 * e), 1e-6);
 }
 
+TEST(WallCardTiles, AWallOfVeryManyTilesIsDrawnWithBoundedLayers) {
+    Pictures pictures;
+    std::vector<ClipWallTile> tiles;
+    for (size_t i = 0; i < wall_card_layer_limit + 10; ++i) {
+        const double x = 2.0 * double(i) / double(wall_card_layer_limit + 10);
+        tiles.push_back(clip_tile(x, x + 1e-5, 0));
+    }
+    const WallCardLayers layers =
+        wall_card_layers(tiles, plain_wall(), wall_frame, 200, 100, pictures.all());
+    EXPECT_EQ(layers.scene.layers.size(), wall_card_layer_limit);
+    EXPECT_EQ(layers.entries.size(), wall_card_layer_limit);
+    EXPECT_EQ(layers.pictures.size(), wall_card_layer_limit);
+}
+
 TEST(WallTileLook, AHighlightedTileWithoutAFrameGetsTheHighlightsBorder) {
     ClipWallSettings settings = plain_wall();
     settings.highlight_color = {1, 0.5f, 0, 0.8f};
