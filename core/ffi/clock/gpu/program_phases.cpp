@@ -628,9 +628,8 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         [&](const Uuid& node, uint32_t height, WGPUCommandEncoder encoder) {
             return wall_node_picture(snapshot, node, height, encoder);
         }};
-    std::erase_if(wall_scene_records_, [&](const auto& entry) {
-        return snapshot.scenes.find(entry.first) == nullptr;
-    });
+    std::erase_if(wall_scene_records_,
+                  [&](const auto& entry) { return snapshot.scenes.find(entry.first) == nullptr; });
     clip_walls_.draw(snapshot, time_ms, context, live, &wall_card);
 }
 
