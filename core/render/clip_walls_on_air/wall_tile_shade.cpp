@@ -21,11 +21,15 @@ double wall_vignette_at(double vignette, double fx, double fy) {
 }
 
 WallTileRect pushed_in_rect(const ClipWallTile& tile, ClipWallFrameSize frame) {
+    WallTileRect r{tile.x0, tile.y0, tile.x1, tile.y1};
+    const double g = tile.inset;
+    if (g > 0 && r.x1 - r.x0 > 2 * g && r.y1 - r.y0 > 2 * g) {
+        r = {r.x0 + g, r.y0 + g, r.x1 - g, r.y1 - g};
+    }
     const double p = std::clamp(double(tile.push_in), 0.0, 1.0);
     const double fw = std::max(frame.width, 1e-9);
     const double fh = std::max(frame.height, 1e-9);
-    return {tile.x0 - tile.x0 * p, tile.y0 - tile.y0 * p, tile.x1 + (fw - tile.x1) * p,
-            tile.y1 + (fh - tile.y1) * p};
+    return {r.x0 - r.x0 * p, r.y0 - r.y0 * p, r.x1 + (fw - r.x1) * p, r.y1 + (fh - r.y1) * p};
 }
 
 double WallTileShade::picture(double v) const {

@@ -21,7 +21,8 @@ struct WallTileRect {
     double x0 = 0, y0 = 0, x1 = 0, y1 = 0;
 };
 
-// The tile's rectangle in the wall's frame once pushed in: a push-in of 1 covers the frame.
+// The tile's rectangle in the wall's frame, inset by its frame's inside border (when wider and
+// taller than twice that), then pushed in: a push-in of 1 covers the frame.
 WallTileRect pushed_in_rect(const ClipWallTile& tile, ClipWallFrameSize frame);
 
 struct WallTileShade {

@@ -168,6 +168,34 @@ TEST(WallCardTiles, ATilePushedInCoversTheWallAtFullStrength) {
     EXPECT_FALSE(layers.scene.layers[0].look.has_value());
 }
 
+// The inset comes before the push-in, and a tile no wider or taller than twice it keeps its size.
+TEST(WallCardTiles, AnInsetShrinksATileUnlessItIsTooSmall) {
+    Pictures pictures;
+    ClipWallTile inset = clip_tile(0, 1, 0);
+    inset.inset = 0.1;
+    ClipWallTile pushed = inset;
+    pushed.push_in = 0.5f;
+    ClipWallTile small = clip_tile(1.5, 1.65, 0);
+    small.inset = 0.1;
+    const std::vector<ClipWallTile> tiles{inset, pushed, small};
+    const WallCardLayers layers =
+        wall_card_layers(tiles, plain_wall(), wall_frame, 200, 100, pictures.all());
+    ASSERT_EQ(layers.scene.layers.size(), 3u);
+    const auto& a = layers.scene.layers[0].corners;
+    EXPECT_NEAR(a[0][0], 0.1, 1e-12);
+    EXPECT_NEAR(a[0][1], 0.1, 1e-12);
+    EXPECT_NEAR(a[2][0], 0.9, 1e-12);
+    EXPECT_NEAR(a[2][1], 0.9, 1e-12);
+    // From (0.1, 0.1)-(0.9, 0.9) half way to the wall's corners (0, 0) and (2, 1).
+    const auto& b = layers.scene.layers[1].corners;
+    EXPECT_NEAR(b[0][0], 0.05, 1e-12);
+    EXPECT_NEAR(b[2][0], 1.45, 1e-12);
+    EXPECT_NEAR(b[2][1], 0.95, 1e-12);
+    const auto& c = layers.scene.layers[2].corners;
+    EXPECT_NEAR(c[0][0], 1.5, 1e-12);
+    EXPECT_NEAR(c[2][0], 1.65, 1e-12);
+}
+
 TEST(WallCardTiles, AVignetteDrawsTheWallInPiecesDarkerTowardsTheCorners) {
     Pictures pictures;
     ClipWallSettings settings = plain_wall();
