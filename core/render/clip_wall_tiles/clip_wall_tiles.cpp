@@ -1,6 +1,7 @@
 #include "render/clip_wall_tiles/clip_wall_tiles.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "model/clip_wall/clip_wall_layout.h"
 
@@ -19,6 +20,7 @@ std::vector<ClipWallTile> clip_wall_tiles(const ClipWallSettings& settings, Clip
     const double pixels = std::max(reference_height, 1.0);
     const WallFrame drawn = wall_frame(settings, frame.width, frame.height, pixels, now_ms);
     const WallGrid grid = wall_grid(settings, frame.width, frame.height, pixels);
+    const double inset = tile_frame_inset(settings) * drawn.zoom / pixels;
     std::vector<ClipWallTile> tiles;
     tiles.reserve(drawn.tiles.size());
     for (const TileDraw& t : drawn.tiles) {
@@ -33,6 +35,7 @@ std::vector<ClipWallTile> clip_wall_tiles(const ClipWallSettings& settings, Clip
         tile.dim = t.dim;
         tile.opacity = std::clamp(t.build, 0.0f, 1.0f);
         tile.scale = drawn.zoom;
+        tile.inset = std::isfinite(inset) ? std::max(inset, 0.0) : 0.0;
         if (t.swapped) {
             tile.node = t.swapped_node;
         } else if (const std::optional<TileClip> shown =

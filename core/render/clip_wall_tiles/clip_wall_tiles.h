@@ -38,6 +38,9 @@ struct ClipWallTile {
     // How much larger than at rest the wall is drawn (its push and camera zoom): the tile
     // frame's pixel lengths grow with it.
     double scale = 1;
+    // How far the tile's picture stands in from its rectangle on every side, in wall units: its
+    // frame's border lying inside its edge, grown with the wall's scale.
+    double inset = 0;
     // A clip, or none when the wall has no clip for it (or a node is swapped in).
     std::optional<ShownClipTile> clip;
     std::optional<Uuid> node;     // a scene or source swapped into the tile

@@ -1,5 +1,7 @@
 #include "render/clip_walls_on_air/wall_picture.h"
 
+#include "render/clip_walls_on_air/wall_tile_shade.h"
+
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -8,22 +10,6 @@
 
 namespace tandra::render {
 namespace {
-
-double dimmed(double amount) {
-    return std::pow(1.0 - std::clamp(amount, 0.0, 1.0), 2.2);
-}
-
-// The vignette's brightness at a point of the wall, as a fraction of the wall frame.
-double vignette_at(double vignette, double fx, double fy) {
-    if (!(vignette > 0)) {
-        return 1.0;
-    }
-    const double x = 2 * (fx - 0.5);
-    const double y = 2 * (fy - 0.5);
-    const double r = std::sqrt((x * x + y * y) / 2);
-    const double e = std::clamp((r - 0.3) / 0.7, 0.0, 1.0);
-    return 1.0 - std::min(vignette, 1.0) * e * e * (3 - 2 * e);
-}
 
 struct PixelRect {
     int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
@@ -49,7 +35,7 @@ struct VignetteGrid {
             for (int x = 0; x < columns; ++x) {
                 const double fx = std::min((x + 0.5) * step, double(width)) / width;
                 const double fy = std::min((y + 0.5) * step, double(height)) / height;
-                values[size_t(y) * columns + x] = float(vignette_at(vignette, fx, fy));
+                values[size_t(y) * columns + x] = float(wall_vignette_at(vignette, fx, fy));
             }
         }
     }
@@ -78,24 +64,10 @@ struct TileStrength {
 // then the middle kept to the tile's shape.
 std::array<double, 4> cover_window(const WallClipPicture& picture, const ClipWallSettings& settings,
                                    double aspect) {
-    double u0 = wall_crop_margin(settings.crop_left);
-    double v0 = wall_crop_margin(settings.crop_top);
-    double u1 = 1 - wall_crop_margin(settings.crop_right);
-    double v1 = 1 - wall_crop_margin(settings.crop_bottom);
-    const double a = (u1 - u0) * picture.width / std::max((v1 - v0) * picture.height, 1e-9);
-    const double b = aspect;
-    if (a > b) {
-        const double keep = (u1 - u0) * b / std::max(a, 1e-9);
-        const double mid = (u0 + u1) / 2;
-        u0 = mid - keep / 2;
-        u1 = mid + keep / 2;
-    } else {
-        const double keep = (v1 - v0) * a / std::max(b, 1e-9);
-        const double mid = (v0 + v1) / 2;
-        v0 = mid - keep / 2;
-        v1 = mid + keep / 2;
-    }
-    return {u0, v0, u1, v1};
+    return narrowed_to_tile(
+        {wall_crop_margin(settings.crop_left), wall_crop_margin(settings.crop_top),
+         1 - wall_crop_margin(settings.crop_right), 1 - wall_crop_margin(settings.crop_bottom)},
+        double(picture.width) / std::max<double>(picture.height, 1), aspect);
 }
 
 // The frame of one tile in the picture's pixels: rounded corners and a border of one colour
@@ -204,7 +176,7 @@ uint8_t byte_of(double unit) {
 // The tile's frame: none for a tile pushed in all the way, nor for one without highlight on a
 // wall without a frame. A highlighted tile's border heads for the highlight colour and grows
 // (a frame without a border gets one of the highlight colour, 3 pixels wide).
-std::optional<PixelFrame> tile_pixel_frame(const std::optional<Look>& look,
+std::optional<PixelFrame> tile_pixel_frame(const std::optional<tandra::Look>& look,
                                            const ClipWallSettings& settings,
                                            const ClipWallTile& tile, double h, double brightness,
                                            double p) {
@@ -265,7 +237,7 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
                                        uint32_t width, uint32_t height,
                                        const WallClipPictureOf& picture_of) {
     std::vector<uint8_t> out(size_t{width} * height * 4);
-    const double d = dimmed(settings.wall_dim);
+    const double d = wall_dimmed(settings.wall_dim);
     // The background's opacity is its alpha times the wall's dimming and the vignette; the
     // picture holds premultiplied colours, so a dimmed wall lets what lies under it show.
     const VignetteGrid vignette(settings.vignette, width, height);
@@ -288,28 +260,23 @@ std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
             static_cast<int>(std::clamp(std::lround(x / fw * width), 0L, long{width})),
             static_cast<int>(std::clamp(std::lround(y / fh * height), 0L, long{height}))};
     };
-    const std::optional<Look> look = tile_frame(settings);
+    const std::optional<tandra::Look> look = tile_frame(settings);
     for (const ClipWallTile& tile : tiles) {
         if (!(tile.opacity > 0)) {
             continue;
         }
-        const double p = std::clamp(double(tile.push_in), 0.0, 1.0);
-        const double x0 = tile.x0 - tile.x0 * p;
-        const double y0 = tile.y0 - tile.y0 * p;
-        const double x1 = tile.x1 + (fw - tile.x1) * p;
-        const double y1 = tile.y1 + (fh - tile.y1) * p;
+        const WallTileShade shade = wall_tile_shade(tile, settings);
+        const double p = shade.p;
+        const auto [x0, y0, x1, y1] = pushed_in_rect(tile, frame);
         const auto [px0, py0] = to_px(x0, y0);
         const auto [px1, py1] = to_px(x1, y1);
         const PixelRect rect{px0, py0, px1, py1};
-
-        const double o = dimmed(tile.dim);
-        const double t = tile.clip ? dimmed((1 - tile.highlight) * settings.tile_dim) : 1.0;
-        TileStrength strength{d * t * o * tile.opacity,
-                              settings.highlight_strength * tile.highlight * (1 - p), p, 1.0};
+        TileStrength strength{shade.d * shade.t * shade.o * shade.opacity, shade.h, p, 1.0};
+        const double o = shade.o;
 
         // B: the tile's brightness at its middle, which its border is drawn with.
         const double middle =
-            vignette_at(settings.vignette, (x0 + x1) / 2 / fw, (y0 + y1) / 2 / fh);
+            wall_vignette_at(settings.vignette, (x0 + x1) / 2 / fw, (y0 + y1) / 2 / fh);
         const double brightness = std::pow(
             std::max(((1 - middle) * strength.h * 0.35 + middle) * d * o * tile.opacity, 0.0),
             1 / 2.2);

@@ -26,7 +26,9 @@ inline constexpr uint8_t wall_placeholder_rgb[3] = {18, 18, 20};  // (0.07, 0.07
 // The newest picture of the wall's clip `clip` (an index into its clip list); null for none.
 using WallClipPictureOf = std::function<const WallClipPicture*(size_t clip)>;
 
-// `width` x `height` packed RGBA pixels, premultiplied, showing the wall's frame `frame`.
+// `width` x `height` packed RGBA pixels, premultiplied, showing the wall's frame `frame`: the
+// wall as drawn where the card's pass over the wall cannot run (nodes swapped into tiles show
+// the placeholder here).
 std::vector<uint8_t> draw_wall_picture(std::span<const ClipWallTile> tiles,
                                        const ClipWallSettings& settings, ClipWallFrameSize frame,
                                        uint32_t width, uint32_t height,

@@ -626,7 +626,14 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     render::update_sources_for_frame(live_sources_, live, render::source_pass_input(snapshot),
                                      services, scene, time_ms, false);
     live_feeds_.sweep(live);
-    clip_walls_.draw(snapshot, time_ms, context, live);
+    render::WallCardServices wall_card{
+        pass_road_, wall_covers_, solid_group_.get(),
+        [&](const Uuid& node, uint32_t height, WGPUCommandEncoder encoder) {
+            return wall_node_picture(snapshot, node, height, encoder);
+        }};
+    std::erase_if(wall_scene_records_,
+                  [&](const auto& entry) { return snapshot.scenes.find(entry.first) == nullptr; });
+    clip_walls_.draw(snapshot, time_ms, context, live, &wall_card);
 }
 
 // NDI sources receive through the runtime's receivers, their sound reaching the audio engine as

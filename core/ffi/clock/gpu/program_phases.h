@@ -308,6 +308,15 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     std::unordered_map<Uuid, render::ScreenUploadRecord, render::LiveIdHash> reported_intake_;
     // The clip walls shown: their clips played and each wall drawn into its own picture.
     render::ClipWallsOnAir clip_walls_;
+    // What a scene or source swapped into a wall's tile shows now: a scene drawn `height` pixels
+    // tall into `encoder` as the program draws it nested, a source's picture as its layers show
+    // it; none for a node the collection no longer holds, or without a picture yet.
+    std::optional<render::WallNodePicture> wall_node_picture(const ModelState& snapshot,
+                                                             const Uuid& node, uint32_t height,
+                                                             WGPUCommandEncoder encoder);
+    // The swapped scenes' items' records, and what the scenes drawn for walls hide.
+    std::unordered_map<Uuid, render::CanvasLayerState, render::UuidHash> wall_scene_records_;
+    render::CoverRecords wall_covers_;
     // The scenes of each canvas's running transition as of its last program step, laid out
     // beside the scene the frame shows.
     std::unordered_map<Uuid, std::vector<Uuid>, render::UuidHash> transition_scenes_;

@@ -128,6 +128,30 @@ TEST(ClipWallTileShapes, EveryTilePlaysOneOfTheClipsAndNeighboursDiffer) {
     }
 }
 
+// A frame whose border lies inside the tile's edge insets the tile's picture by its width (half
+// of it for a centred border), in wall units at the drawing's reference height.
+TEST(ClipWallTileShapes, ATilesInsideBorderInsetsItsPicture) {
+    struct Case {
+        const char* name;
+        Bezel bezel;
+        double bezel_width;
+        double inset_px;
+    };
+    Look centred;
+    centred.border = Border{};
+    centred.border->width = 8;
+    centred.border->align = BorderAlign::center;
+    for (const Case& c : {Case{"thin bezel", ThinBezel{}, 3, 3}, Case{"none", NoBezel{}, 3, 0},
+                          Case{"centred border", centred, 0, 4}}) {
+        ClipWallSettings s = still_wall(WallTiling::grid, 1, 2, 0);
+        s.bezel = c.bezel;
+        s.bezel_width = c.bezel_width;
+        for (const ClipWallTile& t : clip_wall_tiles(s, {wide, 1}, 720, now_ms, two_clips())) {
+            EXPECT_NEAR(t.inset, c.inset_px / 720, 1e-12) << c.name;
+        }
+    }
+}
+
 TEST(ClipWallTileShapes, TheFrameIsTheWallsOwnSizeElseTheCanvasShape) {
     ClipWallSettings s;
     const ClipWallFrameSize canvas = clip_wall_frame_size(s, wide);
