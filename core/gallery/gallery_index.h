@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "ffi/parsed/small_records.h"
+#include "ffi/replies/pairing.h"
 #include "json/record_describe.h"
 #include "json/value.h"
 
@@ -69,16 +70,16 @@ constexpr auto describe(json::As<Self>) {
 
 struct GalleryThemeFacts {
     std::string id;
-    json::Value appearance;
+    std::string appearance;
     bool built_in = false;
-    std::optional<json::Value> based_on;
+    std::optional<BasedOn> based_on;
     friend bool operator==(const GalleryThemeFacts&, const GalleryThemeFacts&) = default;
 };
 
 template <std::same_as<GalleryThemeFacts> Self>
 constexpr auto describe(json::As<Self>) {
     return json::record("ThemeFacts", json::required("id", &Self::id),
-                        json::defaulted("appearance", &Self::appearance),
+                        json::required("appearance", &Self::appearance),
                         json::defaulted("built_in", &Self::built_in),
                         json::optional_defaulted("based_on", &Self::based_on));
 }

@@ -6,6 +6,7 @@
 
 #include "base/ascii.h"
 #include "base/unicode.h"
+#include "gallery/based_on_form.h"
 #include "gallery/semantic_version.h"
 #include "json/record.h"
 
@@ -122,6 +123,12 @@ CheckResult check_item(const GalleryItem& item, std::unordered_set<std::string_v
         }
         if (!is_theme_id(item.theme->id)) {
             return unusable(label + ": theme id " + in_quotes(item.theme->id));
+        }
+        if (item.theme->based_on) {
+            const auto normal = normalise_based_on(*item.theme->based_on);
+            if (!normal || *normal != *item.theme->based_on) {
+                return unusable(label + ": what it's based on isn't a theme's id and name");
+            }
         }
     } else if (item.category == GalleryCategory::themes) {
         return unusable(label + " is a theme without its theme facts");

@@ -48,6 +48,8 @@ TEST_F(GalleryIndexTest, OpensAGoodIndex) {
     EXPECT_EQ(item.art.screenshots[0].caption, "The dark look");
     EXPECT_EQ(item.art.screenshots[0].asset.size, 1234u);
     EXPECT_EQ(index->revoked[0].reason, "It broke scenes");
+    ASSERT_TRUE(item.theme.has_value());
+    EXPECT_EQ(item.theme->based_on, (BasedOn{"night", "Night Sky", "Tandra"}));
 }
 
 TEST_F(GalleryIndexTest, EnvelopeFailuresAreReportedAsTheGallerysList) {
@@ -133,6 +135,9 @@ json::Object& first_version(json::Value& d) {
 json::Object& second_version(json::Value& d) {
     return *(*first_item(d)["versions"].if_array())[1].if_object();
 }
+json::Object& based_on(json::Value& d) {
+    return *(*first_item(d)["theme"].if_object())["based_on"].if_object();
+}
 json::Object& first_creator(json::Value& d) {
     return *(*root(d)["publishers"].if_array())[0].if_object();
 }
@@ -205,6 +210,18 @@ std::vector<RuleCase> rule_cases() {
         {"theme id beginning with '-'",
          [](json::Value& d) { (*first_item(d)["theme"].if_object())["id"] = "-dusk"; },
          GalleryUnusable{label + ": theme id \"-dusk\""}},
+        {"based on a theme whose name has a double space",
+         [](json::Value& d) { based_on(d)["name"] = "Night  Sky"; },
+         GalleryUnusable{label + ": what it's based on isn't a theme's id and name"}},
+        {"based on a theme with an upper-case id",
+         [](json::Value& d) { based_on(d)["id"] = "Night"; },
+         GalleryUnusable{label + ": what it's based on isn't a theme's id and name"}},
+        {"based on a theme with a blank author",
+         [](json::Value& d) { based_on(d)["author"] = " "; },
+         GalleryUnusable{label + ": what it's based on isn't a theme's id and name"}},
+        {"based on a theme whose name is too long",
+         [](json::Value& d) { based_on(d)["name"] = std::string(81, 'n'); },
+         GalleryUnusable{label + ": what it's based on isn't a theme's id and name"}},
         {"theme without theme facts", [](json::Value& d) { first_item(d).erase("theme"); },
          GalleryUnusable{label + " is a theme without its theme facts"}},
         {"third party without a key",

@@ -93,6 +93,12 @@ json::Value good_index_document() {
 
     json::Object theme;
     theme.emplace("id", "dusk");
+    theme.emplace("appearance", "dark");
+    json::Object based_on;
+    based_on.emplace("id", "night");
+    based_on.emplace("name", "Night Sky");
+    based_on.emplace("author", "Tandra");
+    theme.emplace("based_on", std::move(based_on));
 
     json::Value shot = test_asset("https://cdn.example.com/dusk.png", 'b');
     shot.if_object()->emplace("caption", "The dark look");
