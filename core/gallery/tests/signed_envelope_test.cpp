@@ -135,6 +135,9 @@ TEST_F(SignedEnvelopeTest, KeysOfSmallOrderAreRefusedEvenWhenTrusted) {
     const std::string weak_keys[] = {
         "0100000000000000000000000000000000000000000000000000000000000000",
         "26e8958fc2b227b045c3f489f2ef98f0d5dfac05d3c63339b13802886d53fc05",
+        // The point of order 2 (y = p - 1), and the neutral point spelt as y = p + 1.
+        "ecffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
+        "eeffffffffffffffffffffffffffffffffffffffffffffffffffffffffffff7f",
     };
     for (const std::string& hex : weak_keys) {
         SCOPED_TRACE(hex);
