@@ -59,6 +59,7 @@ Result<void> put_frame_into(render::FrameRoad& road, WGPUCommandEncoder encoder,
 PreviewSceneSwitch::PreviewSceneSwitch(ThumbnailSceneRoad drawing, MovePreviewCollection preview,
                                        const Transition& transition, int64_t start_unix_ms)
     : drawing_(drawing),
+      phases_(drawing.phases),
       preview_(std::move(preview)),
       start_ms_(start_unix_ms),
       duration_ms_(switch_length_ms(preview_, transition)) {
@@ -66,24 +67,34 @@ PreviewSceneSwitch::PreviewSceneSwitch(ThumbnailSceneRoad drawing, MovePreviewCo
     preview_.state.transition = transition;
 }
 
+PreviewSceneSwitch::~PreviewSceneSwitch() {
+    if (switched_) {
+        const int64_t end =
+            start_ms_ + static_cast<int64_t>(std::min<uint64_t>(duration_ms_, INT32_MAX));
+        phases_.advance_canvas_program(preview_.state, pass_.program_changes, pass_.transitions,
+                                       preview_.canvas, preview_.in_scene, end + 1);
+    }
+}
+
 Result<void> PreviewSceneSwitch::draw(uint64_t time_ms, WGPUTextureView target) {
     if (!switched_) {
         // The program has shown "Out" before the switch, as on air.
-        TRY(tick(start_ms_ - 1, preview_.out_scene, nullptr));
+        TRY(draw_at(start_ms_ - 1, preview_.out_scene, nullptr));
         preview_.state.program =
             std::move(preview_.state.program).set(preview_.canvas, preview_.in_scene);
         switched_ = true;
     }
     const int64_t at = start_ms_ + static_cast<int64_t>(std::min<uint64_t>(time_ms, INT32_MAX));
-    return tick(at, preview_.in_scene, target);
+    return draw_at(at, preview_.in_scene, target);
 }
 
-Result<void> PreviewSceneSwitch::tick(int64_t unix_ms, const Uuid& on_air, WGPUTextureView target) {
+Result<void> PreviewSceneSwitch::draw_at(int64_t unix_ms, const Uuid& on_air,
+                                         WGPUTextureView target) {
     render::FrameRoad& road = drawing_.road;
     pass_.wall_ms = [unix_ms] { return unix_ms; };
     const render::CanvasDraw draw{preview_.canvas, on_air, preview_.width,
-                                  preview_.height, true,   false};
-    auto composed = render::compose_canvas(road, pass_, drawing_.phases, preview_.state, draw);
+                                  preview_.height, false,  false};
+    auto composed = render::compose_canvas(road, pass_, phases_, preview_.state, draw, unix_ms);
     if (!composed) {
         return fail(render::render_error_text(composed.error()));
     }
