@@ -14,15 +14,13 @@
 #include "model/records/transition.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/effect_pipelines/transition_shaders.h"
-#include "render/images_phase/still_pictures.h"
-#include "render/picture_reads/read_picture.h"
+#include "render/pictures/decoded_picture.h"
 #include "render/previews/preview_picture.h"
 #include "render/previews/thumbnail_request.h"
 #include "render/previews/thumbnail_schedule.h"
 #include "render/previews/transition_thumbnails.h"
 #include "render/shaders/bindings.h"
 #include "render/shaders/full_screen_pass.h"
-#include "render/textures/texture_maker.h"
 #include "render/transitions/program_changes.h"
 #include "render/transitions/transition_mix_block.h"
 
@@ -48,44 +46,22 @@ previews::ThumbnailKind thumbnail_kind(const render::TransitionChoice& choice) {
     return previews::ThumbnailKind::other;
 }
 
-// A luma wipe's own picture as the mix pass's extra picture: the one the renderer's stills hold
-// for its file, else the file read now. None when it can be had neither way: the first built-in
-// pattern stands in, as on air until the picture is read.
-struct WipePicture {
-    std::optional<previews::PreviewPicture> uploaded;
-    gpu::Owned<WGPUBindGroup> still_group;
-    WGPUBindGroup group() const { return uploaded ? uploaded->group.get() : still_group.get(); }
-};
-
-std::optional<WipePicture> thumbnail_wipe_picture(render::GpuRenderer& renderer,
-                                                  const std::string& path) {
-    gpu::Device& device = renderer.device;
-    const render::BuiltinPipelines& pipelines = renderer.pipelines;
-    if (renderer.pictures) {
-        const auto& stills = renderer.pictures->phase().stores.stills;
-        if (const auto found = stills.find(path);
-            found != stills.end() && found->second && found->second->texture) {
-            auto group = render::create_texture_group(device, pipelines.tex.get(),
-                                                      found->second->texture->view.get(),
-                                                      pipelines.linear.get());
-            if (group) {
-                return WipePicture{std::nullopt, std::move(*group)};
-            }
-        }
-    }
-    const uint32_t side = render::largest_texture_side(device.limits().maxTextureDimension2D, {});
-    const std::optional<render::ReadPicture> read = render::decode_picture_file(path, side);
-    if (!read) {
+// A luma wipe's own picture, read beforehand, uploaded as the mix pass's extra picture. None
+// when it was not read or cannot be uploaded: the first built-in pattern stands in, as on air
+// until the picture is read.
+std::optional<previews::PreviewPicture> thumbnail_wipe_picture(
+    render::GpuRenderer& renderer, const std::shared_ptr<const render::DecodedPicture>& picture) {
+    if (!picture || picture->pixels.size() < size_t{picture->width} * picture->height * 4) {
         return std::nullopt;
     }
-    const render::DecodedPicture& decoded = read->decoded;
-    auto uploaded = previews::upload_preview_picture(device, "thumbnail wipe", decoded.pixels,
-                                                     decoded.width, decoded.height,
-                                                     pipelines.tex.get(), pipelines.linear.get());
+    const render::BuiltinPipelines& pipelines = renderer.pipelines;
+    auto uploaded = previews::upload_preview_picture(
+        renderer.device, "thumbnail wipe", picture->pixels, picture->width, picture->height,
+        pipelines.tex.get(), pipelines.linear.get());
     if (!uploaded) {
         return std::nullopt;
     }
-    return WipePicture{std::move(*uploaded), {}};
+    return std::move(*uploaded);
 }
 
 // The transition as a switch plays it, each frame recorded through the pass the program uses
@@ -95,20 +71,18 @@ class ChoiceThumbnail final : public previews::ThumbnailTransition {
     // `scene`: the preview scene's switch a Move or layer-by-layer change plays on.
     ChoiceThumbnail(render::GpuRenderer& renderer, const render::TransitionChoice& choice,
                     std::optional<render::TransitionShader> shader,
-                    std::unique_ptr<PreviewSceneSwitch> scene, double stinger_cut_ms,
+                    std::unique_ptr<PreviewSceneSwitch> scene,
+                    std::optional<previews::PreviewPicture> wipe, double stinger_cut_ms,
                     uint32_t width, uint32_t height)
         : renderer_(renderer),
           running_(render::new_running_transition(Uuid{}, Uuid{}, choice, switch_start_ms)),
           kind_(thumbnail_kind(choice)),
           shader_(std::move(shader)),
           scene_(std::move(scene)),
+          wipe_(std::move(wipe)),
           stinger_cut_ms_(stinger_cut_ms),
           width_(width),
-          height_(height) {
-        if (running_.kind.name == "luma_wipe" && !running_.kind.wipe_image.empty()) {
-            wipe_ = thumbnail_wipe_picture(renderer_, running_.kind.wipe_image);
-        }
-    }
+          height_(height) {}
 
     previews::ThumbnailKind kind() const override { return kind_; }
     uint64_t duration_ms() const override {
@@ -129,7 +103,7 @@ class ChoiceThumbnail final : public previews::ThumbnailTransition {
         WGPUBindGroup extra = renderer_.pipelines.placeholder_group.get();
         if (running_.kind.name == "luma_wipe" && !running_.kind.wipe_image.empty()) {
             if (wipe_) {
-                extra = wipe_->group();
+                extra = wipe_->group.get();
             } else {
                 block.mix.b[3] = 1;  // the first built-in pattern
             }
@@ -186,7 +160,7 @@ class ChoiceThumbnail final : public previews::ThumbnailTransition {
     previews::ThumbnailKind kind_;
     std::optional<render::TransitionShader> shader_;
     std::unique_ptr<PreviewSceneSwitch> scene_;
-    std::optional<WipePicture> wipe_;
+    std::optional<previews::PreviewPicture> wipe_;
     double stinger_cut_ms_;
     uint32_t width_;
     uint32_t height_;
@@ -238,8 +212,12 @@ Result<std::vector<uint8_t>> draw_caller_transition_thumbnails(
         scene = std::make_unique<PreviewSceneSwitch>(scenes, std::move(preview), *ask.transition,
                                                      now_ms);
     }
-    ChoiceThumbnail transition(renderer, choice, std::move(shader), std::move(scene), cut_ms,
-                               ask.width, ask.height);
+    std::optional<previews::PreviewPicture> wipe;
+    if (choice.kind.name == "luma_wipe" && !choice.kind.wipe_image.empty()) {
+        wipe = thumbnail_wipe_picture(renderer, ask.wipe_picture);
+    }
+    ChoiceThumbnail transition(renderer, choice, std::move(shader), std::move(scene),
+                               std::move(wipe), cut_ms, ask.width, ask.height);
     const std::vector<std::vector<uint8_t>> frames =
         TRY(previews::render_transition_thumbnails(renderer.device, renderer.pipelines, transition,
                                                    ask.width, ask.height, ask.frames, stinger));

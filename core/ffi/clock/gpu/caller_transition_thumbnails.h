@@ -18,7 +18,7 @@ namespace tandra::clock {
 // transition's shader comes from (and is kept in) `pipelines`; one that cannot be had fails with
 // the text the user is shown, so a check of the shader says why. A Move and a layer-by-layer
 // change play on the preview scene, drawn through `scenes` as the program draws a switch; a luma
-// wipe's own picture is read from the renderer's stills or its file.
+// wipe follows the picture the ask brings (`wipe_thumbnail_picture`).
 Result<std::vector<uint8_t>> draw_caller_transition_thumbnails(
     render::GpuRenderer& renderer, render::EffectPipelines& pipelines,
     const render::EffectPipelineCompiler& compile, ThumbnailSceneRoad scenes,
