@@ -455,9 +455,10 @@ TANDRA_API int32_t core_renderer_transition_frames(TandraRenderer* renderer, con
  * from before its start to after its end, written one after another into `out`, each width x
  * height 8-bit RGBA with straight alpha, rows from the top, only on 0. A stinger shows its video
  * (read first, before the drawing takes the renderer), or the built-in stinger picture when the
- * video cannot be read; a shader or pack transition draws with its shader; a Move or a change
- * layer by layer mixes like a fade. 0 written; -1 a
- * null renderer, a text that is not such a transition, a null `out`, a width or height outside 8
+ * video cannot be read; a shader or pack transition draws with its shader; a luma wipe follows
+ * its own picture (its first built-in pattern while the picture cannot be read); a Move or a
+ * change layer by layer plays from a preview scene of colour layers ("Out") to its second
+ * layout ("In") as the program plays a switch. 0 written; -1 a null renderer, a text that is not such a transition, a null `out`, a width or height outside 8
  * to 1024, a count outside 2 to 64, or a buffer shorter than width x height x 4 x frame_count;
  * -2 no renderer made yet, or the drawing failed (a shader that cannot be used among them: its
  * text is then core_renderer_last_error's). */

@@ -26,6 +26,10 @@
 namespace tandra {
 struct Transition;
 }
+namespace tandra::render {
+struct DecodedPicture;
+}
+
 namespace tandra::render::previews {
 struct ThumbnailStinger;
 }
@@ -186,6 +190,8 @@ struct TransitionThumbnailsAsk {
     uint32_t frames = 0;
     std::shared_ptr<const render::previews::ThumbnailStinger> stinger{};  // none: not decoded
     double stinger_frame_rate = 30;
+    // A luma wipe's own picture, read beforehand; none: its first built-in pattern stands in.
+    std::shared_ptr<const render::DecodedPicture> wipe_picture{};
 };
 
 // What a screenshot or a frozen still is of: what is on air, one scene or one source.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "ffi/clock/gpu/stinger_thumbnail_frames.h"
+#include "ffi/clock/gpu/wipe_thumbnail_picture.h"
 #include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/tick_clock.h"
 #include "ffi/entry_guard.h"
@@ -108,6 +109,8 @@ TANDRA_API int32_t core_renderer_transition_thumbnails(TandraRenderer* renderer,
                 ask.stinger_frame_rate = video->frame_rate;
             }
         }
+        // So is a luma wipe's own picture.
+        ask.wipe_picture = tandra::clock::wipe_thumbnail_picture(*ask.transition);
         return tandra::transition_thumbnails_answer(*renderer, std::move(ask), out);
     });
 }

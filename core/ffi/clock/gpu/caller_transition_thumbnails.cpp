@@ -2,15 +2,21 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <memory>
 #include <optional>
 #include <span>
 #include <utility>
 
+#include "ffi/clock/gpu/move_preview_collection.h"
 #include "ffi/clock/gpu/transition_choice.h"
 #include "gpu/transfer.h"
 #include "model/records/transition.h"
 #include "render/effect_pipelines/transition_effect_passes.h"
 #include "render/effect_pipelines/transition_shaders.h"
+#include "render/pictures/decoded_picture.h"
+#include "render/previews/preview_picture.h"
+#include "render/previews/thumbnail_request.h"
 #include "render/previews/thumbnail_schedule.h"
 #include "render/previews/transition_thumbnails.h"
 #include "render/shaders/bindings.h"
@@ -34,42 +40,74 @@ previews::ThumbnailKind thumbnail_kind(const render::TransitionChoice& choice) {
     if (name == "stinger") {
         return previews::ThumbnailKind::stinger;
     }
-    // A Move (and a change layer by layer) has no scene of its own here: it mixes like a fade.
+    if (name == "move" || name == "layer_by_layer") {
+        return previews::ThumbnailKind::move;
+    }
     return previews::ThumbnailKind::other;
+}
+
+// A luma wipe's own picture, read beforehand, uploaded as the mix pass's extra picture. None
+// when it was not read or cannot be uploaded: the first built-in pattern stands in, as on air
+// until the picture is read.
+std::optional<previews::PreviewPicture> thumbnail_wipe_picture(
+    render::GpuRenderer& renderer, const std::shared_ptr<const render::DecodedPicture>& picture) {
+    if (!picture || picture->pixels.size() < size_t{picture->width} * picture->height * 4) {
+        return std::nullopt;
+    }
+    const render::BuiltinPipelines& pipelines = renderer.pipelines;
+    auto uploaded = previews::upload_preview_picture(
+        renderer.device, "thumbnail wipe", picture->pixels, picture->width, picture->height,
+        pipelines.tex.get(), pipelines.linear.get());
+    if (!uploaded) {
+        return std::nullopt;
+    }
+    return std::move(*uploaded);
 }
 
 // The transition as a switch plays it, each frame recorded through the pass the program uses
 // for its kind: the mix, a built-in effect, or a shader or pack transition's own shader.
 class ChoiceThumbnail final : public previews::ThumbnailTransition {
   public:
+    // `scene`: the preview scene's switch a Move or layer-by-layer change plays on.
     ChoiceThumbnail(render::GpuRenderer& renderer, const render::TransitionChoice& choice,
-                    std::optional<render::TransitionShader> shader, double stinger_cut_ms,
+                    std::optional<render::TransitionShader> shader,
+                    std::unique_ptr<PreviewSceneSwitch> scene,
+                    std::optional<previews::PreviewPicture> wipe, double stinger_cut_ms,
                     uint32_t width, uint32_t height)
         : renderer_(renderer),
           running_(render::new_running_transition(Uuid{}, Uuid{}, choice, switch_start_ms)),
           kind_(thumbnail_kind(choice)),
           shader_(std::move(shader)),
+          scene_(std::move(scene)),
+          wipe_(std::move(wipe)),
           stinger_cut_ms_(stinger_cut_ms),
           width_(width),
-          height_(height) {
-        // A wipe's own picture is not read for a thumbnail: its first built-in pattern stands in.
-        if (running_.kind.name == "luma_wipe") {
-            running_.kind.wipe_image.clear();
-            running_.kind.wipe_pattern = std::max<uint32_t>(running_.kind.wipe_pattern, 1);
-        }
-    }
+          height_(height) {}
 
     previews::ThumbnailKind kind() const override { return kind_; }
-    uint64_t duration_ms() const override { return running_.length_ms; }
+    uint64_t duration_ms() const override {
+        return scene_ ? scene_->duration_ms() : running_.length_ms;
+    }
     double stinger_cut_ms() const override { return stinger_cut_ms_; }
     previews::TransitionMoment state_at(uint64_t /*time_ms*/) override { return {}; }
 
     Result<void> encode_frame(WGPUCommandEncoder encoder, WGPUTextureView target,
                               WGPUBindGroup outgoing, WGPUBindGroup incoming,
                               uint64_t time_ms) override {
+        if (scene_) {
+            return scene_->draw(time_ms, target);
+        }
         const int64_t now = static_cast<int64_t>(std::min<uint64_t>(time_ms, INT64_MAX));
         const double aspect = double(width_) / std::max(height_, 1u);
-        const render::MixBlock block = render::transition_mix_block(running_, now, aspect);
+        render::MixBlock block = render::transition_mix_block(running_, now, aspect);
+        WGPUBindGroup extra = renderer_.pipelines.placeholder_group.get();
+        if (running_.kind.name == "luma_wipe" && !running_.kind.wipe_image.empty()) {
+            if (wipe_) {
+                extra = wipe_->group.get();
+            } else {
+                block.mix.b[3] = 1;  // the first built-in pattern
+            }
+        }
         const WGPUBindGroup first = block.swapped ? incoming : outgoing;
         const WGPUBindGroup second = block.swapped ? outgoing : incoming;
         const double progress = block.mix.a[1];
@@ -96,7 +134,7 @@ class ChoiceThumbnail final : public previews::ThumbnailTransition {
                                                    WGPUColor{0, 0, 0, 0}, "thumbnail effect");
         }
         const auto* bytes = reinterpret_cast<const uint8_t*>(&block.mix);
-        const std::array<WGPUBindGroup, 4> groups{first, second, placeholder,
+        const std::array<WGPUBindGroup, 4> groups{first, second, extra,
                                                   TRY(kept_block({bytes, sizeof(block.mix)}))};
         return render::encode_full_screen_pass(renderer_.device, encoder, pipelines.fs_mix.get(),
                                                groups, target, WGPUColor{0, 0, 0, 0},
@@ -121,6 +159,8 @@ class ChoiceThumbnail final : public previews::ThumbnailTransition {
     render::RunningTransition running_;
     previews::ThumbnailKind kind_;
     std::optional<render::TransitionShader> shader_;
+    std::unique_ptr<PreviewSceneSwitch> scene_;
+    std::optional<previews::PreviewPicture> wipe_;
     double stinger_cut_ms_;
     uint32_t width_;
     uint32_t height_;
@@ -146,7 +186,8 @@ Result<std::optional<render::TransitionShader>> thumbnail_shader(
 
 Result<std::vector<uint8_t>> draw_caller_transition_thumbnails(
     render::GpuRenderer& renderer, render::EffectPipelines& pipelines,
-    const render::EffectPipelineCompiler& compile, const TransitionThumbnailsAsk& ask) {
+    const render::EffectPipelineCompiler& compile, ThumbnailSceneRoad scenes,
+    const TransitionThumbnailsAsk& ask) {
     const render::TransitionChoice choice = transition_choice_of(*ask.transition);
     std::optional<render::TransitionShader> shader =
         TRY(thumbnail_shader(pipelines, compile, choice.kind));
@@ -159,7 +200,24 @@ Result<std::vector<uint8_t>> draw_caller_transition_thumbnails(
         cut_ms = previews::stinger_cut_ms(choice.point.value, choice.point.in_frames,
                                           ask.stinger_frame_rate);
     }
-    ChoiceThumbnail transition(renderer, choice, std::move(shader), cut_ms, ask.width, ask.height);
+    std::unique_ptr<PreviewSceneSwitch> scene;
+    if (thumbnail_kind(choice) == previews::ThumbnailKind::move) {
+        // The preview scene at the size the strip is drawn at.
+        const previews::ThumbnailRequest size =
+            previews::clamp_thumbnail_request(ask.width, ask.height, ask.frames);
+        const auto now = std::chrono::system_clock::now().time_since_epoch();
+        const int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+        MovePreviewCollection preview = TRY(move_preview_collection(
+            size.width, size.height, static_cast<uint64_t>(std::max<int64_t>(now_ms, 0))));
+        scene = std::make_unique<PreviewSceneSwitch>(scenes, std::move(preview), *ask.transition,
+                                                     now_ms);
+    }
+    std::optional<previews::PreviewPicture> wipe;
+    if (choice.kind.name == "luma_wipe" && !choice.kind.wipe_image.empty()) {
+        wipe = thumbnail_wipe_picture(renderer, ask.wipe_picture);
+    }
+    ChoiceThumbnail transition(renderer, choice, std::move(shader), std::move(scene),
+                               std::move(wipe), cut_ms, ask.width, ask.height);
     const std::vector<std::vector<uint8_t>> frames =
         TRY(previews::render_transition_thumbnails(renderer.device, renderer.pipelines, transition,
                                                    ask.width, ask.height, ask.frames, stinger));

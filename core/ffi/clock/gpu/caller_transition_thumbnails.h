@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ffi/clock/gpu/preview_scene_switch.h"
 #include "ffi/clock/program_source.h"
 #include "render/effect_pipelines/effect_pipelines.h"
 #include "render/renderer/gpu_renderer.h"
@@ -15,9 +16,12 @@ namespace tandra::clock {
 
 // The frames one after another, each ask.width x ask.height straight RGBA. A shader or pack
 // transition's shader comes from (and is kept in) `pipelines`; one that cannot be had fails with
-// the text the user is shown, so a check of the shader says why.
+// the text the user is shown, so a check of the shader says why. A Move and a layer-by-layer
+// change play on the preview scene, drawn through `scenes` as the program draws a switch; a luma
+// wipe follows the picture the ask brings (`wipe_thumbnail_picture`).
 Result<std::vector<uint8_t>> draw_caller_transition_thumbnails(
     render::GpuRenderer& renderer, render::EffectPipelines& pipelines,
-    const render::EffectPipelineCompiler& compile, const TransitionThumbnailsAsk& ask);
+    const render::EffectPipelineCompiler& compile, ThumbnailSceneRoad scenes,
+    const TransitionThumbnailsAsk& ask);
 
 }  // namespace tandra::clock

@@ -216,7 +216,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     Result<std::vector<uint8_t>> draw_transition_thumbnails(
         const TransitionThumbnailsAsk& ask) override {
         return draw_caller_transition_thumbnails(renderer_, caller_pipelines_, caller_compiler(),
-                                                 ask);
+                                                 ThumbnailSceneRoad{road_, *phases_}, ask);
     }
 
     Result<DrawnFrame> draw_fitted_scene_picture(const std::shared_ptr<const void>& model,

@@ -1,11 +1,16 @@
 // The transition thumbnails entry: a transition as the collection stores it, played between the
-// built-in pictures on the renderer's device into the caller's buffer; its refusals, and a shader
-// that cannot be used left as the renderer's last error. The buffer is written only on 0.
+// built-in pictures on the renderer's device into the caller's buffer; a Move and a change layer
+// by layer played on the preview scene of colour layers; a luma wipe following its own picture;
+// its refusals, and a shader that cannot be used left as the renderer's last error. The buffer is
+// written only on 0.
+
+#include <png.h>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
@@ -116,6 +121,164 @@ TEST(CTransitionThumbnails, AStingerLaysItsVideoOverTheSwitch) {
     ASSERT_EQ(stand_in.answer, 0) << core_renderer_last_error(renderer.get());
     EXPECT_NE(stand_in.frame(frames / 2), cut.frame(frames / 2));
     EXPECT_FALSE(all_near(stand_in.frame(frames / 2), {0, 255, 0, 255}));
+}
+
+// The preview scene's colours as 8-bit sRGB.
+constexpr std::array<int, 4> backdrop{27, 35, 48, 255};
+constexpr std::array<int, 4> gold_light{212, 175, 55, 255};
+constexpr std::array<int, 4> light{232, 236, 242, 255};
+constexpr std::array<int, 4> leaving{92, 69, 18, 255};
+constexpr std::array<int, 4> arriving{250, 247, 240, 255};
+
+// A point of the preview scene in units of the canvas height, and the colour it shows.
+struct ScenePoint {
+    const char* what;
+    double x;
+    double y;
+    std::array<int, 4> colour;
+};
+
+// Whether each point of a frame of scene_width x scene_height shows its colour (within 3).
+constexpr uint32_t scene_width = 96;
+constexpr uint32_t scene_height = 54;
+constexpr double scene_aspect = double(scene_width) / scene_height;
+
+testing::AssertionResult shows(const std::vector<uint8_t>& frame,
+                               const std::vector<ScenePoint>& points) {
+    for (const ScenePoint& point : points) {
+        const auto column = static_cast<size_t>(std::floor(point.x * scene_height));
+        const auto row = static_cast<size_t>(std::floor(point.y * scene_height));
+        const size_t at = (row * scene_width + column) * 4;
+        for (size_t c = 0; c < 4; ++c) {
+            if (std::abs(int{frame[at + c]} - point.colour[c]) > 3) {
+                return testing::AssertionFailure()
+                       << point.what << " at (" << column << ", " << row << ") is "
+                       << int{frame[at]} << ", " << int{frame[at + 1]} << ", " << int{frame[at + 2]}
+                       << ", " << int{frame[at + 3]};
+            }
+        }
+    }
+    return testing::AssertionSuccess();
+}
+
+TEST(CTransitionThumbnails, AMoveAndALayerByLayerChangePlayThePreviewSceneFromOutToIn) {
+    Renderer renderer(core_renderer_new(nullptr));
+    const double a = scene_aspect;
+    // The layers' centres in the first layout ("Out") and in the second ("In").
+    const ScenePoint gold_out{"GoldLight in Out", 0.12 + 0.175, 0.15 + 0.175, gold_light};
+    const ScenePoint light_out{"Light in Out", a - 0.45 + 0.15, 0.55 + 0.15, light};
+    const ScenePoint leaving_out{"Leaving in Out", 0.5 * a - 0.12 + 0.125, 0.6 + 0.125, leaving};
+    const ScenePoint gold_in{"GoldLight in In", a - 0.75 + 0.28, 0.2 + 0.28, gold_light};
+    const ScenePoint light_in{"Light in In", 0.1 + 0.12, 0.5 + 0.12, light};
+    const ScenePoint arriving_in{"Arriving in In", 0.5 * a - 0.11 + 0.11, 0.1 + 0.11, arriving};
+    const auto over_backdrop = [](ScenePoint point) {
+        point.colour = backdrop;
+        return point;
+    };
+    const std::vector<ScenePoint> in_scene{gold_in, light_in, arriving_in,
+                                           over_backdrop(leaving_out), over_backdrop(gold_out)};
+    // Half way GoldLight has glided and grown to between its two places; neither end shows it.
+    const ScenePoint gold_between{"GoldLight half way", (0.295 + a - 0.47) / 2, (0.325 + 0.48) / 2,
+                                  gold_light};
+    const std::vector<ScenePoint> half_way{gold_between, over_backdrop(gold_out),
+                                           over_backdrop(gold_in), over_backdrop(light_out),
+                                           over_backdrop(light_in)};
+    struct Case {
+        const char* transition;
+        std::vector<ScenePoint> out_scene;
+    };
+    const Case cases[] = {
+        {R"({"type":"move","duration_ms":1000})",
+         {gold_out, light_out, leaving_out, over_backdrop(arriving_in), over_backdrop(gold_in)}},
+        // The leaving layer plays its hide under the layers both scenes show, the full-canvas
+        // backdrop among them, as a change layer by layer draws on air.
+        {R"({"type":"layer_by_layer"})",
+         {gold_out, light_out, over_backdrop(leaving_out), over_backdrop(arriving_in),
+          over_backdrop(gold_in)}},
+    };
+    // Nine frames: the fifth lies half way through the switch.
+    constexpr uint32_t count = 9;
+    constexpr size_t scene_bytes = size_t{scene_width} * scene_height * 4;
+    for (const Case& c : cases) {
+        const Strip strip = ask(renderer.get(), c.transition, scene_bytes * count, scene_width,
+                                scene_height, count);
+        ASSERT_EQ(strip.answer, 0)
+            << c.transition << ": " << core_renderer_last_error(renderer.get());
+        const auto frame = [&](size_t i) {
+            const auto start = strip.bytes.begin() + static_cast<ptrdiff_t>(i * scene_bytes);
+            return std::vector<uint8_t>(start, start + static_cast<ptrdiff_t>(scene_bytes));
+        };
+        EXPECT_TRUE(shows(frame(0), c.out_scene)) << c.transition;
+        EXPECT_TRUE(shows(frame(count / 2), half_way)) << c.transition;
+        EXPECT_TRUE(shows(frame(count - 1), in_scene)) << c.transition;
+    }
+}
+
+// A picture of `w` x `h` whose upper half is black and lower half white.
+void write_split_png(const std::string& path, uint32_t w, uint32_t h) {
+    std::vector<uint8_t> rgba(size_t{w} * h * 4);
+    for (uint32_t y = 0; y < h; ++y) {
+        for (uint32_t x = 0; x < w; ++x) {
+            const uint8_t v = y < h / 2 ? 0 : 255;
+            uint8_t* p = &rgba[(size_t{y} * w + x) * 4];
+            p[0] = p[1] = p[2] = v;
+            p[3] = 255;
+        }
+    }
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = w;
+    image.height = h;
+    image.format = PNG_FORMAT_RGBA;
+    ASSERT_TRUE(png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr));
+}
+
+// Whether rows [first, end) of `frame` are those of `reference`.
+bool rows_of(const std::vector<uint8_t>& frame, const std::vector<uint8_t>& reference,
+             uint32_t first, uint32_t end) {
+    const size_t row = size_t{width} * 4;
+    return std::equal(frame.begin() + first * row, frame.begin() + end * row,
+                      reference.begin() + first * row);
+}
+
+TEST(CTransitionThumbnails, ALumaWipeFollowsItsOwnPicture) {
+    const TestFolder folder;
+    const std::string picture = (folder.path() / "split.png").string();
+    write_split_png(picture, 40, 20);
+    Renderer renderer(core_renderer_new(nullptr));
+    const Strip cut = ask(renderer.get(), R"({"type":"cut"})", frame_bytes * frames);
+    ASSERT_EQ(cut.answer, 0) << core_renderer_last_error(renderer.get());
+    const std::vector<uint8_t> a = cut.frame(0);
+    const std::vector<uint8_t> b = cut.frame(frames - 1);
+    const Strip pattern =
+        ask(renderer.get(), R"({"type":"luma_wipe","duration_ms":400})", frame_bytes * frames);
+    ASSERT_EQ(pattern.answer, 0) << core_renderer_last_error(renderer.get());
+    const auto wipe_of = [](const std::string& path) {
+        return R"({"type":"luma_wipe","duration_ms":400,"pattern":{"kind":"image","path":")" +
+               path + R"("}})";
+    };
+    const Strip own = ask(renderer.get(), wipe_of(picture).c_str(), frame_bytes * frames);
+    ASSERT_EQ(own.answer, 0) << core_renderer_last_error(renderer.get());
+
+    // On the way the picture's dark upper half has gone over to the other side while its light
+    // lower half has not: whole rows, not the built-in pattern's columns.
+    const std::vector<uint8_t> midway = own.frame(frames / 2);
+    const uint32_t quarter = height / 4;
+    const bool upper_first =
+        rows_of(midway, b, 0, quarter) && rows_of(midway, a, height - quarter, height);
+    const bool lower_first =
+        rows_of(midway, a, 0, quarter) && rows_of(midway, b, height - quarter, height);
+    EXPECT_TRUE(upper_first != lower_first) << "the rows do not follow the picture";
+    EXPECT_FALSE(rows_of(pattern.frame(frames / 2), a, 0, quarter) ||
+                 rows_of(pattern.frame(frames / 2), b, 0, quarter));
+    EXPECT_TRUE(rows_of(own.frame(0), a, height / 2, height));
+    EXPECT_EQ(own.frame(frames - 1), b);
+
+    // A picture that cannot be read: the first built-in pattern stands in.
+    const Strip unread =
+        ask(renderer.get(), wipe_of("/no/such/wipe.png").c_str(), frame_bytes * frames);
+    ASSERT_EQ(unread.answer, 0) << core_renderer_last_error(renderer.get());
+    EXPECT_EQ(unread.bytes, pattern.bytes);
 }
 
 TEST(CTransitionThumbnails, AShaderThatCannotBeUsedSaysWhy) {
