@@ -4,6 +4,8 @@
 #include <cmath>
 #include <string_view>
 
+#include "base/saturate.h"
+
 namespace tandra::render {
 namespace {
 
@@ -95,7 +97,8 @@ TextJob apply_text_reveal(const ModelState& snapshot, const Source& source, Text
 
     if (const Typing* typing = snapshot.typing.find(source.id)) {
         const std::optional<std::string_view> text = text_property(source.props, "text");
-        const int64_t elapsed = frame_time_ms - typing->started_ms;
+        // The start comes from a client's command: any value, so the difference saturates.
+        const int64_t elapsed = saturating_sub(frame_time_ms, typing->started_ms);
         if (text && *text == typing->text && typing->from_index < n && typing->length_ms != 0 &&
             elapsed < static_cast<int64_t>(typing->length_ms)) {
             const unsigned __int128 e = static_cast<uint64_t>(std::max<int64_t>(elapsed, 0));
@@ -121,7 +124,7 @@ TextJob apply_text_reveal(const ModelState& snapshot, const Source& source, Text
 
     job.reveal_cursor = RevealCursor::WholeText;
     if (settings.cursor != RevealCursor::WholeText && reveal && reveal->animating) {
-        const int64_t elapsed = frame_time_ms - reveal->start_ms;
+        const int64_t elapsed = saturating_sub(frame_time_ms, reveal->start_ms);
         if (!reveal_complete(settings, n, elapsed)) {
             job.reveal_progress = capped(std::floor(
                 settings.speed *

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -107,6 +109,36 @@ TEST(TextReveal, ARevealInProgressFollowsItsSpeedAndDelay) {
                   .reveal_cursor,
               RevealCursor::WholeText);
     EXPECT_EQ(text_characters("h\xC3\xA9llo"), 5u);
+}
+
+// The starts come from clients' commands: at the ends of the range the time since them
+// saturates, so a start long past has ended and one far ahead has not begun.
+TEST(TextReveal, StartsAtTheEndsOfTheRangeNeitherOverflowNorReveal) {
+    constexpr int64_t lowest = std::numeric_limits<int64_t>::min();
+    constexpr int64_t highest = std::numeric_limits<int64_t>::max();
+    const Source words = text_source("hello", "words");
+    ModelState long_past;
+    long_past.typing.insert_or_assign(source_id, Typing{"hello", lowest, 2, 1000});
+    EXPECT_EQ(
+        apply_text_reveal(long_past, words, job_of("hello"), std::nullopt, 10'000).reveal_cursor,
+        RevealCursor::WholeText);
+    ModelState far_ahead;
+    far_ahead.typing.insert_or_assign(source_id, Typing{"hello", highest, 2, 1000});
+    const TextJob waiting =
+        apply_text_reveal(far_ahead, words, job_of("hello"), std::nullopt, -10'000);
+    EXPECT_EQ(waiting.typing_source, source_id);
+    EXPECT_EQ(waiting.reveal_progress, 2000u);
+
+    const ModelState none;
+    const Source typewriter = text_source("hello", "typewriter", 10, 0);
+    EXPECT_EQ(
+        apply_text_reveal(none, typewriter, job_of("hello"), RevealInProgress{true, lowest}, 10'000)
+            .reveal_cursor,
+        RevealCursor::WholeText);
+    const TextJob not_begun = apply_text_reveal(none, typewriter, job_of("hello"),
+                                                RevealInProgress{true, highest}, -10'000);
+    EXPECT_NE(not_begun.reveal_cursor, RevealCursor::WholeText);
+    EXPECT_EQ(not_begun.reveal_progress, 0u);
 }
 
 TEST(TextReveal, TheFramePassRestartsARevealAsItsSettingsSayAndEndsItWithTheDraw) {
