@@ -84,8 +84,7 @@ struct ThreadScheduling {
 
 ThreadScheduling current_scheduling() {
     ThreadScheduling now;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &now.policy, &param);
+    now.policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
     now.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     return now;
 }
@@ -102,7 +101,10 @@ TEST(ClockScheduling, TheLinuxCallsRaiseTheThreadAndPutItBack) {
                 if (outcome.text.starts_with("real-time")) {
                     EXPECT_EQ(during.policy, SCHED_RR);
                 } else {
-                    EXPECT_EQ(outcome.text, "raised priority (nice -10)");
+                    EXPECT_TRUE(
+                        outcome.text.starts_with("raised priority (nice -10; SCHED_RR "
+                                                 "refused: "))
+                        << outcome.text;
                     EXPECT_EQ(during.nice, -10);
                 }
             } else {
