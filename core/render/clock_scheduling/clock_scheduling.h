@@ -7,9 +7,13 @@
 // dropping it puts back the scheduling the thread had, exactly once, on the thread that asked.
 // A refused request makes no guard, so nothing is ever given back for it.
 
+#include <cstdint>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
+
+#include "render/clock_scheduling/realtime_kit.h"
 
 namespace tandra::render {
 
@@ -36,8 +40,34 @@ class SchedulingCalls {
     virtual void leave(const SavedScheduling& saved) = 0;
 };
 
-// The calls on Linux: pthread_setschedparam, then setpriority on the thread's own id.
-std::shared_ptr<SchedulingCalls> linux_scheduling_calls();
+// The single steps the Linux calls take on the calling thread. Each one can be replaced in tests
+// (a refused SCHED_RR, a RealtimeKit on a private bus); the rest stay the system's own.
+class ThreadSchedulingSteps {
+  public:
+    virtual ~ThreadSchedulingSteps() = default;
+    // The calling thread's policy, real-time priority and nice value.
+    virtual SavedScheduling current();
+    // The kernel's id of the calling thread (what RealtimeKit is told).
+    virtual uint64_t thread_id();
+    // The real-time priority asked for: the lowest of SCHED_RR.
+    virtual int round_robin_priority();
+    // Sets the calling thread's policy: 0, else the errno.
+    virtual int set_policy(int policy, int priority);
+    // Sets the calling thread's nice value: 0, else the errno.
+    virtual int set_nice(int nice);
+    // Puts the process's RLIMIT_RTTIME at or below `usec`, or says why it could not.
+    virtual std::expected<void, std::string> limit_real_time_to(int64_t usec);
+    // A conversation with RealtimeKit on the system bus, under its time limit.
+    virtual std::unique_ptr<RealtimeKitSession> realtime_kit();
+};
+
+// How long the clock thread's start waits for the system bus and RealtimeKit at most.
+inline constexpr std::chrono::milliseconds realtime_kit_limit{1000};
+
+// The calls on Linux: SCHED_RR set by the thread, else lent by RealtimeKit, else setpriority on
+// the thread's own id.
+std::shared_ptr<SchedulingCalls> linux_scheduling_calls(
+    std::shared_ptr<ThreadSchedulingSteps> steps = std::make_shared<ThreadSchedulingSteps>());
 
 class ClockSchedulingGuard {
   public:
@@ -54,8 +84,9 @@ class ClockSchedulingGuard {
 };
 
 // The start report's part: the guard when granted, and the line that says what happened:
-// "real-time scheduling (SCHED_RR, priority N)", "raised priority (nice -10)", or
-// "ordinary scheduling (" + the system's error + ")".
+// "real-time scheduling (SCHED_RR, priority N, set directly)", "real-time scheduling through
+// RealtimeKit (SCHED_RR, priority N; ...)", "raised priority (nice -10; ...)", or
+// "ordinary scheduling (...)", where "..." says why each earlier road was closed.
 struct ClockSchedulingOutcome {
     std::optional<ClockSchedulingGuard> guard;
     std::string text;

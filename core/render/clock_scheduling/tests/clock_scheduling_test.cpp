@@ -1,11 +1,15 @@
 #include "render/clock_scheduling/clock_scheduling.h"
 
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <pthread.h>
 #include <sched.h>
 #include <sys/resource.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -84,8 +88,7 @@ struct ThreadScheduling {
 
 ThreadScheduling current_scheduling() {
     ThreadScheduling now;
-    sched_param param{};
-    pthread_getschedparam(pthread_self(), &now.policy, &param);
+    now.policy = sched_getscheduler(0) & ~SCHED_RESET_ON_FORK;
     now.nice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
     return now;
 }
@@ -102,7 +105,10 @@ TEST(ClockScheduling, TheLinuxCallsRaiseTheThreadAndPutItBack) {
                 if (outcome.text.starts_with("real-time")) {
                     EXPECT_EQ(during.policy, SCHED_RR);
                 } else {
-                    EXPECT_EQ(outcome.text, "raised priority (nice -10)");
+                    EXPECT_TRUE(
+                        outcome.text.starts_with("raised priority (nice -10; SCHED_RR "
+                                                 "refused: "))
+                        << outcome.text;
                     EXPECT_EQ(during.nice, -10);
                 }
             } else {
@@ -118,6 +124,39 @@ TEST(ClockScheduling, TheLinuxCallsRaiseTheThreadAndPutItBack) {
     clock.join();
     // The test's own thread was never touched.
     EXPECT_EQ(current_scheduling().policy, SCHED_OTHER);
+}
+
+// Takes CAP_SYS_NICE out of the calling thread's effective set (capabilities are per thread), so
+// it is as unprivileged as a desktop user's thread that RealtimeKit lent SCHED_RR to.
+bool drop_nice_capability_of_this_thread() {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2]{};
+    if (syscall(SYS_capget, &header, data) != 0) {
+        return false;
+    }
+    data[CAP_SYS_NICE / 32].effective &= ~(1u << (CAP_SYS_NICE % 32));
+    return syscall(SYS_capset, &header, data) == 0;
+}
+
+// RealtimeKit lends SCHED_RR with SCHED_RESET_ON_FORK, a flag an unprivileged thread may not
+// clear: the thread's own put-back keeps it, so the ordinary policy does come back.
+TEST(ClockScheduling, AThreadLentRealTimeByRealtimeKitGetsItsOrdinaryPolicyBack) {
+    std::thread clock([] {
+        sched_param lent{};
+        lent.sched_priority = sched_get_priority_min(SCHED_RR);
+        ASSERT_EQ(sched_setscheduler(0, SCHED_RR | SCHED_RESET_ON_FORK, &lent), 0)
+            << "this test stands in for RealtimeKit and needs CAP_SYS_NICE: "
+            << std::strerror(errno);
+        ASSERT_TRUE(drop_nice_capability_of_this_thread()) << std::strerror(errno);
+        sched_param ordinary{};
+        EXPECT_NE(sched_setscheduler(0, SCHED_OTHER, &ordinary), 0)
+            << "a thread without CAP_SYS_NICE cleared SCHED_RESET_ON_FORK";
+
+        ThreadSchedulingSteps steps;
+        EXPECT_EQ(steps.set_policy(SCHED_OTHER, 0), 0);
+        EXPECT_EQ(current_scheduling().policy, SCHED_OTHER);
+    });
+    clock.join();
 }
 
 }  // namespace
