@@ -3,11 +3,15 @@
 namespace tandra::render {
 
 void FrameSignal::signal_frame(const Uuid& source) {
+    signal_frame(source, std::chrono::steady_clock::now());
+}
+
+void FrameSignal::signal_frame(const Uuid& source, std::chrono::steady_clock::time_point at) {
     {
         std::lock_guard guard(lock_);
         ++generation_;
         FrameArrival& arrival = arrivals_[source];
-        arrival.at = std::chrono::steady_clock::now();
+        arrival.at = at;
         ++arrival.count;
     }
     changed_.notify_all();

@@ -26,6 +26,8 @@ class FrameSignal {
   public:
     // One arrival for the source, and a new generation.
     void signal_frame(const Uuid& source);
+    // The same, stamped `at`: the time the producer's thread had the picture.
+    void signal_frame(const Uuid& source, std::chrono::steady_clock::time_point at);
     void bump_generation();
     // The generation once it differs from `last_seen`, or after `timeout` (then maybe unchanged).
     uint64_t wait_generation_change(uint64_t last_seen, std::chrono::nanoseconds timeout);

@@ -17,6 +17,7 @@
 #include "model/sources/media_speed.h"
 #include "render/browser_settings/browser_settings.h"
 #include "render/capture_open/capture_open.h"
+#include "render/frame_signal/frame_signal.h"
 #include "render/live/live_pictures.h"
 #include "render/media_open/media_open.h"
 #include "render/source_pass/render_stats.h"
@@ -33,6 +34,15 @@ class CaptureFeed final : public LiveFeed {
     std::shared_ptr<const LatestPicture> picture(int64_t) override { return capture_->latest(); }
     std::optional<std::string> problem() override { return capture_->error(); }
     void want_picture(bool wanted) override { capture_->set_picture_wanted(wanted); }
+    // The capture's thread tells of each frame as it publishes it.
+    void tell_arrivals(PictureArrivals arrivals) override {
+        if (!arrivals) {
+            capture_->set_frame_notify({});
+            return;
+        }
+        capture_->set_frame_notify(
+            [arrivals = std::move(arrivals)] { arrivals(std::chrono::steady_clock::now()); });
+    }
     std::optional<FeedFigures> take_figures(int64_t) override {
         FeedFigures figures;
         const uint64_t frames = capture_->frames();
@@ -78,6 +88,16 @@ void copy_output(gpu::Device& device, WGPUTexture from_texture, WGPUTexture to_t
                         procs.CommandBufferRelease);
     const WGPUCommandBuffer batch[] = {commands.get()};
     procs.QueueSubmit(device.queue(), 1, batch);
+}
+
+// Each picture a source's feed has arrive is stamped in the process's frame signal, where the
+// projectors read its age, and wakes the projector pump.
+void stamp_arrivals_of(LiveFeed* feed, const Uuid& source) {
+    if (feed != nullptr) {
+        feed->tell_arrivals([source](std::chrono::steady_clock::time_point at) {
+            render::frame_signal().signal_frame(source, at);
+        });
+    }
 }
 
 }  // namespace
@@ -146,6 +166,7 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         Fed fed;
         fed.key = key;
         fed.feed = open_(source);
+        stamp_arrivals_of(fed.feed.get(), source.id);
         found = feeds_.emplace(source.id, std::move(fed)).first;
     }
     Fed& fed = found->second;
@@ -154,6 +175,7 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
     if (std::exchange(fed.released, false)) {
         // Shown again: its device opens anew; the picture it kept shows until a new one comes.
         fed.feed = open_(source);
+        stamp_arrivals_of(fed.feed.get(), source.id);
         fed.tried.reset();
         fed.tried_number.reset();
     }
@@ -174,7 +196,9 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         call.live.changed = true;
     }
     if (call.step == render::SourceStep::Camera) {
-        fed.feed->want_picture(render::source_shown(call.sets, source.id));
+        // The owner of a device converts its pictures while a camera sharing them is shown.
+        fed.feed->want_picture(render::source_shown(call.sets, source.id) ||
+                               shown_through_sharers_.contains(source.id));
     }
     // Each picture is tried once: one that could not be shown waits for the next. A capture's
     // frame handed over again under the number it had is the same frame.
@@ -201,6 +225,11 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
             // Every picture goes up from memory; its age on arrival is not known here.
             render::record_source_intake(call.state.stats, source.id, source.name.text(), false,
                                          *bytes, started, {});
+        }
+    }
+    if (call.step == render::SourceStep::Camera) {
+        if (std::optional<Uuid> holder = fed.feed->device_holder()) {
+            note_device_link(source.id, key, *holder);
         }
     }
     if (std::optional<std::string> problem = fed.feed->problem()) {
@@ -425,6 +454,7 @@ render::SourceIds LiveFeedUploads::decide_camera_owners(const render::FrameSourc
                                                         int64_t now_ms) {
     owners_.clear();
     sharers_keyed_filters_.clear();
+    shown_through_sharers_.clear();
     render::DeviceOwners owner_by_device;
     std::vector<std::pair<const Source*, std::optional<std::string>>> cameras;
     for (const auto& [id, source] : snapshot.sources) {
@@ -441,12 +471,11 @@ render::SourceIds LiveFeedUploads::decide_camera_owners(const render::FrameSourc
         }
         cameras.emplace_back(source.get(), std::move(device));
     }
-    // No camera here shows another's picture but through the owner of its device.
-    const render::SourceLinks no_links;
+    const render::SourceLinks links = keep_device_links(cameras);
     render::SourceIds sharing;
     for (const auto& [camera, device] : cameras) {
         const std::optional<Uuid> owner = render::shared_camera_owner(
-            owner_by_device, no_links, camera->id, camera->type_id, device);
+            owner_by_device, links, camera->id, camera->type_id, device);
         if (!owner) {
             continue;
         }
@@ -454,6 +483,7 @@ render::SourceIds LiveFeedUploads::decide_camera_owners(const render::FrameSourc
         sharing.insert(camera->id);
         if (render::source_shown(sets, camera->id)) {
             state.shown_until[*owner] = frame_instant(now_ms) + shown_grace;
+            shown_through_sharers_.insert(*owner);
         }
         if (render::wants_auto_key(camera->filters, render::KeyedFilters::with_a_pass)) {
             std::vector<Filter>& keyed = sharers_keyed_filters_[*owner];
@@ -461,6 +491,40 @@ render::SourceIds LiveFeedUploads::decide_camera_owners(const render::FrameSourc
         }
     }
     return sharing;
+}
+
+void LiveFeedUploads::note_device_link(const Uuid& sharer, const std::string& sharer_key,
+                                       const Uuid& holder) {
+    const auto held = feeds_.find(holder);
+    if (held == feeds_.end() || holder == sharer) {
+        return;  // a camera this renderer does not feed: the feed shows its picture itself
+    }
+    device_links_.insert_or_assign(sharer, DeviceLink{holder, sharer_key, held->second.key});
+}
+
+render::SourceLinks LiveFeedUploads::keep_device_links(
+    const std::vector<std::pair<const Source*, std::optional<std::string>>>& cameras) {
+    std::unordered_map<Uuid, const Source*, render::LiveIdHash> in_use;
+    for (const auto& [camera, device] : cameras) {
+        in_use.emplace(camera->id, camera);
+    }
+    // A link holds while both cameras are in use, neither was pointed elsewhere, and the holder
+    // still has its feed (which keeps its device, or opens it again when shown).
+    std::erase_if(device_links_, [&](const auto& entry) {
+        const auto& [sharer, link] = entry;
+        const auto sharing = in_use.find(sharer);
+        const auto holding = in_use.find(link.holder);
+        const auto held = feeds_.find(link.holder);
+        return sharing == in_use.end() || holding == in_use.end() || held == feeds_.end() ||
+               live_feed_key(*sharing->second) != link.sharer_key ||
+               live_feed_key(*holding->second) != link.holder_key ||
+               held->second.key != link.holder_key;
+    });
+    render::SourceLinks links;
+    for (const auto& [sharer, link] : device_links_) {
+        links.emplace(sharer, link.holder);
+    }
+    return links;
 }
 
 void LiveFeedUploads::share_owner_picture(render::SourceStepCall& call, const ModelState& snapshot,

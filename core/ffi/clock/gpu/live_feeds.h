@@ -5,6 +5,7 @@
 // record, where the canvas layout finds it. A feed goes with its source's live record, and is
 // opened again when the file or device the source names changes.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "render/renderer/gpu_renderer.h"
 #include "render/screen_capture/screen_capture.h"
 #include "render/source_pass/update_sources.h"
+#include "render/source_probes/camera_sharing.h"
 #include "render/textures/texture_maker.h"
 #include "render/timing/shown_sources.h"
 #include "render/yuv/yuv_target.h"
@@ -49,6 +51,9 @@ struct FeedFigures {
     std::string item;    // a player: the file name of the item playing
     std::string demand;  // a screen capture: "full", "trickle" or "resting"
 };
+
+// Told on a feed's own thread each time a new picture arrives, with the time it arrived.
+using PictureArrivals = std::function<void(std::chrono::steady_clock::time_point)>;
 
 // Where a live source's pictures come from.
 class LiveFeed {
@@ -90,6 +95,13 @@ class LiveFeed {
     // Its figures since the last call, its counts starting again; none for feeds that count
     // nothing of their own.
     virtual std::optional<FeedFigures> take_figures(int64_t /*now_ms*/) { return std::nullopt; }
+    // Where the feed tells of each picture as it arrives, before the frame takes it; called
+    // once, right after the feed opened. Feeds whose pictures arrive with the frame that asks for
+    // them tell nothing.
+    virtual void tell_arrivals(PictureArrivals /*arrivals*/) {}
+    // A camera: the camera of the studio that holds the device this one names, found when it
+    // tried to open it, whose picture it shows instead; none while it opens its own.
+    virtual std::optional<Uuid> device_holder() { return std::nullopt; }
 };
 
 // One fed source's figures for the statistics report.
@@ -179,6 +191,13 @@ class LiveFeedUploads {
     // its picture; true when it did (or stays closed), and nothing more is done for it.
     bool release_hidden_camera(render::SourceStepCall& call, const Source& source, int64_t now_ms);
 
+    // `sharer` found, opening its device, that `holder` holds it: it shows the holder's
+    // picture from the next frame on, for as long as the link holds.
+    void note_device_link(const Uuid& sharer, const std::string& sharer_key, const Uuid& holder);
+    // The links of the cameras still in use, as sharer -> holder; those that no longer hold go.
+    render::SourceLinks keep_device_links(
+        const std::vector<std::pair<const Source*, std::optional<std::string>>>& cameras);
+
     // A media source's commands and the layers' restarts, and what it does out of view and back
     // in view.
     void steer_media(render::SourceStepCall& call, const Source& source, Fed& fed, bool in_view,
@@ -205,6 +224,17 @@ class LiveFeedUploads {
     // The filters keyed on "auto" of the cameras sharing each owner's device: the owner's
     // frames are analysed for them, and the sharers take the key with the picture.
     std::unordered_map<Uuid, std::vector<Filter>, render::LiveIdHash> sharers_keyed_filters_;
+    // The owners of a device with a sharing camera shown this frame: they convert their
+    // pictures for it even when they are not shown themselves.
+    render::SourceIds shown_through_sharers_;
+    // A camera that found its device held by another camera of the studio when it opened, with
+    // its feed's key and the holder's then: another key on either side ends the link.
+    struct DeviceLink {
+        Uuid holder;
+        std::string sharer_key;
+        std::string holder_key;
+    };
+    std::unordered_map<Uuid, DeviceLink, render::LiveIdHash> device_links_;
     // The owner's picture count a sharing camera's picture was last copied at.
     std::unordered_map<Uuid, uint64_t, render::LiveIdHash> shared_generation_;
 };

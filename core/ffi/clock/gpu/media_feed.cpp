@@ -91,6 +91,7 @@ struct FeedShared {
     uint64_t decoded = 0;
     std::string codec;
     bool codec_on_card = false;
+    PictureArrivals arrivals;  // told of each picture handed over, outside the lock
 
     void fail(std::string text) {
         std::scoped_lock hold(lock);
@@ -264,6 +265,11 @@ std::optional<double> play_item(OpenedItem& item, FeedShared& shared, std::stop_
                 }
                 shared.latest = std::move(latest);
                 ++shared.decoded;
+                // The picture arrives as it is handed over: its time has come.
+                if (PictureArrivals arrived = shared.arrivals) {
+                    hold.unlock();
+                    arrived(std::chrono::steady_clock::now());
+                }
                 continue;
             }
         } else if (draining) {
@@ -412,6 +418,13 @@ class MediaFeed final : public LiveFeed {
 
     void hold(bool held, int64_t now_ms) override { set_frozen(paused_, held_ = held, now_ms); }
     void restart(int64_t now_ms) override { restart_list(now_ms); }
+    void tell_arrivals(PictureArrivals arrivals) override {
+        arrivals_ = std::move(arrivals);
+        if (shared_) {
+            std::scoped_lock hold(shared_->lock);
+            shared_->arrivals = arrivals_;
+        }
+    }
 
     std::shared_ptr<const LatestPicture> picture(int64_t now_ms) override {
         start_waiting(now_ms);
@@ -642,6 +655,7 @@ class MediaFeed final : public LiveFeed {
         shared_->started = first;
         shared_->opened = opened;
         shared_->decoding_said = std::move(said);
+        shared_->arrivals = arrivals_;
         // The worker plays its own copy of the list: a restart reshuffles the feed's while the
         // old worker may still be stopping.
         worker_ = std::jthread(
@@ -675,6 +689,7 @@ class MediaFeed final : public LiveFeed {
     SpeedFilter at_speed_;        // the sound at the speed, its pitch kept
     std::vector<float> pending_;  // what a speed change let out, heard before the next sound
     std::shared_ptr<const LatestPicture> shown_;
+    PictureArrivals arrivals_;  // handed to each worker's shared record
     std::unique_ptr<FeedShared> shared_;
     std::optional<WaitingStart> waiting_;  // the latest start asked while the old worker stops
     // The statistics report's counts: the worker's decoded count already taken, pictures decoded
@@ -1052,6 +1067,13 @@ class CameraFeed final : public LiveFeed {
         return opened_ ? opened_->problem() : failure_;
     }
     void want_picture(bool wanted) override { picture_wanted_ = wanted; }
+    void tell_arrivals(PictureArrivals arrivals) override {
+        arrivals_ = std::move(arrivals);
+        if (opened_) {
+            opened_->tell_arrivals(arrivals_);
+        }
+    }
+    std::optional<Uuid> device_holder() override { return sharing_; }
     // A camera not open has taken nothing.
     std::optional<FeedFigures> take_figures(int64_t now_ms) override {
         return opened_ ? opened_->take_figures(now_ms) : FeedFigures{};
@@ -1116,6 +1138,9 @@ class CameraFeed final : public LiveFeed {
                 log(camera_unheard_sound_line(name_));
             }
             opened_ = capture_feed(std::move(opened->capture));
+            if (opened_ && arrivals_) {
+                opened_->tell_arrivals(arrivals_);
+            }
             opened_key_ = key;
             hold(opened->device_id);
             return;
@@ -1185,6 +1210,7 @@ class CameraFeed final : public LiveFeed {
     std::string opened_key_;
     std::optional<std::string> failure_;
     bool picture_wanted_ = true;  // whether this frame shows the camera's picture
+    PictureArrivals arrivals_;    // handed to each capture it opens
     // Last: their threads are joined before the fields above go.
     render::RetiredOpeners<CameraAnswer> retired_;
     std::optional<Opening> opening_;

@@ -339,15 +339,30 @@ std::optional<std::string> ProjectorPictures::draw(const ModelState& state, int6
     }
     std::ranges::for_each(plan.scene_renders, draw_planned);
     // Source projectors are the pump's to draw. A new picture of their source reached the
-    // renderer in this tick: the frame signal hears of it, and the pump wakes.
+    // renderer in this tick: the pump wakes. Its arrival is the one its feed stamped when the
+    // picture came; a source whose feed stamps nothing has it arrive now.
+    render::FrameSignal& signal = render::frame_signal();
+    const auto arrivals_of = [&signal](const Uuid& source) {
+        const std::optional<render::FrameArrival> arrival = signal.frame_arrival(source);
+        return arrival ? arrival->count : 0;
+    };
     for (const PlannedProjector& planned : plan.sources) {
-        const uint64_t marker =
-            facts_.picture_marker ? facts_.picture_marker(planned.work.target) : 0;
-        auto [seen, first] = signalled_markers_.try_emplace(planned.work.target, marker);
-        if (marker != 0 && (first || seen->second != marker)) {
-            seen->second = marker;
-            render::frame_signal().signal_frame(planned.work.target);
+        const Uuid& source = planned.work.target;
+        const uint64_t marker = facts_.picture_marker ? facts_.picture_marker(source) : 0;
+        auto [seen, first] =
+            signalled_markers_.try_emplace(source, SignalledPicture{marker, arrivals_of(source)});
+        if (marker == 0 || (!first && seen->second.marker == marker)) {
+            continue;
         }
+        const uint64_t arrivals = arrivals_of(source);
+        seen->second.stamped_by_feed |= arrivals != seen->second.arrivals;
+        seen->second.marker = marker;
+        if (seen->second.stamped_by_feed) {
+            signal.bump_generation();
+        } else {
+            signal.signal_frame(source);
+        }
+        seen->second.arrivals = arrivals_of(source);
     }
     std::erase_if(signalled_markers_, [&](const auto& seen) {
         return std::ranges::none_of(

@@ -115,8 +115,15 @@ class ProjectorPictures {
     std::shared_ptr<ProjectorRegistry> projectors_;
     ProjectedSourceFacts facts_;
     std::unordered_map<uint32_t, Own> own_;
-    // The picture marker of each shown source when the frame signal last heard of it.
-    std::map<Uuid, uint64_t> signalled_markers_;
+    // Each shown source's picture marker when the frame signal last heard of it, the signal's
+    // count of its arrivals then, and whether its feed stamps its pictures itself (the count
+    // moved without the tick's telling).
+    struct SignalledPicture {
+        uint64_t marker = 0;
+        uint64_t arrivals = 0;
+        bool stamped_by_feed = false;
+    };
+    std::map<Uuid, SignalledPicture> signalled_markers_;
     std::optional<render::LastPresented> last_presented_;
 };
 

@@ -305,6 +305,68 @@ TEST(CameraDevices, ACameraMeaningADeviceAnotherHoldsSharesItAndOpensItWhenLetGo
     forget_device_session(second);
 }
 
+// A camera showing the picture of the camera that holds its device keeps that holder going while
+// the holder itself is hidden: the holder, which lets its device go when hidden, keeps it open, its
+// pictures go on arriving for the sharer, and the sharer keys on "auto" with the colour found in
+// them.
+TEST(CameraDevices, AHolderHiddenWhileItsSharerShowsKeepsFeedingTheSharer) {
+    StandInDevices devices;
+    devices.present = {shelf_cam("/dev/video0"), desk_cam("/dev/video2")};
+    std::unique_ptr<Rig> rig = camera_rig(devices);
+    rig->add_live("tandra.camera", "device", "/dev/video0");
+    const Uuid holder = rig->source;
+    place_at(*rig, rig->layer, 0);
+    set_source_property(rig->state, holder, "device_identity",
+                        identity_value(desk_cam("/dev/video0")));
+    set_source_property(rig->state, holder, "deactivate_when_hidden", Value(true));
+    forget_device_session(holder);
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, on_air_green);
+    rig->shows_soon(on_air_green, start_ms);
+
+    // The same device by its path: it shares the holder's picture.
+    const Uuid sharer = add_source(rig->state, "Wide", "tandra.camera");
+    set_source_property(rig->state, sharer, "device_path", Value(PropertyPath{"/dev/video2"}));
+    place_at(*rig, add_layer(rig->state, rig->scene, item_contents::Source{sharer}), 40);
+    add_filter(rig->state, sharer, "Key");
+    edit_source(rig->state, sharer, [](Source& source) {
+        Filter& key = source.filters.back();
+        key.type_id = "tandra.filter.chroma_key";
+        key.enabled = false;
+        key.props.values.insert_or_assign("key", Value(PropertyEnum{"auto"}));
+    });
+    forget_device_session(sharer);
+    ::testing::internal::CaptureStderr();
+    EXPECT_TRUE(shows_at(*rig, 41, on_air_green)) << "the holder's picture, shown by the sharer";
+
+    // The holder hidden for three seconds of frames: it is kept as shown by its sharer.
+    change_layer(rig->state, rig->scene, rig->layer, [](Item& item) { item.visible = false; });
+    for (int i = 0; i < 30; ++i) {
+        rig->frame_pixels(rig->now_ms += 100);
+    }
+    devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+    EXPECT_TRUE(shows_at(*rig, 41, red)) << "the hidden holder's new picture";
+    EXPECT_EQ(Rig::at(rig->frame_pixels(rig->now_ms += 20), 1, 1)[3], 0) << "the holder is hidden";
+    EXPECT_EQ(devices.paths(), std::vector<std::string>{"/dev/video2"}) << "opened once";
+    EXPECT_EQ(device_claim(holder), "/dev/video2") << "the holder keeps its device";
+    EXPECT_EQ(device_claim(sharer), std::nullopt);
+    EXPECT_EQ(status_of(*rig, sharer), "");
+
+    // Keyed on "auto": the key found in the holder's pictures takes the sharer's red out.
+    // The holder's frames are analysed for it as they come, at most once a second.
+    edit_source(rig->state, sharer, [](Source& source) { source.filters.back().enabled = true; });
+    EXPECT_TRUE(poll_until(
+        [&] {
+            devices.capture.deliver_rgba(4, 4, 4 * 4 * 4, red);
+            return near(Rig::at(rig->frame_pixels(rig->now_ms += 20), 41, 1), {0, 0, 0, 0});
+        },
+        std::chrono::seconds(30)))
+        << "the sharer keyed with the holder's key";
+    ::testing::internal::GetCapturedStderr();
+    rig.reset();
+    forget_device_session(holder);
+    forget_device_session(sharer);
+}
+
 // However the camera holding a device goes from the frame (taken out of the collection, or only
 // out of its scene), its claim goes with it, and the camera that shared its picture claims the
 // device and opens it.

@@ -99,6 +99,10 @@ struct Rig {
             return inner_->follow_camera(source, snapshot, now_ms);
         }
         void want_picture(bool wanted) override { inner_->want_picture(wanted); }
+        void tell_arrivals(clock::PictureArrivals arrivals) override {
+            inner_->tell_arrivals(std::move(arrivals));
+        }
+        std::optional<Uuid> device_holder() override { return inner_->device_holder(); }
 
       private:
         std::unique_ptr<clock::LiveFeed> inner_;

@@ -12,7 +12,9 @@
 #include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <thread>
@@ -43,6 +45,7 @@ extern "C" {
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
+#include "render/frame_signal/frame_signal.h"
 #include "render/layout_groups/still_picture_layout.h"
 #include "render/ndi_receive/ndi_receiver.h"
 #include "render/ndi_receive/ndi_sound_split.h"
@@ -454,6 +457,66 @@ TEST(LiveSourcesOnAir, ACamerasFeedClosesWithItsLayerAndReopensForAnotherDevice)
     const std::vector<uint8_t> gone = rig.frame_pixels(++rig.now_ms);
     EXPECT_FALSE(near(Rig::at(gone, 0, 0), green)) << "nothing drawn once the layer went";
     EXPECT_EQ(*rig.open_now, 0) << "the feed is closed with its layer";
+}
+
+// How many pictures of `source` the frame signal heard of so far.
+uint64_t arrivals_of(const Uuid& source) {
+    const std::optional<render::FrameArrival> arrival =
+        render::frame_signal().frame_arrival(source);
+    return arrival ? arrival->count : 0;
+}
+
+// A camera's picture arrives when its capture's thread hands it over: it is stamped then, once,
+// before a frame takes it, and the frame that takes it stamps nothing; so too when the capture
+// is one a camera's feed opened. A media source's pictures are stamped as its player hands them
+// over.
+TEST(LiveSourcesOnAir, LivePicturesAreStampedAsTheirFeedsThreadHandsThemOver) {
+    struct Case {
+        const char* feed;
+        std::function<std::unique_ptr<clock::LiveFeed>(const Source&, const StandInCapture&)> open;
+    };
+    const Case cases[] = {
+        {"a capture",
+         [](const Source&, const StandInCapture& capture) {
+             return clock::capture_feed(capture.handle());
+         }},
+        {"a camera's feed",
+         [](const Source& source, const StandInCapture& capture) {
+             return clock::open_camera_feed(
+                 clock::camera_open_of(source, {60, 0, 0}),
+                 [&capture](const clock::CameraOpen&, const StopFlag&) -> CaptureOutcome {
+                     return capture.handle();
+                 });
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.feed);
+        StandInCapture capture;
+        Rig rig([&](const Source& source) { return c.open(source, capture); });
+        rig.add_live("tandra.camera", "device_path", "/dev/video-stand-in");
+        capture.deliver_rgba(8, 6, 8 * 6 * 4, green);
+        rig.shows_soon(green, start_ms);
+        const uint64_t seen = arrivals_of(rig.source);
+        const auto before = std::chrono::steady_clock::now();
+        capture.deliver_rgba(8, 6, 8 * 6 * 4, red);
+        const auto after = std::chrono::steady_clock::now();
+        EXPECT_EQ(arrivals_of(rig.source), seen + 1) << "counted as it came";
+        const std::optional<std::chrono::steady_clock::time_point> stamped =
+            render::frame_signal().last_frame_arrival(rig.source);
+        ASSERT_TRUE(stamped);
+        EXPECT_GE(*stamped, before);
+        EXPECT_LE(*stamped, after);
+        rig.shows_soon(red, rig.now_ms);
+        EXPECT_EQ(arrivals_of(rig.source), seen + 1) << "the frames that took it stamp nothing";
+        EXPECT_EQ(render::frame_signal().last_frame_arrival(rig.source), stamped);
+    }
+
+    Rig rig([](const Source& source) { return clock::open_live_feed(source); });
+    const std::string clip = (rig.folder.path() / "red.mkv").string();
+    write_colour_clip(clip, {clip_red});
+    rig.add_live("tandra.media", "file", clip);
+    rig.shows_soon(red, start_ms);
+    EXPECT_GE(arrivals_of(rig.source), 1u) << "the player's pictures are stamped";
 }
 
 TEST(LiveSourcesOnAir, ACapturedBlockOfPixelsShorterThanItsSizeIsDropped) {

@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -25,6 +27,7 @@
 #include "media/open/open_watchdog.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
+#include "render/frame_signal/frame_signal.h"
 #include "render/layout_groups/still_picture_layout.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros
@@ -37,6 +40,19 @@ using Bgr = std::array<uint8_t, 3>;
 
 constexpr int64_t start_ms = 1'700'000'000'000;
 
+// A picture of one colour, as a camera hands it over.
+std::shared_ptr<LatestPicture> plain_picture(uint32_t width, uint32_t height, Bgr colour) {
+    auto pixels = std::make_shared<std::vector<uint8_t>>();
+    for (uint32_t i = 0; i < width * height; ++i) {
+        pixels->insert(pixels->end(), {colour[2], colour[1], colour[0], 255});
+    }
+    auto latest = std::make_shared<LatestPicture>();
+    latest->width = width;
+    latest->height = height;
+    latest->picture = source_pictures::Rgba{std::move(pixels)};
+    return latest;
+}
+
 // A capture as its thread shares it; the test stands in for the thread, delivering RGBA blocks.
 struct StandInCapture {
     std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
@@ -47,18 +63,50 @@ struct StandInCapture {
             std::make_shared<DeviceGate>());
     }
     void deliver(uint32_t width, uint32_t height, Bgr colour) const {
-        auto pixels = std::make_shared<std::vector<uint8_t>>();
-        for (uint32_t i = 0; i < width * height; ++i) {
-            pixels->insert(pixels->end(), {colour[2], colour[1], colour[0], 255});
-        }
-        auto latest = std::make_shared<LatestPicture>();
-        latest->width = width;
-        latest->height = height;
-        latest->picture = source_pictures::Rgba{std::move(pixels)};
+        std::shared_ptr<LatestPicture> latest = plain_picture(width, height, colour);
         std::scoped_lock hold(shared->latest_lock);
         shared->latest = std::move(latest);
         ++shared->frames;
     }
+};
+
+// A camera whose pictures the test hands over with the time each arrived, as a capture's thread
+// stamps them.
+struct StampedPictures {
+    std::mutex lock;
+    std::shared_ptr<const LatestPicture> latest;
+    clock::PictureArrivals arrivals;
+
+    void deliver(uint32_t width, uint32_t height, Bgr colour,
+                 std::chrono::steady_clock::time_point arrived) {
+        clock::PictureArrivals told;
+        {
+            std::scoped_lock hold(lock);
+            latest = plain_picture(width, height, colour);
+            told = arrivals;
+        }
+        if (told) {
+            told(arrived);
+        }
+    }
+};
+
+class StampedFeed final : public clock::LiveFeed {
+  public:
+    explicit StampedFeed(std::shared_ptr<StampedPictures> pictures)
+        : pictures_(std::move(pictures)) {}
+    std::shared_ptr<const LatestPicture> picture(int64_t) override {
+        std::scoped_lock hold(pictures_->lock);
+        return pictures_->latest;
+    }
+    std::optional<std::string> problem() override { return std::nullopt; }
+    void tell_arrivals(clock::PictureArrivals arrivals) override {
+        std::scoped_lock hold(pictures_->lock);
+        pictures_->arrivals = std::move(arrivals);
+    }
+
+  private:
+    std::shared_ptr<StampedPictures> pictures_;
 };
 
 struct ProjectedCamera {
@@ -69,16 +117,18 @@ struct ProjectedCamera {
     std::unique_ptr<clock::ProgramRenderer> renderer;
     int64_t now_ms = start_ms;
 
-    ProjectedCamera() {
+    // `open`: the camera's feed; none: a capture the test stands in for.
+    explicit ProjectedCamera(clock::LiveFeedOpener open = {}) {
+        if (!open) {
+            open = [this](const Source&) { return clock::capture_feed(capture.handle()); };
+        }
         set_source_property(state, camera, "device_path",
                             Value(PropertyPath{"/dev/video-stand-in"}));
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
         auto made = clock::make_gpu_program_renderer(
             quiet,
-            clock::program_phases(
-                {render::lay_out_with_pictures, {}, {}}, {},
-                [this](const Source&) { return clock::capture_feed(capture.handle()); }),
+            clock::program_phases({render::lay_out_with_pictures, {}, {}}, {}, std::move(open)),
             projectors);
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
@@ -147,6 +197,54 @@ TEST(ProjectedCamera, ACameraOnlyAProjectorShowsKeepsItsPictureMoving) {
     rig.projectors->close(id);
     rig.tick();
     EXPECT_TRUE(rig.renderer->live_picture_sizes().empty());
+}
+
+// A picture's arrival is the time its feed stamped it with as it came, not the tick that took it:
+// the source projector's pump and main-preview statistics count its age from then, once each.
+TEST(ProjectedCamera, APicturesAgeCountsFromTheArrivalItsFeedStamped) {
+    auto pictures = std::make_shared<StampedPictures>();
+    ProjectedCamera rig(
+        [pictures](const Source&) { return std::make_unique<StampedFeed>(pictures); });
+    ASSERT_TRUE(rig.renderer);
+    const uint32_t id = rig.projectors->open(ProjectorKind::source, rig.camera, nullptr, nullptr);
+    ASSERT_TRUE(rig.projectors->resize(id, 32, 32));
+    rig.tick();  // the feed opens for the projector
+    using std::chrono::steady_clock;
+    struct Arrival {
+        Bgr colour;
+        std::chrono::seconds ago;
+    };
+    uint64_t samples = 0;
+    for (const Arrival& picture : {Arrival{{0, 255, 0}, std::chrono::seconds(10)},
+                                   Arrival{{0, 0, 255}, std::chrono::seconds(4)}}) {
+        const steady_clock::time_point before = steady_clock::now();
+        const steady_clock::time_point arrived = before - picture.ago;
+        pictures->deliver(8, 6, picture.colour, arrived);
+        EXPECT_EQ(render::frame_signal().last_frame_arrival(rig.camera), arrived)
+            << "stamped as it came";
+        ASSERT_TRUE(rig.shows(id, 32, 24, picture.colour));
+        const steady_clock::time_point after = steady_clock::now();
+        EXPECT_EQ(render::frame_signal().last_frame_arrival(rig.camera), arrived)
+            << "the ticks that took it keep its stamp";
+        ++samples;
+        // The sample added lies between the picture's ages before and after it was shown.
+        const auto age_us = [&](steady_clock::time_point at) {
+            return static_cast<uint64_t>(
+                std::chrono::duration_cast<std::chrono::microseconds>(at - arrived).count());
+        };
+        const std::optional<ProjectorEntry> entry = rig.projectors->entry(id);
+        ASSERT_TRUE(entry);
+        for (const auto& [set, stat] :
+             {std::pair{"pump", entry->latency}, std::pair{"main preview", entry->main_preview}}) {
+            SCOPED_TRACE(set);
+            EXPECT_EQ(stat.samples, samples) << "each picture counts once";
+            const uint64_t added = samples == 1 ? stat.sum_us : stat.sum_us - stat.max_us;
+            EXPECT_GE(added, age_us(before));
+            EXPECT_LE(added, age_us(after));
+        }
+    }
+    rig.projectors->close(id);
+    rig.tick();
 }
 
 // A projector window that loses its surface (the front end paints the pulled pictures itself

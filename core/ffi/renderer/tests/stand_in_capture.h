@@ -60,11 +60,18 @@ struct StandInCapture {
         latest->picture = source_pictures::Decoded{std::move(picture)};
         publish(std::move(latest));
     }
-    // Numbered as a capture numbers its frames, from 1.
+    // Numbered as a capture numbers its frames, from 1; told to the frame notify as the
+    // capture's thread tells it.
     void publish(std::shared_ptr<LatestPicture> latest) const {
-        std::scoped_lock hold(shared->latest_lock);
-        latest->number = ++shared->frames;
-        shared->latest = std::move(latest);
+        {
+            std::scoped_lock hold(shared->latest_lock);
+            latest->number = ++shared->frames;
+            shared->latest = std::move(latest);
+        }
+        std::scoped_lock hold(shared->sinks_lock);
+        if (shared->sinks.notify) {
+            shared->sinks.notify();
+        }
     }
 };
 
