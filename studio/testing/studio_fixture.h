@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointF>
 #include <QString>
 
 #include "core/core_client.h"
@@ -113,6 +114,16 @@ inline TwoScenes openTwoPictureScenes(CoreClient& client, const QString& folder)
                    QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.one}},
                    QJsonObject{{"cmd", "delete_node"}, {"id", first}}});
     return ids;
+}
+
+// A free placement: the layer's top-left corner at `pos` (in canvas heights from the canvas's
+// top left), at `scale` of the canvas both ways, unturned.
+inline QJsonObject freePlacement(QPointF pos, double scale) {
+    return {{"kind", "free"},
+            {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
+                                      {"anchor", QJsonArray{0, 0}},
+                                      {"scale", QJsonArray{scale, scale}},
+                                      {"rotation", 0}}}};
 }
 
 // The id of the vertical canvas addVerticalCanvas adds.

@@ -60,12 +60,7 @@ class PreviewDrawing : public testing::Test {
         QJsonObject item = add.value("item").toObject();
         item.insert("scene_item_id", 10 + n);
         if (scale > 0) {
-            item.insert("placement",
-                        QJsonObject{{"kind", "free"},
-                                    {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
-                                                              {"anchor", QJsonArray{0, 0}},
-                                                              {"scale", QJsonArray{scale, scale}},
-                                                              {"rotation", 0}}}});
+            item.insert("placement", testing_support::freePlacement(pos, scale));
         }
         add.insert("item", item);
         return add;

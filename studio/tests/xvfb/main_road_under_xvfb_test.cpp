@@ -57,12 +57,7 @@ bool placeFreeLayer(tandra::CoreClient& client, const QString& scene, const QStr
     QJsonObject add = tandra::testing_support::fullLayer(scene, canvas, layer,
                                                          "0192f3a0-7a5e-7000-8000-00000000c001");
     QJsonObject item = add.value("item").toObject();
-    item.insert("placement",
-                QJsonObject{{"kind", "free"},
-                            {"transform", QJsonObject{{"pos", QJsonArray{pos, pos}},
-                                                      {"anchor", QJsonArray{0, 0}},
-                                                      {"scale", QJsonArray{scale, scale}},
-                                                      {"rotation", 0}}}});
+    item.insert("placement", tandra::testing_support::freePlacement(QPointF(pos, pos), scale));
     add.insert("item", item);
     return client.transact("Place",
                            QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", layer}}, add});
