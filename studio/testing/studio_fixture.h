@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QPointF>
 #include <QString>
 
 #include "core/core_client.h"
@@ -20,33 +21,36 @@ struct TwoScenes {
 
 inline QJsonObject colourSource(const QString& id, const QString& name, double r, double g,
                                 double b) {
-    return {{"cmd", "create_source"},
-            {"id", id},
-            {"type_id", "tandra.color"},
-            {"name", name},
-            {"props",
-             QJsonObject{{"values", QJsonObject{{"color", QJsonObject{{"t", "color"},
-                                                                      {"v", QJsonObject{{"r", r},
-                                                                                        {"g", g},
-                                                                                        {"b", b},
-                                                                                        {"a", 1.0}}}}}}}}}};
+    return {
+        {"cmd", "create_source"},
+        {"id", id},
+        {"type_id", "tandra.color"},
+        {"name", name},
+        {"props",
+         QJsonObject{
+             {"values",
+              QJsonObject{
+                  {"color",
+                   QJsonObject{{"t", "color"},
+                               {"v", QJsonObject{{"r", r}, {"g", g}, {"b", b}, {"a", 1.0}}}}}}}}}};
 }
 
 inline QJsonObject fullLayer(const QString& scene, const QString& canvas, const QString& item,
                              const QString& source) {
-    return {{"cmd", "add_item"},
-            {"scene", scene},
-            {"canvas", canvas},
-            {"item",
-             QJsonObject{{"id", item},
-                         {"scene_item_id", 1},
-                         {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
-                         {"visible", true},
-                         {"locked", false},
-                         {"placement", QJsonObject{{"kind", "full_canvas"}}},
-                         {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
-                         {"blend", "normal"},
-                         {"pin_top", false}}}};
+    return {
+        {"cmd", "add_item"},
+        {"scene", scene},
+        {"canvas", canvas},
+        {"item",
+         QJsonObject{{"id", item},
+                     {"scene_item_id", 1},
+                     {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
+                     {"visible", true},
+                     {"locked", false},
+                     {"placement", QJsonObject{{"kind", "full_canvas"}}},
+                     {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+                     {"blend", "normal"},
+                     {"pin_top", false}}}};
 }
 
 // Opens the client in memory and fills it; the first scene of a new collection is removed so the
@@ -110,6 +114,32 @@ inline TwoScenes openTwoPictureScenes(CoreClient& client, const QString& folder)
                    QJsonObject{{"cmd", "set_program"}, {"canvas", canvas}, {"scene", ids.one}},
                    QJsonObject{{"cmd", "delete_node"}, {"id", first}}});
     return ids;
+}
+
+// A free placement: the layer's top-left corner at `pos` (in canvas heights from the canvas's
+// top left), at `scale` of the canvas both ways, unturned.
+inline QJsonObject freePlacement(QPointF pos, double scale) {
+    return {{"kind", "free"},
+            {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
+                                      {"anchor", QJsonArray{0, 0}},
+                                      {"scale", QJsonArray{scale, scale}},
+                                      {"rotation", 0}}}};
+}
+
+// The id of the vertical canvas addVerticalCanvas adds.
+inline const QString verticalCanvasId = QStringLiteral("0192f3a0-7a5e-7000-8000-0000000000b1");
+
+// Adds a vertical canvas of 1080 x 1920 with that presence ("active" shows it).
+inline bool addVerticalCanvas(CoreClient& client, const char* presence = "active") {
+    return client.transact("Vertical",
+                           QJsonArray{QJsonObject{{"cmd", "add_canvas"},
+                                                  {"id", verticalCanvasId},
+                                                  {"role", "vertical"},
+                                                  {"resolution", QJsonArray{1080, 1920}},
+                                                  {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
+                                      QJsonObject{{"cmd", "set_canvas_presence"},
+                                                  {"canvas", verticalCanvasId},
+                                                  {"presence", presence}}});
 }
 
 }  // namespace tandra::testing_support

@@ -112,29 +112,39 @@ std::optional<std::pair<SourceStatus, std::string>> status_of(RingRegistry& ring
     return std::make_pair(found->second.second.status, found->second.second.text);
 }
 
-TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCaptured) {
-    auto processes = std::make_shared<ListedProcesses>();
-    auto given = std::make_shared<GivenKeys>();
+// The service over `processes`, each capture it starts hearing what `given` keeps of it.
+auto start_service(std::shared_ptr<ListedProcesses> processes, std::shared_ptr<GivenKeys> given) {
     ApplicationCaptureSystem system;
-    system.processes = processes;
+    system.processes = std::move(processes);
     system.make_starter = [given](std::shared_ptr<RingRegistry> rings) {
         return std::make_unique<RingStarter>(std::move(rings), given);
     };
-    auto audio = ApplicationAudio::start(
+    return ApplicationAudio::start(
         [](std::string name, std::function<void()> body) {
             return start_named_thread(std::move(name), std::move(body));
         },
         system);
-    ASSERT_TRUE(audio) << audio.error().message;
-    RingRegistry& rings = *(*audio)->rings();
+}
 
-    testing::internal::CaptureStderr();
+// The source "game-sound", named "Game", that captures the program game.
+ApplicationInputOrder game_order(uint64_t generation) {
     ApplicationInputOrder order;
     order.id = "game-sound";
     order.name = "Game";
     order.kind = input_kind::Application{{"game", std::nullopt, "Game"}};
-    order.generation = 3;
-    (*audio)->set_application_inputs({order});
+    order.generation = generation;
+    return order;
+}
+
+TEST(ApplicationAudioService, AWantedApplicationWaitsUntilItRunsAndIsThenCaptured) {
+    auto processes = std::make_shared<ListedProcesses>();
+    auto given = std::make_shared<GivenKeys>();
+    auto audio = start_service(processes, given);
+    ASSERT_TRUE(audio) << audio.error().message;
+    RingRegistry& rings = *(*audio)->rings();
+
+    testing::internal::CaptureStderr();
+    (*audio)->set_application_inputs({game_order(3)});
     ASSERT_TRUE(eventually([&] { return status_of(rings, "game-sound").has_value(); }));
     EXPECT_EQ(*status_of(rings, "game-sound"),
               std::make_pair(SourceStatus::Waiting, std::string("waiting for Game")));
@@ -192,16 +202,7 @@ TEST(ApplicationAudioService, EachSourceSaysWhatItHearsOrWhyItHearsNothing) {
                           listed(4100041, 4100040, "/games/hades/crash-reporter"),
                           listed(4100042, 4100040, "/games/hades/hades")};
     auto given = std::make_shared<GivenKeys>();
-    ApplicationCaptureSystem system;
-    system.processes = processes;
-    system.make_starter = [given](std::shared_ptr<RingRegistry> rings) {
-        return std::make_unique<RingStarter>(std::move(rings), given);
-    };
-    auto audio = ApplicationAudio::start(
-        [](std::string name, std::function<void()> body) {
-            return start_named_thread(std::move(name), std::move(body));
-        },
-        system);
+    auto audio = start_service(processes, given);
     ASSERT_TRUE(audio) << audio.error().message;
     RingRegistry& rings = *(*audio)->rings();
 
@@ -282,26 +283,12 @@ TEST(ApplicationAudioService, AWaitingSourceLooksOnlyAtNamesUntilItsProgramStart
     auto processes = std::make_shared<ListedProcesses>();
     processes->set({listed(30, 1, "/usr/bin/player")});
     auto given = std::make_shared<GivenKeys>();
-    ApplicationCaptureSystem system;
-    system.processes = processes;
-    system.make_starter = [given](std::shared_ptr<RingRegistry> rings) {
-        return std::make_unique<RingStarter>(std::move(rings), given);
-    };
-    auto audio = ApplicationAudio::start(
-        [](std::string name, std::function<void()> body) {
-            return start_named_thread(std::move(name), std::move(body));
-        },
-        system);
+    auto audio = start_service(processes, given);
     ASSERT_TRUE(audio) << audio.error().message;
     RingRegistry& rings = *(*audio)->rings();
 
     testing::internal::CaptureStderr();
-    ApplicationInputOrder order;
-    order.id = "game-sound";
-    order.name = "Game";
-    order.kind = input_kind::Application{{"game", std::nullopt, "Game"}};
-    order.generation = 1;
-    (*audio)->set_application_inputs({order});
+    (*audio)->set_application_inputs({game_order(1)});
     ASSERT_TRUE(eventually([&] {
         return status_of(rings, "game-sound") ==
                std::make_pair(SourceStatus::Waiting, std::string("waiting for Game"));

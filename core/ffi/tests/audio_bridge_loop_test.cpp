@@ -11,6 +11,7 @@
 #include "ffi/audio_bridge_loop.h"
 #include "ffi/core_services.h"
 #include "model/edit/event_subscription.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -19,14 +20,7 @@ using namespace std::chrono_literals;
 
 template <typename Done>
 bool eventually(Done done) {
-    const auto deadline = std::chrono::steady_clock::now() + 5s;
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(5ms);
-    }
-    return true;
+    return poll_until(done, 5s);
 }
 
 TEST(AudioBridge, AWakeAloneRunsACycleAndTheBridgeEndsWithTheModel) {

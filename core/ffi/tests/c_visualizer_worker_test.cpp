@@ -8,6 +8,7 @@
 
 #include "base/uuid.h"
 #include "render/visualizer/visualizer_registry.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 
@@ -31,13 +32,7 @@ bool worker_runs() {
 // Waits for what another thread does; a condition that never comes fails after ten seconds.
 template <typename Condition>
 bool eventually(Condition condition) {
-    for (int i = 0; i < 1000; ++i) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
+    return poll_until(condition, std::chrono::seconds(10));
 }
 
 TEST(CoreVisualizerWorker, RunsWhileTheCollectionHoldsAVisualizerAndEndsWithTheCore) {

@@ -35,6 +35,7 @@
 #include "testing/pipewire/pipewire_suite.h"
 #include "tests/c_interface_support.h"
 #include "tests/sound_levels_answer.h"
+#include "tests/steady_track.h"
 
 namespace tandra {
 namespace {
@@ -71,20 +72,7 @@ struct PlayedClip {
 
     // Plays until track 1 carries a whole block of exactly `left`, `right` in every frame.
     bool track_carries(float left, float right) {
-        return play_until([&] {
-            while (auto block = track.try_recv()) {
-                const auto& samples = *block->samples;
-                bool steady = !samples.empty();
-                for (size_t i = 0; i + 1 < samples.size(); i += 2) {
-                    steady = steady && std::fabs(samples[i] - left) < 1e-4f &&
-                             std::fabs(samples[i + 1] - right) < 1e-4f;
-                }
-                if (steady) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        return play_until([&] { return ffi_testing::takes_steady_block(track, left, right); });
     }
 };
 

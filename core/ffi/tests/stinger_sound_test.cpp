@@ -33,6 +33,7 @@
 #include "testing/pipewire/pipewire_suite.h"
 #include "tests/c_interface_support.h"
 #include "tests/sound_levels_answer.h"
+#include "tests/steady_track.h"
 
 namespace tandra {
 namespace {
@@ -87,20 +88,8 @@ TEST_F(StingerSoundTest, AStingersSoundIsHeardInTheMixWhileItsTransitionRunsAndN
     };
     // Whether a whole block of track 1 carries exactly `left`, `right` in every frame.
     const auto track_carries = [&](float left, float right) {
-        return [&track, left, right] {
-            while (auto block = track.try_recv()) {
-                const auto& samples = *block->samples;
-                bool steady = !samples.empty();
-                for (size_t i = 0; i + 1 < samples.size(); i += 2) {
-                    steady = steady && std::fabs(samples[i] - left) < 1e-4f &&
-                             std::fabs(samples[i + 1] - right) < 1e-4f;
-                }
-                if (steady) {
-                    return true;
-                }
-            }
-            return false;
-        };
+        return
+            [&track, left, right] { return ffi_testing::takes_steady_block(track, left, right); };
     };
 
     // While the transition runs: the transitions' meter reads the stinger's level and track 1

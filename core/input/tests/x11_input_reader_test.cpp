@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "json/write.h"
+#include "testing/poll_until.h"
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -29,13 +30,7 @@ constexpr uint16_t key_a = 48, key_up = 107, key_keypad_enter = 129;
 
 // Waits for what the reader's thread does; a limit only so a broken reader fails, not hangs.
 bool eventually(const std::function<bool()>& done) {
-    for (int i = 0; i < 1000; ++i) {
-        if (done()) {
-            return true;
-        }
-        std::this_thread::sleep_for(10ms);
-    }
-    return done();
+    return poll_until(done, 10s);
 }
 
 std::string text_of(const json::Value& value) {

@@ -25,7 +25,7 @@
 namespace tandra {
 namespace {
 
-const QString verticalId = QStringLiteral("0192f3a0-7a5e-7000-8000-0000000000b1");
+const QString verticalId = testing_support::verticalCanvasId;
 
 class CanvasAreaTest : public testing::Test {
   protected:
@@ -38,15 +38,7 @@ class CanvasAreaTest : public testing::Test {
 
     // A vertical canvas of 1080 x 1920, shown.
     void addVerticalCanvas() {
-        ASSERT_TRUE(client.transact(
-            "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
-                                               {"id", verticalId},
-                                               {"role", "vertical"},
-                                               {"resolution", QJsonArray{1080, 1920}},
-                                               {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
-                                   QJsonObject{{"cmd", "set_canvas_presence"},
-                                               {"canvas", verticalId},
-                                               {"presence", "active"}}}));
+        ASSERT_TRUE(testing_support::addVerticalCanvas(client));
         ASSERT_FALSE(client.readers().activeVerticalCanvas().isEmpty());
     }
 

@@ -39,12 +39,7 @@ class FloatingToolbar : public testing::Test {
         QJsonObject add = testing_support::fullLayer(ids.one, canvas, layer, red);
         QJsonObject item = add.value("item").toObject();
         if (kind == "free") {
-            item.insert("placement",
-                        QJsonObject{{"kind", "free"},
-                                    {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
-                                                              {"anchor", QJsonArray{0, 0}},
-                                                              {"scale", QJsonArray{scale, scale}},
-                                                              {"rotation", 0}}}});
+            item.insert("placement", testing_support::freePlacement(pos, scale));
         }
         if (!look.isEmpty()) {
             item.insert("look", look);

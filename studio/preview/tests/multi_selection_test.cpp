@@ -28,12 +28,7 @@ QJsonObject freeLayer(const QString& scene, const QString& canvas, const QString
                       const QString& source, QPointF pos) {
     QJsonObject add = testing_support::fullLayer(scene, canvas, id, source);
     QJsonObject item = add.value("item").toObject();
-    item.insert("placement",
-                QJsonObject{{"kind", "free"},
-                            {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
-                                                      {"anchor", QJsonArray{0, 0}},
-                                                      {"scale", QJsonArray{0.25, 0.25}},
-                                                      {"rotation", 0}}}});
+    item.insert("placement", testing_support::freePlacement(pos, 0.25));
     add.insert("item", item);
     return add;
 }

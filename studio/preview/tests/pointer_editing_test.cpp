@@ -27,20 +27,15 @@ const QString layerB = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0b2");
 const QString picture = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000c0b3");
 
 QJsonObject freeLayer(const QString& id, const QString& source, QPointF pos, double scale) {
-    return {
-        {"id", id},
-        {"scene_item_id", 7},
-        {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
-        {"visible", true},
-        {"locked", false},
-        {"placement", QJsonObject{{"kind", "free"},
-                                  {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
-                                                            {"anchor", QJsonArray{0, 0}},
-                                                            {"scale", QJsonArray{scale, scale}},
-                                                            {"rotation", 0}}}}},
-        {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
-        {"blend", "normal"},
-        {"pin_top", false}};
+    return {{"id", id},
+            {"scene_item_id", 7},
+            {"content", QJsonObject{{"kind", "source"}, {"source", source}}},
+            {"visible", true},
+            {"locked", false},
+            {"placement", testing_support::freePlacement(pos, scale)},
+            {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+            {"blend", "normal"},
+            {"pin_top", false}};
 }
 
 class PointerEditing : public testing::Test {

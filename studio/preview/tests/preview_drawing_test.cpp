@@ -10,6 +10,7 @@
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "testing/preview_switch.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 
@@ -40,21 +41,7 @@ QJsonObject newSource(int n, const char* type, const QJsonObject& values) {
             {"props", QJsonObject{{"values", values}}}};
 }
 
-// TANDRA_PREVIEW set (or unset) while it lives, and put back after.
-class DrawingSwitch {
-  public:
-    explicit DrawingSwitch(const char* value) : saved_(qgetenv("TANDRA_PREVIEW")) {
-        if (value) {
-            qputenv("TANDRA_PREVIEW", value);
-        } else {
-            qunsetenv("TANDRA_PREVIEW");
-        }
-    }
-    ~DrawingSwitch() { qputenv("TANDRA_PREVIEW", saved_); }
-
-  private:
-    QByteArray saved_;
-};
+using DrawingSwitch = testing_support::PreviewDrawingSwitch;
 
 // Scene One on an 800 x 600 preview (the canvas at 16, 84, 768 x 432), its first layer taken out
 // so that each test fills it with its own.
@@ -73,12 +60,7 @@ class PreviewDrawing : public testing::Test {
         QJsonObject item = add.value("item").toObject();
         item.insert("scene_item_id", 10 + n);
         if (scale > 0) {
-            item.insert("placement",
-                        QJsonObject{{"kind", "free"},
-                                    {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
-                                                              {"anchor", QJsonArray{0, 0}},
-                                                              {"scale", QJsonArray{scale, scale}},
-                                                              {"rotation", 0}}}});
+            item.insert("placement", testing_support::freePlacement(pos, scale));
         }
         add.insert("item", item);
         return add;

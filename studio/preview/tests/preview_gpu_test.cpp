@@ -22,6 +22,8 @@
 #include "core/core_string.h"
 #include "ffi/tandra_core.h"
 #include "preview/preview_widget.h"
+#include "testing/preview_switch.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 
@@ -29,32 +31,9 @@ namespace tandra {
 namespace {
 
 // The test program runs with TANDRA_PREVIEW=cpu; these tests set it as they need and put it back.
-class PreviewSwitch {
-  public:
-    explicit PreviewSwitch(const char* value) : saved_(qgetenv("TANDRA_PREVIEW")) {
-        if (value) {
-            qputenv("TANDRA_PREVIEW", value);
-        } else {
-            qunsetenv("TANDRA_PREVIEW");
-        }
-    }
-    ~PreviewSwitch() { qputenv("TANDRA_PREVIEW", saved_); }
+using PreviewSwitch = testing_support::PreviewDrawingSwitch;
 
-  private:
-    QByteArray saved_;
-};
-
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing_support::eventually;
 
 TEST(PreviewGpu, OnlyTheExactWordCpuKeepsThePreviewOffTheRenderer) {
     CoreClient client;

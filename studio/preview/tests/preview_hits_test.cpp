@@ -46,12 +46,7 @@ class PreviewHits : public testing::Test {
         item.insert("scene_item_id", 20 + n);
         item.insert("content", content);
         if (scale > 0) {
-            item.insert("placement",
-                        QJsonObject{{"kind", "free"},
-                                    {"transform", QJsonObject{{"pos", QJsonArray{pos.x(), pos.y()}},
-                                                              {"anchor", QJsonArray{0, 0}},
-                                                              {"scale", QJsonArray{scale, scale}},
-                                                              {"rotation", 0}}}});
+            item.insert("placement", testing_support::freePlacement(pos, scale));
         }
         const QJsonObject more = QJsonDocument::fromJson(extra).object();
         for (auto it = more.begin(); it != more.end(); ++it) {

@@ -28,11 +28,7 @@ QJsonArray quarterLayer(const testing_support::TwoScenes& ids, const QString& ca
     QJsonObject add = testing_support::fullLayer(ids.one, canvas, redLayer, red);
     QJsonObject item = add.value("item").toObject();
     item.insert("locked", locked);
-    item.insert("placement", QJsonObject{{"kind", "free"},
-                                         {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
-                                                                   {"anchor", QJsonArray{0, 0}},
-                                                                   {"scale", QJsonArray{0.5, 0.5}},
-                                                                   {"rotation", 0}}}});
+    item.insert("placement", testing_support::freePlacement(QPointF(0, 0), 0.5));
     add.insert("item", item);
     return {QJsonObject{{"cmd", "remove_item"}, {"item", redLayer}}, add};
 }

@@ -31,7 +31,7 @@ QStringList popupLines(const std::function<void()>& open) {
 
 const QString topLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0a1");
 const QString otherLayer = QStringLiteral("0192f3a0-7a5e-7000-8000-00000000d0a2");
-const QString verticalId = QStringLiteral("0192f3a0-7a5e-7000-8000-0000000000b1");
+const QString verticalId = testing_support::verticalCanvasId;
 
 class PreviewMenu : public testing::Test {
   protected:
@@ -162,15 +162,7 @@ TEST_F(PreviewMenu, TheProgramMonitorOffersTheProgramOnlyAlsoInStudioMode) {
 // The vertical preview offers its canvas's choices and the removal of the scene's own vertical
 // layout, which one undo brings back.
 TEST_F(PreviewMenu, TheVerticalPreviewRemovesTheScenesVerticalLayoutUndoably) {
-    ASSERT_TRUE(client.transact(
-        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
-                                           {"id", verticalId},
-                                           {"role", "vertical"},
-                                           {"resolution", QJsonArray{1080, 1920}},
-                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
-                               QJsonObject{{"cmd", "set_canvas_presence"},
-                                           {"canvas", verticalId},
-                                           {"presence", "active"}}}));
+    ASSERT_TRUE(testing_support::addVerticalCanvas(client));
     PreviewWidget vertical(client, nullptr, true);
     vertical.resize(400, 600);
     vertical.show();

@@ -14,6 +14,7 @@
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 
@@ -139,17 +140,7 @@ class RendererOn {
     QByteArray saved_;
 };
 
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing_support::eventually;
 
 TEST_F(PreviewPlaceholders, OverThePictureACardShowsOnlyWithLabelsOnOrForTheSelectedLayer) {
     // Scene One filled by a window capture the renderer has no picture of.

@@ -48,12 +48,7 @@ TEST(PreviewWidget, AClickSelectsTheTopmostLayerAndPassesThroughLockedOnes) {
         QJsonObject add = testing_support::fullLayer(ids.one, canvas, id, source);
         QJsonObject item = add.value("item").toObject();
         item.insert("scene_item_id", number);
-        item.insert("placement",
-                    QJsonObject{{"kind", "free"},
-                                {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
-                                                          {"anchor", QJsonArray{0, 0}},
-                                                          {"scale", QJsonArray{scale, scale}},
-                                                          {"rotation", 0}}}});
+        item.insert("placement", testing_support::freePlacement(QPointF(0, 0), scale));
         add.insert("item", item);
         return add;
     };
@@ -142,11 +137,7 @@ TEST(PreviewWidget, DrawsATimersCurrentText) {
         QJsonObject layer = testing_support::fullLayer(ids.one, canvas, layerId, source);
         QJsonObject item = layer.value("item").toObject();
         item.insert("scene_item_id", 4 + made);
-        item.insert("placement", QJsonObject{{"kind", "free"},
-                                             {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
-                                                                       {"anchor", QJsonArray{0, 0}},
-                                                                       {"scale", QJsonArray{1, 1}},
-                                                                       {"rotation", 0}}}});
+        item.insert("placement", testing_support::freePlacement(QPointF(0, 0), 1));
         layer.insert("item", item);
         const QJsonObject values{{"text", QJsonObject{{"t", "text"}, {"v", text}}}};
         EXPECT_TRUE(client.transact(

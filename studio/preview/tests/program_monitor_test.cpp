@@ -16,22 +16,13 @@
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
 #include "preview/program_monitor.h"
+#include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
 namespace {
 
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing_support::eventually;
 
 TEST(ProgramMonitor, ThePictureLiesInsideAtTheMainCanvasAspect) {
     CoreClient closed;  // no collection: no canvas, so 16:9

@@ -20,50 +20,20 @@
 #include "preview/preview_widget.h"
 #include "preview/projector_window.h"
 #include "testing/popup_menu.h"
+#include "testing/projector_fixture.h"
+#include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
 namespace tandra {
 namespace {
 
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing_support::eventually;
 
-class Projectors : public testing::Test {
+class Projectors : public testing_support::ProjectorFixture {
   protected:
-    void SetUp() override {
-        // The test program keeps previews off the renderer; projectors need it.
-        saved = qgetenv("TANDRA_PREVIEW");
-        qunsetenv("TANDRA_PREVIEW");
-        ids = testing_support::openTwoPictureScenes(client, folder.path());
-        ProjectorWindow::setContext(&client, [this] {
-            preview.initGpu();
-            return preview.renderer();
-        });
-        ASSERT_TRUE(ProjectorWindow::available()) << preview.gpuStatus().toStdString();
-    }
-    void TearDown() override {
-        ProjectorWindow::setContext(nullptr, {});
-        qputenv("TANDRA_PREVIEW", saved);
-    }
-
     QColor centre(ProjectorWindow* window) {
         return window->grab().toImage().pixelColor(window->rect().center());
     }
-
-    QByteArray saved;
-    QTemporaryDir folder;
-    CoreClient client;
-    testing_support::TwoScenes ids;
-    PreviewWidget preview{client};
 };
 
 TEST_F(Projectors, ShowTheirSceneAndFollowItsName) {

@@ -37,12 +37,7 @@ class RadiusHandles : public testing::Test {
         QJsonObject add = testing_support::fullLayer(ids.one, canvas, layer, red);
         QJsonObject item = add.value("item").toObject();
         if (QString(kind) == "free") {
-            item.insert("placement",
-                        QJsonObject{{"kind", "free"},
-                                    {"transform", QJsonObject{{"pos", QJsonArray{0.3, 0.2}},
-                                                              {"anchor", QJsonArray{0, 0}},
-                                                              {"scale", QJsonArray{0.5, 0.5}},
-                                                              {"rotation", 0}}}});
+            item.insert("placement", testing_support::freePlacement(QPointF(0.3, 0.2), 0.5));
         }
         item.insert("look", look);
         add.insert("item", item);

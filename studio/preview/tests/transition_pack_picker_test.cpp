@@ -24,6 +24,7 @@
 #include "ffi/tandra_core.h"
 #include "preview/preview_widget.h"
 #include "preview/transition_pack_picker.h"
+#include "testing/qt_eventually.h"
 #include "testing/qt_printers.h"
 #include "testing/studio_fixture.h"
 #include "theme/theme_manager.h"
@@ -47,17 +48,7 @@ QString currentId(const TransitionPackPicker& picker) {
     return item ? item->data(TransitionPackPicker::PackIdRole).toString() : QString();
 }
 
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
+using testing_support::eventually;
 
 // No renderer: the picker is a plain list (thumbnails have their own test below).
 class PackPickerTest : public testing::Test {

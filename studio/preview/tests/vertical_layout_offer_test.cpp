@@ -21,20 +21,9 @@
 namespace tandra {
 namespace {
 
-const QString verticalId = QStringLiteral("0192f3a0-7a5e-7000-8000-0000000000b1");
+const QString verticalId = testing_support::verticalCanvasId;
 
-// A vertical canvas of 1080 x 1920 with that presence ("active" shows it).
-bool addVerticalCanvas(CoreClient& client, const char* presence) {
-    return client.transact("Vertical",
-                           QJsonArray{QJsonObject{{"cmd", "add_canvas"},
-                                                  {"id", verticalId},
-                                                  {"role", "vertical"},
-                                                  {"resolution", QJsonArray{1080, 1920}},
-                                                  {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
-                                      QJsonObject{{"cmd", "set_canvas_presence"},
-                                                  {"canvas", verticalId},
-                                                  {"presence", presence}}});
-}
+using testing_support::addVerticalCanvas;
 
 class VerticalLayoutOffer : public testing::Test {
   protected:

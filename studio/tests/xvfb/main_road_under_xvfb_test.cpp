@@ -25,6 +25,7 @@
 #include "preview/canvas_area.h"
 #include "preview/preview_widget.h"
 #include "preview/program_monitor.h"
+#include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 #include "testing/xvfb_server.h"
 #include "theme/theme_manager.h"
@@ -44,16 +45,31 @@ QColor onScreen(QWidget* widget, QPointF local) {
 
 // Polls the event loop until `done`, for at most a minute (the renderer's first frames on
 // llvmpipe compile its programs).
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
+using tandra::testing_support::eventually;
+
+using tandra::testing_support::addVerticalCanvas;
+
+// Lays the red colour source of `scene` in again as `layer`, a free layer at `pos` (of the
+// canvas, both ways) and `scale`, in place of its full-canvas one.
+bool placeFreeLayer(tandra::CoreClient& client, const QString& scene, const QString& layer,
+                    double pos, double scale) {
+    const QString canvas = client.readers().mainCanvas().value("id").toString();
+    QJsonObject add = tandra::testing_support::fullLayer(scene, canvas, layer,
+                                                         "0192f3a0-7a5e-7000-8000-00000000c001");
+    QJsonObject item = add.value("item").toObject();
+    item.insert("placement", tandra::testing_support::freePlacement(QPointF(pos, pos), scale));
+    add.insert("item", item);
+    return client.transact("Place",
+                           QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", layer}}, add});
+}
+
+// Saves the whole screen to the file the environment variable `variable` names, when it is set
+// (to look at what a test saw).
+void saveScreenIfAsked(QWidget& window, const char* variable) {
+    const QByteArray shot = qgetenv(variable);
+    if (!shot.isEmpty()) {
+        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
     }
-    return true;
 }
 
 TEST(MainRoadUnderXvfb, AClickOnTheSecondSceneTakesItOnAirAndTheScreenFollows) {
@@ -123,10 +139,7 @@ TEST(MainRoadUnderXvfb, TheRendererPresentsTheProgramIntoThePreviewsWindow) {
                onScreen(preview, canvas.topLeft() + QPointF(3, 3)) == QColor(0, 0, 255);
     }));
     EXPECT_TRUE(preview->gpuPresenting()) << preview->gpuFailure().toStdString();
-    const QByteArray shot = qgetenv("TANDRA_STUDIO_SHOT");
-    if (!shot.isEmpty()) {
-        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
-    }
+    saveScreenIfAsked(window, "TANDRA_STUDIO_SHOT");
 }
 
 QAction* drawingEntry(QMenu* advanced, const QString& name) {
@@ -301,10 +314,7 @@ TEST(MainRoadUnderXvfb, TheSelectionOutlineShowsOverTheGpuPicture) {
     EXPECT_TRUE(preview->overlayWindow()->isVisible());
     EXPECT_EQ(onScreen(preview, centre), QColor(255, 0, 0));
     EXPECT_TRUE(preview->gpuPresenting());
-    const QByteArray shot = qgetenv("TANDRA_STUDIO_OUTLINE_SHOT");
-    if (!shot.isEmpty()) {
-        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
-    }
+    saveScreenIfAsked(window, "TANDRA_STUDIO_OUTLINE_SHOT");
 
     // Nothing selected: nothing over the picture.
     preview->setSelectedItem(QString());
@@ -321,19 +331,8 @@ TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
     tandra::CoreClient client;
     // Colour layers: a free layer of one is the canvas's size at scale 1.
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
-    const QString canvas = client.readers().mainCanvas().value("id").toString();
     const QString layer = "0192f3a0-7a5e-7000-8000-00000000d001";
-    QJsonObject add = tandra::testing_support::fullLayer(ids.one, canvas, layer,
-                                                         "0192f3a0-7a5e-7000-8000-00000000c001");
-    QJsonObject item = add.value("item").toObject();
-    item.insert("placement", QJsonObject{{"kind", "free"},
-                                         {"transform", QJsonObject{{"pos", QJsonArray{0.2, 0.2}},
-                                                                   {"anchor", QJsonArray{0, 0}},
-                                                                   {"scale", QJsonArray{0.5, 0.5}},
-                                                                   {"rotation", 0}}}});
-    add.insert("item", item);
-    ASSERT_TRUE(client.transact(
-        "Place", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", layer}}, add}));
+    ASSERT_TRUE(placeFreeLayer(client, ids.one, layer, 0.2, 0.5));
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -356,10 +355,7 @@ TEST(MainRoadUnderXvfb, TheHandlesOfAFreeLayerShowOverTheGpuPicture) {
     const QColor handle = tandra::ThemeManager::instance().color("color.preview.handle");
     EXPECT_TRUE(eventually([&] { return onScreen(preview, inHandle) == handle; }))
         << onScreen(preview, inHandle).name().toStdString();
-    const QByteArray shot = qgetenv("TANDRA_STUDIO_HANDLES_SHOT");
-    if (!shot.isEmpty()) {
-        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
-    }
+    saveScreenIfAsked(window, "TANDRA_STUDIO_HANDLES_SHOT");
     EXPECT_EQ(onScreen(preview, inLayer), QColor(255, 0, 0));
     EXPECT_TRUE(preview->gpuPresenting());
     // A source whose live size changed moves the marks over it: the overlay is made again.
@@ -378,16 +374,7 @@ TEST(MainRoadUnderXvfb, TheVerticalCanvasShowsBesideTheMainOneAndFollowsTheProgr
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     tandra::CoreClient client;
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
-    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
-    ASSERT_TRUE(client.transact(
-        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
-                                           {"id", vertical},
-                                           {"role", "vertical"},
-                                           {"resolution", QJsonArray{1080, 1920}},
-                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
-                               QJsonObject{{"cmd", "set_canvas_presence"},
-                                           {"canvas", vertical},
-                                           {"presence", "active"}}}));
+    ASSERT_TRUE(addVerticalCanvas(client));
     tandra::MainWindow window(client, "Two canvases", QString());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -412,10 +399,7 @@ TEST(MainRoadUnderXvfb, TheVerticalCanvasShowsBesideTheMainOneAndFollowsTheProgr
                onScreen(side, sideCentre) == QColor(0, 0, 255);
     })) << onScreen(side, sideCentre).name().toStdString();
     EXPECT_TRUE(main->gpuPresenting());
-    const QByteArray shot = qgetenv("TANDRA_STUDIO_VERTICAL_SHOT");
-    if (!shot.isEmpty()) {
-        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
-    }
+    saveScreenIfAsked(window, "TANDRA_STUDIO_VERTICAL_SHOT");
 }
 
 // Studio mode on the screen: the edited preview shows the preview scene and the program monitor
@@ -443,10 +427,7 @@ TEST(MainRoadUnderXvfb, StudioModeShowsTheProgramBesideThePreviewScene) {
         return onScreen(preview, preview->canvasRect().center()) == QColor(255, 0, 0) &&
                onScreen(monitor, monitor->pictureRect().center()) == QColor(0, 0, 255);
     })) << onScreen(monitor, monitor->pictureRect().center()).name().toStdString();
-    const QByteArray shot = qgetenv("TANDRA_STUDIO_MODE_SHOT");
-    if (!shot.isEmpty()) {
-        window.screen()->grabWindow(0).save(QString::fromLocal8Bit(shot));
-    }
+    saveScreenIfAsked(window, "TANDRA_STUDIO_MODE_SHOT");
 }
 
 // The vertical preview presents the vertical canvas's picture into a window of its own, beside
@@ -458,16 +439,7 @@ TEST(MainRoadUnderXvfb, TheVerticalPreviewPresentsIntoItsOwnWindow) {
     QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
     tandra::CoreClient client;
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
-    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
-    ASSERT_TRUE(client.transact(
-        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
-                                           {"id", vertical},
-                                           {"role", "vertical"},
-                                           {"resolution", QJsonArray{1080, 1920}},
-                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
-                               QJsonObject{{"cmd", "set_canvas_presence"},
-                                           {"canvas", vertical},
-                                           {"presence", "active"}}}));
+    ASSERT_TRUE(addVerticalCanvas(client));
     tandra::MainWindow window(client, "Two canvases", QString());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -543,16 +515,7 @@ TEST(MainRoadUnderXvfb, TheMainPreviewGoingFirstLeavesTheVerticalOneOffItsWindow
     qunsetenv("TANDRA_PREVIEW");
     tandra::CoreClient client;
     tandra::testing_support::openTwoScenes(client);
-    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
-    ASSERT_TRUE(client.transact(
-        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
-                                           {"id", vertical},
-                                           {"role", "vertical"},
-                                           {"resolution", QJsonArray{1080, 1920}},
-                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
-                               QJsonObject{{"cmd", "set_canvas_presence"},
-                                           {"canvas", vertical},
-                                           {"presence", "active"}}}));
+    ASSERT_TRUE(addVerticalCanvas(client));
     QWidget window;
     window.resize(700, 400);
     auto* main = new tandra::PreviewWidget(client, &window);
@@ -588,16 +551,7 @@ TEST(MainRoadUnderXvfb, TheVerticalLayoutOfferShowsOverThePresentedPicture) {
     tandra::ThemeManager::instance().applyToApplication();
     tandra::CoreClient client;
     tandra::testing_support::openTwoScenes(client);
-    const QString vertical = "0192f3a0-7a5e-7000-8000-0000000000b1";
-    ASSERT_TRUE(client.transact(
-        "Vertical", QJsonArray{QJsonObject{{"cmd", "add_canvas"},
-                                           {"id", vertical},
-                                           {"role", "vertical"},
-                                           {"resolution", QJsonArray{1080, 1920}},
-                                           {"fps", QJsonObject{{"num", 30}, {"den", 1}}}},
-                               QJsonObject{{"cmd", "set_canvas_presence"},
-                                           {"canvas", vertical},
-                                           {"presence", "active"}}}));
+    ASSERT_TRUE(addVerticalCanvas(client));
     tandra::MainWindow window(client, "Two canvases", QString());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -632,19 +586,8 @@ TEST(MainRoadUnderXvfb, TheFloatingToolbarShowsOverThePresentedPicture) {
     tandra::ThemeManager::instance().applyToApplication();
     tandra::CoreClient client;
     const tandra::testing_support::TwoScenes ids = tandra::testing_support::openTwoScenes(client);
-    const QString canvas = client.readers().mainCanvas().value("id").toString();
     const QString layer = "0192f3a0-7a5e-7000-8000-00000000d001";
-    QJsonObject add = tandra::testing_support::fullLayer(ids.one, canvas, layer,
-                                                         "0192f3a0-7a5e-7000-8000-00000000c001");
-    QJsonObject item = add.value("item").toObject();
-    item.insert("placement", QJsonObject{{"kind", "free"},
-                                         {"transform", QJsonObject{{"pos", QJsonArray{0.4, 0.4}},
-                                                                   {"anchor", QJsonArray{0, 0}},
-                                                                   {"scale", QJsonArray{0.4, 0.4}},
-                                                                   {"rotation", 0}}}});
-    add.insert("item", item);
-    ASSERT_TRUE(client.transact(
-        "Place", QJsonArray{QJsonObject{{"cmd", "remove_item"}, {"item", layer}}, add}));
+    ASSERT_TRUE(placeFreeLayer(client, ids.one, layer, 0.4, 0.4));
     tandra::MainWindow window(client, "Two scenes", QString());
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));

@@ -16,51 +16,26 @@
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
 #include "preview/projector_window.h"
+#include "testing/projector_fixture.h"
+#include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 
 namespace {
 
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
+using tandra::testing_support::eventually;
 
 QColor screenCentre(QWidget* window) {
     const QPoint global = window->mapToGlobal(window->rect().center());
     return window->screen()->grabWindow(0, global.x(), global.y(), 1, 1).toImage().pixelColor(0, 0);
 }
 
-class ProjectorsUnderXvfb : public testing::Test {
+class ProjectorsUnderXvfb : public tandra::testing_support::ProjectorFixture {
   protected:
     void SetUp() override {
         // Fails (never skips) when the program could not start its X server.
         ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-        saved = qgetenv("TANDRA_PREVIEW");
-        qunsetenv("TANDRA_PREVIEW");
-        ids = tandra::testing_support::openTwoPictureScenes(client, folder.path());
-        tandra::ProjectorWindow::setContext(&client, [this] {
-            preview.initGpu();
-            return preview.renderer();
-        });
-        ASSERT_TRUE(tandra::ProjectorWindow::available()) << preview.gpuStatus().toStdString();
+        ProjectorFixture::SetUp();
     }
-    void TearDown() override {
-        tandra::ProjectorWindow::setContext(nullptr, {});
-        qputenv("TANDRA_PREVIEW", saved);
-    }
-
-    QByteArray saved;
-    QTemporaryDir folder;
-    tandra::CoreClient client;
-    tandra::testing_support::TwoScenes ids;
-    tandra::PreviewWidget preview{client};
 };
 
 TEST_F(ProjectorsUnderXvfb, TheCorePresentsTheSceneIntoTheProjectorsWindow) {

@@ -18,6 +18,8 @@
 #include "preview/preview_widget.h"
 #include "preview/projector_window.h"
 #include "preview/screenshot_actions.h"
+#include "testing/preview_switch.h"
+#include "testing/qt_eventually.h"
 #include "testing/studio_fixture.h"
 #include "window/main_window.h"
 #include "window/toast.h"
@@ -25,27 +27,7 @@
 namespace tandra {
 namespace {
 
-bool eventually(const std::function<bool()>& done) {
-    QElapsedTimer waited;
-    waited.start();
-    while (!done()) {
-        if (waited.elapsed() > 60000) {
-            return false;
-        }
-        QTest::qWait(20);
-    }
-    return true;
-}
-
-// The test program keeps previews off the renderer; these tests take it as they need.
-class WithRenderer {
-  public:
-    WithRenderer() : saved_(qgetenv("TANDRA_PREVIEW")) { qunsetenv("TANDRA_PREVIEW"); }
-    ~WithRenderer() { qputenv("TANDRA_PREVIEW", saved_); }
-
-  private:
-    QByteArray saved_;
-};
+using testing_support::eventually;
 
 TEST(MainWindowShots, WithoutTheGpuPreviewAScreenshotSaysWhy) {
     CoreClient client;
@@ -60,7 +42,8 @@ TEST(MainWindowShots, WithoutTheGpuPreviewAScreenshotSaysWhy) {
 }
 
 TEST(MainWindowShots, AScreenshotOfTheProgramIsSavedAndNamedInTheToast) {
-    WithRenderer renderer;
+    // The test program keeps previews off the renderer; this test takes it.
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
     QTemporaryDir folder;
     QTemporaryDir shots;
     CoreClient client;
@@ -89,7 +72,8 @@ TEST(MainWindowShots, AScreenshotOfTheProgramIsSavedAndNamedInTheToast) {
 }
 
 TEST(MainWindowShots, ClosingTheWindowClosesItsProjectors) {
-    WithRenderer renderer;
+    // The test program keeps previews off the renderer; this test takes it.
+    const testing_support::PreviewDrawingSwitch renderer(nullptr);
     QTemporaryDir folder;
     CoreClient client;
     testing_support::openTwoPictureScenes(client, folder.path());

@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include "ffi/clock/frame_period.h"
 #include "clock_fakes.h"
+#include "ffi/clock/frame_period.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::ClockRig;
-
-ClockPacing fresh_pacing(const testing::FakeTickClock& clock) {
-    ClockPacing pacing;
-    pacing.start = clock.now();
-    return pacing;
-}
+using testing::fresh_pacing;
 
 TEST(ClockTick, ThirtyFramesCanvasRebasesTheGridAndFrameNumbersKeepCounting) {
     ClockRig rig;

@@ -5,37 +5,16 @@
 #include <memory>
 #include <vector>
 
-#include "ffi/clock/clock_tick.h"
 #include "clock_fakes.h"
+#include "ffi/clock/clock_tick.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::ClockRig;
-
-class CountingEncoder final : public EncoderPort {
-  public:
-    TextureRequest texture_request() override { return {}; }
-    void send_frame(EncoderFrame frame) override { frames.push_back(std::move(frame)); }
-    void send_textures(std::vector<SharedTexture>, GridInstant, uint64_t) override {}
-    std::vector<EncoderFrame> frames;
-};
-
-std::shared_ptr<CountingEncoder> put_group(GroupSlot& slot, uint32_t width, uint32_t height) {
-    auto encoder = std::make_shared<CountingEncoder>();
-    EncodeGroup group;
-    group.encoder = encoder;
-    group.width = width;
-    group.height = height;
-    *slot.lenient() = group;
-    return encoder;
-}
-
-ClockPacing fresh_pacing(const testing::FakeTickClock& clock) {
-    ClockPacing pacing;
-    pacing.start = clock.now();
-    return pacing;
-}
+using testing::fresh_pacing;
+using testing::put_group;
 
 TEST(OutputGroups, GroupsOfOneSizeDrawOnceAndAFurtherSizeIsDrawnAndCountedAsARecordRender) {
     ClockRig rig;
@@ -58,8 +37,9 @@ TEST(OutputGroups, GroupsOfOneSizeDrawOnceAndAFurtherSizeIsDrawnAndCountedAsARec
     EXPECT_EQ(stats.rendered, 0u);
     EXPECT_EQ(stats.record_renders, 2u);
     EXPECT_EQ(stats.output_frames, 1u);
-    for (const auto& [encoder, size] :
-         {std::pair{recording, 63u * 35 * 4}, {stream, 63u * 35 * 4}, {destination, 31u * 17 * 4}}) {
+    for (const auto& [encoder, size] : {std::pair{recording, 63u * 35 * 4},
+                                        {stream, 63u * 35 * 4},
+                                        {destination, 31u * 17 * 4}}) {
         ASSERT_EQ(encoder->frames.size(), 1u);
         EXPECT_EQ(encoder->frames[0].picture->size(), size);
         EXPECT_EQ(encoder->frames[0].picture->at(0), 10);  // the drawn blue, not a spot drawing

@@ -14,35 +14,14 @@
 #include "ffi/clock/output_groups.h"
 #include "ffi/clock/program_frame_step.h"
 #include "ffi/clock/readback_polling.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::ClockRig;
-
-class KeptFrames final : public EncoderPort {
-  public:
-    TextureRequest texture_request() override { return {}; }
-    void send_frame(EncoderFrame frame) override { frames.push_back(std::move(frame)); }
-    void send_textures(std::vector<SharedTexture>, GridInstant, uint64_t) override {}
-    std::vector<EncoderFrame> frames;
-};
-
-std::shared_ptr<KeptFrames> put_group(GroupSlot& slot, uint32_t width, uint32_t height) {
-    auto encoder = std::make_shared<KeptFrames>();
-    EncodeGroup group;
-    group.encoder = encoder;
-    group.width = width;
-    group.height = height;
-    *slot.lenient() = group;
-    return encoder;
-}
-
-ClockPacing fresh_pacing(const testing::FakeTickClock& clock) {
-    ClockPacing pacing;
-    pacing.start = clock.now();
-    return pacing;
-}
+using testing::fresh_pacing;
+using testing::put_group;
 
 TEST(ProgramFrameCopies, TheGroupsOfTheDrawingSizeTakeItsOwnConversionWithoutASecondDrawing) {
     struct Case {

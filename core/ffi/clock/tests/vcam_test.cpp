@@ -5,14 +5,16 @@
 #include <memory>
 #include <vector>
 
+#include "clock_fakes.h"
 #include "ffi/clock/clock_tick.h"
 #include "ffi/clock/yuyv_picture.h"
-#include "clock_fakes.h"
+#include "output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::ClockRig;
+using testing::fresh_pacing;
 
 class FakeCamera final : public VcamControl {
   public:
@@ -30,12 +32,6 @@ std::shared_ptr<FakeCamera> camera_on(ClockShared& shared, uint32_t width, uint3
     slot->width = width;
     slot->height = height;
     return camera;
-}
-
-ClockPacing fresh_pacing(const testing::FakeTickClock& clock) {
-    ClockPacing pacing;
-    pacing.start = clock.now();
-    return pacing;
 }
 
 TEST(Vcam, TheCameraShowsTheProgramAndAStillPictureIsSentAgainWithoutDrawing) {

@@ -16,29 +16,13 @@
 #include "ffi/clock/clock_tick.h"
 #include "ffi/clock/output_groups.h"
 #include "tests/clock_fakes.h"
+#include "tests/output_group_fixtures.h"
 
 namespace tandra::clock {
 namespace {
 
 using testing::ClockRig;
-
-class KeptEncoder final : public EncoderPort {
-  public:
-    TextureRequest texture_request() override { return {}; }
-    void send_frame(EncoderFrame frame) override { frames.push_back(std::move(frame)); }
-    void send_textures(std::vector<SharedTexture>, GridInstant, uint64_t) override {}
-    std::vector<EncoderFrame> frames;
-};
-
-std::shared_ptr<KeptEncoder> put_group(GroupSlot& slot, uint32_t width, uint32_t height) {
-    auto encoder = std::make_shared<KeptEncoder>();
-    EncodeGroup group;
-    group.encoder = encoder;
-    group.width = width;
-    group.height = height;
-    *slot.lenient() = group;
-    return encoder;
-}
+using testing::put_group;
 
 struct VerticalRig : ClockRig {
     VerticalRig() {

@@ -18,6 +18,7 @@
 #include "ffi/clock/gpu/gpu_program_renderer.h"
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
+#include "ffi/renderer/tests/program_pixel.h"
 #include "media/capture/capture_shared.h"
 #include "model/records/property_bag.h"
 #include "model/records/property_value.h"
@@ -108,17 +109,7 @@ struct Rig {
 
     // The top-left pixel of a program frame drawn at `at_ms`.
     Pixel frame_at(int64_t at_ms) {
-        if (!renderer) {
-            return {};
-        }
-        auto model = std::make_shared<const ModelState>(state);
-        auto frame = renderer->draw_program(
-            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, 64, 36);
-        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-        if (!frame || frame->pixels.size() < 4) {
-            return {};
-        }
-        return {frame->pixels[0], frame->pixels[1], frame->pixels[2], frame->pixels[3]};
+        return frame_testing::program_pixel_at(renderer.get(), state, at_ms);
     }
 
     // Frames a few milliseconds apart (pictures and feeds arrive on other threads) until one

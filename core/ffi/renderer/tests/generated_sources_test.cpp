@@ -21,6 +21,7 @@
 #include "ffi/clock/animation_signals.h"
 #include "ffi/renderer/tests/colour_swap_filter.h"
 #include "ffi/renderer/tests/program_frames.h"
+#include "ffi/renderer/tests/program_pixel.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/picture_reads/tests/gif_testing.h"
 #include "render/picture_store/picture_info.h"
@@ -102,13 +103,7 @@ struct FrameByFrame {
         if (!renderer) {
             return {};
         }
-        ++now_ms;
-        auto frame = renderer->draw_program(
-            clock::tick_snapshot_of(std::make_shared<const ModelState>(state), now_ms,
-                                    clock::animation_signals()),
-            now_ms, 64, 36);
-        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-        return frame ? std::move(frame->pixels) : std::vector<uint8_t>{};
+        return frame_testing::drawn_program_pixels(renderer.get(), state, ++now_ms);
     }
 };
 

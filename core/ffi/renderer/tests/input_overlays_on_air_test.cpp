@@ -24,6 +24,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/tests/colour_swap_filter.h"
 #include "ffi/renderer/tests/program_frames.h"
+#include "ffi/renderer/tests/program_pixel.h"
 #include "input/input_hub.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
@@ -97,19 +98,7 @@ struct Rig {
     }
 
     Pixel frame_at(int64_t at_ms) {
-        if (!renderer) {
-            return {};
-        }
-        auto model = std::make_shared<const ModelState>(state);
-        auto frame = renderer->draw_program(
-            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, 64, 36);
-        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-        if (!frame || frame->pixels.size() < 4) {
-            return {};
-        }
-        const size_t middle = (size_t(18) * 64 + 32) * 4;
-        return {frame->pixels[middle], frame->pixels[middle + 1], frame->pixels[middle + 2],
-                frame->pixels[middle + 3]};
+        return frame_testing::program_pixel_at(renderer.get(), state, at_ms, 32, 18);
     }
 
     // Frames a few milliseconds apart (the atlas is decoded on another thread) until the middle

@@ -38,6 +38,41 @@ bool green(const Frame& frame, uint32_t x, uint32_t y) {
     return p[1] > 250 && p[0] < 5 && p[2] < 5;
 }
 
+// A green colour layer on `scene`: the whole canvas, or with `half` 45 x 45 pixels at the top
+// left of a 160 x 90 canvas.
+Uuid add_green_layer(ModelState& state, const Uuid& scene, bool half = false) {
+    const Uuid colour = add_source(state, "Colour", "tandra.color");
+    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
+    if (half) {
+        set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
+    }
+    return add_layer(state, scene, item_contents::Source{colour});
+}
+
+// A blue inside border 6 pixels wide on `layer` that takes `ambient` of `lamp`'s colour.
+void give_ambient_border(ModelState& state, const Uuid& layer, float ambient, const Uuid& lamp) {
+    edit_layer(state, layer, [&](Item& item) {
+        Look look;
+        Border border;
+        border.width = 6;
+        border.colors = {Rgba{0, 0, 1, 1}};
+        border.align = BorderAlign::inside;
+        border.ambient = ambient;
+        border.ambient_from = lamp;
+        look.border = border;
+        item.look = look;
+    });
+}
+
+// Each of the pixel's blue, green and red within 2 of `bgr`'s.
+template <typename Channel>
+void expect_near(const Frame& frame, uint32_t x, uint32_t y, const std::array<Channel, 3>& bgr) {
+    const auto p = frame.at(x, y);
+    EXPECT_NEAR(p[0], bgr[0], 2);
+    EXPECT_NEAR(p[1], bgr[1], 2);
+    EXPECT_NEAR(p[2], bgr[2], 2);
+}
+
 struct BorderCase {
     const char* name;
     bool follows_sound;
@@ -56,9 +91,7 @@ TEST(LayerBorders, ABorderShowsAtItsWidthAndWidensWithTheSoundItFollows) {
         SCOPED_TRACE(c.name);
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
-        const Uuid colour = add_source(state, "Colour", "tandra.color");
-        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        const Uuid layer = add_green_layer(state, scene);
         const Uuid microphone = add_source(state, "Microphone", "tandra.audio_input");
         edit_layer(state, layer, [&](Item& item) {
             Look look;
@@ -106,10 +139,7 @@ TEST(LayerBorders, ABorderOutsideThePictureWidensTheLayerAndLeavesThePictureInPl
     ModelState state = new_collection(160, 90, 30, "Scene");
     const Uuid scene = state.program.begin()->second;
     // 45 x 45 pixels at the top left, a 4 pixel border around it.
-    const Uuid colour = add_source(state, "Colour", "tandra.color");
-    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-    set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
-    const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+    const Uuid layer = add_green_layer(state, scene, true);
     edit_layer(state, layer, [&](Item& item) {
         Look look;
         Border border;
@@ -144,36 +174,21 @@ TEST(LayerBorders, ABorderTakesTheAmbientColourOfTheSourceItNames) {
         SCOPED_TRACE(c.name);
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
-        const Uuid colour = add_source(state, "Colour", "tandra.color");
-        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        const Uuid layer = add_green_layer(state, scene);
         // The lamp is in the collection but on no scene.
         Uuid lamp = new_id();
         if (c.lamp_is_a_source) {
             lamp = add_source(state, "Lamp", "tandra.color");
             set_source_property(state, lamp, "color", Value(Rgba{1, 0, 0, 1}));
         }
-        edit_layer(state, layer, [&](Item& item) {
-            Look look;
-            Border border;
-            border.width = 6;
-            border.colors = {Rgba{0, 0, 1, 1}};
-            border.align = BorderAlign::inside;
-            border.ambient = c.ambient;
-            border.ambient_from = lamp;
-            look.border = border;
-            item.look = look;
-        });
+        give_ambient_border(state, layer, c.ambient, lamp);
         // The sample is taken after the first tick's borders: it shows from a later frame on.
         const Frame frame = program_frame_when(
             state, 160, 90, frame_testing::own_parts(), [&c](const Frame& drawn) {
                 const auto p = drawn.at(2, 45);
                 return std::abs(p[0] - c.bgr[0]) <= 2 && std::abs(p[2] - c.bgr[2]) <= 2;
             });
-        const auto p = frame.at(2, 45);
-        EXPECT_NEAR(p[0], c.bgr[0], 2);
-        EXPECT_NEAR(p[1], c.bgr[1], 2);
-        EXPECT_NEAR(p[2], c.bgr[2], 2);
+        expect_near(frame, 2, 45, c.bgr);
         EXPECT_TRUE(green(frame, 80, 45));
     }
 }
@@ -191,20 +206,8 @@ TEST(LayerBorders, ABorderTakesTheAmbientColourOfAPictureSampledOnTheCard) {
     const Uuid lamp = add_source(state, "Lamp", "tandra.image");
     set_source_property(state, lamp, "file", Value(PropertyPath{file}));
     add_layer(state, scene, item_contents::Source{lamp});
-    const Uuid colour = add_source(state, "Colour", "tandra.color");
-    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-    const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
-    edit_layer(state, layer, [&](Item& item) {
-        Look look;
-        Border border;
-        border.width = 6;
-        border.colors = {Rgba{0, 0, 1, 1}};
-        border.align = BorderAlign::inside;
-        border.ambient = 1;
-        border.ambient_from = lamp;
-        look.border = border;
-        item.look = look;
-    });
+    const Uuid layer = add_green_layer(state, scene);
+    give_ambient_border(state, layer, 1, lamp);
     const Frame frame =
         program_frame_when(state, 160, 90, frame_testing::own_parts(), [](const Frame& drawn) {
             const auto p = drawn.at(2, 45);
@@ -237,10 +240,7 @@ TEST(LayerLooks, ALookWithoutABorderCutsThePictureToItsCornersOrItsCircle) {
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
         // 45 x 45 pixels at the top left.
-        const Uuid colour = add_source(state, "Colour", "tandra.color");
-        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-        set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
-        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        const Uuid layer = add_green_layer(state, scene, true);
         edit_layer(state, layer, [&](Item& item) {
             Look look;
             look.shape = c.shape;
@@ -261,10 +261,7 @@ TEST(LayerLooks, ALookWithoutABorderCutsThePictureToItsCornersOrItsCircle) {
 TEST(LayerLooks, AGlowIsDrawnOutToWhereItHasFaded) {
     ModelState state = new_collection(160, 90, 30, "Scene");
     const Uuid scene = state.program.begin()->second;
-    const Uuid colour = add_source(state, "Colour", "tandra.color");
-    set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-    set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
-    const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+    const Uuid layer = add_green_layer(state, scene, true);
     edit_layer(state, layer, [&](Item& item) {
         Look look;
         Border border;
@@ -305,31 +302,15 @@ TEST(LayerBorders, ABorderTakesTheAmbientColourOfASceneTheFrameDraws) {
             add_layer(state, program, item_contents::Scene{lamp});
         }
         // 45 x 45 pixels at the top left, over the nested scene.
-        const Uuid colour = add_source(state, "Colour", "tandra.color");
-        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-        set_source_property(state, colour, "size", Value(std::pair<double, double>{0.5, 0.5}));
-        const Uuid layer = add_layer(state, program, item_contents::Source{colour});
-        edit_layer(state, layer, [&](Item& item) {
-            Look look;
-            Border border;
-            border.width = 6;
-            border.colors = {Rgba{0, 0, 1, 1}};
-            border.align = BorderAlign::inside;
-            border.ambient = 1;
-            border.ambient_from = lamp;
-            look.border = border;
-            item.look = look;
-        });
+        const Uuid layer = add_green_layer(state, program, true);
+        give_ambient_border(state, layer, 1, lamp);
         // Sampled after a frame draws it, the colour shows a few frames later.
         const Frame frame = program_frame_when(
             state, 160, 90, frame_testing::own_parts(), [&c](const Frame& drawn) {
                 const auto p = drawn.at(2, 22);
                 return std::abs(p[0] - c.bgr[0]) <= 2 && std::abs(p[2] - c.bgr[2]) <= 2;
             });
-        const auto p = frame.at(2, 22);
-        EXPECT_NEAR(p[0], c.bgr[0], 2);
-        EXPECT_NEAR(p[1], c.bgr[1], 2);
-        EXPECT_NEAR(p[2], c.bgr[2], 2);
+        expect_near(frame, 2, 22, c.bgr);
         EXPECT_TRUE(green(frame, 22, 22));
     }
 }
@@ -348,9 +329,7 @@ TEST(LayerBorders, ATubeBorderThatLightsUpStuttersIntoFullLight) {
         SCOPED_TRACE(flicker_on ? "ignition flicker on" : "no ignition flicker");
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
-        const Uuid colour = add_source(state, "Colour", "tandra.color");
-        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        const Uuid layer = add_green_layer(state, scene);
         edit_layer(state, layer, [&](Item& item) {
             Look look;
             Border border;
@@ -394,9 +373,7 @@ TEST(LayerLooks, ABorderGradientIsTurnedByItsAngle) {
         SCOPED_TRACE(c.name);
         ModelState state = new_collection(160, 90, 30, "Scene");
         const Uuid scene = state.program.begin()->second;
-        const Uuid colour = add_source(state, "Colour", "tandra.color");
-        set_source_property(state, colour, "color", Value(Rgba{0, 1, 0, 1}));
-        const Uuid layer = add_layer(state, scene, item_contents::Source{colour});
+        const Uuid layer = add_green_layer(state, scene);
         edit_layer(state, layer, [&](Item& item) {
             Look look;
             Border border;

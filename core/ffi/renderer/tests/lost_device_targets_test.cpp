@@ -22,6 +22,7 @@
 #include "ffi/renderer/surface_queries.h"
 #include "ffi/renderer/tests/two_layers.h"
 #include "ffi/tandra_core.h"
+#include "testing/poll_until.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros
 
@@ -29,14 +30,7 @@ namespace tandra {
 namespace {
 
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return poll_until(done, std::chrono::seconds(30));
 }
 
 size_t occurrences(const std::string& text, const std::string& part) {

@@ -16,6 +16,7 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/renderer/surface_binds.h"
+#include "testing/poll_until.h"
 #include "two_layer_renderer.h"
 
 #include "testing/x11_test_display.h"  // last: Xlib's macros
@@ -24,14 +25,7 @@ namespace tandra {
 namespace {
 
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return poll_until(done, std::chrono::seconds(30));
 }
 
 TEST(PresentedWantWindow, TheWantAnswersZeroOnceTheProgramReachedTheWindowAtThatSize) {

@@ -22,6 +22,7 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/stinger_video.h"
+#include "ffi/renderer/tests/program_pixel.h"
 #include "media/test_media/test_media.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
@@ -133,17 +134,12 @@ struct Rig {
     // The pixels of a program frame drawn at `at_ms`, 64 x 36, rows top first; none when it
     // was not drawn.
     std::vector<uint8_t> frame_pixels(int64_t at_ms) {
-        if (!renderer) {
+        std::vector<uint8_t> pixels =
+            frame_testing::drawn_program_pixels(renderer.get(), state, at_ms);
+        if (pixels.size() < 64 * 36 * 4) {
             return {};
         }
-        auto model = std::make_shared<const ModelState>(state);
-        auto frame = renderer->draw_program(
-            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, 64, 36);
-        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-        if (!frame || frame->pixels.size() < 64 * 36 * 4) {
-            return {};
-        }
-        return std::move(frame->pixels);
+        return pixels;
     }
 
     // The top-left pixel of a program frame drawn at `at_ms`.

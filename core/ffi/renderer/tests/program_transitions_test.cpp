@@ -339,15 +339,16 @@ Uuid add_square(ModelState& state, const Uuid& scene, const Uuid& picture, doubl
     return layer;
 }
 
-TEST(ProgramTransitions, AMoveOfAClippedLayerNeverShowsTheMaskItClipsTo) {
-    TransitionRig rig;
+// Scenes "Left" and "Right", each with a blue square of `base_side` and a red one of
+// `clipped_side` clipped to it, at the left edge and 36 pixels in: the frame half way through a
+// linear glide of a second from Left to Right.
+std::vector<uint8_t> glide_half_way(TransitionRig& rig, double base_side, double clipped_side) {
     rig.warm_up(Transition{});
-    // A blue square with a small red one clipped to it, at the left edge and 36 pixels in.
     const Uuid left = add_scene(rig.state, "Left");
     const Uuid right = add_scene(rig.state, "Right");
     for (const auto& [scene, x] : {std::pair{left, 0.0}, std::pair{right, 36.0}}) {
-        add_square(rig.state, scene, rig.blue_picture, x, 24, false);
-        add_square(rig.state, scene, rig.red_picture, x, 8, true);
+        add_square(rig.state, scene, rig.blue_picture, x, base_side, false);
+        add_square(rig.state, scene, rig.red_picture, x, clipped_side, true);
     }
     rig.put_on_air(left);
     rig.frame(++rig.now_ms);
@@ -357,9 +358,15 @@ TEST(ProgramTransitions, AMoveOfAClippedLayerNeverShowsTheMaskItClipsTo) {
     rig.put_on_air(right);
     const int64_t switched = ++rig.now_ms;
     rig.frame(switched);
+    return rig.frame(switched + 500);
+}
+
+TEST(ProgramTransitions, AMoveOfAClippedLayerNeverShowsTheMaskItClipsTo) {
+    TransitionRig rig;
+    // A blue square with a small red one clipped to it, at the left edge and 36 pixels in.
     // Half way both squares stand 18 pixels in; the clipped layer's mask, the blue square's
     // shape, lies under the red square and must not paint over the blue one.
-    const std::vector<uint8_t> midway = rig.frame(switched + 500);
+    const std::vector<uint8_t> midway = glide_half_way(rig, 24, 8);
     EXPECT_EQ(pixel_at(midway, 22, 4), red);
     EXPECT_EQ(pixel_at(midway, 34, 16), blue) << "the mask layer shows";
     EXPECT_EQ(pixel_at(midway, 4, 16)[3], 0);
@@ -367,25 +374,10 @@ TEST(ProgramTransitions, AMoveOfAClippedLayerNeverShowsTheMaskItClipsTo) {
 
 TEST(ProgramTransitions, AMovingLayerClippedToASmallerBaseShowsOnlyOverItsBase) {
     TransitionRig rig;
-    rig.warm_up(Transition{});
     // A small blue square with a larger red one clipped to it, at the left edge and 36 pixels in.
-    const Uuid left = add_scene(rig.state, "Left");
-    const Uuid right = add_scene(rig.state, "Right");
-    for (const auto& [scene, x] : {std::pair{left, 0.0}, std::pair{right, 36.0}}) {
-        add_square(rig.state, scene, rig.blue_picture, x, 8, false);
-        add_square(rig.state, scene, rig.red_picture, x, 24, true);
-    }
-    rig.put_on_air(left);
-    rig.frame(++rig.now_ms);
-    MoveSettings glide;
-    glide.glide = Easing{Curve::linear, EaseMode::in};
-    rig.state.transition = transition_of(glide, 1000);
-    rig.put_on_air(right);
-    const int64_t switched = ++rig.now_ms;
-    rig.frame(switched);
     // Half way both squares stand 18 pixels in: the red one shows over the blue one's 8 pixels
     // and nowhere else of its own 24.
-    const std::vector<uint8_t> midway = rig.frame(switched + 500);
+    const std::vector<uint8_t> midway = glide_half_way(rig, 8, 24);
     EXPECT_EQ(pixel_at(midway, 22, 4), red);
     for (const auto& [x, y] : {std::pair{30, 4}, std::pair{22, 16}, std::pair{38, 20}}) {
         EXPECT_EQ(pixel_at(midway, x, y)[3], 0) << "the clipped layer shows at " << x << "," << y;

@@ -19,6 +19,7 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/screen_feed.h"
 #include "ffi/clock/source_info_tables.h"
+#include "ffi/renderer/tests/program_pixel.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
@@ -154,18 +155,12 @@ struct Rig {
     }
 
     std::vector<uint8_t> frame_pixels(int64_t at_ms) {
-        if (!renderer) {
+        std::vector<uint8_t> pixels = frame_testing::drawn_program_pixels(
+            renderer.get(), state, at_ms, frame_width, frame_height);
+        if (pixels.size() < size_t{frame_width} * frame_height * 4) {
             return {};
         }
-        auto model = std::make_shared<const ModelState>(state);
-        auto frame = renderer->draw_program(
-            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, frame_width,
-            frame_height);
-        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-        if (!frame || frame->pixels.size() < size_t{frame_width} * frame_height * 4) {
-            return {};
-        }
-        return std::move(frame->pixels);
+        return pixels;
     }
 
     static Pixel at(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y) {

@@ -24,6 +24,7 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/renderer/tests/colour_swap_filter.h"
+#include "ffi/renderer/tests/program_pixel.h"
 #include "model/records/property_value.h"
 #include "model/state/model_queries.h"
 #include "model/state/tests/model_fixtures.h"
@@ -106,17 +107,7 @@ struct Rig {
     }
 
     Pixel frame_at(int64_t at_ms) {
-        if (!renderer) {
-            return {};
-        }
-        auto model = std::make_shared<const ModelState>(state);
-        auto frame = renderer->draw_program(
-            clock::tick_snapshot_of(model, at_ms, clock::animation_signals()), at_ms, 64, 36);
-        EXPECT_TRUE(frame.has_value()) << (frame ? "" : frame.error().message);
-        if (!frame || frame->pixels.size() < 4) {
-            return {};
-        }
-        return {frame->pixels[0], frame->pixels[1], frame->pixels[2], frame->pixels[3]};
+        return frame_testing::program_pixel_at(renderer.get(), state, at_ms);
     }
 
     // Frames at one time, a few milliseconds apart (pictures are read on other threads), until

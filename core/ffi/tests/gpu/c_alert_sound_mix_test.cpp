@@ -37,6 +37,7 @@
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 #include "tests/sound_levels_answer.h"
+#include "tests/steady_track.h"
 
 namespace tandra {
 namespace {
@@ -128,20 +129,7 @@ TEST_F(AlertSoundMix, AFollowOnAirIsHeardAsTheOverlaysSoundAndAnOverlayOffAirSta
 
     // Track 1 carries the sound with its channels in place, the overlay off air adding nothing.
     const auto track_carries = [&](float left, float right) {
-        return draw_until([&] {
-            while (auto block = track.try_recv()) {
-                const auto& samples = *block->samples;
-                bool steady = !samples.empty();
-                for (size_t i = 0; i + 1 < samples.size(); i += 2) {
-                    steady = steady && std::fabs(samples[i] - left) < 1e-4f &&
-                             std::fabs(samples[i + 1] - right) < 1e-4f;
-                }
-                if (steady) {
-                    return true;
-                }
-            }
-            return false;
-        });
+        return draw_until([&] { return ffi_testing::takes_steady_block(track, left, right); });
     };
     EXPECT_TRUE(track_carries(steady_left, steady_right));
 

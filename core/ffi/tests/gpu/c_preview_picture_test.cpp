@@ -24,37 +24,16 @@
 #include "ffi/renderer/tests/two_layer_renderer.h"
 #include "ffi/tandra_core.h"
 #include "tests/c_interface_support.h"
+#include "tests/gpu/png_pixels.h"
 
 namespace tandra {
 namespace {
 
 using ffi_testing::open_in_memory;
+using ffi_testing::Png;
+using ffi_testing::read_png;
 using ffi_testing::ScratchFolder;
 using ffi_testing::take;
-
-struct Png {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;
-};
-
-Png read_png(const std::filesystem::path& path) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    Png out;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << image.message;
-        return out;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr));
-    png_image_free(&image);
-    return out;
-}
 
 TEST(CPreviewPicture, BadArgumentsAndUnknownShotsAreAnswered) {
     TandraRenderer* renderer = core_renderer_new(nullptr);

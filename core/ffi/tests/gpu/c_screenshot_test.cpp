@@ -34,61 +34,19 @@
 #include "model/records/new_id.h"
 #include "model/state/tests/model_fixtures.h"
 #include "tests/c_interface_support.h"
+#include "tests/gpu/blue_program_collection.h"
+#include "tests/gpu/png_pixels.h"
 
 namespace tandra {
 namespace {
 
 using namespace tandra::testing;
+using ffi_testing::Png;
+using ffi_testing::read_png;
 using ffi_testing::ScratchFolder;
+using Collection = ffi_testing::BlueProgramCollection;
 using ffi_testing::take;
 namespace fs = std::filesystem;
-
-struct Png {
-    uint32_t width = 0;
-    uint32_t height = 0;
-    std::vector<uint8_t> rgba;
-    std::array<uint8_t, 4> at(uint32_t x, uint32_t y) const {
-        const size_t i = (size_t(y) * width + x) * 4;
-        return {rgba[i], rgba[i + 1], rgba[i + 2], rgba[i + 3]};
-    }
-};
-
-Png read_png(const fs::path& path) {
-    png_image image;
-    std::memset(&image, 0, sizeof image);
-    image.version = PNG_IMAGE_VERSION;
-    Png out;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) {
-        ADD_FAILURE() << image.message;
-        return out;
-    }
-    image.format = PNG_FORMAT_RGBA;
-    out.width = image.width;
-    out.height = image.height;
-    out.rgba.resize(PNG_IMAGE_SIZE(image));
-    EXPECT_TRUE(png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr));
-    png_image_free(&image);
-    return out;
-}
-
-// A 64 x 36 canvas whose program shows blue; a scene "Red only" holding a red colour.
-struct Collection {
-    ModelState state = new_collection(64, 36, 30, "Scene");
-    Uuid red;
-    Uuid red_scene;
-    Collection() {
-        const Uuid program = state.program.begin()->second;
-        const Uuid blue = add_source(state, "Blue", "tandra.color");
-        set_source_property(state, blue, "color", Value(Rgba{0, 0, 1, 1}));
-        set_source_property(state, blue, "size", Value(std::pair<double, double>{64.0 / 36, 1}));
-        add_layer(state, program, item_contents::Source{blue});
-        red = add_source(state, "Red", "tandra.color");
-        set_source_property(state, red, "color", Value(Rgba{1, 0, 0, 1}));
-        set_source_property(state, red, "size", Value(std::pair<double, double>{64.0 / 36, 1}));
-        red_scene = add_scene(state, "Red only");
-        add_layer(state, red_scene, item_contents::Source{red});
-    }
-};
 
 struct FreeRenderer {
     void operator()(TandraRenderer* renderer) const { core_renderer_free(renderer); }

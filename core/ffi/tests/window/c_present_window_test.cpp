@@ -17,6 +17,7 @@
 
 #include "ffi/tandra_core.h"
 #include "render/picture_reads/tests/gif_testing.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 
@@ -37,14 +38,7 @@ constexpr uint32_t x11_window = 3;
 constexpr uint32_t detach = 0;
 
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return poll_until(done, std::chrono::seconds(60));
 }
 
 // A collection whose program shows a red picture over the whole canvas, in a folder of its own.

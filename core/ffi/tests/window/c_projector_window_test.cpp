@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "ffi/tandra_core.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/small_collection.h"
 
@@ -33,14 +34,7 @@ constexpr uint32_t black = 0x000000u;
 
 // Polls until `done` or a minute passed (the first frame on llvmpipe compiles its programs).
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return poll_until(done, std::chrono::seconds(60));
 }
 
 std::string colour_source(const std::string& id, const std::string& name, const char* rgb) {

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "ffi/tandra_core.h"
+#include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
 #include "tests/three_pictures.h"
 
@@ -30,14 +31,7 @@ constexpr uint32_t x11_window = 3;
 constexpr uint32_t detach = 0;
 
 bool eventually(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return true;
+    return poll_until(done, std::chrono::seconds(60));
 }
 
 TEST(CSidePreviewWindows, EachWindowShowsItsTargetsPicture) {

@@ -11,6 +11,7 @@
 #include "ffi/visualizer_worker/tap_history.h"
 #include "ffi/visualizer_worker/visualizer_feed.h"
 #include "ffi/visualizer_worker/visualizer_pass.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -206,13 +207,7 @@ TEST_F(VisualizerPassTest, SilenceShowsNothingOnceQuietButIsStillAnalysed) {
 // Waits for a thread's own doing; a condition that never comes fails after ten seconds.
 template <typename Condition>
 bool eventually(Condition condition) {
-    for (int i = 0; i < 1000; ++i) {
-        if (condition()) {
-            return true;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
-    return condition();
+    return poll_until(condition, std::chrono::seconds(10));
 }
 
 ModelState with_visualizer(const Uuid& source_id) {

@@ -11,6 +11,7 @@
 #include "model/collection/collection_storage.h"
 #include "model/collection/saver.h"
 #include "model/state/tests/model_fixtures.h"
+#include "testing/poll_until.h"
 
 namespace tandra {
 namespace {
@@ -40,9 +41,15 @@ class Saver : public ::testing::Test {
         stop_tx = stopped.sender;
         save_now_tx = save_now.sender;
         notices = add_subscriber(*subscribers);
-        SaverLinks links{std::move(changed.receiver), std::move(stopped.receiver),
-                         std::move(save_now.receiver), folder, cell, subscribers,
-                         state.rev, timing, clock};
+        SaverLinks links{std::move(changed.receiver),
+                         std::move(stopped.receiver),
+                         std::move(save_now.receiver),
+                         folder,
+                         cell,
+                         subscribers,
+                         state.rev,
+                         timing,
+                         clock};
         thread = std::thread(saver_loop, std::move(links));
     }
     void stop() {
@@ -74,10 +81,7 @@ class Saver : public ::testing::Test {
     // Waits up to five seconds for `done`, however loaded the machine is.
     template <typename Done>
     static bool eventually(Done done) {
-        for (int i = 0; i < 1000 && !done(); ++i) {
-            std::this_thread::sleep_for(10ms);
-        }
-        return done();
+        return poll_until(done, 10s);
     }
 
     fs::path folder;

@@ -136,10 +136,9 @@ TEST(NestedOpening, ANestedLayerThatCannotBeCarriedWholeStaysClosed) {
     }
 }
 
-TEST(NestedOpening, TheMoveFrameGlidesTheInnerLayerAndLetsTheRestLeave) {
-    const Fixture f;
-    MoveSettings settings;
-    settings.glide = Easing{Curve::linear, EaseMode::in};
+// The request for the frame half way through a move of a second from the fixture's outgoing
+// scene to its incoming one.
+MoveFrameRequest half_way_move(const Fixture& f, const MoveSettings& settings) {
     MoveFrameRequest r;
     r.canvas = f.canvas;
     r.outgoing = f.out;
@@ -148,7 +147,14 @@ TEST(NestedOpening, TheMoveFrameGlidesTheInnerLayerAndLetsTheRestLeave) {
     r.transition.duration_ms = 1000;
     r.progress = 0.5;
     r.now_ms = 500;
-    const auto frame = build_move_frame(f.context(), r);
+    return r;
+}
+
+TEST(NestedOpening, TheMoveFrameGlidesTheInnerLayerAndLetsTheRestLeave) {
+    const Fixture f;
+    MoveSettings settings;
+    settings.glide = Easing{Curve::linear, EaseMode::in};
+    const auto frame = build_move_frame(f.context(), half_way_move(f, settings));
     ASSERT_TRUE(frame);
     const auto& items = (*frame->model.scenes.find(frame->scene))->layouts.at(f.canvas).items;
     ASSERT_EQ(items.size(), 2u);
@@ -182,15 +188,7 @@ TEST(NestedOpening, ARoundedNestedLayerBoundsItsLayersAndTheBoundMorphsAsTheyGli
 
     MoveSettings settings;
     settings.glide = Easing{Curve::linear, EaseMode::in};
-    MoveFrameRequest r;
-    r.canvas = f.canvas;
-    r.outgoing = f.out;
-    r.incoming = f.in;
-    r.transition.kind = settings;
-    r.transition.duration_ms = 1000;
-    r.progress = 0.5;
-    r.now_ms = 500;
-    const auto frame = build_move_frame(f.context(), r);
+    const auto frame = build_move_frame(f.context(), half_way_move(f, settings));
     ASSERT_TRUE(frame);
     const auto& items = (*frame->model.scenes.find(frame->scene))->layouts.at(f.canvas).items;
     ASSERT_GE(items.size(), 2u);
@@ -225,15 +223,7 @@ TEST(NestedOpening, ALayerClippedAfterABoundedGroupClipsToItsBasesOwnPicture) {
     edit_layer(f.state, box, [](Item& i) { i.clip.to_below = true; });
     edit_layer(f.state, badge, [](Item& i) { i.clip.to_below = true; });
 
-    MoveFrameRequest r;
-    r.canvas = f.canvas;
-    r.outgoing = f.out;
-    r.incoming = f.in;
-    r.transition.kind = MoveSettings{};
-    r.transition.duration_ms = 1000;
-    r.progress = 0.5;
-    r.now_ms = 500;
-    const auto frame = build_move_frame(f.context(), r);
+    const auto frame = build_move_frame(f.context(), half_way_move(f, MoveSettings{}));
     ASSERT_TRUE(frame);
     const auto& items = (*frame->model.scenes.find(frame->scene))->layouts.at(f.canvas).items;
     ASSERT_GE(items.size(), 3u);

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <chrono>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -70,21 +71,35 @@ RingTexture solid_ring_frame(gpu::Device& device, PresentSurface& surface, uint3
     return *texture;
 }
 
-TEST(PresenterWindow, FramesReachTheWindowThroughThePresentersThread) {
-    Display* display = X11TestDisplay::display();
-    ASSERT_TRUE(display) << X11TestDisplay::missing();
-    X11TestWindow window(display, 64, 36);
-    auto gpu = gpu::testing::window_gpu();
-    ASSERT_TRUE(gpu) << gpu.error().message;
-    auto opened = open_presenter_window(
-        WindowRoadGpu{gpu->device, gpu->adapter},
-        PreviewWindowTarget{.display = display, .window = window.id(), .width = 64, .height = 36});
-    ASSERT_TRUE(opened) << opened.error();
-    PresentSurface surface;
-    surface.window = std::move(*opened);
+// A presenter of its own on a window of `width` x `height` of the test's Xvfb, on the window GPU.
+class PresenterWindow : public ::testing::Test {
+  protected:
+    void open(uint32_t width, uint32_t height) {
+        Display* display = X11TestDisplay::display();
+        ASSERT_TRUE(display) << X11TestDisplay::missing();
+        window.emplace(display, width, height);
+        auto made = gpu::testing::window_gpu();
+        ASSERT_TRUE(made) << made.error().message;
+        card.emplace(std::move(*made));
+        auto opened = open_presenter_window(
+            WindowRoadGpu{card->device, card->adapter},
+            PreviewWindowTarget{
+                .display = display, .window = window->id(), .width = width, .height = height});
+        ASSERT_TRUE(opened) << opened.error();
+        surface.window = std::move(*opened);
+    }
 
-    hand_surface_frame(surface, solid_ring_frame(gpu->device, surface, 64, 36, 0x20C040));
-    EXPECT_TRUE(shows(surface, window, 63, 35, 0x20C040)) << std::hex << window.pixel(63, 35);
+    // In this order so that the surface goes first and the window last, as locals would.
+    std::optional<X11TestWindow> window;
+    std::optional<gpu::testing::WindowGpu> card;
+    PresentSurface surface;
+};
+
+TEST_F(PresenterWindow, FramesReachTheWindowThroughThePresentersThread) {
+    ASSERT_NO_FATAL_FAILURE(open(64, 36));
+
+    hand_surface_frame(surface, solid_ring_frame(card->device, surface, 64, 36, 0x20C040));
+    EXPECT_TRUE(shows(surface, *window, 63, 35, 0x20C040)) << std::hex << window->pixel(63, 35);
     const std::optional<SurfaceWindowReport> report = surface.window->report();
     ASSERT_TRUE(report);
     EXPECT_TRUE(report->presented);
@@ -93,7 +108,7 @@ TEST(PresenterWindow, FramesReachTheWindowThroughThePresentersThread) {
         << report->status;
 
     // Placed in the middle of a grown window, on black.
-    window.resize(96, 50);
+    window->resize(96, 50);
     SurfaceView placed;
     placed.surface_width = 96;
     placed.surface_height = 50;
@@ -103,29 +118,19 @@ TEST(PresenterWindow, FramesReachTheWindowThroughThePresentersThread) {
     placed.top = 16;
     placed.placed = true;
     update_surface_view(surface, placed);
-    hand_surface_frame(surface, solid_ring_frame(gpu->device, surface, 32, 18, 0xE01080));
-    EXPECT_TRUE(shows(surface, window, 32, 16, 0xE01080)) << std::hex << window.pixel(32, 16);
-    EXPECT_EQ(window.pixel(63, 33), 0xE01080u);
-    EXPECT_EQ(window.pixel(31, 16), 0u);
-    EXPECT_EQ(window.pixel(95, 49), 0u);
-    EXPECT_TRUE(gpu->device.take_uncaptured_errors().empty());
+    hand_surface_frame(surface, solid_ring_frame(card->device, surface, 32, 18, 0xE01080));
+    EXPECT_TRUE(shows(surface, *window, 32, 16, 0xE01080)) << std::hex << window->pixel(32, 16);
+    EXPECT_EQ(window->pixel(63, 33), 0xE01080u);
+    EXPECT_EQ(window->pixel(31, 16), 0u);
+    EXPECT_EQ(window->pixel(95, 49), 0u);
+    EXPECT_TRUE(card->device.take_uncaptured_errors().empty());
 }
 
-TEST(PresenterWindow, ALostDeviceGivesTheStopTextOnce) {
-    Display* display = X11TestDisplay::display();
-    ASSERT_TRUE(display) << X11TestDisplay::missing();
-    X11TestWindow window(display, 32, 32);
-    auto gpu = gpu::testing::window_gpu();
-    ASSERT_TRUE(gpu) << gpu.error().message;
-    auto opened = open_presenter_window(
-        WindowRoadGpu{gpu->device, gpu->adapter},
-        PreviewWindowTarget{.display = display, .window = window.id(), .width = 32, .height = 32});
-    ASSERT_TRUE(opened) << opened.error();
-    PresentSurface surface;
-    surface.window = std::move(*opened);
-    gpu->device.procs().DeviceForceLoss(gpu->device.raw(), WGPUDeviceLostReason_Unknown,
-                                        gpu::view_of("pulled out"));
-    gpu->device.procs().DeviceTick(gpu->device.raw());
+TEST_F(PresenterWindow, ALostDeviceGivesTheStopTextOnce) {
+    ASSERT_NO_FATAL_FAILURE(open(32, 32));
+    card->device.procs().DeviceForceLoss(card->device.raw(), WGPUDeviceLostReason_Unknown,
+                                         gpu::view_of("pulled out"));
+    card->device.procs().DeviceTick(card->device.raw());
     const std::optional<std::string> note = surface_note(surface);
     ASSERT_TRUE(note);
     EXPECT_TRUE(note->starts_with("Device lost: ")) << *note;
@@ -133,20 +138,10 @@ TEST(PresenterWindow, ALostDeviceGivesTheStopTextOnce) {
     EXPECT_TRUE(surface.shared->done);
 }
 
-TEST(PresenterWindow, AStopEndsThePresenterWithItsMessageOnce) {
-    Display* display = X11TestDisplay::display();
-    ASSERT_TRUE(display) << X11TestDisplay::missing();
-    X11TestWindow window(display, 32, 32);
-    auto gpu = gpu::testing::window_gpu();
-    ASSERT_TRUE(gpu) << gpu.error().message;
-    auto opened = open_presenter_window(
-        WindowRoadGpu{gpu->device, gpu->adapter},
-        PreviewWindowTarget{.display = display, .window = window.id(), .width = 32, .height = 32});
-    ASSERT_TRUE(opened) << opened.error();
-    PresentSurface surface;
-    surface.window = std::move(*opened);
-    hand_surface_frame(surface, solid_ring_frame(gpu->device, surface, 32, 32, 0x20C040));
-    EXPECT_TRUE(shows(surface, window, 16, 16, 0x20C040)) << std::hex << window.pixel(16, 16);
+TEST_F(PresenterWindow, AStopEndsThePresenterWithItsMessageOnce) {
+    ASSERT_NO_FATAL_FAILURE(open(32, 32));
+    hand_surface_frame(surface, solid_ring_frame(card->device, surface, 32, 32, 0x20C040));
+    EXPECT_TRUE(shows(surface, *window, 16, 16, 0x20C040)) << std::hex << window->pixel(16, 16);
 
     const std::string message = "Device lost: retired; nothing more is presented on that device";
     ::testing::internal::CaptureStderr();
@@ -161,7 +156,7 @@ TEST(PresenterWindow, AStopEndsThePresenterWithItsMessageOnce) {
     EXPECT_TRUE(surface.shared->done);
 }
 
-TEST(PresenterWindow, WaylandWindowsHaveNoRoadOnThisSystem) {
+TEST_F(PresenterWindow, WaylandWindowsHaveNoRoadOnThisSystem) {
     auto gpu = gpu::testing::window_gpu();
     ASSERT_TRUE(gpu) << gpu.error().message;
     auto opened = open_presenter_window(

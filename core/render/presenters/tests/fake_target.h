@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "render/presenters/presenter.h"
+#include "testing/poll_until.h"
 
 namespace tandra::present::testing {
 
@@ -119,18 +120,21 @@ class FakeWindow final : public PresenterWindow {
 // never a slow machine's pace).
 template <typename F>
 bool eventually(F&& done, const std::function<void()>& step = {}) {
-    const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > guard) {
-            ADD_FAILURE() << "the present thread never got there";
+    const bool reached = poll_until(
+        [&] {
+            if (done()) {
+                return true;
+            }
+            if (step) {
+                step();
+            }
             return false;
-        }
-        if (step) {
-            step();
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        },
+        std::chrono::seconds(20));
+    if (!reached) {
+        ADD_FAILURE() << "the present thread never got there";
     }
-    return true;
+    return reached;
 }
 
 }  // namespace tandra::present::testing

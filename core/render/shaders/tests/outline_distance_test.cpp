@@ -159,6 +159,19 @@ Result<Passes> prepare(gpu::Device& device) {
     return passes;
 }
 
+// Every pixel's distance to the picture's edge, outside (0) and inside (1), across then down.
+void store_distances(gpu::Device& device, const Passes& passes,
+                     std::array<std::optional<Target>, 2>& distances) {
+    WGPUBindGroup picture = passes.picture_group.get();
+    for (bool inside : {false, true}) {
+        auto across = pass(device, passes, picture, picture, picture, params(18, inside));
+        ASSERT_TRUE(across.has_value()) << across.error().message;
+        auto down = pass(device, passes, across->group.get(), picture, picture, params(19, inside));
+        ASSERT_TRUE(down.has_value()) << down.error().message;
+        distances[inside].emplace(std::move(*down));
+    }
+}
+
 // Across, then down: every pixel's distance to the picture's edge, outside and inside.
 TEST(OutlineDistances, TwoPassesFindEachPixelsDistanceToTheEdge) {
     gpu::Device& device = gpu::testing::shared_device();
@@ -192,14 +205,7 @@ TEST(OutlineDistances, TheOutlineDrawsBandsAtTheStoredDistances) {
     ASSERT_TRUE(passes.has_value()) << passes.error().message;
     WGPUBindGroup picture = passes->picture_group.get();
     std::array<std::optional<Target>, 2> distances;
-    for (bool inside : {false, true}) {
-        auto across = pass(device, *passes, picture, picture, picture, params(18, inside));
-        ASSERT_TRUE(across.has_value()) << across.error().message;
-        auto down =
-            pass(device, *passes, across->group.get(), picture, picture, params(19, inside));
-        ASSERT_TRUE(down.has_value()) << down.error().message;
-        distances[inside].emplace(std::move(*down));
-    }
+    ASSERT_NO_FATAL_FAILURE(store_distances(device, *passes, distances));
     struct Case {
         std::string name;
         float outside, inside, softness;
@@ -366,14 +372,7 @@ TEST(OutlineDistances, NeonShapesGlowAtTheStoredDistances) {
     ASSERT_TRUE(passes.has_value()) << passes.error().message;
     WGPUBindGroup picture = passes->picture_group.get();
     std::array<std::optional<Target>, 2> distances;
-    for (bool inside : {false, true}) {
-        auto across = pass(device, *passes, picture, picture, picture, params(18, inside));
-        ASSERT_TRUE(across.has_value()) << across.error().message;
-        auto down =
-            pass(device, *passes, across->group.get(), picture, picture, params(19, inside));
-        ASSERT_TRUE(down.has_value()) << down.error().message;
-        distances[inside].emplace(std::move(*down));
-    }
+    ASSERT_NO_FATAL_FAILURE(store_distances(device, *passes, distances));
     struct Case {
         std::string name;
         std::array<float, 4> b;

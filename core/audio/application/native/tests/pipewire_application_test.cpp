@@ -12,6 +12,8 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <optional>
 #include <thread>
 
 #include "audio/application/native/application_volume.h"
@@ -54,6 +56,23 @@ std::optional<float> steady_level(RingReader& reader) {
         sum += sound[i];
     }
     return static_cast<float>(sum / 2000.0);
+}
+
+// Whether the ring's steady level comes to `expected` (within 1e-3), `step` run before each
+// look; says what it heard last when it does not.
+::testing::AssertionResult hears_level(RingReader& reader, float expected,
+                                       const std::function<void()>& step = {}) {
+    std::optional<float> level;
+    const bool heard = eventually([&] {
+        if (step) {
+            step();
+        }
+        level = steady_level(reader);
+        return level && std::abs(*level - expected) < 1e-3f;
+    });
+    return heard ? ::testing::AssertionSuccess()
+                 : ::testing::AssertionFailure()
+                       << "expected " << expected << ", heard " << (level ? *level : -1.0f);
 }
 
 class PipewireApplicationTest : public tandra::testing::PipewireSuite {
@@ -175,13 +194,7 @@ TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolum
         std::ranges::find(*processes, static_cast<uint32_t>(low.pid()), &ProcessEntry::pid);
     ASSERT_NE(low_entry, processes->end());
     started->capture->set_processes({low_entry->key});
-    std::optional<float> level;
-    ASSERT_TRUE(eventually([&] {
-        started->capture->has_stopped();
-        level = steady_level(reader);
-        return level && std::abs(*level - 0.125f) < 1e-3f;
-    })) << "heard "
-        << (level ? *level : -1.0f);
+    ASSERT_TRUE(hears_level(reader, 0.125f, [&] { started->capture->has_stopped(); }));
 
     // Its volume in the system's mixer: the capture hears it halved, and the reading says so.
     PipewireSessions sessions(graph_);
@@ -191,11 +204,7 @@ TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolum
     EXPECT_EQ(reading->volume, 0.5f);
     EXPECT_FALSE(reading->muted);
     EXPECT_EQ(reading->sessions, 1u);
-    ASSERT_TRUE(eventually([&] {
-        level = steady_level(reader);
-        return level && std::abs(*level - 0.0625f) < 1e-3f;
-    })) << "heard "
-        << (level ? *level : -1.0f);
+    ASSERT_TRUE(hears_level(reader, 0.0625f));
     auto other = read_application_volume(sessions, "tone-high");
     ASSERT_TRUE(other) << other.error().message;
     EXPECT_EQ(other->volume, 1.0f);
@@ -203,11 +212,7 @@ TEST_F(PipewireApplicationTest, OneOfTwoPlayingApplicationsIsCapturedAndItsVolum
     // Both applications: the two steady values add up.
     started->capture->set_processes(
         {static_cast<uint64_t>(low.pid()), static_cast<uint64_t>(high.pid())});
-    ASSERT_TRUE(eventually([&] {
-        level = steady_level(reader);
-        return level && std::abs(*level - 0.5625f) < 1e-3f;
-    })) << "heard "
-        << (level ? *level : -1.0f);
+    ASSERT_TRUE(hears_level(reader, 0.5625f));
 }
 
 TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenApplication) {
@@ -219,12 +224,7 @@ TEST_F(PipewireApplicationTest, TheApplicationAudioServiceCapturesTheChosenAppli
     std::unique_ptr<ApplicationAudio> audio;
     RingReader reader;
     ASSERT_NO_FATAL_FAILURE(start_high_capture(audio, reader));
-    std::optional<float> level;
-    ASSERT_TRUE(eventually([&] {
-        level = steady_level(reader);
-        return level && std::abs(*level - 0.5f) < 1e-3f;
-    })) << "heard "
-        << (level ? *level : -1.0f);
+    ASSERT_TRUE(hears_level(reader, 0.5f));
 }
 
 // A source that waits for its program, looking only at the running executables' names, captures
@@ -247,12 +247,7 @@ TEST_F(PipewireApplicationTest, AWaitingSourceCapturesItsApplicationOnceItStarts
     ASSERT_TRUE(playing(high)) << high.said();
     RingReader reader;
     ASSERT_NO_FATAL_FAILURE(take_high_ring(*audio, reader));
-    std::optional<float> level;
-    ASSERT_TRUE(eventually([&] {
-        level = steady_level(reader);
-        return level && std::abs(*level - 0.5f) < 1e-3f;
-    })) << "heard "
-        << (level ? *level : -1.0f);
+    ASSERT_TRUE(hears_level(reader, 0.5f));
 }
 
 // A capture that ignores the applications' volumes undoes each one's own level apart from the
@@ -282,16 +277,10 @@ TEST_F(PipewireApplicationTest, EachCapturedApplicationsOwnVolumeIsUndoneApart) 
         {static_cast<uint64_t>(low.pid()), static_cast<uint64_t>(high.pid())});
     PipewireSessions sessions(graph_);
     auto hears = [&](float expected, bool ignore) {
-        std::optional<float> level;
-        const bool heard = eventually([&] {
+        return hears_level(reader, expected, [&] {
             started->capture->has_stopped();
             started->capture->follow_volumes(ignore);
-            level = steady_level(reader);
-            return level && std::abs(*level - expected) < 1e-3f;
         });
-        return heard ? ::testing::AssertionSuccess()
-                     : ::testing::AssertionFailure()
-                           << "expected " << expected << ", heard " << (level ? *level : -1.0f);
     };
     EXPECT_TRUE(hears(0.625f, true));
 
@@ -324,24 +313,11 @@ TEST_F(PipewireApplicationTest, TheServiceKeepsTheLevelOfASourceThatIgnoresTheVo
     std::unique_ptr<ApplicationAudio> audio;
     RingReader reader;
     ASSERT_NO_FATAL_FAILURE(start_high_capture(audio, reader));
-    std::optional<float> level;
-    ASSERT_TRUE(eventually([&] {
-        level = steady_level(reader);
-        return level && std::abs(*level - 0.125f) < 1e-3f;
-    })) << "heard "
-        << (level ? *level : -1.0f);
+    ASSERT_TRUE(hears_level(reader, 0.125f));
     audio->set_kept_application_levels({"other-source", "high-sound"});
-    EXPECT_TRUE(eventually([&] {
-        level = steady_level(reader);
-        return level && std::abs(*level - 0.5f) < 1e-3f;
-    })) << "heard "
-        << (level ? *level : -1.0f);
+    EXPECT_TRUE(hears_level(reader, 0.5f));
     audio->set_kept_application_levels({"other-source"});
-    EXPECT_TRUE(eventually([&] {
-        level = steady_level(reader);
-        return level && std::abs(*level - 0.125f) < 1e-3f;
-    })) << "heard "
-        << (level ? *level : -1.0f);
+    EXPECT_TRUE(hears_level(reader, 0.125f));
 }
 
 }  // namespace
