@@ -119,14 +119,24 @@ TEST(LostDeviceTargets, TheHookStopsEveryTargetOfTheOldRendererWithTheLoss) {
             << said;
         const std::string ending = c.whole_reason ? ")\n" : "";
         for (const std::string key : {"Main", "Projector(1)"}) {
-            EXPECT_EQ(occurrences(said, "[present] the " + key +
-                                            " preview stops presenting on the old graphics "
-                                            "device (" +
-                                            c.reason + ending),
-                      1u)
-                << key << "\n"
-                << said;
+            const size_t stopped = occurrences(said, "[present] the " + key +
+                                                         " preview stops presenting on the old "
+                                                         "graphics device (" +
+                                                         c.reason + ending);
+            // A destroyed device can end a present thread before the stop reaches it: that
+            // target is no longer the old renderer's, so the stop says nothing of it.
+            if (c.whole_reason) {
+                EXPECT_EQ(stopped, 1u) << key << "\n" << said;
+            } else {
+                EXPECT_LE(stopped, 1u) << key << "\n" << said;
+            }
         }
+        // Either way each of the two present threads ends once, saying so.
+        EXPECT_EQ(occurrences(said,
+                              "[present] the preview can't be drawn on the graphics card "
+                              "any more ("),
+                  2u)
+            << said;
         if (c.whole_reason) {
             // The device itself still works: only the stop ends each of the two present threads,
             // with the target message as its failure.
