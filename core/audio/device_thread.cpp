@@ -554,8 +554,7 @@ class DeviceThread {
             return format.error().message;
         }
         if (!can_play(format->sample_format)) {
-            return "unsupported sample format " +
-                   std::string(sample_format_name(format->sample_format));
+            return unsupported_output_format(format->sample_format);
         }
         RingEnds ends = make_sample_ring(monitor_ring_samples);
         // Sized here, off the device's thread: the callback never allocates.

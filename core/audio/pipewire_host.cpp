@@ -37,10 +37,6 @@ bool daemon_converts(SampleFormat format) {
     return format != SampleFormat::U16;
 }
 
-std::string unsupported_format(SampleFormat format) {
-    return "unsupported sample format " + std::string(sample_format_name(format));
-}
-
 // The engine asks for the device format's samples.
 spa_audio_format spa_format(SampleFormat format) {
     switch (format) {
@@ -335,7 +331,7 @@ class PipewireHost final : public DeviceHost {
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<InputSink> sink) override {
         if (!daemon_converts(format.sample_format)) {
-            return fail(unsupported_format(format.sample_format));
+            return fail(unsupported_input_format(format.sample_format));
         }
         std::string target = endpoint(device.id);
         // A device that only plays is recorded through its monitor.
@@ -364,7 +360,7 @@ class PipewireHost final : public DeviceHost {
         const AudioDevice& device, const DeviceFormat& format,
         std::shared_ptr<OutputSink> sink) override {
         if (!daemon_converts(format.sample_format)) {
-            return fail(unsupported_format(format.sample_format));
+            return fail(unsupported_output_format(format.sample_format));
         }
         const std::string target = endpoint(device.id);
         const std::shared_ptr<PipewireConnection> connection = current();

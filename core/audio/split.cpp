@@ -1,6 +1,7 @@
 #include "audio/split.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace tandra::audio {
 
@@ -89,6 +90,22 @@ std::vector<SplitState> rebuild_split_map(std::vector<SplitState>& old,
 
 namespace tandra::audio {
 
+namespace {
+
+// A splitter is outside code: a sample it leaves that is not finite becomes silence here, as a
+// device's samples do on the ring read, so no NaN reaches a track, a bus or the VOD mix.
+void silence_non_finite_stems(std::span<Block> stems) {
+    for (Block& stem : stems) {
+        for (float& sample : stem) {
+            if (!std::isfinite(sample)) {
+                sample = 0.0f;
+            }
+        }
+    }
+}
+
+}  // namespace
+
 void feed_splitter(SplitState& state, const Block& block, std::chrono::nanoseconds time,
                    uint64_t period) {
     using namespace std::chrono_literals;
@@ -104,6 +121,7 @@ void feed_splitter(SplitState& state, const Block& block, std::chrono::nanosecon
     state.last_block_tag = period;
     if (time >= 40ms && time - 40ms >= *state.first_time) {
         if (state.splitter && state.splitter->stems_at(time - 40ms, state.stems)) {
+            silence_non_finite_stems(state.stems);
             state.last_produced = period;
             return;
         }

@@ -102,8 +102,14 @@ std::shared_ptr<CoreAudio> start_core_audio(audio::ThreadStarter start_thread) {
     return audio;
 }
 
-bool timed_change_due(const CoreAudio& audio) {
-    return system_clock().unix_ms() >= audio.next_timed_change_ms.load();
+std::optional<std::chrono::milliseconds> time_to_timed_change(const CoreAudio& audio) {
+    const int64_t at = audio.next_timed_change_ms.load();
+    if (at == std::numeric_limits<int64_t>::max()) {
+        return std::nullopt;
+    }
+    // Before 1970 the clock reads 0, so the difference cannot overflow.
+    const int64_t now_ms = std::max<int64_t>(system_clock().unix_ms(), 0);
+    return std::chrono::milliseconds(at - std::min(now_ms, at));
 }
 
 std::vector<AvatarSoundSource> avatar_audio_sources(CoreAudio& audio) {
@@ -272,7 +278,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
         // The renderer runs the transitions; their sound follows them cycle by cycle.
         on_air.transition_levels =
             main_transition_levels(*state, render::latest_motion_snapshot().transitions, now_ms,
-                                   static_cast<uint32_t>(audio_wake_poll.count()));
+                                   static_cast<uint32_t>(audio_transition_step.count()));
         if (pairs_before && pairs_before != applied->on_air.program_pairs) {
             // The renderer may start the program's transition after this cycle saw the change.
             applied->transition_watch_until_ms = saturating_add(now_ms, on_air.main_fade_ms);
@@ -281,7 +287,7 @@ std::function<void()> audio_cycle(std::shared_ptr<CoreAudio> audio,
             !on_air.transition_levels.empty() || now_ms < applied->transition_watch_until_ms;
         audio->next_timed_change_ms.store(
             follow_transition
-                ? now_ms
+                ? saturating_add(now_ms, audio_transition_step.count())
                 : next_item_change(*state, now_ms).value_or(std::numeric_limits<int64_t>::max()));
         std::vector<audio::InputPlan> plans = plan_source_inputs(
             *state, applied->on_air, on_air,

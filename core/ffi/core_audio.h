@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <limits>
@@ -64,8 +65,9 @@ struct CoreAudio {
 
 void set_split_plugin_host(CoreAudio& audio, std::shared_ptr<SplitPluginHost> host);
 
-// Whether the time of the heard sources' next change by themselves has come.
-bool timed_change_due(const CoreAudio& audio);
+// How long until the heard sources change by themselves (zero or less when due); none when
+// nothing is timed.
+std::optional<std::chrono::milliseconds> time_to_timed_change(const CoreAudio& audio);
 
 // A copy of the sources the avatars can take sound from, as the last cycle left them.
 std::vector<AvatarSoundSource> avatar_audio_sources(CoreAudio& audio);

@@ -207,7 +207,7 @@ Result<std::unique_ptr<TandraCore>> open_core(const char* folder_text) {
     AudioBridgeStart bridge =
         start_audio_bridge(subscribe_events(*core->model),
                            audio_cycle(core->audio, client.snapshots, std::move(edits)),
-                           [audio = core->audio] { return timed_change_due(*audio); });
+                           [audio = core->audio] { return time_to_timed_change(*audio); });
     core->audio_bridge = std::move(bridge.link);
     plugin_audio_sink_set(core->audio_bridge.state);
     core->service_threads.push_back(std::move(bridge.thread));

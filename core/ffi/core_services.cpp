@@ -23,9 +23,9 @@ void drain(EventSubscription& subscription, OnNotice on_notice) {
 
 // ---- Audio bridge ----
 
-AudioBridgeStart start_audio_bridge(EventSubscription subscription,
-                                    std::function<void()> cycle,
-                                    std::function<bool()> change_due) {
+AudioBridgeStart start_audio_bridge(
+    EventSubscription subscription, std::function<void()> cycle,
+    std::function<std::optional<std::chrono::milliseconds>()> timed_change) {
     auto [wake_tx, wake_rx] = make_channel<AudioWake>(audio_wake_capacity);
     AudioBridgeLink link{std::move(wake_tx), std::make_shared<AudioBridgeState>(),
                          std::make_shared<AudioBridgeSettings>(),
@@ -35,9 +35,9 @@ AudioBridgeStart start_audio_bridge(EventSubscription subscription,
         "tandra-audio-bridge",
         [](EventSubscription notices, Receiver<AudioWake> wakes,
            std::shared_ptr<AudioBridgeState> state, std::function<void()> cycle,
-           std::function<bool()> change_due) {
+           std::function<std::optional<std::chrono::milliseconds>()> timed_change) {
             if (cycle) {
-                run_audio_cycles(notices, wakes, *state, cycle, change_due);
+                run_audio_cycles(notices, wakes, *state, cycle, timed_change);
                 return;
             }
             drain(notices, [&] {
@@ -49,7 +49,7 @@ AudioBridgeStart start_audio_bridge(EventSubscription subscription,
             });
         },
         std::move(subscription), std::move(wake_rx), link.state, std::move(cycle),
-        std::move(change_due));
+        std::move(timed_change));
     return AudioBridgeStart{std::move(link), std::move(thread)};
 }
 

@@ -4,6 +4,7 @@
 // ends when the collection closes. Their real work comes with their own subsystems.
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
@@ -45,10 +46,11 @@ struct AudioBridgeStart {
     NamedThread thread;  // "tandra-audio-bridge"
 };
 // Ends when the model ends (its subscription disconnects). `cycle` runs once at the start, again
-// after every batch of notices and wakes, and on a 3-second tick.
-AudioBridgeStart start_audio_bridge(EventSubscription subscription,
-                                    std::function<void()> cycle = {},
-                                    std::function<bool()> change_due = {});
+// after every notice and wake, at the collection's next timed change (`timed_change` says how
+// far off it is) and on a 3-second tick.
+AudioBridgeStart start_audio_bridge(
+    EventSubscription subscription, std::function<void()> cycle = {},
+    std::function<std::optional<std::chrono::milliseconds>()> timed_change = {});
 
 // Sends one wake without waiting; a full or closed channel drops it.
 void wake_audio_bridge(const AudioBridgeLink& link);

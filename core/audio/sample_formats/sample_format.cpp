@@ -60,21 +60,29 @@ std::size_t sample_bytes(SampleFormat format) {
 std::string_view sample_format_name(SampleFormat format) {
     switch (format) {
         case SampleFormat::S8:
-            return "i8";
+            return "I8";
         case SampleFormat::U8:
-            return "u8";
+            return "U8";
         case SampleFormat::S16:
-            return "i16";
+            return "I16";
         case SampleFormat::U16:
-            return "u16";
+            return "U16";
         case SampleFormat::S32:
-            return "i32";
+            return "I32";
         case SampleFormat::F32:
-            return "f32";
+            return "F32";
         case SampleFormat::F64:
-            return "f64";
+            return "F64";
     }
-    return "f32";
+    return "F32";
+}
+
+std::string unsupported_input_format(SampleFormat format) {
+    return "unsupported sample format " + std::string(sample_format_name(format));
+}
+
+std::string unsupported_output_format(SampleFormat format) {
+    return "unsupported output format " + std::string(sample_format_name(format));
 }
 
 bool can_play(SampleFormat format) {

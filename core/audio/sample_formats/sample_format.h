@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace tandra::audio {
@@ -14,7 +15,11 @@ namespace tandra::audio {
 enum class SampleFormat : uint8_t { S8, U8, S16, U16, S32, F32, F64 };
 
 std::size_t sample_bytes(SampleFormat format);
+// The format's name as devices and error texts spell it: "I16", "U8", "F32"...
 std::string_view sample_format_name(SampleFormat format);
+// Why a stream of `format` cannot be recorded, and why it cannot be played.
+std::string unsupported_input_format(SampleFormat format);
+std::string unsupported_output_format(SampleFormat format);
 // Every format above can be captured; monitor outputs play signed and unsigned 16-bit, signed
 // 32-bit and 32-bit float.
 bool can_play(SampleFormat format);

@@ -73,6 +73,36 @@ TEST(DeviceThread, AMonitorDeviceThatIsMissingIsTriedAgainUntilItIsPluggedIn) {
     EXPECT_TRUE(eventually([&] { return audio.monitor_device_error(0).has_value(); }, 5s));
 }
 
+// A monitor bus on a device whose samples the engine cannot play says so, naming the format,
+// and never opens a stream it would fill with the wrong samples.
+TEST(DeviceThread, AMonitorDeviceInAFormatTheEngineCannotPlayNamesTheFormat) {
+    struct Case {
+        SampleFormat format;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {SampleFormat::U8, "unsupported output format U8"},
+        {SampleFormat::S8, "unsupported output format I8"},
+        {SampleFormat::F64, "unsupported output format F64"},
+    };
+    for (const Case& c : cases) {
+        auto host = std::make_shared<NullHost>();
+        AudioDevice speakers = null_device("null:speakers", false);
+        speakers.format.sample_format = c.format;
+        host->add_device(speakers);
+        EngineOptions options;
+        options.host = host;
+        auto engine = start_audio_engine(std::move(options));
+        ASSERT_TRUE(engine);
+        AudioEngine& audio = **engine;
+        audio.set_monitor_device(0, "null:speakers");
+        ASSERT_TRUE(eventually([&] { return audio.monitor_device_error(0).has_value(); }))
+            << c.problem;
+        EXPECT_EQ(audio.monitor_device_error(0), c.problem);
+        EXPECT_FALSE(host->is_playing("null:speakers")) << c.problem;
+    }
+}
+
 }  // namespace
 }  // namespace tandra::audio
 

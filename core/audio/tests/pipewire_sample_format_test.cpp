@@ -95,14 +95,14 @@ TEST_F(PipewireSampleFormatTest, UnsignedSixteenBitStreamsAreRefused) {
             auto playing =
                 host_->open_output(device, DeviceFormat{48000, 2, 480, SampleFormat::U16}, output);
             ASSERT_FALSE(playing);
-            EXPECT_EQ(playing.error().message, "unsupported sample format u16");
+            EXPECT_EQ(playing.error().message, "unsupported output format U16");
         }
         if (device.id == "pipewire:test_speakers.monitor") {
             auto input = std::make_shared<InputSink>();
             auto recording =
                 host_->open_input(device, DeviceFormat{48000, 2, 480, SampleFormat::U16}, input);
             ASSERT_FALSE(recording);
-            EXPECT_EQ(recording.error().message, "unsupported sample format u16");
+            EXPECT_EQ(recording.error().message, "unsupported sample format U16");
         }
     }
 }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <deque>
+#include <limits>
 #include <memory>
 #include <utility>
 
@@ -258,4 +261,77 @@ TEST(SplitStems, InVodModeTheStreamKeepsTheSourceAndTheVodMixWaitsForTheSplitter
 }
 
 }  // namespace
+// A splitter that breaks: its stems carry NaN and infinities among sound samples.
+struct Poisoning final : Splitter {
+    bool stems_at(std::chrono::nanoseconds, std::span<Block> stems) override {
+        for (Block& stem : stems) {
+            stem.fill(0.25f);
+            stem[0] = std::numeric_limits<float>::quiet_NaN();
+            stem[100] = std::numeric_limits<float>::infinity();
+            stem[101] = -std::numeric_limits<float>::infinity();
+        }
+        return true;
+    }
+};
+
+void add_poisoning_split(MixerFixture& mixer, uint64_t mode) {
+    mixer.shared.splits.emplace();
+    SplitEntry entry;
+    entry.source = "a";
+    entry.kind = 1;
+    entry.stems = 2;
+    entry.mode = mode;
+    entry.splitter = std::make_unique<Poisoning>();
+    mixer.shared.splits->push_back(std::move(entry));
+}
+
+bool all_finite(std::span<const float> samples) {
+    return std::all_of(samples.begin(), samples.end(), [](float x) { return std::isfinite(x); });
+}
+
+TEST(SplitStems, SamplesASplitterLeavesThatAreNotFiniteAreTakenAsSilence) {
+    SplitEntry entry;
+    entry.source = "a";
+    entry.stems = 2;
+    entry.splitter = std::make_unique<Poisoning>();
+    SplitState state = *make_split_state(entry);
+    for (uint64_t period = 0; period < 6; ++period) {
+        feed_splitter(state, dc(0.5f), period * 10ms, period);
+    }
+    ASSERT_EQ(state.last_produced, 5u);
+    for (const Block& stem : state.stems) {
+        EXPECT_EQ(stem[0], 0.0f);
+        EXPECT_EQ(stem[100], 0.0f);
+        EXPECT_EQ(stem[101], 0.0f);
+        EXPECT_EQ(stem[1], 0.25f);  // the sound around them is kept
+    }
+}
+
+// Whether the split replaces its source or feeds only the VOD copy, the tracks and the VOD mix
+// carry zeros where the splitter left NaN.
+TEST(SplitStems, NoSampleThatIsNotFiniteReachesTheTracksOrTheVodMix) {
+    for (uint64_t mode : {0u, 1u}) {
+        MixerFixture mixer;
+        add_poisoning_split(mixer, mode);
+        mixer.configure({pushed_plan("a", 0b001), row_plan("a-1", "a", 1, 0b010)});
+        auto [sender, vod] = make_channel<TapBlock>(100);
+        mixer.shared.vod_sources->ids = {"a", "a-1"};
+        mixer.shared.source_taps.push_back(SourceTap{mixer.shared.vod_sources, std::move(sender)});
+        mixer.prime(0.25f, 0.25f);
+        for (int i = 0; i < 8; ++i) {
+            mixer.steady_period(0.25f, 0.25f);
+        }
+        for (const auto& track : mixer.state.tracks) {
+            EXPECT_TRUE(all_finite(track)) << "mode " << mode;
+        }
+        int vod_blocks = 0;
+        while (auto block = vod.try_recv()) {
+            ASSERT_TRUE(block->samples);
+            EXPECT_TRUE(all_finite(*block->samples)) << "mode " << mode;
+            ++vod_blocks;
+        }
+        EXPECT_GT(vod_blocks, 0) << "mode " << mode;
+    }
+}
+
 }  // namespace tandra::audio
