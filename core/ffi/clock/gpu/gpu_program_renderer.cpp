@@ -626,6 +626,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
             return found == sizes.end() ? std::nullopt : std::optional(found->second);
         };
         facts.picture_marker = [this](const Uuid& source) { return source_picture_marker(source); };
+        facts.refresh_picture = [this](const ModelState& state, const Uuid& source) {
+            auto* program = dynamic_cast<ProgramPhases*>(phases_.get());
+            return program != nullptr && program->refresh_live_picture(state, source);
+        };
         return facts;
     }
 

@@ -32,6 +32,7 @@ class CaptureFeed final : public LiveFeed {
   public:
     explicit CaptureFeed(std::unique_ptr<CaptureHandle> capture) : capture_(std::move(capture)) {}
     std::shared_ptr<const LatestPicture> picture(int64_t) override { return capture_->latest(); }
+    std::shared_ptr<const LatestPicture> handed_over() override { return capture_->latest(); }
     std::optional<std::string> problem() override { return capture_->error(); }
     void want_picture(bool wanted) override { capture_->set_picture_wanted(wanted); }
     // The capture's thread tells of each frame as it publishes it.
@@ -200,33 +201,7 @@ void LiveFeedUploads::step(render::SourceStepCall& call, const Source& source, i
         fed.feed->want_picture(render::source_shown(call.sets, source.id) ||
                                shown_through_sharers_.contains(source.id));
     }
-    // Each picture is tried once: one that could not be shown waits for the next. A capture's
-    // frame handed over again under the number it had is the same frame.
-    if (std::shared_ptr<const LatestPicture> picture = fed.feed->picture(now_ms);
-        picture && picture != fed.tried &&
-        !(picture->number && picture->number == fed.tried_number)) {
-        fed.tried = picture;
-        fed.tried_number = picture->number;
-        const render::StatsClock::time_point started = render::StatsClock::now();
-        // The owner of a device also analyses its frames for the cameras that share it.
-        const auto sharers = sharers_keyed_filters_.find(source.id);
-        std::vector<Filter> keyed_for_sharers;
-        if (sharers != sharers_keyed_filters_.end()) {
-            keyed_for_sharers = source.filters;
-            keyed_for_sharers.insert(keyed_for_sharers.end(), sharers->second.begin(),
-                                     sharers->second.end());
-        }
-        if (const std::optional<uint64_t> bytes = show(
-                fed, call.live, *picture,
-                sharers != sharers_keyed_filters_.end() ? keyed_for_sharers : source.filters)) {
-            call.live.status.reset();
-            ++call.live.generation;
-            call.live.changed = true;
-            // Every picture goes up from memory; its age on arrival is not known here.
-            render::record_source_intake(call.state.stats, source.id, source.name.text(), false,
-                                         *bytes, started, {});
-        }
-    }
+    take_picture(fed, call.live, source, call.state, fed.feed->picture(now_ms));
     if (call.step == render::SourceStep::Camera) {
         if (std::optional<Uuid> holder = fed.feed->device_holder()) {
             note_device_link(source.id, key, *holder);
@@ -365,6 +340,53 @@ std::vector<FedSourceFigures> LiveFeedUploads::take_feed_figures(int64_t now_ms)
         return a.source < b.source;
     });
     return out;
+}
+
+void LiveFeedUploads::take_picture(Fed& fed, render::LiveRecord& live, const Source& source,
+                                   render::SourcePassState& state,
+                                   std::shared_ptr<const LatestPicture> picture) {
+    // Each picture is tried once: one that could not be shown waits for the next. A capture's
+    // frame handed over again under the number it had is the same frame.
+    if (!picture || picture == fed.tried ||
+        (picture->number && picture->number == fed.tried_number)) {
+        return;
+    }
+    fed.tried = picture;
+    fed.tried_number = picture->number;
+    const render::StatsClock::time_point started = render::StatsClock::now();
+    // The owner of a device also analyses its frames for the cameras that share it.
+    const auto sharers = sharers_keyed_filters_.find(source.id);
+    std::vector<Filter> keyed_for_sharers;
+    if (sharers != sharers_keyed_filters_.end()) {
+        keyed_for_sharers = source.filters;
+        keyed_for_sharers.insert(keyed_for_sharers.end(), sharers->second.begin(),
+                                 sharers->second.end());
+    }
+    if (const std::optional<uint64_t> bytes =
+            show(fed, live, *picture,
+                 sharers != sharers_keyed_filters_.end() ? keyed_for_sharers : source.filters)) {
+        live.status.reset();
+        ++live.generation;
+        live.changed = true;
+        // Every picture goes up from memory; its age on arrival is not known here.
+        render::record_source_intake(state.stats, source.id, source.name.text(), false, *bytes,
+                                     started, {});
+    }
+}
+
+bool LiveFeedUploads::refresh_picture(const Source& source, render::LiveRecord& live,
+                                      render::SourcePassState& state) {
+    const auto found = feeds_.find(source.id);
+    // A feed opened for another file or device, or a camera that let its device go, waits for
+    // the frame's step; a camera sharing another's device shows the owner's picture there.
+    if (found == feeds_.end() || !found->second.feed || found->second.released ||
+        found->second.key != live_feed_key(source) || owners_.contains(source.id)) {
+        return false;
+    }
+    Fed& fed = found->second;
+    const uint64_t before = live.generation;
+    take_picture(fed, live, source, state, fed.feed->handed_over());
+    return live.generation != before;
 }
 
 std::optional<uint64_t> LiveFeedUploads::show(Fed& fed, render::LiveRecord& live,

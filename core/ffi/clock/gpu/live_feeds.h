@@ -62,6 +62,10 @@ class LiveFeed {
     // The newest picture whose time has come at `now_ms`; none before the first. The same
     // record again means nothing new arrived.
     virtual std::shared_ptr<const LatestPicture> picture(int64_t now_ms) = 0;
+    // The newest picture its thread already handed over, taken between frames: nothing moves on
+    // (a player's clock and sound stay where the last frame left them, no device opens). None:
+    // the feed has nothing it can give between frames.
+    virtual std::shared_ptr<const LatestPicture> handed_over() { return nullptr; }
     // Why the feed shows nothing (a file that can't be read, a device that failed); none while
     // it works or is still opening.
     virtual std::optional<std::string> problem() = 0;
@@ -163,6 +167,12 @@ class LiveFeedUploads {
 
     bool holds(const Uuid& source) const { return feeds_.contains(source); }
 
+    // Between frames: the newest picture the source's feed already handed over put on the card
+    // in its live record, as the frame's step does; `state` counts the intake. True when a new
+    // picture went up. A source without a feed of its current settings is left to the frame.
+    bool refresh_picture(const Source& source, render::LiveRecord& live,
+                         render::SourcePassState& state);
+
     // Every feed's figures since the last call, in source id order.
     std::vector<FedSourceFigures> take_feed_figures(int64_t now_ms);
 
@@ -197,6 +207,10 @@ class LiveFeedUploads {
     // The links of the cameras still in use, as sharer -> holder; those that no longer hold go.
     render::SourceLinks keep_device_links(
         const std::vector<std::pair<const Source*, std::optional<std::string>>>& cameras);
+
+    // `picture` into the record unless it was tried before, and the intake counted.
+    void take_picture(Fed& fed, render::LiveRecord& live, const Source& source,
+                      render::SourcePassState& state, std::shared_ptr<const LatestPicture> picture);
 
     // A media source's commands and the layers' restarts, and what it does out of view and back
     // in view.

@@ -471,6 +471,23 @@ class MediaFeed final : public LiveFeed {
         return shown_;
     }
 
+    // The picture the worker handed over when its time came; the position asked of it and the
+    // sound due stay as the last frame left them.
+    std::shared_ptr<const LatestPicture> handed_over() override {
+        if (waiting_) {
+            return nullptr;
+        }
+        std::shared_ptr<const LatestPicture> latest;
+        {
+            std::scoped_lock hold(shared_->lock);
+            latest = shared_->latest;
+        }
+        if (latest) {
+            shown_ = latest;
+        }
+        return latest;
+    }
+
     std::optional<std::string> problem() override {
         std::scoped_lock hold(shared_->lock);
         return shared_->problem;
@@ -1067,6 +1084,18 @@ class CameraFeed final : public LiveFeed {
         return opened_ ? opened_->problem() : failure_;
     }
     void want_picture(bool wanted) override { picture_wanted_ = wanted; }
+    // Only the open device's own pictures; one shared from a holder comes with the frame.
+    std::shared_ptr<const LatestPicture> handed_over() override {
+        if (!opened_ || !picture_wanted_) {
+            return nullptr;
+        }
+        std::shared_ptr<const LatestPicture> latest = opened_->handed_over();
+        if (latest) {
+            std::scoped_lock hold(held_picture_->lock);
+            held_picture_->latest = latest;
+        }
+        return latest;
+    }
     void tell_arrivals(PictureArrivals arrivals) override {
         arrivals_ = std::move(arrivals);
         if (opened_) {

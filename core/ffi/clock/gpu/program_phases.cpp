@@ -636,6 +636,19 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
     clip_walls_.draw(snapshot, time_ms, context, live, &wall_card);
 }
 
+bool ProgramPhases::refresh_live_picture(const ModelState& snapshot, const Uuid& source) {
+    if (!renderer_.pictures) {
+        return false;
+    }
+    const Shared<Source>* found = snapshot.sources.find(source);
+    render::LiveRecords& live = renderer_.pictures->phase().stores.live;
+    const auto record = live.find(source);
+    if (found == nullptr || *found == nullptr || record == live.end()) {
+        return false;
+    }
+    return live_feeds_.refresh_picture(**found, record->second, live_sources_);
+}
+
 // NDI sources receive through the runtime's receivers, their sound reaching the audio engine as
 // the source's pushed input; Spout is Windows only, and a Spout source says so.
 void ProgramPhases::receiver_step(render::SourceStepCall& call, const ModelState& snapshot) {

@@ -207,6 +207,10 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
         keep_waiting_targets_live();
     }
 
+    // Between frames, one live source's record brought up to the newest picture its feed
+    // already handed over; true when a new picture went up.
+    bool refresh_live_picture(const ModelState& snapshot, const Uuid& source);
+
     // Kept ready, every source of the collection runs whether it shows or not.
     void keep_every_source_live(bool on) { live_sources_.keep_all_live = on; }
 

@@ -39,6 +39,9 @@ struct ProjectedSourceFacts {
     std::function<std::optional<std::pair<uint32_t, uint32_t>>(const Uuid&)> picture_size;
     // Changes with every new picture.
     std::function<uint64_t(const Uuid&)> picture_marker;
+    // Between ticks: the source's picture brought up to the newest its feed handed over; true
+    // when a new one went up. None: a source projector shows what the last tick brought.
+    std::function<bool(const ModelState&, const Uuid&)> refresh_picture;
 };
 
 // The window surfaces bound for projector windows, on the clock thread for one tick.
@@ -68,8 +71,9 @@ class ProjectorPictures {
                                     const std::optional<WindowPicture>& program,
                                     bool program_drawn);
 
-    // The pump's pass: every shown source projector whose source has a picture it has not
-    // shown at its size, with its pump statistics. The text of the last drawing that failed;
+    // The pump's pass: each shown source projector's source brought up to its feed's newest
+    // picture, then every one whose source has a picture it has not shown at its size drawn,
+    // with its pump statistics. The text of the last drawing that failed;
     // its projector keeps its picture.
     std::optional<std::string> draw_sources(const ModelState& state, int64_t unix_ms,
                                             const std::optional<ProjectorSurfaces>& surfaces);
@@ -109,7 +113,7 @@ class ProjectorPictures {
 
     render::FrameRoad& road_;
     // The scenes' projectors compose the live sources of what they show; a source projector
-    // shows the live picture the program's tick brought.
+    // shows the live picture the program's tick or the pump's refresh brought.
     std::unique_ptr<render::FramePhases> scene_phases_;
     std::unique_ptr<render::FramePhases> source_phases_;
     std::shared_ptr<ProjectorRegistry> projectors_;

@@ -167,6 +167,31 @@ TEST(MediaFeedSpeedChange, TheSoundFollowsThePositionAcrossASpeedChange) {
     EXPECT_NEAR(heard_file_s, picture->time + picture_s, picture_s);
 }
 
+// Between frames the projector pump takes the picture the player already handed over: the
+// player's position and its sound stay where the last frame left them.
+TEST(MediaFeedBetweenFrames, APictureTakenBetweenFramesMovesNeitherPositionNorSound) {
+    TestFolder folder;
+    const auto clip = folder.path() / "clip.mkv";
+    write_test_media(clip, {.frames = 25, .steady = true});
+    SoundListener listener(clip_source);
+    std::unique_ptr<clock::LiveFeed> feed = clock::open_media_feed(clip.string(), clip_source);
+    const Played played = play_to(*feed, listener, {"1x", {.frames = 25}, 1.0, 300});
+    ASSERT_TRUE(played.picture);
+    const size_t heard = listener.frames();
+    std::shared_ptr<const LatestPicture> between;
+    for (int turn = 0; turn < 20; ++turn) {
+        between = feed->handed_over();
+        std::this_thread::sleep_for(2ms);
+    }
+    ASSERT_TRUE(between);
+    EXPECT_EQ(between->time, played.picture->time) << "the picture the player handed over";
+    EXPECT_EQ(listener.frames(), heard) << "no sound goes out between frames";
+    const std::shared_ptr<const LatestPicture> next = feed->picture(300);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(next->time, played.picture->time) << "the next frame goes on from the same position";
+    EXPECT_EQ(listener.frames(), heard);
+}
+
 // A feed opened without a source is heard by nobody.
 TEST(MediaFeedSoundOwner, AFeedWithoutASourcePushesNothing) {
     TestFolder folder;

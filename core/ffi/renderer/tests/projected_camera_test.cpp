@@ -22,9 +22,9 @@
 #include "ffi/clock/gpu/model_feed.h"
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/projectors/projector_registry.h"
+#include "ffi/renderer/tests/stand_in_capture.h"
+#include "media/capture/capture_handle.h"
 #include "media/capture/capture_open.h"
-#include "media/capture/capture_shared.h"
-#include "media/open/open_watchdog.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/frame_signal/frame_signal.h"
@@ -53,20 +53,14 @@ std::shared_ptr<LatestPicture> plain_picture(uint32_t width, uint32_t height, Bg
     return latest;
 }
 
-// A capture as its thread shares it; the test stands in for the thread, delivering RGBA blocks.
+// A capture whose thread the test stands in for, handing over pictures of one colour; each is
+// numbered and told to the frame notify as a capture's thread does.
 struct StandInCapture {
-    std::shared_ptr<CaptureShared> shared = std::make_shared<CaptureShared>();
+    clip_testing::StandInCapture thread;
 
-    std::unique_ptr<CaptureHandle> handle() const {
-        return std::make_unique<CaptureHandle>(
-            shared, std::make_shared<OpenWatchdog>(std::chrono::seconds(5), new_stop_flag()),
-            std::make_shared<DeviceGate>());
-    }
+    std::unique_ptr<CaptureHandle> handle() const { return thread.handle(); }
     void deliver(uint32_t width, uint32_t height, Bgr colour) const {
-        std::shared_ptr<LatestPicture> latest = plain_picture(width, height, colour);
-        std::scoped_lock hold(shared->latest_lock);
-        shared->latest = std::move(latest);
-        ++shared->frames;
+        thread.publish(plain_picture(width, height, colour));
     }
 };
 
@@ -117,8 +111,9 @@ struct ProjectedCamera {
     std::unique_ptr<clock::ProgramRenderer> renderer;
     int64_t now_ms = start_ms;
 
-    // `open`: the camera's feed; none: a capture the test stands in for.
-    explicit ProjectedCamera(clock::LiveFeedOpener open = {}) {
+    // `open`: the camera's feed; none: a capture the test stands in for. `fps`: the canvas rate.
+    explicit ProjectedCamera(clock::LiveFeedOpener open = {}, uint32_t fps = 30)
+        : state(new_collection(64, 36, fps, "Empty")) {
         if (!open) {
             open = [this](const Source&) { return clock::capture_feed(capture.handle()); };
         }
@@ -152,6 +147,18 @@ struct ProjectedCamera {
         (void)renderer->present_windows(snapshot, now_ms, windows);
         (void)renderer->draw_source_projectors(snapshot, now_ms);  // the pump's pass between ticks
         return program ? std::move(program->pixels) : std::vector<uint8_t>{};
+    }
+
+    // The projector pump's pass alone, between ticks, on the collection as it is now. Whether it
+    // drew without a failure.
+    bool pump_pass() {
+        if (!renderer) {
+            return false;
+        }
+        auto model = std::make_shared<const ModelState>(state);
+        const clock::TickSnapshot snapshot =
+            clock::tick_snapshot_of(model, now_ms, clock::animation_signals());
+        return !renderer->draw_source_projectors(snapshot, now_ms).has_value();
     }
 
     // Ticks until the projector holds a picture of `width` x `height`, every pixel `colour`.
@@ -197,6 +204,59 @@ TEST(ProjectedCamera, ACameraOnlyAProjectorShowsKeepsItsPictureMoving) {
     rig.projectors->close(id);
     rig.tick();
     EXPECT_TRUE(rig.renderer->live_picture_sizes().empty());
+}
+
+// On a slow canvas a camera hands over pictures faster than the ticks come: the pump's pass
+// between two ticks takes the newest one up itself and shows it on the source projector, once;
+// a pass with nothing new draws nothing again.
+TEST(ProjectedCamera, APictureThatCameBetweenTicksReachesTheProjectorBeforeTheNextTick) {
+    ProjectedCamera rig({}, 5);
+    ASSERT_TRUE(rig.renderer);
+    const uint32_t id = rig.projectors->open(ProjectorKind::source, rig.camera, nullptr, nullptr);
+    ASSERT_TRUE(rig.projectors->resize(id, 32, 32));
+    rig.tick();  // the camera's feed opens for the projector
+    rig.capture.deliver(8, 6, {0, 255, 0});
+    ASSERT_TRUE(rig.shows(id, 32, 24, {0, 255, 0}));
+    std::optional<ProjectorEntry> entry = rig.projectors->entry(id);
+    ASSERT_TRUE(entry);
+    uint64_t frames = entry->frames;
+    uint64_t samples = entry->latency.samples;
+
+    // No tick from here on: only the pump's passes.
+    for (const Bgr colour : {Bgr{0, 0, 255}, Bgr{255, 0, 0}}) {
+        SCOPED_TRACE(::testing::Message() << "blue, green, red: " << int(colour[0]) << ", "
+                                          << int(colour[1]) << ", " << int(colour[2]));
+        rig.capture.deliver(8, 6, colour);
+        const uint64_t before = rig.renderer->source_picture_marker(rig.camera);
+        ASSERT_TRUE(rig.pump_pass());
+        EXPECT_NE(rig.renderer->source_picture_marker(rig.camera), before)
+            << "the source's picture was brought up to date";
+        entry = rig.projectors->entry(id);
+        ASSERT_TRUE(entry && entry->pixels);
+        EXPECT_EQ(entry->picture_width, 32u);
+        EXPECT_EQ(entry->picture_height, 24u);
+        EXPECT_TRUE(ProjectedCamera::all(*entry->pixels, colour)) << "the new picture, at once";
+        EXPECT_EQ(entry->frames, frames + 1) << "drawn once";
+        EXPECT_EQ(entry->latency.samples, samples + 1) << "counted once by the pump";
+
+        // The same picture again: nothing new to draw.
+        ASSERT_TRUE(rig.pump_pass());
+        ASSERT_TRUE(rig.pump_pass());
+        entry = rig.projectors->entry(id);
+        ASSERT_TRUE(entry);
+        EXPECT_EQ(entry->frames, frames + 1) << "an unchanged picture is not drawn again";
+        EXPECT_EQ(entry->latency.samples, samples + 1);
+        frames = entry->frames;
+        samples = entry->latency.samples;
+    }
+    // The next tick finds the picture the pump already showed: the projector is not drawn again.
+    const std::vector<uint8_t> program = rig.tick();
+    ASSERT_GE(program.size(), 4u);
+    EXPECT_NE((Bgr{program[0], program[1], program[2]}), (Bgr{255, 0, 0}))
+        << "the program does not show the camera";
+    EXPECT_EQ(rig.projectors->entry(id)->frames, frames);
+    rig.projectors->close(id);
+    rig.tick();
 }
 
 // A picture's arrival is the time its feed stamped it with as it came, not the tick that took it:
