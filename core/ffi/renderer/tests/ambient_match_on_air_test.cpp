@@ -60,7 +60,7 @@ Filter ambient_match(const std::vector<Uuid>& followed, bool by_position = false
 }
 
 // The renderer's own phases, a colour correction drawn as red and blue swapped.
-clock::ProgramPhaseParts swapping_parts() {
+clock::ProgramPhaseParts colour_correction_swapping_parts() {
     clock::ProgramPhaseParts parts = frame_testing::own_parts();
     parts.filter_pass = [own = parts.filter_pass](
                             const Filter& filter,
@@ -177,7 +177,7 @@ TEST(AmbientMatchOnAir, ALayerTakesTheTintOfAFollowedScenesPicture) {
         edit_source(state, wall,
                     [&](Source& s) { s.filters.push_back(ambient_match({followed})); });
         const Frame frame = program_frame_when(
-            state, 160, 90, swapping_parts(),
+            state, 160, 90, colour_correction_swapping_parts(),
             [&c](const Frame& drawn) { return c.tinted ? reddened(drawn) : grey(drawn); });
         EXPECT_EQ(reddened(frame), c.tinted);
         EXPECT_EQ(grey(frame), !c.tinted);
@@ -227,8 +227,8 @@ TEST(AmbientMatchOnAir, ANestedSceneTakesTheTintOfItsOwnEffect) {
             return shows == "red" ? reddened(f) : shows == "blue" ? blued(f) : grey(f);
         };
         bool settled = false;
-        const Frame frame =
-            program_frame_when(state, 160, 90, swapping_parts(), [&](const Frame& drawn) {
+        const Frame frame = program_frame_when(
+            state, 160, 90, colour_correction_swapping_parts(), [&](const Frame& drawn) {
                 settled = !clock::animation_signals().ambient_tints_moving.load();
                 return settled && expected(drawn);
             });
