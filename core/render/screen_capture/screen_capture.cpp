@@ -22,6 +22,7 @@ struct ScreenCapture::Shared {
     std::optional<ScreenPicture> latest;
     std::optional<std::string> error;
     ScreenDemand demand = ScreenDemand::full;
+    ScreenFrameNotify notify;
     bool stop = false;
     std::atomic<uint64_t> interval_ns = 16'666'666;
 };
@@ -93,6 +94,11 @@ void ScreenCapture::set_demand(ScreenDemand demand) {
 
 void ScreenCapture::set_frame_rate(double fps) {
     shared_->interval_ns.store(screen_frame_interval_ns(fps), std::memory_order_relaxed);
+}
+
+void ScreenCapture::set_frame_notify(ScreenFrameNotify notify) {
+    std::scoped_lock hold(shared_->lock);
+    shared_->notify = std::move(notify);
 }
 
 void ScreenCapture::run(std::shared_ptr<Shared> shared) {
@@ -168,6 +174,12 @@ void ScreenCapture::run(std::shared_ptr<Shared> shared) {
             (*grabbed)->sequence = ++sequence;
             shared->latest = std::move(**grabbed);
             shared->error.reset();
+            // Told outside the lock: the listener may read the picture just published.
+            if (ScreenFrameNotify notify = shared->notify) {
+                hold.unlock();
+                notify();
+                hold.lock();
+            }
         }
     }
 }

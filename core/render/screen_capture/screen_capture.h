@@ -34,6 +34,9 @@ using GrabberOpener =
 // within 1 to 240 frames a second.
 uint64_t screen_frame_interval_ns(double fps);
 
+// Told on the capture's thread right after it published a new picture, outside its lock.
+using ScreenFrameNotify = std::function<void()>;
+
 class ScreenCapture {
   public:
     // Blocks until the thread's first attempt: its failure is the answer, except for a window
@@ -50,6 +53,8 @@ class ScreenCapture {
     std::optional<std::string> error() const;
     void set_demand(ScreenDemand demand);
     void set_frame_rate(double fps);
+    // Who hears of each picture published from now on; an empty one tells no one.
+    void set_frame_notify(ScreenFrameNotify notify);
 
   private:
     struct Shared;

@@ -43,8 +43,18 @@ uint32_t whole_fps(double fps) {
     return fps >= 4294967295.0 ? UINT32_MAX : static_cast<uint32_t>(std::lround(fps));
 }
 
-// The capture of the source's target, its displays listed from the server first.
-OpenReply open_capture_of(const Source& source, const std::string& display_name, uint32_t fps) {
+// What the capture's thread tells as it publishes a picture: its arrival, stamped then.
+render::ScreenFrameNotify arrival_notify(const PictureArrivals& arrivals) {
+    if (!arrivals) {
+        return {};
+    }
+    return [arrivals] { arrivals(std::chrono::steady_clock::now()); };
+}
+
+// The capture of the source's target, its displays listed from the server first; it tells
+// `arrivals` of each picture from its first on.
+OpenReply open_capture_of(const Source& source, const std::string& display_name, uint32_t fps,
+                          const PictureArrivals& arrivals) {
     std::vector<render::CaptureDisplay> displays;
     if (Result<capture::X11Connection> connection =
             capture::X11Connection::open(display_name.empty() ? nullptr : display_name.c_str())) {
@@ -67,6 +77,7 @@ OpenReply open_capture_of(const Source& source, const std::string& display_name,
     if (!capture) {
         return OpenReply(std::in_place_index<1>, std::move(capture.error().text));
     }
+    (*capture)->set_frame_notify(arrival_notify(arrivals));
     return OpenReply(std::in_place_index<0>, std::move(*capture));
 }
 
@@ -96,15 +107,20 @@ class ScreenFeed final : public LiveFeed {
         if (latest) {
             count_taken(latest->sequence);
         }
-        if (latest && latest->sequence != shown_sequence_ && latest->rgba) {
-            auto picture = std::make_shared<LatestPicture>();
-            picture->picture = source_pictures::Rgba{latest->rgba, latest->bgra};
-            picture->width = latest->width;
-            picture->height = latest->height;
-            shown_ = std::move(picture);
-            shown_sequence_ = latest->sequence;
+        return show(latest);
+    }
+
+    // The capture's newest picture as the frame would take it, between frames: no open is
+    // started or taken up and nothing is counted for the statistics.
+    std::shared_ptr<const LatestPicture> handed_over() override {
+        return capture_ ? show(capture_->latest()) : shown_;
+    }
+
+    void tell_arrivals(PictureArrivals arrivals) override {
+        arrivals_ = std::move(arrivals);
+        if (capture_) {
+            capture_->set_frame_notify(arrival_notify(arrivals_));
         }
-        return shown_;
     }
 
     std::optional<std::string> problem() override {
@@ -121,6 +137,20 @@ class ScreenFeed final : public LiveFeed {
     }
 
   private:
+    // The picture shown: `latest` once it is new, else the one shown before (the same record, so
+    // the frame and the pump take each picture once).
+    std::shared_ptr<const LatestPicture> show(const std::optional<render::ScreenPicture>& latest) {
+        if (latest && latest->sequence != shown_sequence_ && latest->rgba) {
+            auto picture = std::make_shared<LatestPicture>();
+            picture->picture = source_pictures::Rgba{latest->rgba, latest->bgra};
+            picture->width = latest->width;
+            picture->height = latest->height;
+            shown_ = std::move(picture);
+            shown_sequence_ = latest->sequence;
+        }
+        return shown_;
+    }
+
     // The pictures the capture took since the sequence last seen; a capture opened again counts
     // from its first.
     void count_taken(uint64_t sequence) {
@@ -132,9 +162,8 @@ class ScreenFeed final : public LiveFeed {
         auto [sender, receiver] = make_channel<OpenReply>(1);
         replies_ = std::move(receiver);
         opening_ = opener_.submit(
-            [source = source_, display_name = display_name_, fps = whole_fps(fps_)] {
-                return open_capture_of(source, display_name, fps);
-            },
+            [source = source_, display_name = display_name_, fps = whole_fps(fps_),
+             arrivals = arrivals_] { return open_capture_of(source, display_name, fps, arrivals); },
             std::move(sender));
         if (!opening_) {
             failure_ = "no thread could be started to open the capture";
@@ -169,6 +198,7 @@ class ScreenFeed final : public LiveFeed {
     bool opening_ = false;
     int64_t reopen_at_ms_ = 0;
     std::optional<std::string> failure_;
+    PictureArrivals arrivals_;  // told of each picture by the capture's thread
     Opened capture_;
     std::shared_ptr<const LatestPicture> shown_;
     uint64_t shown_sequence_ = 0;

@@ -19,11 +19,14 @@
 #include "ffi/clock/gpu/program_phases.h"
 #include "ffi/clock/gpu/screen_feed.h"
 #include "ffi/clock/source_info_tables.h"
+#include "ffi/projectors/projector_registry.h"
 #include "ffi/renderer/tests/program_pixel.h"
 #include "model/records/property_value.h"
 #include "model/state/tests/model_fixtures.h"
 #include "render/filter_params/shader_filter_params.h"
+#include "render/frame_signal/frame_signal.h"
 #include "render/layout_groups/still_picture_layout.h"
+#include "testing/poll_until.h"
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -132,7 +135,9 @@ struct Rig {
     std::unique_ptr<clock::ProgramRenderer> renderer;
     int64_t now_ms = start_ms;
 
-    explicit Rig(clock::ScreenDesktop desktop) {
+    // `projectors`: the registry whose projectors the renderer draws; none: it draws none.
+    explicit Rig(clock::ScreenDesktop desktop,
+                 std::shared_ptr<ProjectorRegistry> projectors = nullptr) {
         render::RendererSetup quiet;
         quiet.print = [](std::string_view) {};
         auto made = clock::make_gpu_program_renderer(
@@ -140,7 +145,8 @@ struct Rig {
             clock::program_phases({render::lay_out_with_pictures, render::filter_pass_at, {}}, {},
                                   [desktop](const Source& source) {
                                       return clock::open_screen_feed(source, desktop);
-                                  }));
+                                  }),
+            std::move(projectors));
         EXPECT_TRUE(made.has_value()) << (made ? "" : made.error().message);
         if (made) {
             renderer = std::move(*made);
@@ -161,6 +167,45 @@ struct Rig {
             return {};
         }
         return pixels;
+    }
+
+    // The projector pump's pass alone, between ticks, on the collection as it is now. Whether it
+    // drew without a failure.
+    bool pump_pass() {
+        auto model = std::make_shared<const ModelState>(state);
+        const clock::TickSnapshot snapshot =
+            clock::tick_snapshot_of(model, now_ms, clock::animation_signals());
+        return !renderer->draw_source_projectors(snapshot, now_ms).has_value();
+    }
+
+    // Ticks (program, then the pump's pass) 10 ms of model time apart until every pixel of the
+    // projector's picture is near `want`, for at most 30 s.
+    bool projector_shows_soon(ProjectorRegistry& projectors, uint32_t id, const Pixel& want) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (std::chrono::steady_clock::now() < deadline) {
+            now_ms += 10;
+            frame_pixels(now_ms);
+            pump_pass();
+            if (projector_all(projectors, id, want)) {
+                return true;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+
+    static bool projector_all(ProjectorRegistry& projectors, uint32_t id, const Pixel& want) {
+        const std::optional<ProjectorEntry> entry = projectors.entry(id);
+        if (!entry || !entry->pixels || entry->pixels->empty()) {
+            return false;
+        }
+        const std::vector<uint8_t>& p = *entry->pixels;
+        for (size_t i = 0; i + 3 < p.size(); i += 4) {
+            if (!near({p[i], p[i + 1], p[i + 2], p[i + 3]}, want)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     static Pixel at(const std::vector<uint8_t>& pixels, uint32_t x, uint32_t y) {
@@ -251,6 +296,51 @@ INSTANTIATE_TEST_SUITE_P(ScreenCapturesOnAir, WindowKinds,
                              return std::string(info.param) == "tandra.window_capture" ? "Window"
                                                                                        : "Game";
                          });
+
+// The capture's thread stamps each picture in the frame signal as it publishes it, with no frame
+// drawn; a picture published between two ticks reaches the source projector in one pump pass.
+TEST(ScreenCapturesOnAir, APicturePublishedBetweenTicksIsStampedThenAndReachesItsProjector) {
+    Desktop desktop;
+    ASSERT_NE(desktop.display, nullptr) << "Xvfb did not start (is the xvfb package installed?)";
+    desktop.fill_root(0x445566);
+    const Window window = desktop.open_window("Paint", 300, 200, 32, 24, 0x118899);
+    auto projectors = std::make_shared<ProjectorRegistry>();
+    Rig rig(x11_desktop(desktop), projectors);
+    rig.add_capture("tandra.window_capture", "window",
+                    capture::encode_window_spec("Paint", "", ""));
+    const uint32_t id = projectors->open(ProjectorKind::source, rig.source, nullptr, nullptr);
+    ASSERT_TRUE(projectors->resize(id, 32, 24));
+    ASSERT_TRUE(rig.projector_shows_soon(*projectors, id, teal));
+
+    // No tick from here on.
+    const auto arrival = [&] { return render::frame_signal().frame_arrival(rig.source); };
+    const std::optional<render::FrameArrival> first = arrival();
+    ASSERT_TRUE(first) << "the pictures so far were stamped";
+    ASSERT_TRUE(poll_until(
+        [&] {
+            const std::optional<render::FrameArrival> now = arrival();
+            return now && now->count > first->count && now->at > first->at;
+        },
+        std::chrono::seconds(20)))
+        << "the capture's own thread stamps what it publishes";
+
+    XSetWindowBackground(desktop.display, window, 0x882266);
+    XClearWindow(desktop.display, window);
+    XSync(desktop.display, False);
+    const auto repainted = std::chrono::steady_clock::now();
+    const uint64_t count = arrival()->count;
+    // The second picture published from here on was grabbed after the window turned plum.
+    ASSERT_TRUE(poll_until(
+        [&] {
+            const std::optional<render::FrameArrival> now = arrival();
+            return now->count >= count + 2 && now->at > repainted;
+        },
+        std::chrono::seconds(20)));
+    EXPECT_TRUE(Rig::projector_all(*projectors, id, teal)) << "nothing drew it yet";
+    ASSERT_TRUE(rig.pump_pass());
+    EXPECT_TRUE(Rig::projector_all(*projectors, id, plum)) << "one pump pass took it up";
+    projectors->close(id);
+}
 
 TEST(ScreenCapturesOnAir, ADisplayShowsItsMonitorsAreaOfTheScreen) {
     Desktop desktop;

@@ -4,15 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <atomic>
 #include <chrono>
+#include <expected>
 #include <functional>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "render/screen_capture/screen_capture.h"
 #include "render/screen_capture/x11_screen_grabber.h"
+#include "testing/poll_until.h"
 #include "testing/xvfb_server.h"
 
 // Last: Xlib's macros (None, Bool, Status) would break the headers above.
@@ -364,6 +369,73 @@ TEST(ScreenCapture, FrameIntervals) {
                           Case{0.5, 1'000'000'000}, Case{30, 33'333'333}}) {
         EXPECT_EQ(screen_frame_interval_ns(c.fps), c.ns) << c.fps;
     }
+}
+
+// A picture source that has a new picture only when the test lets one through.
+struct GatedPictures {
+    std::atomic<int> allowed = 0;
+
+    GrabberOpener opener() {
+        struct Grabber final : ScreenGrabber {
+            explicit Grabber(GatedPictures& gate) : gate(gate) {}
+            std::expected<std::optional<ScreenPicture>, ScreenError> grab() override {
+                if (gate.allowed.load() == 0) {
+                    return std::nullopt;
+                }
+                --gate.allowed;
+                ScreenPicture picture;
+                picture.rgba = std::make_shared<const std::vector<uint8_t>>(4, 0x55);
+                picture.bgra = picture.rgba;
+                picture.width = 1;
+                picture.height = 1;
+                return picture;
+            }
+            GatedPictures& gate;
+        };
+        return
+            [this](
+                const CaptureSpec&) -> std::expected<std::unique_ptr<ScreenGrabber>, ScreenError> {
+                return std::make_unique<Grabber>(*this);
+            };
+    }
+};
+
+// The capture's thread tells of each picture once, after it was published (the listener finds
+// it in `latest`), and tells no one once the listener is taken away.
+TEST(ScreenCapture, EachPublishedPictureIsToldOnceAsItIsPublished) {
+    GatedPictures gate;
+    auto capture = ScreenCapture::open(display_spec("0"), gate.opener());
+    ASSERT_TRUE(capture) << capture.error().text;
+    std::mutex lock;
+    std::vector<uint64_t> told;  // the sequence `latest` had at each tell
+    (*capture)->set_frame_notify([&, c = capture->get()] {
+        const std::optional<ScreenPicture> latest = c->latest();
+        std::scoped_lock hold(lock);
+        told.push_back(latest ? latest->sequence : 0);
+    });
+    auto told_now = [&] {
+        std::scoped_lock hold(lock);
+        return told;
+    };
+    auto published = [&] {
+        const std::optional<ScreenPicture> latest = (*capture)->latest();
+        return latest ? latest->sequence : 0;
+    };
+
+    gate.allowed = 1;
+    ASSERT_TRUE(poll_until([&] { return told_now().size() == 1; }, std::chrono::seconds(20)));
+    EXPECT_EQ(told_now(), std::vector<uint64_t>{1});
+    gate.allowed = 2;
+    ASSERT_TRUE(poll_until([&] { return published() == 3; }, std::chrono::seconds(20)));
+    ASSERT_TRUE(poll_until([&] { return told_now().size() >= 3; }, std::chrono::seconds(20)));
+    EXPECT_EQ(told_now(), (std::vector<uint64_t>{1, 2, 3}));
+
+    (*capture)->set_frame_notify({});
+    gate.allowed = 1;
+    ASSERT_TRUE(poll_until([&] { return published() == 4; }, std::chrono::seconds(20)));
+    gate.allowed = 1;  // a tell of the fourth would come before the fifth is published
+    ASSERT_TRUE(poll_until([&] { return published() == 5; }, std::chrono::seconds(20)));
+    EXPECT_EQ(told_now(), (std::vector<uint64_t>{1, 2, 3})) << "no one is told any more";
 }
 
 }  // namespace
