@@ -2,7 +2,8 @@
 // The Wayland desktop of a test program that presents into Wayland surfaces: one headless weston,
 // started before the first test (before any GPU instance, whose EGL platform is chosen from the
 // environment when it is made), with WAYLAND_DISPLAY naming it, DISPLAY unset and
-// EGL_PLATFORM=wayland. A missing weston fails every test that needs it; none skips.
+// EGL_PLATFORM=wayland (without it, EGL stays as the window environment leaves it). A missing
+// weston fails every test that needs it; none skips.
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,11 @@ namespace tandra::testing {
 class WaylandTestDisplay : public ::testing::Environment {
   public:
     void SetUp() override {
-        setenv("EGL_PLATFORM", "wayland", 1);
         unsetenv("DISPLAY");
         server_ = std::make_unique<WestonServer>();
         if (server_->display()) {
             setenv("WAYLAND_DISPLAY", server_->socket().c_str(), 1);
+            setenv("EGL_PLATFORM", "wayland", 1);
         }
     }
     void TearDown() override { server_.reset(); }
