@@ -203,7 +203,8 @@ TEST_F(CanvasMenu, TheSettingsVideoMenuOffersTheVerticalCanvasRatesItCanDraw) {
     QStringList video = videoLines();
     ASSERT_FALSE(video.isEmpty());
     EXPECT_EQ(video.first(), "Frame rate");
-    EXPECT_EQ(video.last(), "Vertical canvas");
+    EXPECT_EQ(video.mid(video.size() - 2),
+              QStringList({"Vertical canvas", "Remove all vertical layouts… [off]"}));
     EXPECT_FALSE(video.contains("Vertical frame rate"));
 
     ASSERT_TRUE(
@@ -382,6 +383,72 @@ TEST_F(CanvasMenu, ACustomVerticalRateMustDivideTheMainRateOrIsRefused) {
     });
     EXPECT_EQ(canvasSize(client_.readers().activeVerticalCanvas()), QSize(720, 1280));
     EXPECT_EQ(client_.undoLabel(), "Vertical canvas 720 × 1280");
+}
+
+TEST_F(CanvasMenu, RemovingAllVerticalLayoutsAsksFirstAndIsOneUndoableStep) {
+    const testing_support::TwoScenes scenes{};
+    auto removeEntry = [this](const std::function<void(QAction*)>& use) {
+        ASSERT_TRUE(testing_support::withPopupMenu([this] { bar_->showSettingsMenu(); },
+                                                   [&](QMenu* menu) {
+                                                       auto* entry = menu->findChild<QAction*>(
+                                                           "RemoveVerticalLayouts");
+                                                       ASSERT_NE(entry, nullptr);
+                                                       use(entry);
+                                                   }));
+    };
+    removeEntry([](QAction* entry) {
+        EXPECT_FALSE(entry->isEnabled());
+        EXPECT_EQ(entry->toolTip(), "No scene has a vertical layout.");
+    });
+    ASSERT_TRUE(client_.setVerticalCanvas(true));
+    const QString main = client_.readers().mainCanvas().value("id").toString();
+    const QString vertical = client_.readers().activeVerticalCanvas().value("id").toString();
+    QJsonArray layouts;
+    for (const QString& scene : {scenes.one, scenes.two}) {
+        layouts.append(QJsonObject{{"cmd", "create_layout"},
+                                   {"scene", scene},
+                                   {"canvas", vertical},
+                                   {"from", QJsonObject{{"kind", "copy_from"}, {"canvas", main}}}});
+    }
+    ASSERT_TRUE(client_.transact("Layouts", layouts));
+    // The layouts stay when the vertical canvas is switched off, and so does the entry.
+    ASSERT_TRUE(client_.setVerticalCanvas(false));
+    ASSERT_TRUE(client_.readers().activeVerticalCanvas().isEmpty());
+    QSignalSpy committed(&client_, &CoreClient::committed);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString asked;
+        testing_support::whenModal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            box->button(answer)->click();
+        });
+        removeEntry([](QAction* entry) {
+            EXPECT_TRUE(entry->isEnabled());
+            EXPECT_EQ(entry->toolTip(),
+                      "2 scenes have a vertical layout. Horizontal layouts aren't changed.");
+            entry->trigger();
+        });
+        EXPECT_EQ(asked,
+                  "Remove the vertical layouts of 2 scenes? They show their horizontal layouts on "
+                  "the vertical canvas again, fitted. Horizontal layouts aren't changed, and the "
+                  "vertical canvas and its settings stay. Edit › Undo puts them back.")
+            << answer;
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(committed.count(), 0);
+        }
+    }
+    ASSERT_EQ(committed.count(), 1);
+    const QJsonArray sent = committed.at(0).at(0).toJsonArray();
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent.at(0).toObject(),
+              (QJsonObject{{"cmd", "remove_layout"}, {"scene", scenes.one}, {"canvas", vertical}}));
+    EXPECT_EQ(sent.at(1).toObject().value("scene"), scenes.two);
+    EXPECT_FALSE(client_.readers().hasLayout(scenes.one, vertical));
+    EXPECT_FALSE(client_.readers().hasLayout(scenes.two, vertical));
+    EXPECT_EQ(client_.undoLabel(), "Remove all vertical layouts");
+    ASSERT_TRUE(client_.undo());
+    EXPECT_TRUE(client_.readers().hasLayout(scenes.two, vertical));
 }
 
 }  // namespace
