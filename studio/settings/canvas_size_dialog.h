@@ -36,7 +36,8 @@ class CanvasSizeDialog : public QDialog {
     // An empty size (a side below 1) starts at 1920 × 1080.
     CanvasSizeDialog(QSize size, const QString& title, QWidget* parent = nullptr);
 
-    // The fields' size, normalised: what the opener sends after an accepted end.
+    // The fields' size, normalised: what the opener sends after an accepted end. It hides
+    // QWidget::size on purpose; the dialog's own geometry is never asked for through it.
     QSize size() const;
     // Sets the width, and the height too unless the shape is locked (the lock then sets it).
     void setSize(QSize size);

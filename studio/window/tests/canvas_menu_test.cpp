@@ -383,6 +383,16 @@ TEST_F(CanvasMenu, ACustomVerticalRateMustDivideTheMainRateOrIsRefused) {
     });
     EXPECT_EQ(canvasSize(client_.readers().activeVerticalCanvas()), QSize(720, 1280));
     EXPECT_EQ(client_.undoLabel(), "Vertical canvas 720 × 1280");
+
+    // Switched off while the dialog is open: the size confirmed afterwards goes nowhere.
+    pickCustom<CanvasSizeDialog>("VerticalCanvasCustom", true, [this](CanvasSizeDialog* d) {
+        EXPECT_TRUE(client_.setVerticalCanvas(false));
+        d->setSize({1440, 2560});
+        return true;
+    });
+    EXPECT_TRUE(client_.readers().activeVerticalCanvas().isEmpty());
+    EXPECT_NE(client_.undoLabel(), "Vertical canvas 1440 × 2560");
+    EXPECT_EQ(canvasSize(client_.readers().verticalCanvas()), QSize(720, 1280));
 }
 
 TEST_F(CanvasMenu, RemovingAllVerticalLayoutsAsksFirstAndIsOneUndoableStep) {
