@@ -194,7 +194,9 @@ void take_memory_frame(const WebPageFrameCall& call, const WebPageServices& serv
     if (now - opened.opened_at >= std::chrono::seconds(600)) {
         part.failures = 0;
     }
-    const PageClock::time_point start = page_clock_now(services);
+    // The intake's own times are the card work's and the frame's age, on the clock the page
+    // stamps its frames with.
+    const PageClock::time_point start = PageClock::now();
     uint64_t bytes = 0;
     if (rects) {
         services.uploads.upload_rects(call.live, frame, *rects);
@@ -203,7 +205,7 @@ void take_memory_frame(const WebPageFrameCall& call, const WebPageServices& serv
         services.uploads.upload_whole(call.live, frame);
         bytes = frame.pixels->size();
     }
-    const PageClock::time_point done = page_clock_now(services);
+    const PageClock::time_point done = PageClock::now();
     record_page_intake(call.stats, call.source.id, call.source.name.text(), false, bytes, start,
                        age_since(frame.made, done), done);
 }

@@ -46,7 +46,8 @@ struct WebPageServices {
     // Hands the page's sound to the audio engine as the source's; none: the sound is dropped.
     std::function<void(const Uuid& source, std::span<const float> stereo)> sound = {};
     std::function<void(std::string_view line)> log = {};  // standard error when empty
-    std::function<PageClock::time_point()> clock = {};    // steady clock when empty
+    // The frame's instant, for the waits and the once-a-second intake; steady clock when empty.
+    std::function<PageClock::time_point()> clock = {};
 };
 
 struct WebPageFrameCall {
