@@ -8,6 +8,7 @@
 
 #include "model/records/property_bag.h"
 #include "render/browser_settings/browser_settings.h"
+#include "render/decoded_frames/auto_key_sampling.h"
 #include "render/page_switches/page_switches.h"
 #include "render/upload_checks/upload_checks.h"
 
@@ -206,6 +207,17 @@ void take_memory_frame(const WebPageFrameCall& call, const WebPageServices& serv
         bytes = frame.pixels->size();
     }
     const PageClock::time_point done = PageClock::now();
+    // Filters keyed on "auto" take their key colour from the frame's border, once a second.
+    const KeyPixels rgba = [&frame] {
+        auto swapped = std::make_shared<std::vector<uint8_t>>(*frame.pixels);
+        for (size_t i = 0; i + 3 < swapped->size(); i += 4) {
+            std::swap((*swapped)[i], (*swapped)[i + 2]);
+        }
+        return std::shared_ptr<const std::vector<uint8_t>>(std::move(swapped));
+    };
+    if (sample_auto_key(part.auto_key, call.source.filters, rgba, frame.width, frame.height, now)) {
+        call.live.auto_key = part.auto_key.key;
+    }
     record_page_intake(call.stats, call.source.id, call.source.name.text(), false, bytes, start,
                        age_since(frame.made, done), done);
 }
@@ -216,27 +228,31 @@ void update_web_page(const WebPageFrameCall& call, const WebPageServices& servic
     WebPagePart& part = web_page_part(call.runtime);
     const PageClock::time_point now = page_clock_now(services);
 
-    // 1. Settings.
+    // Settings.
     const std::expected<BrowserSettings, std::string> settings = read_browser_settings(call.source);
     if (!settings) {
         close_web_page(part, call.live);
         call.live.status = settings.error();
         return;
     }
-    // 2, 3. The page is kept while it was opened with these settings and profile.
+    // The page is kept while it was opened with these settings and profile. A page waiting to
+    // be opened again after a failure is one with the settings last asked for: a change there
+    // opens the new page at once too.
     const std::optional<std::string> profile = profile_for(call.source);
-    if (part.opened &&
-        (part.opened->settings != *settings || part.opened->with_profile != profile.has_value())) {
+    const bool changed =
+        part.asked && (part.asked->first != *settings || part.asked->second != profile.has_value());
+    part.asked.emplace(*settings, profile.has_value());
+    if (changed) {
         close_web_page(part, call.live);
         part.retry_at.reset();
         part.failures = 0;
     }
     if (!part.opened) {
-        // 4. Wait.
+        // Wait.
         if (part.retry_at && now < *part.retry_at) {
             return;
         }
-        // 5. Open.
+        // Open.
         if (!open_web_page(call, services, part, *settings, profile, now)) {
             return;
         }
@@ -244,7 +260,7 @@ void update_web_page(const WebPageFrameCall& call, const WebPageServices& servic
     web::PageHandle& page = *part.opened->page;
     web::PageState& state = page.state();
 
-    // 6. Ended.
+    // Ended.
     if (state.ended.load()) {
         const std::optional<std::string> error = page.page_error();
         if (state.ended_on_gpu.load() &&
@@ -260,19 +276,19 @@ void update_web_page(const WebPageFrameCall& call, const WebPageServices& servic
         return;
     }
 
-    // 7. Pacing.
+    // Pacing.
     const uint64_t interval =
         page_frame_interval_ns(call.source, call.canvas_rate, services.switches.paced);
     if (state.frame_interval_ns.exchange(interval) != interval) {
         page.wake_page();
     }
-    // 8. Off air and watched.
+    // Off air and watched.
     const bool watched = call.watched.contains(call.source.id);
     store_flag(page, state.off_air, !call.shown && !services.switches.off_air_full && !watched,
                true);
     store_flag(page, state.watched, watched, false);
 
-    // 9. Status, sound, name.
+    // Status, sound, name.
     call.live.status = page.page_error();
     if (settings->audio) {
         const std::vector<float> samples = page.take_page_sound();
@@ -284,7 +300,7 @@ void update_web_page(const WebPageFrameCall& call, const WebPageServices& servic
         part.name_copy = std::string(call.source.name.text());
     }
 
-    // 10. Newest frame: a source not shown refreshes at most once a second, and not at all
+    // Newest frame: a source not shown refreshes at most once a second, and not at all
     // while its page is hidden.
     const std::optional<web::PageFrame> frame = page.page_latest_frame();
     if (!frame || frame->number == part.opened->last_frame) {
@@ -296,7 +312,7 @@ void update_web_page(const WebPageFrameCall& call, const WebPageServices& servic
     if (!due) {
         return;
     }
-    // 11. A memory frame. Slot frames need the page's shared textures, which only a renderer
+    // A memory frame. Slot frames need the page's shared textures, which only a renderer
     // that shares textures makes; the page paints into memory otherwise.
     if (frame->kind != web::PageFrameKind::slot) {
         take_memory_frame(call, services, part, *frame, now);

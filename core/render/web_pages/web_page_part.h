@@ -8,8 +8,10 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "render/browser_settings/browser_settings.h"
+#include "render/decoded_frames/auto_key_sampling.h"
 #include "render/shared_slots/shared_slot_set.h"
 #include "render/source_pass/source_runtime.h"
 #include "web/page_link.h"
@@ -30,12 +32,15 @@ struct OpenedWebPage {
 struct WebPagePart final : SourceKindPart {
     std::optional<OpenedWebPage> opened;
     uint64_t openings = 0;  // pages opened so far: tells one page from the next
+    // The settings and whether a profile was wanted, as last read.
+    std::optional<std::pair<BrowserSettings, bool>> asked;
     std::optional<PageClock::time_point> last_intake;
     uint64_t intake_count = 0;
     uint64_t slot_intake_count = 0;
     std::optional<PageClock::time_point> retry_at;  // no page opens before it
     uint32_t failures = 0;                          // in a row; saturates
     std::optional<web::PageStillCopy> still;
+    AutoKeySample auto_key;  // the border analysis of its frames
     std::string name_copy;
     // The show and hide policy's.
     std::optional<PageClock::time_point> hidden_since;

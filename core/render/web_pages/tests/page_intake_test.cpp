@@ -122,6 +122,31 @@ TEST(WebPageIntake, SourcesNotShownTakeAFrameASecondAndNoneWhileHidden) {
     EXPECT_TRUE(rig.take(memory_frame(4, 16, 16), false).empty());
 }
 
+// A filter keyed on "auto" gets the colour of the frame's border: a page green all over keys
+// green; the blue and red of the page's byte order are not mixed up on the way.
+TEST(WebPageIntake, AnAutoKeyFromTheFramesBorder) {
+    IntakeRig rig;
+    web::PageFrame frame = memory_frame(1, 32, 32);
+    auto pixels = std::make_shared<std::vector<uint8_t>>(32 * 32 * 4);
+    for (size_t i = 0; i < pixels->size(); i += 4) {
+        (*pixels)[i] = 255;  // blue, in the page's blue, green, red, alpha order
+        (*pixels)[i + 3] = 255;
+    }
+    frame.pixels = pixels;
+    rig.take(frame);
+    EXPECT_EQ(rig.live.auto_key, std::nullopt) << "no filter keys on auto";
+
+    Filter key;
+    key.type_id = "tandra.filter.chroma_key";
+    key.props.values.insert_or_assign("key", Value(PropertyText{"auto"}));
+    rig.source.filters.push_back(key);
+    frame.number = 2;
+    rig.take(frame);
+    ASSERT_TRUE(rig.live.auto_key);
+    EXPECT_EQ(rig.live.auto_key->blue, 1.0f);
+    EXPECT_EQ(rig.live.auto_key->red, 0.0f);
+}
+
 TEST(WebPageIntake, SoundGoesToTheSourceOnlyWhenItTakesSound) {
     PageRig rig;
     std::vector<float> heard;

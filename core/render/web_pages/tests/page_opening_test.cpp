@@ -91,6 +91,11 @@ TEST(WebPageOpening, FailedOpensWaitLongerEachTime) {
         EXPECT_EQ(rig.part().failures, failures + 1);
         EXPECT_EQ(*rig.part().retry_at - tried_at, wait);
     }
+    // A changed address opens at once, the count of failures started again.
+    rig.prop("url", PropertyUrl{"https://example.test/fixed"});
+    step();
+    EXPECT_EQ(rig.part().failures, 1u);
+    EXPECT_EQ(rig.part().retry_at, rig.now + 60s);
     EXPECT_EQ(page_retry_wait(0), 60s);
     EXPECT_EQ(page_retry_wait(UINT32_MAX), 600s);
 }
