@@ -36,6 +36,7 @@
 #include "render/stingers/stinger_players.h"
 #include "render/stingers/stinger_services.h"
 #include "render/text/text_pictures.h"
+#include "web/page_link.h"
 
 namespace tandra::clock {
 
@@ -67,6 +68,9 @@ struct ProgramPhaseParts {
     // Makes the NDI sources' receivers; none: the receivers of the NDI runtime this process
     // loaded.
     render::NdiReceiverMaker ndi_receivers = {};
+    // Opens the browser sources' pages; none: this build's engine, which has no browser helper
+    // and fails every open with its text.
+    std::shared_ptr<web::PageEngine> pages = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -231,6 +235,9 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     // An NDI source's receiver kept in step and its picture put on air; a Spout source says why
     // it has none.
     void receiver_step(render::SourceStepCall& call, const ModelState& snapshot);
+    // A browser source's page kept in step with the frame and its pictures put on air.
+    void web_page_step(render::SourceStepCall& call, const ModelState& snapshot,
+                       const render::LivePictureContext& context, int64_t time_ms);
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
