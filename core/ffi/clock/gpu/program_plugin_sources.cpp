@@ -51,13 +51,8 @@ void ProgramPhases::plugin_step(render::SourceStepCall& call, const ModelState& 
     const bool shown =
         call.sets.program.contains(call.source.id) || call.sets.kept_live.contains(call.source.id);
     const render::plugin_frames::PluginStepInput input{
-        call.source.type_id,
-        call.source.id,
-        values.json,
-        values.nodes,
-        shown,
-        plugin_frame_rate(snapshot),
-        render::plugin_frames::performance_counter_ns(),
+        call.source.type_id, call.source.id, values.json, values.nodes, shown,
+        plugin_frame_rate(snapshot), render::plugin_frames::performance_counter_ns(),
         renderer_.transport,
         limits_.max_texture_side.value_or(renderer_.device.limits().maxTextureDimension2D),
         // Like the other live sources' sound, the audio engine decides where it is heard.

@@ -19,8 +19,9 @@ TEST(PluginSourceValues, ValuesGoInKeyOrderInTheirTypedForm) {
     bag.values.emplace("label", Value(PropertyText{"Hi"}));
     bag.values.emplace("on", Value(true));
     const PluginSourceValues values = plugin_source_values(bag, state);
-    EXPECT_EQ(values.json,
-              R"({"label":{"t":"text","v":"Hi"},"on":{"t":"bool","v":true},"size":{"t":"int","v":3}})");
+    EXPECT_EQ(
+        values.json,
+        R"({"label":{"t":"text","v":"Hi"},"on":{"t":"bool","v":true},"size":{"t":"int","v":3}})");
     EXPECT_TRUE(values.nodes.empty());
     EXPECT_EQ(plugin_source_values(PropertyBag{}, state).json, "{}");
 }
