@@ -4,11 +4,11 @@ namespace tandra::render {
 
 std::optional<std::vector<PictureCopy>> premultiplied_layer_copies(
     PassRenderer& renderer, WGPUCommandEncoder encoder, const PictureCaches& caches,
-    std::span<const LayerPictureRequest> layers, const DrawnPictures& for_sources,
+    std::span<const LayerPictureToCopy> layers, const DrawnPictures& for_sources,
     const DrawnPictures& others) {
     std::vector<PictureCopy> copies;
     copies.reserve(layers.size());
-    for (const LayerPictureRequest& layer : layers) {
+    for (const LayerPictureToCopy& layer : layers) {
         std::optional<PictureCopy> copy = premultiplied_picture_copy(
             renderer, encoder, caches, layer.ref, layer.origin, for_sources, others);
         if (!copy) {

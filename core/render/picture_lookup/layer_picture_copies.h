@@ -12,7 +12,7 @@
 namespace tandra::render {
 
 // One layer of the list: the picture it names and its origin record, passed through.
-struct LayerPictureRequest {
+struct LayerPictureToCopy {
     PictureRef ref;
     PictureOrigin origin;
 };
@@ -21,7 +21,7 @@ struct LayerPictureRequest {
 // go with the answer).
 std::optional<std::vector<PictureCopy>> premultiplied_layer_copies(
     PassRenderer& renderer, WGPUCommandEncoder encoder, const PictureCaches& caches,
-    std::span<const LayerPictureRequest> layers, const DrawnPictures& for_sources,
+    std::span<const LayerPictureToCopy> layers, const DrawnPictures& for_sources,
     const DrawnPictures& others);
 
 }  // namespace tandra::render

@@ -44,7 +44,7 @@ struct CopyFixture {
         caches.left_out = {layer_id(9)};
     }
 
-    std::optional<std::vector<PictureCopy>> collect(const std::vector<LayerPictureRequest>& list) {
+    std::optional<std::vector<PictureCopy>> collect(const std::vector<LayerPictureToCopy>& list) {
         auto encoder = f.encoder();
         return premultiplied_layer_copies(f.passes, encoder.get(), caches, list, {}, {});
     }
@@ -52,7 +52,7 @@ struct CopyFixture {
 
 TEST(PremultipliedLayerCopies, EveryLayerGetsItsCopyInListOrder) {
     CopyFixture c;
-    const std::vector<LayerPictureRequest> list = {
+    const std::vector<LayerPictureToCopy> list = {
         {RefPath{"a.png"}, {false, {}, 1}},       {RefSource{layer_id(4)}, {false, {}, 2}},
         {RefSource{layer_id(9)}, {false, {}, 3}},  // drawn, its shown time left as it was
         {RefPath{"empty.png"}, {false, {}, 4}},   {RefPlaceholder{}, {true, layer_id(7), 5}},
@@ -79,7 +79,7 @@ TEST(PremultipliedLayerCopies, EveryLayerGetsItsCopyInListOrder) {
 // Nothing is missing for the look-up of a layer but is for its copy.
 TEST(PremultipliedLayerCopies, TheFirstMissingPictureGivesTheWholeListUp) {
     CopyFixture c;
-    const std::vector<LayerPictureRequest> missing_file = {
+    const std::vector<LayerPictureToCopy> missing_file = {
         {RefPath{"a.png"}, {}},
         {RefPath{"missing.png"}, {}},
         {RefPath{"b.png"}, {}},
@@ -88,7 +88,7 @@ TEST(PremultipliedLayerCopies, TheFirstMissingPictureGivesTheWholeListUp) {
     EXPECT_EQ(c.asked, (std::vector<std::string>{"a.png", "missing.png"}));
 
     EXPECT_NE(picture_texture(c.caches, RefNothing{}, {}).group, nullptr);
-    const std::vector<LayerPictureRequest> nothing = {
+    const std::vector<LayerPictureToCopy> nothing = {
         {RefPlaceholder{}, {}},
         {RefNothing{}, {}},
         {RefSource{layer_id(4)}, {}},
