@@ -39,6 +39,9 @@ struct CopyFixture {
         caches.source = [this](const Uuid&) -> std::optional<LiveSourcePicture> {
             return LiveSourcePicture{SizedBindGroup{group.get(), 2, 2}, alpha_straight};
         };
+        caches.slideshow = [this](const Uuid&, std::string_view) -> std::optional<SizedBindGroup> {
+            return SizedBindGroup{group.get(), 2, 2};
+        };
         caches.source_shown = [this](const Uuid& id) { shown.push_back(id); };
         caches.leave_out = true;
         caches.left_out = {layer_id(9)};
@@ -95,6 +98,13 @@ TEST(PremultipliedLayerCopies, TheFirstMissingPictureGivesTheWholeListUp) {
     };
     EXPECT_FALSE(c.collect(nothing).has_value());
     EXPECT_TRUE(c.shown.empty());
+
+    // A ready slideshow picture is drawn from its result, but copied only while its file is in
+    // the cache.
+    const RefSlideshow uncached{layer_id(3), "missing.png"};
+    EXPECT_NE(picture_texture(c.caches, uncached, {}).group, nullptr);
+    EXPECT_FALSE(c.collect({{uncached, {}}}).has_value());
+    EXPECT_TRUE(c.collect({{RefSlideshow{layer_id(3), "a.png"}, {}}}).has_value());
 
     const auto empty = c.collect({});
     ASSERT_TRUE(empty.has_value());
