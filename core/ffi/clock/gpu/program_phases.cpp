@@ -300,6 +300,10 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
         stinger_pictures_.drop(path);
     };
     stingers_.on_sound = push_transitions_sound;
+    if (parts_.plugin_manager) {
+        render::plugin_frames::attach_plugin_manager(plugin_managers_, parts_.plugin_manager,
+                                                     renderer_.transport);
+    }
     chain_context_.builders.neon_flicker = [this](const Filter& filter) {
         return neon_filter_flicker(filter, frame_time_ms_);
     };
@@ -615,6 +619,10 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
         }
         if (call.step == render::SourceStep::WebPage) {
             web_page_step(call, snapshot, context, time_ms);
+            return;
+        }
+        if (call.step == render::SourceStep::Plugin) {
+            plugin_step(call, snapshot);
             return;
         }
         if (call.step == render::SourceStep::SharedPicture) {
