@@ -17,18 +17,19 @@ struct RunFixture : testing::MatteGpuFixture {
     std::shared_ptr<const SegmentNetwork> square = network_of(4, 4);
     std::shared_ptr<const SegmentNetwork> wide = network_of(8, 4);
     // At the grid's size, so the whole-picture mask is read at its texel centres.
-    std::shared_ptr<const SegmentNetwork> probe = network_of(16, 16);
+    std::shared_ptr<const SegmentNetwork> probe;
     std::shared_ptr<const SegmentationKit> kit;
     std::unique_ptr<MatteState> matte;
 
-    RunFixture() {
+    // Pictures of `side` x `side`, on a grid of the same size.
+    explicit RunFixture(uint32_t side = 16) : probe(network_of(side, side)) {
         auto made_kit = make_segmentation_kit(device);
         EXPECT_TRUE(made_kit) << made_kit.error().message;
         kit = made_kit ? *made_kit : nullptr;
         if (!kit || !square || !wide || !probe) {
             return;
         }
-        auto made = new_matte_state(device, *kit, networks(), 16, 16, 512);
+        auto made = new_matte_state(device, *kit, networks(), side, side, 512);
         EXPECT_TRUE(made) << made.error().message;
         matte = made ? std::move(*made) : nullptr;
     }
@@ -47,6 +48,25 @@ struct RunFixture : testing::MatteGpuFixture {
 
 std::array<uint8_t, 4> red_or_blue(bool red) {
     return red ? std::array<uint8_t, 4>{255, 0, 0, 255} : std::array<uint8_t, 4>{0, 0, 255, 255};
+}
+
+// The picture averaged over network pixel (x, y) of cells `cx` x `cy` from (x0, y0), one tap
+// per two pixels of a `side`-pixel square picture, 1 to 6 a side: the network's input, linear.
+testing::Texel box_average(const Grid& picture, double x0, double y0, double cx, double cy,
+                           uint32_t x, uint32_t y) {
+    const int nx = int(std::clamp(std::ceil(cx * picture.width / 2), 1.0, 6.0));
+    const int ny = int(std::clamp(std::ceil(cy * picture.height / 2), 1.0, 6.0));
+    testing::Texel sum{};
+    for (int j = 0; j < ny; ++j) {
+        for (int i = 0; i < nx; ++i) {
+            const testing::Texel t =
+                picture.sample(x0 + (x + (i + 0.5) / nx) * cx, y0 + (y + (j + 0.5) / ny) * cy);
+            for (int k = 0; k < 4; ++k) {
+                sum[k] += t[k] / (nx * ny);
+            }
+        }
+    }
+    return sum;
 }
 
 // Four network pixels a side over a 16 x 16 picture of distinct opaque colours.
@@ -93,21 +113,10 @@ TEST(SegmentRegion, TheNetworkSeesTheBoxItsStateHolds) {
         // One tap per two picture pixels: every tap falls between four pixels.
         const double cx = (row.seen[2] - row.seen[0]) / 4;
         const double cy = (row.seen[3] - row.seen[1]) / 4;
-        const int nx = int(std::clamp(std::ceil(cx * 16 / 2), 1.0, 6.0));
-        const int ny = int(std::clamp(std::ceil(cy * 16 / 2), 1.0, 6.0));
         for (uint32_t y = 0; y < 4; ++y) {
             for (uint32_t x = 0; x < 4; ++x) {
-                testing::Texel sum{};
-                for (int j = 0; j < ny; ++j) {
-                    for (int i = 0; i < nx; ++i) {
-                        const testing::Texel t =
-                            linear.sample(row.seen[0] + (x + (i + 0.5) / nx) * cx,
-                                          row.seen[1] + (y + (j + 0.5) / ny) * cy);
-                        for (int k = 0; k < 3; ++k) {
-                            sum[k] += t[k] / (nx * ny);
-                        }
-                    }
-                }
+                const testing::Texel sum =
+                    box_average(linear, row.seen[0], row.seen[1], cx, cy, x, y);
                 for (uint32_t c = 0; c < 3; ++c) {
                     const double want = testing::srgb_encode(sum[c]);
                     const float got = (*values)[c * 16 + y * 4 + x];
@@ -118,6 +127,15 @@ TEST(SegmentRegion, TheNetworkSeesTheBoxItsStateHolds) {
             }
         }
     }
+}
+
+bool mapped(gpu::Device& device, const MattePeekSlot& slot) {
+    return poll_until(
+        [&] {
+            device.poll();
+            return slot.status && slot.status->load() != peek_pending;
+        },
+        std::chrono::seconds(10));
 }
 
 // Two runs: each writes the plane the other reads, and the second blends with the first.
@@ -170,13 +188,51 @@ TEST(MatteRuns, EachRunWritesTheOtherPlaneAndMarksItNewer) {
     EXPECT_TRUE(f.device.take_uncaptured_errors().empty());
 }
 
-bool mapped(gpu::Device& device, const MattePeekSlot& slot) {
-    return poll_until(
-        [&] {
-            device.poll();
-            return slot.status && slot.status->load() != peek_pending;
-        },
-        std::chrono::seconds(10));
+// Once the box read back from the card is small, a run looks only at the box: the square
+// network sees the box the card holds, and the matte inside it comes from that network's mask.
+TEST(MatteRuns, ASmallBoxReadBackTurnsTheNextRunToTheBox) {
+    RunFixture f(32);
+    ASSERT_TRUE(f.matte);
+    const auto person = [](uint32_t x, uint32_t y) { return red_or_blue(x < 6 && y < 6); };
+    const GpuPicture picture = f.drawn(32, 32, person);
+    MatteSettings settings;
+    settings.temporal = false;  // the matte is the masks as they are
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(f.run(picture, settings));
+        EXPECT_EQ(f.matte->course.box, whole_matte_box) << "the box read back lags";
+        ASSERT_TRUE(mapped(f.device, f.matte->peeks[0]));
+    }
+    const StateWords before = f.read_state(*f.matte);  // the box the card holds now
+    const Grid previous = f.read_grid(f.matte->planes[0]);
+    ASSERT_TRUE(f.run(picture, settings));
+    const MatteBox box = f.matte->course.box;
+    ASSERT_LE((box[2] - box[0]) * (box[3] - box[1]), 0.7f) << "the box of the first run came back";
+    EXPECT_EQ(f.matte->course.plane, 1u);
+
+    // The square network saw the box: its mask holds the picture over it.
+    const Grid crop = f.read_grid(f.matte->square_mask);
+
+    const Grid linear = testing::MatteGpuFixture::linear_of(32, 32, person);
+    const double x0 = before.roi(0), y0 = before.roi(1);
+    const double cx = (before.roi(2) - x0) / 4, cy = (before.roi(3) - y0) / 4;
+    for (uint32_t y = 0; y < 4; ++y) {
+        for (uint32_t x = 0; x < 4; ++x) {
+            const testing::Texel t = box_average(linear, x0, y0, cx, cy, x, y);
+            for (int c = 0; c < 3; ++c) {
+                // The card weighs 8-bit texels with weights of its own rounding.
+                EXPECT_NEAR(crop.at(int(x), int(y))[c], testing::srgb_encode(t[c]), 6e-3)
+                    << "channel " << c << " at " << x << "," << y;
+            }
+        }
+    }
+    StateWords state = before;
+    const MatteParams params =
+        matte_params(settings, {32, 32}, {32, 32}, matte_has_prev | matte_crop_ran, 4, 1);
+    testing::expect_grid_near(
+        f.read_grid(f.matte->planes[1]),
+        testing::matte_fuse(params, state, linear, previous, crop, Grid(32, 32)), 6e-3,
+        "inside the box the box network's mask, outside nothing");
 }
 
 TEST(MattePeeks, TheBoxIsReadBackWithoutWaitingAndOnlyABelievableOneIsTaken) {
