@@ -151,6 +151,7 @@ TEST(MattePasses, StatsAndRoiMoveTheBoxAsTheirFormulasSay) {
         uint32_t lost;
         std::array<uint32_t, 5> outside;  // o_min_x, o_min_y, o_max_x, o_max_y, o_count
         MatteSettings settings;
+        bool seen;
     };
     const std::array<uint32_t, 5> nobody_outside = {0xFFFFFFFF, 0xFFFFFFFF, 0, 0, 0};
     MatteSettings loose;
@@ -159,44 +160,65 @@ TEST(MattePasses, StatsAndRoiMoveTheBoxAsTheirFormulasSay) {
     const auto block = [](uint32_t x, uint32_t y) {
         return x >= 10 && x <= 17 && y >= 4 && y <= 20 ? 0.9 : 0.05;
     };
+    const auto none = [](uint32_t, uint32_t) { return 0.0; };
     const std::vector<Row> rows = {
-        {"a person in the box", block, {0, 0, 1, 1}, 3, nobody_outside, {}},
+        {"a person in the box", block, {0, 0, 1, 1}, 3, nobody_outside, {}, true},
         {"a person, wider margins and a full shrink",
          block,
          {0.1, 0.1, 0.9, 0.9},
          0,
          nobody_outside,
-         loose},
-        {"too few cells: the first miss keeps the box",
+         loose,
+         true},
+        {"sixteen cells are someone",
+         [](uint32_t x, uint32_t y) { return x < 4 && y < 4 ? 0.9 : 0.0; },
+         {0.2, 0.3, 0.6, 0.7},
+         0,
+         nobody_outside,
+         {},
+         true},
+        {"fifteen are too few: the first miss keeps the box",
          [](uint32_t x, uint32_t y) { return x < 3 && y < 5 ? 0.9 : 0.0; },
          {0.2, 0.3, 0.6, 0.7},
          0,
          nobody_outside,
-         {}},
+         {},
+         false},
         {"a second miss in a row lets the box go",
-         [](uint32_t, uint32_t) { return 0.0; },
+         none,
          {0.2, 0.3, 0.6, 0.7},
          1,
          nobody_outside,
-         {}},
+         {},
+         false},
         {"mostly unsure cells are nobody",
          [](uint32_t x, uint32_t) { return x < 20 ? 0.6 : 0.0; },
          {0.2, 0.3, 0.6, 0.7},
          0,
          nobody_outside,
-         {}},
+         {},
+         false},
         {"someone seen only outside the box",
-         [](uint32_t, uint32_t) { return 0.0; },
+         none,
          {0.4, 0.4, 0.6, 0.6},
          0,
          {2, 3, 6, 9, 40},
-         {}},
+         {},
+         true},
+        {"too few outside: under one cell in a hundred",
+         none,
+         {0.4, 0.4, 0.6, 0.6},
+         0,
+         {2, 3, 6, 9, 7},
+         {},
+         false},
         {"a person inside and someone outside",
          block,
          {0.2, 0.1, 0.6, 0.9},
          0,
          {25, 1, 29, 3, 40},
-         {}},
+         {},
+         true},
     };
     FuseFixture f(320, 240, 32);
     ASSERT_TRUE(f.matte);
@@ -226,6 +248,7 @@ TEST(MattePasses, StatsAndRoiMoveTheBoxAsTheirFormulasSay) {
         }
         EXPECT_TRUE(std::equal(got.w.begin() + 4, got.w.end(), state.w.begin() + 4))
             << "the counters return to their start and `lost` counts the misses";
+        EXPECT_EQ(got.w[StateWords::lost] == 0, row.seen);
     }
 }
 
