@@ -229,9 +229,20 @@ TEST_F(DeviceWorkerMessages, ASourceThatLosesItsDeviceLetsItGoBeforeItOpensItAga
 }
 
 TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceTheLoss) {
+    // The device sends sound whenever it is there, so a busy machine never hears it fall quiet,
+    // which would tell another story than the one below.
+    std::jthread feeder([this](std::stop_token stop) {
+        while (!stop.stop_requested()) {
+            sound("null:mic");
+            std::this_thread::sleep_for(10ms);
+        }
+    });
+    const auto mic_live = [this] {
+        return eventually([&] { return metered(*engine_, "Mic") == Status(SourceStatus::Ok, ""); });
+    };
     host_->add_device(null_input("null:mic", "Desk Mic"));
     engine_->set_audio_inputs({device_input("Mic", "null:mic")});
-    ASSERT_TRUE(live("Mic", "null:mic"));
+    ASSERT_TRUE(mic_live());
 
     host_->remove_device("null:mic");
     // Reopened at once, and found gone: it waits for the device under its own name.
@@ -252,7 +263,9 @@ TEST_F(DeviceWorkerMessages, ALostDeviceIsSaidAndItsReturnCountsTheSecondsSinceT
     host_->remove_device("null:mic");
     host_->add_device(null_input("null:mic", "Desk Mic"));
     ASSERT_TRUE(eventually([&] { return host_->is_open("null:mic"); }, 12s));
-    ASSERT_TRUE(live("Mic", "null:mic"));
+    ASSERT_TRUE(mic_live());
+    feeder.request_stop();
+    feeder.join();
 
     engine_.reset();
     const std::string& text = said();
