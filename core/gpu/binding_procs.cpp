@@ -1,40 +1,22 @@
 #include "gpu/binding_procs.h"
 
-#include <dlfcn.h>
-
-#include <fmt/format.h>
-
-#include "gpu/library.h"
+#include "gpu/library_procs.h"
 
 namespace tandra::gpu {
 
 namespace {
 
-Result<BindingProcs> resolve() {
-    const Library* library = TRY(gpu_library());
-    // The library stays loaded for the process's life: this only finds its handle again.
-    void* handle = dlopen(library->path().c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
-    if (!handle) {
-        return fail(fmt::format("the graphics library is not loaded ({})", library->path()));
-    }
+Result<BindingProcs> resolve_binding_procs() {
     BindingProcs procs;
-#define TANDRA_BINDING_PROC_LOAD(name, ret, args)                                           \
-    procs.name = reinterpret_cast<ret(*) args>(dlsym(handle, "wgpu" #name));                \
-    if (!procs.name) {                                                                      \
-        dlclose(handle);                                                                    \
-        return fail(                                                                        \
-            fmt::format("the graphics library lacks wgpu{} ({})", #name, library->path())); \
-    }
-    TANDRA_BINDING_PROCS(TANDRA_BINDING_PROC_LOAD)
-#undef TANDRA_BINDING_PROC_LOAD
-    dlclose(handle);  // drops only the reference taken above
+    const LibraryProc slots[] = {TANDRA_BINDING_PROCS(TANDRA_LIBRARY_PROC_SLOT)};
+    TRY(find_library_procs(slots));
     return procs;
 }
 
 }  // namespace
 
 Result<const BindingProcs*> binding_procs() {
-    static const Result<BindingProcs> procs = resolve();
+    static const Result<BindingProcs> procs = resolve_binding_procs();
     if (!procs) {
         return std::unexpected(procs.error());
     }

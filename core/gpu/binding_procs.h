@@ -5,6 +5,7 @@
 
 #include "base/error.h"
 #include "gpu/binding_abi.h"
+#include "gpu/library_procs.h"
 
 namespace tandra::gpu {
 
@@ -25,9 +26,7 @@ namespace tandra::gpu {
       (WGPURenderPassEncoder, uint32_t, WGPUBuffer, uint64_t, uint64_t))
 
 struct BindingProcs {
-#define TANDRA_BINDING_PROC_FIELD(name, ret, args) ret(*name) args = nullptr;
-    TANDRA_BINDING_PROCS(TANDRA_BINDING_PROC_FIELD)
-#undef TANDRA_BINDING_PROC_FIELD
+    TANDRA_BINDING_PROCS(TANDRA_LIBRARY_PROC_FIELD)
 };
 
 // Resolved once, after gpu_library() has loaded the library; a failure is remembered.

@@ -146,7 +146,7 @@ void record_matte_passes(Device& device, const SegmentationKit& kit, const Matte
         matte_group(device, *procs, "matte guided", kit.guided_layout.get(), averaged),
     };
 
-    const ComputeProcs& compute = *kit.compute;
+    const gpu::ComputeProcs& compute = *kit.compute;
     WGPUComputePassDescriptor descriptor{};
     descriptor.label = view_of("matte");
     Owned pass(compute.CommandEncoderBeginComputePass(encoder, &descriptor),
@@ -201,7 +201,7 @@ void take_matte_peeks(Device& device, MatteState& matte) {
             free = &slot;
         }
     }
-    const ComputeProcs* compute = compute_procs().value_or(nullptr);
+    const gpu::ComputeProcs* compute = gpu::compute_procs().value_or(nullptr);
     if (free == nullptr || compute == nullptr) {
         return;  // both pending: this run reads nothing back
     }

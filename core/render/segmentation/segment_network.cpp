@@ -82,7 +82,7 @@ Result<std::shared_ptr<SegmentNetwork>> make_segment_network(
     const gpu::BindingProcs& binding = *TRY(gpu::binding_procs());
     auto net = std::make_shared<SegmentNetwork>();
     net->device_ = &device;
-    net->compute_ = TRY(compute_procs());
+    net->compute_ = TRY(gpu::compute_procs());
     net->lowering_ = TRY(lower_segment_plan(plan));
     const SegmentLowering& lowered = net->lowering_;
 
@@ -257,7 +257,7 @@ Result<GpuPicture> make_segment_mask(Device& device, const SegmentNetwork& netwo
 }
 
 Result<std::vector<uint8_t>> read_gpu_buffer(Device& device, WGPUBuffer buffer, uint64_t bytes) {
-    const ComputeProcs& compute = *TRY(compute_procs());
+    const gpu::ComputeProcs& compute = *TRY(gpu::compute_procs());
     const gpu::Procs& procs = device.procs();
     const uint64_t size = std::max<uint64_t>(4, (bytes + 3) / 4 * 4);
     Owned<WGPUBuffer> staging = TRY(gpu::create_buffer(

@@ -13,7 +13,7 @@
 #include "base/error.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/segmentation/compute_abi.h"
+#include "gpu/compute_procs.h"
 #include "render/segmentation/segment_lowering.h"
 #include "render/textures/gpu_picture.h"
 
@@ -46,7 +46,7 @@ class SegmentNetwork {
     void bind_step(WGPUComputePassEncoder pass, uint32_t step) const;
 
     gpu::Device* device_ = nullptr;
-    const ComputeProcs* compute_ = nullptr;
+    const gpu::ComputeProcs* compute_ = nullptr;
     SegmentLowering lowering_;
     uint32_t step_stride_ = 256;
     gpu::Owned<WGPUBuffer> values_;

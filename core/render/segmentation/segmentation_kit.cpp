@@ -63,7 +63,7 @@ Result<Owned<WGPUBindGroupLayout>> kit_layout(Device& device, const gpu::Binding
 Result<std::shared_ptr<const SegmentationKit>> make_segmentation_kit(Device& device) {
     const gpu::BindingProcs& binding = *TRY(gpu::binding_procs());
     auto kit = std::make_shared<SegmentationKit>();
-    kit->compute = TRY(compute_procs());
+    kit->compute = TRY(gpu::compute_procs());
     const WGPUBindGroupLayoutEntry fuse[] = {
         kit_entry(0, KitEntry::picture), kit_entry(1, KitEntry::sampler),
         kit_entry(2, KitEntry::picture), kit_entry(3, KitEntry::plane_out),

@@ -9,13 +9,13 @@
 #include "base/error.h"
 #include "gpu/device.h"
 #include "gpu/owned.h"
-#include "render/segmentation/compute_abi.h"
+#include "gpu/compute_procs.h"
 #include "render/segmentation/matte_plan.h"
 
 namespace tandra::render {
 
 struct SegmentationKit {
-    const ComputeProcs* compute = nullptr;
+    const gpu::ComputeProcs* compute = nullptr;
     gpu::Owned<WGPUBindGroupLayout>
         fuse_layout;  // pic, sampler, prev, outp, crop, probe, state, params
     gpu::Owned<WGPUBindGroupLayout> guided_layout;             // gin, gout, params
