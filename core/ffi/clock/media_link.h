@@ -33,7 +33,7 @@ void attach_media(const std::shared_ptr<ClockShared>& shared,
                   std::shared_ptr<MediaRegistry> registry);
 
 // Wakes the remote control, then, while the shared state lives, calls the media callback with
-// the source's 36-character id text, with no lock held.
+// the source's 36-character id text, with no lock held; the text lives only during the call.
 void on_media_change(const std::weak_ptr<ClockShared>& shared, const Uuid& source,
                      const std::function<void()>& wake_remote);
 
