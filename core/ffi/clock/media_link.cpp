@@ -21,10 +21,10 @@ void on_media_change(const std::weak_ptr<ClockShared>& shared, const Uuid& sourc
     if (!alive) {
         return;
     }
-    // Copied out, then called with no lock of the shared state held: the front end's callback
-    // may ask the core anything, this registration included, without waiting on itself.
-    const SourceCallback callback = *alive->media_callback.strict();
-    call_source_callback(callback, source);
+    // Called under its own lock and no other: a setter waits for a running call, so a front end
+    // that clears its callback may free the callback's context at once.
+    auto callback = alive->media_callback.strict();
+    call_source_callback(*callback, source);
 }
 
 void attach_media(const std::shared_ptr<ClockShared>& shared,

@@ -77,19 +77,22 @@ TEST(MediaLink, AChangeWakesTheRemoteControlAndTellsTheCallbackWhileTheStateLive
     }
 }
 
-// The front end's callback may ask the core anything, its own registration included: it runs
-// with the callback's lock free, and the text it is handed ends after 36 characters.
-TEST(MediaLink, TheCallbackRunsWithNoLockOfTheSharedStateHeld) {
+// The callback runs holding its own registration's lock, so a front end clearing its callback
+// waits for a running call and may free the context at once; it is handed the 36-character id
+// text and its NUL.
+TEST(MediaLink, TheCallbackRunsUnderItsOwnLockWithTheIdText) {
     struct Probe {
         ClockShared* shared = nullptr;
-        std::vector<bool> lock_free;
+        std::vector<bool> registration_free;
+        std::vector<bool> others_free;
         std::vector<std::string> ids;
         static void call(void* context, const char* id) {
             auto* probe = static_cast<Probe*>(context);
             probe->ids.emplace_back(id, 37);  // the terminating NUL too
-            probe->lock_free.push_back(probe->shared->media_callback.try_lenient().has_value());
-            // The front end lets go of its registration from inside the call.
-            *probe->shared->media_callback.strict() = SourceCallback{};
+            probe->registration_free.push_back(
+                probe->shared->media_callback.try_lenient().has_value());
+            probe->others_free.push_back(probe->shared->media.try_lenient().has_value() &&
+                                         probe->shared->remote_wake.try_lenient().has_value());
         }
     };
     auto shared = std::make_shared<ClockShared>();
@@ -99,8 +102,10 @@ TEST(MediaLink, TheCallbackRunsWithNoLockOfTheSharedStateHeld) {
     auto registry = std::make_shared<FakeRegistry>();
     attach_media(shared, registry);
     registry->listener(clip);
+    *shared->media_callback.strict() = SourceCallback{};
     registry->listener(clip);  // nobody registered any more
-    EXPECT_EQ(probe.lock_free, std::vector<bool>{true});
+    EXPECT_EQ(probe.registration_free, std::vector<bool>{false});
+    EXPECT_EQ(probe.others_free, std::vector<bool>{true});
     ASSERT_EQ(probe.ids.size(), 1u);
     EXPECT_EQ(probe.ids[0], clip_text + std::string(1, '\0'));
 }
