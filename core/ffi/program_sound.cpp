@@ -1,9 +1,12 @@
 #include "ffi/program_sound.h"
 
+#include <memory>
 #include <span>
+#include <string_view>
 
 #include "audio/audio_engine.h"
 #include "base/uuid.h"
+#include "ffi/clock/audio_sink.h"
 #include "ffi/core_audio.h"
 #include "media/capture/source_sound_board.h"
 
@@ -15,6 +18,18 @@ uint64_t install_program_sound(const std::shared_ptr<CoreAudio>& audio) {
             const std::shared_ptr<CoreAudio> held = weak.lock();
             if (held && held->engine) {
                 held->engine->push_input_samples(uuid_text(source), block);
+            }
+        });
+}
+
+std::shared_ptr<const clock::AudioSink> program_audio_sink(
+    const std::shared_ptr<CoreAudio>& audio) {
+    return std::make_shared<const clock::AudioSink>(
+        [weak = std::weak_ptr<CoreAudio>(audio)](std::string_view name,
+                                                 std::span<const float> samples) {
+            const std::shared_ptr<CoreAudio> held = weak.lock();
+            if (held && held->engine) {
+                held->engine->push_input_samples(name, samples);
             }
         });
 }

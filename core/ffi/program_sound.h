@@ -6,6 +6,10 @@
 #include <cstdint>
 #include <memory>
 
+namespace tandra::clock {
+class AudioSink;
+}
+
 namespace tandra {
 
 struct CoreAudio;
@@ -14,5 +18,10 @@ struct CoreAudio;
 // (remove_source_sound_receiver) before the engine stops. The receiver holds `audio` only while
 // it hands a block over.
 uint64_t install_program_sound(const std::shared_ptr<CoreAudio>& audio);
+
+// The renderer's audio sink over the core's engine: each source's sound goes into the engine's
+// input named by the source's id text. It holds `audio` only while it hands a block over, so the
+// engine stops when the core closes whoever keeps the sink.
+std::shared_ptr<const clock::AudioSink> program_audio_sink(const std::shared_ptr<CoreAudio>& audio);
 
 }  // namespace tandra

@@ -2,6 +2,7 @@
 // is in ffi/renderer; here a core handle becomes the clock's model link, and nothing unwinds.
 
 #include <memory>
+#include <span>
 #include <string>
 
 #include "ffi/c_text_argument.h"
@@ -14,6 +15,7 @@
 #include "ffi/core_handle.h"
 #include "ffi/entry_guard.h"
 #include "ffi/gpu_choice/entry/renderer_chosen_card.h"
+#include "ffi/program_sound.h"
 #include "ffi/projectors/entry/renderer_projectors.h"
 #include "ffi/renderer/media_status.h"
 #include "ffi/renderer/renderer_handle.h"
@@ -57,6 +59,9 @@ std::shared_ptr<clock::ClockFeed> core_feed(TandraCore* core) {
     feed->send_switcher_moves_with([client](std::vector<tandra::commands::SwitchSource> moves) {
         tandra::send_switcher_moves(client, std::move(moves));
     });
+    if (core->audio) {
+        feed->hear_sources_through(tandra::program_audio_sink(core->audio));
+    }
     return feed;
 }
 
@@ -103,6 +108,15 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
     // Where the players are, for the media controls' answers and the media status entry.
     auto media_statuses = std::make_shared<clock::MediaFeedStatuses>();
     auto chosen_card = std::make_shared<tandra::RendererChosenCard>();
+    // The media sources of every renderer made for this handle hand their sound to the audio
+    // sink the clock gives the renderer: the linked collection's.
+    auto sound = std::make_shared<clock::AudioSinkSlot>();
+    const clock::LiveFeedOpener open_feeds = [sound](const tandra::Source& source) {
+        return clock::open_live_feed(source,
+                                     [sound](const tandra::Uuid& id, std::span<const float> block) {
+                                         sound->push(id, block);
+                                     });
+    };
     auto handle = tandra::make_renderer_handle(std::make_shared<clock::SystemTickClock>(), [=] {
         // The renderer is made on the drawing card chosen now, also a choice held before the
         // handle was made; whether that was a card decides what choosing Automatic later does.
@@ -119,8 +133,8 @@ TANDRA_API TandraRenderer* core_renderer_new(char** /*error_out*/) {
                 {tandra::render::lay_out_with_pictures, tandra::render::filter_pass_at,
                  tandra::render::text_engine_services({}), tandra::render::read_meters,
                  tandra::chat_overlay::process_chat_overlay_step({})},
-                clock::open_stinger_video, clock::open_live_feed, media_commands, media_statuses),
-            projectors);
+                clock::open_stinger_video, open_feeds, media_commands, media_statuses),
+            projectors, sound);
     });
     handle->media_commands = std::move(media_sender);
     clock::attach_media(handle->state, media_statuses);

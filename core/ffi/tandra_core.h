@@ -612,6 +612,12 @@ TANDRA_API int32_t core_web_frame(TandraRenderer* renderer, const char* source_i
  * 12 not-allowed, 13 grab, 14 grabbing, 15 none; -1 for a null renderer, a bad id or a source
  * without a running page. */
 TANDRA_API int32_t core_web_cursor(TandraRenderer* renderer, const char* source_id);
+/* The user starts (on non-zero) or stops interacting with the source's page (source_id: a UUID in
+ * any spelling): while any page is interacted with, and for 5 s after the last interaction ended,
+ * the main canvas is drawn on every tick, and the pages interacted with keep running and drawing
+ * though hidden. 1 for a readable id and a renderer, 0 otherwise. */
+TANDRA_API int32_t core_web_page_interacting(TandraRenderer* renderer, const char* source_id,
+                                             int32_t on);
 
 /* Removes the logins, cookies and site data the source's page kept: a running page with a profile
  * of its own clears that one; otherwise a page of a local file keeps its own, all web pages share

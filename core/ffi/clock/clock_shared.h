@@ -20,6 +20,7 @@
 
 #include "base/thread.h"
 #include "ffi/clock/animation_signals.h"
+#include "ffi/clock/audio_sink.h"
 #include "ffi/clock/automation_services.h"
 #include "ffi/clock/clock_stats.h"
 #include "ffi/clock/detector_feeds.h"
@@ -161,6 +162,8 @@ struct ClockShared {
     NamedLock<std::shared_ptr<MediaRegistry>> media{"media"};
     NamedLock<SourceCallback> media_callback{"media callback"};
     NamedLock<SourceCallback> live_size_callback{"live size callback"};
+    // What the renderer's audio sink was made for; none until a renderer was given one.
+    NamedLock<std::optional<AudioSinkMark>> sink{"sink"};
     // What the last frames found out about the sources they drew.
     NamedLock<SourceInfoTables> info{"info"};
     // The last picture of each watched source handed to the automation engine's detectors, and

@@ -61,6 +61,12 @@ void clear_broken_marks(ClockShared& shared) {
     shared.media.clear_broken();
     shared.media_callback.clear_broken();
     shared.live_size_callback.clear_broken();
+    shared.sink.clear_broken();
+    shared.fed.clear_broken();
+    shared.info.clear_broken();
+    // A lock the user's interactions left broken would otherwise end every tick from now on.
+    shared.interacting.clear_broken();
+    shared.interact.clear_broken();
 }
 
 // A fresh grid from now, numbered on from `frame`.

@@ -21,8 +21,8 @@ void on_media_change(const std::weak_ptr<ClockShared>& shared, const Uuid& sourc
     if (!alive) {
         return;
     }
-    // Called under its lock: a setter waits for a running call, so a cleared callback's context
-    // may go at once.
+    // Called under its own lock and no other: a setter waits for a running call, so a front end
+    // that clears its callback may free the callback's context at once.
     auto callback = alive->media_callback.strict();
     call_source_callback(*callback, source);
 }

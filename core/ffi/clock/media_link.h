@@ -33,7 +33,8 @@ void attach_media(const std::shared_ptr<ClockShared>& shared,
                   std::shared_ptr<MediaRegistry> registry);
 
 // Wakes the remote control, then, while the shared state lives, calls the media callback with
-// the source's 36-character id text, with no lock held.
+// the source's 36-character id text, holding only the callback's own lock (so clearing the
+// callback waits for a running call); the text lives only during the call.
 void on_media_change(const std::weak_ptr<ClockShared>& shared, const Uuid& source,
                      const std::function<void()>& wake_remote);
 

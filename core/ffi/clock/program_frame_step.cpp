@@ -3,6 +3,7 @@
 #include <utility>
 #include <variant>
 
+#include "ffi/clock/audio_sink.h"
 #include "ffi/clock/detector_feeds.h"
 #include "ffi/clock/encode_group.h"
 #include "ffi/clock/source_info_publication.h"
@@ -65,6 +66,9 @@ Result<StartedFrame> draw_program_frame(ClockShared& shared, TickClock& clock,
         const double wait_ms = to_ms(saturating_between(t0, clock.now()));
         if (!*renderer) {
             return drawn;
+        }
+        if (feed) {
+            refresh_audio_sink(shared, *feed, **renderer);
         }
         (*renderer)->keep_sources_ready(shared.keep_ready.load());
         const ProgramFrameAsk ask{.nv12 = options.nv12 && nv12_sides(width, height),

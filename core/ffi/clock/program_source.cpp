@@ -1,5 +1,6 @@
 #include "ffi/clock/program_source.h"
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <utility>
@@ -7,6 +8,14 @@
 #include "ffi/clock/frame_delivery.h"
 
 namespace tandra::clock {
+
+namespace {
+
+std::atomic<uint64_t> last_renderer_serial{0};
+
+}  // namespace
+
+ProgramRenderer::ProgramRenderer() : serial_(last_renderer_serial.fetch_add(1) + 1) {}
 
 Result<SharedPicture> ProgramRenderer::draw_encoder_picture(const TickSnapshot& snapshot,
                                                             int64_t unix_ms, uint32_t width,

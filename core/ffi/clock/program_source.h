@@ -82,6 +82,7 @@ struct SourceInfoTables;
 class AutomationPictureHub;
 class AutomationServiceSlots;
 class MediaRegistry;
+class AudioSink;
 
 // The clock's link to the open collection.
 class ClockFeed {
@@ -112,6 +113,9 @@ class ClockFeed {
     // collection. Nothing by default.
     virtual void move_switchers_on(const TickSnapshot& /*snapshot*/, int64_t /*unix_ms*/,
                                    const MediaRegistry& /*media*/) {}
+    // The audio sink of the collection's audio engine, through which the renderer's sources
+    // hand over their sound; none by default (their sound is dropped).
+    virtual std::shared_ptr<const AudioSink> audio_sink() const { return nullptr; }
 };
 
 using SharedPicture = std::shared_ptr<const std::vector<uint8_t>>;
@@ -218,7 +222,14 @@ struct FrozenStillKey {
 // The renderer in the clock's renderer slot; used on the clock thread only.
 class ProgramRenderer {
   public:
+    ProgramRenderer();
     virtual ~ProgramRenderer() = default;
+    // A number no other renderer of the process has: a renderer made again is told the audio
+    // sink afresh, even at the address of the one it replaced.
+    uint64_t renderer_serial() const { return serial_; }
+    // The sink its sources hand their sound to, replacing the last one; none: their sound is
+    // dropped. Ignored by default.
+    virtual void set_audio_sink(std::shared_ptr<const AudioSink> /*sink*/) {}
     // Draws the scene on air on the main canvas at width × height; the error's text on failure.
     virtual Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms,
                                             uint32_t width, uint32_t height) = 0;
@@ -386,6 +397,9 @@ class ProgramRenderer {
     // Why the last projector drawing of `present_windows` that failed did, once; none by
     // default.
     virtual std::optional<std::string> take_projector_failure() { return std::nullopt; }
+
+  private:
+    uint64_t serial_;
 };
 
 }  // namespace tandra::clock

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "ffi/clock/audio_sink.h"
 #include "ffi/clock/level_trigger_flag.h"
 
 namespace tandra::clock {
@@ -18,6 +19,7 @@ SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
         auto renderer = shared.renderer_slot.lenient();
         if (*renderer) {
             (*renderer)->take_sources_in_use(hand_over);
+            refresh_audio_sink(shared, feed, **renderer);
         }
     }
     return std::move(hand_over.sources);

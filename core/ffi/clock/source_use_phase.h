@@ -11,7 +11,8 @@
 namespace tandra::clock {
 
 // Asks the model link, raises or lowers `sound_moves_picture`, and hands the sets and levels to
-// the renderer in the slot (none: only the flag is set). Returns the sets for the rest of the tick.
+// the renderer in the slot, with the link's audio sink when the link or the renderer is new
+// (none: only the flag is set). Returns the sets for the rest of the tick.
 SourcesInUse hand_over_sources_in_use(ClockShared& shared, ClockFeed& feed,
                                       const TickSnapshot& snapshot, int64_t unix_ms);
 

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <thread>
 #include <utility>
@@ -18,12 +19,15 @@
 #include "audio/audio_shared.h"
 #include "base/channel.h"
 #include "base/uuid.h"
+#include "ffi/clock/audio_sink.h"
 #include "ffi/clock/gpu/media_feed.h"
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
+#include "ffi/program_sound.h"
 #include "ffi/tandra_core.h"
 #include "json/text_reader.h"
 #include "json/value.h"
+#include "media/capture/source_sound_board.h"
 #include "media/test_media/test_media.h"
 #include "model/collection/collection_file.h"
 #include "model/collection/collection_storage.h"
@@ -136,6 +140,48 @@ TEST_F(MediaSoundTest, AMediaSourcesFileIsHeardWithItsVolumeAndMuteUntilTheSourc
     apply("Remove", R"({"cmd":"remove_source_everywhere","source":")" + id + R"(","delete":true})");
     EXPECT_TRUE(played.track_carries(0.0f, 0.0f));
     played.feed.reset();
+}
+
+// The renderer's road for its media sources' sound: the audio sink the clock gives it, over the
+// open core's engine, with the source sound board out of the way. A feed playing for a source the
+// engine has no input for is dropped; once the core has closed, the sink hears nothing.
+TEST_F(MediaSoundTest, AMediaSourceIsHeardThroughTheRenderersAudioSink) {
+    ScratchFolder folder;
+    const auto clip = folder.path() / "steady.mkv";
+    write_test_media(clip, {.frames = 50, .steady = true});
+    ModelState state = new_collection(1920, 1080, 60, "Scene");
+    const Uuid media = testing::add_source(state, "Clip", "tandra.media");
+    testing::edit_source(state, media, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
+        s.props.values.insert_or_assign("loop", Value(true));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    remove_source_sound_receiver(core->sound_receiver);
+    const std::shared_ptr<const clock::AudioSink> sink = program_audio_sink(core->audio);
+    const auto through_sink = [sink](const Uuid& source, std::span<const float> block) {
+        sink->push(source, block);
+    };
+    Receiver<audio::TapBlock> track = core->audio->engine->add_track_tap(0, 1000);
+
+    Source stranger = **state.sources.find(media);
+    stranger.id = Uuid{{0x5e, 0x11}};  // no input of the engine has its name
+    PlayedClip unknown{clock::open_live_feed(stranger, through_sink), track};
+    ASSERT_TRUE(unknown.feed);
+    EXPECT_TRUE(unknown.track_carries(0.0f, 0.0f));
+    unknown.feed.reset();
+
+    PlayedClip played{clock::open_live_feed(**state.sources.find(media), through_sink), track};
+    ASSERT_TRUE(played.feed);
+    EXPECT_TRUE(played.track_carries(steady_left, steady_right));
+    played.feed.reset();
+
+    core.reset();
+    sink->push(media, std::vector<float>(960, 0.5f));  // the engine has gone: nothing to hear
 }
 
 }  // namespace

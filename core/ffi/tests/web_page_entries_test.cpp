@@ -7,11 +7,13 @@
 #include <cstdint>
 #include <limits>
 #include <memory>
+#include <set>
 #include <stop_token>
 #include <string>
 #include <vector>
 
 #include "base/uuid.h"
+#include "ffi/clock/clock_shared.h"
 #include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "ffi/web_pages/entry/renderer_web_pages.h"
@@ -277,6 +279,36 @@ TEST_F(WebPageEntries, TheCursorIsMirroredByItsCode) {
         EXPECT_EQ(core_web_cursor(&renderer_, id), -1);
     }
     EXPECT_EQ(core_web_cursor(nullptr, source_id), -1);
+}
+
+// The set the clock draws for: a page joins it in any spelling of its id, whether or not it
+// runs; leaving it marks the end of the interaction, and a text that is no id changes nothing.
+TEST_F(WebPageEntries, InteractingWithAPageJoinsTheSetTheClockDrawsFor) {
+    clock::ClockShared& shared = *renderer_.state;
+    const Uuid page = *parse_uuid_opt(source_id);
+    const Uuid other = *parse_uuid_opt(other_id);
+    EXPECT_EQ(core_web_page_interacting(&renderer_, source_id, 1), 1);
+    EXPECT_EQ(core_web_page_interacting(&renderer_, "0190A1B2-C3D4-7E5F-8A9B-0C1D2E3F4A5C", 7), 1);
+    EXPECT_EQ(*shared.interacting.strict(), (std::set<Uuid>{page, other}));
+    EXPECT_FALSE(shared.interact.strict()->has_value()) << "nothing has ended yet";
+
+    struct Refused {
+        TandraRenderer* renderer;
+        const char* id;
+    };
+    TandraRenderer no_state;
+    const std::vector<Refused> refused = {
+        {nullptr, source_id},      {&renderer_, nullptr},    {&renderer_, ""},
+        {&renderer_, "not an id"}, {&renderer_, "\xff\xfe"}, {&no_state, source_id},
+    };
+    for (const Refused& r : refused) {
+        EXPECT_EQ(core_web_page_interacting(r.renderer, r.id, 0), 0) << (r.id ? r.id : "(null)");
+    }
+    EXPECT_EQ(*shared.interacting.strict(), (std::set<Uuid>{page, other}));
+
+    EXPECT_EQ(core_web_page_interacting(&renderer_, source_id, 0), 1);
+    EXPECT_EQ(*shared.interacting.strict(), std::set<Uuid>{other});
+    EXPECT_TRUE(shared.interact.strict()->has_value()) << "the interaction's end is kept";
 }
 
 }  // namespace

@@ -66,8 +66,10 @@ void remember_drawn_token_texts(const ModelState& state) {
 class GpuProgramRenderer final : public ProgramRenderer, public render::RenderReporting {
   public:
     GpuProgramRenderer(render::GpuRenderer renderer, const PhasesMaker& phases,
-                       std::shared_ptr<ProjectorRegistry> projectors)
-        : renderer_(std::move(renderer)),
+                       std::shared_ptr<ProjectorRegistry> projectors,
+                       std::shared_ptr<AudioSinkSlot> sound)
+        : sound_(std::move(sound)),
+          renderer_(std::move(renderer)),
           road_(renderer_.device, *renderer_.health, renderer_.pipelines, renderer_.number),
           phases_(phases ? phases(renderer_) : std::make_unique<render::FramePhases>()),
           projectors_(road_, *phases_, std::move(projectors), projected_source_facts()),
@@ -81,6 +83,13 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     Result<DrawnFrame> draw_program(const TickSnapshot& snapshot, int64_t unix_ms, uint32_t width,
                                     uint32_t height) override {
         return program_frame(snapshot, unix_ms, width, height, false);
+    }
+
+    // The media sources it plays hand their sound to the slot its handle shares with them.
+    void set_audio_sink(std::shared_ptr<const AudioSink> sink) override {
+        if (sound_) {
+            sound_->set(std::move(sink));
+        }
     }
 
     // An even-sided group's NV12 picture, read back from the card's conversion of the frame.
@@ -643,6 +652,7 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         return caller_compile_;
     }
 
+    std::shared_ptr<AudioSinkSlot> sound_;
     render::GpuRenderer renderer_;
     render::FrameRoad road_;
     ProgramCopies copies_;  // the program's copies still on their way back
@@ -676,7 +686,7 @@ void swap_red_and_blue(std::vector<uint8_t>& pixels) {
 
 Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
     const render::RendererSetup& setup, const PhasesMaker& phases,
-    std::shared_ptr<ProjectorRegistry> projectors) {
+    std::shared_ptr<ProjectorRegistry> projectors, std::shared_ptr<AudioSinkSlot> sound) {
     auto made = render::make_renderer(setup);
     if (!made) {
         return fail(render::render_error_text(made.error()));
@@ -690,7 +700,8 @@ Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
             (void)std::fwrite(line.data(), 1, line.size(), stderr);
         }
     });
-    return std::make_unique<GpuProgramRenderer>(std::move(*made), phases, std::move(projectors));
+    return std::make_unique<GpuProgramRenderer>(std::move(*made), phases, std::move(projectors),
+                                                std::move(sound));
 }
 
 }  // namespace tandra::clock

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "base/error.h"
+#include "ffi/clock/audio_sink.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/projectors/projector_registry.h"
 #include "render/frame_pass/frame_phases.h"
@@ -18,10 +19,12 @@ namespace tandra::clock {
 using PhasesMaker = std::function<std::unique_ptr<render::FramePhases>(render::GpuRenderer&)>;
 
 // Made on the clock thread, which then owns the device. `projectors`: the registry whose
-// projectors it draws on every tick; none: it draws no projectors.
+// projectors it draws on every tick; none: it draws no projectors. `sound`: where the audio sink
+// it is given goes, for the media sources it plays; none: the sink is not kept.
 Result<std::unique_ptr<ProgramRenderer>> make_gpu_program_renderer(
     const render::RendererSetup& setup, const PhasesMaker& phases = {},
-    std::shared_ptr<ProjectorRegistry> projectors = nullptr);
+    std::shared_ptr<ProjectorRegistry> projectors = nullptr,
+    std::shared_ptr<AudioSinkSlot> sound = nullptr);
 
 // RGBA bytes to BGRA in place.
 void swap_red_and_blue(std::vector<uint8_t>& pixels);

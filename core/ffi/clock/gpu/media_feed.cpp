@@ -349,8 +349,10 @@ void play_list(const MediaList& list, uint64_t first, double skip_s, FeedShared&
 
 class MediaFeed final : public LiveFeed {
   public:
-    MediaFeed(MediaList list, std::optional<Uuid> sound_of)
-        : list_(std::move(list)), sound_of_(std::move(sound_of)) {
+    MediaFeed(MediaList list, std::optional<Uuid> sound_of, MediaSoundPush push_sound)
+        : list_(std::move(list)),
+          sound_of_(std::move(sound_of)),
+          push_sound_(push_sound ? std::move(push_sound) : MediaSoundPush(push_source_sound)) {
         start_worker(0, 0);
     }
     ~MediaFeed() override { stop_worker(); }
@@ -462,7 +464,7 @@ class MediaFeed final : public LiveFeed {
                 heard.insert(heard.end(), played.samples.begin(), played.samples.end());
             }
             if (!heard.empty()) {
-                push_source_sound(*sound_of_, heard);
+                push_sound_(*sound_of_, heard);
             }
         }
         if (latest) {
@@ -697,6 +699,7 @@ class MediaFeed final : public LiveFeed {
 
     MediaList list_;
     std::optional<Uuid> sound_of_;  // the source whose sound the file's is
+    MediaSoundPush push_sound_;
     std::optional<int64_t> start_ms_;
     std::optional<int64_t> frozen_since_;
     bool paused_ = false;         // by a command
@@ -1268,8 +1271,9 @@ std::optional<std::string> text_or_path(const Source& source, std::string_view n
 
 }  // namespace
 
-std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of) {
-    return std::make_unique<MediaFeed>(std::move(list), std::move(sound_of));
+std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of,
+                                          MediaSoundPush push_sound) {
+    return std::make_unique<MediaFeed>(std::move(list), std::move(sound_of), std::move(push_sound));
 }
 
 std::unique_ptr<LiveFeed> open_media_feed(const std::string& path, std::optional<Uuid> sound_of) {
@@ -1439,13 +1443,13 @@ std::unique_ptr<LiveFeed> status_feed(std::string text) {
     return std::make_unique<StatusFeed>(std::move(text));
 }
 
-std::unique_ptr<LiveFeed> open_live_feed(const Source& source) {
+std::unique_ptr<LiveFeed> open_live_feed(const Source& source, MediaSoundPush push_sound) {
     if (source.type_id == "tandra.media") {
         if (std::optional<MediaList> list = media_list_of(source)) {
             if (list->shuffle) {
                 list->seed = render::random_seed();
             }
-            return open_media_feed(std::move(*list), source.id);
+            return open_media_feed(std::move(*list), source.id, std::move(push_sound));
         }
         return status_feed(std::string(no_media_file));
     }

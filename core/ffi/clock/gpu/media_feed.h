@@ -37,7 +37,10 @@ struct MediaList {
 // is missing or cannot be opened is passed over without a word; when nothing opens, the feed's
 // problem is the first item's reason, and a list that does not loop ends with "The playlist has
 // finished".
-std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of);
+// Where a media feed's sound goes as a source's sound: the source sound board by default.
+using MediaSoundPush = std::function<void(const Uuid& source, std::span<const float> block)>;
+std::unique_ptr<LiveFeed> open_media_feed(MediaList list, std::optional<Uuid> sound_of,
+                                          MediaSoundPush push_sound = {});
 
 // The file's first video stream and its sound played from the first frame that asks for a
 // picture: each picture shows once its time has come, the sound due by then goes out as
@@ -144,6 +147,7 @@ std::optional<std::string> media_file_of(const Source& source);
 
 // Media sources from their file, cameras from their device, screen captures from the desktop of
 // this process's session; a media source without a file says so; other kinds have no feed here.
-std::unique_ptr<LiveFeed> open_live_feed(const Source& source);
+// A media source's sound goes to `push_sound` (none: the source sound board).
+std::unique_ptr<LiveFeed> open_live_feed(const Source& source, MediaSoundPush push_sound = {});
 
 }  // namespace tandra::clock

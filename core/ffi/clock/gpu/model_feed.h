@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "ffi/clock/animation/is_animating.h"
+#include "ffi/clock/audio_sink.h"
 #include "ffi/clock/capture_sizes/collection_capture_sizes.h"
 #include "ffi/clock/program_source.h"
 #include "model/state/model_state.h"
@@ -52,6 +53,9 @@ class ModelClockFeed final : public ClockFeed {
     void move_switchers_on(const TickSnapshot& snapshot, int64_t unix_ms,
                            const MediaRegistry& media) override;
     void send_switcher_moves_with(SwitcherMovesSender sender) { moves_ = std::move(sender); }
+    // The collection's audio engine as the renderer's sources reach it; none: not heard.
+    std::shared_ptr<const AudioSink> audio_sink() const override { return sink_; }
+    void hear_sources_through(std::shared_ptr<const AudioSink> sink) { sink_ = std::move(sink); }
 
   private:
     uint64_t generation_;
@@ -59,6 +63,7 @@ class ModelClockFeed final : public ClockFeed {
     const AnimationSignals& signals_;
     std::shared_ptr<CollectionCaptureSizes> sizes_;
     SwitcherMovesSender moves_;
+    std::shared_ptr<const AudioSink> sink_;
 };
 
 // The ids of the sources the programs of the canvases show at a wall-clock time.

@@ -75,9 +75,11 @@ class FakeFeed final : public ClockFeed {
     std::shared_ptr<AutomationServiceSlots> automation_services() const override {
         return engine_slots;
     }
+    std::shared_ptr<const AudioSink> audio_sink() const override { return sink; }
 
     std::shared_ptr<AutomationPictureHub> hub;
     std::shared_ptr<AutomationServiceSlots> engine_slots;
+    std::shared_ptr<const AudioSink> sink;  // the collection's audio sink; none by default
     std::function<void(std::span<const CapturePicture>)> on_frame_drawn;
     SourceUseInputs use_inputs;
     std::vector<bool> vcam_on_asked;
@@ -153,6 +155,9 @@ class FakeRenderer final : public ProgramRenderer {
 
     std::optional<DrawingAdapter> drawing_adapter() const override { return card; }
     void keep_sources_ready(bool on) override { kept_ready.push_back(on); }
+    void set_audio_sink(std::shared_ptr<const AudioSink> sink) override {
+        sinks_given.push_back(std::move(sink));
+    }
     void keep_sources_live(const std::set<Uuid>& sources) override { kept_live.push_back(sources); }
 
     void vertical_canvas_use(const std::optional<VerticalProgram>& in_use) override {
@@ -247,7 +252,8 @@ class FakeRenderer final : public ProgramRenderer {
     std::function<Result<ReadbackPoll>(const ReadbackTicket&, bool)> on_poll;
     std::vector<ProgramFrameAsk> program_asks;
     std::vector<LaidOutItem> layout_items;
-    std::vector<bool> kept_ready;           // what each drawing of the program was told
+    std::vector<bool> kept_ready;  // what each drawing of the program was told
+    std::vector<std::shared_ptr<const AudioSink>> sinks_given;  // each time it was given one
     std::vector<std::set<Uuid>> kept_live;  // the sources kept live off air, after each drawing
     std::vector<std::optional<VerticalProgram>> vertical_uses;  // what it was told, in order
     bool copies_on_their_way = false;

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -145,6 +147,40 @@ TEST(ClockSupervision, AFailedTickIsACrashToRecoverFrom) {
     ASSERT_EQ(s.reasons, std::vector<std::string>{"the program clock crashed: drawing blew up"});
     EXPECT_TRUE(s.logged("[render-supervisor] !!! THE PROGRAM CLOCK PANICKED: drawing blew up\n"));
     EXPECT_FALSE(s.logged("on a new grid"));  // nothing was made again
+}
+
+// Leaves `lock` broken, as a holder that failed would.
+template <typename T>
+void break_lock(NamedLock<T>& lock) {
+    try {
+        auto held = lock.strict();
+        throw std::runtime_error("the holder failed");
+    } catch (const std::runtime_error&) {
+    }
+}
+
+// A lock the tick takes strictly, left broken, ends that tick with the lock's name; its mark is
+// cleared, so the clock draws again on the next tick.
+TEST(ClockSupervision, ABrokenLockEndsTheTickWithItsNameAndTheClockDrawsAgain) {
+    struct Case {
+        std::string name;
+        std::function<void(ClockShared&)> leave_broken;
+    };
+    const std::vector<Case> cases = {
+        {"interacting", [](ClockShared& shared) { break_lock(shared.interacting); }},
+        {"sink", [](ClockShared& shared) { break_lock(shared.sink); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Supervised s;
+        s.rebuilds = false;
+        c.leave_broken(s.rig.shared);
+        s.run(3);
+        ASSERT_EQ(s.reasons.size(), 1u);
+        EXPECT_EQ(s.reasons[0].rfind("the program clock crashed: " + c.name + ": ", 0), 0u)
+            << s.reasons[0];
+        EXPECT_GT(s.rig.shared.stats.strict()->timed, 0u) << "no frame was drawn after the failure";
+    }
 }
 
 TEST(ClockSupervision, ATickTheWatchdogGaveUpOnSaysSoWhenItComesBack) {

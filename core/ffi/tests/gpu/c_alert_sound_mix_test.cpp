@@ -2,7 +2,8 @@
 // overlay is on air: a follow published on the process's chat bus plays the overlay's follow
 // sound, which the meter reads at the file's level and track 1 carries. A second overlay with the
 // same sound, in a scene that is not on air, stays silent, and the first falls silent once its
-// scene leaves the program. A private PipeWire stands in for the
+// scene leaves the program. A media source on air is heard through the audio sink the clock gives
+// the renderer, with no other road for its sound. A private PipeWire stands in for the
 // user's; the renderer draws the program on this machine's adapter.
 
 #include <gtest/gtest.h>
@@ -25,6 +26,7 @@
 #include "ffi/core_audio.h"
 #include "ffi/core_handle.h"
 #include "ffi/tandra_core.h"
+#include "media/capture/source_sound_board.h"
 #include "media/test_media/test_media.h"
 #include "model/collection/collection_file.h"
 #include "model/collection/collection_storage.h"
@@ -139,6 +141,42 @@ TEST_F(AlertSoundMix, AFollowOnAirIsHeardAsTheOverlaysSoundAndAnOverlayOffAirSta
                                   uuid_text(testing::main_canvas_id(state)) + R"(","scene":")" +
                                   uuid_text(other_scene) + R"("})");
     EXPECT_TRUE(track_carries(0.0f, 0.0f));
+    core_renderer_free(renderer);
+}
+
+TEST_F(AlertSoundMix, AMediaSourceOnAirIsHeardThroughTheRenderersAudioSink) {
+    ScratchFolder folder;
+    const auto clip = folder.path() / "steady.mkv";
+    write_test_media(clip, {.frames = 250, .steady = true});
+    ModelState state = new_collection(width, height, 30, "Scene");
+    const Uuid media = testing::add_source(state, "Clip", "tandra.media");
+    testing::edit_source(state, media, [&](Source& s) {
+        s.audio = AudioSettings{};
+        s.audio->gain_db = 0.0f;
+        s.props.values.insert_or_assign("file", Value(PropertyPath{clip.string()}));
+        s.props.values.insert_or_assign("loop", Value(true));
+    });
+    testing::add_layer(state, state.scene_order[0], item_contents::Source{media});
+    write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
+
+    CoreHandle core(core_open(folder.path().c_str(), nullptr));
+    ASSERT_NE(core, nullptr);
+    // The captures' board is closed: the clip's sound can only come through the renderer's sink.
+    remove_source_sound_receiver(core->sound_receiver);
+    Receiver<audio::TapBlock> track = core->audio->engine->add_track_tap(0, 1000);
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_NE(renderer, nullptr);
+    core_renderer_set_cpu_frames(renderer, 1);
+    ASSERT_EQ(core_renderer_want(renderer, core.get(), 0, width, height), 1);
+    std::vector<uint8_t> frame(size_t{width} * height * 4);
+    bool carried = false;
+    for (int turn = 0; turn < 3000 && !carried; ++turn) {
+        core_frame_copy_main(renderer, core.get(), width, height, frame.data(), frame.size());
+        carried = ffi_testing::takes_steady_block(track, steady_left, steady_right);
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_TRUE(carried) << take(core_audio_levels(core.get())) << "\n"
+                         << core_renderer_last_error(renderer);
     core_renderer_free(renderer);
 }
 

@@ -1,11 +1,16 @@
 // The interactive browser view of a browser source: input sent to its page, the page's newest
-// picture and its mouse cursor.
+// picture, its mouse cursor, and whether the user is interacting with it.
 
 #include <memory>
 #include <optional>
 #include <string_view>
 
+#include "base/unicode.h"
+#include "base/uuid.h"
+#include "ffi/clock/source_interaction.h"
+#include "ffi/clock/tick_clock.h"
 #include "ffi/entry_guard.h"
+#include "ffi/renderer/renderer_handle.h"
 #include "ffi/tandra_core.h"
 #include "ffi/web_pages/entry/page_frame_copy.h"
 #include "ffi/web_pages/entry/renderer_web_pages.h"
@@ -53,6 +58,23 @@ int32_t core_web_cursor(TandraRenderer* renderer, const char* source_id) {
             return -1;
         }
         return web::page_cursor_code(page->cursor());
+    });
+}
+
+int32_t core_web_page_interacting(TandraRenderer* renderer, const char* source_id, int32_t on) {
+    return guarded_entry("core_web_page_interacting", [&]() -> int32_t {
+        if (renderer == nullptr || !renderer->state || source_id == nullptr) {
+            return 0;
+        }
+        const std::string_view text(source_id);
+        const std::optional<Uuid> id = is_valid_utf8(text) ? parse_uuid_opt(text) : std::nullopt;
+        if (!id) {
+            return 0;
+        }
+        // The clock measures the five seconds after an interaction on the system's steady time,
+        // as this does.
+        clock::set_interacting(*renderer->state, *id, on != 0, clock::SystemTickClock().now());
+        return 1;
     });
 }
 
