@@ -2,13 +2,19 @@
 // The studio's one top-level window: header bar, the docked panels over the open collection,
 // and the toast.
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 struct TandraRenderer;
+class QDockWidget;
+class QMenu;
+class QToolButton;
 
 namespace tandra {
 
@@ -19,6 +25,7 @@ class CanvasArea;
 class PreviewWidget;
 class ScenesPanel;
 class StudioStatusBar;
+class TandraFiles;
 class Toast;
 
 class MainWindow : public QMainWindow {
@@ -35,15 +42,51 @@ class MainWindow : public QMainWindow {
     // of the program's own files; true when it was opened. Files handed over by a later launch
     // or by the system come here.
     bool openFile(const QString& path);
-    // What opens the program's own file packages; without one a file is not opened and the
-    // toast says so.
+    // Puts another opener in the place of the window's own files object (which opens
+    // collection folders, pictures and media files and refuses the rest).
     void setFileOpener(std::function<bool(const QString&)> opener);
+    TandraFiles* files() const { return files_; }
     void setCollectionName(const QString& name);
-    // "Streaming" or "Compact".
+    QString collectionName() const { return collectionName_; }
+
+    // Layouts: "Streaming" and "Compact" are built in code, the user's own keep their
+    // arrangement's state bytes. Applying a name that is no layout changes nothing.
     void applyLayout(const QString& name);
+    bool applyLayoutIfKnown(const QString& name);
     // Lays every registered panel out in "Compact" (true) or "Streaming" (false).
     void arrangeBuiltInLayout(bool compact);
     QString currentLayout() const { return currentLayout_; }
+    // "Streaming", "Compact", then the user layouts in name order (case-sensitive).
+    QStringList layoutNames() const;
+    // The layouts the title bar shows: the current one and the recent ones, at most the
+    // title-bar count, in the order of layoutNames.
+    QStringList titleBarLayouts() const;
+    void refreshWorkspaceButtons();
+    // The Layout menu under the header bar's workspace button.
+    void showLayoutMenu(QToolButton* anchor);
+    // Asks a name and keeps the present arrangement under it.
+    void saveLayoutAs();
+    // Keeps the arrangement under a free name made from `name` and returns the name used.
+    QString addUserLayout(const QString& name, const QByteArray& arrangement);
+    const QMap<QString, QByteArray>& userLayouts() const { return userLayouts_; }
+    QStringList recentLayouts() const { return recentLayouts_; }
+    int titleBarCount() const { return titleBarCount_; }
+    void setLayoutLocked(bool locked);
+    bool layoutLocked() const;
+    // One check entry per panel (shown or hidden), then "Show all panels".
+    void fillPanelsMenu(QMenu* menu);
+
+    // The collection menu: the collections on disk, then "New collection…".
+    void fillCollectionMenu(QMenu* menu);
+    // Switches the studio to the collection in that folder; false (and a toast) when it fails.
+    bool openCollection(const QString& folder);
+    // Asks a name, makes the collection's folder in `collectionsFolder` and opens it.
+    void newCollection(const QString& collectionsFolder);
+    // Where the collection menu looks for collections (by default the core's collections folder).
+    void setCollectionsFolder(const QString& folder) { collectionsFolder_ = folder; }
+    QString collectionsFolder() const;
+    // The layer selected in the main preview; empty when none.
+    QString selectedItem() const;
 
     HeaderBar* headerBar() const { return headerBar_; }
     DockLayer* docks() const { return docks_; }
@@ -60,15 +103,22 @@ class MainWindow : public QMainWindow {
     void takeScreenshot(const QJsonObject& request);
 
   protected:
+    // The panel tab menu on a right click over a panel's tab.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+  public:
+    void saveWindowLayout();
+
   private:
     void buildDocks();
     bool restoreWindowLayout();
-    void saveWindowLayout();
+    void connectHeaderBar();
+    // Shows or hides one panel from the Panels menu; a shown one becomes its area's current tab.
+    void showPanel(QDockWidget* dock, bool shown);
 
     CoreClient& core_;
     QString collectionName_;
@@ -83,6 +133,11 @@ class MainWindow : public QMainWindow {
     Toast* toast_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;
     std::function<bool(const QString&)> fileOpener_;
+    TandraFiles* files_ = nullptr;
+    QMap<QString, QByteArray> userLayouts_;
+    QStringList recentLayouts_;
+    int titleBarCount_ = 3;
+    QString collectionsFolder_;
 };
 
 }  // namespace tandra

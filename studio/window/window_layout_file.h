@@ -3,7 +3,9 @@
 // arrangement and window geometry as Base64 state bytes, and the layout's name.
 
 #include <QByteArray>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -13,6 +15,12 @@ struct WindowLayoutRecord {
     QString layout;
     QByteArray dockState;
     QByteArray geometry;
+    // The user's own layouts by name, the layouts applied last (most recent first), how many
+    // the title bar shows (1 to 3) and whether the panels are locked in place.
+    QMap<QString, QByteArray> userLayouts;
+    QStringList recent;
+    int titleBarCount = 3;
+    bool locked = false;
 };
 
 QString windowLayoutPath(const QString& dataFolder);
