@@ -46,6 +46,10 @@ bool TandraFiles::isOwnFile(const QString& path) {
 
 TandraFiles::Kind TandraFiles::kindOf(const QString& path) {
     const QFileInfo info(path);
+    // A package is told by its name alone: none opens in this build, there or not.
+    if (isOwnFile(path) && !info.isDir()) {
+        return Kind::Package;
+    }
     if (path.isEmpty() || !info.exists()) {
         return Kind::Missing;
     }
@@ -53,9 +57,6 @@ TandraFiles::Kind TandraFiles::kindOf(const QString& path) {
         return QFileInfo(QDir(path).filePath(QStringLiteral("collection.json"))).isFile()
                    ? Kind::Collection
                    : Kind::Folder;
-    }
-    if (isOwnFile(path)) {
-        return Kind::Package;
     }
     const QString suffix = info.suffix().toLower();
     if (kPictureSuffixes.contains(suffix)) {

@@ -64,6 +64,7 @@ TEST(TandraFilesKinds, EachPathIsTakenForWhatItNames) {
         {writeFile(dir.path(), "notes.txt"), Kind::Other},
         {writeFile(dir.path(), "noSuffix"), Kind::Other},
         {QDir(dir.path()).filePath("gone.png"), Kind::Missing},
+        {QDir(dir.path()).filePath("gone.tandratheme"), Kind::Package},
         {QString(), Kind::Missing},
     };
     for (const auto& c : cases) {
