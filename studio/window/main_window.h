@@ -68,6 +68,14 @@ class MainWindow : public QMainWindow {
     void saveLayoutAs();
     // Keeps the arrangement under a free name made from `name` and returns the name used.
     QString addUserLayout(const QString& name, const QByteArray& arrangement);
+    // The layouts dialog: rename, delete, export and import user layouts, and the title bar's
+    // count; "Use" applies the selected layout.
+    void manageLayouts();
+    // False when the new name is already a layout's; the current and recent names follow.
+    bool renameUserLayout(const QString& from, const QString& to);
+    // The current layout gone, "Streaming" is applied.
+    void deleteUserLayout(const QString& name);
+    void setTitleBarCount(int count);
     const QMap<QString, QByteArray>& userLayouts() const { return userLayouts_; }
     QStringList recentLayouts() const { return recentLayouts_; }
     int titleBarCount() const { return titleBarCount_; }

@@ -133,6 +133,7 @@ void MainWindow::showLayoutMenu(QToolButton* anchor) {
     }
     menu.addSeparator();
     menu.addAction(tr("Save current layout as…"), this, &MainWindow::saveLayoutAs);
+    menu.addAction(tr("Manage layouts…"), this, &MainWindow::manageLayouts);
     fillPanelsMenu(menu.addMenu(tr("Panels")));
     menu.addAction(tr("Reset to default"), this, [this] { applyLayout(kStreaming); });
     menu.addSeparator();

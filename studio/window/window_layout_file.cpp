@@ -12,7 +12,8 @@
 
 namespace tandra {
 namespace {
-const QString kFormat = QStringLiteral("tandra-window-layout");
+const QString kFormat = QStringLiteral("tandra.window-layout");
+const QString kLayoutFormat = QStringLiteral("tandra.layout");
 constexpr int kVersion = 1;
 }  // namespace
 
@@ -31,8 +32,8 @@ std::optional<WindowLayoutRecord> readWindowLayout(const QString& path) {
         return std::nullopt;
     }
     WindowLayoutRecord read;
-    read.layout = record.value("layout").toString();
-    read.dockState = QByteArray::fromBase64(record.value("dock_state").toString().toLatin1());
+    read.layout = record.value("workspace").toString();
+    read.dockState = QByteArray::fromBase64(record.value("docks").toString().toLatin1());
     read.geometry = QByteArray::fromBase64(record.value("geometry").toString().toLatin1());
     const QJsonObject user = record.value("user_workspaces").toObject();
     for (auto it = user.begin(); it != user.end(); ++it) {
@@ -50,8 +51,8 @@ bool writeWindowLayout(const QString& path, const WindowLayoutRecord& record) {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QJsonObject json{{"format", kFormat},
                      {"version", kVersion},
-                     {"layout", record.layout},
-                     {"dock_state", QString::fromLatin1(record.dockState.toBase64())},
+                     {"workspace", record.layout},
+                     {"docks", QString::fromLatin1(record.dockState.toBase64())},
                      {"geometry", QString::fromLatin1(record.geometry.toBase64())},
                      {"title_bar_count", record.titleBarCount},
                      {"locked", record.locked}};
@@ -67,6 +68,40 @@ bool writeWindowLayout(const QString& path, const WindowLayoutRecord& record) {
     }
     file.write(QJsonDocument(json).toJson(QJsonDocument::Indented));
     return file.commit();
+}
+
+LayoutFile readLayoutFile(const QString& path) {
+    QFile file(path);
+    const QJsonObject json = file.open(QIODevice::ReadOnly)
+                                 ? QJsonDocument::fromJson(file.readAll()).object()
+                                 : QJsonObject();
+    LayoutFile layout;
+    layout.docks = QByteArray::fromBase64(json.value("docks").toString().toLatin1());
+    if (json.value("format").toString() != kLayoutFormat || layout.docks.isEmpty()) {
+        layout.refusal = LayoutFile::Refusal::NotALayout;
+        return layout;
+    }
+    // A version given as text, or not whole, is no version 1.
+    const QJsonValue version = json.value("version");
+    if (!version.isDouble() || version.toDouble() != kVersion) {
+        layout.refusal = LayoutFile::Refusal::OtherVersion;
+        return layout;
+    }
+    const QJsonValue name = json.value("name");
+    layout.name = name.isString() ? name.toString() : QFileInfo(path).completeBaseName();
+    return layout;
+}
+
+bool writeLayoutFile(const QString& path, const QString& name, const QByteArray& docks) {
+    const QJsonObject json{{"format", kLayoutFormat},
+                           {"version", kVersion},
+                           {"name", name},
+                           {"docks", QString::fromLatin1(docks.toBase64())}};
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    return file.write(QJsonDocument(json).toJson(QJsonDocument::Indented)) >= 0 && file.commit();
 }
 
 }  // namespace tandra

@@ -28,4 +28,16 @@ QString windowLayoutPath(const QString& dataFolder);
 std::optional<WindowLayoutRecord> readWindowLayout(const QString& path);
 bool writeWindowLayout(const QString& path, const WindowLayoutRecord& record);
 
+// One layout carried in a ".tandralayout" file: its name and its arrangement's state bytes.
+struct LayoutFile {
+    enum class Refusal { None, NotALayout, OtherVersion };
+    Refusal refusal = Refusal::None;
+    QString name;  // the file's name without folder and last suffix when it names none
+    QByteArray docks;
+};
+// A file that can't be read, isn't a JSON object, has another format or no arrangement is no
+// layout; one of another version is refused as such.
+LayoutFile readLayoutFile(const QString& path);
+bool writeLayoutFile(const QString& path, const QString& name, const QByteArray& docks);
+
 }  // namespace tandra

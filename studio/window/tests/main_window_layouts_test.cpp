@@ -125,7 +125,8 @@ TEST_F(MainWindowLayouts, TheWorkspaceButtonsMenuListsTheLayoutsAndItsEntriesAct
                                   EXPECT_FALSE(menuEntry(menu, "Compact")->isChecked());
                                   EXPECT_FALSE(menuEntry(menu, "Lock layout")->isChecked());
                               }));
-    QStringList expected{"Streaming", "Compact", "---", "Save current layout as…", "Panels"};
+    QStringList expected{"Streaming",       "Compact", "---", "Save current layout as…",
+                         "Manage layouts…", "Panels"};
     for (const QString& line : kPanelsMenu) {
         expected << "> " + line;
     }
