@@ -30,6 +30,7 @@
 #include "preview/screenshot_actions.h"
 #include "preview/transition_pack_picker.h"
 #include "sources/tandra_files.h"
+#include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
@@ -108,6 +109,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     connect(&core_, &CoreClient::saveFailed, toast_, [this](const QString& message) {
         showToast(tr("Couldn't save: %1").arg(message), 8000);
     });
+    connect(&ThemeManager::instance(), &ThemeManager::themeError, toast_,
+            [this](const QString& message) { showToast(message, 8000); });
 
     auto shortcut = [this](const QKeySequence& keys, auto handler) {
         auto* s = new QShortcut(keys, this);
@@ -117,6 +120,10 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     shortcut(QKeySequence::Undo, [this] { core_.undo(); });
     shortcut(QKeySequence::Redo, [this] { core_.redo(); });
     shortcut(QKeySequence(QStringLiteral("Ctrl+Y")), [this] { core_.redo(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Alt+C")), [this] { copyStyle(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Alt+V")), [this] { pasteStyle(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")), [this] { copyTransform(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Shift+V")), [this] { pasteTransform(); });
 }
 
 MainWindow::~MainWindow() {

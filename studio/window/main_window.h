@@ -95,6 +95,13 @@ class MainWindow : public QMainWindow {
     QString collectionsFolder() const;
     // The layer selected in the main preview; empty when none.
     QString selectedItem() const;
+    // The selected layer's style (border, corners, effects, crop, blend, transitions) or its
+    // transform, copied; pasted onto the layers the selection's actions apply to. Each says
+    // in the toast what it did; nothing happens without a selected layer.
+    void copyStyle();
+    void pasteStyle();
+    void copyTransform();
+    void pasteTransform();
 
     HeaderBar* headerBar() const { return headerBar_; }
     DockLayer* docks() const { return docks_; }
@@ -125,6 +132,9 @@ class MainWindow : public QMainWindow {
     void buildDocks();
     bool restoreWindowLayout();
     void connectHeaderBar();
+    // Sends the core's plan for pasting the copied style or transform onto the targets as one
+    // undoable step; its report, or an empty object when nothing was copied or it didn't go.
+    QJsonObject pastePlan(bool transform, const QStringList& targets);
     // Shows or hides one panel from the Panels menu; a shown one becomes its area's current tab.
     void showPanel(QDockWidget* dock, bool shown);
 
@@ -146,6 +156,9 @@ class MainWindow : public QMainWindow {
     QStringList recentLayouts_;
     int titleBarCount_ = 3;
     QString collectionsFolder_;
+    // The copied style (also on the system clipboard) and transform.
+    QJsonObject keptStyle_;
+    QJsonObject keptTransform_;
 };
 
 }  // namespace tandra
