@@ -256,5 +256,25 @@ TEST_F(MainWindowLayouts, APanelsTabOpensThePanelsMenuWhoseEntriesHideAndShowPan
     EXPECT_EQ(withPopupMenu([&] { rightClickTab(left, "Scenes"); }, [](QMenu*) {}), true);
 }
 
+TEST_F(MainWindowLayouts,
+       PanelsASavedArrangementLeavesOutComeBesideTheInspectorAndTheMixerAtStart) {
+    // The built-in arrangement laid out before the saved one is restored keeps their places.
+    DockLayer* docks = window->docks();
+    docks->removeDockWidget(docks->panel("tandra.chat"));
+    docks->removeDockWidget(docks->panel("tandra.automations"));
+    window->saveWindowLayout();
+    window.reset();
+    open();
+    docks = window->docks();
+    EXPECT_TRUE(docks->tabifiedDockWidgets(docks->panel("tandra.inspector"))
+                    .contains(docks->panel("tandra.chat")));
+    EXPECT_TRUE(docks->tabifiedDockWidgets(docks->panel("tandra.mixer"))
+                    .contains(docks->panel("tandra.automations")));
+    QApplication::processEvents();
+    QTabBar* right = tabStripWith(docks, "Inspector");
+    ASSERT_NE(right, nullptr);
+    EXPECT_EQ(right->tabText(right->currentIndex()), "Inspector");
+}
+
 }  // namespace
 }  // namespace tandra
