@@ -8,6 +8,7 @@
 
 #include "core/core_client.h"
 #include "diagnostics/own_files.h"
+#include "sources/source_names.h"
 
 namespace tandra {
 namespace {
@@ -102,7 +103,8 @@ bool TandraFiles::addFileSource(const QString& path, const QString& typeId) {
     const StateReaders& state = core_.readers();
     const QString sceneId = state.editScene();
     const QString canvasId = state.editCanvas().value("id").toString();
-    const QString name = QFileInfo(path).completeBaseName();
+    // The core takes no second source of a name: opening a file again gives "Logo 2".
+    const QString name = freeSourceName(state, QFileInfo(path).completeBaseName());
     if (sceneId.isEmpty() || canvasId.isEmpty()) {
         toast_(tr("There's no scene to add “%1” to.").arg(QFileInfo(path).fileName()), 6000);
         return false;

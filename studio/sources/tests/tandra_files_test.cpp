@@ -142,6 +142,16 @@ TEST_F(TandraFilesOpen, APictureOrMediaFileBecomesASourceWithALayerOnTopInOneUnd
     EXPECT_TRUE(client.readers().source(picture).isEmpty());
 }
 
+TEST_F(TandraFilesOpen, AFileOpenedAgainGetsASourceNameOfItsOwn) {
+    // "Red" is a source of the collection already, "One" a scene.
+    for (const char* file : {"red.png", "Red.png", "one.png"}) {
+        ASSERT_TRUE(files.open(writePicture(dir.path(), file))) << file;
+    }
+    EXPECT_FALSE(layerSource(canvas, "red 2").isEmpty());
+    EXPECT_FALSE(layerSource(canvas, "Red 3").isEmpty());
+    EXPECT_FALSE(layerSource(canvas, "one 2").isEmpty());
+}
+
 TEST_F(TandraFilesOpen, WhileTheVerticalCanvasIsEditedThePictureLandsInTheScenesVerticalLayout) {
     ASSERT_TRUE(testing_support::addVerticalCanvas(client));
     client.setEditingVertical(true);
