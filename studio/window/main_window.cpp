@@ -124,6 +124,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     shortcut(QKeySequence(QStringLiteral("Ctrl+Alt+V")), [this] { pasteStyle(); });
     shortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")), [this] { copyTransform(); });
     shortcut(QKeySequence(QStringLiteral("Ctrl+Shift+V")), [this] { pasteTransform(); });
+    shortcut(QKeySequence::Copy, [this] { copyLayer(); });
+    shortcut(QKeySequence::Paste, [this] { pasteLayer(); });
 }
 
 MainWindow::~MainWindow() {

@@ -102,6 +102,16 @@ class MainWindow : public QMainWindow {
     void pasteStyle();
     void copyTransform();
     void pasteTransform();
+    // The selected layer of the edited scene and its source, kept; pasted at the end of the
+    // scene that holds the selected layer, the way the last paste went (a copy, linked for a
+    // device).
+    void copyLayer();
+    void pasteLayer();
+    // Pastes the copied layer into the scene's layout on that canvas at `position`: mode 0 a
+    // copy with a source of its own, 1 linked to the same source, 2 a mirror of it. One
+    // undoable step; the new layer's id and what to tell the user, or an empty id.
+    QString pasteCopiedLayer(const QString& scene, const QString& canvas, int position, int mode,
+                             QString* message);
 
     HeaderBar* headerBar() const { return headerBar_; }
     DockLayer* docks() const { return docks_; }
@@ -159,6 +169,9 @@ class MainWindow : public QMainWindow {
     // The copied style (also on the system clipboard) and transform.
     QJsonObject keptStyle_;
     QJsonObject keptTransform_;
+    QJsonObject copiedLayer_;
+    QJsonObject copiedLayerSource_;
+    int layerPasteMode_ = 0;
 };
 
 }  // namespace tandra
