@@ -147,10 +147,12 @@ typedef struct TandraPresentView {
 } TandraPresentView;
 
 /* Kinds 1 to 5 attach a window, width and height (at least 1 each) in device pixels; on this
- * system kind 3 is an X11 window: `first` its id, `second` the Display* it was made on (which must
- * outlive the attachment); the other kinds answer "presenting to a window is not available on this
- * system" through the state and the note. Any other kind detaches and returns once nothing more is
- * shown in the window (at most about a second), so it may then be destroyed. */
+ * system kind 3 is an X11 window: `first` its id, `second` the Display* it was made on, and kind 4
+ * a Wayland surface: `first` the wl_surface*, `second` the wl_display* (both must outlive the
+ * attachment; a missing one answers "no window", "no Wayland display" or "no Wayland surface");
+ * the other kinds answer "presenting to a window is not available on this system" through the
+ * state and the note. Any other kind detaches and returns once nothing more is shown in the
+ * window (at most about a second), so it may then be destroyed. */
 TANDRA_API void core_present_attach(TandraRenderer* renderer, int32_t target, uint32_t kind,
                                     uint64_t first, uint64_t second, int32_t width,
                                     int32_t height);

@@ -11,6 +11,8 @@
 
 #include "core/core_client.h"
 #include "core/frame_rate_text.h"
+#include "settings/canvas_size_dialog.h"
+#include "settings/frame_rate_dialog.h"
 #include "window/header_bar.h"
 
 namespace tandra {
@@ -32,6 +34,40 @@ QString rateText(const CanvasRate& rate) {
 
 QJsonObject canvasRecord(const CoreClient& core, bool vertical) {
     return vertical ? core.readers().activeVerticalCanvas() : core.readers().mainCanvas();
+}
+
+// The canvas as it is now: one replaced or switched off since the menu was built reads as none.
+QJsonObject canvasStill(const CoreClient& core, bool vertical, const QString& id) {
+    QJsonObject now = canvasRecord(core, vertical);
+    return now.value("id").toString() == id ? now : QJsonObject();
+}
+
+QString sizeLabel(bool vertical, QSize size) {
+    const QString pattern =
+        vertical ? HeaderBar::tr("Vertical canvas %1 × %2") : HeaderBar::tr("Canvas %1 × %2");
+    return pattern.arg(size.width()).arg(size.height());
+}
+
+QJsonArray rateCommand(const QJsonValue& canvasId, const CanvasRate& rate) {
+    return QJsonArray{QJsonObject{{"cmd", "set_canvas_fps"},
+                                  {"canvas", canvasId},
+                                  {"fps", QJsonObject{{"num", rate.num}, {"den", rate.den}}}}};
+}
+
+// Sends the vertical canvas's new rate, unless that canvas was switched off or replaced meanwhile.
+void sendVerticalRate(CoreClient& core, const QString& id, const CanvasRate& rate) {
+    if (core.readers().activeVerticalCanvas().value("id").toString() != id) {
+        return;
+    }
+    core.transact(HeaderBar::tr("Vertical frame rate %1 fps").arg(rateText(rate)),
+                  rateCommand(id, rate));
+}
+
+void addOutputsBusyNote(QMenu* menu) {
+    menu->addSeparator();
+    menu->addAction(HeaderBar::tr("Changes once the stream, recording, replay buffer and virtual "
+                                  "camera have stopped"))
+        ->setEnabled(false);
 }
 
 }  // namespace
@@ -115,14 +151,8 @@ void HeaderBar::addCanvasSizeItems(QMenu* menu, bool vertical) {
         action->setChecked(size == current);
         standard = standard || size == current;
         connect(action, &QAction::triggered, this, [this, size, vertical, id] {
-            const QString label = vertical ? tr("Vertical canvas %1 × %2") : tr("Canvas %1 × %2");
-            // The canvas as it is now: one replaced or switched off meanwhile gets nothing.
-            QJsonObject now = canvasRecord(core_, vertical);
-            if (now.value("id").toString() != id) {
-                now = QJsonObject();
-            }
-            applyCanvasResolution(core_, this, now, size,
-                                  label.arg(size.width()).arg(size.height()));
+            applyCanvasResolution(core_, this, canvasStill(core_, vertical, id), size,
+                                  sizeLabel(vertical, size));
         });
     }
     if (!standard) {
@@ -132,6 +162,25 @@ void HeaderBar::addCanvasSizeItems(QMenu* menu, bool vertical) {
         action->setCheckable(true);
         action->setChecked(true);
     }
+    QAction* custom = menu->addAction(tr("Custom…"));
+    custom->setObjectName(vertical ? QStringLiteral("VerticalCanvasCustom")
+                                   : QStringLiteral("CanvasCustom"));
+    connect(custom, &QAction::triggered, this, [this, vertical, id] {
+        const QJsonObject canvas = canvasStill(core_, vertical, id);
+        if (canvas.isEmpty()) {
+            return;
+        }
+        CanvasSizeDialog dialog(canvasSize(canvas),
+                                vertical ? tr("Vertical canvas size") : tr("Canvas size"),
+                                window());
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        // Read once more: the canvas may have gone while the dialog was open.
+        const QSize size = dialog.size();
+        applyCanvasResolution(core_, this, canvasStill(core_, vertical, id), size,
+                              sizeLabel(vertical, size));
+    });
 }
 
 void HeaderBar::addFrameRateItems(QMenu* menu) {
@@ -152,12 +201,8 @@ void HeaderBar::addFrameRateItems(QMenu* menu) {
         const CanvasRate rate = entry.rate;
         const QString label = QLatin1String(entry.label);
         connect(action, &QAction::triggered, this, [this, rate, label] {
-            const QJsonObject now = core_.readers().mainCanvas();
             core_.transact(tr("Frame rate %1 fps").arg(label),
-                           QJsonArray{QJsonObject{
-                               {"cmd", "set_canvas_fps"},
-                               {"canvas", now.value("id")},
-                               {"fps", QJsonObject{{"num", rate.num}, {"den", rate.den}}}}});
+                           rateCommand(core_.readers().mainCanvas().value("id"), rate));
         });
     }
     if (!standard) {
@@ -166,12 +211,23 @@ void HeaderBar::addFrameRateItems(QMenu* menu) {
         action->setCheckable(true);
         action->setChecked(true);
     }
+    QAction* custom = menu->addAction(tr("Custom…"));
+    custom->setObjectName(QStringLiteral("FpsCustom"));
+    custom->setEnabled(!busy);
+    connect(custom, &QAction::triggered, this, [this, current] {
+        FrameRateDialog dialog(current, window());
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        const CanvasRate chosen = dialog.rate();
+        if (chosen.sameAs(current)) {
+            return;
+        }
+        core_.transact(tr("Frame rate %1 fps").arg(rateText(chosen)),
+                       rateCommand(core_.readers().mainCanvas().value("id"), chosen));
+    });
     if (busy) {
-        menu->addSeparator();
-        menu->addAction(
-                tr("Changes once the stream, recording, replay buffer and virtual camera have "
-                   "stopped"))
-            ->setEnabled(false);
+        addOutputsBusyNote(menu);
     }
 }
 
@@ -210,17 +266,8 @@ void HeaderBar::addVerticalFrameRateItems(QMenu* menu) {
         if (checked) {
             continue;
         }
-        connect(action, &QAction::triggered, this, [this, rate, id] {
-            // A vertical canvas switched off or replaced meanwhile gets nothing.
-            if (core_.readers().activeVerticalCanvas().value("id").toString() != id) {
-                return;
-            }
-            core_.transact(tr("Vertical frame rate %1 fps").arg(rateText(rate)),
-                           QJsonArray{QJsonObject{
-                               {"cmd", "set_canvas_fps"},
-                               {"canvas", id},
-                               {"fps", QJsonObject{{"num", rate.num}, {"den", rate.den}}}}});
-        });
+        connect(action, &QAction::triggered, this,
+                [this, rate, id] { sendVerticalRate(core_, id, rate); });
     }
     if (!anyChecked) {
         QAction* action = menu->addAction(tr("Custom (%1 fps)").arg(rateText(current)));
@@ -228,11 +275,36 @@ void HeaderBar::addVerticalFrameRateItems(QMenu* menu) {
         action->setCheckable(true);
         action->setChecked(true);
     }
+    QAction* custom = menu->addAction(tr("Custom…"));
+    custom->setObjectName(QStringLiteral("VerticalFpsCustom"));
+    custom->setEnabled(!busy);
+    custom->setToolTip(explanation);
+    connect(custom, &QAction::triggered, this, [this, current, main, id] {
+        FrameRateDialog dialog(current, window());
+        if (dialog.exec() != QDialog::Accepted) {
+            return;
+        }
+        const CanvasRate chosen = dialog.rate();
+        if (chosen.sameAs(current)) {
+            return;
+        }
+        // The vertical canvas is drawn on the main canvas's clock: only its whole fractions.
+        if (dividesFrameRate(chosen, main)) {
+            sendVerticalRate(core_, id, chosen);
+            return;
+        }
+        QMessageBox refusal(QMessageBox::Information, tr("Vertical frame rate"),
+                            tr("%1 fps can't be drawn beside the horizontal canvas's %2 fps: the "
+                               "vertical canvas runs on its clock, at its rate or a whole fraction "
+                               "of it. Change the horizontal canvas's frame rate first for other "
+                               "rates.")
+                                .arg(rateText(chosen), rateText(main)),
+                            QMessageBox::Ok, this);
+        refusal.setObjectName(QStringLiteral("VerticalRateRefused"));
+        refusal.exec();
+    });
     if (busy) {
-        menu->addSeparator();
-        menu->addAction(tr("Changes once the stream, recording, replay buffer and virtual camera "
-                           "have stopped"))
-            ->setEnabled(false);
+        addOutputsBusyNote(menu);
     }
 }
 

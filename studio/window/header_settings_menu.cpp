@@ -5,6 +5,7 @@
 #include <QActionGroup>
 #include <QCoreApplication>
 #include <QMenu>
+#include <QMessageBox>
 #include <QSettings>
 
 #include "core/core_client.h"
@@ -16,8 +17,10 @@
 #include "preview/vertical_shows.h"
 #include "window/advanced_menu.h"
 #include "window/header_bar.h"
+#include "window/performance_settings.h"
 #include "window/snap_settings.h"
 #include "window/studio_status_bar.h"
+#include "window/vertical_layout_removal.h"
 
 namespace tandra {
 namespace {
@@ -41,6 +44,50 @@ QAction* addSwitch(QMenu* menu, const QString& text, const QString& tip, bool on
     action->setToolTip(tip);
     QObject::connect(action, &QAction::toggled, action, write);
     return action;
+}
+
+// A new engine is stored at once and runs from the next start, which the box says; the engine
+// in use chosen again changes nothing.
+void chooseWebEngine(QWidget* window, int engine) {
+    if (engine == (webengine::isWebView2() ? 1 : 0)) {
+        return;
+    }
+    webengine::setEngine(engine);
+    QMessageBox box(QMessageBox::Information, HeaderBar::tr("Browser engine"),
+                    HeaderBar::tr("Studio uses the new browser engine the next time it starts."),
+                    QMessageBox::Ok, window);
+    box.exec();
+}
+
+void addBrowserEngineMenu(QMenu* advanced, QWidget* window) {
+    QMenu* engines = advanced->addMenu(HeaderBar::tr("Browser engine"));
+    engines->setToolTipsVisible(true);
+    auto* group = new QActionGroup(engines);
+    group->setExclusive(true);
+    const struct {
+        QString text;
+        QString tip;
+    } choices[] = {
+        {HeaderBar::tr("Built-in (Chromium)"),
+         HeaderBar::tr("Browser sources run in Studio's own Chromium. A page's sound never plays "
+                       "on your speakers by itself: it goes only to its own slider in Studio (you "
+                       "hear it through monitoring), and a picture-only page makes no sound at "
+                       "all.")},
+        {HeaderBar::tr("Windows WebView2"),
+         HeaderBar::tr("Browser sources run in Microsoft Edge WebView2, as before. A page with "
+                       "sound also always plays on your speakers, even when muted in Studio or "
+                       "not monitored; picture-only pages are muted.")},
+    };
+    const int current = webengine::isWebView2() ? 1 : 0;
+    for (int engine = 0; engine < 2; ++engine) {
+        QAction* action = engines->addAction(choices[engine].text);
+        action->setToolTip(choices[engine].tip);
+        action->setCheckable(true);
+        action->setChecked(engine == current);
+        group->addAction(action);
+        QObject::connect(action, &QAction::triggered, action,
+                         [window, engine] { chooseWebEngine(window, engine); });
+    }
 }
 
 }  // namespace
@@ -81,6 +128,18 @@ void HeaderBar::addVideoMenu(QMenu* video) {
               tr("A second, vertical canvas for TikTok, Instagram and other vertical "
                  "destinations. Turning it off keeps its layouts."),
               verticalOn, [this](bool on) { core_.setVerticalCanvas(on); });
+    // Offered while any scene keeps a vertical layout, also with the vertical canvas off.
+    const int layouts = int(verticalmenu::scenesWithLayout(core_).size());
+    QAction* remove = video->addAction(tr("Remove all vertical layouts…"));
+    remove->setObjectName(QStringLiteral("RemoveVerticalLayouts"));
+    remove->setEnabled(layouts > 0);
+    remove->setToolTip(
+        layouts == 1  ? tr("1 scene has a vertical layout. Horizontal layouts aren't changed.")
+        : layouts < 1 ? tr("No scene has a vertical layout.")
+                      : tr("%n scenes have a vertical layout. Horizontal layouts aren't changed.",
+                           nullptr, layouts));
+    connect(remove, &QAction::triggered, this,
+            [this] { verticalmenu::removeAllLayouts(core_, this); });
     if (!verticalOn) {
         return;
     }
@@ -180,7 +239,33 @@ void HeaderBar::showSettingsMenu() {
            "loses its connection. Automatic uses your system's default network."));
     connect(network, &QAction::triggered, this, [this] { emit networkCardsRequested(); });
     advanced->addSeparator();
+    addSwitch(advanced, tr("Keep everything ready (uses more memory)"),
+              tr("Every capture card, camera, virtual camera, video and browser source in any "
+                 "scene stays open with its picture ready, so a cut never waits for one to open. "
+                 "Off, Studio uses less memory: a video opens the first time it goes on air, a "
+                 "card set to turn off when not showing closes, and pictures in scenes that "
+                 "haven't been on air lately are let go and load again when shown."),
+              performance::keepReady(), [](bool on) { performance::setKeepReady(on); })
+        ->setObjectName(QStringLiteral("KeepReady"));
+    addSwitch(advanced, tr("Decode videos on the graphics card"),
+              tr("Video files in media sources decode on your graphics card's video decoder "
+                 "instead of the CPU, which takes far less of your computer for 4K and high "
+                 "frame rate videos. Transparent videos, and any your card can't decode, stay on "
+                 "the CPU by themselves. A video already playing switches the next time it "
+                 "starts."),
+              performance::hwDecode(), [](bool on) { performance::setHwDecode(on); })
+        ->setObjectName(QStringLiteral("HardwareDecoding"));
+    addBrowserEngineMenu(advanced, window());
     advancedmenu::addPreviewEntries(advanced);
+    // Worked out afresh each time the submenu shows: what the sources would take changes.
+    QAction* memory = advanced->addAction(QString());
+    memory->setObjectName(QStringLiteral("KeepReadyMemory"));
+    memory->setEnabled(false);
+    connect(advanced, &QMenu::aboutToShow, memory, [memory] {
+        const QString text = performance::memoryText();
+        memory->setText(text.isEmpty() ? tr("Memory: worked out once the preview starts")
+                                       : tr("Memory: %1").arg(text));
+    });
     emit collectionMenuRequested(menu.addMenu(tr("Collection")));
     menu.addSeparator();
 

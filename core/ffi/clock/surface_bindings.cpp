@@ -12,7 +12,7 @@ SurfaceBindings::Entry* SurfaceBindings::find(uint32_t surface) {
 }
 
 void SurfaceBindings::bind(uint32_t surface, void* display, uint64_t window, uint32_t width,
-                           uint32_t height) {
+                           uint32_t height, bool wayland) {
     std::function<void()> replaced;
     {
         std::lock_guard guard(lock_);
@@ -20,10 +20,12 @@ void SurfaceBindings::bind(uint32_t surface, void* display, uint64_t window, uin
         bound.surface = surface;
         bound.display = display;
         bound.window = window;
+        bound.wayland = wayland;
         bound.width = std::max(width, 1u);
         bound.height = std::max(height, 1u);
         if (Entry* entry = find(surface)) {
-            if (entry->window.display == display && entry->window.window == window) {
+            if (entry->window.display == display && entry->window.window == window &&
+                entry->window.wayland == wayland) {
                 entry->window.width = bound.width;
                 entry->window.height = bound.height;
                 return;

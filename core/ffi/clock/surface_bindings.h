@@ -25,8 +25,10 @@ inline constexpr std::chrono::milliseconds unbind_wait{1000};
 class SurfaceBindings {
   public:
     // Binds the window (a new generation unless the same window on the same display is bound
-    // already, whose size is then updated); a size of 0 counts as 1.
-    void bind(uint32_t surface, void* display, uint64_t window, uint32_t width, uint32_t height);
+    // already, whose size is then updated); a size of 0 counts as 1. `wayland`: the window is a
+    // wl_surface* and the display a wl_display*.
+    void bind(uint32_t surface, void* display, uint64_t window, uint32_t width, uint32_t height,
+              bool wayland = false);
 
     // Lets the window go: retires its presenter, then waits until two ticks have settled since,
     // for at most `wait`. Returns at once when nothing is bound or the bindings are closed.

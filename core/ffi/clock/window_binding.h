@@ -17,13 +17,15 @@ namespace tandra::clock {
 inline constexpr std::string_view no_window_presenting =
     "presenting to a window is not available on this system";
 
-// An X11 window: the front end's display connection (which outlives the binding), the window id
-// and the size to draw at, in device pixels (at least 1 each). Every bind of another window gets
+// An X11 window or a Wayland surface: the front end's display connection (which outlives the
+// binding), the window id (the wl_surface* on Wayland) and the size to draw at, in device pixels
+// (at least 1 each). Every bind of another window gets
 // a new generation, so a renderer can tell a window bound again from the one it presents into.
 struct BoundWindow {
     uint32_t surface = 0;  // the C interface's surface number
     void* display = nullptr;
     uint64_t window = 0;
+    bool wayland = false;
     uint32_t width = 1;
     uint32_t height = 1;
     uint64_t generation = 0;

@@ -13,6 +13,29 @@ namespace tandra {
 namespace {
 
 constexpr uint32_t xlib_window = 3;
+constexpr uint32_t wayland_surface = 4;
+
+// Why a window of this kind can't be bound, if it can't: an X11 window needs its id and display,
+// a Wayland surface its wl_display* (second) and wl_surface* (first).
+std::optional<std::string> attach_refusal(uint32_t kind, uint64_t first, const void* display) {
+    switch (kind) {
+        case xlib_window:
+            if (first == 0 || display == nullptr) {
+                return "no window";
+            }
+            return std::nullopt;
+        case wayland_surface:
+            if (display == nullptr) {
+                return "no Wayland display";
+            }
+            if (first == 0) {
+                return "no Wayland surface";
+            }
+            return std::nullopt;
+        default:
+            return std::string(clock::no_window_presenting);
+    }
+}
 
 std::optional<uint32_t> handle_surface(const TandraRenderer* handle, int32_t target) {
     if (handle == nullptr || !handle->state) {
@@ -70,17 +93,16 @@ void present_attach(TandraRenderer* handle, int32_t target, uint32_t kind, uint6
     const uint32_t w = static_cast<uint32_t>(std::max(width, 1));
     const uint32_t h = static_cast<uint32_t>(std::max(height, 1));
     void* display = reinterpret_cast<void*>(static_cast<uintptr_t>(second));
-    if (kind == xlib_window && first != 0 && display != nullptr) {
+    const std::optional<std::string> why = attach_refusal(kind, first, display);
+    if (!why) {
         set_refusal(shared, *surface, std::nullopt);
-        shared.surface_bindings.bind(*surface, display, first, w, h);
+        shared.surface_bindings.bind(*surface, display, first, w, h, kind == wayland_surface);
         return;
     }
-    // A window of a kind this system has no presenter for: whatever was attached before is let
-    // go, and the target answers why nothing is presented.
+    // A window this system has no presenter for: whatever was attached before is let go, and the
+    // target answers why nothing is presented.
     shared.surface_bindings.unbind(*surface);
-    set_refusal(
-        shared, *surface,
-        kind == xlib_window ? std::string("no window") : std::string(clock::no_window_presenting));
+    set_refusal(shared, *surface, *why);
 }
 
 void present_view(TandraRenderer* handle, int32_t target, const clock::PresentViewRecord& view) {

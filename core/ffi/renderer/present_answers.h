@@ -19,8 +19,9 @@ std::optional<uint32_t> present_target_surface(int32_t target);
 
 // Kinds 1 to 5 attach a window (its size at least 1 x 1); any other kind detaches, returning once
 // nothing more is shown in the window (at most about a second). On this system X11 windows (kind
-// 3: the window's id first, the Xlib display second) are presented to; other kinds are recorded
-// as attached windows that cannot be presented to.
+// 3: the window's id first, the Xlib display second) and Wayland surfaces (kind 4: the wl_surface*
+// first, the wl_display* second) are presented to; other kinds are recorded as attached windows
+// that cannot be presented to.
 void present_attach(TandraRenderer* handle, int32_t target, uint32_t kind, uint64_t first,
                     uint64_t second, int32_t width, int32_t height);
 

@@ -159,51 +159,64 @@ TEST_F(TransitionSoundOnAirTest, HalfWayThroughEachScenesSoundIsAtItsWeight) {
         ScratchFolder folder;
         write_file(folder.path() / collection_file_name, *serialize_collection(state, "saved"));
 
-        // Half way comes 5 s after the core opens: time for its sound to start on a busy machine.
-        const int64_t start_ms = system_clock().unix_ms() + 5000 - length_ms / 2;
-        const render::RunningTransition running = c.running(scenes, start_ms);
-        render::store_motion_snapshot(render::motion_snapshot({&running, 1}, {}, {}, {}, 0));
+        // Half way comes a lead after the core opens: time for its sound to start. A busy
+        // machine that has not started the sound by then tries again with a longer lead (the
+        // transition's weights follow it at its own slow pace, so it cannot be moved later).
+        bool measured = false;
+        for (const int64_t lead_ms : {5000, 20000, 60000}) {
+            const int64_t start_ms = system_clock().unix_ms() + lead_ms - length_ms / 2;
+            const render::RunningTransition running = c.running(scenes, start_ms);
+            render::store_motion_snapshot(render::motion_snapshot({&running, 1}, {}, {}, {}, 0));
 
-        CoreHandle core(core_open(folder.path().c_str(), nullptr));
-        ASSERT_NE(core, nullptr);
-        audio::AudioEngine& engine = *core->audio->engine;
-        std::vector<Receiver<audio::TapBlock>> tracks;
-        for (uint32_t track = 0; track < 3; ++track) {
-            tracks.push_back(engine.add_track_tap(track, 1000));
-        }
+            CoreHandle core(core_open(folder.path().c_str(), nullptr));
+            ASSERT_NE(core, nullptr);
+            audio::AudioEngine& engine = *core->audio->engine;
+            std::vector<Receiver<audio::TapBlock>> tracks;
+            for (uint32_t track = 0; track < 3; ++track) {
+                tracks.push_back(engine.add_track_tap(track, 1000));
+            }
 
-        // A tone into every source until half way, the taps read over the last 100 ms of it.
-        const int64_t half_way_ms = start_ms + length_ms / 2;
-        uint64_t frame = 0;
-        auto next = std::chrono::steady_clock::now();
-        bool reading = false;
-        while (system_clock().unix_ms() < half_way_ms + 50) {
-            std::vector<float> block;
-            for (int f = 0; f < 480; ++f, ++frame) {
-                const auto sample =
-                    static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
-                                                      static_cast<double>(frame) / 48000.0));
-                block.push_back(sample);
-                block.push_back(sample);
-            }
-            for (const Uuid& tone : tones) {
-                engine.push_input_samples(uuid_text(tone), block);
-            }
-            next += 10ms;
-            std::this_thread::sleep_until(next);
-            if (!reading && system_clock().unix_ms() >= half_way_ms - 50) {
-                for (auto& tap : tracks) {
-                    drained_peak(tap);
+            // A tone into every source until half way, the taps read over the last 100 ms of it.
+            const int64_t half_way_ms = start_ms + length_ms / 2;
+            uint64_t frame = 0;
+            auto next = std::chrono::steady_clock::now();
+            bool heard = false;
+            bool reading = false;
+            while (system_clock().unix_ms() < half_way_ms + 50) {
+                std::vector<float> block;
+                for (int f = 0; f < 480; ++f, ++frame) {
+                    const auto sample =
+                        static_cast<float>(0.5 * std::sin(2.0 * std::numbers::pi * 1000.0 *
+                                                          static_cast<double>(frame) / 48000.0));
+                    block.push_back(sample);
+                    block.push_back(sample);
                 }
-                reading = true;
+                for (const Uuid& tone : tones) {
+                    engine.push_input_samples(uuid_text(tone), block);
+                }
+                next += 10ms;
+                std::this_thread::sleep_until(next);
+                if (!reading && system_clock().unix_ms() >= half_way_ms - 50) {
+                    for (auto& tap : tracks) {
+                        heard = drained_peak(tap) > 0.0f || heard;
+                    }
+                    reading = true;
+                }
             }
+            if (!heard) {
+                continue;  // no sound yet when the reading began
+            }
+            // The tone's peak is 0.5; no weight moves by more than 0.001 over a second of the
+            // window.
+            for (std::size_t scene = 0; scene < 3; ++scene) {
+                EXPECT_NEAR(drained_peak(tracks[scene]), 0.5f * c.weights[scene], 0.005f)
+                    << "scene "
+                    << "ABC"[scene];
+            }
+            measured = true;
+            break;
         }
-        // The tone's peak is 0.5; no weight moves by more than 0.001 over a second of the window.
-        for (std::size_t scene = 0; scene < 3; ++scene) {
-            EXPECT_NEAR(drained_peak(tracks[scene]), 0.5f * c.weights[scene], 0.005f)
-                << "scene "
-                << "ABC"[scene];
-        }
+        EXPECT_TRUE(measured) << "the sound had not started 60 s after the core opened";
         render::store_motion_snapshot(render::motion_snapshot({}, {}, {}, {}, 0));
     }
 }

@@ -1,7 +1,8 @@
 #pragma once
-// Our own declarations of the library's window surfaces (an Xlib window as the source, what a
-// surface offers an adapter, its configuration, the texture of its next frame), as the pinned
-// build lays them out. Like webgpu_abi.h, every layout and value is exercised by a test.
+// Our own declarations of the library's window surfaces (an Xlib window or a Wayland surface as
+// the source, what a surface offers an adapter, its configuration, the texture of its next frame),
+// as the pinned build lays them out. Like webgpu_abi.h, every layout and value is exercised by a
+// test.
 
 #include <cstddef>
 #include <cstdint>
@@ -12,6 +13,7 @@ extern "C" {
 
 enum WGPUSurfaceSTypeValue : uint32_t {
     WGPUSType_SurfaceSourceXlibWindow = 0x00000006,
+    WGPUSType_SurfaceSourceWaylandSurface = 0x00000007,
 };
 
 enum WGPUPresentModeValue : uint32_t {
@@ -45,6 +47,13 @@ typedef struct WGPUSurfaceSourceXlibWindow {
     void* display;
     uint64_t window;
 } WGPUSurfaceSourceXlibWindow;
+
+// Chained to a surface description: the client's wl_display and the wl_surface to present into.
+typedef struct WGPUSurfaceSourceWaylandSurface {
+    WGPUChainedStruct chain;
+    void* display;
+    void* surface;
+} WGPUSurfaceSourceWaylandSurface;
 
 typedef struct WGPUSurfaceDescriptor {
     WGPUChainedStruct* nextInChain;

@@ -24,25 +24,45 @@ std::string_view surface_frame_status_name(SurfaceFrameStatus status) {
     return "unknown";
 }
 
+Result<WindowSurface> WindowSurface::create_from(const Instance& instance,
+                                                 WGPUChainedStruct* source, std::string_view what) {
+    const SurfaceProcs* procs = TRY(surface_procs());
+    WGPUSurfaceDescriptor description{};
+    description.nextInChain = source;
+    description.label = WGPUStringView{"window surface", WGPU_STRLEN};
+    WGPUSurface surface = procs->InstanceCreateSurface(instance.raw(), &description);
+    if (!surface) {
+        return fail(fmt::format("the graphics library made no surface for {}", what));
+    }
+    return WindowSurface(instance.procs(), *procs,
+                         Owned<WGPUSurface>(surface, procs->SurfaceRelease));
+}
+
 Result<WindowSurface> WindowSurface::create(const Instance& instance, const XlibWindow& window) {
     if (!window.display || window.window == 0) {
         return fail("a window's surface needs the display connection and the window id");
     }
-    const SurfaceProcs* procs = TRY(surface_procs());
     WGPUSurfaceSourceXlibWindow source{};
     source.chain.sType = WGPUSType_SurfaceSourceXlibWindow;
     source.display = window.display;
     source.window = window.window;
-    WGPUSurfaceDescriptor description{};
-    description.nextInChain = &source.chain;
-    description.label = WGPUStringView{"window surface", WGPU_STRLEN};
-    WGPUSurface surface = procs->InstanceCreateSurface(instance.raw(), &description);
-    if (!surface) {
-        return fail(
-            fmt::format("the graphics library made no surface for window {:#x}", window.window));
+    return create_from(instance, &source.chain, fmt::format("window {:#x}", window.window));
+}
+
+Result<WindowSurface> WindowSurface::create(const Instance& instance, const WaylandWindow& window) {
+    if (!window.display) {
+        return fail("no Wayland display");
     }
-    return WindowSurface(instance.procs(), *procs,
-                         Owned<WGPUSurface>(surface, procs->SurfaceRelease));
+    if (!window.surface) {
+        return fail("no Wayland surface");
+    }
+    WGPUSurfaceSourceWaylandSurface source{};
+    source.chain.sType = WGPUSType_SurfaceSourceWaylandSurface;
+    source.display = window.display;
+    source.surface = window.surface;
+    WindowSurface surface = TRY(create_from(instance, &source.chain, "the Wayland surface"));
+    surface.wayland_ = true;
+    return surface;
 }
 
 WindowSurface::~WindowSurface() {
@@ -55,7 +75,9 @@ Result<SurfaceOffer> WindowSurface::offer(WGPUAdapter adapter) const {
     WGPUSurfaceCapabilities capabilities{};
     if (procs_->SurfaceGetCapabilities(surface_.get(), adapter, &capabilities) !=
         WGPUStatus_Success) {
-        return fail("the graphics library can't tell what the window's surface offers");
+        return fail(wayland_ ? std::string(wayland_surface_refused)
+                             : std::string("the graphics library can't tell what the window's "
+                                           "surface offers"));
     }
     SurfaceOffer offer;
     offer.usages = capabilities.usages;

@@ -1,12 +1,13 @@
 #pragma once
 // A window's surface in the GPU library: made from an X11 window (Xlib's Display* and the
-// window id), asked what it offers an adapter, configured for a device, and then, once a frame,
-// the texture to draw into and its presentation.
+// window id) or a Wayland surface (the client's wl_display and wl_surface), asked what it offers an
+// adapter, configured for a device, and then, once a frame, the texture to draw into and its
+// presentation.
 //
 // On the OpenGL ES back end the surface is drawn with the device's context, which belongs to the
 // device's thread: configure, current_texture and present are called there. The instance must
-// have been made with EGL_PLATFORM=x11 (or unset) for the surface to offer any format; see
-// window_environment.h.
+// have been made with the EGL platform of the window's system (x11 or wayland) for the surface
+// to offer any format; see window_environment.h.
 
 #include <cstdint>
 #include <string>
@@ -26,6 +27,16 @@ struct XlibWindow {
     void* display = nullptr;
     uint64_t window = 0;
 };
+
+// A Wayland surface: the client's connection (a wl_display*) and the wl_surface*, both of which
+// must outlive the surface made on them.
+struct WaylandWindow {
+    void* display = nullptr;
+    void* surface = nullptr;
+};
+
+inline constexpr std::string_view wayland_surface_refused =
+    "the graphics library refused the Wayland surface (a build without Wayland refuses every one)";
 
 // What a surface offers one adapter.
 struct SurfaceOffer {
@@ -66,13 +77,18 @@ struct SurfaceFrame {
 class WindowSurface {
   public:
     static Result<WindowSurface> create(const Instance& instance, const XlibWindow& window);
+    // Refused before the library with "no Wayland display" or "no Wayland surface".
+    static Result<WindowSurface> create(const Instance& instance, const WaylandWindow& window);
 
     WindowSurface(WindowSurface&&) noexcept = default;
     WindowSurface& operator=(WindowSurface&&) noexcept = default;
     ~WindowSurface();
 
-    // Fails when the library can't tell (the adapter is not the instance's, ...).
+    // Fails when the library can't tell (the adapter is not the instance's, ...). A library built
+    // without Wayland makes an unusable surface of every Wayland surface, which shows first here:
+    // that failure is `wayland_surface_refused`.
     Result<SurfaceOffer> offer(WGPUAdapter adapter) const;
+    bool from_wayland() const { return wayland_; }
 
     // Configures the surface for `device` inside its error scopes: the library's refusal
     // ("configuring the window's surface: ...") is the error. Sizes of 0 count as 1.
@@ -88,6 +104,8 @@ class WindowSurface {
     WGPUSurface raw() const { return surface_.get(); }
 
   private:
+    static Result<WindowSurface> create_from(const Instance& instance, WGPUChainedStruct* source,
+                                             std::string_view what);
     WindowSurface(const Procs& gpu, const SurfaceProcs& procs, Owned<WGPUSurface> surface)
         : gpu_(&gpu), procs_(&procs), surface_(std::move(surface)) {}
 
@@ -96,6 +114,7 @@ class WindowSurface {
     Owned<WGPUSurface> surface_;
     SurfaceSettings settings_;
     bool configured_ = false;
+    bool wayland_ = false;
 };
 
 }  // namespace tandra::gpu

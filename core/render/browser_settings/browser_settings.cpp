@@ -162,6 +162,39 @@ HiddenPolicy hidden_policy(const Source& source) {
     return HiddenPolicy::Normal;
 }
 
+PagePace read_page_pace(const Source& source) {
+    const json::Object* kept = kept_settings(source);
+    PagePace pace;
+    const std::optional<bool> custom = own_bool(source, "fps_custom");
+    pace.custom = custom ? *custom : kept_bool(kept, "fps_custom").value_or(false);
+    const std::optional<double> fps = own_number(source, "fps");
+    pace.fps = fps ? *fps : kept_number(kept, "fps").value_or(0);
+    return pace;
+}
+
+namespace {
+
+bool own_else_kept(const Source& source, std::string_view own, std::string_view kept_key) {
+    if (const std::optional<bool> value = own_bool(source, own)) {
+        return *value;
+    }
+    return kept_bool(kept_settings(source), kept_key).value_or(false);
+}
+
+}  // namespace
+
+bool page_keeps_running_hidden(const Source& source) {
+    return own_bool(source, "keep_running_hidden").value_or(false);
+}
+
+bool page_shuts_down_when_hidden(const Source& source) {
+    return own_else_kept(source, "shut_down_when_hidden", "shutdown");
+}
+
+bool page_refreshes_when_shown(const Source& source) {
+    return own_else_kept(source, "refresh_when_shown", "restart_when_active");
+}
+
 bool media_clears_when_done(const Source& source) {
     if (const std::optional<bool> own = own_bool(source, "clear_when_done")) {
         return *own;

@@ -34,6 +34,21 @@ enum class HiddenPolicy : uint8_t { KeepRunning, Normal, ShutDown };
 
 HiddenPolicy hidden_policy(const Source& source);
 
+// A page's own frame rate: "fps_custom" and "fps" (a whole or real number), each else its kept
+// value; not custom and 0 when neither is set.
+struct PagePace {
+    bool custom = false;
+    double fps = 0;
+};
+PagePace read_page_pace(const Source& source);
+
+// The show and hide switches of a page, each a bool property, else the kept member named after
+// it, else false: "keep_running_hidden" (no kept one), "shut_down_when_hidden" (kept
+// "shutdown"), "refresh_when_shown" (kept "restart_when_active").
+bool page_keeps_running_hidden(const Source& source);
+bool page_shuts_down_when_hidden(const Source& source);
+bool page_refreshes_when_shown(const Source& source);
+
 // "clear_when_done", else the kept "clear_on_media_end", else true.
 bool media_clears_when_done(const Source& source);
 

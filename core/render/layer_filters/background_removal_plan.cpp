@@ -55,18 +55,19 @@ SegmentationSize segmentation_size(uint32_t width, uint32_t height) {
     return s;
 }
 
-SegmentationSize matte_size(SegmentationSize processing) {
-    const double longest = std::max({processing.width, processing.height, 1u});
-    const double scale = std::min(1.0, 512.0 / longest);
-    auto side = [&](uint32_t v) {
-        return static_cast<uint32_t>(std::max(1.0, std::round(v * scale)));
+SegmentationSize matte_size(SegmentationSize processing, uint32_t longest) {
+    const double width = std::max(processing.width, 1u);
+    const double height = std::max(processing.height, 1u);
+    const double scale = std::min(1.0, longest / std::max(width, height));
+    auto side = [&](double v) {
+        return static_cast<uint32_t>(std::clamp(std::round(v * scale), 1.0, 4294967295.0));
     };
-    return {side(processing.width), side(processing.height)};
+    return {side(width), side(height)};
 }
 
 SegmentationTurn take_segmentation_turn(SegmentationStates& states, const SegmentationKey& key,
-                                        const BackgroundRemovalSettings& settings,
-                                        uint32_t width, uint32_t height, uint64_t frame) {
+                                        const BackgroundRemovalSettings& settings, uint32_t width,
+                                        uint32_t height, uint64_t frame) {
     const bool landscape = segmentation_landscape(width, height);
     const SegmentationSize processing = segmentation_size(width, height);
     SegmentationTurn turn;

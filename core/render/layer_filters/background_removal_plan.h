@@ -6,6 +6,7 @@
 #include <array>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <utility>
 
 #include "base/uuid.h"
@@ -39,8 +40,13 @@ struct SegmentationSize {
 };
 // Halved (rounding up) while either side is past 1280: the network never sees more.
 SegmentationSize segmentation_size(uint32_t width, uint32_t height);
-// The mattes: that size scaled so the longer side is at most 512, rounded, at least 1 a side.
-SegmentationSize matte_size(SegmentationSize processing);
+// The mattes' work grid: that size (a side of 0 counted as 1) scaled by
+// min(longest / longer side, 1), each side rounded half away from zero and at least 1.
+SegmentationSize matte_size(SegmentationSize processing, uint32_t longest = 512);
+
+// The person matte's own objects on the card, made by the matte's builder on the state's first
+// network frame and kept with the state, so they go when it goes.
+struct PersonMatteState;
 
 // One per filter and layer, with the latest person matte (empty until the network first ran).
 struct SegmentationState {
@@ -50,6 +56,7 @@ struct SegmentationState {
     uint64_t counter = 0;
     uint64_t last_used = 0;
     PassOutput matte;
+    std::shared_ptr<PersonMatteState> passes;
 };
 using SegmentationKey = std::pair<Uuid, uint64_t>;  // filter id, layer key
 using SegmentationStates = std::map<SegmentationKey, SegmentationState>;

@@ -2,23 +2,18 @@
 // A web page rendered through memory hands over a shared pixel buffer (4 bytes a pixel, rows of
 // width x 4 bytes) and the rectangles that changed; only those are written into the source's
 // picture. The buffer comes from another process, so every rectangle is checked against the
-// frame, the buffer's length and the picture in 64-bit arithmetic that can't wrap: one that
-// reaches outside is skipped, never read or written past.
+// frame, the buffer's length and the picture in arithmetic that can't wrap: a list with one
+// rectangle that reaches outside is refused whole (the caller uploads the whole frame instead),
+// and nothing is ever read or written past.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 
 #include "gpu/device.h"
+#include "render/upload_checks/upload_checks.h"
 
 namespace tandra::render {
-
-struct PageRect {
-    uint32_t x = 0;
-    uint32_t y = 0;
-    uint32_t width = 0;
-    uint32_t height = 0;
-};
 
 // Where a rectangle's bytes lie in the buffer: from `offset`, `length` bytes, rows `stride` apart.
 struct RectBytes {
@@ -30,13 +25,14 @@ struct RectBytes {
 
 // None for an empty rectangle, one past the frame's right or bottom edge, or one whose last row
 // ends past the buffer; its bytes otherwise.
-std::optional<RectBytes> dirty_rect_bytes(const PageRect& rect, uint32_t frame_width,
+std::optional<RectBytes> dirty_rect_bytes(const DamageRect& rect, uint32_t frame_width,
                                           uint32_t frame_height, uint64_t buffer_length);
 
-// Writes each rectangle that passes (and fits `texture`) at its place through the queue; the
-// others are skipped and the rest still written. The number written.
-size_t upload_dirty_rects(gpu::Device& device, WGPUTexture texture, std::span<const uint8_t> frame,
-                          uint32_t frame_width, uint32_t frame_height,
-                          std::span<const PageRect> rects);
+// Writes every rectangle at its place through the queue, red and blue swapped on the way when
+// `swap_red_blue` (a BGRA frame into an RGBA picture). When any rectangle fails the checks or
+// does not fit `texture`, none is written and the answer is false.
+bool upload_dirty_rects(gpu::Device& device, WGPUTexture texture, std::span<const uint8_t> frame,
+                        uint32_t frame_width, uint32_t frame_height,
+                        std::span<const DamageRect> rects, bool swap_red_blue);
 
 }  // namespace tandra::render

@@ -33,6 +33,21 @@ std::optional<std::string_view> environment(const char* name) {
 
 }  // namespace
 
+std::optional<std::string_view> memory_road_reason_from(std::optional<std::string_view> web_cpu,
+                                                        std::optional<std::string_view> web_gpu) {
+    if (web_cpu == "1") {
+        return "TANDRA_WEB_CPU=1";
+    }
+    if (web_gpu == "0") {
+        return "TANDRA_WEB_GPU=0";
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string_view> memory_road_reason() {
+    return memory_road_reason_from(environment("TANDRA_WEB_CPU"), environment("TANDRA_WEB_GPU"));
+}
+
 bool web_pace_from(std::optional<std::string_view> value) {
     if (!value || !is_valid_utf8(*value)) {
         return true;

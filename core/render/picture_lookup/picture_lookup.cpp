@@ -9,7 +9,8 @@ struct Overloaded : Ts... {
     using Ts::operator()...;
 };
 
-std::optional<AlphaPicture> with_alpha(const std::optional<SizedBindGroup>& picture, uint8_t alpha) {
+std::optional<AlphaPicture> with_alpha(const std::optional<SizedBindGroup>& picture,
+                                       uint8_t alpha) {
     if (!picture) {
         return std::nullopt;
     }
@@ -44,8 +45,7 @@ std::optional<AlphaPicture> resolve(const PictureCaches& caches, const PictureRe
                 return AlphaPicture{found->second, alpha_premultiplied};
             },
             [&](const RefText& r) {
-                return with_alpha(caches.text ? caches.text(r.key) : std::nullopt,
-                                  alpha_straight);
+                return with_alpha(caches.text ? caches.text(r.key) : std::nullopt, alpha_straight);
             },
             [&](const RefEffects& r) -> std::optional<AlphaPicture> {
                 const auto result = caches.effects ? caches.effects(r.id) : std::nullopt;
@@ -71,16 +71,17 @@ std::optional<AlphaPicture> resolve(const PictureCaches& caches, const PictureRe
                 return AlphaPicture{*live->frame, live->alpha};
             },
             [&](const RefSlideshow& r) {
-                if (auto result = caches.slideshow ? caches.slideshow(r.id, r.path) : std::nullopt) {
+                if (auto result =
+                        caches.slideshow ? caches.slideshow(r.id, r.path) : std::nullopt) {
                     return std::optional(AlphaPicture{*result, alpha_premultiplied});
                 }
                 // The plain picture, straight even when it has no alpha.
                 return with_alpha(file_picture(caches, r.path), alpha_straight);
             },
             [&](const RefWallCell& r) {
-                return with_alpha(caches.wall_cell ? caches.wall_cell(r.wall, r.cell)
-                                                   : std::nullopt,
-                                  alpha_opaque);
+                return with_alpha(
+                    caches.wall_cell ? caches.wall_cell(r.wall, r.cell) : std::nullopt,
+                    alpha_opaque);
             },
         },
         ref);
@@ -121,6 +122,11 @@ std::optional<PictureCopy> premultiplied_picture_copy(PassRenderer& renderer,
         origin.from_source = true;
         origin.id = effects->id;
     } else if (std::holds_alternative<RefNothing>(ref)) {
+        return std::nullopt;
+    } else if (const auto* slideshow = std::get_if<RefSlideshow>(&ref);
+               slideshow != nullptr && !file_picture(caches, slideshow->path)) {
+        // A slideshow picture is copied only while its file is in the cache, even when its
+        // effects result is ready.
         return std::nullopt;
     } else {
         found = resolve(caches, ref, others);

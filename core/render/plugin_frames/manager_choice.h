@@ -27,4 +27,9 @@ std::shared_ptr<PluginManager> plugin_manager_for(PluginManagerSlot& slot,
                                                   const std::shared_ptr<PluginManager>& shared,
                                                   const TransportOffer& offer);
 
+// The process-wide manager: installed by the plug-in host link when it starts, null while no
+// plug-in host runs in this process. Any thread.
+std::shared_ptr<PluginManager> process_plugin_manager();
+void install_process_plugin_manager(std::shared_ptr<PluginManager> manager);
+
 }  // namespace tandra::render::plugin_frames

@@ -1,12 +1,14 @@
 #pragma once
-// What the renderer asks of the plug-in manager, which runs the plug-in host programs. Each
-// call takes the manager's own lock for the call only.
+// What the renderer asks of the plug-in manager, which runs the plug-in host programs: the
+// instance operations the source step uses, and the frame cycle of the pump. Each call takes the
+// manager's own lock for the call only.
 
 #include <cstdint>
 #include <optional>
 #include <span>
 #include <vector>
 
+#include "plugin/manager/plugin_instances.h"
 #include "render/plugin_frames/frame_notice.h"
 #include "render/plugin_frames/instance_status.h"
 #include "render/plugin_frames/plugin_slots.h"
@@ -14,9 +16,9 @@
 
 namespace tandra::render::plugin_frames {
 
-class PluginManager {
+class PluginManager : public PluginInstances {
   public:
-    virtual ~PluginManager() = default;
+    ~PluginManager() override = default;
 
     // None when the manager has no such instance.
     virtual std::optional<InstanceStatus> instance_status(uint64_t instance) = 0;

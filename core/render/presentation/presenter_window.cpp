@@ -128,13 +128,15 @@ class PresenterSurfaceWindow final : public SurfaceWindow {
 
 std::expected<std::unique_ptr<SurfaceWindow>, std::string> open_presenter_window(
     const WindowRoadGpu& gpu, const PreviewWindowTarget& target) {
-    if (target.platform != PreviewWindowTarget::Platform::X11) {
-        return std::unexpected(std::string(window_surface_missing));
-    }
     present::NativeWindow window;
-    window.tag = static_cast<uint32_t>(present::NativeWindow::Kind::Xlib);
     window.connection = target.display;
-    window.window_id = static_cast<uint32_t>(target.window);
+    if (target.platform == PreviewWindowTarget::Platform::Wayland) {
+        window.tag = static_cast<uint32_t>(present::NativeWindow::Kind::Wayland);
+        window.surface = reinterpret_cast<void*>(static_cast<uintptr_t>(target.window));
+    } else {
+        window.tag = static_cast<uint32_t>(present::NativeWindow::Kind::Xlib);
+        window.window_id = static_cast<uint32_t>(target.window);
+    }
     auto loss = std::make_shared<present::DeviceLossNote>();
     auto presenter =
         present::make_presenter(gpu.adapter, gpu.device, loss, window, target.width, target.height);

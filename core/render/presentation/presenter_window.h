@@ -20,7 +20,9 @@ namespace tandra::render {
 present::PresentView presenter_view(const SurfaceView& view, uint32_t frame_width,
                                     uint32_t frame_height);
 
-// On the device's thread. The same refusals as open_window_surface, and the presenter's own.
+// On the device's thread. An X11 window or a Wayland surface (the target's window then being the
+// wl_surface*, its display the wl_display*); the presenter's refusals ("no Wayland surface", "no
+// surface on this window: ...") are the error.
 std::expected<std::unique_ptr<SurfaceWindow>, std::string> open_presenter_window(
     const WindowRoadGpu& gpu, const PreviewWindowTarget& target);
 

@@ -23,8 +23,9 @@ namespace tandra::render {
 struct PreviewWindowTarget {
     enum class Platform { X11, Wayland };
     Platform platform = Platform::X11;
-    void* display = nullptr;  // the X11 Display*; it must outlive the window's surface
-    uint64_t window = 0;
+    // The X11 Display* or the Wayland wl_display*; it must outlive the window's surface.
+    void* display = nullptr;
+    uint64_t window = 0;  // the X11 window id, or the wl_surface* on Wayland
     uint32_t width = 1;
     uint32_t height = 1;
 };

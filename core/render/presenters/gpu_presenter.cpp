@@ -57,6 +57,17 @@ std::optional<std::string> scope_text(gpu::Device& device, std::string_view what
     return text;
 }
 
+// How a window that can't be seen is told: X11 asks the server; a Wayland client is told nothing
+// of that here, so its surface is always asked for a picture.
+std::function<bool()> hidden_test(const NativeWindow& window) {
+    if (window.kind() != NativeWindow::Kind::Xlib) {
+        return {};
+    }
+    return [display = window.connection, id = window.window_id] {
+        return x11_window_hidden(display, id);
+    };
+}
+
 class GpuTarget final : public PresentTarget {
   public:
     GpuTarget(std::shared_ptr<DeviceErrands> errands, SurfaceWork* work)
@@ -217,18 +228,26 @@ std::expected<std::unique_ptr<Presenter>, std::string> make_presenter(
     if (std::optional<std::string> refusal = native_window_refusal(window)) {
         return std::unexpected(*refusal);
     }
-    if (window.kind() != NativeWindow::Kind::Xlib) {
+    const bool wayland = window.kind() == NativeWindow::Kind::Wayland;
+    if (window.kind() != NativeWindow::Kind::Xlib && !wayland) {
         return std::unexpected(std::string(window_kind_missing));
     }
     if (auto checked = device.check_thread("making a presenter"); !checked) {
         return std::unexpected(checked.error().message);
     }
-    auto surface = gpu::WindowSurface::create(*adapter.instance(),
-                                              gpu::XlibWindow{window.connection, window.window_id});
+    auto surface =
+        wayland ? gpu::WindowSurface::create(*adapter.instance(),
+                                             gpu::WaylandWindow{window.connection, window.surface})
+                : gpu::WindowSurface::create(*adapter.instance(),
+                                             gpu::XlibWindow{window.connection, window.window_id});
     if (!surface) {
         return std::unexpected("no surface on this window: " + surface.error().message);
     }
     auto offer = surface->offer(adapter.raw());
+    if (!offer && surface->from_wayland()) {
+        // The library made the surface unusable: it shows only when the surface is first asked.
+        return std::unexpected("no surface on this window: " + offer.error().message);
+    }
     if (!offer || offer->formats.empty()) {
         return std::unexpected(adapter.info().device + " can't present to this window");
     }
@@ -252,17 +271,14 @@ std::expected<std::unique_ptr<Presenter>, std::string> make_presenter(
     if (!pipeline) {
         return std::unexpected(pipeline.error().message);
     }
-    auto work = std::unique_ptr<SurfaceWork>(
-        new SurfaceWork{device,
-                        std::move(*surface),
-                        settings,
-                        std::move(*pipeline),
-                        loss,
-                        {},
-                        {},
-                        [display = window.connection, id = window.window_id] {
-                            return x11_window_hidden(display, id);
-                        }});
+    auto work = std::unique_ptr<SurfaceWork>(new SurfaceWork{device,
+                                                             std::move(*surface),
+                                                             settings,
+                                                             std::move(*pipeline),
+                                                             loss,
+                                                             {},
+                                                             {},
+                                                             hidden_test(window)});
     auto shared = std::make_shared<PresentShared>([loss] { return loss->text(); });
     return Presenter::start(std::move(shared), std::make_unique<GpuWindow>(std::move(work)), width,
                             height, read_fail_after(adapter.info().backend));

@@ -5,8 +5,10 @@
 // (the owner's), through the errands the present thread hands over; the owner serves them in
 // `maintain_presenter` once a tick.
 //
-// X11 windows through Xlib are presented to. The other kinds the front end may name are refused
-// with their own text or with "presenting to a window is not available on this system".
+// X11 windows through Xlib and Wayland surfaces (the front end's wl_display and wl_surface) are
+// presented to; a library that makes no Wayland surfaces refuses them with "no surface on this
+// window: " and its reason. The other kinds the front end may name are refused with their own text
+// or with "presenting to a window is not available on this system".
 
 #include <memory>
 #include <mutex>

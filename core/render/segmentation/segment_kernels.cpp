@@ -22,6 +22,7 @@ struct Step {
 @group(1) @binding(0) var pic: texture_2d<f32>;
 @group(1) @binding(1) var pic_samp: sampler;
 @group(1) @binding(2) var mask_out: texture_storage_2d<rgba8unorm, write>;
+@group(1) @binding(3) var<storage, read> roi_state: array<f32>;
 
 const side_cap = 128u;
 const channel_cap = 4096u;
@@ -219,16 +220,19 @@ fn encode_srgb(c: vec3f) -> vec3f {
     return select(curve, 12.92 * c, c <= vec3f(0.0031308));
 }
 
-// The picture (read through an sRGB view, so in linear light) averaged over each network
-// pixel's cell, one tap per two picture pixels and 1 to 6 a side so a large picture does not
-// alias, handed to the network as the sRGB values it was trained on.
+// The picture (read through an sRGB view, so in linear light), or the region of it the state
+// holds, averaged over each network pixel's cell, one tap per two picture pixels and 1 to 6 a
+// side so a large picture does not alias, handed to the network as the sRGB values it was
+// trained on.
 @compute @workgroup_size(8, 8, 1)
 fn take_box(@builtin(global_invocation_id) g: vec3u) {
     if g.x >= s.ow || g.y >= s.oh { return; }
+    var r = vec4f(0.0, 0.0, 1.0, 1.0);
+    if s.groups != 0u { r = vec4f(roi_state[0], roi_state[1], roi_state[2], roi_state[3]); }
     let dims = vec2f(textureDimensions(pic, 0));
-    let cell = vec2f(1.0 / f32(s.ow), 1.0 / f32(s.oh));
+    let cell = (r.zw - r.xy) / vec2f(f32(s.ow), f32(s.oh));
     let n = vec2u(clamp(ceil(cell * dims / 2.0), vec2f(1.0), vec2f(6.0)));
-    let at = vec2f(g.xy) * cell;
+    let at = r.xy + vec2f(g.xy) * cell;
     var sum = vec4f(0.0);
     for (var j = 0u; j < n.y; j++) {
         for (var i = 0u; i < n.x; i++) {
@@ -249,13 +253,15 @@ fn take_box(@builtin(global_invocation_id) g: vec3u) {
     t[s.out + 2u * plane + k] = c.b;
 }
 
-// The person mask as a matte whose colour coefficients are zero: the composite reads it as it
-// is, with detailed edges or without.
+// The network's input picture (sRGB values) beside the person mask, at the network's size.
 @compute @workgroup_size(8, 8, 1)
 fn give(@builtin(global_invocation_id) g: vec3u) {
     if g.x >= s.ow || g.y >= s.oh { return; }
-    let person = clamp(t[s.in0 + g.y * s.ow + g.x], 0.0, 1.0);
-    textureStore(mask_out, vec2i(g.xy), vec4f(0.0, 0.0, 0.0, person));
+    let plane = s.oh * s.ow;
+    let k = g.y * s.ow + g.x;
+    let person = clamp(t[s.in0 + k], 0.0, 1.0);
+    let colour = vec3f(t[s.in1 + k], t[s.in1 + plane + k], t[s.in1 + 2u * plane + k]);
+    textureStore(mask_out, vec2i(g.xy), vec4f(colour, person));
 }
 )";
 

@@ -358,17 +358,21 @@ class Lowerer {
         out_.width = static_cast<uint32_t>(in.w);
         out_.height = static_cast<uint32_t>(in.h);
         out_.take_box_step = static_cast<uint32_t>(out_.steps.size());
-        for (uint32_t alpha = 0; alpha < 3; ++alpha) {
-            SegmentKernelStep s;
-            s.act = alpha;
-            s.out = out_.offsets[plan_.input];
-            s.oh = out_.height;
-            s.ow = out_.width;
-            out_.steps.push_back(s);
+        for (uint32_t region = 0; region < 2; ++region) {
+            for (uint32_t alpha = 0; alpha < 3; ++alpha) {
+                SegmentKernelStep s;
+                s.act = alpha;
+                s.groups = region;
+                s.out = out_.offsets[plan_.input];
+                s.oh = out_.height;
+                s.ow = out_.width;
+                out_.steps.push_back(s);
+            }
         }
         out_.give_step = static_cast<uint32_t>(out_.steps.size());
         SegmentKernelStep give;
         give.in0 = static_cast<uint32_t>(out_.offsets[plan_.output] + person * in.h * in.w);
+        give.in1 = out_.offsets[plan_.input];
         give.oh = out_.height;
         give.ow = out_.width;
         out_.steps.push_back(give);

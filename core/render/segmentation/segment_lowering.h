@@ -38,9 +38,9 @@ struct SegmentKernelStep {
     uint32_t out = 0;
     uint32_t w = 0;
     uint32_t b = 0;
-    uint32_t act = 0;  // activation; binary: 0 multiply, 1 add; take_box: the picture's alpha
-    uint32_t groups = 0;
-    uint32_t len = 0;  // elements; softmax: pixels of one channel
+    uint32_t act = 0;     // activation; binary: 0 multiply, 1 add; take_box: the picture's alpha
+    uint32_t groups = 0;  // take_box: 0 the whole picture, else the region in the state
+    uint32_t len = 0;     // elements; softmax: pixels of one channel
     uint32_t ic = 0;
     uint32_t ih = 0;
     uint32_t iw = 0;
@@ -76,12 +76,12 @@ inline constexpr uint64_t segment_channel_cap = 4096;
 inline constexpr uint64_t segment_dispatch_cap = 65535;
 
 struct SegmentLowering {
-    std::vector<SegmentKernelStep> steps;     // the network's, then the three picture steps
+    std::vector<SegmentKernelStep> steps;     // the network's, then the seven picture steps
     std::vector<SegmentDispatch> dispatches;  // the network's only
     std::vector<uint32_t> offsets;            // of each value, in floats
     uint64_t value_floats = 0;                // all values together
-    uint32_t take_box_step =
-        0;  // the first of three, one per alpha kind (straight, premultiplied, none)
+    // The first of six: whole picture then region, each for straight, premultiplied and no alpha.
+    uint32_t take_box_step = 0;
     uint32_t give_step = 0;
     uint32_t width = 0;  // the picture's size as the network sees it
     uint32_t height = 0;

@@ -26,8 +26,8 @@ uint32_t groups_of(uint32_t n) {
 
 Result<Owned<WGPUBindGroupLayout>> segment_layout(Device& device, const gpu::BindingProcs& procs,
                                                   bool picture) {
-    WGPUBindGroupLayoutEntry entries[3]{};
-    for (uint32_t i = 0; i < 3; ++i) {
+    WGPUBindGroupLayoutEntry entries[4]{};
+    for (uint32_t i = 0; i < 4; ++i) {
         entries[i].binding = i;
         entries[i].visibility = WGPUShaderStage_Compute;
     }
@@ -38,6 +38,7 @@ Result<Owned<WGPUBindGroupLayout>> segment_layout(Device& device, const gpu::Bin
         entries[2].storageTexture.access = WGPUStorageTextureAccess_WriteOnly;
         entries[2].storageTexture.format = WGPUTextureFormat_RGBA8Unorm;
         entries[2].storageTexture.viewDimension = WGPUTextureViewDimension_2D;
+        entries[3].buffer.type = WGPUBufferBindingType_ReadOnlyStorage;
     } else {
         entries[0].buffer.type = WGPUBufferBindingType_ReadOnlyStorage;
         entries[1].buffer.type = WGPUBufferBindingType_Storage;
@@ -46,9 +47,9 @@ Result<Owned<WGPUBindGroupLayout>> segment_layout(Device& device, const gpu::Bin
         entries[2].buffer.minBindingSize = sizeof(SegmentKernelStep);
     }
     WGPUBindGroupLayoutDescriptor descriptor{};
-    const std::string_view label = picture ? "segment picture" : "segment";
+    const std::string_view label = picture ? "segment region" : "segment";
     descriptor.label = view_of(label);
-    descriptor.entryCount = 3;
+    descriptor.entryCount = picture ? 4 : 3;
     descriptor.entries = entries;
     return device.scoped(fmt::format("bind group layout {}", label), [&] {
         return Owned(procs.DeviceCreateBindGroupLayout(device.raw(), &descriptor),
@@ -106,6 +107,12 @@ Result<std::shared_ptr<SegmentNetwork>> make_segment_network(
         TRY(segment_buffer(device, "segment steps", step_bytes.size(),
                            WGPUBufferUsage_Uniform | WGPUBufferUsage_CopyDst, step_bytes));
 
+    const float whole[4] = {0, 0, 1, 1};
+    net->whole_box_ =
+        TRY(segment_buffer(device, "segment whole box", sizeof(whole),
+                           WGPUBufferUsage_Storage | WGPUBufferUsage_CopyDst,
+                           std::span(reinterpret_cast<const uint8_t*>(whole), sizeof(whole))));
+
     net->layout_ = TRY(segment_layout(device, binding, false));
     net->picture_layout_ = TRY(segment_layout(device, binding, true));
     WGPUBindGroupEntry entries[3]{};
@@ -138,7 +145,7 @@ Result<std::shared_ptr<SegmentNetwork>> make_segment_network(
     std::array<Owned<WGPUPipelineLayout>, 2> pipeline_layouts;
     for (size_t count = 1; count <= 2; ++count) {
         WGPUPipelineLayoutDescriptor descriptor{};
-        descriptor.label = view_of(count == 1 ? "segment" : "segment picture");
+        descriptor.label = view_of(count == 1 ? "segment" : "segment region");
         descriptor.bindGroupLayoutCount = count;
         descriptor.bindGroupLayouts = layouts;
         pipeline_layouts[count - 1] = TRY(device.scoped("pipeline layout segment", [&] {
@@ -189,39 +196,50 @@ void SegmentNetwork::record_steps(WGPUCommandEncoder encoder) const {
 
 void SegmentNetwork::record_run(WGPUCommandEncoder encoder, WGPUTextureView picture, uint32_t alpha,
                                 WGPUTextureView mask) const {
+    record_region(encoder, picture, alpha, nullptr, false, mask);
+}
+
+void SegmentNetwork::record_region(WGPUCommandEncoder encoder, WGPUTextureView picture,
+                                   uint32_t alpha, WGPUBuffer state, bool region,
+                                   WGPUTextureView mask) const {
     const gpu::BindingProcs* binding = gpu::binding_procs().value_or(nullptr);
     if (binding == nullptr) {
         return;  // no library: nothing was made either
     }
-    WGPUBindGroupEntry entries[3]{};
+    WGPUBindGroupEntry entries[4]{};
     entries[0].binding = 0;
     entries[0].textureView = picture;
     entries[1].binding = 1;
     entries[1].sampler = sampler_.get();
     entries[2].binding = 2;
     entries[2].textureView = mask;
+    entries[3].binding = 3;
+    entries[3].buffer = state != nullptr ? state : whole_box_.get();
+    entries[3].size = WGPU_WHOLE_SIZE;
     WGPUBindGroupDescriptor descriptor{};
-    descriptor.label = view_of("segment picture");
+    descriptor.label = view_of("segment region");
     descriptor.layout = picture_layout_.get();
-    descriptor.entryCount = 3;
+    descriptor.entryCount = 4;
     descriptor.entries = entries;
     // Released once the pass is recorded; the library keeps what the commands use.
-    Owned region(binding->DeviceCreateBindGroup(device_->raw(), &descriptor),
-                 binding->BindGroupRelease);
+    Owned group(binding->DeviceCreateBindGroup(device_->raw(), &descriptor),
+                binding->BindGroupRelease);
 
     WGPUComputePassDescriptor pass_descriptor{};
-    pass_descriptor.label = view_of("segment run");
+    pass_descriptor.label = view_of("segment region");
     Owned pass(compute_->CommandEncoderBeginComputePass(encoder, &pass_descriptor),
                compute_->ComputePassEncoderRelease);
     const auto picture_step = [&](SegmentKernel kernel, uint32_t step) {
         compute_->ComputePassEncoderSetPipeline(pass.get(),
                                                 kernels_[static_cast<size_t>(kernel)].get());
         bind_step(pass.get(), step);
-        compute_->ComputePassEncoderSetBindGroup(pass.get(), 1, region.get(), 0, nullptr);
+        compute_->ComputePassEncoderSetBindGroup(pass.get(), 1, group.get(), 0, nullptr);
         compute_->ComputePassEncoderDispatchWorkgroups(pass.get(), groups_of(width()),
                                                        groups_of(height()), 1);
     };
-    picture_step(SegmentKernel::take_box, lowering_.take_box_step + std::min<uint32_t>(alpha, 2));
+    const uint32_t take_box = lowering_.take_box_step + (region && state != nullptr ? 3 : 0) +
+                              std::min<uint32_t>(alpha, 2);
+    picture_step(SegmentKernel::take_box, take_box);
     dispatch_steps(pass.get());
     picture_step(SegmentKernel::give, lowering_.give_step);
     compute_->ComputePassEncoderEnd(pass.get());
@@ -238,17 +256,15 @@ Result<GpuPicture> make_segment_mask(Device& device, const SegmentNetwork& netwo
     return make_texture_directly(device, spec);
 }
 
-Result<std::vector<float>> read_segment_values(Device& device, const SegmentNetwork& network) {
+Result<std::vector<uint8_t>> read_gpu_buffer(Device& device, WGPUBuffer buffer, uint64_t bytes) {
     const ComputeProcs& compute = *TRY(compute_procs());
     const gpu::Procs& procs = device.procs();
-    const uint64_t bytes = std::max<uint64_t>(4, network.lowering().value_floats * 4);
-    Owned<WGPUBuffer> staging =
-        TRY(gpu::create_buffer(device, "segment values read-back", bytes,
-                               WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst));
+    const uint64_t size = std::max<uint64_t>(4, (bytes + 3) / 4 * 4);
+    Owned<WGPUBuffer> staging = TRY(gpu::create_buffer(
+        device, "read-back", size, WGPUBufferUsage_MapRead | WGPUBufferUsage_CopyDst));
     Owned encoder(procs.DeviceCreateCommandEncoder(device.raw(), nullptr),
                   procs.CommandEncoderRelease);
-    compute.CommandEncoderCopyBufferToBuffer(encoder.get(), network.values(), 0, staging.get(), 0,
-                                             bytes);
+    compute.CommandEncoderCopyBufferToBuffer(encoder.get(), buffer, 0, staging.get(), 0, size);
     Owned commands(procs.CommandEncoderFinish(encoder.get(), nullptr), procs.CommandBufferRelease);
     const WGPUCommandBuffer batch[] = {commands.get()};
     TRY(device.submit(batch));
@@ -264,19 +280,29 @@ Result<std::vector<float>> read_segment_values(Device& device, const SegmentNetw
         out->message = gpu::text_of(message);
     };
     callback.userdata1 = &answer;
-    TRY(device.wait(procs.BufferMapAsync(staging.get(), WGPUMapMode_Read, 0, bytes, callback),
-                    "segment values read-back"));
+    TRY(device.wait(procs.BufferMapAsync(staging.get(), WGPUMapMode_Read, 0, size, callback),
+                    "buffer read-back"));
     if (answer.status != WGPUMapAsyncStatus_Success) {
-        return fail(fmt::format("segment values read-back: {}", answer.message));
+        return fail(fmt::format("buffer read-back: {}", answer.message));
     }
-    const void* mapped = procs.BufferGetConstMappedRange(staging.get(), 0, bytes);
+    const void* mapped = procs.BufferGetConstMappedRange(staging.get(), 0, size);
     if (mapped == nullptr) {
         procs.BufferUnmap(staging.get());
-        return fail("segment values read-back: the buffer could not be mapped");
+        return fail("buffer read-back: the buffer could not be mapped");
     }
-    std::vector<float> values(network.lowering().value_floats);
-    std::memcpy(values.data(), mapped, values.size() * 4);
+    std::vector<uint8_t> out(bytes);
+    std::memcpy(out.data(), mapped, bytes);
     procs.BufferUnmap(staging.get());
+    return out;
+}
+
+Result<std::vector<float>> read_segment_values(Device& device, const SegmentNetwork& network) {
+    const uint64_t floats = network.lowering().value_floats;
+    const std::vector<uint8_t> bytes = TRY(read_gpu_buffer(device, network.values(), floats * 4));
+    std::vector<float> values(floats);
+    if (floats > 0) {
+        std::memcpy(values.data(), bytes.data(), floats * 4);
+    }
     return values;
 }
 

@@ -26,9 +26,14 @@ class SegmentNetwork {
     uint32_t height() const { return lowering_.height; }
     WGPUBuffer values() const { return values_.get(); }
 
-    // One whole run: `picture` (a view that samples in linear light; `alpha` 0 straight, 1
-    // premultiplied, 2 none, above 2 as 2) averaged down into the network's input, every step,
-    // and the person mask into the alpha of `mask` (a view of a texture of `make_segment_mask`).
+    // One run: `picture` (a view that samples in linear light; `alpha` 0 straight, 1
+    // premultiplied, 2 none, above 2 as 2), or with `region` the box whose x0, y0, x1, y1 (as
+    // fractions of the picture) are the first four floats of `state`, averaged down into the
+    // network's input, every step, and into `mask` (a view of a texture of `make_segment_mask`)
+    // the input's sRGB colour with the person mask in alpha.
+    void record_region(WGPUCommandEncoder encoder, WGPUTextureView picture, uint32_t alpha,
+                       WGPUBuffer state, bool region, WGPUTextureView mask) const;
+    // A run over the whole picture.
     void record_run(WGPUCommandEncoder encoder, WGPUTextureView picture, uint32_t alpha,
                     WGPUTextureView mask) const;
     // The network's steps alone, over whatever its input value holds.
@@ -47,6 +52,7 @@ class SegmentNetwork {
     gpu::Owned<WGPUBuffer> values_;
     gpu::Owned<WGPUBuffer> weights_;
     gpu::Owned<WGPUBuffer> steps_;
+    gpu::Owned<WGPUBuffer> whole_box_;  // the region of a run over the whole picture
     gpu::Owned<WGPUBindGroupLayout> layout_;
     gpu::Owned<WGPUBindGroupLayout> picture_layout_;
     gpu::Owned<WGPUBindGroup> group_;
@@ -65,5 +71,10 @@ Result<GpuPicture> make_segment_mask(gpu::Device& device, const SegmentNetwork& 
 
 // Every value of the network as the card holds it now (waits for the queue).
 Result<std::vector<float>> read_segment_values(gpu::Device& device, const SegmentNetwork& network);
+
+// The first `bytes` of `buffer` (which allows copying from) as the card holds them now (waits
+// for the queue).
+Result<std::vector<uint8_t>> read_gpu_buffer(gpu::Device& device, WGPUBuffer buffer,
+                                             uint64_t bytes);
 
 }  // namespace tandra::render

@@ -6,6 +6,7 @@
 
 #include "testing/qt_printers.h"
 
+#include <QDialogButtonBox>
 #include <QJsonArray>
 #include <QMessageBox>
 #include <QPushButton>
@@ -15,6 +16,8 @@
 
 #include "core/core_client.h"
 #include "preview/preview_widget.h"
+#include "settings/canvas_size_dialog.h"
+#include "settings/frame_rate_dialog.h"
 #include "testing/popup_menu.h"
 #include "testing/studio_fixture.h"
 #include "testing/when_modal.h"
@@ -59,6 +62,38 @@ class CanvasMenu : public testing::Test {
                                            {"fps", QJsonObject{{"num", num}, {"den", den}}}}});
     }
 
+    // Picks the entry of that object name from the canvas menu (or, with `settings`, from the
+    // settings menu) and answers the dialog it opens with `answer`, which returns whether to
+    // press OK. The dialog is handed over as the menu's code made it.
+    template <typename Dialog>
+    Dialog* pickCustom(const char* entry, bool settings, std::function<bool(Dialog*)> answer) {
+        Dialog* seen = nullptr;
+        testing_support::whenModal([&](QDialog* dialog) {
+            seen = qobject_cast<Dialog*>(dialog);
+            if (seen == nullptr) {
+                dialog->reject();
+                return;
+            }
+            if (answer(seen)) {
+                seen->template findChild<QDialogButtonBox*>()
+                    ->button(QDialogButtonBox::Ok)
+                    ->click();
+            } else {
+                seen->reject();
+            }
+        });
+        const bool picked = testing_support::withPopupMenu(
+            [&] { settings ? bar_->showSettingsMenu() : bar_->showCanvasMenu(); },
+            [&](QMenu* menu) {
+                auto* action = menu->findChild<QAction*>(QString::fromLatin1(entry));
+                ASSERT_NE(action, nullptr) << entry;
+                menu->close();
+                action->trigger();
+            });
+        EXPECT_TRUE(picked) << entry;
+        return seen;
+    }
+
     QTemporaryDir folder_;
     CoreClient client_;
     std::unique_ptr<HeaderBar> bar_;
@@ -69,8 +104,8 @@ TEST_F(CanvasMenu, ChecksTheCurrentSizeAndRateOrNamesThemAsCustom) {
     ASSERT_TRUE(setRate(30000, 1001));
     EXPECT_EQ(checked(), QStringList({"1920 × 1080", "29.97 fps"}));
     const QStringList all = lines();
-    EXPECT_EQ(all.mid(0, 7), QStringList({"1280 × 720", "1920 × 1080", "2560 × 1440", "3840 × 2160",
-                                          "1080 × 1080", "2560 × 1080", "---"}));
+    EXPECT_EQ(all.mid(0, 8), QStringList({"1280 × 720", "1920 × 1080", "2560 × 1440", "3840 × 2160",
+                                          "1080 × 1080", "2560 × 1080", "Custom…", "---"}));
     ASSERT_TRUE(setSize({1600, 900}));
     ASSERT_TRUE(setRate(24000, 1001));
     EXPECT_EQ(checked(), QStringList({"Custom (1600 × 900)", "Custom (23.976 fps)"}));
@@ -168,7 +203,8 @@ TEST_F(CanvasMenu, TheSettingsVideoMenuOffersTheVerticalCanvasRatesItCanDraw) {
     QStringList video = videoLines();
     ASSERT_FALSE(video.isEmpty());
     EXPECT_EQ(video.first(), "Frame rate");
-    EXPECT_EQ(video.last(), "Vertical canvas");
+    EXPECT_EQ(video.mid(video.size() - 2),
+              QStringList({"Vertical canvas", "Remove all vertical layouts… [off]"}));
     EXPECT_FALSE(video.contains("Vertical frame rate"));
 
     ASSERT_TRUE(
@@ -259,6 +295,170 @@ TEST_F(CanvasMenu, TheSnappingEntriesShowAndWriteTheStoredChoices) {
     ASSERT_TRUE(testing_support::pickFromPopup([this] { bar_->showSettingsMenu(); },
                                                "Snap layers while moving and resizing"));
     EXPECT_FALSE(QSettings().value("canvas/snap").toBool());
+}
+
+TEST_F(CanvasMenu, ACustomSizeIsTypedInTheDialogAndSentAsOneUndoableStep) {
+    QSignalSpy committed(&client_, &CoreClient::committed);
+    // Cancelled: nothing is sent.
+    auto* dialog = pickCustom<CanvasSizeDialog>("CanvasCustom", false, [](CanvasSizeDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Canvas size");
+        EXPECT_EQ(d->size(), QSize(1920, 1080));
+        d->setSize({1599, 900});
+        return false;
+    });
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(committed.count(), 0);
+    // Confirmed: the typed size, made even, in one batch the core can undo.
+    pickCustom<CanvasSizeDialog>("CanvasCustom", false, [](CanvasSizeDialog* d) {
+        d->setSize({1599, 900});
+        return true;
+    });
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_EQ(canvasSize(client_.readers().mainCanvas()), QSize(1600, 900));
+    EXPECT_EQ(client_.undoLabel(), "Canvas 1600 × 900");
+    ASSERT_TRUE(client_.undo());
+    EXPECT_EQ(canvasSize(client_.readers().mainCanvas()), QSize(1920, 1080));
+}
+
+TEST_F(CanvasMenu, ACustomRateIsSentOnlyWhenItChangesTheRate) {
+    ASSERT_TRUE(setRate(60, 1));
+    QSignalSpy committed(&client_, &CoreClient::committed);
+    pickCustom<FrameRateDialog>("FpsCustom", false, [](FrameRateDialog* d) {
+        EXPECT_EQ(d->rate().num, 60);
+        d->chooseCustomFraction(120, 2);  // 60 again
+        return true;
+    });
+    EXPECT_EQ(committed.count(), 0);
+    pickCustom<FrameRateDialog>("FpsCustom", false, [](FrameRateDialog* d) {
+        d->chooseCustomFraction(48000, 2002);
+        return true;
+    });
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_TRUE(canvasFrameRate(client_.readers().mainCanvas()).sameAs({24000, 1001}));
+    EXPECT_EQ(client_.undoLabel(), "Frame rate 23.976 fps");
+    ASSERT_TRUE(client_.undo());
+    EXPECT_TRUE(canvasFrameRate(client_.readers().mainCanvas()).sameAs({60, 1}));
+    // While recording the dialog is not offered at all.
+    bar_->setRecording(true, "0:01", "Recording");
+    EXPECT_TRUE(lines().contains("Custom… [off]"));
+}
+
+TEST_F(CanvasMenu, ACustomVerticalRateMustDivideTheMainRateOrIsRefused) {
+    ASSERT_TRUE(setRate(60, 1));
+    ASSERT_TRUE(client_.setVerticalCanvas(true));
+    const QString vertical = client_.readers().activeVerticalCanvas().value("id").toString();
+    ASSERT_FALSE(vertical.isEmpty());
+    QSignalSpy committed(&client_, &CoreClient::committed);
+    QString refusal;
+    pickCustom<FrameRateDialog>("VerticalFpsCustom", true, [&](FrameRateDialog* d) {
+        d->chooseCustomRate(50);
+        testing_support::whenModal([&](QDialog* box) {
+            if (auto* message = qobject_cast<QMessageBox*>(box)) {
+                EXPECT_EQ(message->windowTitle(), "Vertical frame rate");
+                refusal = message->text();
+            }
+            box->accept();
+        });
+        return true;
+    });
+    EXPECT_EQ(refusal,
+              "50 fps can't be drawn beside the horizontal canvas's 60 fps: the vertical canvas "
+              "runs on its clock, at its rate or a whole fraction of it. Change the horizontal "
+              "canvas's frame rate first for other rates.");
+    EXPECT_EQ(committed.count(), 0);
+
+    // 12 is no entry of the menu (60 / 5) but runs into 60 a whole number of times.
+    pickCustom<FrameRateDialog>("VerticalFpsCustom", true, [](FrameRateDialog* d) {
+        d->chooseCustomRate(12);
+        return true;
+    });
+    ASSERT_EQ(committed.count(), 1);
+    EXPECT_TRUE(canvasFrameRate(client_.readers().activeVerticalCanvas()).sameAs({12, 1}));
+    EXPECT_EQ(client_.undoLabel(), "Vertical frame rate 12 fps");
+
+    pickCustom<CanvasSizeDialog>("VerticalCanvasCustom", true, [](CanvasSizeDialog* d) {
+        EXPECT_EQ(d->windowTitle(), "Vertical canvas size");
+        d->setSize({720, 1280});
+        return true;
+    });
+    EXPECT_EQ(canvasSize(client_.readers().activeVerticalCanvas()), QSize(720, 1280));
+    EXPECT_EQ(client_.undoLabel(), "Vertical canvas 720 × 1280");
+
+    // Switched off while the dialog is open: the size confirmed afterwards goes nowhere.
+    pickCustom<CanvasSizeDialog>("VerticalCanvasCustom", true, [this](CanvasSizeDialog* d) {
+        EXPECT_TRUE(client_.setVerticalCanvas(false));
+        d->setSize({1440, 2560});
+        return true;
+    });
+    EXPECT_TRUE(client_.readers().activeVerticalCanvas().isEmpty());
+    EXPECT_NE(client_.undoLabel(), "Vertical canvas 1440 × 2560");
+    EXPECT_EQ(canvasSize(client_.readers().verticalCanvas()), QSize(720, 1280));
+}
+
+TEST_F(CanvasMenu, RemovingAllVerticalLayoutsAsksFirstAndIsOneUndoableStep) {
+    const testing_support::TwoScenes scenes{};
+    auto removeEntry = [this](const std::function<void(QAction*)>& use) {
+        ASSERT_TRUE(testing_support::withPopupMenu([this] { bar_->showSettingsMenu(); },
+                                                   [&](QMenu* menu) {
+                                                       auto* entry = menu->findChild<QAction*>(
+                                                           "RemoveVerticalLayouts");
+                                                       ASSERT_NE(entry, nullptr);
+                                                       use(entry);
+                                                   }));
+    };
+    removeEntry([](QAction* entry) {
+        EXPECT_FALSE(entry->isEnabled());
+        EXPECT_EQ(entry->toolTip(), "No scene has a vertical layout.");
+    });
+    ASSERT_TRUE(client_.setVerticalCanvas(true));
+    const QString main = client_.readers().mainCanvas().value("id").toString();
+    const QString vertical = client_.readers().activeVerticalCanvas().value("id").toString();
+    QJsonArray layouts;
+    for (const QString& scene : {scenes.one, scenes.two}) {
+        layouts.append(QJsonObject{{"cmd", "create_layout"},
+                                   {"scene", scene},
+                                   {"canvas", vertical},
+                                   {"from", QJsonObject{{"kind", "copy_from"}, {"canvas", main}}}});
+    }
+    ASSERT_TRUE(client_.transact("Layouts", layouts));
+    // The layouts stay when the vertical canvas is switched off, and so does the entry.
+    ASSERT_TRUE(client_.setVerticalCanvas(false));
+    ASSERT_TRUE(client_.readers().activeVerticalCanvas().isEmpty());
+    QSignalSpy committed(&client_, &CoreClient::committed);
+    for (const QMessageBox::StandardButton answer : {QMessageBox::No, QMessageBox::Yes}) {
+        QString asked;
+        testing_support::whenModal([&](QDialog* dialog) {
+            auto* box = qobject_cast<QMessageBox*>(dialog);
+            ASSERT_NE(box, nullptr);
+            asked = box->text();
+            box->button(answer)->click();
+        });
+        removeEntry([](QAction* entry) {
+            EXPECT_TRUE(entry->isEnabled());
+            EXPECT_EQ(entry->toolTip(),
+                      "2 scenes have a vertical layout. Horizontal layouts aren't changed.");
+            entry->trigger();
+        });
+        EXPECT_EQ(asked,
+                  "Remove the vertical layouts of 2 scenes? They show their horizontal layouts on "
+                  "the vertical canvas again, fitted. Horizontal layouts aren't changed, and the "
+                  "vertical canvas and its settings stay. Edit › Undo puts them back.")
+            << answer;
+        if (answer == QMessageBox::No) {
+            EXPECT_EQ(committed.count(), 0);
+        }
+    }
+    ASSERT_EQ(committed.count(), 1);
+    const QJsonArray sent = committed.at(0).at(0).toJsonArray();
+    ASSERT_GE(sent.size(), 2);
+    EXPECT_EQ(sent.at(0).toObject(),
+              (QJsonObject{{"cmd", "remove_layout"}, {"scene", scenes.one}, {"canvas", vertical}}));
+    EXPECT_EQ(sent.at(1).toObject().value("scene"), scenes.two);
+    EXPECT_FALSE(client_.readers().hasLayout(scenes.one, vertical));
+    EXPECT_FALSE(client_.readers().hasLayout(scenes.two, vertical));
+    EXPECT_EQ(client_.undoLabel(), "Remove all vertical layouts");
+    ASSERT_TRUE(client_.undo());
+    EXPECT_TRUE(client_.readers().hasLayout(scenes.two, vertical));
 }
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include "testing/popup_menu.h"
 #include "testing/when_modal.h"
 #include "window/header_bar.h"
+#include "window/performance_settings.h"
 
 namespace tandra {
 namespace {
@@ -26,6 +27,16 @@ class SettingsMenu : public testing::Test {
     void SetUp() override {
         QSettings::setDefaultFormat(QSettings::IniFormat);
         QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, folder_.path());
+    }
+    // The settings menu's "Advanced" submenu, handed to `use` while the menu is open.
+    void withAdvanced(const std::function<void(QMenu*)>& use) {
+        ASSERT_TRUE(testing_support::withPopupMenu([&] { bar_.showSettingsMenu(); },
+                                                   [&](QMenu* menu) {
+                                                       QAction* entry = testing_support::menuEntry(
+                                                           menu, "Advanced");
+                                                       ASSERT_NE(entry, nullptr);
+                                                       use(entry->menu());
+                                                   }));
     }
     QTemporaryDir folder_;
     CoreClient client_;
@@ -120,11 +131,111 @@ TEST_F(SettingsMenu, AdvancedOpensTheCardDialogsBeforeThePreviewChoices) {
                                                    advanced =
                                                        testing_support::menuLines(entry->menu());
                                                }));
-    EXPECT_EQ(advanced.mid(0, 4),
-              QStringList({"Graphics cards…", "Network cards…", "---", "Preview drawing"}));
+    EXPECT_EQ(advanced.mid(0, 9),
+              QStringList({"Graphics cards…", "Network cards…", "---",
+                           "Keep everything ready (uses more memory)",
+                           "Decode videos on the graphics card", "Browser engine",
+                           "> Built-in (Chromium)", "> Windows WebView2", "Preview drawing"}));
+    // The memory line cannot be chosen; its text is made as the submenu shows.
+    EXPECT_EQ(advanced.last(), " [off]");
     ASSERT_TRUE(testing_support::pickFromPopup([&] { bar_.showSettingsMenu(); }, "Network cards…"));
     EXPECT_EQ(graphics.count(), 0);
     EXPECT_EQ(network.count(), 1);
+}
+
+TEST_F(SettingsMenu, TheAdvancedSwitchesShowTheStoredChoicesAndWriteThem) {
+    const struct {
+        QVariant keepReady;
+        QVariant hwDecode;
+        QVariant engine;
+        bool keepChecked;
+        bool decodeChecked;
+        const char* engineChecked;
+    } cases[] = {
+        {{}, {}, {}, false, true, "Built-in (Chromium)"},
+        {true, false, 1, true, false, "Windows WebView2"},
+        {false, true, "edge", false, true, "Built-in (Chromium)"},
+        {false, true, 2, false, true, "Built-in (Chromium)"},
+    };
+    auto store = [](const char* key, const QVariant& value) {
+        value.isValid() ? QSettings().setValue(key, value) : QSettings().remove(key);
+    };
+    for (const auto& c : cases) {
+        store("performance/keepReady", c.keepReady);
+        store("performance/hwDecode", c.hwDecode);
+        store("web/engine", c.engine);
+        withAdvanced([&](QMenu* advanced) {
+            EXPECT_EQ(advanced->findChild<QAction*>("KeepReady")->isChecked(), c.keepChecked);
+            EXPECT_EQ(advanced->findChild<QAction*>("HardwareDecoding")->isChecked(),
+                      c.decodeChecked);
+            QAction* engines = testing_support::menuEntry(advanced, "Browser engine");
+            QStringList checked;
+            for (QAction* action : engines->menu()->actions()) {
+                if (action->isChecked()) {
+                    checked << action->text();
+                }
+            }
+            EXPECT_EQ(checked, QStringList{c.engineChecked}) << c.engine.toString().toStdString();
+        });
+    }
+    withAdvanced([](QMenu* advanced) {
+        advanced->findChild<QAction*>("KeepReady")->trigger();
+        EXPECT_TRUE(QSettings().value("performance/keepReady").toBool());
+        advanced->findChild<QAction*>("HardwareDecoding")->trigger();
+        EXPECT_FALSE(QSettings().value("performance/hwDecode").toBool());
+    });
+    EXPECT_TRUE(performance::keepReady());
+    EXPECT_FALSE(performance::hwDecode());
+}
+
+TEST_F(SettingsMenu, ANewBrowserEngineIsStoredAndSaidToRunFromTheNextStart) {
+    QSettings().setValue("web/engine", 0);
+    QStringList said;
+    // Answers every box until the end of the test; only one may come.
+    testing_support::whenModal([&](QDialog* dialog) {
+        auto* box = qobject_cast<QMessageBox*>(dialog);
+        ASSERT_NE(box, nullptr);
+        said << box->windowTitle() << box->text();
+        box->accept();
+    });
+    ASSERT_TRUE(
+        testing_support::pickFromPopup([&] { bar_.showSettingsMenu(); }, "Built-in (Chromium)"));
+    EXPECT_TRUE(said.isEmpty());
+    ASSERT_TRUE(
+        testing_support::pickFromPopup([&] { bar_.showSettingsMenu(); }, "Windows WebView2"));
+    EXPECT_EQ(said, QStringList({"Browser engine",
+                                 "Studio uses the new browser engine the next time it starts."}));
+    EXPECT_EQ(QSettings().value("web/engine").toInt(), 1);
+    EXPECT_TRUE(webengine::isWebView2());
+}
+
+TEST_F(SettingsMenu, TheMemoryLineIsWorkedOutEachTimeAdvancedShows) {
+    withAdvanced([](QMenu* advanced) {
+        QAction* memory = advanced->findChild<QAction*>("KeepReadyMemory");
+        ASSERT_NE(memory, nullptr);
+        EXPECT_FALSE(memory->isEnabled());
+        for (int shown = 0; shown < 2; ++shown) {
+            memory->setText("stale");
+            emit advanced->aboutToShow();
+            // No preview has started a renderer here.
+            EXPECT_EQ(memory->text(), "Memory: worked out once the preview starts");
+        }
+    });
+    const struct {
+        QJsonObject estimate;
+        const char* text;
+    } cases[] = {
+        {{}, ""},
+        {{{"sources", 0}, {"bytes", 0}, {"extra_bytes", 0}},
+         "nothing to keep ready in this collection"},
+        {{{"sources", 1}, {"bytes", 52428800}, {"extra_bytes", 1048575}},
+         "about 50 MB for 1 source, no more than now"},
+        {{{"sources", 3}, {"bytes", 2147483648.0}, {"extra_bytes", 536870912}},
+         "about 2.0 GB for 3 sources, 512 MB more than now"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(performance::memoryTextFor(c.estimate), c.text) << c.text;
+    }
 }
 
 }  // namespace

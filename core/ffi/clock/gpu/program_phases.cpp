@@ -13,6 +13,7 @@
 #include "ffi/clock/gpu/neon_filter_flicker.h"
 #include "ffi/clock/gpu/program_filters.h"
 #include "ffi/clock/gpu/program_picks.h"
+#include "ffi/clock/gpu/screen_feed.h"
 #include "ffi/clock/gpu/transition_choice.h"
 #include "ffi/clock/gpu/transitions_sound_push.h"
 #include "media/capture/source_sound_board.h"
@@ -44,6 +45,7 @@
 #include "render/source_probes/spout_step.h"
 #include "render/text/text_reveal.h"
 #include "render/textures/texture_maker.h"
+#include "render/web_pages/web_page_source_step.h"
 
 namespace tandra::clock {
 
@@ -298,6 +300,10 @@ ProgramPhases::ProgramPhases(render::GpuRenderer& renderer, ProgramPhaseParts pa
         stinger_pictures_.drop(path);
     };
     stingers_.on_sound = push_transitions_sound;
+    if (parts_.plugin_manager) {
+        render::plugin_frames::attach_plugin_manager(plugin_managers_, parts_.plugin_manager,
+                                                     renderer_.transport);
+    }
     chain_context_.builders.neon_flicker = [this](const Filter& filter) {
         return neon_filter_flicker(filter, frame_time_ms_);
     };
@@ -611,6 +617,14 @@ void ProgramPhases::compose_live_sources(const ModelState& snapshot, const Uuid&
             receiver_step(call, snapshot);
             return;
         }
+        if (call.step == render::SourceStep::WebPage) {
+            web_page_step(call, snapshot, context, time_ms);
+            return;
+        }
+        if (call.step == render::SourceStep::Plugin) {
+            plugin_step(call, snapshot);
+            return;
+        }
         if (call.step == render::SourceStep::SharedPicture) {
             live_feeds_.share_owner_picture(call, snapshot, live);
         } else if (const Shared<Source>* source = snapshot.sources.find(call.source.id);
@@ -681,6 +695,23 @@ void ProgramPhases::receiver_step(render::SourceStepCall& call, const ModelState
     };
     render::ndi_frame_step(render::read_ndi_receive_settings((*source)->props), call.source.id,
                            call.runtime, call.live.status, services);
+}
+
+void ProgramPhases::web_page_step(render::SourceStepCall& call, const ModelState& snapshot,
+                                  const render::LivePictureContext& context, int64_t time_ms) {
+    const Shared<Source>* source = snapshot.sources.find(call.source.id);
+    if (source == nullptr || *source == nullptr) {
+        return;
+    }
+    const std::shared_ptr<web::PageEngine> pages =
+        parts_.pages ? parts_.pages : web::engine_without_helper();
+    render::WebPageStepKit kit{*pages, context, main_canvas_fps(snapshot)};
+    kit.sound = [](const Uuid& id, std::span<const float> stereo) {
+        push_source_sound(id, stereo);
+    };
+    // The frame's own instant, as the source pass keeps its view times.
+    kit.clock = [time_ms] { return render::MonotonicInstant(std::chrono::milliseconds(time_ms)); };
+    render::web_page_source_step(call, **source, kit);
 }
 
 void ProgramPhases::ambient_state(const ModelState& snapshot) {

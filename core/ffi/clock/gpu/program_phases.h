@@ -30,12 +30,14 @@
 #include "render/lit_scenes/chained_lit_scenes.h"
 #include "render/live/live_pictures.h"
 #include "render/ndi_receive/ndi_receiver.h"
+#include "render/plugin_frames/manager_choice.h"
 #include "render/source_pass/update_sources.h"
 #include "render/statistics/render_reporting.h"
 #include "render/stingers/stinger_pictures.h"
 #include "render/stingers/stinger_players.h"
 #include "render/stingers/stinger_services.h"
 #include "render/text/text_pictures.h"
+#include "web/page_link.h"
 
 namespace tandra::clock {
 
@@ -67,6 +69,11 @@ struct ProgramPhaseParts {
     // Makes the NDI sources' receivers; none: the receivers of the NDI runtime this process
     // loaded.
     render::NdiReceiverMaker ndi_receivers = {};
+    // Opens the browser sources' pages; none: this build's engine, which has no browser helper
+    // and fails every open with its text.
+    std::shared_ptr<web::PageEngine> pages = {};
+    // The renderer's own plug-in manager; none: the process-wide one, while a plug-in host runs.
+    std::shared_ptr<render::plugin_frames::PluginManager> plugin_manager = {};
 };
 
 inline constexpr std::string_view no_stinger_reader = "stinger videos cannot be read here";
@@ -231,6 +238,11 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     // An NDI source's receiver kept in step and its picture put on air; a Spout source says why
     // it has none.
     void receiver_step(render::SourceStepCall& call, const ModelState& snapshot);
+    // A browser source's page kept in step with the frame and its pictures put on air.
+    void web_page_step(render::SourceStepCall& call, const ModelState& snapshot,
+                       const render::LivePictureContext& context, int64_t time_ms);
+    // A plug-in source's instance kept up to date and its frames taken into its live record.
+    void plugin_step(render::SourceStepCall& call, const ModelState& snapshot);
     // The visualizers' pictures from the registry's latest frames; those the program's scene
     // shows are marked drawn.
     void draw_visualizer_pictures(const ModelState& snapshot, const Uuid& scene);
@@ -306,6 +318,7 @@ class ProgramPhases final : public render::FramePhases, public render::CountedRe
     // Targets dynamic sources want and can't show yet: kept running until they can.
     render::SourceIds dynamic_waiting_;
     MediaCommandInbox media_commands_;
+    render::plugin_frames::PluginManagerSlot plugin_managers_;
     // Their feeds and the feeds' pictures uploaded into the live records.
     LiveFeedUploads live_feeds_;
     // The picture intakes the last `move_counts` took, until the report's sources are walked.

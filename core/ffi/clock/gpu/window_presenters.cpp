@@ -190,6 +190,8 @@ WindowPresenters::Presenter& WindowPresenters::presenter_for(const BoundWindow& 
 
 void WindowPresenters::open(Presenter& presenter, const BoundWindow& window, WindowReport& report) {
     render::PreviewWindowTarget target;
+    target.platform = window.wayland ? render::PreviewWindowTarget::Platform::Wayland
+                                     : render::PreviewWindowTarget::Platform::X11;
     target.display = window.display;
     target.window = window.window;
     target.width = window.width;

@@ -55,6 +55,17 @@ TEST(SurfaceBindings, TheSameWindowKeepsItsGenerationAndAnotherWindowStopsTheOld
     ASSERT_EQ(windows.size(), 1u);
     EXPECT_GT(windows[0].generation, first);
     EXPECT_EQ(retired, 1);
+    EXPECT_FALSE(windows[0].wayland);
+
+    // The same two handles naming a Wayland surface are another window, with its own presenter.
+    const uint64_t x11_generation = windows[0].generation;
+    report_made(bindings, 0, [&] { ++retired; });
+    bindings.bind(0, display, 0x400002, 800, 450, true);
+    windows = bindings.windows_for_tick();
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_TRUE(windows[0].wayland);
+    EXPECT_GT(windows[0].generation, x11_generation);
+    EXPECT_EQ(retired, 2);
 }
 
 TEST(SurfaceBindings, AWakeIsHandedToOneTickOnly) {

@@ -47,10 +47,12 @@ struct Rig {
 
     // The renderer's phases with `open` as the live sources' feeds.
     // `statuses`: told where the media players are; `ndi_receivers`: the NDI sources' receivers
-    // (none: the loaded runtime's).
+    // (none: the loaded runtime's); `pages`: the browser sources' page engine (none: this
+    // build's, without a browser helper).
     explicit Rig(clock::LiveFeedOpener open, clock::MediaCommandInbox media_commands = {},
                  std::shared_ptr<clock::MediaFeedStatuses> statuses = nullptr,
-                 render::NdiReceiverMaker ndi_receivers = {}) {
+                 render::NdiReceiverMaker ndi_receivers = {},
+                 std::shared_ptr<web::PageEngine> pages = {}) {
         clock::LiveFeedOpener counted = [open = std::move(open), opened = opened,
                                          open_now = open_now](const Source& source) {
             ++*opened;
@@ -61,6 +63,7 @@ struct Rig {
         quiet.print = [](std::string_view) {};
         clock::ProgramPhaseParts parts{render::lay_out_with_pictures, render::filter_pass_at, {}};
         parts.ndi_receivers = std::move(ndi_receivers);
+        parts.pages = std::move(pages);
         auto made = clock::make_gpu_program_renderer(
             quiet, clock::program_phases(std::move(parts), {}, counted, std::move(media_commands),
                                          std::move(statuses)));

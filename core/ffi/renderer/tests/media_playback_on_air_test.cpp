@@ -263,9 +263,11 @@ TEST(MediaOutOfView, APlayerOpenedOutOfViewPlaysOnFromItsFirstPictureWhenShown) 
     const std::array<Pixel, 3> colours{red, on_air_green, blue};
     rig.add_live("tandra.media", "file", files[0]);
     change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = false; });
+    // Held out of view, its clock stands still; a second of real time lets a busy machine decode
+    // the first picture it holds.
     for (int n = 0; n < 20; ++n) {
-        rig.frame_pixels(rig.now_ms += 100);  // held out of view: its clock stands still
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        rig.frame_pixels(rig.now_ms += 100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     ASSERT_EQ(*rig.opened, 1);
     change_layer(rig.state, rig.scene, rig.layer, [](Item& item) { item.visible = true; });

@@ -94,9 +94,13 @@ TEST(PresentAnswers, AWindowThisSystemCannotPresentToAnswersWhy) {
          "presenting to a window is not available on this system"},
         {"an XCB window", 2, 0x1234, 0x5678, -1,
          "presenting to a window is not available on this system"},
-        {"a Wayland surface", 4, 0x1234, 0x5678, -1,
-         "presenting to a window is not available on this system"},
         {"an X11 window without its display", 3, 0x1234, 0, -1, "no window"},
+        {"an X11 window without its id", 3, 0, 0x5678, -1, "no window"},
+        {"a Wayland surface without its display", 4, 0x1234, 0, -1, "no Wayland display"},
+        {"a Wayland display without a surface", 4, 0, 0x5678, -1, "no Wayland surface"},
+        {"neither Wayland handle", 4, 0, 0, -1, "no Wayland display"},
+        {"a Metal layer", 5, 0x1234, 0x1234, -1,
+         "presenting to a window is not available on this system"},
         {"detached", 0, 0, 0, 0, ""},
     };
     auto handle = bare_handle();
@@ -108,6 +112,13 @@ TEST(PresentAnswers, AWindowThisSystemCannotPresentToAnswersWhy) {
         EXPECT_EQ(present_count(handle.get(), 2), 0u);
         EXPECT_EQ(present_stats_text(handle.get(), 2), "");
     }
+    // Both Wayland handles: attached, waiting for the clock to make its presenter.
+    present_attach(handle.get(), 2, 4, 0x1234, 0x5678, 64, 36);
+    EXPECT_EQ(present_state(handle.get(), 2), 2);
+    EXPECT_EQ(present_note(handle.get(), 2), "");
+    ASSERT_EQ(handle->state->surface_bindings.windows_for_tick().size(), 1u);
+    EXPECT_TRUE(handle->state->surface_bindings.windows_for_tick()[0].wayland);
+    handle->state->surface_bindings.close();
     // Bad handles and targets.
     EXPECT_EQ(present_state(nullptr, 0), -1);
     EXPECT_EQ(present_state(handle.get(), 7), -1);

@@ -1,7 +1,7 @@
 // A host attaches an X11 window of an Xvfb this program starts itself to a present target: the
 // program's picture is presented into it and the presenter's state, count and statistics say so;
 // once detached the target answers as unattached and the window may be destroyed, and the same
-// window attached again is presented into anew.
+// window attached again is presented into anew. A Wayland surface attached reaches its presenter.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "ffi/tandra_core.h"
+#include "gpu/surface/tests/weston_server.h"
+#include "gpu/surface/window_surface.h"
 #include "render/picture_reads/tests/gif_testing.h"
 #include "testing/poll_until.h"
 #include "tests/c_interface_support.h"
@@ -35,6 +37,7 @@ using tandra::testing::X11TestWindow;
 
 constexpr const char* red_source = "0192f3a0-7a5e-7000-8000-00000000c101";
 constexpr uint32_t x11_window = 3;
+constexpr uint32_t wayland_surface = 4;
 constexpr uint32_t detach = 0;
 
 bool eventually(const std::function<bool()>& done) {
@@ -192,6 +195,33 @@ TEST(CPresentWindow, TheFrontEndsViewOverlayAndUnderlayAreDrawnIntoTheWindow) {
     core_present_underlay(renderer, 0, nullptr, 0, 0, 0);
     EXPECT_TRUE(half_over(false)) << std::hex << window.pixel(width / 2, height / 2);
     core_present_attach(renderer, 0, detach, 0, 0, 0, 0);
+    core_renderer_free(renderer);
+}
+
+// A Wayland surface of a headless weston started here: the entry takes it to a presenter on the
+// clock's next tick, which the pinned graphics library gives no surface, and the target says why.
+TEST(CPresentWindow, AnAttachedWaylandSurfaceIsTakenToThePresenterWhichSaysWhyItCannotDraw) {
+    tandra::testing::WestonServer server;
+    ASSERT_TRUE(server.display()) << tandra::testing::WestonServer::missing();
+    tandra::testing::WaylandTestSurface surface(server);
+    ASSERT_TRUE(surface.get());
+    RedProgram program;
+    TandraRenderer* renderer = core_renderer_new(nullptr);
+    ASSERT_EQ(core_renderer_want(renderer, program.core.get(), 0, 64, 36), 1);
+    core_present_attach(renderer, 0, wayland_surface, reinterpret_cast<uint64_t>(surface.get()),
+                        reinterpret_cast<uint64_t>(server.display()), 64, 36);
+    const std::string refusal =
+        "no surface on this window: " + std::string(gpu::wayland_surface_refused);
+    const bool told = eventually([&] {
+        return core_present_state(renderer, 0) == -1 &&
+               take(core_present_note(renderer, 0)) == refusal;
+    });
+    EXPECT_TRUE(told) << "state " << core_present_state(renderer, 0) << ", note "
+                      << take(core_present_note(renderer, 0));
+    EXPECT_EQ(core_present_count(renderer, 0), 0u);
+    EXPECT_GE(wl_display_roundtrip(server.display()), 0);
+    core_present_attach(renderer, 0, detach, 0, 0, 0, 0);
+    EXPECT_EQ(core_present_state(renderer, 0), 0);
     core_renderer_free(renderer);
 }
 

@@ -1,5 +1,6 @@
-// The EGL platform chosen for a program that presents to windows: x11 when a display is named,
-// surfaceless without one, and a platform the user set is never overridden.
+// The EGL platform chosen for a program that presents to windows: x11 when an X display is named,
+// wayland when only a Wayland display is, surfaceless without either, and a platform the user set
+// is never overridden.
 
 #include <gtest/gtest.h>
 
@@ -41,18 +42,30 @@ class ScopedVariable {
 
 struct PlatformRow {
     std::optional<std::string> display;
+    std::optional<std::string> wayland;
     std::optional<std::string> platform;
     std::string expected;
 };
 
 TEST(WindowEnvironment, TheEglPlatformFollowsTheDisplayUnlessTheUserChoseOne) {
+    const std::optional<std::string> none;
     const PlatformRow rows[] = {
-        {":5", std::nullopt, "x11"},       {std::nullopt, std::nullopt, "surfaceless"},
-        {"", std::nullopt, "surfaceless"}, {":5", "surfaceless", "surfaceless"},
-        {std::nullopt, "x11", "x11"},      {":5", "wayland", "wayland"},
+        {":5", none, none, "x11"},
+        {none, none, none, "surfaceless"},
+        {"", none, none, "surfaceless"},
+        {":5", none, "surfaceless", "surfaceless"},
+        {none, none, "x11", "x11"},
+        {":5", none, "wayland", "wayland"},
+        {none, "wayland-1", none, "wayland"},
+        {"", "wayland-1", none, "wayland"},
+        // An X server beside the Wayland one (Xwayland): the front end's windows are X11 ones.
+        {":5", "wayland-1", none, "x11"},
+        {none, "", none, "surfaceless"},
+        {none, "wayland-1", "surfaceless", "surfaceless"},
     };
     for (const PlatformRow& row : rows) {
         ScopedVariable display("DISPLAY", row.display);
+        ScopedVariable wayland("WAYLAND_DISPLAY", row.wayland);
         ScopedVariable platform("EGL_PLATFORM", row.platform);
         prepare_window_environment();
         const char* chosen = std::getenv("EGL_PLATFORM");

@@ -143,6 +143,53 @@ TEST(HiddenPages, FirstMatchWins) {
     }
 }
 
+TEST(PagePace, OwnValuesWinOverKeptOnesOfTheRightKind) {
+    struct Case {
+        const char* name;
+        SourceFixture fixture;
+        bool custom;
+        double fps;
+    };
+    std::vector<Case> cases = {
+        {"nothing", SourceFixture{}, false, 0},
+        {"own", SourceFixture{}.prop("fps_custom", true).prop("fps", int64_t{120}), true, 120},
+        {"own real", SourceFixture{}.prop("fps", 0.5), false, 0.5},
+        {"kept", SourceFixture{}.kept({{"fps_custom", true}, {"fps", 24}}), true, 24},
+        {"own false over kept true",
+         SourceFixture{}.prop("fps_custom", false).kept({{"fps_custom", true}}), false, 0},
+        {"own of another kind reads the kept ones",
+         SourceFixture{}
+             .prop("fps_custom", PropertyText{"yes"})
+             .prop("fps", PropertyText{"30"})
+             .kept({{"fps_custom", true}, {"fps", 25.5}}),
+         true, 25.5},
+        {"a kept text is no number", SourceFixture{}.kept({{"fps", "30"}}), false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PagePace pace = read_page_pace(c.fixture.source);
+        EXPECT_EQ(pace.custom, c.custom);
+        EXPECT_EQ(pace.fps, c.fps);
+    }
+}
+
+TEST(HiddenPages, EachSwitchOwnElseKept) {
+    EXPECT_FALSE(page_shuts_down_when_hidden(SourceFixture{}.source));
+    EXPECT_TRUE(page_shuts_down_when_hidden(SourceFixture{}.kept({{"shutdown", true}}).source));
+    EXPECT_FALSE(page_shuts_down_when_hidden(
+        SourceFixture{}.prop("shut_down_when_hidden", false).kept({{"shutdown", true}}).source));
+    EXPECT_FALSE(page_refreshes_when_shown(SourceFixture{}
+                                               .prop("refresh_when_shown", false)
+                                               .kept({{"restart_when_active", true}})
+                                               .source));
+    EXPECT_TRUE(
+        page_refreshes_when_shown(SourceFixture{}.kept({{"restart_when_active", true}}).source));
+    EXPECT_TRUE(
+        page_keeps_running_hidden(SourceFixture{}.prop("keep_running_hidden", true).source));
+    EXPECT_FALSE(page_keeps_running_hidden(
+        SourceFixture{}.prop("keep_running_hidden", PropertyText{"true"}).source));
+}
+
 TEST(MediaEnd, ClearsUnlessTold) {
     EXPECT_TRUE(media_clears_when_done(SourceFixture{}.source));
     EXPECT_FALSE(media_clears_when_done(SourceFixture{}.prop("clear_when_done", false).source));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "gpu/tests/gpu_testing.h"
@@ -13,7 +14,7 @@ namespace {
 TEST(DirtyRects, RectanglesOutsideTheFrameOrTheBufferAreSkippedWithoutWrapping) {
     struct Case {
         const char* name;
-        PageRect rect;
+        DamageRect rect;
         uint32_t width, height;
         uint64_t buffer;
         std::optional<RectBytes> expected;
@@ -54,31 +55,46 @@ TEST(DirtyRects, RectanglesOutsideTheFrameOrTheBufferAreSkippedWithoutWrapping) 
     }
 }
 
-TEST(DirtyRects, OnlyTheRectanglesThatPassAreWrittenIntoThePicture) {
+// A list is written whole, red and blue swapped into the RGBA picture, or not at all when one
+// of its rectangles reaches past the frame, the buffer or the picture.
+TEST(DirtyRects, AListIsWrittenWholeOrNotAtAll) {
     gpu::Device& device = gpu::testing::shared_device();
     constexpr uint32_t w = 4, h = 3;
-    std::vector<uint8_t> frame;
+    std::vector<uint8_t> frame;  // blue, green, red, alpha
     for (uint32_t i = 0; i < w * h; ++i) {
         frame.insert(frame.end(), {uint8_t(10 + i), uint8_t(100 + i), uint8_t(200 - i), 255});
     }
     auto texture = gpu::create_texture(device, "page", w, h, WGPUTextureFormat_RGBA8Unorm,
                                        WGPUTextureUsage_CopyDst | WGPUTextureUsage_CopySrc);
     ASSERT_TRUE(texture) << texture.error().message;
-    const std::vector<PageRect> rects = {
-        {1, 1, 2, 1}, {0, 0, 0, 1}, {3, 0, 2, 1}, {0, 2, 4, 1}, {0, 0, 1, 1}};
-    // Only the first two rows of the buffer: the last rectangle before it is cut off.
-    EXPECT_EQ(upload_dirty_rects(device, texture->get(), frame, w, h, rects), 3u);
     const std::vector<uint8_t> short_frame(frame.begin(), frame.begin() + w * 4 * 2);
-    EXPECT_EQ(upload_dirty_rects(device, texture->get(), short_frame, w, h,
-                                 std::vector<PageRect>{{0, 2, 1, 1}}),
-              0u);
+    struct Refused {
+        const char* name;
+        std::vector<DamageRect> rects;
+        std::span<const uint8_t> bytes;
+    };
+    const Refused refused[] = {
+        {"an empty rectangle among good ones", {{1, 1, 2, 1}, {0, 0, 0, 1}}, frame},
+        {"one past the right edge after a good one", {{0, 0, 1, 1}, {3, 0, 2, 1}}, frame},
+        {"the last row cut off the buffer", {{0, 0, 1, 1}, {0, 2, 1, 1}}, short_frame},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        EXPECT_FALSE(upload_dirty_rects(device, texture->get(), r.bytes, w, h, r.rects, true));
+    }
+    // A frame larger than the picture: its rectangle past the picture refuses the list.
+    EXPECT_FALSE(upload_dirty_rects(device, texture->get(), std::vector<uint8_t>(8 * 3 * 4), 8, 3,
+                                    std::vector<DamageRect>{{0, 0, 1, 1}, {5, 0, 1, 1}}, true));
+    EXPECT_TRUE(upload_dirty_rects(device, texture->get(), frame, w, h,
+                                   std::vector<DamageRect>{{1, 1, 2, 1}, {0, 2, 4, 1}}, true));
     auto picture = gpu::read_texture(device, texture->get());
     ASSERT_TRUE(picture) << picture.error().message;
     for (uint32_t y = 0; y < h; ++y) {
         for (uint32_t x = 0; x < w; ++x) {
-            const bool written = (y == 1 && (x == 1 || x == 2)) || y == 2 || (x == 0 && y == 0);
+            const bool written = (y == 1 && (x == 1 || x == 2)) || y == 2;
             const uint8_t* got = picture->pixel(x, y);
-            const uint8_t* want = &frame[(y * w + x) * 4];
+            const uint8_t* bgra = &frame[(y * w + x) * 4];
+            const uint8_t want[4] = {bgra[2], bgra[1], bgra[0], bgra[3]};
             for (int k = 0; k < 4; ++k) {
                 EXPECT_EQ(got[k], written ? want[k] : 0) << x << "," << y << " channel " << k;
             }

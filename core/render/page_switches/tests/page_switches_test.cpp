@@ -9,6 +9,24 @@
 namespace tandra::render {
 namespace {
 
+TEST(PageSwitches, MemoryRoadOnlyForTheExactValues) {
+    struct Case {
+        std::optional<std::string_view> cpu;
+        std::optional<std::string_view> gpu;
+        std::optional<std::string_view> reason;
+    };
+    const Case cases[] = {
+        {std::nullopt, std::nullopt, std::nullopt}, {"1", "0", "TANDRA_WEB_CPU=1"},
+        {" 1", std::nullopt, std::nullopt},         {"0", "0", "TANDRA_WEB_GPU=0"},
+        {std::nullopt, "00", std::nullopt},         {std::nullopt, "0 ", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.cpu.value_or("(unset)")) + " / " +
+                     std::string(c.gpu.value_or("(unset)")));
+        EXPECT_EQ(memory_road_reason_from(c.cpu, c.gpu), c.reason);
+    }
+}
+
 TEST(PageSwitches, WebPacingIsOnUnlessOff) {
     struct Case {
         std::optional<std::string> value;

@@ -6,6 +6,7 @@
 #include <optional>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -31,7 +32,11 @@ class FakeManager final : public PluginManager {
     int frames_taken = 0;
     int late_requests = 0;
 
-    std::optional<InstanceStatus> instance_status(uint64_t) override { return status; }
+    std::vector<uint64_t> status_asked;  // the handles the pump asked about
+    std::optional<InstanceStatus> instance_status(uint64_t instance) override {
+        status_asked.push_back(instance);
+        return status;
+    }
     std::optional<uint32_t> host_transports(uint64_t) override { return transports; }
     bool instance_known(uint64_t) override { return status.has_value(); }
     void offer_slots(uint64_t, const PluginSlots& slots) override {
@@ -58,6 +63,34 @@ class FakeManager final : public PluginManager {
     }
     std::vector<uint32_t> told;
     std::vector<uint8_t> told_luid;
+
+    // The instance operations: each call is recorded; the handle is `next_handle`.
+    struct Ensured {
+        std::string plugin_id;
+        std::string kind;
+        std::string key;
+        std::string values;
+        friend bool operator==(const Ensured&, const Ensured&) = default;
+    };
+    uint64_t next_handle = 7;
+    std::vector<Ensured> ensured;
+    std::vector<std::pair<uint64_t, bool>> shown_told;
+    std::vector<std::string> feed_calls;  // "+kind:name@handle" or "-kind:name@handle"
+    uint64_t ensure_plugin_instance(std::string_view plugin_id, std::string_view kind,
+                                    std::string_view key, std::string_view values) override {
+        ensured.push_back(
+            {std::string(plugin_id), std::string(kind), std::string(key), std::string(values)});
+        return next_handle;
+    }
+    void set_plugin_instance_shown(uint64_t instance, bool shown) override {
+        shown_told.emplace_back(instance, shown);
+    }
+    void add_plugin_node_feed(uint64_t instance, const PluginNodeFeed& node) override {
+        feed_calls.push_back("+" + node.kind + ":" + node.name + "@" + std::to_string(instance));
+    }
+    void drop_plugin_node_feed(uint64_t instance, const PluginNodeFeed& node) override {
+        feed_calls.push_back("-" + node.kind + ":" + node.name + "@" + std::to_string(instance));
+    }
 };
 
 // The layer's picture in main memory.

@@ -1,6 +1,7 @@
 // Previews presented by a presenter of their own, in windows of an Xvfb the test program starts
 // itself: frames handed to the surface reach the window once the clock's notes have run the
-// presenter's work, placed by the view; the view a presenter is given from the surface's view.
+// presenter's work, placed by the view; the view a presenter is given from the surface's view;
+// Wayland surfaces taken to the presenter.
 
 #include <array>
 #include <chrono>
@@ -8,7 +9,9 @@
 #include <thread>
 #include <vector>
 
+#include "gpu/surface/tests/weston_server.h"
 #include "gpu/surface/tests/window_gpu.h"
+#include "gpu/surface/window_surface.h"
 #include "gpu/text.h"
 #include "gpu/transfer.h"
 #include "render/presentation/present_preview.h"
@@ -156,16 +159,38 @@ TEST_F(PresenterWindow, AStopEndsThePresenterWithItsMessageOnce) {
     EXPECT_TRUE(surface.shared->done);
 }
 
-TEST_F(PresenterWindow, WaylandWindowsHaveNoRoadOnThisSystem) {
+// A Wayland surface of a headless weston started here reaches the presenter, which the pinned
+// graphics library gives no surface; the handles the front end left out are named.
+TEST_F(PresenterWindow, AWaylandSurfaceIsTakenToThePresenterAndRefusedWithItsReason) {
+    tandra::testing::WestonServer server;
+    ASSERT_TRUE(server.display()) << tandra::testing::WestonServer::missing();
+    tandra::testing::WaylandTestSurface surface(server);
+    ASSERT_TRUE(surface.get());
     auto gpu = gpu::testing::window_gpu();
     ASSERT_TRUE(gpu) << gpu.error().message;
-    auto opened = open_presenter_window(
-        WindowRoadGpu{gpu->device, gpu->adapter},
-        PreviewWindowTarget{.platform = PreviewWindowTarget::Platform::Wayland,
-                            .display = reinterpret_cast<void*>(0x10),
-                            .window = 0x20});
-    ASSERT_FALSE(opened);
-    EXPECT_EQ(opened.error(), window_surface_missing);
+    struct Row {
+        void* display;
+        void* surface;
+        std::string refusal;
+    };
+    const Row rows[] = {
+        {server.display(), surface.get(),
+         "no surface on this window: " + std::string(gpu::wayland_surface_refused)},
+        {nullptr, surface.get(), "no Wayland display"},
+        {server.display(), nullptr, "no Wayland surface"},
+    };
+    for (const Row& row : rows) {
+        auto opened = open_presenter_window(
+            WindowRoadGpu{gpu->device, gpu->adapter},
+            PreviewWindowTarget{.platform = PreviewWindowTarget::Platform::Wayland,
+                                .display = row.display,
+                                .window = reinterpret_cast<uintptr_t>(row.surface),
+                                .width = 64,
+                                .height = 36});
+        ASSERT_FALSE(opened) << row.refusal;
+        EXPECT_EQ(opened.error(), row.refusal);
+    }
+    EXPECT_TRUE(gpu->device.take_uncaptured_errors().empty());
 }
 
 }  // namespace

@@ -171,8 +171,18 @@ TEST(GpuPresenter, WindowsWithoutARoadAndALostDeviceMakeNoPresenter) {
     NativeWindow metal;
     metal.tag = 4;
     NativeWindow no_windows_handle;
+    NativeWindow wayland_without_display = wayland;
+    wayland_without_display.connection = nullptr;
+    NativeWindow wayland_without_surface = wayland;
+    wayland_without_surface.surface = nullptr;
+    NativeWindow xcb;
+    xcb.tag = 1;
+    xcb.window_id = 7;
+    xcb.connection = &thing;
     const Case cases[] = {
-        {wayland, std::string(window_kind_missing)},
+        {wayland_without_display, "no Wayland display"},
+        {wayland_without_surface, "no Wayland surface"},
+        {xcb, std::string(window_kind_missing)},
         {metal, "a Metal layer outside macOS"},
         {no_windows_handle, "no window"},
     };

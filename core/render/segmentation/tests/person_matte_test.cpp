@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "matte_testing.h"
 #include "render/filter_passes/tests/pass_testing.h"
 #include "render/layer_filters/apply_layer_filters.h"
 #include "render/segmentation/person_matte.h"
@@ -19,15 +20,8 @@ using namespace tandra::segmentation::onnx_bytes;
 
 constexpr int64_t net_side = 8;
 
-// A two-class network of 8 x 8 pictures that calls red a person and blue the background: each
-// class's logit is 8 x its colour - 4, through a softmax across the two.
 std::string red_person_model() {
-    return model(graph_node(node("Conv", {"picture", "w", "b"}, {"logits"})) +
-                 graph_node(node("Softmax", {"logits"}, {"person"}, {attr_int("axis", 1)})) +
-                 graph_weight(float_weight("w", {2, 3, 1, 1}, {0, 0, 8, 8, 0, 0})) +
-                 graph_weight(float_weight("b", {2}, {-4, -4})) +
-                 graph_input("picture", {1, 3, net_side, net_side}) +
-                 graph_output("person", {1, 2, net_side, net_side}));
+    return testing::red_person_model(net_side, net_side);
 }
 
 // A one-channel mask with no squashing at its end: 1.7 on red, -0.3 on blue.
@@ -145,7 +139,12 @@ TEST(PersonMatte, AModelWrittenByteByByteRunsToAMask) {
                 const double p = reference.values()[person + y * net_side + x];
                 const uint8_t* got = mask.pixel(x, y);
                 EXPECT_NEAR(got[3], std::lround(std::clamp(p, 0.0, 1.0) * 255), 1) << x << "," << y;
-                EXPECT_EQ(got[0] + got[1] + got[2], 0) << "a matte without colour terms";
+                // Beside the mask, the picture as the network saw it.
+                for (uint32_t c = 0; c < 3; ++c) {
+                    EXPECT_NEAR(got[c],
+                                std::lround((*values)[in + c * plane + y * net_side + x] * 255), 1)
+                        << x << "," << y;
+                }
             }
         }
     }
@@ -207,11 +206,14 @@ TEST(PersonMatte, ThePictureReachesTheNetworkAsSrgbValuesByItsAlphaKind) {
 }
 
 // The network runs on every other frame; the frames between reuse its matte.
-Filter removal() {
+Filter removal(bool fast_edges = false) {
     Filter f;
     f.id.bytes[15] = 9;
     f.type_id = "tandra.filter.bg_removal";
     f.props.values.emplace("interval", Value(int64_t{2}));
+    if (fast_edges) {
+        f.props.values.emplace("edges", Value(PropertyText{"fast"}));
+    }
     return f;
 }
 
@@ -221,9 +223,10 @@ struct FilterRun {
 };
 
 FilterRun draw(MatteFixture& f, LayerFilterCaches& caches, const LayerFilterBuilders& builders,
-               WGPUBindGroup picture, uint32_t width = 16, uint32_t height = 16) {
+               WGPUBindGroup picture, uint32_t width = 16, uint32_t height = 16,
+               bool fast_edges = false) {
     FilterRun out;
-    const std::vector<Filter> filters = {removal()};
+    const std::vector<Filter> filters = {removal(fast_edges)};
     const LayerFilterInput in{picture, width, height, 0, 0, 3};
     out.back = f.run(
         [&](WGPUCommandEncoder encoder) {
@@ -240,11 +243,12 @@ TEST(PersonMatte, TheFilterKeepsThePersonAndClearsTheRest) {
         std::string name;
         uint32_t width;
         uint32_t height;
-        std::string network;
+        bool fast_edges;
     };
     const std::vector<Row> rows = {
-        {"a square picture", 16, 16, "small square"},
-        {"a wide picture halved twice before the network sees it", 2600, 6, "small wide"},
+        {"a square picture", 16, 16, false},
+        {"a square picture, the matte without the guided filter", 16, 16, true},
+        {"a wide picture halved twice before the network sees it", 2600, 6, false},
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.name);
@@ -268,7 +272,7 @@ TEST(PersonMatte, TheFilterKeepsThePersonAndClearsTheRest) {
         for (int frame = 0; frame < 3; ++frame) {
             SCOPED_TRACE(frame);
             caches.frame = frame;
-            const FilterRun run = draw(f, caches, builders, group.get(), w, h);
+            const FilterRun run = draw(f, caches, builders, group.get(), w, h, row.fast_edges);
             EXPECT_TRUE(run.result.statuses.empty());
             ASSERT_TRUE(run.result.current);
             for (uint32_t y : {0u, h / 2, h - 1}) {
@@ -280,8 +284,8 @@ TEST(PersonMatte, TheFilterKeepsThePersonAndClearsTheRest) {
                 }
             }
         }
-        // The network was built once and kept.
-        EXPECT_EQ(asked, (std::vector<std::string>{row.network}));
+        // The square and the wide network of the quality were each built once and kept.
+        EXPECT_EQ(asked, (std::vector<std::string>{"small square", "small wide"}));
     }
     EXPECT_TRUE(f.device.take_uncaptured_errors().empty());
 }

@@ -72,10 +72,10 @@ TEST(SegmentLowering, EachStepGetsItsKernelAndWorkgroups) {
         auto lowered = lower_segment_plan(row.plan);
         ASSERT_TRUE(lowered) << lowered.error().message;
         EXPECT_EQ(lowered->dispatches, row.want);
-        // The three picture steps and the mask step follow the network's.
-        EXPECT_EQ(lowered->steps.size(), row.want.size() + 4);
+        // The six picture steps and the mask step follow the network's.
+        EXPECT_EQ(lowered->steps.size(), row.want.size() + 7);
         EXPECT_EQ(lowered->take_box_step, row.want.size());
-        EXPECT_EQ(lowered->give_step, row.want.size() + 3);
+        EXPECT_EQ(lowered->give_step, row.want.size() + 6);
     }
 }
 
@@ -101,12 +101,20 @@ TEST(SegmentLowering, RecordsPlaceEveryValueAndReadTheRightParts) {
     EXPECT_EQ(s[2].in1, 96u);
     EXPECT_EQ(s[2].bplane, 16u);
     EXPECT_EQ(s[2].act, 0u);
-    // Each alpha kind has its own picture step; the mask step reads the person channel.
-    for (uint32_t a = 0; a < 3; ++a) {
-        EXPECT_EQ(s[lowered->take_box_step + a].act, a);
-        EXPECT_EQ(s[lowered->take_box_step + a].out, 0u);
+    // Each alpha kind has its own picture step, over the whole picture and over the region; the
+    // mask step reads the person channel and the input picture.
+    for (uint32_t region = 0; region < 2; ++region) {
+        for (uint32_t a = 0; a < 3; ++a) {
+            const SegmentKernelStep& take = s[lowered->take_box_step + 3 * region + a];
+            EXPECT_EQ(take.act, a);
+            EXPECT_EQ(take.groups, region);
+            EXPECT_EQ(take.out, 0u);
+            EXPECT_EQ(take.oh, 4u);
+            EXPECT_EQ(take.ow, 4u);
+        }
     }
     EXPECT_EQ(s[lowered->give_step].in0, 48u);
+    EXPECT_EQ(s[lowered->give_step].in1, 0u);
     EXPECT_EQ(lowered->width, 4u);
 
     SegmentPlan two = plan_with({}, {});
