@@ -110,6 +110,18 @@ TEST_F(MainWindowFiles, TheCollectionMenuMakesOpensAndSwitchesCollections) {
     EXPECT_EQ(QSettings().value("collection/current").toString(), first);
 }
 
+TEST_F(MainWindowFiles, TheSettingsMenusCollectionSubmenuListsTheCollections) {
+    makeCollection(root, "second");
+    QStringList lines;
+    ASSERT_TRUE(testing_support::withPopupMenu(
+        [&] { window->headerBar()->showSettingsMenu(); },
+        [&](QMenu* menu) { lines = testing_support::menuLines(menu); }));
+    const qsizetype at = lines.indexOf("Collection");
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(at + 1, 4),
+              (QStringList{"> first", "> second", "> ---", "> New collection…"}));
+}
+
 TEST_F(MainWindowFiles, ACollectionThatWontOpenLeavesTheOpenOneAndSaysWhy) {
     // A collection file that is no collection.
     const QString broken = QDir(root).filePath("broken");
