@@ -104,12 +104,12 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
     // A second click on the same spot goes down through the stacked layers on its release.
     if (again && !shift && !alt && QLineF(pos, lastClickPos_).length() < 4 &&
         selectedItem_ == lastClickId_ && selectedPath_ == lastClickPath_) {
-        drillOnRelease_ = selectedHere().isEmpty() && handleAt(pos) < 0;
+        drillOnRelease_ = selectedHere().isEmpty() && resizeHandleAt(pos) < 0;
     }
 
     // Shift adds the layer under the pointer to the selection or takes it out; over empty
     // canvas it starts a rubber band that adds.
-    if (shift && handleAt(pos) < 0 && groupHandleAt(pos) < 0) {
+    if (shift && resizeHandleAt(pos) < 0 && groupHandleAt(pos) < 0) {
         const QString hit = topItemAt(pos);
         if (hit.isEmpty() || (coversCanvas(editedItem(hit)) && hit != selectedItem_)) {
             dragMode_ = 5;
@@ -167,7 +167,7 @@ void PreviewWidget::mousePressEvent(QMouseEvent* event) {
         }
     }
 
-    const int handle = handleAt(pos);
+    const int handle = resizeHandleAt(pos);
     if (handle < 0) {
         QStringList hitPath;
         const QString hit = pickAt(pos, alt, &hitPath);
@@ -267,7 +267,7 @@ void PreviewWidget::mouseMoveEvent(QMouseEvent* event) {
         } else if (radiusHandleAt(pos) >= 0) {
             shape = Qt::PointingHandCursor;
         } else {
-            const int handle = handleAt(pos);
+            const int handle = resizeHandleAt(pos);
             QJsonObject item;
             QSizeF size;
             QTransform toWidget;

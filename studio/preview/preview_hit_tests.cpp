@@ -104,12 +104,13 @@ void PreviewWidget::setCropMode(bool on) {
     scheduleOverlay();
 }
 
-int PreviewWidget::handleAt(const QPointF& pos) const {
+int PreviewWidget::resizeHandleAt(const QPointF& pos) const {
     QJsonObject item;
     QSizeF size;
     QTransform toWidget;
     if (!selectedHere().isEmpty() || !selectedLayer(editedScene(), &item, &size, &toWidget) ||
-        locked(item) || fullCanvas(item)) {
+        locked(item) || fullCanvas(item) ||
+        item.value("content").toObject().value("kind").toString() == "divider") {
         return -1;
     }
     const LayerPlacement p = geometry_.placementTransform(item, size);
@@ -191,7 +192,7 @@ QString PreviewWidget::pickAt(const QPointF& pos, bool alt, QStringList* path) c
     if (picked.isEmpty()) {
         through.clear();
         const QString hit = topItemAt(pos);
-        for (const QJsonValue& value : geometry_.layoutItems(editedScene())) {
+        for (const QJsonValue& value : shownItems()) {
             if (!hit.isEmpty() && value.toObject().value("id").toString() == hit) {
                 picked = deepestItemAt(value.toObject(), geometry_.sceneSize(editedScene()),
                                        canvasTransform(), pos, alt, through);
@@ -310,10 +311,11 @@ QSizeF PreviewWidget::editSpaceSize() const {
 
 QJsonArray PreviewWidget::editSpaceItems() const {
     const QStringList path = activePath();
-    QString scene = editedScene();
-    if (!path.isEmpty()) {
-        geometry_.itemTransform(editedScene(), path, nullptr, nullptr, &scene);
+    if (path.isEmpty()) {
+        return shownItems();
     }
+    QString scene = editedScene();
+    geometry_.itemTransform(editedScene(), path, nullptr, nullptr, &scene);
     return geometry_.layoutItems(scene);
 }
 

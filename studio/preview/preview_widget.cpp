@@ -765,9 +765,17 @@ bool PreviewWidget::isPictureItem(const QJsonObject& item) const {
                 .startsWith("tandra.audio_");
 }
 
+QString PreviewWidget::canvasId() const {
+    return geometry_.canvas().value("id").toString();
+}
+
+QJsonArray PreviewWidget::shownItems() const {
+    return core_.readers().layoutItems(canvasId(), editedScene());
+}
+
 QString PreviewWidget::topItemAt(const QPointF& pos) const {
     const QString scene = editedScene();
-    const QJsonArray items = geometry_.layoutItems(scene);
+    const QJsonArray items = shownItems();
     const QSizeF size = geometry_.sceneSize(scene);
     const QTransform toWidget = canvasTransform();
     for (int i = static_cast<int>(items.size()) - 1; i >= 0; --i) {

@@ -75,6 +75,12 @@ class PreviewWidget : public QWidget {
     QString editedScene() const;
     QRectF canvasRect() const;
     QTransform canvasTransform() const;
+    // The "id" of the canvas this preview measures on: the vertical canvas for the vertical
+    // preview, else the main one.
+    QString canvasId() const;
+    // The layers of the shown scene's own layout on that canvas, with no fall-back to another
+    // canvas's: a scene without a layout of its own there shows nothing a click can find.
+    QJsonArray shownItems() const;
     QString topItemAt(const QPointF& pos) const;
     QString selectedItem() const { return selectedItem_; }
     // While a layer inside a nested scene is selected, the banner's text naming that scene
@@ -151,7 +157,7 @@ class PreviewWidget : public QWidget {
     // The resize handle of the one selected layer within 8 pixels of `pos`: 0-3 its corners
     // (top-left, top-right, bottom-right, bottom-left), 4-7 its edges' midpoints (top, right,
     // bottom, left); -1 for none.
-    int handleAt(const QPointF& pos) const;
+    int resizeHandleAt(const QPointF& pos) const;
     // In crop mode, the crop handle within 12 pixels: edge bits 1 left, 2 top, 4 right, 8
     // bottom (corners carry two); 0 for none.
     int cropHandleAt(const QPointF& pos) const;

@@ -1,5 +1,8 @@
 #include "window/dock_layer.h"
 
+#include <QChildEvent>
+#include <QTabBar>
+
 namespace tandra {
 namespace {
 const QString kCentre = QStringLiteral("tandra.preview");
@@ -20,15 +23,83 @@ QDockWidget* DockLayer::addPanel(const QString& id, const QString& title, QWidge
     auto* dock = new QDockWidget(title);
     dock->setObjectName(id);
     dock->setWidget(content);
+    dock->setFeatures(panelFeatures(id));
     if (id == kCentre) {
-        dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
         dock->setParent(this);
-    } else {
-        // Panels are hidden and shown through the Panels menu, never closed from their tab.
-        dock->setFeatures(QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable);
     }
     panels_.insert(id, dock);
     return dock;
+}
+
+QDockWidget::DockWidgetFeatures DockLayer::panelFeatures(const QString& id) const {
+    if (id == kCentre || locked_) {
+        return QDockWidget::NoDockWidgetFeatures;
+    }
+    // Panels are hidden and shown through the Panels menu, never closed from their tab.
+    return QDockWidget::DockWidgetMovable | QDockWidget::DockWidgetFloatable;
+}
+
+void DockLayer::setLocked(bool locked) {
+    locked_ = locked;
+    for (QDockWidget* dock : panels_) {
+        dock->setFeatures(panelFeatures(dock->objectName()));
+    }
+}
+
+void DockLayer::setTabFilter(QObject* filter) {
+    tabFilter_ = filter;
+    for (QTabBar* bar : findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        markTabBar(bar);
+    }
+}
+
+QList<QTabBar*> DockLayer::panelTabBars() const {
+    QList<QTabBar*> bars;
+    for (QTabBar* bar : findChildren<QTabBar*>(Qt::FindDirectChildrenOnly)) {
+        if (bar->property("panelTab").toBool()) {
+            bars << bar;
+        }
+    }
+    return bars;
+}
+
+QDockWidget* DockLayer::panelOfTab(const QTabBar* bar, int index) const {
+    if (bar == nullptr || index < 0 || index >= bar->count()) {
+        return nullptr;
+    }
+    // The tab strips QMainWindow makes for tabbed docks name each tab's dock widget in its data.
+    auto* named = reinterpret_cast<QDockWidget*>(bar->tabData(index).value<quintptr>());
+    for (QDockWidget* dock : panels_) {
+        if (dock == named) {
+            return dock;
+        }
+    }
+    // Else by the tab's text, which is the panel's title.
+    for (QDockWidget* dock : panels_) {
+        if (dock->windowTitle() == bar->tabText(index)) {
+            return dock;
+        }
+    }
+    return nullptr;
+}
+
+void DockLayer::markTabBar(QTabBar* bar) {
+    bar->setProperty("panelTab", true);
+    if (tabFilter_) {
+        // Installing again moves the filter to the front instead of adding it twice.
+        bar->installEventFilter(tabFilter_);
+    }
+}
+
+bool DockLayer::event(QEvent* event) {
+    // QMainWindow makes a tab strip the first time two panels share an area, and later ones
+    // as panels are dragged together: each is marked once it is fully made.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto* bar = qobject_cast<QTabBar*>(static_cast<QChildEvent*>(event)->child())) {
+            markTabBar(bar);
+        }
+    }
+    return QMainWindow::event(event);
 }
 
 void DockLayer::arrangeBuiltIn(bool compact) {
@@ -107,6 +178,7 @@ void DockLayer::arrangeBuiltIn(bool compact) {
     if (!compact && scenes != nullptr && layers != nullptr) {
         resizeDocks({scenes, layers}, {height / 2, height / 2}, Qt::Vertical);
     }
+    setTabFilter(tabFilter_);
 }
 
 QByteArray DockLayer::saveArrangement() const {
@@ -117,7 +189,9 @@ bool DockLayer::restoreArrangement(const QByteArray& state) {
     if (QDockWidget* centre = panel(kCentre); centre != nullptr && centralWidget() != centre) {
         setCentralWidget(centre);
     }
-    return !state.isEmpty() && restoreState(state, kStateVersion);
+    const bool restored = !state.isEmpty() && restoreState(state, kStateVersion);
+    setTabFilter(tabFilter_);
+    return restored;
 }
 
 }  // namespace tandra

@@ -7,7 +7,10 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMap>
+#include <QPointer>
 #include <QString>
+
+class QTabBar;
 
 namespace tandra {
 
@@ -26,11 +29,28 @@ class DockLayer : public QMainWindow {
     void arrangeBuiltIn(bool compact);
     QByteArray saveArrangement() const;
     bool restoreArrangement(const QByteArray& state);
+    // Locked panels can't be moved or floated (none can be closed from its tab anyway).
+    void setLocked(bool locked);
+    bool locked() const { return locked_; }
+    // Every tab strip of tabbed panels, those made later too, carries the property "panelTab"
+    // and has `filter` watching its events (the panel tab menu).
+    void setTabFilter(QObject* filter);
+    QList<QTabBar*> panelTabBars() const;
+    // The panel a tab of one of the tab strips stands for; null when none.
+    QDockWidget* panelOfTab(const QTabBar* bar, int index) const;
 
     static constexpr int kStateVersion = 1;
 
+  protected:
+    bool event(QEvent* event) override;
+
   private:
+    void markTabBar(QTabBar* bar);
+    QDockWidget::DockWidgetFeatures panelFeatures(const QString& id) const;
+
     QMap<QString, QDockWidget*> panels_;
+    QPointer<QObject> tabFilter_;
+    bool locked_ = false;
 };
 
 }  // namespace tandra

@@ -22,7 +22,6 @@
 
 #include "core/core_client.h"
 #include "core/core_jobs.h"
-#include "diagnostics/own_files.h"
 #include "ffi/tandra_core.h"
 #include "panels/scenes_panel.h"
 #include "preview/canvas_area.h"
@@ -30,6 +29,8 @@
 #include "preview/projector_window.h"
 #include "preview/screenshot_actions.h"
 #include "preview/transition_pack_picker.h"
+#include "sources/tandra_files.h"
+#include "theme/theme_manager.h"
 #include "window/advanced_menu.h"
 #include "window/dock_layer.h"
 #include "window/header_bar.h"
@@ -45,7 +46,7 @@ namespace {
 QStringList droppedOwnFiles(const QMimeData* data) {
     QStringList files;
     for (const QUrl& url : data ? data->urls() : QList<QUrl>()) {
-        if (url.isLocalFile() && ownfiles::isOwnFile(url.toLocalFile())) {
+        if (url.isLocalFile() && TandraFiles::isOwnFile(url.toLocalFile())) {
             files << url.toLocalFile();
         }
     }
@@ -89,13 +90,16 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     buildDocks();
     ProjectorWindow::setContext(&core_, [this] { return renderer(); });
     screenshots::setHandler([this](const QJsonObject& request) { takeScreenshot(request); });
+    docks_->setTabFilter(this);
     if (!restoreWindowLayout()) {
         currentLayout_ = QStringLiteral("Streaming");
         arrangeBuiltInLayout(false);
     }
-    headerBar_->setWorkspaces({QStringLiteral("Streaming"), QStringLiteral("Compact")},
-                              currentLayout_);
-    connect(headerBar_, &HeaderBar::workspaceRequested, this, &MainWindow::applyLayout);
+    refreshWorkspaceButtons();
+    files_ = new TandraFiles(
+        core_, this, [this](const QString& text, int msec) { showToast(text, msec); },
+        [this](const QString& folder) { return openCollection(folder); });
+    connectHeaderBar();
     setCollectionName(collectionName_);
 
     connect(&core_, &CoreClient::commitRejected, toast_,
@@ -105,6 +109,8 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     connect(&core_, &CoreClient::saveFailed, toast_, [this](const QString& message) {
         showToast(tr("Couldn't save: %1").arg(message), 8000);
     });
+    connect(&ThemeManager::instance(), &ThemeManager::themeError, toast_,
+            [this](const QString& message) { showToast(message, 8000); });
 
     auto shortcut = [this](const QKeySequence& keys, auto handler) {
         auto* s = new QShortcut(keys, this);
@@ -114,6 +120,12 @@ MainWindow::MainWindow(CoreClient& core, const QString& collectionName, const QS
     shortcut(QKeySequence::Undo, [this] { core_.undo(); });
     shortcut(QKeySequence::Redo, [this] { core_.redo(); });
     shortcut(QKeySequence(QStringLiteral("Ctrl+Y")), [this] { core_.redo(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Alt+C")), [this] { copyStyle(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Alt+V")), [this] { pasteStyle(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Shift+C")), [this] { copyTransform(); });
+    shortcut(QKeySequence(QStringLiteral("Ctrl+Shift+V")), [this] { pasteTransform(); });
+    shortcut(QKeySequence::Copy, [this] { copyLayer(); });
+    shortcut(QKeySequence::Paste, [this] { pasteLayer(); });
 }
 
 MainWindow::~MainWindow() {
@@ -211,13 +223,17 @@ bool MainWindow::openFile(const QString& path) {
     }
     raise();
     activateWindow();
-    if (fileOpener_) {
-        return fileOpener_(path);
-    }
-    // Nothing in this build imports the program's own file packages: say so, open nothing.
-    qInfo().noquote() << "no opener for" << path << "- it was not opened";
-    showToast(tr("Studio can't open “%1” yet.").arg(QFileInfo(path).fileName()), 6000);
-    return false;
+    return fileOpener_ ? fileOpener_(path) : files_->open(path);
+}
+
+void MainWindow::connectHeaderBar() {
+    connect(headerBar_, &HeaderBar::workspaceRequested, this, &MainWindow::applyLayout);
+    connect(headerBar_, &HeaderBar::workspaceMenuRequested, this, &MainWindow::showLayoutMenu);
+    connect(headerBar_, &HeaderBar::collectionMenuRequested, this, &MainWindow::fillCollectionMenu);
+    connect(headerBar_, &HeaderBar::liveRecoveryToggled, this, [](bool on) {
+        qInfo().noquote() << "live recovery: after a crash while live, Studio"
+                          << (on ? "restarts and goes live again" : "stays closed");
+    });
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent* event) {
@@ -254,47 +270,11 @@ void MainWindow::showToast(const QString& text, int msec) {
 void MainWindow::setCollectionName(const QString& name) {
     collectionName_ = name;
     headerBar_->setTitle(name);
-}
-
-void MainWindow::applyLayout(const QString& name) {
-    if (name != QLatin1String("Streaming") && name != QLatin1String("Compact")) {
-        return;
-    }
-    currentLayout_ = name;
-    arrangeBuiltInLayout(name == QLatin1String("Compact"));
-    headerBar_->setWorkspaces({QStringLiteral("Streaming"), QStringLiteral("Compact")},
-                              currentLayout_);
+    setWindowTitle(tr("Tandra Studio · %1").arg(name));
 }
 
 void MainWindow::arrangeBuiltInLayout(bool compact) {
     docks_->arrangeBuiltIn(compact);
-}
-
-bool MainWindow::restoreWindowLayout() {
-    if (dataFolder_.isEmpty()) {
-        return false;
-    }
-    const std::optional<WindowLayoutRecord> record =
-        readWindowLayout(windowLayoutPath(dataFolder_));
-    if (!record) {
-        return false;
-    }
-    // The built-in arrangement first, so panels the saved state does not know still have a place.
-    arrangeBuiltInLayout(false);
-    if (!docks_->restoreArrangement(record->dockState)) {
-        return false;
-    }
-    restoreGeometry(record->geometry);
-    currentLayout_ = record->layout.isEmpty() ? QStringLiteral("Streaming") : record->layout;
-    return true;
-}
-
-void MainWindow::saveWindowLayout() {
-    if (dataFolder_.isEmpty()) {
-        return;
-    }
-    writeWindowLayout(windowLayoutPath(dataFolder_),
-                      {currentLayout_, docks_->saveArrangement(), saveGeometry()});
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {

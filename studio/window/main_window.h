@@ -2,13 +2,19 @@
 // The studio's one top-level window: header bar, the docked panels over the open collection,
 // and the toast.
 
+#include <QByteArray>
 #include <QJsonObject>
 #include <QMainWindow>
+#include <QMap>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 
 struct TandraRenderer;
+class QDockWidget;
+class QMenu;
+class QToolButton;
 
 namespace tandra {
 
@@ -19,6 +25,7 @@ class CanvasArea;
 class PreviewWidget;
 class ScenesPanel;
 class StudioStatusBar;
+class TandraFiles;
 class Toast;
 
 class MainWindow : public QMainWindow {
@@ -35,15 +42,76 @@ class MainWindow : public QMainWindow {
     // of the program's own files; true when it was opened. Files handed over by a later launch
     // or by the system come here.
     bool openFile(const QString& path);
-    // What opens the program's own file packages; without one a file is not opened and the
-    // toast says so.
+    // Puts another opener in the place of the window's own files object (which opens
+    // collection folders, pictures and media files and refuses the rest).
     void setFileOpener(std::function<bool(const QString&)> opener);
+    TandraFiles* files() const { return files_; }
     void setCollectionName(const QString& name);
-    // "Streaming" or "Compact".
+    QString collectionName() const { return collectionName_; }
+
+    // Layouts: "Streaming" and "Compact" are built in code, the user's own keep their
+    // arrangement's state bytes. Applying a name that is no layout changes nothing.
     void applyLayout(const QString& name);
+    bool applyLayoutIfKnown(const QString& name);
     // Lays every registered panel out in "Compact" (true) or "Streaming" (false).
     void arrangeBuiltInLayout(bool compact);
     QString currentLayout() const { return currentLayout_; }
+    // "Streaming", "Compact", then the user layouts in name order (case-sensitive).
+    QStringList layoutNames() const;
+    // The layouts the title bar shows: the current one and the recent ones, at most the
+    // title-bar count, in the order of layoutNames.
+    QStringList titleBarLayouts() const;
+    void refreshWorkspaceButtons();
+    // The Layout menu under the header bar's workspace button.
+    void showLayoutMenu(QToolButton* anchor);
+    // Asks a name and keeps the present arrangement under it.
+    void saveLayoutAs();
+    // Keeps the arrangement under a free name made from `name` and returns the name used.
+    QString addUserLayout(const QString& name, const QByteArray& arrangement);
+    // The layouts dialog: rename, delete, export and import user layouts, and the title bar's
+    // count; "Use" applies the selected layout.
+    void manageLayouts();
+    // False when the new name is already a layout's; the current and recent names follow.
+    bool renameUserLayout(const QString& from, const QString& to);
+    // The current layout gone, "Streaming" is applied.
+    void deleteUserLayout(const QString& name);
+    void setTitleBarCount(int count);
+    const QMap<QString, QByteArray>& userLayouts() const { return userLayouts_; }
+    QStringList recentLayouts() const { return recentLayouts_; }
+    int titleBarCount() const { return titleBarCount_; }
+    void setLayoutLocked(bool locked);
+    bool layoutLocked() const;
+    // One check entry per panel (shown or hidden), then "Show all panels".
+    void fillPanelsMenu(QMenu* menu);
+
+    // The collection menu: the collections on disk, then "New collection…".
+    void fillCollectionMenu(QMenu* menu);
+    // Switches the studio to the collection in that folder; false (and a toast) when it fails.
+    bool openCollection(const QString& folder);
+    // Asks a name, makes the collection's folder in `collectionsFolder` and opens it.
+    void newCollection(const QString& collectionsFolder);
+    // Where the collection menu looks for collections (by default the core's collections folder).
+    void setCollectionsFolder(const QString& folder) { collectionsFolder_ = folder; }
+    QString collectionsFolder() const;
+    // The layer selected in the main preview; empty when none.
+    QString selectedItem() const;
+    // The selected layer's style (border, corners, effects, crop, blend, transitions) or its
+    // transform, copied; pasted onto the layers the selection's actions apply to. Each says
+    // in the toast what it did; nothing happens without a selected layer.
+    void copyStyle();
+    void pasteStyle();
+    void copyTransform();
+    void pasteTransform();
+    // The selected layer of the edited scene and its source, kept; pasted at the end of the
+    // scene that holds the selected layer, the way the last paste went (a copy, linked for a
+    // device).
+    void copyLayer();
+    void pasteLayer();
+    // Pastes the copied layer into the scene's layout on that canvas at `position`: mode 0 a
+    // copy with a source of its own, 1 linked to the same source, 2 a mirror of it. One
+    // undoable step; the new layer's id and what to tell the user, or an empty id.
+    QString pasteCopiedLayer(const QString& scene, const QString& canvas, int position, int mode,
+                             QString* message);
 
     HeaderBar* headerBar() const { return headerBar_; }
     DockLayer* docks() const { return docks_; }
@@ -60,15 +128,25 @@ class MainWindow : public QMainWindow {
     void takeScreenshot(const QJsonObject& request);
 
   protected:
+    // The panel tab menu on a right click over a panel's tab.
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
+  public:
+    void saveWindowLayout();
+
   private:
     void buildDocks();
     bool restoreWindowLayout();
-    void saveWindowLayout();
+    void connectHeaderBar();
+    // Sends the core's plan for pasting the copied style or transform onto the targets as one
+    // undoable step; its report, or an empty object when nothing was copied or it didn't go.
+    QJsonObject pastePlan(bool transform, const QStringList& targets);
+    // Shows or hides one panel from the Panels menu; a shown one becomes its area's current tab.
+    void showPanel(QDockWidget* dock, bool shown);
 
     CoreClient& core_;
     QString collectionName_;
@@ -83,6 +161,17 @@ class MainWindow : public QMainWindow {
     Toast* toast_ = nullptr;
     StudioStatusBar* statusBar_ = nullptr;
     std::function<bool(const QString&)> fileOpener_;
+    TandraFiles* files_ = nullptr;
+    QMap<QString, QByteArray> userLayouts_;
+    QStringList recentLayouts_;
+    int titleBarCount_ = 3;
+    QString collectionsFolder_;
+    // The copied style (also on the system clipboard) and transform.
+    QJsonObject keptStyle_;
+    QJsonObject keptTransform_;
+    QJsonObject copiedLayer_;
+    QJsonObject copiedLayerSource_;
+    int layerPasteMode_ = 0;
 };
 
 }  // namespace tandra

@@ -140,8 +140,8 @@ TEST_F(PreviewHits, AnAltClickSelectsTheInstanceOfASceneShownTwiceThatWasClicked
     QTest::mouseClick(&preview, Qt::LeftButton, Qt::AltModifier, at(1.55, 0.87).toPoint());
     EXPECT_EQ(preview.selectedItem(), layerId(2));
     // The handles sit on the lower right instance, the one clicked.
-    EXPECT_EQ(preview.handleAt(at(16.0 / 18.0 + 4.0 / 9.0, 0.75)), 0);
-    EXPECT_EQ(preview.handleAt(at(4.0 / 9.0, 0.25)), -1);
+    EXPECT_EQ(preview.resizeHandleAt(at(16.0 / 18.0 + 4.0 / 9.0, 0.75)), 0);
+    EXPECT_EQ(preview.resizeHandleAt(at(4.0 / 9.0, 0.25)), -1);
 }
 
 TEST_F(PreviewHits, WithANestedLayerSelectedItsSceneIsTheEditSpace) {
@@ -191,6 +191,48 @@ TEST_F(PreviewHits, TheSelectionsBoundsLeaveOutDividers) {
     EXPECT_EQ(preview.selectionBounds(), QRectF(at(0.5, 0.5), QSizeF(192, 108)));
     client.setLayerSelection({layerId(1), QStringLiteral("elsewhere")});
     EXPECT_TRUE(preview.selectionBounds().isNull());
+}
+
+TEST_F(PreviewHits, ADividerHasNoResizeHandles) {
+    ASSERT_TRUE(client.transact(
+        "Divider",
+        QJsonArray{layer(ids.one, 2, QJsonObject{{"kind", "divider"}}, 0.25, {0.5, 0.5})}));
+    preview.setSelectedItem(layerId(2));
+    ASSERT_EQ(preview.selectedItem(), layerId(2));
+    EXPECT_EQ(preview.resizeHandleAt(at(0.5, 0.5)), -1);
+    EXPECT_EQ(preview.resizeHandleAt(at(0.5 + 4.0 / 9.0, 0.75)), -1);
+}
+
+// The vertical preview finds layers only in the scene's own vertical layout: the main layout
+// it would fit onto the vertical canvas is no layer of that canvas.
+TEST_F(PreviewHits, TheVerticalPreviewFindsLayersOnlyInTheScenesOwnVerticalLayout) {
+    ASSERT_TRUE(testing_support::addVerticalCanvas(client));
+    ASSERT_TRUE(client.transact("Layer", QJsonArray{layer(ids.one, 1, showing(kRed), 1)}));
+    PreviewWidget vertical(client, nullptr, true);
+    vertical.resize(800, 600);
+    ASSERT_EQ(vertical.editedScene(), ids.one);
+    EXPECT_EQ(vertical.canvasId(), testing_support::verticalCanvasId);
+    EXPECT_EQ(preview.canvasId(), canvas);
+    // Near the left edge, half-way down: inside the layer in either layout.
+    const QPointF spot = vertical.canvasTransform().map(QPointF(0.05, 0.45));
+    EXPECT_TRUE(vertical.shownItems().isEmpty());
+    EXPECT_EQ(vertical.topItemAt(spot), QString());
+    EXPECT_EQ(vertical.pickAt(spot, true), QString());
+    EXPECT_TRUE(vertical.itemsInRect(vertical.canvasRect()).isEmpty());
+
+    ASSERT_TRUE(client.transact(
+        "Vertical layout",
+        QJsonArray{QJsonObject{{"cmd", "create_layout"},
+                               {"scene", ids.one},
+                               {"canvas", testing_support::verticalCanvasId},
+                               {"from", QJsonObject{{"kind", "copy_from"}, {"canvas", canvas}}}}}));
+    // The layout's own layer is a linked copy of the main canvas's, with an id of its own.
+    ASSERT_EQ(vertical.shownItems().size(), 1);
+    const QString own = vertical.shownItems().at(0).toObject().value("id").toString();
+    ASSERT_NE(own, layerId(1));
+    EXPECT_EQ(vertical.topItemAt(spot), own);
+    EXPECT_EQ(vertical.pickAt(spot, false), own);
+    EXPECT_EQ(preview.topItemAt(preview.canvasRect().center()), layerId(1));
 }
 
 }  // namespace

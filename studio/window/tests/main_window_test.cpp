@@ -15,6 +15,7 @@
 #include "panels/scenes_panel.h"
 #include "preview/preview_widget.h"
 #include "testing/studio_fixture.h"
+#include "theme/theme_manager.h"
 #include "window/dock_layer.h"
 #include "window/main_window.h"
 #include "window/toast.h"
@@ -113,6 +114,16 @@ TEST(MainWindow, ShowsRefusalsInTheToast) {
     EXPECT_TRUE(window.toast()->isVisible());
     EXPECT_EQ(window.toast()->text(), "<b>No</b>");
     EXPECT_EQ(window.toast()->textFormat(), Qt::PlainText);
+}
+
+TEST(MainWindow, ShowsThemeErrorsInTheToast) {
+    CoreClient client;
+    testing_support::openTwoScenes(client);
+    MainWindow window(client, "Test", QString());
+    window.show();
+    emit ThemeManager::instance().themeError(QStringLiteral("The theme “Dusk” has no colours"));
+    EXPECT_TRUE(window.toast()->isVisible());
+    EXPECT_EQ(window.toast()->text(), "The theme “Dusk” has no colours");
 }
 
 TEST(MainWindow, APickInOneCanvassPreviewIsThePickInTheOther) {

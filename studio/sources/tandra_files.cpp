@@ -1,0 +1,147 @@
+#include "sources/tandra_files.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QWidget>
+
+#include "core/core_client.h"
+#include "diagnostics/own_files.h"
+#include "sources/source_names.h"
+
+namespace tandra {
+namespace {
+
+// What the renderer draws as a picture and what it plays as media, by lower-case suffix.
+const QStringList kPictureSuffixes = {"png",  "jpg", "jpeg", "gif", "bmp",
+                                      "webp", "tga", "tif",  "tiff"};
+const QStringList kMediaSuffixes = {"mp4", "m4v", "mov",  "mkv",  "webm", "avi",  "flv",
+                                    "ts",  "mts", "m2ts", "mpg",  "mpeg", "wmv",  "mp3",
+                                    "m4a", "aac", "wav",  "flac", "ogg",  "opus", "wma"};
+
+// The next free layer number of the scene, over every canvas's layout of it.
+qint64 nextSceneItemNumber(const QJsonObject& scene) {
+    qint64 highest = 0;
+    const QJsonObject layouts = scene.value("layouts").toObject();
+    for (auto layout = layouts.begin(); layout != layouts.end(); ++layout) {
+        for (const QJsonValue& item : layout.value().toObject().value("items").toArray()) {
+            highest = std::max(highest, item.toObject().value("scene_item_id").toInteger());
+        }
+    }
+    return highest + 1;
+}
+
+}  // namespace
+
+TandraFiles::TandraFiles(CoreClient& core, QWidget* window, ToastFunction toast,
+                         CollectionOpener openCollection)
+    : QObject(window),
+      core_(core),
+      toast_(std::move(toast)),
+      openCollection_(std::move(openCollection)) {}
+
+bool TandraFiles::isOwnFile(const QString& path) {
+    return ownfiles::isOwnFile(path);
+}
+
+TandraFiles::Kind TandraFiles::kindOf(const QString& path) {
+    const QFileInfo info(path);
+    // A package is told by its name alone: none opens in this build, there or not.
+    if (isOwnFile(path) && !info.isDir()) {
+        return Kind::Package;
+    }
+    if (path.isEmpty() || !info.exists()) {
+        return Kind::Missing;
+    }
+    if (info.isDir()) {
+        return QFileInfo(QDir(path).filePath(QStringLiteral("collection.json"))).isFile()
+                   ? Kind::Collection
+                   : Kind::Folder;
+    }
+    const QString suffix = info.suffix().toLower();
+    if (kPictureSuffixes.contains(suffix)) {
+        return Kind::Picture;
+    }
+    if (kMediaSuffixes.contains(suffix)) {
+        return Kind::Media;
+    }
+    return Kind::Other;
+}
+
+bool TandraFiles::open(const QString& path) {
+    const QString name = QFileInfo(QDir::cleanPath(path)).fileName();
+    const QString absolute = QDir::cleanPath(QFileInfo(path).absoluteFilePath());
+    switch (kindOf(path)) {
+        case Kind::Collection:
+            return openCollection_ && openCollection_(absolute);
+        case Kind::Picture:
+            return addFileSource(absolute, QStringLiteral("tandra.image"));
+        case Kind::Media:
+            return addFileSource(absolute, QStringLiteral("tandra.media"));
+        case Kind::Missing:
+            toast_(tr("Couldn't open “%1”: it isn't there anymore.").arg(name), 8000);
+            break;
+        case Kind::Folder:
+            toast_(tr("“%1” isn't a collection: it holds no collection.json.").arg(name), 8000);
+            break;
+        case Kind::Package:
+            // Packages are opened through the import sheet, which this build does not have.
+            toast_(tr("Studio can't open “%1” yet.").arg(name), 6000);
+            break;
+        case Kind::Other:
+            toast_(tr("Studio can't open “%1”: it isn't a collection, a picture or a media file.")
+                       .arg(name),
+                   8000);
+            break;
+    }
+    qInfo().noquote() << "open:" << path << "was not opened";
+    return false;
+}
+
+bool TandraFiles::addFileSource(const QString& path, const QString& typeId) {
+    const StateReaders& state = core_.readers();
+    const QString sceneId = state.editScene();
+    const QString canvasId = state.editCanvas().value("id").toString();
+    // The core takes no second source of a name: opening a file again gives "Logo 2".
+    const QString name = freeSourceName(state, QFileInfo(path).completeBaseName());
+    if (sceneId.isEmpty() || canvasId.isEmpty()) {
+        toast_(tr("There's no scene to add “%1” to.").arg(QFileInfo(path).fileName()), 6000);
+        return false;
+    }
+    const QString sourceId = CoreClient::newId();
+    QJsonArray commands{QJsonObject{
+        {"cmd", "create_source"},
+        {"id", sourceId},
+        {"type_id", typeId},
+        {"name", name},
+        {"props",
+         QJsonObject{{"values", QJsonObject{{"file", QJsonObject{{"t", "path"}, {"v", path}}}}}}}}};
+    for (const QJsonValue& command : core_.ensureLayoutCommand(sceneId)) {
+        commands.append(command);
+    }
+    // On top of the scene, at the canvas's top left in the file's own size.
+    const QJsonObject placement{{"kind", "free"},
+                                {"transform", QJsonObject{{"pos", QJsonArray{0, 0}},
+                                                          {"anchor", QJsonArray{0, 0}},
+                                                          {"scale", QJsonArray{1, 1}},
+                                                          {"rotation", 0}}}};
+    commands.append(QJsonObject{
+        {"cmd", "add_item"},
+        {"scene", sceneId},
+        {"canvas", canvasId},
+        {"item",
+         QJsonObject{{"id", CoreClient::newId()},
+                     {"scene_item_id", nextSceneItemNumber(state.scene(sceneId))},
+                     {"content", QJsonObject{{"kind", "source"}, {"source", sourceId}}},
+                     {"visible", true},
+                     {"locked", false},
+                     {"placement", placement},
+                     {"crop", QJsonObject{{"left", 0}, {"right", 0}, {"top", 0}, {"bottom", 0}}},
+                     {"blend", "normal"},
+                     {"pin_top", false}}}});
+    // A refusal reaches the user through the core client's own toast.
+    return core_.transact(tr("Add “%1”").arg(name), commands);
+}
+
+}  // namespace tandra

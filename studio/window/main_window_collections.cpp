@@ -1,0 +1,78 @@
+// The header bar's collection menu: the collections on disk, switching to one, making a new one.
+
+#include <QDir>
+#include <QFileInfo>
+#include <QInputDialog>
+#include <QMenu>
+#include <QSettings>
+
+#include "core/core_client.h"
+#include "preview/preview_widget.h"
+#include "sources/collections.h"
+#include "window/main_window.h"
+
+namespace tandra {
+
+QString MainWindow::collectionsFolder() const {
+    return collectionsFolder_.isEmpty() ? collectionsRoot() : collectionsFolder_;
+}
+
+QString MainWindow::selectedItem() const {
+    return mainPreview_ ? mainPreview_->selectedItem() : QString();
+}
+
+void MainWindow::fillCollectionMenu(QMenu* menu) {
+    const QString root = collectionsFolder();
+    const QString open = core_.folder().isEmpty()
+                             ? QString()
+                             : QDir::cleanPath(QFileInfo(core_.folder()).absoluteFilePath());
+    for (const QString& folder : listCollections(root, open)) {
+        QAction* entry =
+            menu->addAction(tandra::collectionName(folder).replace('&', QStringLiteral("&&")));
+        entry->setCheckable(true);
+        entry->setChecked(folder == open);
+        connect(entry, &QAction::triggered, this, [this, folder, open] {
+            if (folder != open) {
+                openCollection(folder);
+            }
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(tr("New collection…"), this, [this, root] { newCollection(root); });
+}
+
+bool MainWindow::openCollection(const QString& folder) {
+    QString error;
+    if (!core_.reopen(folder, &error)) {
+        showToast(tr("Couldn't open it: %1").arg(error), 8000);
+        return false;
+    }
+    QSettings().setValue(QStringLiteral("collection/current"), folder);
+    setCollectionName(tandra::collectionName(folder));
+    return true;
+}
+
+void MainWindow::newCollection(const QString& collectionsFolder) {
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(this, tr("New collection"), tr("Name"), QLineEdit::Normal, {}, &ok)
+            .trimmed();
+    if (!ok || name.isEmpty()) {
+        return;
+    }
+    const QString folder = newCollectionFolder(collectionsFolder, name);
+    if (!QDir().mkpath(folder)) {
+        showToast(
+            tr("Couldn't open it: %1")
+                .arg(tr("the folder %1 can't be made.").arg(QDir::toNativeSeparators(folder))),
+            8000);
+        return;
+    }
+    if (QFileInfo(folder).fileName() != name) {
+        // The folder keeps its plain name; the collection is called as typed.
+        tandra::setCollectionName(folder, name, nullptr);
+    }
+    openCollection(folder);
+}
+
+}  // namespace tandra

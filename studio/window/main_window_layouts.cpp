@@ -1,0 +1,233 @@
+// The main window's panel layouts: applying and keeping them, the Layout menu, the Panels menu
+// and the menu of a panel's tab.
+
+#include <QContextMenuEvent>
+#include <QDockWidget>
+#include <QInputDialog>
+#include <QMenu>
+#include <QTabBar>
+#include <QToolButton>
+
+#include "window/dock_layer.h"
+#include "window/header_bar.h"
+#include "window/main_window.h"
+#include "window/window_layout_file.h"
+
+namespace tandra {
+namespace {
+
+const QString kStreaming = QStringLiteral("Streaming");
+const QString kCompact = QStringLiteral("Compact");
+const QString kProgramPanel = QStringLiteral("tandra.preview");
+
+bool isBuiltInLayout(const QString& name) {
+    return name == kStreaming || name == kCompact;
+}
+
+// A title with "&" shown as written, not taken as a shortcut mark.
+QString menuText(QString text) {
+    return text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+}  // namespace
+
+QStringList MainWindow::layoutNames() const {
+    return QStringList{kStreaming, kCompact} + userLayouts_.keys();
+}
+
+QStringList MainWindow::titleBarLayouts() const {
+    const QStringList names = layoutNames();
+    QStringList chosen{currentLayout_};
+    for (const QString& name : recentLayouts_ + names) {
+        if (chosen.size() >= titleBarCount_) {
+            break;
+        }
+        if (names.contains(name) && !chosen.contains(name)) {
+            chosen << name;
+        }
+    }
+    QStringList ordered;
+    for (const QString& name : names) {
+        if (chosen.contains(name)) {
+            ordered << name;
+        }
+    }
+    return ordered;
+}
+
+void MainWindow::refreshWorkspaceButtons() {
+    headerBar_->setWorkspaces(titleBarLayouts(), currentLayout_);
+}
+
+void MainWindow::applyLayout(const QString& name) {
+    if (isBuiltInLayout(name)) {
+        arrangeBuiltInLayout(name == kCompact);
+    } else if (userLayouts_.contains(name)) {
+        // A saved arrangement the dock layer no longer takes leaves the panels as they are.
+        docks_->restoreArrangement(userLayouts_.value(name));
+    } else {
+        return;
+    }
+    currentLayout_ = name;
+    recentLayouts_.removeAll(name);
+    recentLayouts_.prepend(name);
+    refreshWorkspaceButtons();
+    saveWindowLayout();
+}
+
+bool MainWindow::applyLayoutIfKnown(const QString& name) {
+    if (!layoutNames().contains(name)) {
+        return false;
+    }
+    applyLayout(name);
+    return true;
+}
+
+QString MainWindow::addUserLayout(const QString& name, const QByteArray& arrangement) {
+    QString base = name.trimmed();
+    if (base.isEmpty()) {
+        base = tr("Layout");
+    }
+    const QStringList taken = layoutNames();
+    QString free = base;
+    for (int n = 2; taken.contains(free); ++n) {
+        free = QStringLiteral("%1 %2").arg(base).arg(n);
+    }
+    userLayouts_.insert(free, arrangement);
+    return free;
+}
+
+void MainWindow::saveLayoutAs() {
+    bool ok = false;
+    const QString name =
+        QInputDialog::getText(this, tr("Save layout"), tr("Name"), QLineEdit::Normal, {}, &ok)
+            .trimmed();
+    if (!ok || name.isEmpty()) {
+        return;
+    }
+    if (isBuiltInLayout(name)) {
+        showToast(tr("\"%1\" is a built-in layout; pick another name.").arg(name), 4000);
+        return;
+    }
+    userLayouts_.insert(name, docks_->saveArrangement());
+    applyLayout(name);
+    showToast(tr("Saved layout \"%1\".").arg(name), 4000);
+}
+
+void MainWindow::setLayoutLocked(bool locked) {
+    docks_->setLocked(locked);
+    saveWindowLayout();
+}
+
+bool MainWindow::layoutLocked() const {
+    return docks_->locked();
+}
+
+void MainWindow::showLayoutMenu(QToolButton* anchor) {
+    QMenu menu(this);
+    for (const QString& name : layoutNames()) {
+        QAction* entry = menu.addAction(menuText(name));
+        entry->setCheckable(true);
+        entry->setChecked(name == currentLayout_);
+        connect(entry, &QAction::triggered, this, [this, name] { applyLayout(name); });
+    }
+    menu.addSeparator();
+    menu.addAction(tr("Save current layout as…"), this, &MainWindow::saveLayoutAs);
+    menu.addAction(tr("Manage layouts…"), this, &MainWindow::manageLayouts);
+    fillPanelsMenu(menu.addMenu(tr("Panels")));
+    menu.addAction(tr("Reset to default"), this, [this] { applyLayout(kStreaming); });
+    menu.addSeparator();
+    QAction* lock = menu.addAction(tr("Lock layout"));
+    lock->setCheckable(true);
+    lock->setChecked(layoutLocked());
+    connect(lock, &QAction::toggled, this, &MainWindow::setLayoutLocked);
+    const QPoint at =
+        anchor ? anchor->mapToGlobal(QPoint(0, anchor->height() + 4)) : mapToGlobal(QPoint(0, 0));
+    menu.exec(at);
+}
+
+void MainWindow::showPanel(QDockWidget* dock, bool shown) {
+    if (shown) {
+        dock->show();
+        // Shown in a tab group: its tab becomes the current one.
+        dock->raise();
+    } else {
+        dock->hide();
+    }
+}
+
+void MainWindow::fillPanelsMenu(QMenu* menu) {
+    for (QDockWidget* dock : docks_->panels()) {
+        if (dock->objectName() == kProgramPanel) {
+            continue;
+        }
+        QAction* entry = menu->addAction(menuText(dock->windowTitle()));
+        entry->setCheckable(true);
+        // Closed, not merely behind another tab.
+        entry->setChecked(dock->toggleViewAction()->isChecked());
+        connect(entry, &QAction::toggled, this, [this, dock](bool on) {
+            showPanel(dock, on);
+            saveWindowLayout();
+        });
+    }
+    menu->addSeparator();
+    menu->addAction(tr("Show all panels"), this, [this] {
+        for (QDockWidget* dock : docks_->panels()) {
+            if (!dock->toggleViewAction()->isChecked()) {
+                dock->show();
+            }
+        }
+        saveWindowLayout();
+    });
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::ContextMenu && watched->property("panelTab").toBool()) {
+        QMenu menu(this);
+        fillPanelsMenu(&menu);
+        menu.exec(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+bool MainWindow::restoreWindowLayout() {
+    if (dataFolder_.isEmpty()) {
+        return false;
+    }
+    const std::optional<WindowLayoutRecord> record =
+        readWindowLayout(windowLayoutPath(dataFolder_));
+    if (!record) {
+        return false;
+    }
+    // What the record keeps besides the arrangement holds even when the arrangement is refused.
+    userLayouts_ = record->userLayouts;
+    recentLayouts_ = record->recent;
+    titleBarCount_ = record->titleBarCount;
+    // The built-in arrangement first, so panels the saved state does not know still have a place.
+    arrangeBuiltInLayout(false);
+    if (!docks_->restoreArrangement(record->dockState)) {
+        return false;
+    }
+    restoreGeometry(record->geometry);
+    currentLayout_ = record->layout.isEmpty() ? kStreaming : record->layout;
+    docks_->setLocked(record->locked);
+    return true;
+}
+
+void MainWindow::saveWindowLayout() {
+    if (dataFolder_.isEmpty()) {
+        return;
+    }
+    WindowLayoutRecord record;
+    record.layout = currentLayout_;
+    record.dockState = docks_->saveArrangement();
+    record.geometry = saveGeometry();
+    record.userLayouts = userLayouts_;
+    record.recent = recentLayouts_;
+    record.titleBarCount = titleBarCount_;
+    record.locked = docks_->locked();
+    writeWindowLayout(windowLayoutPath(dataFolder_), record);
+}
+
+}  // namespace tandra

@@ -1,0 +1,186 @@
+// The main window's collection menu and the files it opens, over real collection folders on the
+// offscreen platform.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QInputDialog>
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QMenu>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include "core/core_client.h"
+#include "sources/collections.h"
+#include "testing/popup_menu.h"
+#include "testing/qt_printers.h"
+#include "testing/when_modal.h"
+#include "window/header_bar.h"
+#include "window/main_window.h"
+#include "window/toast.h"
+
+namespace tandra {
+namespace {
+
+QStringList entryTexts(const QMenu& menu) {
+    QStringList texts;
+    for (const QAction* action : menu.actions()) {
+        texts << (action->isSeparator() ? QStringLiteral("---")
+                                        : action->text() + (action->isChecked() ? "*" : ""));
+    }
+    return texts;
+}
+
+QAction* entry(const QMenu& menu, const QString& text) {
+    return testing_support::menuEntry(&menu, text);
+}
+
+// A collection of its own in `root`/`name`, saved to disk and closed again.
+QString makeCollection(const QString& root, const QString& name) {
+    const QString folder = QDir(root).filePath(name);
+    QDir().mkpath(folder);
+    CoreClient maker;
+    QString error;
+    EXPECT_TRUE(maker.open(folder, &error)) << error.toStdString();
+    // The collection file is written once something changed.
+    EXPECT_TRUE(maker.transact(
+        "Scene", QJsonArray{QJsonObject{
+                     {"cmd", "create_scene"}, {"id", CoreClient::newId()}, {"name", name}}}));
+    EXPECT_TRUE(maker.saveNow(5000));
+    EXPECT_TRUE(QFileInfo::exists(QDir(folder).filePath("collection.json")));
+    return folder;
+}
+
+class MainWindowFiles : public testing::Test {
+  protected:
+    void SetUp() override {
+        QSettings::setDefaultFormat(QSettings::IniFormat);
+        QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
+        root = QDir(top.path()).filePath("collections");
+        first = makeCollection(root, "first");
+        QString error;
+        ASSERT_TRUE(client.open(first, &error)) << error.toStdString();
+        window = std::make_unique<MainWindow>(client, collectionName(first), QString());
+        window->setCollectionsFolder(root);
+    }
+    void TearDown() override { QSettings().clear(); }
+
+    QTemporaryDir settings;
+    QTemporaryDir top;
+    QString root;
+    QString first;
+    CoreClient client;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(MainWindowFiles, TheCollectionMenuMakesOpensAndSwitchesCollections) {
+    QMenu menu;
+    emit window->headerBar()->collectionMenuRequested(&menu);
+    EXPECT_EQ(entryTexts(menu), (QStringList{"first*", "---", "New collection…"}));
+
+    // Picking the open one changes nothing.
+    const qint64 revision = client.readers().revision();
+    entry(menu, "first")->trigger();
+    EXPECT_EQ(client.folder(), first);
+    EXPECT_EQ(client.readers().revision(), revision);
+
+    testing_support::whenModal([](QDialog* dialog) {
+        qobject_cast<QInputDialog*>(dialog)->setTextValue("My Show & Co");
+        dialog->accept();
+    });
+    entry(menu, "New collection…")->trigger();
+    const QString made = QDir(root).filePath("my-show-co");
+    EXPECT_EQ(QDir::cleanPath(client.folder()), made);
+    EXPECT_EQ(window->collectionName(), "My Show & Co");
+    EXPECT_EQ(window->windowTitle(), "Tandra Studio · My Show & Co");
+    EXPECT_EQ(QSettings().value("collection/current").toString(), made);
+
+    QMenu again;
+    emit window->headerBar()->collectionMenuRequested(&again);
+    // The new one holds no collection file until something changes in it, so it is listed
+    // first as the open one.
+    EXPECT_EQ(entryTexts(again),
+              (QStringList{"My Show && Co*", "first", "---", "New collection…"}));
+    ASSERT_NE(entry(again, "first"), nullptr);
+    entry(again, "first")->trigger();
+    EXPECT_EQ(QDir::cleanPath(client.folder()), first);
+    EXPECT_EQ(window->collectionName(), "first");
+    EXPECT_EQ(QSettings().value("collection/current").toString(), first);
+}
+
+TEST_F(MainWindowFiles, TheSettingsMenusCollectionSubmenuListsTheCollections) {
+    makeCollection(root, "second");
+    QStringList lines;
+    ASSERT_TRUE(testing_support::withPopupMenu(
+        [&] { window->headerBar()->showSettingsMenu(); },
+        [&](QMenu* menu) { lines = testing_support::menuLines(menu); }));
+    const qsizetype at = lines.indexOf("Collection");
+    ASSERT_GE(at, 0) << lines.join('\n').toStdString();
+    EXPECT_EQ(lines.mid(at + 1, 4),
+              (QStringList{"> first", "> second", "> ---", "> New collection…"}));
+}
+
+TEST_F(MainWindowFiles, ACollectionThatWontOpenLeavesTheOpenOneAndSaysWhy) {
+    // A collection file that is no collection.
+    const QString broken = QDir(root).filePath("broken");
+    QDir().mkpath(broken);
+    QFile file(QDir(broken).filePath("collection.json"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("not json at all");
+    file.close();
+
+    EXPECT_FALSE(window->openFile(broken));
+    EXPECT_EQ(QDir::cleanPath(client.folder()), first);
+    EXPECT_TRUE(window->toast()->text().startsWith("Couldn't open it: "))
+        << window->toast()->text().toStdString();
+    EXPECT_FALSE(QSettings().contains("collection/current"));
+}
+
+TEST_F(MainWindowFiles, OpeningAFileTakesEachKindItsOwnWay) {
+    // A picture becomes a layer of the edited scene, undoable.
+    const QString picture = QDir(top.path()).filePath("Logo.png");
+    QImage image(4, 4, QImage::Format_RGB32);
+    image.fill(Qt::yellow);
+    ASSERT_TRUE(image.save(picture));
+    const QString scene = client.readers().editScene();
+    const qsizetype layers = client.readers().editItems(scene).size();
+    EXPECT_TRUE(window->openFile(picture));
+    EXPECT_EQ(client.readers().editItems(scene).size(), layers + 1);
+    EXPECT_EQ(client.undoLabel(), "Add “Logo”");
+
+    // A collection folder is switched to.
+    const QString second = makeCollection(root, "second");
+    EXPECT_TRUE(window->openFile(second));
+    EXPECT_EQ(QDir::cleanPath(client.folder()), second);
+    EXPECT_EQ(window->collectionName(), "second");
+
+    // Anything else is refused in the toast.
+    const QString notes = QDir(top.path()).filePath("notes.txt");
+    QFile(notes).open(QIODevice::WriteOnly);
+    EXPECT_FALSE(window->openFile(notes));
+    EXPECT_EQ(window->toast()->text(),
+              "Studio can't open “notes.txt”: it isn't a collection, a picture or a media file.");
+    EXPECT_EQ(QDir::cleanPath(client.folder()), second);
+}
+
+QStringList* capturedLines = nullptr;
+
+TEST_F(MainWindowFiles, TheLiveRecoverySwitchIsLogged) {
+    QStringList lines;
+    capturedLines = &lines;
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { *capturedLines << text; });
+    emit window->headerBar()->liveRecoveryToggled(true);
+    emit window->headerBar()->liveRecoveryToggled(false);
+    qInstallMessageHandler(previous);
+    capturedLines = nullptr;
+    EXPECT_TRUE(lines.contains(
+        "live recovery: after a crash while live, Studio restarts and goes live again"))
+        << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines.contains("live recovery: after a crash while live, Studio stays closed"));
+}
+
+}  // namespace
+}  // namespace tandra
