@@ -553,6 +553,13 @@ TANDRA_API char* core_dynamic_request(TandraCore* core, const char* request_json
  * isn't JSON"}; never null. */
 TANDRA_API char* core_gallery_request(const char* request_json);
 
+/* A plug-in operation {"op": "list"|"perf"|"windows"|"commits"|"preview"|...} handed to the
+ * plug-in manager (no core handle: the manager is process-wide): its answer, {"error": "bad
+ * arguments"} for a null or non-UTF-8 text, or {"error": "the request isn't JSON"}; while no
+ * plug-in host runs the lists answer empty and other operations {"error": "no plugin host is
+ * running"}; never null. */
+TANDRA_API char* core_plugin_request(const char* request_json);
+
 /* A publishing-service action {"op": "sign_in"|"verify"|"status"|"sign_out"|"fingerprint", ...}
  * (no core handle: the client is process-wide): its result object, or {"error", "error_kind",
  * "report"}; {"error": "bad arguments"} for a null or non-UTF-8 text, or {"error": "the request

@@ -8,6 +8,7 @@
 #include "ffi/clock/draw_decision.h"
 #include "ffi/clock/frame_delivery.h"
 #include "ffi/clock/output_groups.h"
+#include "ffi/clock/plugin_preview_refresh.h"
 #include "ffi/clock/plugin_preview_slots.h"
 #include "ffi/clock/program_frame_step.h"
 #include "ffi/clock/readback_polling.h"
@@ -152,6 +153,7 @@ void main_canvas_phase(ClockShared& shared, ClockPacing& pacing, TickClock& cloc
 
 void run_clock_tick(ClockShared& shared, ClockPacing& pacing, TickClock& clock) {
     const GridInstant tick_start = clock.now();
+    refresh_plugin_previews(shared, std::chrono::steady_clock::now());
     const std::shared_ptr<ClockFeed> feed = frame_feed_snapshot(shared);
     if (!feed) {
         present_bound_windows(shared, TickSnapshot{}, clock.unix_ms());

@@ -387,6 +387,15 @@ class ProgramRenderer {
     // Stops the target of that window for good with `message`, on a renderer retired for a lost
     // device; nothing by default.
     virtual void stop_present_target(uint32_t /*number*/, const std::string& /*message*/) {}
+    // The latest picture of a plug-in preview (the number the plug-in manager gave it out by):
+    // its bytes, width x height x 4 of them at the size the preview window was opened at, or none
+    // while there is none (no plug-in host, a closed preview, a picture not drawn yet). None by
+    // default.
+    virtual std::shared_ptr<const std::vector<uint8_t>> fetch_plugin_frame(uint64_t /*preview*/) {
+        return nullptr;
+    }
+    // The plug-in previews still wanted; what is kept for any other may go. Nothing by default.
+    virtual void retain_plugin_previews(const std::set<uint64_t>& /*previews*/) {}
     // Its running transitions after the last frame; none by default.
     virtual TransitionListing transition_listing() const { return {}; }
     // Keeps one presenter per bound window (made anew for a new generation, dropped once a

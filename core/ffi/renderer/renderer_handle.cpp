@@ -7,6 +7,7 @@
 #include "ffi/renderer/shooter_hook.h"
 #include "gpu/cards/gpu_choice.h"
 #include "render/node_preview/node_preview.h"
+#include "render/plugin_frames/manager_choice.h"
 
 namespace tandra {
 
@@ -38,6 +39,13 @@ std::unique_ptr<TandraRenderer> make_renderer_handle(
     handle->state = std::make_shared<clock::ClockShared>();
     // A collection linked with its automation engine hands the engine this clock's screenshots.
     handle->state->make_shooter = shooter_maker(handle->state);
+    // The inspector's buffer serves only previews the plug-in manager lists as open; while no
+    // plug-in host runs there are none.
+    handle->state->plugin_preview_open = [](uint64_t preview) {
+        const std::shared_ptr<render::plugin_frames::PluginManager> manager =
+            render::plugin_frames::process_plugin_manager();
+        return manager && manager->instance_known(preview);
+    };
     clock::ClockThreadHooks hooks = gpu_priority_hooks(priority, std::move(scheduling));
     // A renderer made again may draw on another card: its priority line is said again.
     clock::RendererRecovery recover = renderer_recovery(make, hooks.renderer_made);

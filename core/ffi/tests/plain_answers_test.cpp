@@ -5,6 +5,7 @@
 #include <string>
 
 #include "c_interface_support.h"
+#include "ffi/plugin_operation.h"
 #include "ffi/tandra_core.h"
 
 namespace tandra {
@@ -36,7 +37,8 @@ TEST(ShaderInfoEntry, AnswersForAFilterAndNullForAnythingElse) {
         R"({"id":"0190a1b2-c3d4-7e5f-8a9b-0c1d2e3f4a5b","name":"Round","type_id":"tandra.shader",)"
         R"("enabled":true,"props":{"values":{"shader":{"t":"text","v":"pulse"}}}})"));
     EXPECT_EQ(answer.rfind(R"({"about":"The picture grows and shrinks)", 0), 0u) << answer;
-    EXPECT_NE(answer.find(R"("error":null,"name":"Pulse","params":[)"), std::string::npos) << answer;
+    EXPECT_NE(answer.find(R"("error":null,"name":"Pulse","params":[)"), std::string::npos)
+        << answer;
     EXPECT_EQ(take(core_shader_info("{}")), "(null)");
     EXPECT_EQ(take(core_shader_info("\xff")), "(null)");
     EXPECT_EQ(take(core_shader_info(nullptr)), "(null)");
@@ -72,6 +74,51 @@ TEST(ProjectorSourceSupported, LiveAndPluginSourcesOnly) {
     EXPECT_EQ(core_projector_source_supported("tandra.image"), 0);
     EXPECT_EQ(core_projector_source_supported("tandra.camera\xff"), 0);
     EXPECT_EQ(core_projector_source_supported(nullptr), 0);
+}
+
+}  // namespace
+}  // namespace tandra
+
+namespace tandra {
+namespace {
+
+using ffi_testing::take;
+
+TEST(PluginRequest, ChecksTheTextAndAnswersPlainlyWhileNoHostRuns) {
+    struct Case {
+        const char* request;
+        const char* answer;
+    };
+    const Case cases[] = {
+        {nullptr, R"({"error":"bad arguments"})"},
+        {"\xff", R"({"error":"bad arguments"})"},
+        {R"({"op":"list"} {"op":"perf"})", R"({"error":"the request isn't JSON"})"},
+        {R"({"op":)", R"({"error":"the request isn't JSON"})"},
+        {R"({"op":"list"})", R"({"broken":[],"plugins":[]})"},
+        {R"({"op":"perf"})", R"({"plugins":[]})"},
+        {R"({"op":"windows"})", "[]"},
+        {R"({"op":"commits"})", "[]"},
+        {R"({"op":"preview","instance":3,"window":"main","key":"k","width":4,"height":4})",
+         R"({"error":"no plugin host is running"})"},
+        {R"({"op":"press","source":"s","key":"go"})", R"({"error":"no plugin host is running"})"},
+        {"[]", R"({"error":"the request has no \"op\""})"},
+        {R"({"op":7})", R"({"error":"the request has no \"op\""})"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(take(core_plugin_request(c.request)), c.answer)
+            << (c.request ? c.request : "(null)");
+    }
+}
+
+TEST(PluginRequest, AnInstalledHandlerAnswersUntilItIsTakenAway) {
+    set_plugin_operation_handler([](const json::Value& request) {
+        json::Object answer;
+        answer.emplace("seen", request);
+        return json::Value(std::move(answer));
+    });
+    EXPECT_EQ(take(core_plugin_request(R"({"op":"perf"})")), R"({"seen":{"op":"perf"}})");
+    set_plugin_operation_handler({});
+    EXPECT_EQ(take(core_plugin_request(R"({"op":"perf"})")), R"({"plugins":[]})");
 }
 
 }  // namespace

@@ -27,6 +27,9 @@
 #include "render/gpu_faults/simulate_gpu_fault.h"
 #include "render/motion_snapshot/motion_snapshot.h"
 #include "render/picture_wants/shown_pictures.h"
+#include "render/plugin_frames/manager_choice.h"
+#include "render/plugin_frames/performance_counter.h"
+#include "render/plugin_frames/preview_pixels.h"
 #include "render/presentation/x_error_log.h"
 #include "render/random_pick/pick_hooks.h"
 #include "render/random_pick/random_pick.h"
@@ -453,6 +456,19 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
         hand_over_sources_in_use(*phases_, with_projected);
     }
 
+    std::shared_ptr<const std::vector<uint8_t>> fetch_plugin_frame(uint64_t preview) override {
+        namespace plugin_frames = render::plugin_frames;
+        const std::shared_ptr<plugin_frames::PluginManager> manager =
+            plugin_frames::plugin_manager_for(
+                preview_managers_, plugin_frames::process_plugin_manager(), renderer_.transport);
+        return plugin_previews_.frame(manager, preview, renderer_.transport,
+                                      renderer_.device.limits().maxTextureDimension2D,
+                                      plugin_frames::performance_counter_ns());
+    }
+    void retain_plugin_previews(const std::set<uint64_t>& previews) override {
+        plugin_previews_.retain(previews);
+    }
+
     std::optional<std::string> device_lost_note() const override {
         return renderer_.health->loss_reason();
     }
@@ -672,6 +688,10 @@ class GpuProgramRenderer final : public ProgramRenderer, public render::RenderRe
     // What the statistics report has not taken yet, and the program's tick count it last took.
     render::RendererStatistics statistics_;
     uint64_t reported_ticks_ = 0;
+    // The plug-in window previews the inspector shows, kept in memory, and the manager they
+    // come from.
+    render::plugin_frames::PluginPreviewPixels plugin_previews_;
+    render::plugin_frames::PluginManagerSlot preview_managers_;
     // Goes first: the windows' surfaces draw with the device.
     WindowPresenters windows_;
 };

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "render/capture_specs/capture_specs.h"
+
 namespace tandra::clock {
 
 std::vector<CapturePicture> live_pictures_of(const render::PictureStores& stores) {
@@ -24,6 +26,22 @@ void record_live_facts(const render::PictureStores& stores, SourceInfoTables& ta
             tables.messages[id] = *record.status;
         }
     }
+    tables.following.clear();
+    for (const auto& [id, record] : stores.live) {
+        if (const std::optional<render::CaptureWindow> game = render::followed_game_lookup(id)) {
+            if (std::string name = followed_window_name(game->spec); !name.empty()) {
+                tables.following[id] = std::move(name);
+            }
+        }
+    }
+}
+
+std::string followed_window_name(const capture::WindowSpec& window) {
+    // A title names the game as its player sees it; a program without one by its executable.
+    if (!window.title.empty()) {
+        return window.title;
+    }
+    return !window.exe.empty() ? window.exe : window.class_name;
 }
 
 std::optional<SourceFrame> live_source_frame(const render::PictureStores& stores,

@@ -3,8 +3,10 @@
 // terms: the size of each one's picture, the text a source shows in place of a picture, and the
 // picture itself where it is in memory.
 
+#include <string>
 #include <vector>
 
+#include "ffi/capture_targets/window_spec.h"
 #include "ffi/clock/program_source.h"
 #include "ffi/clock/source_frame.h"
 #include "ffi/clock/source_info_tables.h"
@@ -15,9 +17,13 @@ namespace tandra::clock {
 // Every live source with a picture (or a size its kind reports), in id order.
 std::vector<CapturePicture> live_pictures_of(const render::PictureStores& stores);
 
-// Replaces the tables' picture sizes and placeholder texts by the stores' current ones, so a
-// source that stopped being live no longer answers.
+// Replaces the tables' picture sizes, placeholder texts and followed windows (the game a
+// following game capture is on now) by the current ones, so a source that stopped being live
+// no longer answers.
 void record_live_facts(const render::PictureStores& stores, SourceInfoTables& tables);
+
+// How the preview names a followed window: its title, else its executable, else its class.
+std::string followed_window_name(const capture::WindowSpec& window);
 
 // A live source's current picture when it is a block of BGRA pixels in memory, with its picture
 // count as the sequence number; none otherwise (a decoded picture stays with its decoder here).

@@ -97,6 +97,19 @@ class FakeRenderer final : public ProgramRenderer {
         return source_pass_failure;
     }
     std::atomic<int> source_passes{0};
+    // Plug-in preview pictures by preview number, and the numbers asked for in order.
+    std::shared_ptr<const std::vector<uint8_t>> fetch_plugin_frame(uint64_t preview) override {
+        plugin_fetches.push_back(preview);
+        const auto found = plugin_frames.find(preview);
+        return found == plugin_frames.end() ? nullptr : found->second;
+    }
+    void retain_plugin_previews(const std::set<uint64_t>& previews) override {
+        plugin_retained = previews;
+    }
+    std::map<uint64_t, std::shared_ptr<const std::vector<uint8_t>>> plugin_frames;
+    std::optional<std::set<uint64_t>> plugin_retained;
+    std::vector<uint64_t> plugin_fetches;
+
     std::optional<std::string> source_pass_failure;
     std::optional<DrawingAdapter> card;  // the card it says it draws on
     Result<DrawnFrame> draw_program(const TickSnapshot&, int64_t, uint32_t width,

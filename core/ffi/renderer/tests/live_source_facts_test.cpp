@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include "render/capture_specs/capture_specs.h"
+
 namespace tandra::clock {
 namespace {
 
@@ -55,6 +57,28 @@ TEST(LiveSourceFacts, TablesFollowTheStoresAndForgetWhatLeft) {
     record_live_facts(later, tables);
     EXPECT_FALSE(tables.sizes.contains(capture));
     EXPECT_TRUE(tables.messages.empty());
+}
+
+TEST(LiveSourceFacts, AFollowingGameCaptureNamesTheGameItIsOnWhileItIsLive) {
+    const Uuid game_capture{{0x50}};
+    render::PictureStores stores = stores_of_a_frame();
+    stores.live[game_capture] = with_picture(1920, 1080);
+    render::set_followed_game(
+        game_capture, render::CaptureWindow{{"Star Drift", "SDL_app", "stardrift", 1, true}, true});
+    SourceInfoTables tables;
+    tables.following[camera] = "last frame's";
+    record_live_facts(stores, tables);
+    EXPECT_EQ(tables.following, (std::map<Uuid, std::string>{{game_capture, "Star Drift"}}));
+
+    // A game window without a title goes by its program; off the stores, it follows nothing.
+    render::set_followed_game(game_capture,
+                              render::CaptureWindow{{"", "SDL_app", "stardrift", 1, true}, true});
+    record_live_facts(stores, tables);
+    EXPECT_EQ(tables.following.at(game_capture), "stardrift");
+    stores.live.erase(game_capture);
+    record_live_facts(stores, tables);
+    EXPECT_TRUE(tables.following.empty());
+    render::set_followed_game(game_capture, std::nullopt);
 }
 
 TEST(LiveSourceFacts, OnlyABgraBlockInMemoryIsHandedOutAndTheMarkerFollowsItsPictures) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "ffi/renderer/tests/live_source_rig.h"
+#include "render/plugin_frames/manager_choice.h"
 #include "render/plugin_frames/plugin_manager.h"
 #include "render/plugin_frames/status_text.h"
 
@@ -149,6 +150,28 @@ TEST(PluginSourcesOnAir, WithoutAPluginHostTheSourceSaysSo) {
         EXPECT_GE(stripe[i], 24) << shown(stripe);
         EXPECT_LE(stripe[i], 48) << shown(stripe);
     }
+}
+
+// A plug-in window's preview (its own instance, 5 here) comes from the process's plug-in manager
+// as the bytes the host drew, once the host had the slots to draw into.
+TEST(PluginSourcesOnAir, APreviewFetchedFromTheProcessManagerIsTheFrameItsHostDrew) {
+    Rig rig = plugin_rig();
+    EXPECT_EQ(rig.renderer->fetch_plugin_frame(5), nullptr) << "no plug-in host";
+    auto host = std::make_shared<OneColourHost>(std::array<uint8_t, 4>{0, 0, 255, 255});
+    render::plugin_frames::install_process_plugin_manager(host);
+    EXPECT_EQ(rig.renderer->fetch_plugin_frame(6), nullptr) << "a preview it does not know";
+    std::shared_ptr<const std::vector<uint8_t>> frame;
+    for (int fetch = 0; fetch < 3 && !frame; ++fetch) {
+        frame = rig.renderer->fetch_plugin_frame(5);
+    }
+    render::plugin_frames::install_process_plugin_manager(nullptr);
+    ASSERT_NE(frame, nullptr);
+    std::vector<uint8_t> blue;
+    for (int pixel = 0; pixel < 4 * 4; ++pixel) {
+        blue.insert(blue.end(), {0, 0, 255, 255});
+    }
+    EXPECT_EQ(*frame, blue);
+    rig.renderer->retain_plugin_previews({});
 }
 
 }  // namespace
